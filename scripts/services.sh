@@ -1,0 +1,145 @@
+#!/bin/bash
+# Starts or stops the test databases on loopback: PostgreSQL 15 and MariaDB, each in a folder
+# under the build tree, and writes the ODBC data sources mv_pg, mv_mysql and mv_sqlite.
+#   scripts/services.sh start|stop [build-dir]
+# After start, "build-dir/services/env.sh" exports what the tests need.
+set -euo pipefail
+
+cmd=${1:-}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(mkdir -p "${2:-$root/build}" && cd "${2:-$root/build}" && pwd)
+svc=$build/services
+pg_port=${MV_PG_PORT:-55432}
+my_port=${MV_MYSQL_PORT:-53306}
+user=mv_test
+# Test-only credentials of throw-away loopback servers.
+password=${MV_TEST_PASSWORD:-mv_test_pw}
+pg_bin=/usr/lib/postgresql/15/bin
+
+start_pg() {
+    local dir=$svc/pg
+    if [ ! -f "$dir/data/PG_VERSION" ]; then
+        rm -rf "$dir"; mkdir -p "$dir/data" "$dir/run"
+        chown -R postgres:postgres "$dir"
+        runuser -u postgres -- "$pg_bin/initdb" -D "$dir/data" --auth=trust -U postgres -E UTF8 \
+            --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+        cat >>"$dir/data/postgresql.conf" <<CONF
+listen_addresses = '127.0.0.1'
+port = $pg_port
+unix_socket_directories = '$dir/run'
+password_encryption = 'scram-sha-256'
+fsync = off
+CONF
+        cat >"$dir/data/pg_hba.conf" <<CONF
+local all all trust
+host all $user 127.0.0.1/32 scram-sha-256
+host all all 127.0.0.1/32 trust
+CONF
+    fi
+    runuser -u postgres -- "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null
+    local psql=(runuser -u postgres -- psql -h "$dir/run" -p "$pg_port" -U postgres -v ON_ERROR_STOP=1 -q)
+    if ! "${psql[@]}" -tAc "select 1 from pg_roles where rolname='$user'" | grep -q 1; then
+        "${psql[@]}" -c "create role $user login password '$password' createdb"
+        "${psql[@]}" -c "create database $user owner $user"
+    fi
+}
+
+stop_pg() {
+    local dir=$svc/pg
+    [ -f "$dir/data/postmaster.pid" ] || return 0
+    runuser -u postgres -- "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null || true
+}
+
+start_my() {
+    local dir=$svc/mysql
+    if [ ! -d "$dir/data/mysql" ]; then
+        rm -rf "$dir"; mkdir -p "$dir/data"
+        mariadb-install-db --user=root --datadir="$dir/data" --auth-root-authentication-method=socket \
+            >"$dir/install.log" 2>&1
+    fi
+    mariadbd --no-defaults --user=root --datadir="$dir/data" --port="$my_port" --bind-address=127.0.0.1 \
+        --socket="$dir/mysqld.sock" --pid-file="$dir/mysqld.pid" --local-infile=1 \
+        --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+        --log-error="$dir/server.log" --skip-log-bin --innodb-flush-log-at-trx-commit=0 &
+    for _ in $(seq 1 120); do
+        mariadb-admin --socket="$dir/mysqld.sock" -u root ping >/dev/null 2>&1 && break
+        sleep 0.5
+    done
+    mariadb --socket="$dir/mysqld.sock" -u root <<SQL
+CREATE DATABASE IF NOT EXISTS $user CHARACTER SET utf8mb4;
+CREATE USER IF NOT EXISTS '$user'@'127.0.0.1' IDENTIFIED BY '$password';
+CREATE USER IF NOT EXISTS '$user'@'localhost' IDENTIFIED BY '$password';
+GRANT ALL PRIVILEGES ON *.* TO '$user'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON *.* TO '$user'@'localhost';
+FLUSH PRIVILEGES;
+SQL
+}
+
+stop_my() {
+    local dir=$svc/mysql
+    [ -S "$dir/mysqld.sock" ] || return 0
+    mariadb-admin --socket="$dir/mysqld.sock" -u root shutdown >/dev/null 2>&1 || true
+}
+
+write_odbc() {
+    local dir=$svc/odbc drv=/usr/lib/x86_64-linux-gnu/odbc
+    mkdir -p "$dir" "$svc/sqlite"
+    cat >"$dir/odbcinst.ini" <<INI
+[PostgreSQL Unicode]
+Description=PostgreSQL ODBC driver (Unicode version)
+Driver=$drv/psqlodbcw.so
+Debug=0
+CommLog=0
+
+[MariaDB Unicode]
+Description=MariaDB Connector/ODBC (Unicode)
+Driver=$drv/libmaodbc.so
+Threading=0
+
+[SQLite3]
+Description=SQLite3 ODBC Driver
+Driver=$drv/libsqlite3odbc.so
+
+[MDBTools]
+Description=MDBTools Driver
+Driver=$drv/libmdbodbc.so
+FileUsage=1
+INI
+    cat >"$dir/odbc.ini" <<INI
+[mv_pg]
+Driver=PostgreSQL Unicode
+Servername=127.0.0.1
+Port=$pg_port
+Database=$user
+UseDeclareFetch=0
+Debug=0
+CommLog=0
+
+[mv_mysql]
+Driver=MariaDB Unicode
+Server=127.0.0.1
+Port=$my_port
+Database=$user
+CharacterSet=utf8mb4
+
+[mv_sqlite]
+Driver=SQLite3
+Database=$svc/sqlite/mv_test.db
+INI
+    cat >"$svc/env.sh" <<ENV
+export ODBCSYSINI=$dir
+export ODBCINI=$dir/odbc.ini
+export MV_PG_PORT=$pg_port
+export MV_MYSQL_PORT=$my_port
+export MV_PG_SOCKET_DIR=$svc/pg/run
+export MV_MYSQL_SOCKET=$svc/mysql/mysqld.sock
+export MV_TEST_USER=$user
+export MV_TEST_PASSWORD=$password
+ENV
+}
+
+case "$cmd" in
+    start) mkdir -p "$svc"; write_odbc; start_pg; start_my; echo "Test databases are running; see $svc/env.sh" ;;
+    stop) stop_my; stop_pg ;;
+    *) echo "usage: $0 start|stop [build-dir]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,26 @@
+#!/bin/bash
+# The test command: installs what is missing, builds the sanitizer tree, starts the test
+# databases, runs every test and stops the databases. Exits non-zero on any failure.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+
+san=$root/build/san
+"$root/scripts/build.sh" "$san" -DMV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+
+services=$root/build
+trap '"$root/scripts/services.sh" stop "$services"' EXIT
+"$root/scripts/services.sh" start "$services"
+# shellcheck disable=SC1091
+. "$services/services/env.sh"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$san" --output-on-failure -j "$(nproc)" --label-exclude nosan "$@"
+
+# Tests that cannot run under the sanitizers (a hosted JVM) run in the plain tree.
+if ctest --test-dir "$san" -N -L nosan 2>/dev/null | grep -q "Total Tests: [1-9]"; then
+    "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" -L nosan
+fi
