@@ -1,0 +1,35 @@
+// Source type catalog rows: Interbase and Firebird type names.
+// Rows stand in registration order; that order decides which row a sized lookup takes.
+#include "SourceTypeTables.h"
+
+const SourceTypeRecord InterbaseFirebirdSourceTypes[] = {
+    {0, "CHAR", 32765, 0, 0, false, 0, 0, false, false, "LENGTH", false},
+    {1, "VARCHAR", 32765, 0, 0, false, 0, 0, false, false, "LENGTH", false},
+    {3, "CLOB", MV_UNLIMITED, 0, 0, false, 0, 0, false, false, "", false},
+    {18, "BLOB", MV_UNLIMITED, 0, 0, false, 0, 0, false, false, "", false},
+    {6, "NCHAR", 32708, 0, 0, false, 0, 0, false, false, "LENGTH", false},
+    {6, "NATIONAL CHARACTER", 32708, 0, 0, false, 0, 0, false, false, "LENGTH", true},
+    {6, "NATIONAL CHAR", 32708, 0, 0, false, 0, 0, false, false, "LENGTH", true},
+    {7, "NCHAR VARYING", 32708, 0, 0, false, 0, 0, false, false, "LENGTH", false},
+    {7, "NATIONAL CHARACTER VARYING", 32708, 0, 0, false, 0, 0, false, false, "LENGTH", true},
+    {7, "NATIONAL CHAR VARYING", 32708, 0, 0, false, 0, 0, false, false, "LENGTH", true},
+    {24, "BOOLEAN", 1, 1, 0, false, 0, 0, true, false, "", false},
+    {30, "SMALLINT", 5, 1, 0, false, 0, 0, true, false, "", false},
+    {31, "INT", 10, 1, 0, false, 0, 0, true, false, "", false},
+    {31, "INTEGER", 10, 1, 0, false, 0, 0, true, false, "", true},
+    {38, "FLOAT", 52, 1, 0, false, 0, 0, true, false, "", false},
+    {40, "DOUBLE PRECISION", 38, 1, 0, false, 0, 0, true, false, "", true},
+    {29, "DECIMAL", 2, 1, 0, false, 0, 0, true, false, "PRECISION,SCALE", true},
+    {30, "DECIMAL", 4, 1, 0, false, 0, 0, true, false, "PRECISION,SCALE", true},
+    {31, "DECIMAL", 10, 1, 0, false, 0, 0, true, false, "PRECISION,SCALE", true},
+    {32, "DECIMAL", 20, 1, 0, false, 0, 0, true, false, "PRECISION,SCALE", true},
+    {22, "DECIMAL", 38, 1, 0, false, -84, 127, true, false, "PRECISION,SCALE", true},
+    {29, "NUMERIC", 2, 1, 0, false, 0, 0, true, false, "PRECISION,SCALE", true},
+    {30, "NUMERIC", 4, 1, 0, false, 0, 0, true, false, "PRECISION,SCALE", true},
+    {31, "NUMERIC", 10, 1, 0, false, 0, 0, true, false, "PRECISION,SCALE", true},
+    {32, "NUMERIC", 20, 1, 0, false, 0, 0, true, false, "PRECISION,SCALE", true},
+    {23, "NUMERIC", 38, 1, 0, false, -84, 127, true, false, "PRECISION,SCALE", false},
+    {41, "DATE", 10, 0, 0, false, 0, 0, false, false, "", false},
+    {46, "TIMESTAMP", 19, 1, 0, false, 0, 9, true, false, "SCALE", false},
+    {42, "TIME", 8, 1, 0, false, 0, 0, true, false, "", false},
+};
