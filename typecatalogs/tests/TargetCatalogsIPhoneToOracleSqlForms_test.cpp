@@ -2,6 +2,7 @@
 // the versioned differences, and the type text the reading rule chooses from each catalog.
 #include "CatalogDefs.h"
 #include "GenericTargetTypes.h"
+#include "TypeMapping.h"
 #include "../target/TargetTablesIPhoneToOracleSqlForms.h"
 
 #include <gtest/gtest.h>
@@ -31,41 +32,6 @@ const TargetCatalogDef& DefOf(const std::vector<TargetCatalogDef>& defs, const s
         if (builder == d.Builder)
             return d;
     throw std::runtime_error("no catalog built by " + builder);
-}
-
-// The reading rule over one catalog's rows: the first row of the id before its last whose MaxSize
-// holds the length (unsigned) and whose scale range holds the scale, else the id's last row; an id
-// without rows is asked again as VARCHAR with scale 0.
-const TargetTypeRecord* ChooseRow(const RowTable<TargetTypeRecord>& t, int32_t typeId, int32_t length,
-                                  int32_t scale)
-{
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        size_t first = t.count;
-        size_t last = t.count;
-        for (size_t i = 0; i < t.count; ++i)
-        {
-            if (t.rows[i].TypeId != typeId)
-                continue;
-            if (first == t.count)
-                first = i;
-            last = i;
-        }
-        if (first != t.count)
-        {
-            for (size_t i = first; i < last; ++i)
-            {
-                const TargetTypeRecord& r = t.rows[i];
-                if (static_cast<uint32_t>(length) <= static_cast<uint32_t>(r.MaxSize) &&
-                    r.MinScale <= scale && scale <= r.MaxScale)
-                    return &r;
-            }
-            return &t.rows[last];
-        }
-        typeId = 1;
-        scale = 0;
-    }
-    return nullptr;
 }
 
 struct Expected
@@ -486,18 +452,22 @@ const PairCase kMySql50And51[] = {
     {55, 12, 0, "CHAR"},
 };
 
+// Asks the deliverable's registry as the type mapping does, under the catalog's own key.
 void ExpectChoice(const std::vector<TargetCatalogDef>& defs, const char* builder, int32_t typeId,
                   int32_t length, int32_t scale, const char* name, int32_t maxSize)
 {
     SCOPED_TRACE(std::string(builder) + " id " + std::to_string(typeId) + " length " +
                  std::to_string(length) + " scale " + std::to_string(scale));
-    const TargetTypeRecord* row = ChooseRow(DefOf(defs, builder).Rows, typeId, length, scale);
-    ASSERT_NE(row, nullptr);
-    EXPECT_STREQ(row->Name, name);
-    if (maxSize != 0)
-    {
-        EXPECT_EQ(row->MaxSize, maxSize);
-    }
+    const DB_VERSION_INFO key = DefOf(defs, builder).Key;
+    EXPECT_EQ(GetTargetDataType(key, typeId, length, 0, scale), name);
+    if (maxSize == 0)
+        return;
+    std::vector<const TargetTypeRecord*> rows;
+    FindTargetTypes(key, typeId, length, 0, scale, rows, false);
+    if (rows.empty())
+        FindTargetTypes(key, 1, length, 0, 0, rows, false);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front()->MaxSize, maxSize);
 }
 
 } // namespace
@@ -525,6 +495,62 @@ TEST(TargetCatalogsIPhoneToOracleSqlForms, ReadingRuleChoosesTheTypeTexts)
                 const PairCase& c = tables[p].first[i];
                 ExpectChoice(defs, builder, c.typeId, c.length, c.scale, c.name, 0);
             }
+}
+
+// Which catalog a versioned key finds, with the whole system's catalogs registered.
+TEST(TargetCatalogsIPhoneToOracleSqlForms, VersionedLookupsFindTheNearestCatalog)
+{
+    struct Lookup
+    {
+        int32_t dbmsType;
+        int32_t subType;
+        int32_t major;
+        int32_t minor;
+        const char* builder;
+    };
+    const Lookup lookups[] = {
+        {2, -1, 7, 0, "RegisterMssql8TargetTypes"},
+        {2, -1, 8, 0, "RegisterMssql8TargetTypes"},
+        {2, -1, 9, 0, "RegisterMssql9TargetTypes"},
+        {2, -1, 10, 0, "RegisterMssql10TargetTypes"},
+        {2, -1, 10, 50, "RegisterMssql10TargetTypes"},
+        {2, -1, 11, 0, "RegisterMssql11TargetTypes"},
+        {2, -1, 12, 0, "RegisterMssql11TargetTypes"},
+        {2, -1, -1, -1, "RegisterMssql11TargetTypes"},
+        {2, 3, 8, 0, "RegisterMssql11TargetTypes"},
+        {2, 3, 10, 50, "RegisterMssql11TargetTypes"},
+        {4, -1, 3, 23, "RegisterMySql40TargetTypes"},
+        {4, -1, 4, 0, "RegisterMySql40TargetTypes"},
+        {4, -1, 4, 1, "RegisterMySql41TargetTypes"},
+        {4, -1, 4, 5, "RegisterMySql41TargetTypes"},
+        {4, -1, 5, 0, "RegisterMySql50TargetTypes"},
+        {4, -1, 5, 1, "RegisterMySql51TargetTypes"},
+        {4, -1, 5, 5, "RegisterMySql51TargetTypes"},
+        {4, -1, 6, 0, "RegisterMySql51TargetTypes"},
+        {4, -1, -1, -1, "RegisterMySql51TargetTypes"},
+        {4, 2, 4, 0, "RegisterMySql51TargetTypes"},
+        {80, 5, 3, 0, "RegisterIPhoneTargetTypes"},
+        {79, 1, 2, 0, "RegisterObjectiveCTargetTypes"},
+        {78, 7, 9, 9, "RegisterOracleSqlFormsTargetTypes"},
+        {42, -1, 17, 0, "RegisterJavaTargetTypes"},
+        {71, 0, 0, 0, "RegisterJplTargetTypes"},
+        {64, -1, 0, 0, "RegisterNaturalTargetTypes"},
+        {67, -1, 0, 0, "RegisterJclTargetTypes"},
+        {77, -1, 0, 0, "RegisterOracleFormsTargetTypes"},
+        {19, -1, 2, 4, "RegisterNeoviewTargetTypes"},
+        {22, -1, 0, 0, "RegisterKshTargetTypes"},
+        {23, -1, 7, 0, "RegisterNetezzaTargetTypes"},
+    };
+    for (const Lookup& l : lookups)
+    {
+        SCOPED_TRACE(std::to_string(l.dbmsType) + "/" + std::to_string(l.subType) + " " +
+                     std::to_string(l.major) + "." + std::to_string(l.minor));
+        // The spare fields and the second descriptor take no part.
+        const TargetTypeCatalog* found = FindTargetTypeCatalog(
+            DB_VERSION_INFO(l.dbmsType, l.subType, l.major, l.minor, 5, 6, 1, 2, 3, 4, 5, 6));
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(found->Builder, l.builder);
+    }
 }
 
 // The Java catalog's texts must be Java types: declare one field per row and let javac judge.
