@@ -1,0 +1,90 @@
+// Target type rows of Ingres: size ladders of character and binary texts.
+#include "TargetTablesInformix4glToIngres.h"
+
+const TargetTypeRecord IngresTargetTypeRows[85] = {
+    {0, 255, 0, 0, 0, "CHAR"},               // CHAR
+    {0, 65535, 0, 0, 0, "TEXT"},             // CHAR
+    {0, 16777215, 0, 0, 0, "MEDIUMTEXT"},    // CHAR
+    {0, MV_UNLIMITED, 0, 0, 0, "LONGTEXT"},  // CHAR
+    {9, 255, 0, 0, 0, "NATIONAL CHAR"},      // UNICHAR
+    {10, 255, 0, 0, 0, "NATIONAL VARCHAR"},  // UNIVARCHAR
+    {1, 65535, 0, 0, 0, "VARCHAR"},          // VARCHAR
+    {1, 16777215, 0, 0, 0, "MEDIUMTEXT"},    // VARCHAR
+    {1, MV_UNLIMITED, 0, 0, 0, "LONGTEXT"},  // VARCHAR
+    {3, 255, 0, 0, 0, "TINYTEXT"},           // LONG VARCHAR
+    {3, 65535, 0, 0, 0, "TEXT"},             // LONG VARCHAR
+    {3, 16777215, 0, 0, 0, "MEDIUMTEXT"},    // LONG VARCHAR
+    {3, MV_UNLIMITED, 0, 0, 0, "LONGTEXT"},  // LONG VARCHAR
+    {98, MV_UNLIMITED, 0, 0, 0, "LONGTEXT"}, // XMLTYPE
+    {6, 255, 0, 0, 0, "NATIONAL CHAR"},      // WCHAR
+    {6, 32767, 0, 0, 0, "TEXT"},             // WCHAR
+    {6, 8388607, 0, 0, 0, "MEDIUMTEXT"},     // WCHAR
+    {6, 1073741823, 0, 0, 0, "LONGTEXT"},    // WCHAR
+    {7, 65535, 0, 0, 0, "NATIONAL VARCHAR"}, // VARWCHAR
+    {7, 8388607, 0, 0, 0, "MEDIUMTEXT"},     // VARWCHAR
+    {7, 1073741823, 0, 0, 0, "LONGTEXT"},    // VARWCHAR
+    {8, 32767, 0, 0, 0, "TEXT"},             // LONG VARWCHAR
+    {8, 8388607, 0, 0, 0, "MEDIUMTEXT"},     // LONG VARWCHAR
+    {8, 1073741823, 0, 0, 0, "LONGTEXT"},    // LONG VARWCHAR
+    {14, 255, 0, 0, 0, "BINARY"},            // BINARY
+    {14, 65535, 0, 0, 0, "BLOB"},            // BINARY
+    {14, 16777215, 0, 0, 0, "MEDIUMBLOB"},   // BINARY
+    {14, MV_UNLIMITED, 0, 0, 0, "LONGBLOB"}, // BINARY
+    {15, 255, 0, 0, 0, "VARBINARY"},         // VARBINARY
+    {15, 65535, 0, 0, 0, "BLOB"},            // VARBINARY
+    {15, 16777215, 0, 0, 0, "MEDIUMBLOB"},   // VARBINARY
+    {15, MV_UNLIMITED, 0, 0, 0, "LONGBLOB"}, // VARBINARY
+    {18, 255, 0, 0, 0, "TINYBLOB"},          // LONG VARBINARY
+    {18, 65535, 0, 0, 0, "BLOB"},            // LONG VARBINARY
+    {18, 16777215, 0, 0, 0, "MEDIUMBLOB"},   // LONG VARBINARY
+    {18, MV_UNLIMITED, 0, 0, 0, "LONGBLOB"}, // LONG VARBINARY
+    {20, MV_UNLIMITED, 0, 0, 0, "LONGBLOB"}, // BLOB
+    {22, 65, 0, 0, 65, "DECIMAL"},           // DECIMAL
+    {22, 66, 0, -84, 127, "DOUBLE"},         // DECIMAL
+    {23, 65, 0, 0, 65, "NUMERIC"},           // NUMERIC
+    {23, 66, 0, -84, 127, "DOUBLE"},         // NUMERIC
+    {24, 1, 0, 0, 0, "BOOLEAN"},             // BIT
+    {24, 1, 0, 0, 0, "BOOL"},                // BIT
+    {29, 3, 0, 0, 0, "TINYINT"},             // TINYINT
+    {30, 5, 0, 0, 0, "SMALLINT"},            // SMALLINT
+    {31, 8, 0, 0, 0, "MEDIUMINT"},           // INTEGER
+    {31, 10, 0, 0, 0, "INT"},                // INTEGER
+    {12, 8, 0, 0, 0, "MEDIUMINT"},           // NUMBER
+    {12, 9, 0, 0, 0, "INT"},                 // NUMBER
+    {32, 20, 0, 0, 0, "BIGINT"},             // BIGINT
+    {33, 3, 0, 0, 0, "TINYINT UNSIGNED"},    // UTINYINT
+    {34, 5, 0, 0, 0, "SMALLINT UNSIGNED"},   // USMALLINT
+    {35, 10, 0, 0, 0, "INT UNSIGNED"},       // UINTEGER
+    {36, 20, 0, 0, 0, "BIGINT UNSIGNED"},    // UBIGINT
+    {37, 24, 0, 0, 0, "REAL"},               // REAL
+    {38, 53, 0, 0, 0, "FLOAT"},              // FLOAT
+    {39, 53, 0, 0, 0, "FLOAT"},              // SMALLFLT
+    {40, 53, 0, 0, 0, "DOUBLE"},             // DOUBLE
+    {41, 10, 0, 0, 0, "DATE"},               // DATE
+    {42, 8, 0, 0, 0, "TIME"},                // TIME
+    {45, 16, 0, 0, 0, "DATETIME"},           // SMALLTIMESTAMP
+    {47, 10, 0, 0, 0, "DATETIME"},           // DATE_ORA
+    {46, 26, 0, 6, 6, "DATETIME"},           // TIMESTAMP
+    {48, 10, 0, 4, 4, "DECIMAL"},            // SMALLMONEY
+    {49, 19, 0, 4, 4, "DECIMAL"},            // MONEY
+    {69, 16, 0, 0, 0, "DATETIME"},           // DATETIME YEAR TO SECOND
+    {68, 16, 0, 0, 0, "DATETIME"},           // DATETIME YEAR TO MINUTE
+    {66, 16, 0, 0, 0, "DATE"},               // DATETIME YEAR TO DAY
+    {51, 9, 0, 0, 0, "CHAR"},                // INTERVAL YEAR() TO YEAR
+    {52, 12, 0, 0, 0, "CHAR"},               // INTERVAL YEAR() TO MONTH
+    {53, 9, 0, 0, 0, "CHAR"},                // INTERVAL MONTH() TO MONTH
+    {54, 9, 0, 0, 0, "CHAR"},                // INTERVAL DAY() TO DAY
+    {55, 12, 0, 0, 0, "CHAR"},               // INTERVAL DAY() TO HOUR
+    {56, 15, 0, 0, 0, "CHAR"},               // INTERVAL DAY() TO MINUTE
+    {57, 28, 0, 0, 0, "CHAR"},               // INTERVAL DAY() TO SECOND
+    {58, 9, 0, 0, 0, "CHAR"},                // INTERVAL HOUR() TO HOUR
+    {59, 12, 0, 0, 0, "CHAR"},               // INTERVAL HOUR() TO MINUTE
+    {60, 25, 0, 0, 0, "CHAR"},               // INTERVAL HOUR() TO SECOND
+    {61, 9, 0, 0, 0, "CHAR"},                // INTERVAL MINUTE() TO MINUTE
+    {62, 22, 0, 0, 0, "CHAR"},               // INTERVAL MINUTE() TO SECOND
+    {63, 12, 0, 0, 0, "CHAR"},               // INTERVAL SECOND() TO SECOND
+    {76, 12, 0, 0, 0, "DATETIME"},           // DATETIME YEAR TO FRACTION()
+    {91, 36, 0, 0, 0, "CHAR"},               // GUID / UUID
+    {93, 8000, 0, 0, 0, "BLOB"},             // VARIANT
+    {99, 8, 0, 0, 0, "BINARY"},              // ROWVERSION
+};
