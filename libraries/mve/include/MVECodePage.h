@@ -1,0 +1,27 @@
+// Code-page conversions at the edges: text is UTF-8 in memory, the "ANSI" code page is a setting
+// (UTF-8 by default, any iconv encoding name such as "CP932" or "CP1251" otherwise).
+#pragma once
+
+#include <string>
+
+// Sets the process's ANSI code page (an iconv encoding name); an empty name restores "UTF-8".
+void SetAnsiCodePage(const std::string& name);
+// The current ANSI code page name.
+std::string GetAnsiCodePage();
+
+// ANSI text to wide characters; empty on a conversion failure.
+std::wstring AnsiToWide(const std::string& text);
+// Wide characters to ANSI; characters the code page lacks become '?'.
+std::string WideToAnsi(const std::wstring& text);
+// True when the text is longer than 2 bytes and starts with EF BB BF.
+bool HasUtf8Bom(const char* text);
+// UTF-8 to ANSI in a new zero-terminated block (malloc, the caller frees it); null for a null text.
+char* Utf8ToAnsiAlloc(const char* utf8);
+// UTF-8 to the ANSI code page; the empty text for a null text or when a step fails.
+const std::string& Utf8ToAnsi(const char* utf8, std::string& out);
+// ANSI code page to UTF-8; the empty text when a step fails.
+const std::string& AnsiToUtf8(const std::string& ansi, std::string& out);
+// Converts between two iconv encodings; false (and `out` empty) when the text is not valid in `from`.
+// With `substitute`, characters that `to` lacks become '?' instead of failing.
+bool ConvertCodePage(const std::string& text, const char* from, const char* to, std::string& out,
+                     bool substitute = false);
