@@ -1,0 +1,33 @@
+// Reading the data-type catalogs of this deliverable: a source type name to an internal type id,
+// an internal type id to a target type text, and the names of the internal types.
+#pragma once
+
+#include "TypeCatalogRegistry.h"
+
+#include <string>
+#include <vector>
+
+// The type-name key: the name upper-cased with every parenthesised group emptied ("varchar(20)" gives
+// "VARCHAR()"); params receives each removed group followed by ";" ("2;6;").
+std::string ExtractTypeParams(const std::string& typeName, std::string& params);
+// The type-name key alone.
+std::string GetTypeNameWithoutParams(const std::string& typeName);
+
+// Internal type id of a source column type for a length and scale; -1 when the name is unknown.
+int32_t SourceDataType(DB_VERSION_INFO key, const std::string& typeName, int32_t length, int32_t precision,
+                       int32_t scale);
+// Appends the target rows of an internal type id (see CTypeCatalogRegistry::FindTargetTypes).
+void FindTargetTypes(DB_VERSION_INFO key, int32_t typeId, int32_t length, int32_t precision, int32_t scale,
+                     std::vector<const TargetTypeRecord*>& out, bool collectTooSmall);
+// Target type text of an internal type id, length and scale.
+std::string GetTargetDataType(DB_VERSION_INFO key, int32_t typeId, int32_t length, int32_t precision,
+                              int32_t scale);
+
+// The internal catalog's record of an id, or nullptr.
+const SourceTypeRecord* FindInternalType(int32_t typeId);
+// Canonical name of an internal type id; "UNKNOWN" for -1 and ids without a record.
+std::string GetInternalTypeName(int32_t typeId);
+// SizeKind of an internal type id; -1 for ids without a record.
+int32_t GetInternalTypeSizeKind(int32_t typeId);
+// Internal type id of a canonical name (exact match); -1 when none.
+int32_t GetInternalTypeIdByName(const std::string& name);
