@@ -3,6 +3,7 @@
 // to texts a program composes.
 #include "MVECommandLine.h"
 
+#include "MVDBModule.h"
 #include "MVEUtils.h"
 
 #include <cstdio>
@@ -57,6 +58,7 @@ CMVCommandLineParser::~CMVCommandLineParser() = default;
 
 int CMVCommandLineParser::GetParamIndex(const char* name) const
 {
+    MV_PROFILE_SCOPE("CMVCommandLineParser::GetParamIndex");
     if (name == nullptr || names == nullptr)
         return -1;
     for (int i = 0; names[i] != nullptr; ++i)
@@ -69,6 +71,7 @@ int CMVCommandLineParser::GetParamIndex(const char* name) const
 
 const char* CMVCommandLineParser::GetValue(const char* name) const
 {
+    MV_PROFILE_SCOPE("CMVCommandLineParser::GetValue");
     const int index = GetParamIndex(name);
     if (index < 0 || !values[index])
         return nullptr;
@@ -77,6 +80,7 @@ const char* CMVCommandLineParser::GetValue(const char* name) const
 
 int CMVCommandLineParser::SetValue(const char* name, const char* value)
 {
+    MV_PROFILE_SCOPE("CMVCommandLineParser::SetValue");
     const int index = GetParamIndex(name);
     if (index < 0)
         return -1;
@@ -98,6 +102,7 @@ int CMVCommandLineParser::StoreValue(const std::string& name, const std::string&
 
 int CMVCommandLineParser::Parse()
 {
+    MV_PROFILE_SCOPE("CMVCommandLineParser::Parse");
     errorText = kParseError;
     if (arguments.empty())
         return -1;
@@ -151,6 +156,7 @@ int CMVCommandLineParser::ParseArgument(const std::string& argument)
 
 int CMVCommandLineParser::ParseParametersLine(const char* text)
 {
+    MV_PROFILE_SCOPE("CMVCommandLineParser::ParseParametersLine");
     errorText = kParseError;
     if (text == nullptr)
         return -1;

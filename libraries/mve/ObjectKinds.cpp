@@ -1,6 +1,8 @@
 // Object-kind names and the small per-product defaults that the session and the object model share.
 #include "ObjectKinds.h"
 
+#include "MVDBModule.h"
+
 #include <atomic>
 #include <cstring>
 #include <initializer_list>
@@ -106,6 +108,7 @@ std::atomic<int32_t> objectIdCounter{0};
 
 std::string MVDBIdentifierTypeToString(int kind)
 {
+    MV_PROFILE_SCOPE("MVDBIdentifierTypeToString");
     for (const KindName& k : kKindNames)
     {
         if (k.kind == kind)
@@ -116,6 +119,7 @@ std::string MVDBIdentifierTypeToString(int kind)
 
 int MVDBIdentifierStringToType(const char* name)
 {
+    MV_PROFILE_SCOPE("MVDBIdentifierStringToType");
     if (name == nullptr)
         return 13;
     for (const KindName& k : kNameKinds)

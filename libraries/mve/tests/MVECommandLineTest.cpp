@@ -2,6 +2,9 @@
 // texts and options files, with the exact error texts.
 #include "MVECommandLine.h"
 
+#include "MVDBModule.h"
+#include "MVEProfiler.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -198,6 +201,20 @@ TEST_F(OptionsFile, FileErrors)
         EXPECT_EQ(0, parser.Parse());
         EXPECT_EQ(nullptr, parser.GetValue("/U"));
     }
+}
+
+TEST(CommandLineParser, OpensItsProfilePoints)
+{
+    IMVDBPtr<CProfiler> profiler(new CProfiler);
+    SetGlobalProfiler(profiler);
+    profiler->SaveSnapshot("parse");
+    const char* argv[] = {"prog", "/D=x"};
+    CMVCommandLineParser parser(2, argv, nullptr, kNames);
+    EXPECT_EQ(0, parser.Parse());
+    const std::string report = profiler->GetReportSinceSnapshot("parse");
+    SetGlobalProfiler(nullptr);
+    EXPECT_NE(std::string::npos, report.find("\tCMVCommandLineParser::Parse\t")) << report;
+    EXPECT_NE(std::string::npos, report.find("\tCMVCommandLineParser::SetValue\t")) << report;
 }
 
 } // namespace
