@@ -9,7 +9,7 @@ const TargetTypeRecord CSharpTargetTypeRows[16] = {
     {30, 5, 0, 0, 0, "int"},              // SMALLINT
     {31, 10, 0, 0, 0, "int"},             // INTEGER
     {40, 15, 0, 0, 0, "double"},          // DOUBLE
-    {22, 15, 0, 0, 0, "double"},          // DECIMAL
+    {22, 15, 0, 0, 0, "decimal"},         // DECIMAL: exact, as "double" is not
     {38, 15, 0, 0, 0, "float"},           // FLOAT
     {49, 32, 0, 0, 32, "decimal"},        // MONEY
     {24, 1, 0, 0, 0, "bool"},             // BIT
