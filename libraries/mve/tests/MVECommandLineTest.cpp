@@ -205,7 +205,8 @@ TEST_F(OptionsFile, FileErrors)
 
 TEST(CommandLineParser, OpensItsProfilePoints)
 {
-    IMVDBPtr<CProfiler> profiler(new CProfiler);
+    // One profiler for the whole program: profile point ids are kept for the module's life.
+    static IMVDBPtr<CProfiler> profiler(new CProfiler);
     SetGlobalProfiler(profiler);
     profiler->SaveSnapshot("parse");
     const char* argv[] = {"prog", "/D=x"};
