@@ -116,6 +116,11 @@ TEST(CatalogSweep, CatalogsHaveTheirExpectedRowCounts)
             });
         EXPECT_TRUE(found) << "source {" << e.DbmsType << ", " << e.SubType << "} not registered";
     }
+    for (const int32_t dbms : ExpectedWithoutSourceCatalog)
+    {
+        const DB_VERSION_INFO key(dbms, 3, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1);
+        EXPECT_TRUE(registry.FindSourceTypeCatalog(key).List.empty()) << "source catalog for " << dbms;
+    }
     for (const ExpectedTargetRows& e : ExpectedTargetCatalogRows)
     {
         size_t matches = 0;

@@ -97,6 +97,9 @@ inline const std::vector<ExpectedSourceRows> ExpectedSourceCatalogRows = {
     {84, -1, 47}, // Telon COBOL
 };
 
+// DBMS ids that have no source catalog: every name look-up fails.
+inline const std::vector<int32_t> ExpectedWithoutSourceCatalog = {65, 74, 78};
+
 // {DbmsType, SubType, MajorVersion, MinorVersion, rows}
 inline const std::vector<ExpectedTargetRows> ExpectedTargetCatalogRows = {
     {40, -1, 0, 0, 1},  // Common
