@@ -1,4 +1,5 @@
-// Type texts of MySQL 4.0, 4.1, 5.0 and 5.1.
+// Type texts of MySQL 4.0, 4.1, 5.0 and 5.1. Unsigned ids keep UNSIGNED in every version and a BIT
+// wider than one bit stays BIT, so that values beyond the signed or one-byte range are not lost.
 // Rows of one internal type id stand together, rising in MaxSize; the last row of an id is its
 // catch-all. The row order is part of the behaviour.
 #include "TargetTablesIPhoneToOracleSqlForms.h"
@@ -55,10 +56,10 @@ const TargetTypeRecord MySql40TargetTypeRows[84] = {
     {12, 8, 0, 0, 0, "MEDIUMINT"},           // NUMBER
     {12, 9, 0, 0, 0, "INT"},                 // NUMBER
     {32, 20, 0, 0, 0, "BIGINT"},             // BIGINT
-    {33, 3, 0, 0, 0, "TINYINT"},             // UTINYINT
-    {34, 5, 0, 0, 0, "SMALLINT"},            // USMALLINT
-    {35, 10, 0, 0, 0, "INT"},                // UINTEGER
-    {36, 20, 0, 0, 0, "BIGINT"},             // UBIGINT
+    {33, 3, 0, 0, 0, "TINYINT UNSIGNED"},    // UTINYINT
+    {34, 5, 0, 0, 0, "SMALLINT UNSIGNED"},   // USMALLINT
+    {35, 10, 0, 0, 0, "INT UNSIGNED"},       // UINTEGER
+    {36, 20, 0, 0, 0, "BIGINT UNSIGNED"},    // UBIGINT
     {37, 24, 0, 0, 0, "REAL"},               // REAL
     {38, 53, 0, 0, 0, "FLOAT"},              // FLOAT
     {39, 53, 0, 0, 0, "FLOAT"},              // SMALLFLT
@@ -143,10 +144,10 @@ const TargetTypeRecord MySql41TargetTypeRows[84] = {
     {12, 8, 0, 0, 0, "MEDIUMINT"},           // NUMBER
     {12, 9, 0, 0, 0, "INT"},                 // NUMBER
     {32, 20, 0, 0, 0, "BIGINT"},             // BIGINT
-    {33, 3, 0, 0, 0, "TINYINT"},             // UTINYINT
-    {34, 5, 0, 0, 0, "SMALLINT"},            // USMALLINT
-    {35, 10, 0, 0, 0, "INT"},                // UINTEGER
-    {36, 20, 0, 0, 0, "BIGINT"},             // UBIGINT
+    {33, 3, 0, 0, 0, "TINYINT UNSIGNED"},    // UTINYINT
+    {34, 5, 0, 0, 0, "SMALLINT UNSIGNED"},   // USMALLINT
+    {35, 10, 0, 0, 0, "INT UNSIGNED"},       // UINTEGER
+    {36, 20, 0, 0, 0, "BIGINT UNSIGNED"},    // UBIGINT
     {37, 24, 0, 0, 0, "REAL"},               // REAL
     {38, 53, 0, 0, 0, "FLOAT"},              // FLOAT
     {39, 53, 0, 0, 0, "FLOAT"},              // SMALLFLT
@@ -224,7 +225,7 @@ const TargetTypeRecord MySql50TargetTypeRows[86] = {
     {23, 31, 0, 0, 31, "NUMERIC"},           // NUMERIC
     {23, 38, 0, -84, 127, "DOUBLE"},         // NUMERIC
     {24, 1, 0, 0, 0, "BOOLEAN"},             // BIT
-    {24, 1, 0, 0, 0, "BOOL"},                // BIT
+    {24, 1, 0, 0, 0, "BIT"},                 // BIT
     {25, 1, 0, 0, 0, "BOOLEAN"},             // BOOLEAN
     {29, 3, 0, 0, 0, "TINYINT"},             // TINYINT
     {30, 5, 0, 0, 0, "SMALLINT"},            // SMALLINT
@@ -314,7 +315,7 @@ const TargetTypeRecord MySql51TargetTypeRows[86] = {
     {23, 65, 0, 0, 65, "NUMERIC"},           // NUMERIC
     {23, 66, 0, -84, 127, "DOUBLE"},         // NUMERIC
     {24, 1, 0, 0, 0, "BOOLEAN"},             // BIT
-    {24, 1, 0, 0, 0, "BOOL"},                // BIT
+    {24, 1, 0, 0, 0, "BIT"},                 // BIT
     {25, 1, 0, 0, 0, "BOOLEAN"},             // BOOLEAN
     {29, 3, 0, 0, 0, "TINYINT"},             // TINYINT
     {30, 5, 0, 0, 0, "SMALLINT"},            // SMALLINT
