@@ -205,6 +205,30 @@ TEST_F(SourceWalk, FirstAndLastByNameSpanTheRowsOfAName)
     EXPECT_EQ(catalog.FirstByName.count("varchar2"), 0u);
 }
 
+namespace
+{
+
+std::vector<std::string> g_sourceTrace;
+void CollectSourceTrace(const char* text)
+{
+    g_sourceTrace.emplace_back(text);
+}
+
+} // namespace
+
+TEST_F(SourceWalk, SourceDataTypeTracesEveryRowPassedAndTheChosenOneAgain)
+{
+    g_sourceTrace.clear();
+    SetTypeMappingTrace(CollectSourceTrace);
+    const int32_t id = registry.SourceDataType(Key(1), "NUMBER", 10, 0, 0);
+    SetTypeMappingTrace(nullptr);
+    EXPECT_EQ(id, 31);
+    const std::vector<std::string> expected = {"SourceDataType: 29, NUMBER, 2, 0, 0",
+                                               "SourceDataType: 31, INT, 38, 0, 0",
+                                               "SourceDataType: 31, INT, 38, 0, 0"};
+    EXPECT_EQ(g_sourceTrace, expected);
+}
+
 TEST_F(SourceWalk, SourceDataTypeTakesTheFirstFittingRowElseTheLast)
 {
     const struct
