@@ -20,7 +20,8 @@ std::string LibraryPath(const char* copy)
     return std::string(MV_BIN_DIR) + "/common_testlib_" + copy + ".so";
 }
 
-// One loaded test library; never unloaded, as the system's loader never unloads.
+// One loaded test library; never unloaded, as the system's loader never unloads. RTLD_GLOBAL is
+// the harder case: a library that exported its hook functions would then bind to the other's.
 struct LoadedLibrary
 {
     void* handle = nullptr;
@@ -28,7 +29,7 @@ struct LoadedLibrary
 
     explicit LoadedLibrary(const char* copy)
     {
-        handle = dlopen(LibraryPath(copy).c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen(LibraryPath(copy).c_str(), RTLD_NOW | RTLD_GLOBAL);
         if (handle != nullptr)
             create = reinterpret_cast<MVDBLIBCreateInstanceFn>(dlsym(handle, "MVDBLIBCreateInstance"));
     }
