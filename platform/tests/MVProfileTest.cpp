@@ -1,0 +1,156 @@
+// Tests of the INI profile functions: reads with defaults, quotes and case-insensitive names,
+// lists of sections and keys with the buffer rules, and writes that keep every other line.
+#include "MVProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+class IniFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/mv_profileXXXXXX";
+        const int fd = mkstemp(name);
+        close(fd);
+        path = name;
+    }
+    void TearDown() override { std::remove(path.c_str()); }
+    void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    std::string Read() const
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string path;
+};
+
+const char* const kSample = "; settings\n"
+                            "[Main]\n"
+                            "Name = Migrava \n"
+                            "Quoted=\"  spaced  \"\n"
+                            "Single='x'\n"
+                            "Half=\"open\n"
+                            "Count=42\n"
+                            "Hex=0x1F\n"
+                            "Bad=abc\n"
+                            ";Hidden=1\n"
+                            "\n"
+                            "[ Other ]\n"
+                            "name=second\n"
+                            "[main]\n"
+                            "Name=duplicate\n";
+} // namespace
+
+TEST_F(IniFixture, SingleReads)
+{
+    Write(kSample);
+    struct
+    {
+        const char* section;
+        const char* key;
+        const char* defaultValue;
+        const char* expected;
+    } const cases[] = {
+        {"Main", "Name", "d", "Migrava"},
+        {"MAIN", "name", "d", "Migrava"}, // first section of that name wins
+        {"Main", "Quoted", "d", "  spaced  "},
+        {"Main", "Single", "d", "x"},
+        {"Main", "Half", "d", "\"open"},
+        {"Main", "Hidden", "d", "d"},
+        {"Main", "Missing", "dflt  ", "dflt"},
+        {"Main", "Missing", nullptr, ""},
+        {"Other", "NAME", "d", "second"},
+        {"Nowhere", "Name", "d", "d"},
+    };
+    for (const auto& c : cases)
+    {
+        char buffer[64];
+        const unsigned int n =
+            GetPrivateProfileString(c.section, c.key, c.defaultValue, buffer, sizeof(buffer), path.c_str());
+        EXPECT_STREQ(buffer, c.expected) << c.section << "/" << c.key;
+        EXPECT_EQ(n, std::strlen(c.expected));
+    }
+
+    char small[4];
+    EXPECT_EQ(GetPrivateProfileString("Main", "Name", "", small, sizeof(small), path.c_str()), 3u);
+    EXPECT_STREQ(small, "Mig");
+
+    char missing[16];
+    EXPECT_EQ(
+        GetPrivateProfileString("Main", "Name", "fallback", missing, sizeof(missing), "/nonexistent/x.ini"),
+        8u);
+    EXPECT_STREQ(missing, "fallback");
+
+    EXPECT_EQ(GetPrivateProfileInt("main", "count", 7, path.c_str()), 42);
+    EXPECT_EQ(GetPrivateProfileInt("Main", "Hex", 7, path.c_str()), 31);
+    EXPECT_EQ(GetPrivateProfileInt("Main", "Bad", 7, path.c_str()), 0);
+    EXPECT_EQ(GetPrivateProfileInt("Main", "None", 7, path.c_str()), 7);
+}
+
+TEST_F(IniFixture, ListsOfSectionsAndKeys)
+{
+    Write(kSample);
+    char buffer[128];
+    unsigned int n = GetPrivateProfileSectionNames(buffer, sizeof(buffer), path.c_str());
+    EXPECT_EQ(std::string(buffer, n + 1), std::string("Main\0Other\0main\0", 17));
+    EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", buffer, sizeof(buffer), path.c_str()), n);
+
+    n = GetPrivateProfileString("Other", nullptr, "", buffer, sizeof(buffer), path.c_str());
+    EXPECT_EQ(std::string(buffer, n + 1), std::string("name\0\0", 6));
+
+    n = GetPrivateProfileSection("other", buffer, sizeof(buffer), path.c_str());
+    EXPECT_EQ(std::string(buffer, n + 1), std::string("name=second\0\0", 13));
+
+    // A list that does not fit is cut to size - 2 and ends in two zeros.
+    char small[8];
+    n = GetPrivateProfileSectionNames(small, sizeof(small), path.c_str());
+    EXPECT_EQ(n, 6u);
+    EXPECT_EQ(std::string(small, 8), std::string("Main\0O\0\0", 8));
+}
+
+TEST_F(IniFixture, WritesKeepOtherLines)
+{
+    struct
+    {
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+    } const cases[] = {
+        // Replacing keeps the key as written and every other line, comments included.
+        {"; c\n[A]\nKey = old\nOther=1\n", "a", "KEY", "new", "; c\n[A]\nKey=new\nOther=1\n"},
+        // A new key goes after the section's last entry, before blank lines.
+        {"[A]\nx=1\n\n[B]\ny=2\n", "A", "z", "3", "[A]\nx=1\nz=3\n\n[B]\ny=2\n"},
+        // A new section is appended after a blank line.
+        {"[A]\nx=1\n", "B", "k", "v", "[A]\nx=1\n\n[B]\nk=v\n"},
+        {"", "B", "k", "v", "[B]\nk=v\n"},
+        // A null value removes the key, a null key the section.
+        {"[A]\nx=1\ny=2\n", "A", "x", nullptr, "[A]\ny=2\n"},
+        {"[A]\nx=1\n[B]\ny=2\n", "a", nullptr, nullptr, "[B]\ny=2\n"},
+        // CR LF files stay CR LF.
+        {"[A]\r\nx=1\r\n", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        Write(c.before);
+        EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, path.c_str())) << c.before;
+        EXPECT_EQ(Read(), c.after) << c.before;
+    }
+
+    std::remove(path.c_str());
+    EXPECT_TRUE(WritePrivateProfileString("New", "Key", "quoted \"v\"", path.c_str()));
+    EXPECT_EQ(ReadProfileString("new", "key", "", path), "quoted \"v\"");
+    EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", "/nonexistent/dir/x.ini"));
+}
