@@ -54,6 +54,25 @@ std::string GetTargetDataType(DB_VERSION_INFO key, int32_t typeId, int32_t lengt
     return GetTypeCatalogRegistry().GetTargetDataType(key, typeId, length, precision, scale);
 }
 
+int32_t SaturateTypeSize(int64_t size)
+{
+    if (size < 0)
+        return -1;
+    return size > MV_UNLIMITED ? MV_UNLIMITED : static_cast<int32_t>(size);
+}
+
+void FindTargetTypes(DB_VERSION_INFO key, int32_t typeId, int64_t length, int32_t precision, int32_t scale,
+                     std::vector<const TargetTypeRecord*>& out, bool collectTooSmall)
+{
+    FindTargetTypes(key, typeId, SaturateTypeSize(length), precision, scale, out, collectTooSmall);
+}
+
+std::string GetTargetDataType(DB_VERSION_INFO key, int32_t typeId, int64_t length, int32_t precision,
+                              int32_t scale)
+{
+    return GetTargetDataType(key, typeId, SaturateTypeSize(length), precision, scale);
+}
+
 const SourceTypeRecord* FindInternalType(int32_t typeId)
 {
     return GetTypeCatalogRegistry().FindInternalType(typeId);

@@ -23,6 +23,15 @@ void FindTargetTypes(DB_VERSION_INFO key, int32_t typeId, int32_t length, int32_
 std::string GetTargetDataType(DB_VERSION_INFO key, int32_t typeId, int32_t length, int32_t precision,
                               int32_t scale);
 
+// A 64-bit size in the catalogs' 32-bit range: above 2147483647 saturates there; a negative size
+// (unknown) stays -1, which lies above every limit.
+int32_t SaturateTypeSize(int64_t size);
+// The same look-ups for a 64-bit length.
+void FindTargetTypes(DB_VERSION_INFO key, int32_t typeId, int64_t length, int32_t precision, int32_t scale,
+                     std::vector<const TargetTypeRecord*>& out, bool collectTooSmall);
+std::string GetTargetDataType(DB_VERSION_INFO key, int32_t typeId, int64_t length, int32_t precision,
+                              int32_t scale);
+
 // The internal catalog's record of an id, or nullptr.
 const SourceTypeRecord* FindInternalType(int32_t typeId);
 // Canonical name of an internal type id; "UNKNOWN" for -1 and ids without a record.
