@@ -29,11 +29,11 @@ const TargetTypeRecord JavaTargetTypeRows[35] = {
     {40, 15, 0, 0, 0, "Double"},           // DOUBLE
     {38, 15, 0, 0, 0, "Float"},            // FLOAT
     {24, 1, 0, 0, 0, "Boolean"},           // BIT
-    {91, 36, 0, 0, 0, "Long"},             // UUID
+    {91, 36, 0, 0, 0, "String"},           // UUID: a 36-character value
     {22, 31, 0, 0, 31, "BigDecimal"},      // DECIMAL
     {23, 31, 0, 0, 31, "BigDecimal"},      // NUMERIC
-    {48, 10, 0, 4, 4, "Long"},             // SMALLMONEY
-    {49, 19, 0, 4, 4, "Long"},             // MONEY
+    {48, 10, 0, 4, 4, "BigDecimal"},       // SMALLMONEY: keeps the 4 decimals
+    {49, 19, 0, 4, 4, "BigDecimal"},       // MONEY: keeps the 4 decimals
     {41, 10, 0, 0, 0, "Date"},             // DATE
     {42, 8, 0, 0, 0, "Time"},              // TIME
     {45, 16, 0, 0, 0, "Timestamp"},        // SMALLTIMESTAMP
