@@ -1,0 +1,702 @@
+// Grammar keeper: reading of table, defines and actions files and the load-time checks of a
+// grammar's lexer and parser tables.
+#include "MVGrammarKeeper.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "MVPackedContainer.h"
+#include "MVParserTrace.h"
+
+namespace MVGrammarKeeper
+{
+namespace
+{
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int32_t ToInt32(const std::string& field)
+{
+    const char* p = field.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(p, &end, 10);
+    if (end == p)
+        return 0;
+    if (v > INT32_MAX)
+        return INT32_MAX;
+    if (v < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+int32_t Field(const std::vector<std::string>& fields, size_t i)
+{
+    return i < fields.size() ? ToInt32(fields[i]) : 0;
+}
+
+void Store(int32_t* table, int32_t index, const std::vector<std::string>& f)
+{
+    table[index] = Field(f, 0);
+}
+void Store(uint8_t* table, int32_t index, const std::vector<std::string>& f)
+{
+    table[index] = static_cast<uint8_t>(Field(f, 0) & 0xFF);
+}
+void Store(yl::yytransition* table, int32_t index, const std::vector<std::string>& f)
+{
+    table[index] = {Field(f, 0), Field(f, 1)};
+}
+void Store(yl::yystate* table, int32_t index, const std::vector<std::string>& f)
+{
+    table[index] = {Field(f, 0), Field(f, 1), Field(f, 2)};
+}
+void Store(yl::yyreduction* table, int32_t index, const std::vector<std::string>& f)
+{
+    table[index] = {Field(f, 0), Field(f, 1), Field(f, 2)};
+}
+void Store(yl::yytokenaction* table, int32_t index, const std::vector<std::string>& f)
+{
+    table[index] = {Field(f, 0), static_cast<uint8_t>(Field(f, 1) & 0xFF), Field(f, 2)};
+}
+void Store(yl::yystateaction* table, int32_t index, const std::vector<std::string>& f)
+{
+    table[index] = {Field(f, 0), static_cast<uint8_t>(Field(f, 1) & 0xFF),
+                    static_cast<uint8_t>(Field(f, 2) & 0xFF), Field(f, 3)};
+}
+void Store(yl::yynontermgoto* table, int32_t index, const std::vector<std::string>& f)
+{
+    table[index] = {Field(f, 0), Field(f, 1)};
+}
+void Store(yl::yystategoto* table, int32_t index, const std::vector<std::string>& f)
+{
+    table[index] = {Field(f, 0), Field(f, 1)};
+}
+
+// The table kinds each entry type may be read as.
+template <class T> bool KnowsTable(const std::string& name);
+template <> bool KnowsTable<int32_t>(const std::string& n)
+{
+    return n == "match" || n == "cstateaction" || n == "cstategoto";
+}
+template <> bool KnowsTable<uint8_t>(const std::string& n)
+{
+    return n == "backup";
+}
+template <> bool KnowsTable<yl::yytransition>(const std::string& n)
+{
+    return n == "transition";
+}
+template <> bool KnowsTable<yl::yystate>(const std::string& n)
+{
+    return n == "state";
+}
+template <> bool KnowsTable<yl::yyreduction>(const std::string& n)
+{
+    return n == "reduction";
+}
+template <> bool KnowsTable<yl::yytokenaction>(const std::string& n)
+{
+    return n == "tokenaction" || n == "ctokenaction";
+}
+template <> bool KnowsTable<yl::yystateaction>(const std::string& n)
+{
+    return n == "stateaction";
+}
+template <> bool KnowsTable<yl::yynontermgoto>(const std::string& n)
+{
+    return n == "nontermgoto" || n == "cnontermgoto";
+}
+template <> bool KnowsTable<yl::yystategoto>(const std::string& n)
+{
+    return n == "stategoto";
+}
+
+template <class T>
+void AddVarToTable(T* table, const std::string& tableName, int32_t index,
+                   const std::vector<std::string>& fields)
+{
+    if (!KnowsTable<T>(tableName))
+    {
+        MVParserTrace::Trace("\nMVGrammarKeeper AddVarToTable(): Unknown table");
+        return;
+    }
+    Store(table, index, fields);
+}
+
+std::string Damaged(const std::string& folder, const std::string& what)
+{
+    return "\nMVParser ERROR: Damaged grammar: " + folder + ": " + what;
+}
+
+template <class T> std::shared_ptr<T[]> ReadTable(const std::string& folder, const char* name, int32_t& count)
+{
+    const std::string text = ReadGrammarFile(folder, std::string(name) + ".dat");
+    auto table = GetTableFromFile<T>(name, text, count);
+    if (!table || count == 0)
+        throw CGrammarError(Damaged(folder, std::string(name) + ".dat holds no table"));
+    return table;
+}
+
+} // namespace
+
+std::string GetExecutableDir()
+{
+    std::vector<char> buffer(4096);
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0)
+        return std::string();
+    std::string path(buffer.data(), static_cast<size_t>(n));
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+std::string GetGrammarFolder(const std::string& baseFolder, const std::string& grammarName, bool patternTool,
+                             const char* part)
+{
+    const std::string base = baseFolder.empty() ? GetExecutableDir() : baseFolder;
+    return base + "/Grammar" + (patternTool ? ".CR" : "") + "/" + grammarName + "/" + part;
+}
+
+int ReadWholeFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return -1;
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad())
+        return -1;
+    text = s.str();
+    return 0;
+}
+
+int WriteWholeFile(const std::string& text, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return -1;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return out ? 0 : -1;
+}
+
+std::string ReadGrammarFile(const std::string& folder, const std::string& fileName)
+{
+    const std::string plain = folder + "/" + fileName;
+    std::string text;
+    if (IsRegularFile(plain))
+    {
+        if (ReadWholeFile(plain, text) != 0)
+            throw CGrammarError("\nMVParser ERROR: File not found: " + plain);
+        return text;
+    }
+    const std::string packed = plain + "_";
+    std::string container;
+    if (!IsRegularFile(packed) || ReadWholeFile(packed, container) != 0)
+        throw CGrammarError("\nMVParser ERROR: File not found: " + packed);
+    std::string error;
+    if (MVPacked::UnpackResource(container, text, &error) < 0)
+        throw CGrammarError("\nMVParser ERROR: Damaged packed file: " + packed + " (" + error + ")");
+    return text;
+}
+
+int32_t CountLines(const std::string& text)
+{
+    int64_t n = 0;
+    for (char c : text)
+        n += (c == '\n');
+    return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+
+int GetTableFieldCount(const std::string& n)
+{
+    if (n == "match" || n == "backup" || n == "rule" || n == "cstateaction" || n == "cstategoto")
+        return 1;
+    if (n == "transition" || n == "nontermgoto" || n == "stategoto" || n == "symbol" || n == "cnontermgoto")
+        return 2;
+    if (n == "state" || n == "reduction" || n == "tokenaction" || n == "ctokenaction")
+        return 3;
+    if (n == "stateaction")
+        return 4;
+    return 0;
+}
+
+template <class T>
+std::shared_ptr<T[]> GetTableFromFile(const std::string& tableName, const std::string& text, int32_t& count)
+{
+    count = 0;
+    try
+    {
+        const int32_t entries = CountLines(text);
+        const size_t fieldCount = static_cast<size_t>(GetTableFieldCount(tableName));
+        std::shared_ptr<T[]> table(new T[static_cast<size_t>(entries)]());
+        std::vector<std::string> fields;
+        size_t pos = 0;
+        int32_t index = 0;
+        while (index < entries && pos < text.size())
+        {
+            while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\n'))
+                ++pos;
+            if (pos >= text.size())
+                break;
+            size_t lineEnd = text.find('\n', pos);
+            if (lineEnd == std::string::npos)
+                break; // a last line without LF is not an entry
+            fields.assign(fieldCount, std::string());
+            size_t p = text.find('"', pos);
+            size_t slot = 0;
+            if (p != std::string::npos && p < lineEnd)
+            {
+                ++p;
+                while (p < lineEnd)
+                {
+                    size_t end = p;
+                    while (end < lineEnd && text[end] != '"')
+                        ++end;
+                    if (slot < fieldCount)
+                        fields[slot] = text.substr(p, end - p);
+                    ++slot;
+                    p = end;
+                    while (p < lineEnd && (text[p] == '"' || text[p] == ' '))
+                        ++p;
+                }
+            }
+            AddVarToTable(table.get(), tableName, index, fields);
+            ++index;
+            pos = lineEnd + 1;
+        }
+        count = entries;
+        return table;
+    }
+    catch (...)
+    {
+        MVParserTrace::Trace("\nMVGrammarKeeper GetTableFromFile(): Unknown error");
+        count = 0;
+        return nullptr;
+    }
+}
+
+template std::shared_ptr<int32_t[]> GetTableFromFile<int32_t>(const std::string&, const std::string&,
+                                                              int32_t&);
+template std::shared_ptr<uint8_t[]> GetTableFromFile<uint8_t>(const std::string&, const std::string&,
+                                                              int32_t&);
+template std::shared_ptr<yl::yytransition[]> GetTableFromFile<yl::yytransition>(const std::string&,
+                                                                                const std::string&, int32_t&);
+template std::shared_ptr<yl::yystate[]> GetTableFromFile<yl::yystate>(const std::string&, const std::string&,
+                                                                      int32_t&);
+template std::shared_ptr<yl::yyreduction[]> GetTableFromFile<yl::yyreduction>(const std::string&,
+                                                                              const std::string&, int32_t&);
+template std::shared_ptr<yl::yytokenaction[]>
+GetTableFromFile<yl::yytokenaction>(const std::string&, const std::string&, int32_t&);
+template std::shared_ptr<yl::yystateaction[]>
+GetTableFromFile<yl::yystateaction>(const std::string&, const std::string&, int32_t&);
+template std::shared_ptr<yl::yynontermgoto[]>
+GetTableFromFile<yl::yynontermgoto>(const std::string&, const std::string&, int32_t&);
+template std::shared_ptr<yl::yystategoto[]> GetTableFromFile<yl::yystategoto>(const std::string&,
+                                                                              const std::string&, int32_t&);
+
+void CreateDefinesMap(const std::string& text, DefinesMap& defines)
+{
+    try
+    {
+        size_t pos = 0;
+        const size_t n = text.size();
+        while (pos < n)
+        {
+            while (pos < n && (text[pos] == ' ' || text[pos] == '\n'))
+                ++pos;
+            if (pos >= n)
+                break;
+            const size_t nameStart = pos;
+            while (pos < n && text[pos] != ' ' && text[pos] != '\n')
+                ++pos;
+            const std::string name = text.substr(nameStart, pos - nameStart);
+            while (pos < n && text[pos] == ' ')
+                ++pos;
+            const size_t valueStart = pos;
+            while (pos < n && text[pos] != ' ' && text[pos] != '\n' && text[pos] != '\r' && text[pos] != '\t')
+                ++pos;
+            defines[name] = ToInt32(text.substr(valueStart, pos - valueStart));
+            while (pos < n && text[pos] != '\n')
+                ++pos;
+        }
+    }
+    catch (...)
+    {
+        MVParserTrace::Trace("\nMVGrammarKeeper: CreateDefinesMap(): Unknown error");
+    }
+}
+
+int32_t LookupDefine(DefinesMap& defines, const std::string& name)
+{
+    return defines.emplace(name, 0).first->second;
+}
+
+int GetActionArgumentCount(const std::string& f)
+{
+    static const std::map<std::string, int> counts = {
+        {"CREATE_NODE", 2},
+        {"CREATE_NODE_WITH_ERROR", 3},
+        {"EMPTY", 1},
+        {"SQL_REDUCED", 1},
+        {"BEGIN", 1},
+        {"ColoringFunc", 1},
+        {"strtmp.Format", 8},
+        {"TOKEN_ACTION", 1},
+        {"TOKEN_ACTIONE", 2},
+        {"CPY_TOKEN_ACTION", 2},
+        {"yytext", 1},
+        {"TEXT_ACTION", 1},
+        {"strcpy", 2},
+        {"CODE_ACTION", 3},
+        {"SelecTokenByAPISourceDBVal", 3},
+        {"IFSTRCMP_ACTION", 3},
+        {"GET_FIRST_IF_CPP_DIRECTIVE_PARSE_ON", 2},
+        {"BRACKETS_ACTION", 1},
+        {"IF_BRACKETS_ACTION", 1},
+        {"STRING_ACTION", 1},
+        {"PATTERNS_ACTION", 2},
+        {"PATTERN_ACTION", 2},
+        {"yylexerptr->yybegin", 1},
+    };
+    const auto it = counts.find(f);
+    return it == counts.end() ? -1 : it->second;
+}
+
+void CreateActionsMap(const std::string& text, ActionsMap& actions)
+{
+    const size_t n = text.size();
+    size_t pos = 0;
+    auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    while (pos < n)
+    {
+        while (pos < n && isSpace(text[pos]))
+            ++pos;
+        if (pos >= n)
+            break;
+        const size_t numberStart = pos;
+        while (pos < n && !isSpace(text[pos]))
+            ++pos;
+        const int32_t number = ToInt32(text.substr(numberStart, pos - numberStart));
+        ActionFunctions functions;
+        // "N\n" and "N \n" both hold no function.
+        if (pos >= n || text[pos] == '\n' || (pos + 1 < n && text[pos + 1] == '\n') || pos + 1 >= n)
+        {
+            functions["NULL_ACTION"] = {};
+            actions[number] = functions;
+            pos = text.find('\n', pos);
+            if (pos == std::string::npos)
+                break;
+            ++pos;
+            continue;
+        }
+        ++pos; // the one separator after the number
+        while (pos < n)
+        {
+            const size_t nameStart = pos;
+            while (pos < n && !isSpace(text[pos]))
+                ++pos;
+            const std::string name = text.substr(nameStart, pos - nameStart);
+            const int count = GetActionArgumentCount(name);
+            if (count < 0)
+            {
+                MVParserTrace::Trace("\nUnknown function: %s", name.c_str());
+                return;
+            }
+            std::vector<std::string> args;
+            if (count == 8)
+            {
+                size_t open = text.find('"', pos);
+                size_t close = open == std::string::npos ? std::string::npos : text.find('"', open + 1);
+                if (close == std::string::npos)
+                {
+                    MVParserTrace::Trace("\nUnknown function: %s", name.c_str());
+                    return;
+                }
+                args.push_back(text.substr(open + 1, close - open - 1));
+                size_t p = close + 1;
+                size_t lineEnd = text.find('\n', p);
+                if (lineEnd == std::string::npos)
+                    lineEnd = n;
+                size_t dash = text.find('-', p);
+                if (dash == std::string::npos || dash > lineEnd)
+                    dash = lineEnd;
+                while (dash < lineEnd && (text[dash] == '-' || text[dash] == ' '))
+                    ++dash;
+                args.push_back(text.substr(dash, lineEnd - dash));
+                pos = lineEnd;
+            }
+            else
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    while (pos < n && text[pos] == ' ')
+                        ++pos;
+                    const size_t argStart = pos;
+                    while (pos < n && text[pos] != ' ' && text[pos] != '\n')
+                        ++pos;
+                    args.push_back(text.substr(argStart, pos - argStart));
+                }
+            }
+            for (int k = 0;; ++k)
+            {
+                const std::string key = name + "#" + std::to_string(k);
+                if (functions.find(key) == functions.end())
+                {
+                    functions[key] = std::move(args);
+                    break;
+                }
+            }
+            while (pos < n && text[pos] == ' ')
+                ++pos;
+            if (pos >= n || text[pos] == '\n')
+            {
+                ++pos;
+                break;
+            }
+        }
+        actions[number] = std::move(functions);
+    }
+}
+
+int GetGrammarDbmsId(const std::string& g)
+{
+    static const std::map<std::string, int> ids = {
+        {"Informix4GL", 45},
+        {"Informix4GLForm", 45},
+        {"Informix", 6},
+        {"Progress4GL", 47},
+        {"SybaseASE", 3},
+        {"SybaseASA", 3},
+        {"SybaseIQ", 3},
+        {"Pervasive", 5},
+        {"Interbase", 28},
+        {"Firebird", 29},
+        {"MSSQL", 2},
+        {"MySQL", 4},
+        {"Ingres", 35},
+        {"CACHE", 31},
+        {"vPostgres", 32},
+        {"ProgressWSM", 70},
+        {"WSDL", 68},
+        {"XML", 69},
+        {"HTML", 62},
+        {"RDL", 18},
+        {"ASPNET", 52},
+        {"DB2", 0},
+        {"SAPHANA", 30},
+        {"SAS", 54},
+        {"FoxPro", 39},
+        {"TeraData", 27},
+        {"CS", 17},
+        {"Java", 42},
+        {"PBScripts", 57},
+        {"Pascal", 55},
+        {"PascalFRM", 56},
+        {"ObjectPal", 49},
+        {"Ansi", 11},
+        {"Progress", 46},
+        {"Adabas", 33},
+        {"BL4D", 75},
+        {"SQL4D", 34},
+        {"Web4D", 76},
+        {"CPP", 43},
+        {"VB", 15},
+        {"VBNET", 16},
+        {"PostgreSQL", 7},
+        {"Greenplum", 9},
+        {"EnterpriseDBPPSS", 8},
+        {"EnterpriseDBPPAS", 8},
+        {"HiRDB", 10},
+        {"ANTS", 13},
+        {"Solid", 14},
+        {"Neoview", 19},
+        {"Perl", 20},
+        {"ParadoxRSL", 50},
+        {"ParadoxFSL", 51},
+        {"Python", 21},
+        {"OracleCTL", 58},
+        {"OracleUtilCL", 59},
+        {"ProgressDF", 60},
+        {"SQLBase", 61},
+        {"Netezza", 23},
+        {"COBOL", 63},
+        {"TelonCOBOL", 84},
+        {"Natural", 64},
+        {"PLI", 65},
+        {"ABAP4", 66},
+        {"JCL", 67},
+        {"Paradox", 48},
+        {"HPNonStop", 24},
+        {"PHP", 26},
+        {"KSH", 22},
+        {"Oracle", 1},
+        {"Common", 40},
+        {"OracleSQLForms", 78},
+        {"OracleForms", 77},
+        {"Access", 12},
+        {"VerticaAnalyticDatabase", 25},
+        {"JPL", 71},
+        {"SQR", 72},
+        {"VBForCrystal", 73},
+        {"Crystal", 74},
+    };
+    const auto it = ids.find(g);
+    if (it != ids.end())
+        return it->second;
+    MVParserTrace::Trace("\nError in GrammarParserLib: Unknown parser name\n");
+    return 36;
+}
+
+std::string CheckLexerTables(const LexerGrammar& g)
+{
+    if (!g.state || g.stateCount < 2)
+        return "state table too small";
+    if (!g.match || g.matchCount < 1 || !g.backup || g.backupCount < 1 || !g.transition)
+        return "missing table";
+    const int32_t states = g.stateCount;
+    auto checkAction = [&](int32_t a) { return a != INT32_MIN && a > -g.backupCount && a < g.backupCount; };
+    for (int32_t i = 1; i < g.matchCount; ++i)
+        if (!checkAction(g.match[i]))
+            return "match entry " + std::to_string(i) + " names no action";
+    if (g.match[g.matchCount - 1] != 0)
+        return "match table does not end a list";
+    for (int32_t s = 0; s < states; ++s)
+    {
+        const yl::yystate& e = g.state[s];
+        if (e.def >= states || e.def <= -states || (e.def != 0 && e.def == s))
+            return "state " + std::to_string(s) + " has a bad default";
+        if (e.match > 0 && e.match >= g.backupCount)
+            return "state " + std::to_string(s) + " names no action";
+        if (e.match < 0 && (e.match == INT32_MIN || -e.match >= g.matchCount))
+            return "state " + std::to_string(s) + " names no match list";
+    }
+    if (g.state[0].match != 0)
+        return "the dead state accepts";
+    // Default chains must end: a state's positive default must not lead back to it.
+    for (int32_t s = 0; s < states; ++s)
+    {
+        int32_t d = g.state[s].def;
+        for (int32_t steps = 0; d > 0; ++steps, d = g.state[d].def)
+            if (steps > states)
+                return "state " + std::to_string(s) + " has a default cycle";
+    }
+    for (int32_t i = 0; i < g.transitionCount; ++i)
+        if (g.transition[i].next < 0 || g.transition[i].next >= states)
+            return "transition " + std::to_string(i) + " leads to no state";
+    for (const auto& d : g.defines)
+        if (d.second < 0 || d.second + 2 >= states)
+            return "start state " + d.first + " has no DFA state";
+    return std::string();
+}
+
+std::string CheckParserTables(const ParserGrammar& g)
+{
+    if (!g.reduction || !g.stateaction || !g.stategoto || !g.tokenaction || !g.nontermgoto)
+        return "missing table";
+    const int32_t states = g.stateactionCount;
+    if (states < 1 || g.stategotoCount != states)
+        return "state-action and state goto tables differ in size";
+    auto checkTarget = [&](uint8_t type, int32_t action, bool inTokenTable) -> bool
+    {
+        switch (type)
+        {
+        case yl::YYAT_SHIFT:
+            return action >= 0 && action < states;
+        case yl::YYAT_REDUCE:
+            return action >= 0 && action < g.reductionCount;
+        case yl::YYAT_ERROR:
+        case yl::YYAT_ACCEPT:
+            return true;
+        case yl::YYAT_DEFAULT:
+            return !inTokenTable && action >= 0 && action < states;
+        default:
+            return false;
+        }
+    };
+    for (int32_t i = 0; i < g.reductionCount; ++i)
+        if (g.reduction[i].length < 0 || g.reduction[i].nonterm < 0 || g.reduction[i].action < -1)
+            return "reduction " + std::to_string(i) + " is malformed";
+    for (int32_t i = 0; i < g.tokenactionCount; ++i)
+    {
+        const auto& t = g.tokenaction[i];
+        if (t.check >= states || !(t.check < 0 || checkTarget(t.type, t.action, true)))
+            return "token action " + std::to_string(i) + " is malformed";
+    }
+    for (int32_t s = 0; s < states; ++s)
+    {
+        const auto& e = g.stateaction[s];
+        if (!checkTarget(e.type, e.action, false))
+            return "state action " + std::to_string(s) + " is malformed";
+        const int32_t d = g.stategoto[s].def;
+        if (d < -1 || d >= states || d == s)
+            return "state goto " + std::to_string(s) + " has a bad default";
+    }
+    for (int32_t s = 0; s < states; ++s)
+    {
+        int32_t t = s;
+        for (int32_t steps = 0; g.stateaction[t].type == yl::YYAT_DEFAULT;
+             ++steps, t = g.stateaction[t].action)
+            if (steps > states)
+                return "state action " + std::to_string(s) + " continues in a cycle";
+        int32_t d = g.stategoto[s].def;
+        for (int32_t steps = 0; d >= 0; ++steps, d = g.stategoto[d].def)
+            if (steps > states)
+                return "state goto " + std::to_string(s) + " continues in a cycle";
+    }
+    for (int32_t i = 0; i < g.nontermgotoCount; ++i)
+        if (g.nontermgoto[i].check >= states ||
+            (g.nontermgoto[i].check >= 0 && (g.nontermgoto[i].next < 0 || g.nontermgoto[i].next >= states)))
+            return "goto " + std::to_string(i) + " leads to no state";
+    return std::string();
+}
+
+void LoadLexerGrammar(const std::string& baseFolder, const std::string& grammarName, bool patternTool,
+                      LexerGrammar& g)
+{
+    g = LexerGrammar();
+    g.name = grammarName;
+    g.patternTool = patternTool;
+    g.folder = GetGrammarFolder(baseFolder, grammarName, patternTool, "Lexer");
+    CreateActionsMap(ReadGrammarFile(g.folder, "actions.dat"), g.actions);
+    CreateDefinesMap(ReadGrammarFile(g.folder, "defines.dat"), g.defines);
+    g.match = ReadTable<int32_t>(g.folder, "match", g.matchCount);
+    g.transition = ReadTable<yl::yytransition>(g.folder, "transition", g.transitionCount);
+    g.state = ReadTable<yl::yystate>(g.folder, "state", g.stateCount);
+    g.backup = ReadTable<uint8_t>(g.folder, "backup", g.backupCount);
+    const std::string problem = CheckLexerTables(g);
+    if (!problem.empty())
+        throw CGrammarError(Damaged(g.folder, problem));
+}
+
+void LoadParserGrammar(const std::string& baseFolder, const std::string& grammarName, bool patternTool,
+                       ParserGrammar& g)
+{
+    g = ParserGrammar();
+    g.name = grammarName;
+    g.patternTool = patternTool;
+    g.folder = GetGrammarFolder(baseFolder, grammarName, patternTool, "Parser");
+    CreateActionsMap(ReadGrammarFile(g.folder, "actions.dat"), g.actions);
+    CreateDefinesMap(ReadGrammarFile(g.folder, "defines.dat"), g.defines);
+    g.reduction = ReadTable<yl::yyreduction>(g.folder, "reduction", g.reductionCount);
+    g.tokenaction = ReadTable<yl::yytokenaction>(g.folder, "tokenaction", g.tokenactionCount);
+    g.stateaction = ReadTable<yl::yystateaction>(g.folder, "stateaction", g.stateactionCount);
+    g.nontermgoto = ReadTable<yl::yynontermgoto>(g.folder, "nontermgoto", g.nontermgotoCount);
+    g.stategoto = ReadTable<yl::yystategoto>(g.folder, "stategoto", g.stategotoCount);
+    const std::string problem = CheckParserTables(g);
+    if (!problem.empty())
+        throw CGrammarError(Damaged(g.folder, problem));
+}
+
+} // namespace MVGrammarKeeper

@@ -1,0 +1,46 @@
+// The parser library's trace sink.
+#include "MVParserTrace.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace MVParserTrace
+{
+namespace
+{
+Sink& CurrentSink()
+{
+    static Sink sink;
+    return sink;
+}
+} // namespace
+
+void SetSink(Sink sink)
+{
+    CurrentSink() = std::move(sink);
+}
+
+void Trace(const char* format, ...)
+{
+    Sink& sink = CurrentSink();
+    if (!sink)
+        return;
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (needed > 0)
+    {
+        std::vector<char> buffer(static_cast<size_t>(needed) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, args);
+        text.assign(buffer.data(), static_cast<size_t>(needed));
+    }
+    va_end(args);
+    sink(text);
+}
+
+} // namespace MVParserTrace
