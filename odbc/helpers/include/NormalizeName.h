@@ -1,0 +1,44 @@
+// The identifier normaliser: decides how a name read from a database is written for that
+// database's product (delimiters removed, product fixes, delimited when it must be).
+#pragma once
+
+#include <string>
+
+#include "DbmsDescriptor.h"
+
+class IMVDBIdentifierInfo;
+
+// Flags of CNormalizeName::PrepareSingleObjectName.
+enum : int
+{
+    NORMALIZE_CHECK_CASE = 1,   // delimit names whose letter case the product would fold
+    NORMALIZE_ALWAYS_QUOTE = 2, // delimit every name
+    NORMALIZE_SKIP_SCAN = 4,    // skip the character scan
+    NORMALIZE_DATA_TYPE = 8     // data-type name mode
+};
+
+class CNormalizeName
+{
+public:
+    CNormalizeName() = default;
+    virtual ~CNormalizeName() = default;
+
+    // The name written for info's product (a null info is the undefined product).
+    std::string PrepareSingleObjectName(const std::string& name, int kind, IMVDBIdentifierInfo* info,
+                                        int flags);
+    // PrepareSingleObjectName with the flags a source product needs.
+    std::string PrepareSingleObjectNameSource(const std::string& name, int kind, IMVDBIdentifierInfo* info);
+    // True when name is a reserved word of the product; may rewrite an Oracle ROWID.
+    bool IsReservedWord(std::string& name, const DB_VERSION_INFO& version);
+    // Refreshes the locale from a session's DATABASE_LOCALE parameter.
+    void ReadDatabaseLocale(IMVDBIdentifierInfo* info);
+
+    const std::string& GetLocale() const { return m_locale; }
+
+private:
+    std::string m_locale;
+    // Set by the translator's qualified-name normalisation; null and empty here.
+    IMVDBIdentifierInfo* m_sourceInfo = nullptr;
+    IMVDBIdentifierInfo* m_targetInfo = nullptr;
+    std::string m_reservedWordTemplate;
+};
