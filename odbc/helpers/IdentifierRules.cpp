@@ -39,11 +39,21 @@ bool IsOneOf(int32_t value, std::initializer_list<int32_t> set)
 // UTF-8 C locale. Locales are made once per name and kept for the process.
 locale_t ClassificationLocale(const std::string& name)
 {
-    static std::mutex mutex;
-    static std::map<std::string, locale_t> cache;
-    const std::lock_guard<std::mutex> lock(mutex);
-    const auto found = cache.find(name);
-    if (found != cache.end())
+    struct Cache
+    {
+        std::mutex mutex;
+        std::map<std::string, locale_t> locales;
+        ~Cache()
+        {
+            for (auto& entry : locales)
+                if (entry.second != nullptr)
+                    freelocale(entry.second);
+        }
+    };
+    static Cache cache;
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    const auto found = cache.locales.find(name);
+    if (found != cache.locales.end())
         return found->second;
     locale_t loc = nullptr;
     if (name == "japanese")
@@ -54,7 +64,7 @@ locale_t ClassificationLocale(const std::string& name)
         loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
     if (loc == nullptr)
         loc = newlocale(LC_CTYPE_MASK, "C", nullptr);
-    cache[name] = loc;
+    cache.locales[name] = loc;
     return loc;
 }
 
