@@ -1,0 +1,261 @@
+// The ODBC back-end: every operation is one call of the driver manager inside its profile scope;
+// statement and environment handles are tracked only to warn about leaks at disconnect.
+#include "DatabaseApi.h"
+
+#include "MVDBModule.h"
+#include "ObjectKinds.h"
+
+#include <cstring>
+
+SQLRETURN CDatabaseApi::LoadDataToLocalBackEnd(std::string, std::string)
+{
+    return SQL_SUCCESS;
+}
+
+int CDatabaseApi::SetDbmsVersion(DB_VERSION_INFO version)
+{
+    m_dbmsVersion = version;
+    return 0;
+}
+
+#define ODBC_CALL(name, call)                                                                                \
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::" name);                                                             \
+    return ::call
+
+SQLRETURN CDatabaseApiODBC::SQLPrepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length)
+{
+    ODBC_CALL("SQLPrepare", SQLPrepare(stmt, text, length));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLExecute(SQLHSTMT stmt)
+{
+    ODBC_CALL("SQLExecute", SQLExecute(stmt));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLFetch(SQLHSTMT stmt)
+{
+    ODBC_CALL("SQLFetch", SQLFetch(stmt));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLFreeStmt");
+    m_statements.erase(stmt);
+    return ::SQLFreeStmt(stmt, option);
+}
+
+SQLRETURN CDatabaseApiODBC::SQLNumResultCols(SQLHSTMT stmt, SQLSMALLINT* count)
+{
+    ODBC_CALL("SQLNumResultCols", SQLNumResultCols(stmt, count));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLColAttribute(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field,
+                                            SQLPOINTER text, SQLSMALLINT bufferLength, SQLSMALLINT* length,
+                                            SQLLEN* number)
+{
+    ODBC_CALL("SQLColAttribute", SQLColAttribute(stmt, column, field, text, bufferLength, length, number));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLBindCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type, SQLPOINTER value,
+                                       SQLLEN bufferLength, SQLLEN* indicator)
+{
+    ODBC_CALL("SQLBindCol", SQLBindCol(stmt, column, type, value, bufferLength, indicator));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLGetData(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type, SQLPOINTER value,
+                                       SQLLEN bufferLength, SQLLEN* indicator)
+{
+    ODBC_CALL("SQLGetData", SQLGetData(stmt, column, type, value, bufferLength, indicator));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLMoreResults(SQLHSTMT stmt)
+{
+    return ::SQLMoreResults(stmt);
+}
+
+SQLRETURN CDatabaseApiODBC::SQLTables(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength,
+                                      SQLCHAR* schema, SQLSMALLINT schemaLength, SQLCHAR* table,
+                                      SQLSMALLINT tableLength, SQLCHAR* type, SQLSMALLINT typeLength)
+{
+    ODBC_CALL("SQLTables", SQLTables(stmt, catalog, catalogLength, schema, schemaLength, table, tableLength,
+                                     type, typeLength));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLProcedures(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength,
+                                          SQLCHAR* schema, SQLSMALLINT schemaLength, SQLCHAR* procedure,
+                                          SQLSMALLINT procedureLength)
+{
+    ODBC_CALL("SQLProcedures",
+              SQLProcedures(stmt, catalog, catalogLength, schema, schemaLength, procedure, procedureLength));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLColumns(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength,
+                                       SQLCHAR* schema, SQLSMALLINT schemaLength, SQLCHAR* table,
+                                       SQLSMALLINT tableLength, SQLCHAR* column, SQLSMALLINT columnLength)
+{
+    ODBC_CALL("SQLColumns", SQLColumns(stmt, catalog, catalogLength, schema, schemaLength, table, tableLength,
+                                       column, columnLength));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLGetTypeInfo(SQLHSTMT stmt, SQLSMALLINT type)
+{
+    ODBC_CALL("SQLGetTypeInfo", SQLGetTypeInfo(stmt, type));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLError(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt, SQLCHAR* state,
+                                     SQLINTEGER* nativeError, SQLCHAR* message, SQLSMALLINT bufferLength,
+                                     SQLSMALLINT* length)
+{
+    ODBC_CALL("SQLError", SQLError(env, dbc, stmt, state, nativeError, message, bufferLength, length));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLAllocConnect(SQLHENV env, SQLHDBC* dbc)
+{
+    ODBC_CALL("SQLAllocConnect", SQLAllocConnect(env, dbc));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLSetConnectAttr(SQLHDBC dbc, SQLINTEGER attribute, SQLPOINTER value,
+                                              SQLINTEGER length)
+{
+    ODBC_CALL("SQLSetConnectAttr", SQLSetConnectAttr(dbc, attribute, value, length));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLConnect(SQLHDBC dbc, SQLCHAR* dsn, SQLSMALLINT dsnLength, SQLCHAR* user,
+                                       SQLSMALLINT userLength, SQLCHAR* password, SQLSMALLINT passwordLength)
+{
+    ODBC_CALL("SQLConnect", SQLConnect(dbc, dsn, dsnLength, user, userLength, password, passwordLength));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLDrivers(SQLHENV env, SQLUSMALLINT direction, SQLCHAR* description,
+                                       SQLSMALLINT descriptionMax, SQLSMALLINT* descriptionLength,
+                                       SQLCHAR* attributes, SQLSMALLINT attributesMax,
+                                       SQLSMALLINT* attributesLength)
+{
+    ODBC_CALL("SQLDrivers", SQLDrivers(env, direction, description, descriptionMax, descriptionLength,
+                                       attributes, attributesMax, attributesLength));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLFreeConnect(SQLHDBC dbc)
+{
+    ODBC_CALL("SQLFreeConnect", SQLFreeConnect(dbc));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLAllocStmt(SQLHDBC dbc, SQLHSTMT* stmt)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLAllocStmt");
+    const SQLRETURN result = ::SQLAllocStmt(dbc, stmt);
+    if (result == SQL_SUCCESS && stmt != nullptr)
+        m_statements.insert(*stmt);
+    return result;
+}
+
+SQLRETURN CDatabaseApiODBC::SQLDriverConnect(SQLHDBC dbc, SQLHWND window, SQLCHAR* in, SQLSMALLINT inLength,
+                                             SQLCHAR* out, SQLSMALLINT outMax, SQLSMALLINT* outLength,
+                                             SQLUSMALLINT completion)
+{
+    ODBC_CALL("SQLDriverConnect",
+              SQLDriverConnect(dbc, window, in, inLength, out, outMax, outLength, completion));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLGetInfo(SQLHDBC dbc, SQLUSMALLINT type, SQLPOINTER value,
+                                       SQLSMALLINT bufferLength, SQLSMALLINT* length)
+{
+    ODBC_CALL("SQLGetInfo", SQLGetInfo(dbc, type, value, bufferLength, length));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLDataSources(SQLHENV env, SQLUSMALLINT direction, SQLCHAR* name,
+                                           SQLSMALLINT nameMax, SQLSMALLINT* nameLength, SQLCHAR* description,
+                                           SQLSMALLINT descriptionMax, SQLSMALLINT* descriptionLength)
+{
+    ODBC_CALL("SQLDataSources", SQLDataSources(env, direction, name, nameMax, nameLength, description,
+                                               descriptionMax, descriptionLength));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length)
+{
+    ODBC_CALL("SQLExecDirect", SQLExecDirect(stmt, text, length));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLDisconnect(SQLHDBC dbc)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLDisconnect");
+    if (!m_statements.empty())
+        LogTrace("Not all SQLHSTMT were released");
+    if (!m_environments.empty())
+        LogTrace("Not all SQLHENV were released");
+    return ::SQLDisconnect(dbc);
+}
+
+SQLRETURN CDatabaseApiODBC::SQLGetConnectAttr(SQLHDBC dbc, SQLINTEGER attribute, SQLPOINTER value,
+                                              SQLINTEGER bufferLength, SQLINTEGER* length)
+{
+    ODBC_CALL("SQLGetConnectAttr", SQLGetConnectAttr(dbc, attribute, value, bufferLength, length));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLAllocEnv(SQLHENV* env)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLAllocEnv");
+    const SQLRETURN result = ::SQLAllocEnv(env);
+    if (result == SQL_SUCCESS && env != nullptr)
+        m_environments.insert(*env);
+    return result;
+}
+
+SQLRETURN CDatabaseApiODBC::SQLFreeEnv(SQLHENV env)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLFreeEnv");
+    m_environments.erase(env);
+    return ::SQLFreeEnv(env);
+}
+
+SQLRETURN CDatabaseApiODBC::SQLDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* name,
+                                           SQLSMALLINT nameMax, SQLSMALLINT* nameLength, SQLSMALLINT* type,
+                                           SQLULEN* size, SQLSMALLINT* digits, SQLSMALLINT* nullable)
+{
+    ODBC_CALL("SQLDescribeCol",
+              SQLDescribeCol(stmt, column, name, nameMax, nameLength, type, size, digits, nullable));
+}
+
+// Always handed to the driver manager: leaving a handle to its own clean-up leaks it under unixODBC.
+SQLRETURN CDatabaseApiODBC::SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle)
+{
+    ODBC_CALL("SQLFreeHandle", SQLFreeHandle(type, handle));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLStatistics(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength,
+                                          SQLCHAR* schema, SQLSMALLINT schemaLength, SQLCHAR* table,
+                                          SQLSMALLINT tableLength, SQLUSMALLINT unique, SQLUSMALLINT reserved)
+{
+    ODBC_CALL("SQLStatistics", SQLStatistics(stmt, catalog, catalogLength, schema, schemaLength, table,
+                                             tableLength, unique, reserved));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output)
+{
+    ODBC_CALL("SQLAllocHandle", SQLAllocHandle(type, input, output));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLSetEnvAttr(SQLHENV env, SQLINTEGER attribute, SQLPOINTER value,
+                                          SQLINTEGER length)
+{
+    ODBC_CALL("SQLSetEnvAttr", SQLSetEnvAttr(env, attribute, value, length));
+}
+
+SQLRETURN CDatabaseApiFake::SQLGetInfo(SQLHDBC, SQLUSMALLINT type, SQLPOINTER value, SQLSMALLINT,
+                                       SQLSMALLINT*)
+{
+    const DbmsDescriptor& d = m_dbmsVersion.primary;
+    int code = 0;
+    if (type == SQL_IDENTIFIER_CASE)
+        code = GetDefaultIdentifierCase(d.DbmsType, d.SubType, d.MajorVersion, d.MinorVersion);
+    else if (type == SQL_QUOTED_IDENTIFIER_CASE)
+        code = GetDefaultQuotedIdentifierCase(d.DbmsType, d.SubType, d.MajorVersion, d.MinorVersion);
+    else
+        return SQL_ERROR;
+    if (value != nullptr)
+    {
+        const SQLUSMALLINT answer = static_cast<SQLUSMALLINT>(code);
+        std::memcpy(value, &answer, sizeof answer);
+    }
+    return SQL_SUCCESS;
+}
