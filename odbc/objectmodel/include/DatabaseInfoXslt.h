@@ -1,0 +1,13 @@
+// The extension object "urn:DatabaseInfo": functions that a stylesheet calls to reach a database
+// info and its object infos (ids are ObjectIDs), bound for one transform.
+#pragma once
+
+#include "IMVDBDatabaseInfo.h"
+#include "MVXslt.h"
+
+// The namespace of the database-info extension object.
+constexpr const char* MVDB_DATABASE_INFO_NAMESPACE = "urn:DatabaseInfo";
+
+// Every function of the extension object bound to info (no reference is taken: the transform
+// runs while the caller holds info).
+xml::XsltExtensionObject MakeDatabaseInfoExtension(IMVDBDatabaseInfo2* info);

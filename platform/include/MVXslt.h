@@ -1,0 +1,95 @@
+// XSLT transformers over libxml2/libxslt/libexslt: load a stylesheet and an input from text, set
+// parameters, run with extension objects (tables of named functions under a namespace URI).
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ILog;
+class IProfiler;
+
+namespace xml
+{
+
+// Kind of an extension-function argument or result; arguments are converted to the declared kind.
+enum class XsltKind
+{
+    String,
+    Number,
+    Boolean,
+    NodeSet, // argument: each node serialised as XML text (a deep copy); result: XML text parsed
+};
+
+// One value crossing between a stylesheet and an extension function.
+struct XsltValue
+{
+    XsltKind Kind = XsltKind::String;
+    std::string Text;               // String; NodeSet result: the XML text of the nodes
+    double Number = 0;              // Number
+    bool Boolean = false;           // Boolean
+    std::vector<std::string> Nodes; // NodeSet argument
+
+    static XsltValue FromString(std::string text);
+    static XsltValue FromNumber(double number);
+    static XsltValue FromBoolean(bool value);
+    static XsltValue FromXml(std::string xmlText);
+};
+
+// An extension function: name (matched without regard to case), declared argument kinds, result.
+struct XsltFunction
+{
+    std::string Name;
+    std::vector<XsltKind> Arguments;
+    std::function<XsltValue(const std::vector<XsltValue>& arguments)> Call;
+};
+
+// The functions of one extension object bound under a namespace URI for one transform.
+struct XsltExtensionObject
+{
+    std::string NamespaceUri;
+    std::vector<XsltFunction> Functions;
+};
+
+class XMLTransformer
+{
+public:
+    virtual ~XMLTransformer() = default;
+
+    // Compiles the stylesheet text; false when it is not well-formed or not a stylesheet.
+    virtual bool LoadStylesheet(const std::string& text) = 0;
+    // Parses the input document from text; baseUrl names it (may be empty).
+    virtual bool LoadInput(const std::string& text, const std::string& baseUrl) = 0;
+    // Sets a stylesheet parameter to an XPath expression (for example a node set "/x/y").
+    virtual bool SetParameter(const std::string& name, const std::string& expression) = 0;
+    // Sets a stylesheet parameter to a literal string (never read as XPath).
+    virtual bool SetTextParameter(const std::string& name, const std::string& value) = 0;
+    // Hands a parameter a document parsed from XML text (the parameter is its root node set).
+    virtual bool SetDocumentParameter(const std::string& name, const std::string& xmlText) = 0;
+    // Forgets the parameters and the last result; the stylesheet and the input stay.
+    virtual void Reset() = 0;
+    // Runs the stylesheet over the input with the given extension objects bound.
+    virtual bool Transform(const std::vector<XsltExtensionObject>& extensions = {}) = 0;
+    // The serialised result of the last successful Transform.
+    virtual const std::string& GetResult() const = 0;
+    // How many times a stylesheet was compiled (for callers that cache transformers).
+    virtual int GetStylesheetLoadCount() const = 0;
+    // How many times an input document was parsed.
+    virtual int GetInputLoadCount() const = 0;
+};
+
+// A new transformer; the argument is kept for callers of the original form and must be 0.
+std::shared_ptr<XMLTransformer> CreateXMLTransformer(int flags = 0);
+
+// Parses XML text into a document handle; null when it is not well-formed. No DTD, no network.
+std::shared_ptr<xmlDoc> CreateXMLDocument(const std::string& text);
+
+// Routes libxml2/libxslt error texts to the log's trace (null: back to silence).
+void InitLog(ILog* log);
+// Keeps the profiler for the transform scopes (null: none).
+void InitProfiler(IProfiler* profiler);
+
+} // namespace xml
