@@ -167,9 +167,9 @@ inline int TestLexer::yyrunaction(int action)
     for (const auto& f : it->second)
     {
         const std::string name = f.first.substr(0, f.first.find('#'));
-        if (name == "TOKEN_ACTION")
+        if (name == "TOKEN_ACTION" || (name == "CODE_ACTION" && f.second[0] == "1"))
         {
-            lastName = f.second[0];
+            lastName = f.second[name == "TOKEN_ACTION" ? 0 : 1];
             yyreturnflg = true;
             if (parser)
                 *static_cast<int*>(parser->yylvalptr) =

@@ -572,15 +572,23 @@ struct Reader
                             id = CharTerminal(CharLiteral(w[i], where), lineNo);
                         else if (g.terminalByName.count(w[i]))
                             id = g.terminalByName[w[i]];
+                        else if (IsIdentStart(w[i][0]))
+                        {
+                            // A name known only to %prec.
+                            id = AddTerminal(w[i], NextTokenNumber(), lineNo);
+                            g.terminals[static_cast<size_t>(id)].used = true;
+                        }
                         else
                         {
-                            diag.Error(where, "precedence for undeclared token " + w[i]);
+                            diag.Error(where, "bad precedence symbol " + w[i]);
                             continue;
                         }
                         g.terminals[static_cast<size_t>(id)].precLevel = precLevel;
                         g.terminals[static_cast<size_t>(id)].assoc = assoc;
                     }
                 }
+                else if (d == "%expect-rr" && w.size() == 2)
+                    g.expectReduceConflicts = std::atoi(w[1].c_str());
                 else if (d == "%expect" && w.size() == 2)
                     g.expectConflicts = std::atoi(w[1].c_str());
                 else if (d == "%start" && w.size() == 2)

@@ -104,6 +104,7 @@ struct Grammar
     std::string startSymbol;
     int startLine = 0;
     int expectConflicts = -1;
+    int expectReduceConflicts = -1;
 
     int NonterminalId(int index) const { return static_cast<int>(terminals.size()) + index; }
     bool IsTerminal(int id) const { return id < static_cast<int>(terminals.size()); }

@@ -559,20 +559,27 @@ bool BuildParser(const Grammar& g, ParserTables& t, Diagnostics& diag, bool verb
         t.nontermgoto.push_back({-1, 0});
 
     const std::string conflicts = report.str();
+    const bool srExpected = g.expectConflicts >= 0 && t.shiftReduceConflicts == g.expectConflicts;
+    const bool rrExpected =
+        g.expectReduceConflicts >= 0 && t.reduceReduceConflicts == g.expectReduceConflicts;
     const bool expected =
-        g.expectConflicts >= 0 && t.shiftReduceConflicts == g.expectConflicts && t.reduceReduceConflicts == 0;
+        (t.shiftReduceConflicts == 0 || srExpected) && (t.reduceReduceConflicts == 0 || rrExpected);
     if (!conflicts.empty() && (!expected || verbose))
         std::cerr << conflicts;
-    if (t.shiftReduceConflicts && !expected)
+    if (t.shiftReduceConflicts && !srExpected)
         diag.Warning("grammar", std::to_string(t.shiftReduceConflicts) +
                                     " shift/reduce conflict(s), resolved by shifting");
-    if (t.reduceReduceConflicts)
+    if (t.reduceReduceConflicts && !rrExpected)
         diag.Warning("grammar", std::to_string(t.reduceReduceConflicts) +
                                     " reduce/reduce conflict(s), resolved for the earlier rule");
     if (g.expectConflicts >= 0 && t.shiftReduceConflicts != g.expectConflicts)
         diag.Error("grammar", "expected " + std::to_string(g.expectConflicts) +
                                   " shift/reduce conflict(s), found " +
                                   std::to_string(t.shiftReduceConflicts));
+    if (g.expectReduceConflicts >= 0 && t.reduceReduceConflicts != g.expectReduceConflicts)
+        diag.Error("grammar", "expected " + std::to_string(g.expectReduceConflicts) +
+                                  " reduce/reduce conflict(s), found " +
+                                  std::to_string(t.reduceReduceConflicts));
     for (size_t p = 1; p < g.productions.size(); ++p)
         if (!reduced[p] && reachable[static_cast<size_t>(g.productions[p].lhs)])
             diag.Warning(b.Where(static_cast<int>(p)),

@@ -266,7 +266,7 @@ int main(int argc, char** argv)
     for (size_t p = 1; p < g.productions.size(); ++p)
         parser.actions[static_cast<int>(p)] = check.ParserAction(p);
     for (const auto& term : g.terminals)
-        if (!term.name.empty() && term.number != 0 && term.number != 256)
+        if (!term.name.empty() && term.number != 0 && term.number != 256 && !term.used)
         {
             bool used = false;
             for (const auto& p : g.productions)
