@@ -165,7 +165,9 @@ void CheckNames(const char* dsn, int dbmsType, const char* schemaTest, const Nam
         EXPECT_EQ(c.delimited, delimited);
         EXPECT_EQ(c.stored, NormalizeIdentifierCase(delimited, &info, nullptr));
         if (delimited != c.stored)
+        {
             EXPECT_EQ(c.stored, UnquoteIdentifier(delimited));
+        }
         if (c.kind == 0)
         {
             info.Exec("drop table if exists " + delimited);
