@@ -1,7 +1,6 @@
 // Options schema reader and default registration.
 #include "XMLOptionReader.h"
 
-#include <new>
 
 #include "MVDBMain.h"
 #include "MVResources.h"
@@ -122,13 +121,7 @@ namespace
 // one product's defaults never remain for the next.
 void ClearDefaultOptionSet()
 {
-    MVDBOptionSet* set = GetDefaultOptionSet();
-    const int references = set->AddRef() - 1;
-    set->Release();
-    set->~MVDBOptionSet();
-    new (set) MVDBOptionSet();
-    for (int i = 0; i < references; ++i)
-        set->AddRef();
+    GetDefaultOptionSet()->ClearOptions();
 }
 
 template <class V> void SetDefault(const char* name, const V& value)

@@ -152,7 +152,10 @@ public:
 
     int get_BodyXML(std::string& text) override { return this->GetStrOption("BodyXML", text); }
 
-    ~MVDBOptionSetT() override
+    ~MVDBOptionSetT() override { ClearOptions(); }
+
+    // Removes every option, freeing the values the set owns (not a slot of the interface).
+    void ClearOptions()
     {
         auto values = std::move(m_values);
         m_values.clear();
