@@ -23,8 +23,8 @@ CompileRun Compile(const std::string& name, const std::string& grammar, const st
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "g.mvg") << grammar;
-    const std::string cmd = std::string(MV_BIN_DIR) + "/grammarc " + flags + " " + (dir / "g.mvg").string() + " " +
-                            (dir / "out").string() + " 2>&1";
+    const std::string cmd = std::string(MV_BIN_DIR) + "/grammarc " + flags + " " + (dir / "g.mvg").string() +
+                            " " + (dir / "out").string() + " 2>&1";
     CompileRun run{0, {}};
     FILE* pipe = popen(cmd.c_str(), "r");
     std::array<char, 512> buf;
@@ -48,29 +48,31 @@ TEST(Grammarc, ReportsWhatTheTablesCannotExpress)
     } cases[] = {
         {"sr", std::string(kLexer) + "%parser\n%token NUM PLUS\ne : e PLUS e | NUM ;\n", true,
          "shift/reduce conflict on PLUS"},
-        {"sr_prec", std::string(kLexer) + "%parser\n%token NUM PLUS\n%left PLUS\ne : e PLUS e | NUM ;\n", true, ""},
-        {"sr_expect", std::string(kLexer) + "%parser\n%token NUM PLUS\n%expect 2\ne : e PLUS e | NUM ;\n", false,
-         "expected 2 shift/reduce conflict(s), found 1"},
+        {"sr_prec", std::string(kLexer) + "%parser\n%token NUM PLUS\n%left PLUS\ne : e PLUS e | NUM ;\n",
+         true, ""},
+        {"sr_expect", std::string(kLexer) + "%parser\n%token NUM PLUS\n%expect 2\ne : e PLUS e | NUM ;\n",
+         false, "expected 2 shift/reduce conflict(s), found 1"},
         {"rr", std::string(kLexer) + "%parser\n%token NUM PLUS\ns : a | b ;\na : NUM ;\nb : NUM ;\n", true,
          "reduce/reduce conflict"},
         {"unreachable", std::string(kLexer) + "%parser\n%token NUM PLUS\ns : NUM ;\nx : PLUS ;\n", true,
          "non-terminal x is unreachable from s"},
-        {"shadowed", "%lexer\n[a-z]+ TOKEN_ACTION ID\nselect TOKEN_ACTION SEL\n%parser\n%token ID SEL\ns : ID | SEL ;\n",
+        {"shadowed",
+         "%lexer\n[a-z]+ TOKEN_ACTION ID\nselect TOKEN_ACTION SEL\n%parser\n%token ID SEL\ns : ID | SEL ;\n",
          true, "g.mvg:3: warning: this rule can never be matched"},
         {"order", "%states SS_X\n%lexer\na TOKEN_ACTION A BEGIN SS_X\n%parser\n%token A\ns : A ;\n", true,
          "run in the order BEGIN, TOKEN_ACTION, not as written"},
         {"never_runs", "%lexer\na TOKEN_ACTION A TOKEN_ACTION B\n%parser\n%token A B\ns : A | B ;\n", true,
          "function TOKEN_ACTION never runs"},
-        {"unknown_function", "%lexer\na TOKEN_ACTION A\n%parser\n%token A\ns : A => MAKE_NODE s 1\n;\n", false,
-         "unknown action function MAKE_NODE"},
+        {"unknown_function", "%lexer\na TOKEN_ACTION A\n%parser\n%token A\ns : A => MAKE_NODE s 1\n;\n",
+         false, "unknown action function MAKE_NODE"},
         {"undeclared_token", "%lexer\na TOKEN_ACTION B\n%parser\n%token A\ns : A ;\n", false,
          "token B is not declared"},
-        {"error_rule", "%lexer\na TOKEN_ACTION A\n%parser\n%token A\ns : A | error A => CREATE_NODE s 2\n;\n", false,
-         "must leave it out with CREATE_NODE_WITH_ERROR"},
-        {"empty_passthrough", "%lexer\na TOKEN_ACTION A\n%parser\n%token A\ns : A o ;\no : => -\n | A ;\n", false,
-         "pass-through action needs a rule of one symbol"},
-        {"too_many_values", "%lexer\na TOKEN_ACTION A\n%parser\n%token A\ns : A => CREATE_NODE s 2\n;\n", false,
-         "takes at most the rule's 1 values"},
+        {"error_rule", "%lexer\na TOKEN_ACTION A\n%parser\n%token A\ns : A | error A => CREATE_NODE s 2\n;\n",
+         false, "must leave it out with CREATE_NODE_WITH_ERROR"},
+        {"empty_passthrough", "%lexer\na TOKEN_ACTION A\n%parser\n%token A\ns : A o ;\no : => -\n | A ;\n",
+         false, "pass-through action needs a rule of one symbol"},
+        {"too_many_values", "%lexer\na TOKEN_ACTION A\n%parser\n%token A\ns : A => CREATE_NODE s 2\n;\n",
+         false, "takes at most the rule's 1 values"},
         {"bad_pattern", "%lexer\n[a-z TOKEN_ACTION A\n%parser\n%token A\ns : A ;\n", false, "bad pattern"},
         {"undefined_symbol", "%lexer\na TOKEN_ACTION A\n%parser\n%token A\ns : A t ;\n", false,
          "undefined symbol t"},
@@ -82,24 +84,26 @@ TEST(Grammarc, ReportsWhatTheTablesCannotExpress)
         const CompileRun run = Compile(c.name, c.grammar);
         EXPECT_EQ(run.status == 0, c.ok) << c.name << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
-        const bool written =
-            std::filesystem::exists(std::filesystem::path(::testing::TempDir()) / "grammarc" / c.name / "out");
+        const bool written = std::filesystem::exists(std::filesystem::path(::testing::TempDir()) /
+                                                     "grammarc" / c.name / "out");
         EXPECT_EQ(written, c.ok) << c.name;
     }
 }
 
 TEST(Grammarc, WarningsFailWithWerror)
 {
-    EXPECT_NE(Compile("werror", std::string(kLexer) + "%parser\n%token NUM PLUS\ne : e PLUS e | NUM ;\n", "--werror")
+    EXPECT_NE(Compile("werror", std::string(kLexer) + "%parser\n%token NUM PLUS\ne : e PLUS e | NUM ;\n",
+                      "--werror")
                   .status,
               0);
 }
 
 TEST(Grammarc, StartStatesAndDefaultActions)
 {
-    const CompileRun run = Compile("defaults", "%states SS_GENERAL SS_COMMENT\n%inclusive SS_I\n%lexer\n"
-                                        "<SS_GENERAL>a TOKEN_ACTION A\n<<EOF>> TOKEN_ACTION A\n%parser\n%token A\n"
-                                        "s : A o ;\no : | o A ;\n");
+    const CompileRun run =
+        Compile("defaults", "%states SS_GENERAL SS_COMMENT\n%inclusive SS_I\n%lexer\n"
+                            "<SS_GENERAL>a TOKEN_ACTION A\n<<EOF>> TOKEN_ACTION A\n%parser\n%token A\n"
+                            "s : A o ;\no : | o A ;\n");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto out = std::filesystem::path(::testing::TempDir()) / "grammarc" / "defaults" / "out";
     std::ifstream defs(out / "Lexer" / "defines.dat");

@@ -1,0 +1,36 @@
+// The parser library's stylesheet resources (type "XSLT", plain or packed) with their imports
+// and includes inlined, and the small text and file helpers the parser shares.
+#pragma once
+
+#include <string>
+
+namespace MVXslt
+{
+
+// Resource ids of the library's stylesheets.
+constexpr int kCommonMatchId = 502; // "CommonMatch.xslt"
+constexpr int kTree2SerialId = 503; // "Tree2Serial.xslt"
+
+// The resource's text, unpacked when its first byte is not "<"; 0 or -1.
+int LoadXsltResource(std::string& out, int resourceId);
+// The id attribute of the resource's root "xslt:stylesheet" element; 0 or -1.
+int GetXsltStylesheetId(std::string& out, int resourceId);
+// The resource with its imports and includes inlined (whatever was loaded on a failure).
+std::string LoadXslt(int resourceId);
+// Inlines the imports, then the includes; 0 or the first negative result (text unchanged then).
+int InlineXsltImports(std::string& text);
+// Inlines one kind of reference: elementStart is "<xslt:import href=" or "<xslt:include href=".
+int InlineXsltReference(std::string& text, const char* elementStart);
+// Base address of the module that holds the address, or null.
+void* GetModuleFromAddress(const void* address);
+
+// "&", "<", ">", "'" and the double quote as entities; form feeds removed; DLE replaced.
+std::string EscapeXmlText(const std::string& text);
+bool IsValidUtf8(const std::string& text);
+// The running program's folder, without a trailing separator.
+std::string GetExecutableDir();
+std::string GetProgramFolder();
+bool FileExists(const std::string& path);
+bool FolderExists(const std::string& path);
+
+} // namespace MVXslt
