@@ -1,0 +1,758 @@
+// The ODBC database session: environment and connections, choice of back-end, statements,
+// driver errors, direct execution, catalog switch, data source list and query selection.
+#include "CODBCDatabaseSession.h"
+
+#include "DbmsCatalog.h"
+#include "DbmsIdentification.h"
+#include "IdentifierRules.h"
+#include "MVDBMain.h"
+#include "XMLOptionReader.h"
+
+#include <fstream>
+#include <strings.h>
+
+namespace
+{
+
+// A connection-string value in braces with "}" doubled when it holds attribute syntax, so that
+// a user name or password can never add or change an attribute.
+std::string Braced(const std::string& value)
+{
+    if (value.find_first_of(";{}=") == std::string::npos && (value.empty() || value.front() != ' '))
+        return value;
+    std::string text = "{";
+    for (const char c : value)
+    {
+        text += c;
+        if (c == '}')
+            text += '}';
+    }
+    return text + "}";
+}
+
+SQLCHAR* Sql(const std::string& text)
+{
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
+}
+
+// Reads key SOURCE_FOLDER of section MIGRAVA of a ".dsn" file (sections and keys without case).
+std::string ReadSourceFolder(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    bool inSection = false;
+    auto trim = [](std::string s)
+    {
+        const size_t a = s.find_first_not_of(" \t\r");
+        if (a == std::string::npos)
+            return std::string();
+        return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+    };
+    while (std::getline(in, line))
+    {
+        line = trim(line);
+        if (!line.empty() && line.front() == '[')
+        {
+            inSection = strcasecmp(trim(line.substr(1, line.find(']') - 1)).c_str(), "MIGRAVA") == 0;
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (inSection && eq != std::string::npos &&
+            strcasecmp(trim(line.substr(0, eq)).c_str(), "SOURCE_FOLDER") == 0)
+            return trim(line.substr(eq + 1)).substr(0, 1023);
+    }
+    return std::string();
+}
+
+} // namespace
+
+CDatabaseSession::CDatabaseSession() {}
+
+int CDatabaseSession::QueryInterface(const char* id, void** out)
+{
+    MV_PROFILE_SCOPE("CDatabaseSession::QueryInterface");
+    if (out == nullptr)
+        return -1;
+    *out = nullptr;
+    if (MVDBIdEquals(id, IMVDBDatabaseInfo::GetIDI()) || MVDBIdEquals(id, IMVDBDatabaseInfo2::GetIDI()) ||
+        MVDBIdEquals(id, IMVDBDatabaseSession::GetIDI()))
+    {
+        *out = static_cast<IMVDBDatabaseSession*>(this);
+        AddRef();
+        return 0;
+    }
+    return CDatabaseInfoT::QueryInterface(id, out);
+}
+
+int CDatabaseSession::GetDatabaseName(char* buffer, unsigned size, unsigned* length)
+{
+    return CopyStringOut(m_databaseName, buffer, size, length);
+}
+
+int CDatabaseSession::GetDbmsName(char* buffer, unsigned size, unsigned* length)
+{
+    return CopyStringOut(m_dbmsName, buffer, size, length);
+}
+
+int CDatabaseSession::GetTableTerm(char* buffer, unsigned size, unsigned* length)
+{
+    return CopyStringOut(m_tableTerm, buffer, size, length);
+}
+
+int CDatabaseSession::set_Log(ILog* log)
+{
+    SetGlobalLog(log);
+    return 0;
+}
+
+int CDatabaseSession::set_Profiler(IProfiler* profiler)
+{
+    SetGlobalProfiler(profiler);
+    return 0;
+}
+
+int CDatabaseSession::get_ErrorInfo(IMVDBErrorInfo** errorInfo)
+{
+    if (errorInfo == nullptr)
+        return -4;
+    *errorInfo = m_errorInfo.Get();
+    if (*errorInfo != nullptr)
+        (*errorInfo)->AddRef();
+    return 0;
+}
+
+int CDatabaseSession::set_ErrorInfo(IMVDBErrorInfo* errorInfo)
+{
+    m_errorInfo = errorInfo;
+    return 0;
+}
+
+void CDatabaseSession::BuildDefaultSchema()
+{
+    MV_PROFILE_SCOPE("CDatabaseSession::BuildDefaultSchema");
+    m_defaultSchema.clear();
+    if (m_userName.empty())
+        return;
+    const int32_t dbms = m_dbmsVersion.primary.DbmsType;
+    if ((dbms == MVDB_DB_MSSQL || dbms == MVDB_DB_SYBASE) && strcasecmp(m_userName.c_str(), "sa") == 0)
+        m_defaultSchema = "dbo";
+    else if (dbms == MVDB_DB_ORA || dbms == MVDB_DB_DB2 || dbms == MVDB_DB_SAP_HANA ||
+             dbms == MVDB_DB_HIRDB || dbms == MVDB_DB_INFORMIX)
+        m_defaultSchema = m_userName;
+    m_defaultSchema = NormalizeIdentifierCase(m_defaultSchema, this, nullptr);
+}
+
+CODBCDatabaseSession::CODBCDatabaseSession()
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::CODBCDatabaseSession");
+    Initialize();
+}
+
+CODBCDatabaseSession::~CODBCDatabaseSession()
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::~CODBCDatabaseSession");
+    Disconnect();
+}
+
+int CODBCDatabaseSession::Initialize()
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::Initialize");
+    m_hdbc = SQL_NULL_HDBC;
+    m_hFreeDbc = SQL_NULL_HDBC;
+    m_henv = SQL_NULL_HENV;
+    m_api = std::make_shared<CDatabaseApiODBC>();
+    m_inputStream = nullptr;
+    m_outputStream = nullptr;
+    return 0;
+}
+
+int CODBCDatabaseSession::get_DbmsVersion(DB_VERSION_INFO* version)
+{
+    if (version == nullptr)
+        return -1;
+    *version = m_dbmsVersion;
+    return 0;
+}
+
+int CODBCDatabaseSession::SetInputStream(std::istream* stream)
+{
+    m_inputStream = stream;
+    return 0;
+}
+
+int CODBCDatabaseSession::GetInputStream(std::istream** stream)
+{
+    if (stream == nullptr)
+        return -4;
+    *stream = m_inputStream;
+    return 0;
+}
+
+int CODBCDatabaseSession::SetOutputStream(std::ostream* stream)
+{
+    m_outputStream = stream;
+    return 0;
+}
+
+int CODBCDatabaseSession::GetOutputStream(std::ostream** stream)
+{
+    if (stream == nullptr)
+        return -4;
+    *stream = m_outputStream;
+    return 0;
+}
+
+int CODBCDatabaseSession::InitializeEnv()
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::InitializeEnv");
+    SQLHANDLE env = SQL_NULL_HANDLE;
+    if (GetApi()->SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) != SQL_SUCCESS)
+        return -1;
+    m_henv = env;
+    if (GetApi()->SQLSetEnvAttr(m_henv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                                0) != SQL_SUCCESS)
+        return -1;
+    return 0;
+}
+
+int CODBCDatabaseSession::UnInitializeEnv()
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::UnInitializeEnv");
+    GetApi()->SetDbmsVersion(m_dbmsVersion);
+    const SQLRETURN result = GetApi()->SQLFreeHandle(SQL_HANDLE_ENV, m_henv);
+    m_henv = SQL_NULL_HENV;
+    return result == SQL_SUCCESS ? 0 : -1;
+}
+
+std::shared_ptr<CDatabaseApi> CODBCDatabaseSession::ApiFactory(const std::string& name)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::ApiFactory");
+    if (m_apiFactoryForTests)
+        return m_apiFactoryForTests(name);
+    // A ".dsn" file naming a source folder is served by the C-ISAM back-end, which comes with
+    // the C-ISAM reader; until then such a file connects like any other file data source.
+    if (name.find(".dsn") != std::string::npos && !ReadSourceFolder(name).empty())
+        LogTraceF("\nWARNING C-ISAM data source %s is read through ODBC", name.c_str());
+    else if (name == "FIXED")
+        return std::make_shared<CDatabaseApiFake>();
+    return std::make_shared<CDatabaseApiODBC>();
+}
+
+int CODBCDatabaseSession::Connect()
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::Connect");
+    try
+    {
+        m_hdbc = SQL_NULL_HDBC;
+        m_hFreeDbc = SQL_NULL_HDBC;
+        m_connectName = m_databaseName;
+        m_completedConnection.clear();
+        int result = 0;
+        if (m_henv == SQL_NULL_HENV)
+            result = InitializeEnv();
+        if (result < 0)
+            throw result;
+        m_hdbc = AllocateConnect(m_connectName, m_catalogName, m_userName, m_password);
+        if (m_hdbc == SQL_NULL_HDBC)
+            throw -1;
+        result = LoadGeneralInfo();
+        if (result < 0)
+            throw result;
+        LoadOptionDefaults(m_dbmsVersion.primary.DbmsType);
+        const DbmsDescriptor& d = m_dbmsVersion.primary;
+        if ((d.DbmsType == MVDB_DB_DB2 && d.SubType == 0) || d.DbmsType == MVDB_DB_HIRDB ||
+            d.DbmsType == MVDB_DB_SAP_HANA)
+        {
+            const SQLRETURN rc = GetApi()->SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
+                                                             reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
+                                                             SQL_IS_UINTEGER);
+            if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            {
+                OnSQLError("Connecting error.", SQL_NULL_HSTMT, m_hdbc);
+                throw -1;
+            }
+        }
+        const bool connected = m_hdbc != SQL_NULL_HDBC && m_hdbc != reinterpret_cast<SQLHDBC>(~uintptr_t(0));
+        ::SetOption<bool>(this, "IsConnected", &connected);
+        return 0;
+    }
+    catch (int code)
+    {
+        Disconnect();
+        return code < 0 ? code : -1;
+    }
+    catch (...)
+    {
+        Disconnect();
+        return -1;
+    }
+}
+
+SQLHDBC CODBCDatabaseSession::AllocateConnect(const std::string& name, const std::string& catalog,
+                                              const std::string& user, const std::string& password)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::AllocateConnect");
+    m_api = ApiFactory(name);
+    m_currentApi = m_api.get();
+    m_api->SetDbmsVersion(m_dbmsVersion);
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (m_api->SQLAllocConnect(m_henv, &dbc) < 0)
+    {
+        OnSQLError("Can't create connection.", SQL_NULL_HSTMT, SQL_NULL_HDBC);
+        return SQL_NULL_HDBC;
+    }
+    const bool fileDsn = name.find(".dsn") != std::string::npos;
+    int32_t product = MVDB_DB_UNKNOWN;
+    if (!fileDsn)
+    {
+        const std::string description = GetDSNDescription();
+        product = GetDbmsTypeFromName(description, description);
+    }
+    const bool plainConnect = product == MVDB_DB_MySQL || product == MVDB_DB_INGRES;
+    // The completed text is built for the driver only: it holds the password and is never traced.
+    std::string text = (fileDsn ? "FILEDSN=" : "DSN=") + Braced(name);
+    if (!user.empty())
+        text += ";UID=" + Braced(user) + ";PWD=" + Braced(password);
+    if (plainConnect)
+        text += ";option=3145735";
+    const std::string currentCatalog = plainConnect ? std::string() : catalog;
+    SQLRETURN rc = SQL_SUCCESS;
+    if (!currentCatalog.empty())
+    {
+        rc = m_api->SQLSetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, Sql(currentCatalog),
+                                      static_cast<SQLINTEGER>(currentCatalog.size()));
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+        {
+            OnSQLError("Connecting error.", SQL_NULL_HSTMT, dbc);
+            m_api->SQLFreeConnect(dbc);
+            return SQL_NULL_HDBC;
+        }
+    }
+    if (plainConnect)
+    {
+        rc = m_api->SQLConnect(dbc, Sql(name), SQL_NTS, Sql(user), SQL_NTS, Sql(password), SQL_NTS);
+    }
+    else
+    {
+        SQLCHAR completed[1024] = {0};
+        SQLSMALLINT completedLength = 0;
+        rc = m_api->SQLDriverConnect(dbc, nullptr, Sql(text), SQL_NTS, completed, sizeof completed,
+                                     &completedLength, SQL_DRIVER_NOPROMPT);
+        completed[sizeof completed - 1] = 0;
+        m_completedConnection = reinterpret_cast<const char*>(completed);
+    }
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+    {
+        OnSQLError("Connecting error.", SQL_NULL_HSTMT, dbc);
+        m_api->SQLFreeConnect(dbc);
+        return SQL_NULL_HDBC;
+    }
+    return dbc;
+}
+
+std::string CODBCDatabaseSession::GetDSNDescription()
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetDSNDescription");
+    if (!m_dsnDescription.empty())
+        return m_dsnDescription;
+    for (;;)
+    {
+        SQLCHAR name[256] = {0};
+        SQLCHAR description[1024] = {0};
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT descriptionLength = 0;
+        const SQLRETURN rc = GetApi()->SQLDataSources(m_henv, SQL_FETCH_NEXT, name, 255, &nameLength,
+                                                      description, 1023, &descriptionLength);
+        if (rc < 0)
+            LogTrace("\n\tSQLDataSources Not returned by driver.");
+        if (rc != SQL_SUCCESS)
+            break;
+        if (strcasecmp(reinterpret_cast<const char*>(name), m_connectName.c_str()) == 0)
+        {
+            m_dsnDescription = reinterpret_cast<const char*>(description);
+            break;
+        }
+    }
+    // Start the next walk at the top of the list.
+    if (m_henv != SQL_NULL_HENV)
+    {
+        SQLCHAR name[256];
+        SQLCHAR description[1024];
+        SQLSMALLINT a = 0;
+        SQLSMALLINT b = 0;
+        while (GetApi()->SQLDataSources(m_henv, SQL_FETCH_NEXT, name, 255, &a, description, 1023, &b) ==
+               SQL_SUCCESS)
+        {
+        }
+    }
+    return m_dsnDescription;
+}
+
+int CODBCDatabaseSession::Disconnect()
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::Disconnect");
+    int result = 0;
+    auto step = [&result](const char* begin, const char* error, const std::function<void()>& action)
+    {
+        LogTraceF("%s", begin);
+        try
+        {
+            action();
+            LogTraceF("OK");
+        }
+        catch (...)
+        {
+            LogTraceF("Failed%s", error);
+            result = -1;
+        }
+    };
+    if (m_hdbc != SQL_NULL_HDBC)
+    {
+        step("\nGet SQLDisconnect(m_hdbc) begin...", "\nSQLDisconnect(m_hdbc) error",
+             [this] { GetApi()->SQLDisconnect(m_hdbc); });
+        step("\nGet SQLFreeConnect(m_hdbc) begin...", "\nSQLFreeConnect(m_hdbc) error",
+             [this] { GetApi()->SQLFreeConnect(m_hdbc); });
+    }
+    if (m_hFreeDbc != SQL_NULL_HDBC)
+    {
+        step("\nGet SQLDisconnect(m_hFreeDbc) begin...", "\nSQLDisconnect(m_hFreeDbc) error",
+             [this] { GetApi()->SQLDisconnect(m_hFreeDbc); });
+        step("\nGet SQLFreeConnect(m_hFreeDbc) begin...", "\nSQLFreeConnect(m_hFreeDbc) error",
+             [this] { GetApi()->SQLFreeConnect(m_hFreeDbc); });
+    }
+    if (m_henv != SQL_NULL_HENV)
+        step("\nGet UnInitializeEnv() begin...", "\nUnInitializeEnv() error", [this] { UnInitializeEnv(); });
+    m_hdbc = SQL_NULL_HDBC;
+    m_hFreeDbc = SQL_NULL_HDBC;
+    return result;
+}
+
+void CODBCDatabaseSession::OnSQLError(const char* context, SQLHSTMT stmt, SQLHDBC dbc)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::OnSQLError");
+    SQLCHAR state[6] = {0};
+    SQLCHAR message[512] = {0};
+    SQLINTEGER nativeError = 0;
+    SQLSMALLINT length = 0;
+    GetApi()->SQLError(m_henv, dbc, stmt, state, &nativeError, message, 511, &length);
+    const char* text = reinterpret_cast<const char*>(message);
+    IMVDBPtr<IMVDBErrorInfo> info(new CMVDBErrorInfo(nativeError, context, text));
+    m_errorInfo = info;
+    const std::string trace = std::string("\n<<<<SQLError\n") + text + "\n" +
+                              (context != nullptr ? context : "") + "\n>>>>\n" + GetProfilerCallStack(10);
+    LogTrace(trace.c_str());
+}
+
+SQLHSTMT CODBCDatabaseSession::AllocateStatement()
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::AllocateStatement");
+    try
+    {
+        if (m_hdbc == SQL_NULL_HDBC)
+        {
+            if (m_henv == SQL_NULL_HENV && InitializeEnv() < 0)
+                return SQL_NULL_HSTMT;
+            m_hdbc = AllocateConnect(m_connectName, m_catalogName, m_userName, m_password);
+            if (m_hdbc == SQL_NULL_HDBC)
+                return SQL_NULL_HSTMT;
+            const std::string warning =
+                "Warning - Querying database after closing connection\n" + GetProfilerCallStack(10);
+            LogTrace(warning.c_str());
+        }
+        SQLHDBC dbc = m_hdbc;
+        const bool ownConnection = m_dbmsVersion.primary.DbmsType == MVDB_DB_MSSQL;
+        if (ownConnection)
+        {
+            if (m_hFreeDbc != SQL_NULL_HDBC && m_catalogName.empty())
+            {
+                dbc = m_hFreeDbc;
+                m_hFreeDbc = SQL_NULL_HDBC;
+            }
+            else
+            {
+                dbc = AllocateConnect(m_connectName, m_catalogName, m_userName, m_password);
+                if (dbc == SQL_NULL_HDBC)
+                    return SQL_NULL_HSTMT;
+            }
+        }
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        if (GetApi()->SQLAllocStmt(dbc, &stmt) < 0)
+        {
+            OnSQLError("Allocate statement failed.", SQL_NULL_HSTMT, dbc);
+            if (ownConnection)
+            {
+                GetApi()->SQLDisconnect(dbc);
+                GetApi()->SQLFreeConnect(dbc);
+            }
+            return SQL_NULL_HSTMT;
+        }
+        if (ownConnection)
+            m_statementConnections[stmt] = dbc;
+        return stmt;
+    }
+    catch (...)
+    {
+        return SQL_NULL_HSTMT;
+    }
+}
+
+void CODBCDatabaseSession::FreeStatement(SQLHSTMT stmt)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::FreeStatement");
+    try
+    {
+        GetApi()->SQLFreeStmt(stmt, SQL_DROP);
+        const auto found = m_statementConnections.find(stmt);
+        if (found == m_statementConnections.end())
+            return;
+        if (m_hFreeDbc == SQL_NULL_HDBC)
+            m_hFreeDbc = found->second;
+        else
+        {
+            GetApi()->SQLDisconnect(found->second);
+            GetApi()->SQLFreeConnect(found->second);
+        }
+        m_statementConnections.erase(found);
+    }
+    catch (...)
+    {
+    }
+}
+
+// Runs one statement on a statement of its own; the result rows are not read.
+int CODBCDatabaseSession::ExecuteDirect(const char* sql)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::ExecuteDirect");
+    try
+    {
+        SQLHSTMT stmt = AllocateStatement();
+        if (stmt == SQL_NULL_HSTMT)
+            return -1;
+        const SQLRETURN rc = GetApi()->SQLExecDirect(stmt, Sql(sql != nullptr ? sql : ""), SQL_NTS);
+        if (rc < 0)
+            OnSQLError("Execute statement failed.", stmt, SQL_NULL_HDBC);
+        FreeStatement(stmt);
+        return rc < 0 ? -1 : 0;
+    }
+    catch (int code)
+    {
+        return code;
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}
+
+int CODBCDatabaseSession::set_DbmsVersion(const DB_VERSION_INFO* version)
+{
+    if (version == nullptr)
+        return -1;
+    SetDbmsType(*version);
+    return 0;
+}
+
+void CODBCDatabaseSession::SetDbmsType(const DB_VERSION_INFO& version)
+{
+    m_dbmsVersion = version;
+    if (m_api)
+        m_api->SetDbmsVersion(version);
+    BuildDefaultSchema();
+}
+
+int CODBCDatabaseSession::GetODBCInfo(std::vector<std::string>& list)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetODBCInfo");
+    list.clear();
+    if (m_henv == SQL_NULL_HENV)
+    {
+        const int result = InitializeEnv();
+        if (result < 0)
+            return result;
+    }
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;)
+    {
+        SQLCHAR name[32] = {0};
+        SQLCHAR description[256] = {0};
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT descriptionLength = 0;
+        const SQLRETURN rc = GetApi()->SQLDataSources(m_henv, direction, name, 32, &nameLength, description,
+                                                      256, &descriptionLength);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            break;
+        list.emplace_back(reinterpret_cast<const char*>(name));
+        list.emplace_back(reinterpret_cast<const char*>(description));
+        direction = SQL_FETCH_NEXT;
+    }
+    return 0;
+}
+
+int CODBCDatabaseSession::SetCurCatalog(const char* catalog)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::SetCurCatalog");
+    try
+    {
+        const std::string name = catalog != nullptr && *catalog != '\0' ? catalog : m_initialCatalog;
+        const DbmsDescriptor& d = m_dbmsVersion.primary;
+        if (d.DbmsType == MVDB_DB_MSSQL)
+        {
+            m_catalogName = name;
+            return 0;
+        }
+        if ((d.DbmsType == MVDB_DB_SYBASE && d.SubType == 1) || d.DbmsType == MVDB_DB_MySQL ||
+            d.DbmsType == MVDB_DB_INGRES)
+        {
+            // The catalog is an identifier: delimited, so its text cannot extend the statement.
+            std::string open = GetIdentifierOpenQuote(m_dbmsVersion);
+            std::string close = GetIdentifierCloseQuote(m_dbmsVersion);
+            if (open.empty())
+                open = close = "\"";
+            const std::string sql = "USE " + DelimitIdentifier(name, open, close);
+            return ExecuteDirect(sql.c_str());
+        }
+        return 0;
+    }
+    catch (int code)
+    {
+        return code;
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}
+
+std::string CODBCDatabaseSession::CachedQuery(const std::function<std::string()>& ask)
+{
+    m_queryBuilder.SetDatabaseName(m_databaseName);
+    m_queryBuilder.SetVersionInfo(m_dbmsVersion);
+    if (!m_cachedApi)
+        return ask();
+    m_queryBuilder.CachedMode = 1;
+    std::string query = ask();
+    if (!query.empty())
+    {
+        m_currentApi = m_cachedApi.get();
+        return query;
+    }
+    m_queryBuilder.CachedMode = 0;
+    query = ask();
+    m_currentApi = m_api.get();
+    return query;
+}
+
+int CODBCDatabaseSession::GetQuery(std::string& query, int queryType, const char* table, const char* refTable,
+                                   const char* colName, const char* refColName)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetQuery");
+    auto text = [](const char* s) { return std::string(s != nullptr ? s : ""); };
+    query = CachedQuery(
+        [&] {
+            return m_queryBuilder.GetQuery(queryType, text(table), text(refTable), text(colName),
+                                           text(refColName));
+        });
+    return 0;
+}
+
+int CODBCDatabaseSession::GetQuery(std::string& query, int queryType, const char* schemaPattern,
+                                   const char* objectPattern, bool withBody)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetQuery");
+    std::string target;
+    ::GetOption<std::string>(this, "targetDbmsName", &target);
+    m_queryBuilder.SetTargetDbmsName(target);
+    const std::string schema = schemaPattern != nullptr ? schemaPattern : "";
+    const std::string object = objectPattern != nullptr ? objectPattern : "";
+    query = CachedQuery([&] { return m_queryBuilder.GetQuery(queryType, schema, object, withBody); });
+    return 0;
+}
+
+int CODBCDatabaseSession::GetQuery(std::string& query, int queryType, const char* typeName)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetQuery");
+    const std::string name = typeName != nullptr ? typeName : "";
+    query = CachedQuery([&] { return m_queryBuilder.GetQuery(queryType, name); });
+    return 0;
+}
+
+std::string CODBCDatabaseSession::GetQuery(int queryType, int objectKind, const std::string&,
+                                           const std::string& schemaPattern, const std::string& objectPattern,
+                                           bool withBody)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetQuery");
+    return CachedQuery(
+        [&]
+        { return m_queryBuilder.GetQuery(queryType, objectKind, schemaPattern, objectPattern, withBody); });
+}
+
+std::string CODBCDatabaseSession::GetQuery(int queryType, const std::string& schemaPattern,
+                                           const std::string& objectPattern, const std::string& columnPattern,
+                                           bool withBody)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetQuery");
+    return CachedQuery(
+        [&] {
+            return m_queryBuilder.GetQuery(queryType, schemaPattern, objectPattern, columnPattern, withBody);
+        });
+}
+
+std::string CODBCDatabaseSession::GetQuery(int queryType, const QueryParameters& parameters)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetQuery");
+    m_queryBuilder.SetDatabaseName(m_databaseName);
+    m_queryBuilder.SetVersionInfo(m_dbmsVersion);
+    m_queryBuilder.SetDriverDescription(m_driverDescription);
+    std::string target;
+    ::GetOption<std::string>(this, "targetDbmsName", &target);
+    m_queryBuilder.SetTargetDbmsName(target);
+    return m_queryBuilder.GetQuery(queryType, parameters, true);
+}
+
+std::vector<QueryDefinition> CODBCDatabaseSession::GetQueries(int queryType)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetQueries");
+    m_queryBuilder.SetDatabaseName(m_databaseName);
+    m_queryBuilder.SetVersionInfo(m_dbmsVersion);
+    return m_queryBuilder.GetQueries(queryType);
+}
+
+// The cached back-end comes with the script back-end; a product with system-table queries
+// cannot be cached before it exists.
+int CODBCDatabaseSession::CacheSystemTables()
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::CacheSystemTables");
+    if (m_cachedApi)
+        return 0;
+    LogTrace("\n\nCaching system tables...");
+    if (GetQueries(MVDB_QUERY_SELECT_SYSTEMTABLE).empty())
+        return 100;
+    return -3;
+}
+
+// The row-count query object comes with the readers; until then every count is 0.
+long CODBCDatabaseSession::GetTableRowCount(const char*)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetTableRowCount");
+    return 0;
+}
+
+int CODBCDatabaseSession::ExecuteDatabaseQuery(const char*, std::string& result)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::ExecuteDatabaseQuery");
+    result = "<Error/>";
+    return -1;
+}
+
+int CODBCDatabaseSession::GetProcedureCallObject(MVDBProcedureCall*)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetProcedureCallObject");
+    return -1;
+}
+
+int CODBCDatabaseSession::CallProcedure(MVDBProcedureCall, std::string& result)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::CallProcedure");
+    result = "<Error/>";
+    return -1;
+}

@@ -1,0 +1,49 @@
+// The manager of MVDBOdbc and the library's factory export.
+#include "MVDBManager.h"
+
+#include "CODBCDatabaseSession.h"
+
+MVDBManager::MVDBManager()
+{
+    MV_PROFILE_SCOPE("MVDBManager::MVDBManager");
+}
+
+int MVDBManager::QueryInterface(const char* id, void** out)
+{
+    if (out == nullptr)
+        return -1;
+    *out = nullptr;
+    if (MVDBIdEquals(id, IMVDBManager::GetIDI()) || MVDBIdEquals(id, IMVDBManager2::GetIDI()))
+    {
+        *out = static_cast<IMVDBManager2*>(this);
+        AddRef();
+        return 0;
+    }
+    return MVDBUnknownT<IMVDBManager2>::QueryInterface(id, out);
+}
+
+IMVDBErrorInfo* MVDBManager::GetError()
+{
+    MV_PROFILE_SCOPE("MVDBManager::GetError");
+    IMVDBErrorInfo* error = m_lastError.Get();
+    if (error != nullptr)
+        error->AddRef();
+    return error;
+}
+
+int MVDBOdbc::CreateDatabaseSession(IMVDBDatabaseSession** session)
+{
+    MV_PROFILE_SCOPE("MVDBOdbc::CreateDatabaseSession");
+    if (session == nullptr)
+        return -1;
+    *session = nullptr;
+    CODBCDatabaseSession* created = new CODBCDatabaseSession();
+    const int result =
+        created->QueryInterface(IMVDBDatabaseSession::GetIDI(), reinterpret_cast<void**>(session));
+    if (result < 0)
+    {
+        created->Destroy();
+        *session = nullptr;
+    }
+    return result;
+}

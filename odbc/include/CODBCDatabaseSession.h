@@ -1,0 +1,211 @@
+// The database session: the abstract session holding connection texts, identity and error info,
+// and the ODBC session that adds handles, back-ends, the query builder and the connect logic.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "CColumnInfoT.h"
+#include "CDatabaseInfoT.h"
+#include "DatabaseApi.h"
+#include "IMVDBDatabaseSession.h"
+#include "QueryBuilder.h"
+
+class CDatabaseSession : public CDatabaseInfoT<IMVDBDatabaseSession, CPlainObjectInfo, CColumnInfoBase>
+{
+public:
+    CDatabaseSession();
+
+    int QueryInterface(const char* id, void** out) override;
+
+    int GetDatabaseName(char* buffer, unsigned size, unsigned* length) override;
+    int GetDbmsName(char* buffer, unsigned size, unsigned* length) override;
+    int GetDataSourceNameText(std::string& text) override { return Text(m_dataSourceName, text); }
+    int GetDriverName(std::string& text) override { return Text(m_driverName, text); }
+    int GetDriverVersion(std::string& text) override { return Text(m_driverVersion, text); }
+    int GetOdbcVersion(std::string& text) override { return Text(m_odbcVersion, text); }
+    int GetDatabaseNameText(std::string& text) override { return Text(m_databaseName, text); }
+    int GetCatalogName(std::string& text) override { return Text(m_catalogName, text); }
+    int GetDbmsNameText(std::string& text) override { return Text(m_dbmsName, text); }
+    int GetDbmsVersionText(std::string& text) override { return Text(m_dbmsVersionText, text); }
+    int GetIdentifierQuoteText(std::string& text) override { return Text(m_identifierQuote, text); }
+    int GetDefaultSchemaText(std::string& text) override { return Text(m_defaultSchema, text); }
+    int get_DataTypes(IMVDBListT<IMVDBDataTypeInfo>**) override { return -3; }
+    int CreateObject(const char*, const char*, const char*, int32_t) override { return -3; }
+    int AddObjectsToCache(int32_t, const char*, const char*, const char*, IMVDBListT<IMVDBUnknown>*) override
+    {
+        return -3;
+    }
+    int get_Objects(int32_t, const char*, IMVDBListT<IMVDBObjectInfo>**, int32_t) override { return -3; }
+    int get_Objects(int32_t, const char*, const char*, const char*, IMVDBListT<IMVDBObjectInfo>**,
+                    int32_t) override
+    {
+        return -3;
+    }
+    int GetCachedObjects(int32_t, const char*, const char*, const char*, IMVDBListT<IMVDBUnknown>**,
+                         int32_t) override
+    {
+        return -3;
+    }
+    int AddIdentifierTarget(int32_t, const char*, const char*, const char*, const char*, const char*) override
+    {
+        return -3;
+    }
+    int GetIdentifierTarget(int32_t, const char*, const char*, const char*, const char*,
+                            std::string&) override
+    {
+        return -3;
+    }
+    int AddIdentifierType(const char*, const char*) override { return -3; }
+    int GetIdentifierType(const char*, std::string&) override { return -3; }
+
+    int SetSpareText(const char* text) override { return Store(m_spareText, text); }
+    int SetDataSourceName(const char* name) override { return Store(m_databaseName, name); }
+    int SetCatalogName(const char* name) override { return Store(m_catalogName, name); }
+    int SetUserName(const char* name) override { return Store(m_userName, name); }
+    int SetPassword(const char* password) override { return Store(m_password, password); }
+    int set_Log(ILog* log) override;
+    int set_Profiler(IProfiler* profiler) override;
+    int get_ErrorInfo(IMVDBErrorInfo** errorInfo) override;
+    int set_ErrorInfo(IMVDBErrorInfo* errorInfo) override;
+    int ExecuteDirect(const char*) override { return -1; }
+    int GetTableTerm(char* buffer, unsigned size, unsigned* length) override;
+    int SetCurCatalog(const char*) override { return -3; }
+
+    const std::string& GetUserName() const { return m_userName; }
+    // Derives the default schema from the user name and the product.
+    virtual void BuildDefaultSchema();
+    const std::string& GetDefaultSchema() const { return m_defaultSchema; }
+    DB_VERSION_INFO GetDbmsVersion() const { return m_dbmsVersion; }
+
+protected:
+    ~CDatabaseSession() override = default;
+
+    static int Store(std::string& field, const char* text)
+    {
+        field = text != nullptr ? text : "";
+        return 0;
+    }
+    static int Text(const std::string& field, std::string& text)
+    {
+        text = field;
+        return 0;
+    }
+
+    SQLHDBC m_hdbc = SQL_NULL_HDBC;
+    std::string m_spareText;
+    std::string m_databaseName;
+    std::string m_catalogName;
+    std::string m_userName;
+    std::string m_password;
+    std::string m_tableTerm;
+    std::string m_defaultSchema;
+    IMVDBPtr<IMVDBErrorInfo> m_errorInfo;
+    std::string m_dbmsName;
+    std::string m_dbmsVersionText;
+    DB_VERSION_INFO m_dbmsVersion;
+    std::string m_identifierQuote;
+    bool m_cacheEnabled = true;
+    std::string m_dataSourceName;
+    std::string m_driverName;
+    std::string m_driverVersion;
+    std::string m_driverDescription;
+    std::string m_odbcVersion;
+};
+
+class CODBCDatabaseSession : public CDatabaseSession
+{
+public:
+    // Makes the back-end for a data source name (tests install their own).
+    typedef std::function<std::shared_ptr<CDatabaseApi>(const std::string& name)> ApiFactoryFunction;
+
+    CODBCDatabaseSession();
+
+    DB_VERSION_INFO* GetDbmsVersionPtr() override { return &m_dbmsVersion; }
+    int get_DbmsVersion(DB_VERSION_INFO* version) override;
+    int GetProcedureCallObject(MVDBProcedureCall* call) override;
+    int CallProcedure(MVDBProcedureCall call, std::string& result) override;
+    int SetInputStream(std::istream* stream) override;
+    int GetInputStream(std::istream** stream) override;
+    int SetOutputStream(std::ostream* stream) override;
+    int GetOutputStream(std::ostream** stream) override;
+    int SetEmulatedDbmsName(const char* name) override { return Store(m_emulatedDbmsName, name); }
+
+    int Connect() override;
+    int Disconnect() override;
+    int ExecuteDirect(const char* sql) override;
+    int set_DbmsVersion(const DB_VERSION_INFO* version) override;
+    CDatabaseApi* GetApi() override { return m_api.get(); }
+    SQLHSTMT AllocateStatement() override;
+    SQLHENV GetEnvironmentHandle() override { return m_henv; }
+    SQLHDBC GetConnectionHandle() override { return m_hdbc; }
+    int GetODBCInfo(std::vector<std::string>& list) override;
+    int SetCurCatalog(const char* catalog) override;
+    int GetQuery(std::string& query, int queryType, const char* table, const char* refTable,
+                 const char* colName, const char* refColName) override;
+    int GetQuery(std::string& query, int queryType, const char* schemaPattern, const char* objectPattern,
+                 bool withBody) override;
+    int GetQuery(std::string& query, int queryType, const char* typeName) override;
+    int CacheSystemTables() override;
+    long GetTableRowCount(const char* table) override;
+    int ExecuteDatabaseQuery(const char* query, std::string& result) override;
+
+    // List forms of the query request.
+    std::string GetQuery(int queryType, int objectKind, const std::string& spare,
+                         const std::string& schemaPattern, const std::string& objectPattern, bool withBody);
+    std::string GetQuery(int queryType, const std::string& schemaPattern, const std::string& objectPattern,
+                         const std::string& columnPattern, bool withBody);
+    std::string GetQuery(int queryType, const QueryParameters& parameters);
+    std::vector<QueryDefinition> GetQueries(int queryType);
+    std::string GetQueryDatabaseName() const { return m_queryBuilder.GetDatabaseName(); }
+    void SetNextvalForSequence(unsigned char value) { m_queryBuilder.SetUseNextvalForSequence(value != 0); }
+    void SetUseSystemColumnName(unsigned char value) { m_queryBuilder.SetUseSystemColumnName(value != 0); }
+
+    // The back-end the last selected query runs on, else the main back-end.
+    CDatabaseApi* GetCurrentApi() { return m_currentApi != nullptr ? m_currentApi : m_api.get(); }
+    // The driver description of the connect name in the data source list (looked up once).
+    std::string GetDSNDescription();
+    // Reads the driver's first diagnostic record into the error info and the trace.
+    void OnSQLError(const char* context, SQLHSTMT stmt, SQLHDBC dbc);
+    // Reads the driver and server facts, identifies the product and traces the general-info block.
+    int LoadGeneralInfo();
+    // Makes the product and version the session's (and its back-end's).
+    void SetDbmsType(const DB_VERSION_INFO& version);
+    void FreeStatement(SQLHSTMT stmt);
+
+    // Replaces the choice of back-end by data source name; used by tests only.
+    void SetApiFactoryForTests(ApiFactoryFunction factory) { m_apiFactoryForTests = std::move(factory); }
+
+protected:
+    ~CODBCDatabaseSession() override;
+
+    int Initialize();
+    int InitializeEnv();
+    int UnInitializeEnv();
+    std::shared_ptr<CDatabaseApi> ApiFactory(const std::string& name);
+    SQLHDBC AllocateConnect(const std::string& name, const std::string& catalog, const std::string& user,
+                            const std::string& password);
+
+private:
+    std::string CachedQuery(const std::function<std::string()>& ask);
+    SQLRETURN RunQuery(const std::string& sql, std::string* firstColumn, std::string* secondColumn = nullptr);
+
+    SQLHENV m_henv = SQL_NULL_HENV;
+    std::shared_ptr<CDatabaseApi> m_api;
+    std::shared_ptr<CDatabaseApi> m_cachedApi;
+    CDatabaseApi* m_currentApi = nullptr;
+    std::string m_connectName;
+    std::string m_dsnDescription;
+    std::string m_completedConnection;
+    std::string m_initialCatalog;
+    CQueryBuilder m_queryBuilder;
+    std::string m_emulatedDbmsName;
+    std::unordered_map<SQLHSTMT, SQLHDBC> m_statementConnections;
+    SQLHDBC m_hFreeDbc = SQL_NULL_HDBC;
+    std::istream* m_inputStream = nullptr;
+    std::ostream* m_outputStream = nullptr;
+    ApiFactoryFunction m_apiFactoryForTests;
+};

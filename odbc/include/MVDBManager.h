@@ -1,0 +1,54 @@
+// The front door of MVDBOdbc: the manager that the factory export hands out and that creates
+// database sessions.
+#pragma once
+
+#include "IMVDBDatabaseSession.h"
+#include "MVDBMain.h"
+
+class IMVDBManager : public IMVDBUnknown
+{
+public:
+    static const char* GetIDI() { return "IDIMVDBManager"; }
+
+    // Placeholders kept in their slots; each answers 0.
+    virtual int Reserved1() = 0;
+    virtual int Reserved2() = 0;
+    // The last error with a reference added, or null.
+    virtual IMVDBErrorInfo* GetError() = 0;
+    // A new, independent session with one reference for the caller.
+    virtual int CreateDatabaseSession(IMVDBDatabaseSession** session) = 0;
+
+protected:
+    ~IMVDBManager() = default;
+};
+
+class IMVDBManager2 : public IMVDBManager
+{
+public:
+    static const char* GetIDI() { return "IDIMVDBManager2"; }
+
+protected:
+    ~IMVDBManager2() = default;
+};
+
+class MVDBManager : public MVDBUnknownT<IMVDBManager2>
+{
+public:
+    MVDBManager();
+
+    int QueryInterface(const char* id, void** out) override;
+    int Reserved1() override { return 0; }
+    int Reserved2() override { return 0; }
+    IMVDBErrorInfo* GetError() override;
+
+protected:
+    ~MVDBManager() override = default;
+
+    IMVDBPtr<IMVDBErrorInfo> m_lastError;
+};
+
+class MVDBOdbc : public MVDBManager
+{
+public:
+    int CreateDatabaseSession(IMVDBDatabaseSession** session) override;
+};

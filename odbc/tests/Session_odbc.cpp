@@ -1,0 +1,133 @@
+// Sessions made by MVDBOdbc.so connect to the test databases, identify the product and trace the
+// general-info block; wrong logins fail with the driver's error and never alter the connection.
+#include "SessionTestSupport.h"
+
+#include "DbmsCatalog.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class SessionOdbcTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("ODBCINI") == nullptr)
+            GTEST_SKIP() << "ODBCINI is not set: no test databases";
+        ASSERT_NE(library.Create(), nullptr);
+        IMVDBPtr<IMVDBManager2> manager;
+        ASSERT_EQ(library.Create()("IDIMVDBManager2", manager.GetVoidAddressOf(), nullptr), 0);
+        ASSERT_EQ(manager->CreateDatabaseSession(session.GetAddressOf()), 0);
+        session->set_Log(trace.Log());
+    }
+
+    void TearDown() override
+    {
+        if (session)
+            session->set_Log(nullptr);
+        session.Clear();
+    }
+
+    int Connect(const char* dsn, const std::string& user, const std::string& password)
+    {
+        session->SetDataSourceName(dsn);
+        session->SetUserName(user.c_str());
+        session->SetPassword(password.c_str());
+        return session->Connect();
+    }
+
+    CMVDBOdbcLibrary library;
+    CTraceCapture trace;
+    IMVDBPtr<IMVDBDatabaseSession> session;
+};
+
+TEST_F(SessionOdbcTest, ConnectsAndIdentifiesEachTestDatabase)
+{
+    struct Case
+    {
+        const char* dsn;
+        bool withUser;
+        int32_t dbms;
+        const char* dbmsNameLine;
+    } cases[] = {
+        {"mv_pg", true, MVDB_DB_POSTGRESQL, "\tSQL_DBMS_NAME   PostgreSQL\n"},
+        {"mv_mysql", true, MVDB_DB_MySQL, "\tSQL_DBMS_NAME   MariaDB\n"},
+        {"mv_sqlite", false, MVDB_DB_UNKNOWN, "\tSQL_DBMS_NAME   SQLite\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dsn);
+        IMVDBPtr<IMVDBManager2> manager;
+        ASSERT_EQ(library.Create()(nullptr, manager.GetVoidAddressOf(), nullptr), 0);
+        ASSERT_EQ(manager->CreateDatabaseSession(session.GetAddressOf()), 0);
+        const std::string user = c.withUser ? EnvText("MV_TEST_USER") : "";
+        ASSERT_EQ(Connect(c.dsn, user, EnvText("MV_TEST_PASSWORD")), 0);
+        DB_VERSION_INFO version;
+        ASSERT_EQ(session->get_DbmsVersion(&version), 0);
+        EXPECT_EQ(version.primary.DbmsType, c.dbms);
+        std::string text;
+        session->GetDbmsVersionText(text);
+        EXPECT_FALSE(text.empty());
+        if (c.dbms == MVDB_DB_POSTGRESQL)
+        {
+            EXPECT_EQ(version.primary.MajorVersion, 15);
+        }
+        if (c.dbms != MVDB_DB_UNKNOWN)
+        {
+            EXPECT_GT(version.primary.MajorVersion, 0);
+        }
+        const std::string traced = trace.Text();
+        EXPECT_NE(traced.find("\nDatabase General Info:\n"), std::string::npos);
+        EXPECT_NE(traced.find(c.dbmsNameLine), std::string::npos) << traced;
+        EXPECT_EQ(session->Disconnect(), 0);
+    }
+    // the password is in no trace line, and neither is the completed connection text
+    EXPECT_EQ(trace.Text().find(EnvText("MV_TEST_PASSWORD")), std::string::npos);
+}
+
+TEST_F(SessionOdbcTest, WrongPasswordFailsWithTheDriverError)
+{
+    for (const char* dsn : {"mv_pg", "mv_mysql"})
+    {
+        SCOPED_TRACE(dsn);
+        const std::string wrong = EnvText("MV_TEST_PASSWORD") + "-wrong";
+        EXPECT_EQ(Connect(dsn, EnvText("MV_TEST_USER"), wrong), -1);
+        IMVDBPtr<IMVDBErrorInfo> error;
+        ASSERT_EQ(session->get_ErrorInfo(error.GetAddressOf()), 0);
+        ASSERT_TRUE(error);
+        char description[64];
+        unsigned length = 0;
+        error->get_Description(description, sizeof description, &length);
+        EXPECT_STREQ(description, "Connecting error.");
+        char native[512];
+        error->get_NativeInfo(native, sizeof native, &length);
+        EXPECT_GT(length, 0u);
+        int code = 0;
+        error->get_Code(&code);
+        if (std::string(dsn) == "mv_mysql")
+        {
+            EXPECT_EQ(code, 1045); // access denied
+        }
+        EXPECT_NE(trace.Text().find(std::string("\n<<<<SQLError\n") + native), std::string::npos);
+        EXPECT_EQ(trace.Text().find(wrong), std::string::npos);
+        EXPECT_EQ(session->GetConnectionHandle(), nullptr);
+    }
+}
+
+TEST_F(SessionOdbcTest, UserNameCannotAddConnectionAttributes)
+{
+    const std::string user = EnvText("MV_TEST_USER");
+    const std::string password = EnvText("MV_TEST_PASSWORD");
+    // Read as attributes, these names would log in as the real user with the right password.
+    for (const std::string& name : {"nobody;UID=" + user, "nobody};UID=" + user + ";PWD=" + password})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Connect("mv_pg", name, password), -1);
+    }
+    EXPECT_EQ(Connect("mv_mysql", "nobody;UID=" + user, password), -1);
+    EXPECT_EQ(Connect("mv_pg", user, password), 0);
+}
+
+} // namespace
