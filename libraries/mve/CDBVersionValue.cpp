@@ -1,11 +1,14 @@
 // Parsing and testing of version-range conditions.
 #include "CDBVersionValue.h"
 
+#include "MVDBModule.h"
+
 #include <cstdlib>
 #include <cstring>
 
 void CDBVersionValue::Set(const char* text, bool isInclusive)
 {
+    MV_PROFILE_SCOPE("CDBVersionValue::Set");
     inclusive = isInclusive;
     const std::string t = text ? text : "";
     const size_t dot = t.find('.');
@@ -22,6 +25,7 @@ void CDBVersionValue::Set(const char* text, bool isInclusive)
 Ver::Ver(int dbmsType, int subType, const char* range, int accept)
     : DbmsType(dbmsType), SubType(subType), acceptUnknown(accept != 0)
 {
+    MV_PROFILE_SCOPE("Ver::Ver");
     std::string text = range ? range : "";
     if (text.empty() || text.find('-') == std::string::npos)
         text = "*-*";
@@ -46,6 +50,7 @@ Ver::Ver(int dbmsType, int subType, const char* range, int accept)
 
 bool Ver::IsValid(int dbmsType, int subType, unsigned int major, unsigned int minor) const
 {
+    MV_PROFILE_SCOPE("Ver::IsValid");
     if (DbmsType != -1 && DbmsType != dbmsType)
         return false;
     if (SubType != -2 && SubType != subType)

@@ -4,8 +4,11 @@
 
 #include "CRegex.h"
 
+#include "MVDBModule.h"
+
 CRegex::CRegex(const std::string& pattern) : m_pattern(pattern)
 {
+    MV_PROFILE_SCOPE("CRegex::CRegex");
     int error = 0;
     PCRE2_SIZE offset = 0;
     m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_pattern.c_str()), m_pattern.size(), 0, &error,
@@ -16,12 +19,14 @@ CRegex::CRegex(const std::string& pattern) : m_pattern(pattern)
 
 CRegex::~CRegex()
 {
+    MV_PROFILE_SCOPE("CRegex::~CRegex");
     pcre2_match_data_free(m_matchData);
     pcre2_code_free(m_code);
 }
 
 bool CRegex::Match(const std::string& subject)
 {
+    MV_PROFILE_SCOPE("CRegex::Match");
     m_subject = subject;
     m_matched = false;
     if (!m_code || !m_matchData)
@@ -34,6 +39,7 @@ bool CRegex::Match(const std::string& subject)
 
 std::string CRegex::GetGroup(int n) const
 {
+    MV_PROFILE_SCOPE("CRegex::GetGroup");
     uint32_t groups = 0;
     if (m_code)
         pcre2_pattern_info(m_code, PCRE2_INFO_CAPTURECOUNT, &groups);

@@ -1,6 +1,8 @@
 // Growable byte buffer, buffered byte streams and printf-style formatting of the system library.
 #include "MVEBuffer.h"
 
+#include "MVDBModule.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -14,6 +16,7 @@ static const char* const kBufferSource = "MVEBuffer";
 
 void ThrowMVException(int code, const char* file, int line, const char* format, ...)
 {
+    MV_PROFILE_SCOPE("Mve::ThrowMVException");
     std::string text;
     va_list args;
     va_start(args, format);
@@ -24,16 +27,19 @@ void ThrowMVException(int code, const char* file, int line, const char* format, 
 
 MVBuffer::MVBuffer(int n)
 {
+    MV_PROFILE_SCOPE("MVBuffer::MVBuffer");
     Resize(static_cast<unsigned int>(n));
 }
 
 MVBuffer::~MVBuffer()
 {
+    MV_PROFILE_SCOPE("MVBuffer::~MVBuffer");
     std::free(data);
 }
 
 void MVBuffer::Allocate(int n)
 {
+    MV_PROFILE_SCOPE("MVBuffer::Allocate");
     if (n == capacity)
         return;
     if (n < 0)
@@ -52,6 +58,7 @@ void MVBuffer::Allocate(int n)
 
 void MVBuffer::Reallocate(int n)
 {
+    MV_PROFILE_SCOPE("MVBuffer::Reallocate");
     if (n == capacity)
         return;
     if (n < 0)
@@ -70,6 +77,7 @@ void MVBuffer::Reallocate(int n)
 
 void MVBuffer::Free()
 {
+    MV_PROFILE_SCOPE("MVBuffer::Free");
     if (!data)
         return;
     std::free(data);
@@ -101,6 +109,7 @@ uint64_t MVBufferedInput::End() const
 
 uint64_t MVBufferedInput::Read(void* destination, uint64_t length)
 {
+    MV_PROFILE_SCOPE("MVBufferedInput::Read");
     const uint64_t end = End();
     if (m_position >= end)
         return 0;
@@ -118,6 +127,7 @@ bool MVBufferedInput::IsEnd()
 
 bool MVBufferedInput::Skip(uint64_t count)
 {
+    MV_PROFILE_SCOPE("MVBufferedInput::Skip");
     const uint64_t end = End();
     m_position = (count <= end && m_position <= end - count) ? m_position + count : end;
     return true;
@@ -125,18 +135,21 @@ bool MVBufferedInput::Skip(uint64_t count)
 
 bool MVBufferedInput::Seek(uint64_t position)
 {
+    MV_PROFILE_SCOPE("MVBufferedInput::Seek");
     m_position = std::min(position, End());
     return true;
 }
 
 bool MVBufferedInput::Rewind()
 {
+    MV_PROFILE_SCOPE("MVBufferedInput::Rewind");
     m_position = 0;
     return true;
 }
 
 bool MVBufferedInput::SeekToEnd()
 {
+    MV_PROFILE_SCOPE("MVBufferedInput::SeekToEnd");
     m_position = End();
     return true;
 }
@@ -151,6 +164,7 @@ static unsigned int CheckedLength(uint64_t n)
 
 void MVBufferedOutput::Write(const void* source, uint64_t length)
 {
+    MV_PROFILE_SCOPE("MVBufferedOutput::Write");
     const uint64_t end = m_position + length;
     if (end < m_position)
         ThrowMVException(-993, kBufferSource, 76, "Not enough memory, try to alloc: %llu",
@@ -163,6 +177,7 @@ void MVBufferedOutput::Write(const void* source, uint64_t length)
 
 bool MVBufferedOutput::Seek(uint64_t position)
 {
+    MV_PROFILE_SCOPE("MVBufferedOutput::Seek");
     m_buffer->Resize(CheckedLength(position));
     m_position = position;
     return true;
@@ -170,18 +185,21 @@ bool MVBufferedOutput::Seek(uint64_t position)
 
 bool MVBufferedOutput::Rewind()
 {
+    MV_PROFILE_SCOPE("MVBufferedOutput::Rewind");
     m_position = 0;
     return true;
 }
 
 bool MVBufferedOutput::SeekToEnd()
 {
+    MV_PROFILE_SCOPE("MVBufferedOutput::SeekToEnd");
     m_position = m_buffer->size > 0 ? static_cast<uint64_t>(m_buffer->size) : 0;
     return true;
 }
 
 void FormatStringV(std::string& out, const char* format, va_list args)
 {
+    MV_PROFILE_SCOPE("Mve::FormatStringV");
     out.clear();
     if (!format || !*format)
         return;
@@ -208,6 +226,7 @@ void FormatStringV(std::string& out, const char* format, va_list args)
 
 void FormatString(std::string& out, const char* format, ...)
 {
+    MV_PROFILE_SCOPE("Mve::FormatString");
     va_list args;
     va_start(args, format);
     FormatStringV(out, format, args);
@@ -216,6 +235,7 @@ void FormatString(std::string& out, const char* format, ...)
 
 std::string Format(const char* format, ...)
 {
+    MV_PROFILE_SCOPE("Mve::Format");
     std::string out;
     va_list args;
     va_start(args, format);

@@ -1,6 +1,8 @@
 // Code-page conversions over iconv with a settable ANSI code page.
 #include "MVECodePage.h"
 
+#include "MVDBModule.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -73,12 +75,14 @@ bool Convert(const char* input, size_t length, const char* from, const char* to,
 
 void SetAnsiCodePage(const std::string& name)
 {
+    MV_PROFILE_SCOPE("SetAnsiCodePage");
     std::lock_guard<std::mutex> lock(g_pageLock);
     g_ansiPage = name.empty() ? "UTF-8" : name;
 }
 
 std::string GetAnsiCodePage()
 {
+    MV_PROFILE_SCOPE("GetAnsiCodePage");
     std::lock_guard<std::mutex> lock(g_pageLock);
     return g_ansiPage;
 }
@@ -86,12 +90,14 @@ std::string GetAnsiCodePage()
 bool ConvertCodePage(const std::string& text, const char* from, const char* to, std::string& out,
                      bool substitute)
 {
+    MV_PROFILE_SCOPE("ConvertCodePage");
     const std::string question = "?";
     return Convert(text.data(), text.size(), from, to, out, substitute ? &question : nullptr, 1);
 }
 
 std::wstring AnsiToWide(const std::string& text)
 {
+    MV_PROFILE_SCOPE("AnsiToWide");
     std::string bytes;
     if (!Convert(text.data(), text.size(), GetAnsiCodePage().c_str(), "WCHAR_T", bytes, nullptr, 1))
         return std::wstring();
@@ -100,6 +106,7 @@ std::wstring AnsiToWide(const std::string& text)
 
 std::string WideToAnsi(const std::wstring& text)
 {
+    MV_PROFILE_SCOPE("WideToAnsi");
     std::string out;
     const std::string page = GetAnsiCodePage();
     const std::string question = "?";
@@ -110,12 +117,14 @@ std::string WideToAnsi(const std::wstring& text)
 
 bool HasUtf8Bom(const char* text)
 {
+    MV_PROFILE_SCOPE("HasUtf8Bom");
     return text && std::strlen(text) > 2 && static_cast<unsigned char>(text[0]) == 0xEF &&
            static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF;
 }
 
 char* Utf8ToAnsiAlloc(const char* utf8)
 {
+    MV_PROFILE_SCOPE("Utf8ToAnsiAlloc");
     if (!utf8)
         return nullptr;
     std::string ansi;
@@ -129,6 +138,7 @@ char* Utf8ToAnsiAlloc(const char* utf8)
 
 const std::string& Utf8ToAnsi(const char* utf8, std::string& out)
 {
+    MV_PROFILE_SCOPE("Utf8ToAnsi");
     out.clear();
     if (!utf8)
         return out;
@@ -146,6 +156,7 @@ const std::string& Utf8ToAnsi(const char* utf8, std::string& out)
 
 const std::string& AnsiToUtf8(const std::string& ansi, std::string& out)
 {
+    MV_PROFILE_SCOPE("AnsiToUtf8");
     const std::string page = GetAnsiCodePage();
     ConvertCodePage(ansi, page.c_str(), "UTF-8", out, false);
     return out;

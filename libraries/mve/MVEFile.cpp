@@ -1,6 +1,8 @@
 // Path and folder functions over POSIX calls.
 #include "MVEFile.h"
 
+#include "MVDBModule.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fnmatch.h>
@@ -67,6 +69,7 @@ std::string RealPath(const std::string& path)
 
 std::string IncludePathSeparator(const std::string& path, bool slashStyle)
 {
+    MV_PROFILE_SCOPE("IncludePathSeparator");
     if (path.empty())
         return path;
     std::string out = path;
@@ -87,11 +90,13 @@ std::string IncludePathSeparator(const std::string& path, bool slashStyle)
 
 std::string CombinePath(const std::string& folder, const std::string& name, bool slashStyle)
 {
+    MV_PROFILE_SCOPE("CombinePath");
     return IncludePathSeparator(folder, slashStyle) + name;
 }
 
 std::string MakeAbsolutePath(const std::string& base, const std::string& path)
 {
+    MV_PROFILE_SCOPE("MakeAbsolutePath");
     const bool drive =
         path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
     if ((!path.empty() && IsSeparator(path[0])) || drive)
@@ -109,6 +114,7 @@ std::string MakeAbsolutePath(const std::string& base, const std::string& path)
 
 std::string GetCurrentDir()
 {
+    MV_PROFILE_SCOPE("GetCurrentDir");
     static std::once_flag once;
     static std::string current;
     std::call_once(once,
@@ -128,18 +134,21 @@ std::string GetCurrentDir()
 
 std::string ExtractFileName(const std::string& path)
 {
+    MV_PROFILE_SCOPE("ExtractFileName");
     const size_t at = LastSeparator(path);
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
 std::string ExtractFileDir(const std::string& path)
 {
+    MV_PROFILE_SCOPE("ExtractFileDir");
     const size_t at = LastSeparator(path);
     return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
 std::string RemoveFileExtension(const std::string& path)
 {
+    MV_PROFILE_SCOPE("RemoveFileExtension");
     const size_t sep = LastSeparator(path);
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (sep != std::string::npos && dot < sep))
@@ -149,6 +158,7 @@ std::string RemoveFileExtension(const std::string& path)
 
 int CreateDirectoryPath(const std::string& path)
 {
+    MV_PROFILE_SCOPE("CreateDirectoryPath");
     if (path.empty())
         return 0;
     std::string target = path;
@@ -170,6 +180,7 @@ int CreateDirectoryPath(const std::string& path)
 
 int DeletePath(const std::string& path, bool clearAttributes)
 {
+    MV_PROFILE_SCOPE("DeletePath");
     struct stat st;
     if (lstat(path.c_str(), &st) != 0)
         return errno == ENOENT ? 1 : 0;
@@ -201,6 +212,7 @@ int DeletePath(const std::string& path, bool clearAttributes)
 
 std::string GetFolderOfPath(const char* path)
 {
+    MV_PROFILE_SCOPE("GetFolderOfPath");
     const std::string p = path ? path : "";
     const size_t at = LastSeparator(p);
     return at == std::string::npos ? std::string("./") : p.substr(0, at + 1);
@@ -238,6 +250,7 @@ std::string ReadXdgDocuments(const std::string& home)
 
 std::string GetDocumentsFolder()
 {
+    MV_PROFILE_SCOPE("GetDocumentsFolder");
     const char* homeEnv = std::getenv("HOME");
     const std::string home = homeEnv ? homeEnv : "";
     const char* direct = std::getenv("XDG_DOCUMENTS_DIR");
@@ -251,11 +264,13 @@ std::string GetDocumentsFolder()
 
 bool MakeFolder(const char* path)
 {
+    MV_PROFILE_SCOPE("MakeFolder");
     return path && *path && mkdir(path, 0777) == 0;
 }
 
 bool MakeFolderPath(const char* path)
 {
+    MV_PROFILE_SCOPE("MakeFolderPath");
     if (!path || !*path)
         return false;
     if (MakeFolder(path))
@@ -272,18 +287,21 @@ bool MakeFolderPath(const char* path)
 
 void CFileFinder::SetFolder(const std::string& folder)
 {
+    MV_PROFILE_SCOPE("CFileFinder::SetFolder");
     m_folder = folder;
     m_pattern = m_folder + m_mask;
 }
 
 void CFileFinder::SetMask(const std::string& mask)
 {
+    MV_PROFILE_SCOPE("CFileFinder::SetMask");
     m_mask = mask;
     m_pattern = m_folder + m_mask;
 }
 
 std::vector<FindData> CFileFinder::Find() const
 {
+    MV_PROFILE_SCOPE("CFileFinder::Find");
     std::vector<FindData> found;
     const std::string folder = m_folder.empty() ? std::string("./") : IncludePathSeparator(m_folder, true);
     DIR* dir = opendir(folder.c_str());
@@ -349,6 +367,7 @@ const char* const kOwnBinaries[] = {
 
 CFileVersionInfo::CFileVersionInfo(const std::string& fileName)
 {
+    MV_PROFILE_SCOPE("CFileVersionInfo::CFileVersionInfo");
     const std::string file = RealPath(fileName);
     if (file.empty())
         return;
@@ -371,6 +390,7 @@ CFileVersionInfo::CFileVersionInfo(const std::string& fileName)
 bool CFileVersionInfo::GetFileVersion(uint16_t& major, uint16_t& minor, uint16_t& build,
                                       uint16_t& revision) const
 {
+    MV_PROFILE_SCOPE("CFileVersionInfo::GetFileVersion");
     if (!m_hasVersion)
         return false;
     major = MV_VERSION_MAJOR;

@@ -1,6 +1,8 @@
 // Script tokenizer: one pass over the text, each token decided by its first character.
 #include "MVEParser.h"
 
+#include "MVDBModule.h"
+
 #include <algorithm>
 
 #include "MVEException.h"
@@ -25,7 +27,10 @@ bool Contains(const std::vector<char>& list, char c)
 }
 } // namespace
 
-MVEParser::MVEParser() : signChars{'{', '}', '(', ')', '.', ','} {}
+MVEParser::MVEParser() : signChars{'{', '}', '(', ')', '.', ','}
+{
+    MV_PROFILE_SCOPE("MVEParser::MVEParser");
+}
 
 bool MVEParser::IsSkip(char c) const
 {
@@ -44,6 +49,7 @@ bool MVEParser::IsOperatorChar(char c) const
 
 std::vector<MVEToken> MVEParser::Parse(const std::string& text)
 {
+    MV_PROFILE_SCOPE("MVEParser::Parse");
     operatorChars.clear();
     for (const std::string& op : operators)
         for (char c : op)

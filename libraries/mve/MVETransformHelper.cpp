@@ -1,6 +1,8 @@
 // XML text to document over libxml2 with external loading switched off.
 #include "MVETransformHelper.h"
 
+#include "MVDBModule.h"
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
@@ -32,6 +34,7 @@ struct ParserCtxtDeleter
 
 int CTransformHelper::set_Input(const std::string& xml)
 {
+    MV_PROFILE_SCOPE("CTransformHelper::set_Input");
     if (xml.empty() || xml.size() > static_cast<size_t>(INT_MAX))
         return -1;
     xmlInitParser();
@@ -59,6 +62,7 @@ int CTransformHelper::set_Input(const std::string& xml)
 
 int CTransformHelper::set_Input(XmlDocPtr document)
 {
+    MV_PROFILE_SCOPE("CTransformHelper::set_Input");
     if (!document)
         return -1;
     m_input = std::move(document);
@@ -67,6 +71,7 @@ int CTransformHelper::set_Input(XmlDocPtr document)
 
 int ParseXmlText(XmlDocPtr& document, const std::string& xml)
 {
+    MV_PROFILE_SCOPE("Mve::ParseXmlText");
     document.reset();
     CTransformHelper helper;
     if (helper.set_Input(xml) != 0)

@@ -1,6 +1,8 @@
 // Operating-system error texts, CSV decoding, character-buffer edits and export delimiters.
 #include "MVEUtils.h"
 
+#include "MVDBModule.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -31,6 +33,7 @@ std::string Upper(const char* text)
 
 const char* CSystemError::GetErrorMessage(const char* context, int code)
 {
+    MV_PROFILE_SCOPE("CSystemError::GetErrorMessage");
     Mve::FormatString(m_message, "%s\nOS Error: %d - ", context ? context : "", code);
     char text[512];
     // The GNU strerror_r answers a pointer that may or may not be the given buffer.
@@ -42,6 +45,7 @@ const char* CSystemError::GetErrorMessage(const char* context, int code)
 
 const char* CCSVString::ConvertFromCSV(const char* text)
 {
+    MV_PROFILE_SCOPE("CCSVString::ConvertFromCSV");
     if (!text || !*text)
         return text;
     const char* p = text;
@@ -66,6 +70,7 @@ const char* CCSVString::ConvertFromCSV(const char* text)
 
 char ParseCharValue(const char* text)
 {
+    MV_PROFILE_SCOPE("ParseCharValue");
     if (!text)
         return 0;
     if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && HexValue(text[2]) >= 0)
@@ -80,6 +85,7 @@ char ParseCharValue(const char* text)
 
 std::string UnescapeControlChars(const std::string& source)
 {
+    MV_PROFILE_SCOPE("UnescapeControlChars");
     std::string out;
     out.reserve(source.size());
     for (size_t i = 0; i < source.size(); ++i)
@@ -114,6 +120,7 @@ std::string UnescapeControlChars(const std::string& source)
 
 char* UnescapeControlChars(const char* source, char* destination)
 {
+    MV_PROFILE_SCOPE("UnescapeControlChars");
     if (!source || !destination)
         return destination;
     const std::string out = UnescapeControlChars(std::string(source));
@@ -124,6 +131,7 @@ char* UnescapeControlChars(const char* source, char* destination)
 
 bool IsWordInList(const char* list, const char* word)
 {
+    MV_PROFILE_SCOPE("IsWordInList");
     if (!list || !*list || !word || !*word)
         return false;
     const std::string l = Upper(list);
@@ -139,6 +147,7 @@ bool IsWordInList(const char* list, const char* word)
 
 std::string DoubleCharInText(const char* text, char c, int* length)
 {
+    MV_PROFILE_SCOPE("DoubleCharInText");
     std::string out;
     if (text)
         for (const char* p = text; *p; ++p)
@@ -154,6 +163,7 @@ std::string DoubleCharInText(const char* text, char c, int* length)
 
 std::string& ReplaceAllInPlace(std::string& text, const std::string& pattern, const std::string& replacement)
 {
+    MV_PROFILE_SCOPE("ReplaceAllInPlace");
     if (pattern.empty())
         return text;
     size_t at = 0;
@@ -167,6 +177,7 @@ std::string& ReplaceAllInPlace(std::string& text, const std::string& pattern, co
 
 char* ReplaceChar(char* text, char from, char to)
 {
+    MV_PROFILE_SCOPE("ReplaceChar");
     if (!text)
         return nullptr;
     for (char* p = text; *p; ++p)
@@ -177,6 +188,7 @@ char* ReplaceChar(char* text, char from, char to)
 
 std::string& ReplaceChar(std::string& text, char from, char to)
 {
+    MV_PROFILE_SCOPE("ReplaceChar");
     for (char& c : text)
         if (c == from)
             c = to;
@@ -185,6 +197,7 @@ std::string& ReplaceChar(std::string& text, char from, char to)
 
 CExportDelimiters::CExportDelimiters(DB_VERSION_INFO target)
 {
+    MV_PROFILE_SCOPE("CExportDelimiters::CExportDelimiters");
     if (target.primary.DbmsType == 3 && target.primary.SubType == 3)
     {
         columnPlaceholder = "CDEL";
