@@ -88,6 +88,8 @@ template <int N, class I> class CObjectInfoBaseT : public MVDBOptionSetT<I>, pub
 public:
     CObjectInfoBaseT() : m_databaseInfo(std::make_shared<CDatabaseInfoLink>()), m_links(this)
     {
+        // The typed setters take and drop references; hold one so they cannot free the object.
+        ++this->m_refCount;
         // The option "DatabaseInfo" reads the link cell, so it turns null with the container.
         MVDBOptionSetT<I>::SetOption("DatabaseInfo", MVDBTypeKey<IMVDBDatabaseInfo2*>(),
                                      &m_databaseInfo->Info);
@@ -96,6 +98,7 @@ public:
         CObjectInfoBaseT::SetAttribute("id", std::to_string(id).c_str());
         const std::string xmlName = MVDBIdentifierTypeToString(N);
         ::SetOption<std::string>(this, "XMLName", &xmlName);
+        --this->m_refCount;
     }
 
     int QueryInterface(const char* id, void** out) override

@@ -1,0 +1,536 @@
+// XSLT transformers over libxml2/libxslt/libexslt. Extension objects are found per transform by
+// namespace URI and function name (without regard to case) through the XPath function lookup.
+#include "MVXslt.h"
+
+#include <libexslt/exslt.h>
+#include <libxml/parser.h>
+#include <libxml/xpathInternals.h>
+#include <libxslt/extensions.h>
+#include <libxslt/extra.h>
+#include <libxslt/functions.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/variables.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+
+#include "../libraries/MVDBCommonHelpers/include/ILog.h"
+#include "../libraries/MVDBCommonHelpers/include/IProfiler.h"
+
+namespace xml
+{
+namespace
+{
+
+constexpr const char* kMsxslNamespace = "urn:schemas-microsoft-com:xslt";
+// The function through which a document parameter reaches the stylesheet (no core function has
+// this name, and a stylesheet cannot call it without a prefix by accident of another meaning).
+constexpr const char* kDocumentParameterFunction = "mv-document-parameter";
+// Input and stylesheets: no network, no external entities, no DTD loading.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+
+std::mutex g_hookMutex;
+ILog* g_log = nullptr;
+IProfiler* g_profiler = nullptr;
+
+void ErrorSink(void*, const char* format, ...)
+{
+    char text[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    if (g_log != nullptr)
+        g_log->Trace(text);
+}
+
+void InitLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       xmlInitParser();
+                       exsltRegisterAll();
+                       xsltRegisterExtModuleFunction(BAD_CAST "node-set", BAD_CAST kMsxslNamespace,
+                                                     xsltFunctionNodeSet);
+                       // Error texts go to the trace when a log is installed, never to stderr.
+                       xmlSetGenericErrorFunc(nullptr, ErrorSink);
+                       xsltSetGenericErrorFunc(nullptr, ErrorSink);
+                   });
+}
+
+struct XmlDocFree
+{
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using OwnedDoc = std::unique_ptr<xmlDoc, XmlDocFree>;
+
+xmlDoc* ParseText(const std::string& text, const char* url)
+{
+    if (text.empty())
+        return nullptr;
+    return xmlReadMemory(text.data(), static_cast<int>(text.size()), url, nullptr, kParseOptions);
+}
+
+// What one Transform call binds: extension objects, document parameters, documents it made.
+struct TransformState
+{
+    const std::vector<XsltExtensionObject>* Extensions = nullptr;
+    const std::vector<std::pair<std::string, OwnedDoc>>* DocumentParameters = nullptr;
+    std::vector<OwnedDoc> ResultDocuments;
+};
+
+const XsltFunction* FindFunction(const TransformState& state, const xmlChar* name, const xmlChar* uri)
+{
+    if (name == nullptr || uri == nullptr || state.Extensions == nullptr)
+        return nullptr;
+    for (const XsltExtensionObject& object : *state.Extensions)
+    {
+        if (object.NamespaceUri != reinterpret_cast<const char*>(uri))
+            continue;
+        for (const XsltFunction& function : object.Functions)
+            if (strcasecmp(function.Name.c_str(), reinterpret_cast<const char*>(name)) == 0)
+                return &function;
+    }
+    return nullptr;
+}
+
+std::string NodeText(xmlNode* node)
+{
+    if (node == nullptr)
+        return std::string();
+    if (node->type == XML_DOCUMENT_NODE)
+        node = xmlDocGetRootElement(reinterpret_cast<xmlDoc*>(node));
+    if (node == nullptr)
+        return std::string();
+    xmlBuffer* buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, node->doc, node, 0, 0);
+    std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return text;
+}
+
+void DispatchFunction(xmlXPathParserContextPtr parser, int nargs)
+{
+    xsltTransformContextPtr ctxt = xsltXPathGetTransformContext(parser);
+    auto* state = ctxt != nullptr ? static_cast<TransformState*>(ctxt->_private) : nullptr;
+    const XsltFunction* function =
+        state != nullptr ? FindFunction(*state, parser->context->function, parser->context->functionURI)
+                         : nullptr;
+    if (function == nullptr)
+    {
+        xmlXPathErr(parser, XPATH_UNKNOWN_FUNC_ERROR);
+        return;
+    }
+    if (nargs != static_cast<int>(function->Arguments.size()))
+    {
+        xmlXPathErr(parser, XPATH_INVALID_ARITY);
+        return;
+    }
+    std::vector<XsltValue> arguments(nargs);
+    for (int i = nargs - 1; i >= 0; --i)
+    {
+        XsltValue& value = arguments[i];
+        value.Kind = function->Arguments[i];
+        switch (value.Kind)
+        {
+        case XsltKind::String:
+        {
+            xmlChar* text = xmlXPathPopString(parser);
+            value.Text = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+            xmlFree(text);
+            break;
+        }
+        case XsltKind::Number:
+            value.Number = xmlXPathPopNumber(parser);
+            break;
+        case XsltKind::Boolean:
+            value.Boolean = xmlXPathPopBoolean(parser) != 0;
+            break;
+        case XsltKind::NodeSet:
+        {
+            xmlNodeSet* nodes = xmlXPathPopNodeSet(parser);
+            if (nodes != nullptr)
+                for (int n = 0; n < nodes->nodeNr; ++n)
+                    value.Nodes.push_back(NodeText(nodes->nodeTab[n]));
+            xmlXPathFreeNodeSet(nodes);
+            break;
+        }
+        }
+        if (parser->error != XPATH_EXPRESSION_OK)
+            return;
+    }
+    XsltValue result;
+    try
+    {
+        result = function->Call(arguments);
+    }
+    catch (...)
+    {
+        ErrorSink(nullptr, "\nERROR: extension function %s failed", function->Name.c_str());
+        xmlXPathErr(parser, XPATH_EXPR_ERROR);
+        return;
+    }
+    switch (result.Kind)
+    {
+    case XsltKind::String:
+        valuePush(parser, xmlXPathNewString(BAD_CAST result.Text.c_str()));
+        break;
+    case XsltKind::Number:
+        valuePush(parser, xmlXPathNewFloat(result.Number));
+        break;
+    case XsltKind::Boolean:
+        valuePush(parser, xmlXPathNewBoolean(result.Boolean ? 1 : 0));
+        break;
+    case XsltKind::NodeSet:
+    {
+        xmlDoc* doc = ParseText(result.Text, "nodeset.xml");
+        if (doc == nullptr)
+        {
+            valuePush(parser, xmlXPathNewNodeSet(nullptr));
+            break;
+        }
+        state->ResultDocuments.emplace_back(doc);
+        valuePush(parser, xmlXPathNewNodeSet(reinterpret_cast<xmlNode*>(doc)));
+        break;
+    }
+    }
+}
+
+// A document parameter: the document handed in by SetDocumentParameter.
+void DocumentParameterFunction(xmlXPathParserContextPtr parser, int nargs)
+{
+    if (nargs != 1)
+    {
+        xmlXPathErr(parser, XPATH_INVALID_ARITY);
+        return;
+    }
+    xmlChar* name = xmlXPathPopString(parser);
+    const std::string wanted = name != nullptr ? reinterpret_cast<const char*>(name) : "";
+    xmlFree(name);
+    xsltTransformContextPtr ctxt = xsltXPathGetTransformContext(parser);
+    auto* state = ctxt != nullptr ? static_cast<TransformState*>(ctxt->_private) : nullptr;
+    if (state != nullptr && state->DocumentParameters != nullptr)
+        for (const auto& parameter : *state->DocumentParameters)
+            if (parameter.first == wanted)
+            {
+                valuePush(parser, xmlXPathNewNodeSet(reinterpret_cast<xmlNode*>(parameter.second.get())));
+                return;
+            }
+    valuePush(parser, xmlXPathNewNodeSet(nullptr));
+}
+
+// Keeps libxslt's own lookup (registered and module functions) and adds the bound objects.
+xmlXPathFunction LookupFunction(void* data, const xmlChar* name, const xmlChar* uri)
+{
+    auto ctxt = static_cast<xsltTransformContextPtr>(data);
+    if (ctxt == nullptr || name == nullptr)
+        return nullptr;
+    if (uri == nullptr)
+        return std::strcmp(reinterpret_cast<const char*>(name), kDocumentParameterFunction) == 0
+                   ? DocumentParameterFunction
+                   : nullptr;
+    if (xmlXPathFunction known = xsltXPathFunctionLookup(ctxt->xpathCtxt, name, uri))
+        return known;
+    auto* state = static_cast<TransformState*>(ctxt->_private);
+    if (state != nullptr && FindFunction(*state, name, uri) != nullptr)
+        return DispatchFunction;
+    return nullptr;
+}
+
+class CProfilePoint
+{
+public:
+    explicit CProfilePoint(const char* name)
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        m_profiler = g_profiler;
+        if (m_profiler != nullptr)
+        {
+            m_profiler->AddRef();
+            m_id = m_profiler->RegisterPoint(name);
+            m_profiler->EnterPoint(m_id);
+        }
+    }
+    ~CProfilePoint()
+    {
+        if (m_profiler == nullptr)
+            return;
+        m_profiler->LeavePoint(m_id);
+        m_profiler->Release();
+    }
+    CProfilePoint(const CProfilePoint&) = delete;
+    CProfilePoint& operator=(const CProfilePoint&) = delete;
+
+private:
+    IProfiler* m_profiler = nullptr;
+    int m_id = 0;
+};
+
+class CXMLTransformer : public XMLTransformer
+{
+public:
+    ~CXMLTransformer() override
+    {
+        if (m_style != nullptr)
+            xsltFreeStylesheet(m_style);
+    }
+
+    bool LoadStylesheet(const std::string& text) override
+    {
+        InitLibraries();
+        xmlDoc* doc = ParseText(text, "noname.xsl");
+        if (doc == nullptr)
+            return false;
+        xsltStylesheetPtr style = xsltParseStylesheetDoc(doc);
+        if (style == nullptr)
+        {
+            xmlFreeDoc(doc);
+            return false;
+        }
+        if (m_style != nullptr)
+            xsltFreeStylesheet(m_style);
+        m_style = style;
+        ++m_styleLoads;
+        return true;
+    }
+
+    bool LoadInput(const std::string& text, const std::string& baseUrl) override
+    {
+        InitLibraries();
+        xmlDoc* doc = ParseText(text, baseUrl.empty() ? "noname.xml" : baseUrl.c_str());
+        if (doc == nullptr)
+            return false;
+        m_input.reset(doc);
+        ++m_inputLoads;
+        return true;
+    }
+
+    bool SetParameter(const std::string& name, const std::string& expression) override
+    {
+        if (name.empty())
+            return false;
+        SetParameterEntry({name, expression, true});
+        return true;
+    }
+
+    bool SetTextParameter(const std::string& name, const std::string& value) override
+    {
+        if (name.empty())
+            return false;
+        SetParameterEntry({name, value, false});
+        return true;
+    }
+
+    bool SetDocumentParameter(const std::string& name, const std::string& xmlText) override
+    {
+        InitLibraries();
+        if (name.empty())
+            return false;
+        xmlDoc* doc = ParseText(xmlText, "parameter.xml");
+        if (doc == nullptr)
+            return false;
+        // A parameter name is a plain word; it is quoted into the call below.
+        if (name.find('\'') != std::string::npos)
+        {
+            xmlFreeDoc(doc);
+            return false;
+        }
+        bool replaced = false;
+        for (auto& document : m_documents)
+            if (document.first == name)
+            {
+                document.second.reset(doc);
+                replaced = true;
+            }
+        if (!replaced)
+            m_documents.emplace_back(name, OwnedDoc(doc));
+        const std::string call = std::string(kDocumentParameterFunction) + "('" + name + "')";
+        SetParameterEntry({name, call, true});
+        return true;
+    }
+
+    void Reset() override
+    {
+        m_parameters.clear();
+        m_documents.clear();
+        m_result.clear();
+    }
+
+    bool Transform(const std::vector<XsltExtensionObject>& extensions) override
+    {
+        CProfilePoint point("XMLTransformer::Transform");
+        m_result.clear();
+        if (m_style == nullptr || !m_input)
+            return false;
+        xsltTransformContextPtr ctxt = xsltNewTransformContext(m_style, m_input.get());
+        if (ctxt == nullptr)
+            return false;
+        TransformState state;
+        state.Extensions = &extensions;
+        state.DocumentParameters = &m_documents;
+        ctxt->_private = &state;
+        xmlXPathRegisterFuncLookup(ctxt->xpathCtxt, LookupFunction, ctxt);
+
+        xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+        xsltSetCtxtSecurityPrefs(prefs, ctxt);
+
+        bool ok = true;
+        for (const Parameter& parameter : m_parameters)
+        {
+            const int r = parameter.IsExpression
+                              ? xsltEvalOneUserParam(ctxt, BAD_CAST parameter.Name.c_str(),
+                                                     BAD_CAST parameter.Value.c_str())
+                              : xsltQuoteOneUserParam(ctxt, BAD_CAST parameter.Name.c_str(),
+                                                      BAD_CAST parameter.Value.c_str());
+            ok = ok && r == 0;
+        }
+        xmlDoc* result =
+            ok ? xsltApplyStylesheetUser(m_style, m_input.get(), nullptr, nullptr, nullptr, ctxt) : nullptr;
+        ok = result != nullptr && ctxt->state != XSLT_STATE_ERROR && ctxt->state != XSLT_STATE_STOPPED;
+        if (ok)
+        {
+            xmlChar* text = nullptr;
+            int length = 0;
+            if (xsltSaveResultToString(&text, &length, result, m_style) == 0)
+            {
+                if (text != nullptr)
+                    m_result.assign(reinterpret_cast<const char*>(text), length);
+            }
+            else
+                ok = false;
+            xmlFree(text);
+        }
+        if (result != nullptr)
+            xmlFreeDoc(result);
+        ctxt->_private = nullptr;
+        xsltFreeTransformContext(ctxt);
+        xsltFreeSecurityPrefs(prefs);
+        return ok;
+    }
+
+    const std::string& GetResult() const override { return m_result; }
+    int GetStylesheetLoadCount() const override { return m_styleLoads; }
+    int GetInputLoadCount() const override { return m_inputLoads; }
+
+private:
+    struct Parameter
+    {
+        std::string Name;
+        std::string Value;
+        bool IsExpression;
+    };
+
+    // A parameter set again replaces its earlier value.
+    void SetParameterEntry(Parameter parameter)
+    {
+        for (Parameter& existing : m_parameters)
+            if (existing.Name == parameter.Name)
+            {
+                existing = std::move(parameter);
+                return;
+            }
+        m_parameters.push_back(std::move(parameter));
+    }
+
+    xsltStylesheetPtr m_style = nullptr;
+    OwnedDoc m_input;
+    std::vector<Parameter> m_parameters;
+    std::vector<std::pair<std::string, OwnedDoc>> m_documents;
+    std::string m_result;
+    int m_styleLoads = 0;
+    int m_inputLoads = 0;
+};
+
+} // namespace
+
+XsltValue XsltValue::FromString(std::string text)
+{
+    XsltValue value;
+    value.Kind = XsltKind::String;
+    value.Text = std::move(text);
+    return value;
+}
+
+XsltValue XsltValue::FromNumber(double number)
+{
+    XsltValue value;
+    value.Kind = XsltKind::Number;
+    value.Number = number;
+    return value;
+}
+
+XsltValue XsltValue::FromBoolean(bool flag)
+{
+    XsltValue value;
+    value.Kind = XsltKind::Boolean;
+    value.Boolean = flag;
+    return value;
+}
+
+XsltValue XsltValue::FromXml(std::string xmlText)
+{
+    XsltValue value;
+    value.Kind = XsltKind::NodeSet;
+    value.Text = std::move(xmlText);
+    return value;
+}
+
+std::shared_ptr<XMLTransformer> CreateXMLTransformer(int)
+{
+    InitLibraries();
+    return std::make_shared<CXMLTransformer>();
+}
+
+std::shared_ptr<xmlDoc> CreateXMLDocument(const std::string& text)
+{
+    InitLibraries();
+    xmlDoc* doc = ParseText(text, "noname.xml");
+    if (doc == nullptr)
+        return nullptr;
+    return std::shared_ptr<xmlDoc>(doc, XmlDocFree());
+}
+
+void InitLog(ILog* log)
+{
+    InitLibraries();
+    if (log != nullptr)
+        log->AddRef();
+    ILog* old = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        old = g_log;
+        g_log = log;
+    }
+    if (old != nullptr)
+        old->Release();
+}
+
+void InitProfiler(IProfiler* profiler)
+{
+    if (profiler != nullptr)
+        profiler->AddRef();
+    IProfiler* old = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        old = g_profiler;
+        g_profiler = profiler;
+    }
+    if (old != nullptr)
+        old->Release();
+}
+
+} // namespace xml
