@@ -34,8 +34,10 @@ XsltValue AddDepend(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args
 {
     IMVDBPtr<IMVDBObjectInfo> object = FindObject(info, args[0].Text);
     IMVDBPtr<IMVDBObjectInfo> other = FindObject(info, args[1].Text);
-    if (object && other)
-        object->AddDepend(other.Get(), static_cast<int32_t>(args[2].Number));
+    const double level = args[2].Number;
+    // A level that is not a number in range (NaN from a bad text) records nothing.
+    if (object && other && level >= INT32_MIN && level <= INT32_MAX)
+        object->AddDepend(other.Get(), static_cast<int32_t>(level));
     return XsltValue::FromString("");
 }
 

@@ -1,0 +1,132 @@
+// XSLT transformers: extension functions by name without regard to case with converted
+// arguments, literal text parameters, document parameters, and the forbidden file writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include <unistd.h>
+
+#include "MVXslt.h"
+
+namespace
+{
+
+const char* kHeader = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+                      "xmlns:t=\"urn:Test\" xmlns:msxsl=\"urn:schemas-microsoft-com:xslt\" "
+                      "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">"
+                      "<xsl:output method=\"text\"/>";
+
+std::string RunStylesheet(const std::string& templates,
+                          const std::vector<xml::XsltExtensionObject>& extensions = {},
+                          const std::function<void(xml::XMLTransformer&)>& prepare = nullptr,
+                          bool* ok = nullptr)
+{
+    auto transformer = xml::CreateXMLTransformer(0);
+    EXPECT_TRUE(transformer->LoadStylesheet(std::string(kHeader) + templates + "</xsl:stylesheet>"));
+    EXPECT_TRUE(transformer->LoadInput("<doc><item n=\"1\"/><item n=\"2\"/></doc>", ""));
+    if (prepare)
+        prepare(*transformer);
+    const bool done = transformer->Transform(extensions);
+    if (ok != nullptr)
+        *ok = done;
+    else
+        EXPECT_TRUE(done);
+    return transformer->GetResult();
+}
+
+xml::XsltExtensionObject TestObject(std::vector<std::string>& calls)
+{
+    xml::XsltExtensionObject object;
+    object.NamespaceUri = "urn:Test";
+    object.Functions.push_back({"Describe",
+                                {xml::XsltKind::String, xml::XsltKind::Number, xml::XsltKind::Boolean},
+                                [&calls](const std::vector<xml::XsltValue>& a)
+                                {
+                                    calls.push_back(
+                                        a[0].Text + "|" +
+                                        (std::isnan(a[1].Number) ? "NaN" : std::to_string(int(a[1].Number))) +
+                                        "|" + (a[2].Boolean ? "true" : "false"));
+                                    return xml::XsltValue::FromString("ok");
+                                }});
+    object.Functions.push_back({"Nodes",
+                                {xml::XsltKind::NodeSet},
+                                [](const std::vector<xml::XsltValue>& a)
+                                {
+                                    std::string all;
+                                    for (const std::string& node : a[0].Nodes)
+                                        all += node;
+                                    return xml::XsltValue::FromXml("<wrap>" + all + "</wrap>");
+                                }});
+    return object;
+}
+
+TEST(Xslt, ExtensionFunctionsMatchWithoutCaseAndConvertArguments)
+{
+    std::vector<std::string> calls;
+    const std::string output = RunStylesheet(
+        "<xsl:template match=\"/\"><xsl:value-of select=\"t:describe(/doc/item[2]/@n, '7', 1)\"/>"
+        "<xsl:value-of select=\"t:DESCRIBE(3, 'x', '')\"/>"
+        "<xsl:value-of select=\"count(t:nodes(//item)/wrap/item)\"/></xsl:template>",
+        {TestObject(calls)});
+    EXPECT_EQ(output, "okok2");
+    EXPECT_EQ(calls, (std::vector<std::string>{"2|7|true", "3|NaN|false"}));
+}
+
+TEST(Xslt, UnknownFunctionOrWrongArgumentCountFailsTheTransform)
+{
+    std::vector<std::string> calls;
+    bool ok = true;
+    RunStylesheet("<xsl:template match=\"/\"><xsl:value-of select=\"t:describe('a')\"/></xsl:template>",
+                  {TestObject(calls)}, nullptr, &ok);
+    EXPECT_FALSE(ok);
+    RunStylesheet("<xsl:template match=\"/\"><xsl:value-of select=\"t:missing()\"/></xsl:template>",
+                  {TestObject(calls)}, nullptr, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST(Xslt, TextParametersAreLiteralAndDocumentParametersAreNodeSets)
+{
+    const std::string output = RunStylesheet(
+        "<xsl:param name=\"p\"/><xsl:param name=\"Options\"/>"
+        "<xsl:template match=\"/\"><xsl:value-of select=\"$p\"/>|"
+        "<xsl:value-of select=\"$Options/Options/Option[@name='b']/@value\"/>|"
+        "<xsl:value-of select=\"count(msxsl:node-set($Options)//Option)\"/></xsl:template>",
+        {},
+        [](xml::XMLTransformer& t)
+        {
+            EXPECT_TRUE(t.SetTextParameter("p", "first"));
+            EXPECT_TRUE(t.SetTextParameter("p", "it's \"/doc\" | count(//*)"));
+            EXPECT_TRUE(t.SetDocumentParameter(
+                "Options",
+                "<Options><Option name=\"a\" value=\"1\"/><Option name=\"b\" value=\"2\"/></Options>"));
+        });
+    EXPECT_EQ(output, "it's \"/doc\" | count(//*)|2|2");
+}
+
+TEST(Xslt, StylesheetsCannotWriteFiles)
+{
+    const std::string path = ::testing::TempDir() + "mvxslt_forbidden.txt";
+    ::unlink(path.c_str());
+    bool ok = true;
+    RunStylesheet("<xsl:template match=\"/\"><exsl:document href=\"" + path +
+                      "\">x</exsl:document></xsl:template>",
+                  {}, nullptr, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(::access(path.c_str(), F_OK), 0);
+}
+
+TEST(Xslt, BadTextIsRefused)
+{
+    auto transformer = xml::CreateXMLTransformer(0);
+    EXPECT_FALSE(transformer->LoadStylesheet(""));
+    EXPECT_FALSE(transformer->LoadStylesheet("<xsl:stylesheet"));
+    EXPECT_FALSE(transformer->LoadStylesheet("<notxslt/>"));
+    EXPECT_FALSE(transformer->LoadInput("<a>", ""));
+    EXPECT_FALSE(transformer->Transform());
+    EXPECT_EQ(xml::CreateXMLDocument("<a/>") != nullptr, true);
+    EXPECT_EQ(xml::CreateXMLDocument("<a"), nullptr);
+}
+
+} // namespace
