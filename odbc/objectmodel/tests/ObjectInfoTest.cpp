@@ -393,4 +393,43 @@ TEST(DataTypeInfo, SizeAppliesAsLengthOrPrecisionByKind)
     EXPECT_EQ(text->get_Unsigned(&isUnsigned), 300);
 }
 
+TEST(DataTypeInfoList, WalksTheProductCatalogAndSkipsSynonyms)
+{
+    DB_VERSION_INFO postgres;
+    postgres.primary.DbmsType = 7;
+    IMVDBPtr<CMVDBDatabaseInfo> info(new CMVDBDatabaseInfo(postgres));
+    IMVDBPtr<CDataTypeInfoList> list(new CDataTypeInfoList(info));
+    ASSERT_EQ(list->Load(), 0);
+    const size_t records = GetSourceTypeList(postgres).size();
+    size_t items = 0, synonyms = 0;
+    for (;;)
+    {
+        IMVDBPtr<IMVDBDataTypeInfo> item;
+        const int r = list->get_Next(item.GetAddressOf());
+        if (r == 100)
+            break;
+        if (r == 400)
+        {
+            ++synonyms;
+            continue;
+        }
+        ASSERT_EQ(r, 0);
+        ++items;
+        EXPECT_EQ(StrOption(item, "XMLName"), "DataType");
+        char name[128] = {};
+        unsigned length = 0;
+        item->get_TypeName(name, sizeof name, &length);
+        EXPECT_GT(length, 0u);
+    }
+    EXPECT_EQ(items + synonyms, records);
+    EXPECT_GT(items, 0u);
+    EXPECT_EQ(list->Add(nullptr), static_cast<int>(0x80004001u));
+
+    DB_VERSION_INFO none;
+    none.primary.DbmsType = 999;
+    IMVDBPtr<CDataTypeInfoList> empty(
+        new CDataTypeInfoList(IMVDBPtr<CMVDBDatabaseInfo>(new CMVDBDatabaseInfo(none))));
+    EXPECT_EQ(empty->Load(), 300);
+}
+
 } // namespace
