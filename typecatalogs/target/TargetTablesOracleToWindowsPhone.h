@@ -6,8 +6,8 @@
 #include "TypeCatalogRecords.h"
 
 extern const TargetTypeRecord Oracle102TargetTypeRows[90];
-extern const TargetTypeRecord Oracle83TargetTypeRows[88];
-extern const TargetTypeRecord Oracle92TargetTypeRows[89];
+extern const TargetTypeRecord (&Oracle83TargetTypeRows)[88];
+extern const TargetTypeRecord (&Oracle92TargetTypeRows)[89];
 extern const TargetTypeRecord PervasiveTargetTypeRows[51];
 extern const TargetTypeRecord Postgres82TargetTypeRows[65];
 extern const TargetTypeRecord Postgres84TargetTypeRows[65];
