@@ -10,7 +10,7 @@ extern const TargetTypeRecord (&Oracle83TargetTypeRows)[88];
 extern const TargetTypeRecord (&Oracle92TargetTypeRows)[89];
 extern const TargetTypeRecord PervasiveTargetTypeRows[51];
 extern const TargetTypeRecord Postgres82TargetTypeRows[65];
-extern const TargetTypeRecord Postgres84TargetTypeRows[65];
+extern const TargetTypeRecord (&Postgres84TargetTypeRows)[65];
 extern const TargetTypeRecord SapHanaTargetTypeRows[67];
 extern const TargetTypeRecord SolidTargetTypeRows[46];
 extern const TargetTypeRecord Sybase125TargetTypeRows[59];
