@@ -211,7 +211,16 @@ protected:
     ~CDatabaseInfoT() override
     {
         // Objects that outlive the container must not reach it; then the registry lets them go.
-        ReleaseLinks(this);
+        IMVDBDatabaseInfo2* self = this;
+        ReleaseLinks(self);
+        for (const auto& entry : m_objects)
+        {
+            // Also a pointer written into the option directly, not through set_DatabaseInfo.
+            void* stored = nullptr;
+            if (entry.second->GetOption("DatabaseInfo", MVDBTypeKey<IMVDBDatabaseInfo2*>(), &stored) == 0 &&
+                stored != nullptr && *static_cast<IMVDBDatabaseInfo2**>(stored) == self)
+                *static_cast<IMVDBDatabaseInfo2**>(stored) = nullptr;
+        }
         auto objects = std::move(m_objects);
         m_objects.clear();
         objects.clear();

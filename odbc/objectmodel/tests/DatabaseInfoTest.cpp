@@ -194,6 +194,7 @@ TEST(DatabaseInfo, QueryInterfaceAnswersTheDatabaseInfoIds)
 TEST(DatabaseInfo, ReleasingTheContainerFreesItsLinkedObjects)
 {
     IMVDBPtr<IMVDBObjectInfo> survivor;
+    IMVDBPtr<CPlainObjectInfo> foreign;
     {
         auto info = NewInfo();
         auto table = NewObject(info, 0);
@@ -206,7 +207,14 @@ TEST(DatabaseInfo, ReleasingTheContainerFreesItsLinkedObjects)
         for (int i = 0; i < 200; ++i) // more objects than the container keeps links for at once
             NewObject(info, 5);
         survivor = index;
+        // Registered with its back pointer written as a plain option value.
+        foreign = new CPlainObjectInfo();
+        ASSERT_EQ(info->set_ObjectId(IdOf(foreign), foreign), 0);
+        foreign->Release();
+        IMVDBDatabaseInfo2* self = info.Get();
+        ::SetOption<IMVDBDatabaseInfo2*>(foreign.Get(), "DatabaseInfo", &self);
     }
+    EXPECT_EQ(foreign->get_DatabaseInfo(), nullptr);
     // The container and every object but the one still held are gone (LeakSanitizer checks);
     // the survivor no longer reaches its container nor the freed table.
     EXPECT_EQ(survivor->get_DatabaseInfo(), nullptr);
