@@ -8,7 +8,7 @@ extern const TargetTypeRecord IPhoneTargetTypeRows[9];
 extern const TargetTypeRecord JavaTargetTypeRows[35];
 extern const TargetTypeRecord KshTargetTypeRows[46];
 extern const TargetTypeRecord Mssql8TargetTypeRows[69];
-extern const TargetTypeRecord Mssql9TargetTypeRows[72];
+extern const TargetTypeRecord (&Mssql9TargetTypeRows)[72];
 extern const TargetTypeRecord Mssql10TargetTypeRows[91];
 extern const TargetTypeRecord (&MySql40TargetTypeRows)[84];
 extern const TargetTypeRecord MySql41TargetTypeRows[84];
