@@ -1,0 +1,542 @@
+// The parser component: grammar configuration from the database info, the parse in its three
+// modes, the varying-parsing retry, failure reports and the in-process tree-to-serial step.
+#include "CMVDBSQLParser.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <unistd.h>
+
+#include "MVDBOptionAccess.h"
+#include "MVECodePage.h"
+#include "MVParserTrace.h"
+#include "MVXslt.h"
+#include "MVXsltResources.h"
+
+namespace
+{
+
+bool g_parentTool = false;
+
+bool EqualsNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
+}
+
+std::vector<std::string> SplitAll(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    size_t from = 0;
+    for (;;)
+    {
+        const size_t at = text.find(separator, from);
+        if (at == std::string::npos)
+        {
+            pieces.push_back(text.substr(from));
+            return pieces;
+        }
+        pieces.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+}
+
+std::string ExecutablePath()
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+std::string ToAnsi(const std::string& text)
+{
+    std::string out;
+    return Utf8ToAnsi(text.c_str(), out);
+}
+
+} // namespace
+
+void CParserErrorInfo::AddErrorText(const std::string& text)
+{
+    const auto it = m_counts.find(text);
+    if (it != m_counts.end())
+    {
+        ++it->second;
+        return;
+    }
+    m_counts.emplace(text, 1);
+    MVDBErrorDetailList* list = nullptr;
+    if (get_List(&list) == 0)
+        list->push_back(text);
+}
+
+bool CMVDBSQLParser::ParentToolFlag()
+{
+    return g_parentTool;
+}
+
+CMVDBSQLParser::CMVDBSQLParser(const std::string& grammarName, const std::string& baseFolder)
+{
+    const std::string exe = ExecutablePath();
+    m_patternTool =
+        exe.find("MVStyleForge") != std::string::npos || exe.find("MVLogicForge") != std::string::npos;
+    LogTraceF("\nMVParser%s : Creation...", grammarName.c_str());
+    m_lexer = std::make_unique<CSQLGrammarLexer>(grammarName, m_patternTool, baseFolder);
+    m_parser = std::make_unique<CSQLGrammarParser>(grammarName, m_patternTool, baseFolder);
+    // Bound from the start, so a Parse before set_Mode has a lexer.
+    if (!m_parser->Bind(m_lexer.get()))
+        throw MVGrammarKeeper::CGrammarError("parser stacks cannot be allocated");
+    LogTraceF("OK");
+}
+
+CMVDBSQLParser::~CMVDBSQLParser()
+{
+    m_object.Clear();
+    m_lastError.Clear();
+    m_dbInfo.Clear();
+    m_parser.reset();
+    m_lexer.reset();
+}
+
+int CMVDBSQLParser::QueryInterface(const char* id, void** out)
+{
+    if (out == nullptr)
+        return -1;
+    *out = nullptr;
+    if (MVDBIdEquals(id, IMVDBUnknown::GetIDI()) || MVDBIdEquals(id, IMVDBSQLParser::GetIDI()))
+    {
+        *out = static_cast<IMVDBSQLParser*>(this);
+        AddRef();
+        return 0;
+    }
+    return -1;
+}
+
+int CMVDBSQLParser::DbmsId()
+{
+    DB_VERSION_INFO version;
+    if (m_dbInfo && m_dbInfo->get_DbmsVersion(&version) >= 0)
+        return version.primary.DbmsType;
+    return 36;
+}
+
+int CMVDBSQLParser::set_DatabaseInfo(IMVDBDatabaseInfo2* info)
+{
+    m_dbInfo = info;
+    if (!info)
+        return 0;
+    IMVDBPtr<IMVDBDatabaseInfo2> options;
+    if (info->QueryInterface(IMVDBDatabaseInfo2::GetIDI(), options.GetVoidAddressOf()) != 0 || !options)
+        options = info;
+    IMVDBDatabaseInfo2* set = options.Get();
+
+    std::string pr4gl;
+    GetParam(set, "PARSER_PR_4GL", &pr4gl);
+    if (pr4gl != "WIN")
+        m_lexer->m_Extension.windowsPlatform = false;
+    std::string varying = "NO";
+    GetParam(set, "OPTION_VARYING_PARSING", &varying);
+    m_varying = EqualsNoCase(varying, "YES");
+    int size = 102400;
+    GetParam(set, "EXT_PARSER_SIZE", &size);
+    m_parseSize = m_serialSize = size;
+    std::string api;
+    if (GetParam(set, "API_SOURCE_DB", &api))
+        m_lexer->m_Extension.apiSource = api;
+
+    DB_VERSION_INFO version;
+    info->get_DbmsVersion(&version);
+    const DbmsDescriptor& d = version.primary;
+    if (m_lexer->ComputeNativeStartState(d.DbmsType) == -1)
+        return -4;
+    auto& ext = m_lexer->m_Extension;
+    auto readQuotedOption = [&]()
+    {
+        bool quoted = false;
+        if (GetParam(set, "ANSI_QUOTED_IDENTIFIERS", &quoted))
+            ext.quotedIdentifiers = quoted;
+    };
+    if (d.DbmsType == 3 && d.SubType != 1)
+        ext.cDirectives = false;
+    else
+    {
+        if (d.DbmsType == 3)
+        {
+            const unsigned major = static_cast<unsigned>(d.MajorVersion);
+            const unsigned minor = static_cast<unsigned>(d.MinorVersion);
+            if (major == 11 || (major == 12 && minor >= 50) || major > 12)
+                ext.quotedIdentifiers = false;
+            readQuotedOption();
+        }
+        else if (d.DbmsType == 6)
+        {
+            ext.quotedIdentifiers = false;
+            readQuotedOption();
+        }
+        else if (d.DbmsType == 45)
+            ext.quotedIdentifiers = false;
+        ext.cDirectives = d.DbmsType == 43;
+    }
+    m_lexer->m_majorVersion = d.MajorVersion;
+    m_lexer->m_minorVersion = d.MinorVersion;
+
+    if (d.DbmsType == 55)
+    {
+        std::string defines;
+        GetParam(set, "DEFINES", &defines);
+        for (const std::string& piece : SplitAll(defines, ';'))
+            if (!piece.empty())
+                ext.symbols.push_back(piece);
+    }
+    bool parent = false;
+    GetParam(set, "RavantorIsParent", &parent);
+    g_parentTool = parent;
+    return 0;
+}
+
+int CMVDBSQLParser::get_DatabaseInfo(IMVDBDatabaseInfo2** info)
+{
+    if (info == nullptr)
+        return -4;
+    *info = m_dbInfo.Get();
+    if (*info == nullptr)
+        return 1;
+    (*info)->AddRef();
+    return 0;
+}
+
+int CMVDBSQLParser::set_Log(ILog* log)
+{
+    m_log = log;
+    if (log != nullptr)
+    {
+        SetGlobalLog(log);
+        MVParserTrace::SetSink([](const std::string& text) { LogTrace(text.c_str()); });
+    }
+    return 0;
+}
+
+int CMVDBSQLParser::set_Mode(const char* mode)
+{
+    const std::string text = mode != nullptr ? mode : "";
+    if (EqualsNoCase(text, "-cl"))
+        m_coloring = true;
+    else if (EqualsNoCase(text, "-cb"))
+        m_block = true;
+    else
+        m_coloring = m_block = false;
+    try
+    {
+        return m_parser->Bind(m_lexer.get()) ? 0 : -1;
+    }
+    catch (const std::exception&)
+    {
+        return -1;
+    }
+}
+
+int CMVDBSQLParser::set_Query(const char* query)
+{
+    m_query = query != nullptr ? query : "";
+    m_result.clear();
+    return 0;
+}
+
+void CMVDBSQLParser::SetLastError(const std::string& description, const UnexpectedTokens* tokens)
+{
+    auto* error = new CParserErrorInfo(0, description.c_str());
+    if (tokens != nullptr)
+        for (const auto& token : *tokens)
+            error->AddErrorText(token.second);
+    m_lastError = error;
+}
+
+int CMVDBSQLParser::RunParser(bool showErrors)
+{
+    (void)showErrors;
+    // Texts of EXT_PARSER_SIZE characters or more are parsed here as well until the parser
+    // program takes them.
+    const int dbms = DbmsId();
+    if (m_coloring || m_block)
+    {
+        m_lexer->m_Extension.output.clear();
+        m_parser->m_Extension.tree.Reset(&m_parser->m_Extension.input);
+        try
+        {
+            m_lexer->SetInput(m_prepared, dbms);
+            if (m_block)
+                m_lexer->yystart = m_lexer->StartStateOf("SS_FIND_COMMENT");
+            while (m_lexer->yylex() != 0)
+            {
+            }
+        }
+        catch (const std::exception&)
+        {
+            SetLastError("Exception in yylex on coloring");
+            LogTraceF("\nFAILED: %s\n", "Exception in yylex");
+            return -1;
+        }
+        m_result = m_lexer->m_Extension.output;
+        LogTraceF("OK\n");
+        return 0;
+    }
+    m_parser->m_Extension.Reset(m_prepared);
+    m_lexer->m_Extension.output.clear();
+    int r = 0;
+    try
+    {
+        m_lexer->SetInput(m_prepared, dbms);
+        r = m_parser->yyparse();
+    }
+    catch (const std::exception&)
+    {
+        SetLastError("Exception in yyparse");
+        LogTraceF("\nFAILED: %s\n", "Exception in yyparse");
+        return -1;
+    }
+    if (r == 0)
+        m_result = m_parser->m_Extension.Output();
+    return r;
+}
+
+int CMVDBSQLParser::Parse(bool showErrors)
+{
+    LogTraceF("\nParsing...");
+    SetLastError("");
+    m_parser->m_Extension.unexpected.clear();
+    m_parser->m_Extension.showErrors = showErrors;
+    m_parser->m_Extension.tree.showErrors = showErrors;
+    if (!m_dbInfo || m_query.empty())
+    {
+        LogTraceF("\nFAILED: %s\n", "DatabaseInfo or query is empty");
+        return -1;
+    }
+    const std::string previous = m_result;
+    PrepareQuery();
+    int r = RunParser(showErrors);
+    if (m_varying && (HasUnexpectedTokens() || r < 0))
+    {
+        m_firstRun = r;
+        r = RetryParse(showErrors);
+        if (r != 0 || m_result.empty())
+            return -1;
+    }
+    else if (r != 0)
+    {
+        ReportParseError();
+        return -1;
+    }
+    if (IsAnsiCodePage932() && MVXslt::IsValidUtf8(m_result))
+        m_result = ToAnsi(m_result);
+    const int rc = TreeToSerial();
+    if (rc >= 0)
+    {
+        LogTraceF("OK\n");
+        return 0;
+    }
+    m_result = previous;
+    SetLastError("can't transform tree to serial");
+    LogTraceF("\n");
+    LogTraceF("FAILED: %s\n", "can't transform tree to serial");
+    return rc;
+}
+
+int CMVDBSQLParser::RetryParse(bool showErrors)
+{
+    const std::string keptResult = m_result;
+    const UnexpectedTokens keptTokens = m_parser->m_Extension.unexpected;
+    auto& quoted = m_lexer->m_Extension.quotedIdentifiers;
+    quoted = !quoted;
+    m_parser->m_Extension.unexpected.clear();
+    const int firstResult = m_firstRun == 0 ? 0 : -1;
+    const int r = RunParser(showErrors);
+    if (HasUnexpectedTokens() || r != 0)
+    {
+        m_result = keptResult;
+        quoted = !quoted;
+        m_parser->m_Extension.unexpected = keptTokens;
+        ReportParseError();
+        return firstResult;
+    }
+    return 0;
+}
+
+bool CMVDBSQLParser::HasUnexpectedTokens()
+{
+    return !m_parser->m_Extension.unexpected.empty();
+}
+
+int ExtractLineNumber(const std::string& errorText)
+{
+    if (errorText.empty())
+    {
+        LogTraceF("\nMVParser: ExtractLineNumber(): errorMessage == Empty\n");
+        return -1;
+    }
+    const std::vector<std::string> pieces = SplitAll(errorText, ' ');
+    if (pieces.size() < 2 || pieces[0].empty())
+        return -1;
+    const std::string& first = pieces[0];
+    size_t i = first[0] == '-' || first[0] == '+' ? 1 : 0;
+    if (i == first.size() || first.size() > 10)
+        return -1;
+    for (; i < first.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(first[i])))
+            return -1;
+    return std::stoi(first);
+}
+
+std::string GetErrorPlace(int line, const std::string& query)
+{
+    if (line == -1)
+    {
+        LogTraceF("\nMVParser: GetErrorPlace(): numLine == -1\n");
+        return std::string();
+    }
+    if (query.empty())
+        return std::string();
+    const std::vector<std::string> lines = SplitAll(query, '\n');
+    const int n = static_cast<int>(lines.size());
+    if (line < 1 || line > n)
+        return std::string();
+    int from = line - 1;
+    int to = line + 1;
+    if (n == 1)
+        from = to = 1;
+    else if (line == 1)
+        from = 1, to = 2;
+    else if (line == n)
+        from = n - 1, to = n;
+    std::string excerpt;
+    for (int k = from; k <= to; ++k)
+        excerpt += (k == from ? "" : "\n") + lines[static_cast<size_t>(k - 1)];
+    return "Code lines:\n<<<<\n" + excerpt + "\n>>>>\n";
+}
+
+void CMVDBSQLParser::ReportParseError()
+{
+    std::string errorText = m_parser->m_Extension.lastError;
+    const int line = ExtractLineNumber(errorText);
+    std::string codeLines = GetErrorPlace(line, m_prepared);
+    if (IsAnsiCodePage932())
+    {
+        errorText = ToAnsi(errorText);
+        codeLines = ToAnsi(codeLines);
+    }
+    const std::string description = errorText + " " + codeLines;
+    UnexpectedTokens tokens;
+    for (const auto& token : m_parser->m_Extension.unexpected)
+        tokens.emplace(token.first, ToAnsi(token.second));
+    SetLastError(description, &tokens);
+    LogTraceF("\nFAILED: %s\n", description.c_str());
+}
+
+std::string CMVDBSQLParser::ParseToString()
+{
+    m_parser->m_Extension.Reset(m_query);
+    const int dbms = DbmsId();
+    try
+    {
+        m_lexer->SetInput(m_query, dbms);
+        m_parser->yyparse();
+    }
+    catch (const std::exception&)
+    {
+        LogTraceF("\nFAILED: %s\n", "Exception in yyparse");
+    }
+    return m_parser->m_Extension.Output();
+}
+
+int CMVDBSQLParser::get_ParseResult(std::string& result)
+{
+    result = m_coloring ? "<Coloring>" + m_result + "</Coloring>" : m_result;
+    return 0;
+}
+
+int CMVDBSQLParser::get_SerialText(std::string& text)
+{
+    text = m_result;
+    return 0;
+}
+
+int CMVDBSQLParser::set_ConvertingObject(IMVDBObjectInfo* object)
+{
+    m_object = object;
+    return 0;
+}
+
+int CMVDBSQLParser::get_ConvertingObject(IMVDBObjectInfo** object)
+{
+    MV_PROFILE_SCOPE("CMVDBSQLParser::get_ConvertingObject");
+    if (object == nullptr)
+        return -4;
+    *object = m_object.Get();
+    if (*object == nullptr)
+        return 1;
+    (*object)->AddRef();
+    return 0;
+}
+
+int CMVDBSQLParser::get_LastError(IMVDBErrorInfo** error)
+{
+    if (error == nullptr)
+        return -4;
+    *error = m_lastError.Get();
+    if (*error != nullptr)
+        (*error)->AddRef();
+    return 0;
+}
+
+int CMVDBSQLParser::SetGrammarFlag(bool flag)
+{
+    m_parser->m_Extension.grammarFlag = flag;
+    return 0;
+}
+
+int TransformTreeInProcess(std::string& text)
+{
+    const std::string stylesheet = MVXslt::LoadXslt(MVXslt::kTree2SerialId);
+    if (stylesheet.empty())
+        return -1;
+    std::shared_ptr<xml::XMLTransformer> transformer = xml::CreateXMLTransformer(0);
+    if (!transformer || !transformer->LoadStylesheet(stylesheet))
+        return -1;
+    if (!transformer->LoadInput(text, ""))
+    {
+        LogTraceF("MVParser> ERROR: wrong tree");
+        return -1;
+    }
+    if (!transformer->Transform())
+        return -1;
+    text = transformer->GetResult();
+    return 0;
+}
+
+int CMVDBSQLParser::TreeToSerial()
+{
+    // The colouring and block outputs are no trees: they are handed back as they are.
+    if (m_coloring || m_block)
+        return 0;
+    // Results of EXT_PARSER_SIZE characters or more are serialised here as well until the
+    // translator program takes them.
+    int rc = 0;
+    if (!m_result.empty())
+    {
+        std::string text = m_result;
+        rc = TransformTreeInProcess(text);
+        if (rc < 0)
+            return rc;
+        m_result.swap(text);
+    }
+    const size_t declaration = m_result.find("<?xml");
+    if (declaration != std::string::npos)
+    {
+        const size_t end = m_result.find("?>", declaration);
+        m_result.erase(0, end == std::string::npos ? m_result.size() : end + 2);
+    }
+    m_result = "<?xml version=\"1.0\" ?>" + m_result;
+    return rc;
+}

@@ -1,0 +1,117 @@
+// The parser component of the parser library: configures the grammar lexer and parser from the
+// source database's info, prepares the text, parses it (tree or colouring output), reports
+// failures through its last error and serialises the tree with the tree-to-serial stylesheet.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CSQLGrammarLexer.h"
+#include "CSQLGrammarParser.h"
+#include "IMVDBSQLParser.h"
+
+// The last error of a parse: description plus the unexpected token texts with their counts.
+class CParserErrorInfo : public CMVDBErrorInfoT<IMVDBErrorInfo>
+{
+public:
+    CParserErrorInfo(int code, const char* description)
+        : CMVDBErrorInfoT<IMVDBErrorInfo>(code, description, nullptr)
+    {
+    }
+
+    // A text not yet present enters with count 1 (and joins the detail list); else its count grows.
+    void AddErrorText(const std::string& text);
+    const std::map<std::string, int32_t>& Counts() const { return m_counts; }
+
+private:
+    std::map<std::string, int32_t> m_counts;
+};
+
+class CMVDBSQLParser : public MVDBUnknownT<IMVDBSQLParser>
+{
+public:
+    // Loads the grammar below baseFolder (the running program's folder when empty); throws
+    // MVGrammarKeeper::CGrammarError when its files are missing or damaged.
+    explicit CMVDBSQLParser(const std::string& grammarName, const std::string& baseFolder = "");
+    ~CMVDBSQLParser() override;
+
+    int QueryInterface(const char* id, void** out) override;
+    int set_DatabaseInfo(IMVDBDatabaseInfo2* info) override;
+    int get_DatabaseInfo(IMVDBDatabaseInfo2** info) override;
+    int set_Log(ILog* log) override;
+    int set_Mode(const char* mode) override;
+    int set_Query(const char* query) override;
+    int Parse(bool showErrors) override;
+    std::string ParseToString() override;
+    int get_ParseResult(std::string& result) override;
+    int get_SerialText(std::string& text) override;
+    int set_ConvertingObject(IMVDBObjectInfo* object) override;
+    int get_ConvertingObject(IMVDBObjectInfo** object) override;
+    int get_LastError(IMVDBErrorInfo** error) override;
+    int SetGrammarFlag(bool flag) override;
+
+    virtual int TreeToSerial();
+    virtual int RetryParse(bool showErrors);
+    virtual bool HasUnexpectedTokens();
+    virtual void ReportParseError();
+
+    // The text that the last Parse handed to the grammar (the query after preparation).
+    const std::string& PreparedQuery() const { return m_prepared; }
+    CSQLGrammarLexer& GrammarLexer() { return *m_lexer; }
+    CSQLGrammarParser& GrammarParser() { return *m_parser; }
+    bool ColoringMode() const { return m_coloring; }
+    bool BlockMode() const { return m_block; }
+    int ParseSizeThreshold() const { return m_parseSize; }
+    bool VaryingParsing() const { return m_varying; }
+
+    // The library's parent-tool flag (the last set_DatabaseInfo of the process sets it).
+    static bool ParentToolFlag();
+
+protected:
+    int RunParser(bool showErrors);
+    void PrepareQuery();
+    void PrepareSourceByDbms(std::string& text);
+    int DbmsId();
+    void SetLastError(const std::string& description, const UnexpectedTokens* tokens = nullptr);
+
+    std::unique_ptr<CSQLGrammarLexer> m_lexer;
+    std::unique_ptr<CSQLGrammarParser> m_parser;
+    IMVDBPtr<IMVDBDatabaseInfo2> m_dbInfo;
+    std::string m_query;
+    std::string m_prepared;
+    std::string m_result;
+    IMVDBPtr<IMVDBErrorInfo> m_lastError;
+    IMVDBPtr<IMVDBObjectInfo> m_object;
+    bool m_coloring = false;
+    bool m_block = false;
+    ILog* m_log = nullptr;
+    int m_parseSize = 102400;
+    int m_serialSize = 102400;
+    bool m_varying = false;
+    bool m_patternTool = false;
+    int m_firstRun = 0; // result of the first run when a retry follows
+};
+
+// The excerpt around a line of the query ("Code lines:\n<<<<\n...\n>>>>\n"), empty when the line
+// is outside the query; and the line number of a "%d %s" error text (-1 when there is none).
+std::string GetErrorPlace(int line, const std::string& query);
+int ExtractLineNumber(const std::string& errorText);
+// Runs the tree-to-serial stylesheet over the text in process; 0 (text replaced) or -1.
+int TransformTreeInProcess(std::string& text);
+
+// Source rewrites before parsing.
+namespace MVSourcePreparation
+{
+std::string MarkIdeographicSpaces(const std::string& text, bool enabled);
+// Classic ASP pages: wraps each Visual Basic code block in marker comment lines.
+struct VbBlocks
+{
+    std::vector<std::string> codes; // the code of block 0, 1, ...
+    std::string vbText;             // every wrapped block between its marker lines
+};
+std::string WrapVbCodeBlocks(const std::string& page, VbBlocks& blocks);
+std::string ConvertCobolFixedFormat(const std::string& text);
+std::string TrimJclColumns(const std::string& text);
+} // namespace MVSourcePreparation

@@ -1,0 +1,82 @@
+// Parse-tree values of the grammar parser and the tree builder that links their XML fragments:
+// nodes wrap their children's fragments, the text between children becomes space elements, and
+// the root "SQL" node joins everything into the parse-tree XML.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <unordered_set>
+
+struct GrammarFragment
+{
+    std::string text;
+    GrammarFragment* next = nullptr;
+};
+
+// One value of the parser's stacks. Plain data: the runtime copies it byte-wise. The fragments
+// belong to the tree builder's arena; `serial` tells whether the lists are still this value's own.
+struct GrammarNodeValue
+{
+    int32_t start;
+    int32_t length;
+    int32_t line;
+    uint64_t serial;
+    GrammarFragment* head;
+    GrammarFragment* tail;
+    GrammarFragment* pendingHead;
+    GrammarFragment* pendingTail;
+
+    static GrammarNodeValue Empty() { return {-1, 0, -1, 0, nullptr, nullptr, nullptr, nullptr}; }
+};
+
+using UnexpectedTokens = std::multimap<int32_t, std::string>;
+
+// Builds the tree of one parse. The fragments live until the next Reset, so a value that a
+// recovery left behind never points at freed text; a value whose lists were already linked into
+// a parent (or released by the root) counts as a node without text.
+class CParseTreeBuilder
+{
+public:
+    void Reset(const std::string* input);
+    // The value of a token: its ready-made element text.
+    GrammarNodeValue MakeToken(const std::string& elementText, int32_t start, int32_t length, int32_t line);
+    // Builds the node from count children (values[0..count)); skips the child at errorIndex
+    // when it is not -1. For "SQL" (without an error index) also writes the output.
+    GrammarNodeValue CreateNode(const std::string& name, GrammarNodeValue* children, int count,
+                                int errorIndex = -1);
+
+    std::string grammarName;
+    bool showErrors = true;
+    const UnexpectedTokens* unexpected = nullptr;
+    std::string output;
+    // Largest part of the input that the trace dump of a failed parse shows.
+    size_t traceDumpLimit = 64 * 1024;
+
+private:
+    GrammarFragment* NewFragment(std::string text);
+    void AppendList(GrammarFragment*& head, GrammarFragment*& tail, GrammarFragment* h, GrammarFragment* t);
+    void AppendChild(GrammarNodeValue& node, GrammarNodeValue child);
+    void ReportGap(const std::string& gap, const GrammarNodeValue& child);
+    void FinishRoot(GrammarNodeValue& root);
+    std::string CodeExcerpt(int line) const;
+    std::string ToAnsiIfNeeded(const std::string& text) const;
+    void ToLog(const std::string& text) const;
+    void ToTrace(const std::string& text) const;
+    void ToStandardError(const std::string& text) const;
+    std::string Input(size_t from, size_t count) const;
+
+    const std::string* m_input = nullptr;
+    std::deque<GrammarFragment> m_arena;
+    std::unordered_set<uint64_t> m_live;
+    uint64_t m_nextSerial = 1;
+    int32_t m_lastEnd = 0;
+    int32_t m_errorOffset = -1;
+    bool m_reportPrinted = false;
+};
+
+// True when the process's ANSI code page is 932 (Japanese).
+bool IsAnsiCodePage932();
+// True when the running program is the parser program.
+bool IsParserProgram();
