@@ -72,6 +72,14 @@ public:
 
     constexpr void Append(const R& row) { Insert(m_count, row); }
 
+    // Drops the row at this position and every row after it.
+    constexpr void Truncate(size_t at)
+    {
+        if (at > m_count)
+            throw std::logic_error("row position out of range");
+        m_count = at;
+    }
+
     // Moves the row at `from` to stand right before the row now at `before`.
     constexpr void MoveBefore(size_t from, size_t before)
     {
