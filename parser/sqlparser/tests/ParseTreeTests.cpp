@@ -1,8 +1,16 @@
 // The parse-tree XML of the grammar parser: the shape of the tree, space elements, error
 // recovery and the reports of unexpected tokens.
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "CMVDBSQLParser.h"
+#include "MVXslt.h"
 #include "TestSupport.h"
 
 using namespace sqlparsertest;
@@ -20,4 +28,123 @@ TEST(ParseTree, TinyGrammarGivesTheDocumentedTree)
         "</T_SELECT><T__SPACE type=\"TOKEN\"> </T__SPACE><T_NUM type=\"TOKEN\" line=\"0\" pos=\"9\">1</T_NUM>"
         "</Q></SQL><T__SPACE type=\"TOKEN\"></T__SPACE></SQL>",
         parser->ParseToString());
+}
+
+namespace
+{
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> CorpusStatements()
+{
+    const std::string text = ReadFile(std::string(MV_TEST_DIR) + "/tests/fixtures/ansi_corpus.sql");
+    std::vector<std::string> statements;
+    size_t from = 0;
+    while (from < text.size())
+    {
+        size_t at = text.find("\n\n", from);
+        if (at == std::string::npos)
+            at = text.size();
+        const std::string block = text.substr(from, at - from);
+        if (block.find_first_not_of(" \n") != std::string::npos)
+            statements.push_back(block);
+        from = at + 2;
+    }
+    return statements;
+}
+
+// All text of the document: the token and space texts, unescaped, in order.
+std::string DocumentText(const std::string& xml)
+{
+    std::shared_ptr<xmlDoc> doc = xml::CreateXMLDocument(xml);
+    if (!doc)
+        return "<not well-formed>";
+    xmlChar* content = xmlNodeGetContent(xmlDocGetRootElement(doc.get()));
+    std::string text = content != nullptr ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    return text;
+}
+
+bool XmllintAccepts(const std::string& xml)
+{
+    char path[] = "/tmp/sqlparser_treeXXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return false;
+    const bool written = write(fd, xml.data(), xml.size()) == static_cast<ssize_t>(xml.size());
+    close(fd);
+    const std::string command = std::string("xmllint --noout ") + path + " 2>/dev/null";
+    const int rc = written ? std::system(command.c_str()) : -1;
+    unlink(path);
+    return rc == 0;
+}
+
+IMVDBPtr<CMVDBSQLParser> AnsiParser()
+{
+    IMVDBPtr<CMVDBSQLParser> parser(new CMVDBSQLParser("Ansi", MV_BIN_DIR));
+    auto info = MakeInfo(11);
+    parser->set_DatabaseInfo(info.Get());
+    parser->set_Mode("");
+    return parser;
+}
+
+} // namespace
+
+TEST(ParseTree, AnsiCorpusParsesAndKeepsEveryByte)
+{
+    const std::vector<std::string> statements = CorpusStatements();
+    ASSERT_GE(statements.size(), 50u);
+    IMVDBPtr<CMVDBSQLParser> parser = AnsiParser();
+    for (const std::string& statement : statements)
+    {
+        SCOPED_TRACE(statement);
+        parser->set_Query(statement.c_str());
+        const std::string tree = parser->ParseToString();
+        EXPECT_TRUE(parser->GrammarParser().m_Extension.unexpected.empty());
+        ASSERT_EQ(0, tree.rfind("<SQL><T__SPACE type=\"TOKEN\">", 0));
+        EXPECT_TRUE(XmllintAccepts(tree));
+        EXPECT_EQ(statement, DocumentText(tree));
+    }
+}
+
+TEST(ParseTree, MalformedStatementRecoversThroughTheErrorRule)
+{
+    IMVDBPtr<CMVDBSQLParser> parser = AnsiParser();
+    const std::string query = "SELECT a FROM t;\nSELECT FROM WHERE ) x;\nSELECT b FROM u;";
+    parser->set_Query(query.c_str());
+    const std::string tree = parser->ParseToString();
+    ASSERT_FALSE(tree.empty());
+    const auto& unexpected = parser->GrammarParser().m_Extension.unexpected;
+    ASSERT_EQ(1u, unexpected.size());
+    EXPECT_EQ(2, unexpected.begin()->first);
+    EXPECT_EQ(query, DocumentText(tree));
+    EXPECT_NE(std::string::npos,
+              tree.find("<T_IDENTIFIER type=\"TOKEN\" line=\"2\" pos=\"7\">b</T_IDENTIFIER>"))
+        << tree;
+}
+
+TEST(ParseTree, EmptyNodesAndBlankInputs)
+{
+    IMVDBPtr<CMVDBSQLParser> parser = AnsiParser();
+    // where_clause, group_by_clause and having_clause are built empty: they follow the table
+    // name (the last child with text) and close the table expression.
+    parser->set_Query("SELECT a FROM t ");
+    const std::string tree = parser->ParseToString();
+    EXPECT_NE(std::string::npos,
+              tree.find("</from_clause><where_clause></where_clause><group_by_clause></group_by_clause>"
+                        "<having_clause></having_clause></table_expression>"));
+    // Blanks alone: an empty SQL node; the trailing space element holds the whole text.
+    parser->set_Query(" \n ");
+    EXPECT_EQ(
+        "<SQL><T__SPACE type=\"TOKEN\"></T__SPACE><SQL></SQL><T__SPACE type=\"TOKEN\"> \n </T__SPACE></SQL>",
+        parser->ParseToString());
+    // A comment between two tokens is escaped inside the space element.
+    parser->set_Query("SELECT a /* <b> & 'c' */ FROM t");
+    EXPECT_NE(std::string::npos,
+              parser->ParseToString().find(
+                  "<T__SPACE type=\"TOKEN\"> /* &lt;b&gt; &amp; &apos;c&apos; */ </T__SPACE>"));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "CMVDBDatabaseInfo.h"
@@ -26,8 +27,15 @@ public:
     void Trace(const char* text) override { traced += text; }
     void TraceV(const char* format, va_list args) override
     {
-        char buffer[1 << 16];
-        std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_list copy;
+        va_copy(copy, args);
+        const int n = std::vsnprintf(nullptr, 0, format, copy);
+        va_end(copy);
+        if (n <= 0)
+            return;
+        std::string buffer(static_cast<size_t>(n) + 1, '\0');
+        std::vsnprintf(&buffer[0], buffer.size(), format, args);
+        buffer.resize(static_cast<size_t>(n));
         traced += buffer;
     }
     void TraceF(const char* format, ...) override
