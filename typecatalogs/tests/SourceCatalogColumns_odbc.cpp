@@ -2,11 +2,9 @@
 // must create a column on the MariaDB and PostgreSQL test databases, except the names listed here.
 #include "CatalogDefs.h"
 #include "../source/SourceTypeTables.h"
+#include "OdbcTestConnection.h"
 
 #include <gtest/gtest.h>
-
-#include <sql.h>
-#include <sqlext.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,86 +14,6 @@
 
 namespace
 {
-std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle)
-{
-    std::string out;
-    SQLCHAR state[6];
-    SQLCHAR text[1024];
-    SQLINTEGER native = 0;
-    SQLSMALLINT len = 0;
-    for (SQLSMALLINT i = 1;
-         SQLGetDiagRec(type, handle, i, state, &native, text, sizeof(text), &len) == SQL_SUCCESS; ++i)
-        out += std::string(reinterpret_cast<char*>(state)) + ": " + reinterpret_cast<char*>(text) + "\n";
-    return out;
-}
-
-// One ODBC connection to a test data source, closed on destruction.
-class CTestConnection
-{
-public:
-    CTestConnection() = default;
-    CTestConnection(const CTestConnection&) = delete;
-    CTestConnection& operator=(const CTestConnection&) = delete;
-    ~CTestConnection()
-    {
-        if (m_dbc != SQL_NULL_HDBC)
-        {
-            SQLDisconnect(m_dbc);
-            SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        }
-        if (m_env != SQL_NULL_HENV)
-            SQLFreeHandle(SQL_HANDLE_ENV, m_env);
-    }
-
-    // Connects to the data source with the test credentials; the error text on failure.
-    std::string Connect(const std::string& dsn)
-    {
-        const char* user = std::getenv("MV_TEST_USER");
-        const char* password = std::getenv("MV_TEST_PASSWORD");
-        if (!user || !password)
-            return "MV_TEST_USER or MV_TEST_PASSWORD unset";
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)))
-            return "no ODBC environment";
-        SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc)))
-            return "no ODBC connection handle";
-        std::string in = "DSN=" + dsn + ";UID=" + user + ";PWD=" + password + ";";
-        SQLCHAR out[1024];
-        SQLSMALLINT outLen = 0;
-        const SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS,
-                                              out, sizeof(out), &outLen, SQL_DRIVER_NOPROMPT);
-        if (SQL_SUCCEEDED(rc))
-            return "";
-        const std::string error = Diagnostics(SQL_HANDLE_DBC, m_dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        m_dbc = SQL_NULL_HDBC;
-        return error.empty() ? "connection failed" : error;
-    }
-
-    // Runs one statement; the server's error text, empty on success.
-    std::string Execute(const std::string& sql)
-    {
-        SQLHSTMT stmt = SQL_NULL_HSTMT;
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt)))
-            return "no statement handle";
-        std::string text = sql;
-        const SQLRETURN rc = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
-        std::string error;
-        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-        {
-            error = Diagnostics(SQL_HANDLE_STMT, stmt);
-            if (error.empty())
-                error = "statement failed";
-        }
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-        return error;
-    }
-
-private:
-    SQLHENV m_env = SQL_NULL_HENV;
-    SQLHDBC m_dbc = SQL_NULL_HDBC;
-};
-
 // A sample value for one word of a parameter pattern, within the row's limits.
 std::string SampleValue(const std::string& word, const SourceTypeRecord& row)
 {
