@@ -1,0 +1,205 @@
+// Session operations over the lists and query runners.
+#include "SessionStatements.h"
+
+#include "CODBCObjectWithBodyListT.h"
+#include "CODBCQueryRunners.h"
+#include "SessionObjectCache.h"
+
+CODBCObjectList* CreateObjectWithBodyList(CODBCDatabaseSession* session, int kind)
+{
+    CODBCObjectList* list = nullptr;
+    switch (kind)
+    {
+    case 2:
+        list = new CODBCViewList(session);
+        break;
+    case 3:
+        list = new CODBCSynonymList(session);
+        break;
+    case 4:
+        list = new CODBCUserAccountList(session);
+        break;
+    case 5:
+        list = new CODBCSequenceList(session);
+        break;
+    case 6:
+        list = new CODBCStoredProcedureList(session);
+        break;
+    case 7:
+        list = new CODBCFunctionList(session);
+        break;
+    case 8:
+        list = new CODBCTriggerList(session);
+        break;
+    case 9:
+        list = new CODBCPackageList(session);
+        break;
+    case 12:
+        list = new CODBCUserDefinedTypeList(session);
+        break;
+    case 14:
+        list = new CODBCMacroList(session);
+        break;
+    case 15:
+        list = new CODBCExceptionList(session);
+        break;
+    case 16:
+        list = new CODBCEventList(session);
+        break;
+    default:
+        return nullptr;
+    }
+    list->AddRef();
+    return list;
+}
+
+int SessionExecuteDirect(CODBCDatabaseSession* session, const char* sql)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::ExecuteDirect");
+    try
+    {
+        IMVDBPtr<CODBCSqlStatement> statement(new CODBCSqlStatement(session));
+        statement->SetQuery(sql != nullptr ? sql : "");
+        return statement->Load("", "");
+    }
+    catch (int code)
+    {
+        return code;
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}
+
+int SessionExecuteDatabaseQuery(CODBCDatabaseSession* session, const char* query, std::string& result)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::ExecuteDatabaseQuery");
+    try
+    {
+        IMVDBPtr<CODBCExecuteDatabaseQuery> runner(new CODBCExecuteDatabaseQuery(session));
+        if (runner->Load(std::string(query != nullptr ? query : "")) != 0)
+        {
+            result = "<Error/>";
+            return -1;
+        }
+        result = runner->GetResult();
+        return result == "<Error/>" ? -1 : 0;
+    }
+    catch (...)
+    {
+        result = "<Error/>";
+        return -1;
+    }
+}
+
+int SessionGetProcedureCallObject(CODBCDatabaseSession* session, MVDBProcedureCall* call)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetProcedureCallObject");
+    if (call == nullptr)
+        return -4;
+    try
+    {
+        IMVDBPtr<CODBCProcedureColumnQuery> query(new CODBCProcedureColumnQuery(session));
+        if (query->Load(call->Schema.c_str(), call->Procedure.c_str()) != 0)
+            return -1;
+        const MVDBResultVector rows = query->GetResultVect();
+        if (rows.empty() || rows.front().empty())
+            return -1;
+        for (const auto& row : rows.front())
+            call->Parameters[RemoveParameterSpecialChars(FindNamedValue(row, "column_name"))] = "";
+        return 0;
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}
+
+int SessionCallProcedure(CODBCDatabaseSession* session, const MVDBProcedureCall& call, std::string& result)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::CallProcedure");
+    try
+    {
+        IMVDBPtr<CODBCExecuteDatabaseProcedure> procedure(new CODBCExecuteDatabaseProcedure(session));
+        if (procedure->Load(call) != 0)
+        {
+            result = "<Error/>";
+            return -1;
+        }
+        result = procedure->GetResult();
+        return result == "<Error/>" ? -1 : 0;
+    }
+    catch (...)
+    {
+        result = "<Error/>";
+        return -1;
+    }
+}
+
+int SessionGetTableRowCount(CODBCDatabaseSession* session, const char* table, int64_t* count)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetTableRowCount");
+    if (count == nullptr)
+        return -4;
+    *count = 0;
+    try
+    {
+        IMVDBPtr<CODBCTableRowCountQuery> query(new CODBCTableRowCountQuery(session));
+        if (query->Load("", table) != 0 || query->compute() != 0)
+            return -1;
+        *count = query->GetRowCount();
+        return 0;
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}
+
+int SessionGetObjects(CODBCDatabaseSession* session, int32_t kind, const char* catalog, const char* schema,
+                      const char* name, IMVDBListT<IMVDBObjectInfo>** list, int32_t flags,
+                      const MVDBObjectListFactory& factory)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::get_Objects");
+    try
+    {
+        if (session->GetApi() != nullptr && session->GetApi()->GetApiType() == MVDB_API_FAKE)
+            return -1;
+        IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
+        const int found =
+            session->GetCachedObjects(kind, catalog, schema, name, cached.GetAddressOf(), flags);
+        if (found != 100)
+        {
+            if (found != 0)
+                return found;
+            if (list == nullptr)
+                return -4;
+            IMVDBPtr<CCachedObjectList> view(new CCachedObjectList(cached.Get()));
+            return view->QueryInterface(MVDBListId<IMVDBObjectInfo>::Get(), reinterpret_cast<void**>(list));
+        }
+        if (list == nullptr)
+            return -4;
+        *list = nullptr;
+        IMVDBPtr<CODBCObjectList> objects;
+        objects.Attach(factory ? factory(session, kind) : CreateObjectWithBodyList(session, kind));
+        if (!objects)
+            return -1;
+        objects->SetExactNameCheck((flags & 32) != 0);
+        if (kind == 0)
+            objects->SetTemplateNameCheck((flags & 8) != 0);
+        // The list adds its items to the cache under this request when it reaches the end of its rows.
+        const int loaded = objects->Load(catalog, schema, name, kind == 0 || (flags & 1) != 0);
+        if (loaded < 0 || loaded == 300)
+            return loaded;
+        return objects->QueryInterface(MVDBListId<IMVDBObjectInfo>::Get(), reinterpret_cast<void**>(list));
+    }
+    catch (int code)
+    {
+        return code;
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}

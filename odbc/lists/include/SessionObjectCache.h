@@ -1,0 +1,58 @@
+// The session's object cache: lists kept by what was asked (kind, catalog, schema, name pattern),
+// the registry that tells row readers which tables' rows to keep, identifier targets and types,
+// and an object list view over a cached list.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "CMVDBUnknownList.h"
+#include "IMVDBObjectInfo.h"
+
+class CSessionObjectCache
+{
+public:
+    // first|second|kind|third; upper-cased when the quoted-identifier case is 4 (mixed).
+    static std::string MakeKey(int32_t quotedCase, int32_t kind, const std::string& first,
+                               const std::string& second, const std::string& third);
+
+    int AddObjectsToCache(int32_t quotedCase, int32_t kind, const char* first, const char* second,
+                          const char* third, IMVDBListT<IMVDBUnknown>* list);
+    // 0 with the cached list reset to its start; 100 when absent or bypassed (flag 16); -4 null out.
+    int FindCachedObjects(int32_t quotedCase, int32_t kind, const char* first, const char* second,
+                          const char* third, IMVDBListT<IMVDBUnknown>** list, int32_t flags);
+    // Rows of tables are always kept; other rows when a table list of that catalog, schema and name was
+    // cached.
+    bool NeedToCache(int32_t kind, const char* catalog, const char* schema, const char* table) const;
+    int AddIdentifierTarget(int32_t quotedCase, int32_t kind, const char* first, const char* schema,
+                            const char* name, const char* fourth, const char* target);
+    int GetIdentifierTarget(int32_t quotedCase, int32_t kind, const char* first, const char* schema,
+                            const char* name, const char* fourth, std::string& target) const;
+    // upperCase: the product compares type names without case (Sybase).
+    int AddIdentifierType(const char* name, const char* type, bool upperCase);
+    int GetIdentifierType(const char* name, std::string& type, bool upperCase) const;
+    // Releases every cached list.
+    void Clear();
+    size_t GetListCount() const { return m_lists.size(); }
+
+private:
+    std::map<std::string, IMVDBPtr<IMVDBListT<IMVDBUnknown>>> m_lists;
+    std::map<std::string, int32_t> m_listRegistry;
+    std::map<std::string, std::string> m_targets;
+    std::map<std::string, int32_t> m_targetRegistry;
+    std::map<std::string, std::string> m_types;
+};
+
+// An object list that reads the items of a cached list.
+class CCachedObjectList : public CMVDBListT<IMVDBObjectInfo>
+{
+public:
+    explicit CCachedObjectList(IMVDBListT<IMVDBUnknown>* items) : m_items(items) {}
+    int get_Next(IMVDBObjectInfo** item) override;
+    int Reset() override { return m_items->Reset(); }
+    int get_Length(int* count) override { return m_items->get_Length(count); }
+
+private:
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> m_items;
+};
