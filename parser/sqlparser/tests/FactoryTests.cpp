@@ -1,0 +1,102 @@
+// The MVParser library loaded as a caller loads it: in-process parser beside a Grammar folder,
+// forwarding to a named parser library otherwise, and the load failures.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <string>
+
+#include "IMVDBSQLParser.h"
+#include "TestSupport.h"
+
+using namespace sqlparsertest;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+MVDBLIBCreateInstanceFn LoadFactory(const std::string& path)
+{
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return handle != nullptr
+               ? reinterpret_cast<MVDBLIBCreateInstanceFn>(dlsym(handle, "MVDBLIBCreateInstance"))
+               : nullptr;
+}
+
+int Create(MVDBLIBCreateInstanceFn factory, const std::string& request, IMVDBPtr<IMVDBSQLParser>& parser,
+           IMVDBError* error = nullptr)
+{
+    IMVDBErrorInfo* errorArgument = reinterpret_cast<IMVDBErrorInfo*>(static_cast<IMVDBUnknown*>(error));
+    return factory(request.c_str(), parser.GetVoidAddressOf(), error != nullptr ? &errorArgument : nullptr);
+}
+
+// A folder holding copies of the library and one stand-in, without a Grammar folder.
+fs::path LonelyFolder()
+{
+    const fs::path folder = fs::temp_directory_path() / ("sqlparser_factory_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    for (const char* name : {"MVParser.so", "MVDBParserOracleOCI.so"})
+        fs::copy_file(fs::path(MV_BIN_DIR) / name, folder / name, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(MV_BIN_DIR) / "MVParser.so", folder / "MVParserSelf.so",
+                  fs::copy_options::overwrite_existing);
+    return folder;
+}
+
+} // namespace
+
+TEST(Factory, GrammarBesideTheLibraryGivesAParserThatSerialises)
+{
+    MVDBLIBCreateInstanceFn factory = LoadFactory(std::string(MV_BIN_DIR) + "/MVParser.so");
+    ASSERT_NE(nullptr, factory);
+    IMVDBPtr<IMVDBSQLParser> parser;
+    ASSERT_EQ(0, Create(factory, "IDIMVDBSQLParserMVParserAnsi.dll", parser));
+    auto info = MakeInfo(11);
+    ASSERT_EQ(0, parser->set_DatabaseInfo(info.Get()));
+    ASSERT_EQ(0, parser->set_Mode(""));
+    parser->set_Query("SELECT a, b FROM t WHERE a = 1;");
+    ASSERT_EQ(0, parser->Parse(true));
+    std::string serial;
+    parser->get_SerialText(serial);
+    EXPECT_EQ(0u, serial.rfind("<?xml version=\"1.0\" ?><SQL>", 0)) << serial;
+    EXPECT_EQ(1u, serial.find("?xml"));
+    EXPECT_NE(std::string::npos,
+              serial.find("<T_WHERE type=\"TOKEN\" line=\"0\" pos=\"19\">WHERE</T_WHERE>"));
+    EXPECT_TRUE(xml::CreateXMLDocument(serial) != nullptr);
+
+    // A database the grammar does not serve, and names that are no grammar library.
+    auto oracle = MakeInfo(1);
+    EXPECT_EQ(-4, parser->set_DatabaseInfo(oracle.Get()));
+    IMVDBPtr<IMVDBSQLParser> other;
+    EXPECT_EQ(-1, Create(factory, "IDIMVDBSQLParserMVDBParserOracleOCI.dll", other));
+    EXPECT_EQ(-1, Create(factory, "IDIMVDBSQLParserMVParser../Ansi.dll", other));
+    EXPECT_EQ(-1, Create(factory, "IDIMVDBSQLParserMVParserNoSuchGrammar.dll", other));
+    EXPECT_EQ(-1, Create(factory, "IDIMVDBOtherThingMVParserAnsi.dll", other));
+    EXPECT_EQ(-1, factory("IDIMVDBSQLParserMVParserAnsi.dll", nullptr, nullptr));
+}
+
+TEST(Factory, WithoutGrammarTheNamedLibraryIsLoadedFromTheLibraryFolder)
+{
+    const fs::path folder = LonelyFolder();
+    MVDBLIBCreateInstanceFn factory = LoadFactory((folder / "MVParser.so").string());
+    ASSERT_NE(nullptr, factory);
+    IMVDBPtr<CTestError> error(new CTestError());
+    IMVDBPtr<IMVDBSQLParser> parser;
+
+    EXPECT_EQ(-10, Create(factory, "IDIMVDBSQLParserMVParserMissing.dll", parser, error.Get()));
+    EXPECT_EQ(0u, error->message.rfind("Can't load library MVParserMissing.dll (lasterror = ", 0))
+        << error->message;
+    EXPECT_NE(std::string::npos, error->message.find("No such file"));
+
+    // The stand-in of an outside API library answers that the API is not available.
+    EXPECT_EQ(-1, Create(factory, "IDIMVDBSQLParserMVDBParserOracleOCI.dll", parser, error.Get()));
+    EXPECT_EQ("MVDBParserOracleOCI: the product's API is not available", error->message);
+
+    // Names outside the pattern are never loaded; a forwarded request carries no library name,
+    // so a library without grammar that names itself answers -1.
+    EXPECT_EQ(-1, Create(factory, "IDIMVDBSQLParser../MVParser.dll", parser, error.Get()));
+    EXPECT_EQ(-1, Create(factory, "IDIMVDBSQLParserlibc.so.6", parser, error.Get()));
+    EXPECT_EQ(-1, Create(factory, "IDIMVDBSQLParserMVParserSelf.dll", parser, error.Get()));
+    EXPECT_EQ(nullptr, parser.Get());
+    fs::remove_all(folder);
+}
