@@ -2,12 +2,11 @@
 // must create a column on the MariaDB and PostgreSQL test databases, except the names listed here.
 #include "CatalogDefs.h"
 #include "../source/SourceTypeTables.h"
-#include "OdbcTestConnection.h"
+#include "TestConnection.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,9 +60,8 @@ template <size_t N>
 void CreateEveryColumn(const std::string& dsn, const std::string& prefix, const SourceTypeRecord (&rows)[N],
                        const std::map<std::string, std::string>& refused)
 {
-    if (!std::getenv("ODBCINI"))
-        GTEST_SKIP() << "ODBCINI unset: no test databases";
-    CTestConnection db;
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    MvTest::CTestConnection db;
     const std::string error = db.Connect(dsn);
     ASSERT_EQ("", error);
     for (size_t i = 0; i < N; ++i)

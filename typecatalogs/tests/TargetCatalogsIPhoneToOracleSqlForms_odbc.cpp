@@ -3,11 +3,10 @@
 #include "CatalogDefs.h"
 #include "TypeMapping.h"
 #include "../target/TargetTablesIPhoneToOracleSqlForms.h"
-#include "OdbcTestConnection.h"
+#include "TestConnection.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -36,12 +35,9 @@ bool TakesParameters(const DB_VERSION_INFO& key, const char* name)
 
 TEST(TargetCatalogsIPhoneToOracleSqlFormsOdbc, MySql51TypeTextsWithoutParametersCreateColumns)
 {
-    const char* user = std::getenv("MV_TEST_USER");
-    const char* password = std::getenv("MV_TEST_PASSWORD");
-    if (!std::getenv("ODBCINI") || !user || !password)
-        GTEST_SKIP() << "test databases not configured";
+    MV_SKIP_WITHOUT_TEST_DATABASES();
 
-    CTestConnection db;
+    MvTest::CTestConnection db;
     const std::string connectError = db.Connect("mv_mysql");
     ASSERT_EQ(connectError, "");
     ASSERT_EQ(db.Execute("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION'"), "");

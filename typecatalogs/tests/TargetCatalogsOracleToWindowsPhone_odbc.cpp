@@ -3,11 +3,10 @@
 #include "CatalogDefs.h"
 #include "DbmsCatalog.h"
 #include "TypeMapping.h"
-#include "OdbcTestConnection.h"
+#include "TestConnection.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -28,12 +27,9 @@ std::set<std::string> TextsWithoutSlots(const DB_VERSION_INFO& key)
 
 TEST(TargetCatalogsOracleToWindowsPhoneOdbc, PostgresAndVPostgresTypeTextsCreateColumns)
 {
-    const char* user = std::getenv("MV_TEST_USER");
-    const char* password = std::getenv("MV_TEST_PASSWORD");
-    if (!std::getenv("ODBCINI") || !user || !password)
-        GTEST_SKIP() << "test databases not configured";
+    MV_SKIP_WITHOUT_TEST_DATABASES();
 
-    CTestConnection db;
+    MvTest::CTestConnection db;
     ASSERT_EQ(db.Connect("mv_pg"), "");
 
     const struct
