@@ -2,46 +2,24 @@
 // the test databases, and come back through UnquoteIdentifier and NormalizeIdentifierCase.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-
-#include <sql.h>
-#include <sqlext.h>
 
 #include "IMVDBIdentifierInfo.h"
 #include "IdentifierRules.h"
 #include "NormalizeName.h"
+#include "TestConnection.h"
 
 namespace
 {
 
-// One ODBC connection; the identifier facts come from the driver.
+// The identifier facts of an open test connection, as its driver gives them.
 class COdbcIdentifierInfo : public MVDBOptionSetT<IMVDBIdentifierInfo>
 {
 public:
-    COdbcIdentifierInfo(const char* dsn, int dbmsType)
-        : m_version(dbmsType, -1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1)
+    COdbcIdentifierInfo(SQLHDBC dbc, int dbmsType)
+        : m_version(dbmsType, -1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1), m_dbc(dbc)
     {
         AddRef(); // lives on the stack
-        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
-        SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
-        const std::string connect = std::string("DSN=") + dsn + ";UID=" + std::getenv("MV_TEST_USER") +
-                                    ";PWD=" + std::getenv("MV_TEST_PASSWORD") + ";";
-        SQLCHAR out[1024];
-        SQLSMALLINT outLength = 0;
-        const SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, (SQLCHAR*)connect.c_str(), SQL_NTS, out,
-                                              sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
-        m_connected = SQL_SUCCEEDED(rc);
-        if (!m_connected)
-            m_error = Diagnostics(SQL_HANDLE_DBC, m_dbc);
-    }
-    ~COdbcIdentifierInfo() override
-    {
-        if (m_connected)
-            SQLDisconnect(m_dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
     }
 
     int get_DbmsVersion(DB_VERSION_INFO* info) override
@@ -67,48 +45,6 @@ public:
         return quote.empty() || quote == " " ? -3 : 0;
     }
 
-    bool Connected() const { return m_connected; }
-    const std::string& Error() const { return m_error; }
-
-    // Runs a statement; false with the driver's message in Error().
-    bool Exec(const std::string& sql)
-    {
-        SQLHSTMT stmt = SQL_NULL_HSTMT;
-        SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt);
-        const SQLRETURN rc = SQLExecDirect(stmt, (SQLCHAR*)sql.c_str(), SQL_NTS);
-        const bool ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
-        if (!ok)
-            m_error = Diagnostics(SQL_HANDLE_STMT, stmt);
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-        return ok;
-    }
-
-    // The count answered by a query with one text parameter; -1 on failure.
-    long CountWith(const std::string& sql, const std::string& parameter)
-    {
-        SQLHSTMT stmt = SQL_NULL_HSTMT;
-        SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt);
-        SQLLEN length = static_cast<SQLLEN>(parameter.size());
-        long count = -1;
-        SQLRETURN rc = SQLPrepare(stmt, (SQLCHAR*)sql.c_str(), SQL_NTS);
-        if (SQL_SUCCEEDED(rc))
-            rc = SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 255, 0,
-                                  (SQLPOINTER)parameter.data(), length, &length);
-        if (SQL_SUCCEEDED(rc))
-            rc = SQLExecute(stmt);
-        if (SQL_SUCCEEDED(rc) && SQL_SUCCEEDED(SQLFetch(stmt)))
-        {
-            SQLINTEGER value = 0;
-            SQLLEN indicator = 0;
-            if (SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_SLONG, &value, 0, &indicator)))
-                count = value;
-        }
-        if (count < 0)
-            m_error = Diagnostics(SQL_HANDLE_STMT, stmt);
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-        return count;
-    }
-
 private:
     int CaseInfo(SQLUSMALLINT what, int* identifierCase)
     {
@@ -119,22 +55,17 @@ private:
         return 0;
     }
 
-    static std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle)
-    {
-        SQLCHAR state[6] = {};
-        SQLCHAR text[1024] = {};
-        SQLINTEGER native = 0;
-        SQLSMALLINT length = 0;
-        SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &length);
-        return std::string(reinterpret_cast<char*>(state)) + " " + reinterpret_cast<char*>(text);
-    }
-
     DB_VERSION_INFO m_version;
-    SQLHENV m_env = SQL_NULL_HENV;
-    SQLHDBC m_dbc = SQL_NULL_HDBC;
-    bool m_connected = false;
-    std::string m_error;
+    SQLHDBC m_dbc;
 };
+
+// The count answered by a query with one text parameter, or the driver's error text.
+std::string CountWith(MvTest::CTestConnection& db, const std::string& sql, const std::string& parameter)
+{
+    std::string count;
+    const std::string error = db.QueryValue(sql, count, {parameter});
+    return error.empty() ? count : error;
+}
 
 struct NameCase
 {
@@ -146,10 +77,10 @@ struct NameCase
 
 void CheckNames(const char* dsn, int dbmsType, const char* schemaTest, const NameCase* cases, size_t count)
 {
-    if (std::getenv("ODBCINI") == nullptr || std::getenv("MV_TEST_USER") == nullptr)
-        GTEST_SKIP() << "test databases not configured";
-    COdbcIdentifierInfo info(dsn, dbmsType);
-    ASSERT_TRUE(info.Connected()) << info.Error();
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    MvTest::CTestConnection db;
+    ASSERT_EQ("", db.Connect(dsn));
+    COdbcIdentifierInfo info(db.Handle(), dbmsType);
     const std::string tables =
         std::string("select count(*) from information_schema.tables where table_schema = ") + schemaTest +
         " and table_name = ?";
@@ -170,17 +101,17 @@ void CheckNames(const char* dsn, int dbmsType, const char* schemaTest, const Nam
         }
         if (c.kind == 0)
         {
-            info.Exec("drop table if exists " + delimited);
-            ASSERT_TRUE(info.Exec("create table " + delimited + " (id int)")) << info.Error();
-            EXPECT_EQ(1, info.CountWith(tables, c.stored)) << info.Error();
-            EXPECT_TRUE(info.Exec("drop table " + delimited)) << info.Error();
+            db.Execute("drop table if exists " + delimited);
+            ASSERT_EQ("", db.Execute("create table " + delimited + " (id int)"));
+            EXPECT_EQ("1", CountWith(db, tables, c.stored));
+            EXPECT_EQ("", db.Execute("drop table " + delimited));
         }
         else
         {
-            info.Exec("drop table if exists ident_columns");
-            ASSERT_TRUE(info.Exec("create table ident_columns (" + delimited + " int)")) << info.Error();
-            EXPECT_EQ(1, info.CountWith(columns, c.stored)) << info.Error();
-            EXPECT_TRUE(info.Exec("drop table ident_columns")) << info.Error();
+            db.Execute("drop table if exists ident_columns");
+            ASSERT_EQ("", db.Execute("create table ident_columns (" + delimited + " int)"));
+            EXPECT_EQ("1", CountWith(db, columns, c.stored));
+            EXPECT_EQ("", db.Execute("drop table ident_columns"));
         }
     }
 }
