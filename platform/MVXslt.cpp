@@ -34,7 +34,8 @@ constexpr const char* kMsxslNamespace = "urn:schemas-microsoft-com:xslt";
 // this name, and a stylesheet cannot call it without a prefix by accident of another meaning).
 constexpr const char* kDocumentParameterFunction = "mv-document-parameter";
 // Input and stylesheets: no network, no external entities, no DTD loading.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+// Parse trees nest one level per list item, so deep documents are allowed.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_HUGE;
 
 std::mutex g_hookMutex;
 ILog* g_log = nullptr;

@@ -100,3 +100,23 @@ TEST(Factory, WithoutGrammarTheNamedLibraryIsLoadedFromTheLibraryFolder)
     EXPECT_EQ(nullptr, parser.Get());
     fs::remove_all(folder);
 }
+
+TEST(Factory, ScriptOfAThousandStatementsSerialises)
+{
+    MVDBLIBCreateInstanceFn factory = LoadFactory(std::string(MV_BIN_DIR) + "/MVParser.so");
+    ASSERT_NE(nullptr, factory);
+    IMVDBPtr<IMVDBSQLParser> parser;
+    ASSERT_EQ(0, Create(factory, "IDIMVDBSQLParserMVParserAnsi.dll", parser));
+    auto info = MakeInfo(11);
+    ASSERT_EQ(0, parser->set_DatabaseInfo(info.Get()));
+    ASSERT_EQ(0, parser->set_Mode(""));
+    // The raw tree nests one level per statement.
+    std::string script;
+    for (int i = 0; i < 1000; ++i)
+        script += "UPDATE t SET a = " + std::to_string(i) + ";\n";
+    parser->set_Query(script.c_str());
+    ASSERT_EQ(0, parser->Parse(true));
+    std::string serial;
+    parser->get_SerialText(serial);
+    EXPECT_NE(std::string::npos, serial.find(">999<"));
+}
