@@ -1,5 +1,6 @@
 // Target type rows of DB2: the z/OS and OS/390 rows, and the rows of every other edition,
 // which differ in three rows (BLOB kept on z/OS only, BIGINT text, XML on the others only).
+#include "DerivedRowTable.h"
 #include "TargetTablesInformix4glToIngres.h"
 
 constexpr TargetTypeRecord Db2ZosTargetTypeRows[66] = {
@@ -73,22 +74,14 @@ constexpr TargetTypeRecord Db2ZosTargetTypeRows[66] = {
 
 namespace
 {
-constexpr std::array<TargetTypeRecord, 66> MakeDb2OtherRows()
+constexpr RowArrayT<TargetTypeRecord, 66> Db2OtherRows = []
 {
-    std::array<TargetTypeRecord, 66> out{};
-    size_t n = 0;
-    for (const TargetTypeRecord& row : Db2ZosTargetTypeRows)
-    {
-        if (row.TypeId == 20) // BLOB has a row on z/OS only
-            continue;
-        out[n] = row;
-        if (row.TypeId == 32) // BIGINT is "NUMERIC" on z/OS only
-            out[n].Name = "BIGINT";
-        ++n;
-    }
-    out[n] = {97, MV_UNLIMITED, 0, 0, 0, "XML"}; // XML closes the other editions' rows
-    return out;
-}
+    RowEditT<TargetTypeRecord, 66> rows(Db2ZosTargetTypeRows);
+    rows.Remove(rows.Find(20, MV_UNLIMITED));        // BLOB has a row on z/OS only
+    rows[rows.Find(32, 20)].Name = "BIGINT";         // BIGINT is "NUMERIC" on z/OS only
+    rows.Append({97, MV_UNLIMITED, 0, 0, 0, "XML"}); // XML closes the other editions' rows
+    return rows.Finish<66>();
+}();
 } // namespace
 
-constexpr std::array<TargetTypeRecord, 66> Db2OtherTargetTypeRows = MakeDb2OtherRows();
+const TargetTypeRecord (&Db2OtherTargetTypeRows)[66] = Db2OtherRows.Rows;

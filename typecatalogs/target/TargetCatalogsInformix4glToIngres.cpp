@@ -12,11 +12,6 @@ namespace
 {
 constexpr int32_t EnterpriseDbPpss = 0;
 constexpr int32_t EnterpriseDbPpas = 1;
-
-RowTable<TargetTypeRecord> Rows(const std::array<TargetTypeRecord, 66>& rows)
-{
-    return RowTable<TargetTypeRecord>{rows.data(), rows.size()};
-}
 } // namespace
 
 void AppendTargetCatalogsInformix4glToIngres(std::vector<TargetCatalogDef>& out)

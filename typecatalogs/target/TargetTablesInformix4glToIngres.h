@@ -4,14 +4,12 @@
 
 #include "TypeCatalogRecords.h"
 
-#include <array>
-
 extern const TargetTypeRecord AccessTargetTypeRows[51];
 extern const TargetTypeRecord AntsTargetTypeRows[54];
 extern const TargetTypeRecord CacheTargetTypeRows[77];
 extern const TargetTypeRecord CSharpTargetTypeRows[16];
 extern const TargetTypeRecord Db2ZosTargetTypeRows[66];
-extern const std::array<TargetTypeRecord, 66> Db2OtherTargetTypeRows;
+extern const TargetTypeRecord (&Db2OtherTargetTypeRows)[66];
 extern const TargetTypeRecord EnterpriseDbTargetTypeRows[55];
 extern const TargetTypeRecord FirebirdTargetTypeRows[55];
 extern const TargetTypeRecord HirdbTargetTypeRows[66];
