@@ -1,11 +1,16 @@
 // The ODBC database session: environment and connections, choice of back-end, statements,
-// driver errors, direct execution, catalog switch, data source list and query selection.
+// driver errors, direct execution, catalog switch, data source list, query selection, and the
+// object cache and object loading.
 #include "CODBCDatabaseSession.h"
+
+#include "CODBCObjectInfos.h"
+#include "SessionStatements.h"
 
 #include "DbmsCatalog.h"
 #include "DbmsIdentification.h"
 #include "IdentifierRules.h"
 #include "MVDBMain.h"
+#include "ObjectKinds.h"
 #include "XMLOptionReader.h"
 
 #include <fstream>
@@ -125,6 +130,106 @@ int CDatabaseSession::set_ErrorInfo(IMVDBErrorInfo* errorInfo)
 {
     m_errorInfo = errorInfo;
     return 0;
+}
+
+int32_t CDatabaseSession::QuotedCase()
+{
+    int32_t value = 0;
+    get_QuotedIdentifierCase(&value);
+    return value;
+}
+
+int CDatabaseSession::AddObjectsToCache(int32_t kind, const char* first, const char* second,
+                                        const char* third, IMVDBListT<IMVDBUnknown>* list)
+{
+    return m_objectCache.AddObjectsToCache(QuotedCase(), kind, first, second, third, list);
+}
+
+int CDatabaseSession::FindCachedObjects(int32_t kind, const char* first, const char* second,
+                                        const char* third, IMVDBListT<IMVDBUnknown>** list, int32_t flags)
+{
+    return m_objectCache.FindCachedObjects(QuotedCase(), kind, first, second, third, list, flags);
+}
+
+int CDatabaseSession::GetCachedObjects(int32_t kind, const char* first, const char* second, const char* third,
+                                       IMVDBListT<IMVDBUnknown>** list, int32_t flags)
+{
+    return FindCachedObjects(kind, first, second, third, list, flags);
+}
+
+int CDatabaseSession::get_Objects(int32_t kind, const char* catalog, const char* schema, const char* name,
+                                  IMVDBListT<IMVDBObjectInfo>** list, int32_t flags)
+{
+    if (list == nullptr)
+        return -4;
+    *list = nullptr;
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
+    const int found = GetCachedObjects(kind, catalog, schema, name, cached.GetAddressOf(), flags);
+    if (found != 0)
+        return found;
+    IMVDBPtr<CCachedObjectList> view(new CCachedObjectList(cached.Get()));
+    return view->QueryInterface(MVDBListId<IMVDBObjectInfo>::Get(), reinterpret_cast<void**>(list));
+}
+
+int CDatabaseSession::CreateObject(const char* kindName, const char* schema, const char* name, int32_t flags)
+{
+    const int32_t kind = MVDBIdentifierStringToType(kindName != nullptr ? kindName : "");
+    IMVDBPtr<IMVDBObjectInfo> object;
+    try
+    {
+        IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
+        if (GetCachedObjects(kind, "", schema, name, cached.GetAddressOf(), 0) == 0 && cached)
+        {
+            IMVDBPtr<IMVDBUnknown> item;
+            if (cached->get_Next(item.GetAddressOf()) == 0 && item)
+                item->QueryInterface(IMVDBObjectInfo::GetIDI(), object.GetVoidAddressOf());
+        }
+    }
+    catch (...)
+    {
+    }
+    if (!object)
+    {
+        if (create_new_object(object.GetAddressOf(), kind) < 0 || !object)
+            return 0;
+        object->set_Schema(schema != nullptr ? schema : "");
+        object->set_Name(name != nullptr ? name : "");
+        const std::string xmlName = kindName != nullptr ? kindName : "";
+        ::SetParam(object.Get(), "XMLName", &xmlName);
+        if ((flags & 1) != 0)
+        {
+            const bool created = true;
+            ::SetParam(object.Get(), "TargetObjectCreatedInTranslator", &created);
+        }
+        IMVDBPtr<CMVDBUnknownList> single(new CMVDBUnknownList());
+        single->Add(static_cast<IMVDBUnknown*>(object.Get()));
+        AddObjectsToCache(kind, "", schema, name, single.Get());
+    }
+    int32_t id = 0;
+    ::GetOption<int>(object.Get(), "ObjectID", &id);
+    return id;
+}
+
+int CDatabaseSession::AddIdentifierTarget(int32_t kind, const char* first, const char* schema,
+                                          const char* name, const char* fourth, const char* target)
+{
+    return m_objectCache.AddIdentifierTarget(QuotedCase(), kind, first, schema, name, fourth, target);
+}
+
+int CDatabaseSession::GetIdentifierTarget(int32_t kind, const char* first, const char* schema,
+                                          const char* name, const char* fourth, std::string& target)
+{
+    return m_objectCache.GetIdentifierTarget(QuotedCase(), kind, first, schema, name, fourth, target);
+}
+
+int CDatabaseSession::AddIdentifierType(const char* name, const char* type)
+{
+    return m_objectCache.AddIdentifierType(name, type, m_dbmsVersion.primary.DbmsType == MVDB_DB_SYBASE);
+}
+
+int CDatabaseSession::GetIdentifierType(const char* name, std::string& type)
+{
+    return m_objectCache.GetIdentifierType(name, type, m_dbmsVersion.primary.DbmsType == MVDB_DB_SYBASE);
 }
 
 void CDatabaseSession::BuildDefaultSchema()
@@ -519,29 +624,10 @@ void CODBCDatabaseSession::FreeStatement(SQLHSTMT stmt)
     }
 }
 
-// Runs one statement on a statement of its own; the result rows are not read.
+// Runs one statement as a list that yields no items; the result rows are not read.
 int CODBCDatabaseSession::ExecuteDirect(const char* sql)
 {
-    MV_PROFILE_SCOPE("CODBCDatabaseSession::ExecuteDirect");
-    try
-    {
-        SQLHSTMT stmt = AllocateStatement();
-        if (stmt == SQL_NULL_HSTMT)
-            return -1;
-        const SQLRETURN rc = GetApi()->SQLExecDirect(stmt, Sql(sql != nullptr ? sql : ""), SQL_NTS);
-        if (rc < 0)
-            OnSQLError("Execute statement failed.", stmt, SQL_NULL_HDBC);
-        FreeStatement(stmt);
-        return rc < 0 ? -1 : 0;
-    }
-    catch (int code)
-    {
-        return code;
-    }
-    catch (...)
-    {
-        return -1;
-    }
+    return SessionExecuteDirect(this, sql);
 }
 
 int CODBCDatabaseSession::set_DbmsVersion(const DB_VERSION_INFO* version)
@@ -730,29 +816,39 @@ int CODBCDatabaseSession::CacheSystemTables()
     return -3;
 }
 
-// The row-count query object comes with the readers; until then every count is 0.
-long CODBCDatabaseSession::GetTableRowCount(const char*)
+long CODBCDatabaseSession::GetTableRowCount(const char* table)
 {
-    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetTableRowCount");
-    return 0;
+    int64_t count = 0;
+    return SessionGetTableRowCount(this, table, &count) == 0 ? static_cast<long>(count) : -1;
 }
 
-int CODBCDatabaseSession::ExecuteDatabaseQuery(const char*, std::string& result)
+int CODBCDatabaseSession::ExecuteDatabaseQuery(const char* query, std::string& result)
 {
-    MV_PROFILE_SCOPE("CODBCDatabaseSession::ExecuteDatabaseQuery");
-    result = "<Error/>";
-    return -1;
+    return SessionExecuteDatabaseQuery(this, query, result);
 }
 
-int CODBCDatabaseSession::GetProcedureCallObject(MVDBProcedureCall*)
+int CODBCDatabaseSession::GetProcedureCallObject(MVDBProcedureCall* call)
 {
-    MV_PROFILE_SCOPE("CODBCDatabaseSession::GetProcedureCallObject");
-    return -1;
+    return SessionGetProcedureCallObject(this, call);
 }
 
-int CODBCDatabaseSession::CallProcedure(MVDBProcedureCall, std::string& result)
+int CODBCDatabaseSession::CallProcedure(MVDBProcedureCall call, std::string& result)
 {
-    MV_PROFILE_SCOPE("CODBCDatabaseSession::CallProcedure");
-    result = "<Error/>";
-    return -1;
+    return SessionCallProcedure(this, call, result);
+}
+
+int CODBCDatabaseSession::create_new_object(IMVDBObjectInfo** object, int32_t kind)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::create_new_object");
+    const int result = CreateODBCObjectInfo(this, kind, object);
+    return result == 1 ? CDatabaseSession::create_new_object(object, kind) : result;
+}
+
+int CODBCDatabaseSession::get_Objects(int32_t kind, const char* catalog, const char* schema, const char* name,
+                                      IMVDBListT<IMVDBObjectInfo>** list, int32_t flags)
+{
+    bool useOdbcFunctions = false;
+    ::GetParam(this, "USE_ODBC_FUNCTIONS", &useOdbcFunctions);
+    m_queryBuilder.UseOdbcFunctions = !useOdbcFunctions;
+    return SessionGetObjects(this, kind, catalog, schema, name, list, flags, nullptr);
 }

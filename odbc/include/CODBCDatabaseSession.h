@@ -13,6 +13,7 @@
 #include "DatabaseApi.h"
 #include "IMVDBDatabaseSession.h"
 #include "QueryBuilder.h"
+#include "SessionObjectCache.h"
 
 class CDatabaseSession : public CDatabaseInfoT<IMVDBDatabaseSession, CPlainObjectInfo, CColumnInfoBase>
 {
@@ -34,33 +35,22 @@ public:
     int GetIdentifierQuoteText(std::string& text) override { return Text(m_identifierQuote, text); }
     int GetDefaultSchemaText(std::string& text) override { return Text(m_defaultSchema, text); }
     int get_DataTypes(IMVDBListT<IMVDBDataTypeInfo>**) override { return -3; }
-    int CreateObject(const char*, const char*, const char*, int32_t) override { return -3; }
-    int AddObjectsToCache(int32_t, const char*, const char*, const char*, IMVDBListT<IMVDBUnknown>*) override
-    {
-        return -3;
-    }
+    // The object with this kind, schema and name from the cache, or a new one cached; its ObjectID.
+    int CreateObject(const char* kindName, const char* schema, const char* name, int32_t flags) override;
+    int AddObjectsToCache(int32_t kind, const char* first, const char* second, const char* third,
+                          IMVDBListT<IMVDBUnknown>* list) override;
     int get_Objects(int32_t, const char*, IMVDBListT<IMVDBObjectInfo>**, int32_t) override { return -3; }
-    int get_Objects(int32_t, const char*, const char*, const char*, IMVDBListT<IMVDBObjectInfo>**,
-                    int32_t) override
-    {
-        return -3;
-    }
-    int GetCachedObjects(int32_t, const char*, const char*, const char*, IMVDBListT<IMVDBUnknown>**,
-                         int32_t) override
-    {
-        return -3;
-    }
-    int AddIdentifierTarget(int32_t, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return -3;
-    }
-    int GetIdentifierTarget(int32_t, const char*, const char*, const char*, const char*,
-                            std::string&) override
-    {
-        return -3;
-    }
-    int AddIdentifierType(const char*, const char*) override { return -3; }
-    int GetIdentifierType(const char*, std::string&) override { return -3; }
+    // The abstract session only looks in the cache.
+    int get_Objects(int32_t kind, const char* catalog, const char* schema, const char* name,
+                    IMVDBListT<IMVDBObjectInfo>** list, int32_t flags) override;
+    int GetCachedObjects(int32_t kind, const char* first, const char* second, const char* third,
+                         IMVDBListT<IMVDBUnknown>** list, int32_t flags) override;
+    int AddIdentifierTarget(int32_t kind, const char* first, const char* schema, const char* name,
+                            const char* fourth, const char* target) override;
+    int GetIdentifierTarget(int32_t kind, const char* first, const char* schema, const char* name,
+                            const char* fourth, std::string& target) override;
+    int AddIdentifierType(const char* name, const char* type) override;
+    int GetIdentifierType(const char* name, std::string& type) override;
 
     int SetSpareText(const char* text) override { return Store(m_spareText, text); }
     int SetDataSourceName(const char* name) override { return Store(m_databaseName, name); }
@@ -80,9 +70,20 @@ public:
     virtual void BuildDefaultSchema();
     const std::string& GetDefaultSchema() const { return m_defaultSchema; }
     DB_VERSION_INFO GetDbmsVersion() const { return m_dbmsVersion; }
+    // Whether the row readers keep a fetched row (tables always; other kinds when the table list of
+    // exactly this catalog, schema and name was cached).
+    bool NeedToCache(int32_t kind, const char* catalog, const char* schema, const char* table) const
+    {
+        return m_objectCache.NeedToCache(kind, catalog, schema, table);
+    }
+    int FindCachedObjects(int32_t kind, const char* first, const char* second, const char* third,
+                          IMVDBListT<IMVDBUnknown>** list, int32_t flags);
 
 protected:
-    ~CDatabaseSession() override = default;
+    // Cached lists go before the registry of the container, which lets the objects go.
+    ~CDatabaseSession() override { m_objectCache.Clear(); }
+
+    int32_t QuotedCase();
 
     static int Store(std::string& field, const char* text)
     {
@@ -114,6 +115,7 @@ protected:
     std::string m_driverVersion;
     std::string m_driverDescription;
     std::string m_odbcVersion;
+    CSessionObjectCache m_objectCache;
 };
 
 class CODBCDatabaseSession : public CDatabaseSession
@@ -150,8 +152,13 @@ public:
                  bool withBody) override;
     int GetQuery(std::string& query, int queryType, const char* typeName) override;
     int CacheSystemTables() override;
+    // The number of rows; -1 when the table cannot be counted.
     long GetTableRowCount(const char* table) override;
     int ExecuteDatabaseQuery(const char* query, std::string& result) override;
+    int create_new_object(IMVDBObjectInfo** object, int32_t kind) override;
+    int get_Objects(int32_t kind, const char* catalog, const char* schema, const char* name,
+                    IMVDBListT<IMVDBObjectInfo>** list, int32_t flags) override;
+    using CDatabaseSession::get_Objects;
 
     // List forms of the query request.
     std::string GetQuery(int queryType, int objectKind, const std::string& spare,

@@ -9,11 +9,11 @@
 namespace
 {
 
-// Answers like the fixed back-end and keeps every statement text it is given.
+// Answers like the fixed back-end and keeps every statement text it is given to prepare.
 class CRecordingApi : public CDatabaseApiFake
 {
 public:
-    SQLRETURN SQLExecDirect(SQLHSTMT, SQLCHAR* text, SQLINTEGER) override
+    SQLRETURN SQLPrepare(SQLHSTMT, SQLCHAR* text, SQLINTEGER) override
     {
         statements.push_back(reinterpret_cast<const char*>(text));
         return SQL_SUCCESS;

@@ -1,5 +1,6 @@
 // Sessions made by MVDBOdbc.so connect to the test databases, identify the product and trace the
-// general-info block; wrong logins fail with the driver's error and never alter the connection.
+// general-info block; wrong logins fail with the driver's error and never alter the connection;
+// statements, queries, row counts, objects and the object cache run through the session.
 #include "SessionTestSupport.h"
 
 #include "DbmsCatalog.h"
@@ -128,6 +129,42 @@ TEST_F(SessionOdbcTest, UserNameCannotAddConnectionAttributes)
     }
     EXPECT_EQ(Connect("mv_mysql", "nobody;UID=" + user, password), -1);
     EXPECT_EQ(Connect("mv_pg", user, password), 0);
+}
+
+TEST_F(SessionOdbcTest, StatementsQueriesRowCountsAndObjectsRunThroughTheSession)
+{
+    ASSERT_EQ(Connect("mv_pg", EnvText("MV_TEST_USER"), EnvText("MV_TEST_PASSWORD")), 0);
+    std::string result;
+    ASSERT_EQ(session->ExecuteDatabaseQueryCached("select 1 as a, 'x<y' as b", result, false), 0);
+    EXPECT_EQ(result, "<Result><Row a=\"1\" b=\"x&lt;y\" /></Result>");
+    EXPECT_EQ(session->ExecuteDatabaseQueryCached("select from where", result, true), -1);
+    EXPECT_EQ(result, "<Error/>");
+
+    ASSERT_EQ(session->ExecuteDirect("drop table if exists session_rows"), 0);
+    ASSERT_EQ(session->ExecuteDirect("create table session_rows (a int)"), 0);
+    ASSERT_EQ(session->ExecuteDirect("insert into session_rows values (1), (2), (3)"), 0);
+    EXPECT_EQ(session->GetTableRowCount("session_rows"), 3);
+    EXPECT_EQ(session->ExecuteDirect("drop table session_rows"), 0);
+    EXPECT_EQ(session->GetTableRowCount("session_rows"), -1);
+    EXPECT_LT(session->ExecuteDirect("select from where"), 0);
+
+    // No view query for this product: the list answers 300 and nothing is cached.
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> views;
+    EXPECT_EQ(session->get_Objects(2, "", "public", "%", views.GetAddressOf(), 1), 300);
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
+    EXPECT_EQ(session->GetCachedObjects(2, "", "public", "%", cached.GetAddressOf(), 0), 100);
+
+    // One object per kind, schema and name; the cache answers it under the session's identifier case.
+    const int id = session->CreateObject("View", "public", "v1", 0);
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(session->CreateObject("View", "public", "v1", 0), id);
+    EXPECT_NE(session->CreateObject("View", "public", "v2", 0), id);
+    ASSERT_EQ(session->get_Objects(2, "", "public", "v1", views.GetAddressOf(), 0), 0);
+    IMVDBPtr<IMVDBObjectInfo> view;
+    ASSERT_EQ(views->get_Next(view.GetAddressOf()), 0);
+    int32_t viewId = 0;
+    ::GetParam(view.Get(), "ObjectID", &viewId);
+    EXPECT_EQ(viewId, id);
 }
 
 } // namespace

@@ -92,6 +92,8 @@ public:
     }
     // A statement may return no columns: nothing is bound then.
     int BindColumns() override { return 0; }
+    // A direct statement runs in the session's current database, and a "use" it runs stays in force.
+    int ChangeDatabase(const std::string&) override { return 0; }
     int CreateItem(IMVDBObjectInfo**) override { return -3; }
     std::string& GetTypeName(std::string& name) override
     {

@@ -1,11 +1,9 @@
-// Test support: a session whose list operations run through this folder's code, a log kept in
-// memory, and connection helpers for the test databases.
+// Test support: a log kept in memory and the test databases' credentials from the environment.
 #pragma once
 
 #include "CODBCDatabaseSession.h"
 #include "CODBCObjectInfos.h"
 #include "CODBCObjectWithBodyListT.h"
-#include "SessionObjectCache.h"
 #include "SessionStatements.h"
 
 #include <cstdarg>
@@ -39,58 +37,6 @@ public:
 
     std::string trace;
     std::string printed;
-};
-
-// The session with its list operations answered by the lists of this folder.
-class CListTestSession : public CODBCDatabaseSession
-{
-public:
-    int ExecuteDirect(const char* sql) override { return SessionExecuteDirect(this, sql); }
-    int ExecuteDatabaseQuery(const char* query, std::string& result) override
-    {
-        return SessionExecuteDatabaseQuery(this, query, result);
-    }
-    int GetProcedureCallObject(MVDBProcedureCall* call) override
-    {
-        return SessionGetProcedureCallObject(this, call);
-    }
-    int CallProcedure(MVDBProcedureCall call, std::string& result) override
-    {
-        return SessionCallProcedure(this, call, result);
-    }
-    int create_new_object(IMVDBObjectInfo** object, int32_t kind) override
-    {
-        const int result = CreateODBCObjectInfo(this, kind, object);
-        return result == 1 ? CODBCDatabaseSession::create_new_object(object, kind) : result;
-    }
-    int AddObjectsToCache(int32_t kind, const char* a, const char* b, const char* c,
-                          IMVDBListT<IMVDBUnknown>* list) override
-    {
-        return cache.AddObjectsToCache(QuotedCase(), kind, a, b, c, list);
-    }
-    int GetCachedObjects(int32_t kind, const char* a, const char* b, const char* c,
-                         IMVDBListT<IMVDBUnknown>** list, int32_t flags) override
-    {
-        return cache.FindCachedObjects(QuotedCase(), kind, a, b, c, list, flags);
-    }
-    int get_Objects(int32_t kind, const char* catalog, const char* schema, const char* name,
-                    IMVDBListT<IMVDBObjectInfo>** list, int32_t flags) override
-    {
-        return SessionGetObjects(this, kind, catalog, schema, name, list, flags, factory);
-    }
-
-    int32_t QuotedCase()
-    {
-        int32_t value = 0;
-        get_QuotedIdentifierCase(&value);
-        return value;
-    }
-
-    CSessionObjectCache cache;
-    MVDBObjectListFactory factory;
-
-protected:
-    ~CListTestSession() override { cache.Clear(); }
 };
 
 inline std::string EnvText(const char* name)

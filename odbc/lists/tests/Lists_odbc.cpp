@@ -1,5 +1,5 @@
-// Lists, body lists, the object cache and the query runners on the PostgreSQL and MariaDB test
-// databases.
+// Lists, body lists, the object cache and the query runners through the database session on the
+// PostgreSQL and MariaDB test databases.
 #include "ListTestSupport.h"
 
 #include "CODBCQueryRunners.h"
@@ -64,7 +64,7 @@ protected:
 
     void Connect(const char* dsn)
     {
-        session = new CListTestSession();
+        session = new CODBCDatabaseSession();
         session->SetDataSourceName(dsn);
         session->SetUserName(EnvText("MV_TEST_USER").c_str());
         session->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
@@ -95,7 +95,7 @@ protected:
     }
 
     IMVDBPtr<CMemoryLog> log;
-    IMVDBPtr<CListTestSession> session;
+    IMVDBPtr<CODBCDatabaseSession> session;
 };
 
 TEST_F(ListsOdbcTest, ObjectListGivesOneInfoPerRowThenEndAndReportsFailures)
@@ -130,6 +130,13 @@ TEST_F(ListsOdbcTest, ObjectListGivesOneInfoPerRowThenEndAndReportsFailures)
     IMVDBPtr<CTestViewList> none(new CTestViewList(session.Get(), ""));
     EXPECT_EQ(none->Load("", "", "", false), 300);
     EXPECT_NE(ErrorText().find("Objects not supported."), std::string::npos);
+
+    // The fixed back-end loads no objects.
+    IMVDBPtr<CODBCDatabaseSession> fixed(new CODBCDatabaseSession());
+    fixed->SetDataSourceName("FIXED");
+    ASSERT_EQ(fixed->Connect(), 0);
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> objects;
+    EXPECT_EQ(fixed->get_Objects(2, "", "", "%", objects.GetAddressOf(), 0), -1);
 }
 
 TEST_F(ListsOdbcTest, BodyListReadsWholeViewTextsCachesInfosAndWritesWellFormedXml)
@@ -175,25 +182,25 @@ TEST_F(ListsOdbcTest, BodyListReadsWholeViewTextsCachesInfosAndWritesWellFormedX
     ::GetParam(info.Get(), "ObjectID", &id);
     EXPECT_EQ(id, views["lists_long"].first);
 
-    // By pattern through the session: the second request is answered from the cache.
-    int made = 0;
-    session->factory = [&made](CODBCDatabaseSession* s, int)
+    // By pattern through the session: a list read to its end answers the same request from the cache,
+    // while the query set has no view query here, so a load would answer 300.
+    IMVDBPtr<CTestViewList> marks(new CTestViewList(session.Get(), kViewQuery));
+    ASSERT_EQ(marks->Load("", "public", "lists_m%", true), 0);
+    while (marks->get_Next(info.GetAddressOf()) == 0)
     {
-        ++made;
-        CODBCObjectList* l = new CTestViewList(s, kViewQuery);
-        l->AddRef();
-        return l;
-    };
+    }
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> objects;
     for (int round = 0; round < 2; ++round)
     {
-        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> objects;
         ASSERT_EQ(session->get_Objects(2, "", "public", "lists_m%", objects.GetAddressOf(), 1), 0);
         int count = 0;
         while (objects->get_Next(info.GetAddressOf()) == 0)
             count += info ? 1 : 0;
         EXPECT_EQ(count, 2);
     }
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(marks->queries, 1);
+    EXPECT_EQ(session->get_Objects(2, "", "public", "lists_m%", objects.GetAddressOf(), 1 | 16), 300);
+    EXPECT_NE(ErrorText().find("Objects not supported."), std::string::npos);
     Run("drop view lists_long");
     Run("drop view lists_marks");
 }
@@ -256,13 +263,10 @@ TEST_F(ListsOdbcTest, QueryRunnersStatementsAndRowCounts)
         Run("drop table if exists " + quoted);
         Run("create table " + quoted + " (a int)");
         Run("insert into " + quoted + " values (1), (2), (3)");
-        int64_t count = -1;
-        EXPECT_EQ(SessionGetTableRowCount(session.Get(), table.c_str(), &count), 0) << table;
-        EXPECT_EQ(count, 3) << table;
+        EXPECT_EQ(session->GetTableRowCount(table.c_str()), 3) << table;
         Run("drop table " + quoted);
     }
-    int64_t count = 0;
-    EXPECT_EQ(SessionGetTableRowCount(session.Get(), "lists_missing_table", &count), -1);
+    EXPECT_EQ(session->GetTableRowCount("lists_missing_table"), -1);
 }
 
 TEST_F(ListsOdbcTest, ProcedureWithInAndOutParametersReturnsThem)

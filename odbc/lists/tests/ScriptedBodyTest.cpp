@@ -181,7 +181,7 @@ TEST(ScriptedBodyTest, BodiesAreAssembledPerProductRules)
         SCOPED_TRACE(c.what);
         auto api = std::make_shared<CScriptedApi>();
         api->rows = c.rows;
-        IMVDBPtr<CListTestSession> session(new CListTestSession());
+        IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
         session->SetApiFactoryForTests([api](const std::string&) { return api; });
         session->set_DbmsVersion(&c.version);
         IMVDBPtr<CScriptedProcedureList> list(new CScriptedProcedureList(session.Get()));
@@ -216,7 +216,7 @@ TEST(ScriptedBodyTest, ObjectWithoutBodyIsSkippedAndTheListGoesOn)
 {
     auto api = std::make_shared<CScriptedApi>();
     api->rows = {{"S", "EMPTY", "", "1", ""}, {"S", "P2", "t", "1", ""}};
-    IMVDBPtr<CListTestSession> session(new CListTestSession());
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
     session->SetApiFactoryForTests([api](const std::string&) { return api; });
     const DB_VERSION_INFO version = Product(7, -1, 15);
     session->set_DbmsVersion(&version);
