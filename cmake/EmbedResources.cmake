@@ -1,6 +1,6 @@
 # Writes a C++ file that holds resource files as byte arrays and registers them.
-# cmake -DSPEC=<type|id|file;...> -DOUT=<file.cpp> -P EmbedResources.cmake
-file(READ ${SPEC} entries)
+# cmake -DLIST=<type|id|file;...> -DOUT=<file.cpp> -P EmbedResources.cmake
+file(READ ${LIST} entries)
 set(body "// Generated: resource bytes of this module.\n#include \"MVResources.h\"\n\nnamespace\n{\n")
 set(table "")
 set(k 0)
