@@ -368,3 +368,105 @@ int CODBCExecuteDatabaseProcedure::compute()
     m_strResult += "</Params>" + rows;
     return CloseCursor();
 }
+
+int CODBCAdditionalDatabaseQuery::BindColumns()
+{
+    MV_PROFILE_SCOPE("CODBCAdditionalDatabaseQuery::BindColumns");
+    SQLSMALLINT count = 0;
+    const SQLRETURN code = Api()->SQLNumResultCols(m_hStatement, &count);
+    if (code != SQL_SUCCESS)
+        return code;
+    m_columns.clear();
+    for (SQLSMALLINT i = 0; i < count; ++i)
+    {
+        m_columns.emplace_back();
+        m_columns.back().column = static_cast<uint16_t>(i + 1);
+    }
+    return 0;
+}
+
+int CODBCAdditionalDatabaseQuery::PreFetch()
+{
+    MV_PROFILE_SCOPE("CODBCAdditionalDatabaseQuery::PreFetch");
+    ICacheInputStream* in = GetCacheInputStream(GetSession());
+    ICacheOutputStream* out = GetCacheOutputStream(GetSession());
+    if (in != nullptr && in->FindSection(GetListKey().c_str()))
+    {
+        const int32_t count = ReadInt32(*in);
+        while (count > 0 && m_columns.size() < static_cast<size_t>(count))
+            m_columns.emplace_back();
+    }
+    if (out != nullptr)
+        WriteInt32(*out, static_cast<int32_t>(m_columns.size()));
+    for (auto& column : m_columns)
+        column.EmptyValue();
+    return 0;
+}
+
+SQLRETURN CODBCAdditionalDatabaseQuery::Fetch()
+{
+    if (m_columns.empty())
+        return SQL_NO_DATA;
+    ICacheInputStream* in = GetCacheInputStream(GetSession());
+    const bool replayed = in != nullptr && in->FindSection(GetListKey().c_str());
+    const SQLRETURN code = Base::Fetch();
+    if (replayed || (code != SQL_SUCCESS && code != SQL_SUCCESS_WITH_INFO))
+        return code;
+    for (auto& column : m_columns)
+    {
+        SQLLEN indicator = SQL_NULL_DATA;
+        const SQLRETURN read = ReadLongColumn(column.column, column.text, &indicator);
+        if (read < 0)
+            return read;
+        column.SetValue(column.text.substr(0, sizeof(column.value) - 1));
+        column.indicator = indicator;
+    }
+    return code;
+}
+
+int CODBCAdditionalDatabaseQuery::PostFetch()
+{
+    MV_PROFILE_SCOPE("CODBCAdditionalDatabaseQuery::PostFetch");
+    Serialize(GetCacheInputStream(GetSession()));
+    Serialize(GetCacheOutputStream(GetSession()));
+    if (m_bNoData || m_columns.empty())
+        return 100;
+    for (const auto& column : m_columns)
+        if (!column.text.empty())
+            return 0;
+    return 1;
+}
+
+int CODBCAdditionalDatabaseQuery::Serialize(ICacheOutputStream* out)
+{
+    if (out != nullptr)
+        for (const auto& column : m_columns)
+            *out << column;
+    return 0;
+}
+
+int CODBCAdditionalDatabaseQuery::Serialize(ICacheInputStream* in)
+{
+    if (in != nullptr && in->FindSection(GetListKey().c_str()))
+        for (auto& column : m_columns)
+            *in >> column;
+    return 0;
+}
+
+int CODBCAdditionalDatabaseQuery::Load(const char* catalog, const char* schema, const char* object, bool)
+{
+    m_strCatalog = catalog != nullptr ? catalog : "";
+    return Load(schema, object);
+}
+
+int CODBCAdditionalDatabaseQuery::Load(const char* schema, const char* object)
+{
+    m_strSchema = schema != nullptr ? schema : "";
+    m_strObject = object != nullptr ? object : "";
+    return Base::Load();
+}
+
+std::string CODBCAdditionalDatabaseQuery::GetColumnText(size_t index) const
+{
+    return index < m_columns.size() ? m_columns[index].text : std::string();
+}

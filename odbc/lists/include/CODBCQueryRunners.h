@@ -174,5 +174,39 @@ private:
     MVDBResultVector m_paramRows;
 };
 
+// The base of small queries whose columns are read as texts by position (procedure and function
+// headers, view and column comments); the derived class gives the query and its type name.
+class CODBCAdditionalDatabaseQuery : public CODBCListT<IMVDBListT<IMVDBUnknown>, IMVDBUnknown>
+{
+public:
+    typedef CODBCListT<IMVDBListT<IMVDBUnknown>, IMVDBUnknown> Base;
+    using Base::Load;
+
+    explicit CODBCAdditionalDatabaseQuery(CODBCDatabaseSession* session) : Base(session) {}
+
+    // One buffer per result column, without names. Values are read whole after each fetch, so a
+    // long comment is never cut (the value area keeps its first 127 bytes).
+    int BindColumns() override;
+    int PreFetch() override;
+    SQLRETURN Fetch() override;
+    // 0 for a row with a value, 1 skips a row whose columns are all empty, 100 at the end of the rows.
+    int PostFetch() override;
+    int Serialize(ICacheOutputStream* out) override;
+    int Serialize(ICacheInputStream* in) override;
+
+    // Stores the request and loads.
+    int Load(const char* catalog, const char* schema, const char* object, bool withBody) override;
+    int Load(const char* schema, const char* object) override;
+
+    // The whole text of the column at a zero-based position of the current row; empty past the last.
+    std::string GetColumnText(size_t index) const;
+    size_t GetColumnCount() const { return m_columns.size(); }
+
+protected:
+    ~CODBCAdditionalDatabaseQuery() override = default;
+
+    std::deque<CODBCColumnBufferT<128>> m_columns;
+};
+
 // Removes & < > ' " @ and form feed from a parameter name.
 std::string RemoveParameterSpecialChars(const std::string& name);
