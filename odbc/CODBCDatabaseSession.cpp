@@ -348,9 +348,12 @@ int CODBCDatabaseSession::Connect()
     MV_PROFILE_SCOPE("CODBCDatabaseSession::Connect");
     try
     {
+        // A connection still open is closed first, so that no handle is lost.
+        if (m_hdbc != SQL_NULL_HDBC || m_hFreeDbc != SQL_NULL_HDBC)
+            Disconnect();
         m_hdbc = SQL_NULL_HDBC;
         m_hFreeDbc = SQL_NULL_HDBC;
-        m_connectName = m_databaseName;
+        m_connectName = m_connectSource;
         m_completedConnection.clear();
         int result = 0;
         if (m_henv == SQL_NULL_HENV)

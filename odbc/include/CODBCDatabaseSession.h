@@ -53,7 +53,13 @@ public:
     int GetIdentifierType(const char* name, std::string& type) override;
 
     int SetSpareText(const char* text) override { return Store(m_spareText, text); }
-    int SetDataSourceName(const char* name) override { return Store(m_databaseName, name); }
+    // The database name holds the data source until the driver reports the database; the data
+    // source itself is kept for every later connect.
+    int SetDataSourceName(const char* name) override
+    {
+        Store(m_connectSource, name);
+        return Store(m_databaseName, name);
+    }
     int SetCatalogName(const char* name) override { return Store(m_catalogName, name); }
     int SetUserName(const char* name) override { return Store(m_userName, name); }
     int SetPassword(const char* password) override { return Store(m_password, password); }
@@ -99,6 +105,7 @@ protected:
     SQLHDBC m_hdbc = SQL_NULL_HDBC;
     std::string m_spareText;
     std::string m_databaseName;
+    std::string m_connectSource;
     std::string m_catalogName;
     std::string m_userName;
     std::string m_password;

@@ -168,3 +168,26 @@ TEST_F(SessionOdbcTest, StatementsQueriesRowCountsAndObjectsRunThroughTheSession
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(SessionOdbcTest, ReconnectsToTheSameDataSource)
+{
+    const std::string user = EnvText("MV_TEST_USER");
+    const std::string password = EnvText("MV_TEST_PASSWORD");
+    ASSERT_EQ(Connect("mv_pg", user, password), 0);
+    // Connected again without a disconnect: the earlier connection is closed, not left open.
+    SQLHDBC first = session->GetConnectionHandle();
+    ASSERT_EQ(session->Connect(), 0);
+    SQLCHAR name[64];
+    SQLSMALLINT length = 0;
+    EXPECT_EQ(SQLGetInfo(first, SQL_DBMS_NAME, name, sizeof name, &length), SQL_INVALID_HANDLE);
+    // After a disconnect the session opens the data source the client named, not the database.
+    ASSERT_EQ(session->Disconnect(), 0);
+    EXPECT_EQ(session->Connect(), 0);
+    EXPECT_NE(session->GetConnectionHandle(), nullptr);
+    EXPECT_EQ(session->ExecuteDirect("select 1"), 0);
+}
+
+} // namespace
