@@ -286,8 +286,10 @@ int yyfparser::yywork()
         case YYAT_REDUCE:
         {
             const yyreduction& r = yyreductiontab[action];
-            if (r.length > yytop + 1)
-                return 1; // tables do not match the stack
+            // The bottom state stays: a reduction that would empty the stack means the tables
+            // do not match it.
+            if (r.length < 0 || r.length > yytop)
+                return 1;
             if (r.action != -1)
             {
                 if (r.length > 0)

@@ -150,3 +150,34 @@ TEST(ParserRuntime, RecoversThroughTheErrorToken)
         }
     }
 }
+
+namespace
+{
+// A parser over hand-made tables: no lexer, no values.
+class TableParser : public yl::yyfparser
+{
+public:
+    void yyrunaction(int) override {}
+    int yynexttoken() override { return 0; }
+};
+} // namespace
+
+TEST(ParserRuntime, ReductionThatWouldEmptyTheStackFails)
+{
+    // State 0 reduces a one-symbol rule at once: popping it would leave no state to go from.
+    const yl::yyreduction reductions[] = {{0, 1, -1}};
+    const yl::yystateaction states[] = {{0, 0, yl::YYAT_REDUCE, 0}};
+    const yl::yystategoto gotos[] = {{0, -1}};
+    const yl::yynontermgoto nontermgotos[] = {{0, 0}};
+    TableParser parser;
+    parser.yyreductiontab = reductions;
+    parser.yystateactiontab = states;
+    parser.yystategototab = gotos;
+    parser.yynontermgototab = nontermgotos;
+    parser.yynontermgoto_size = 1;
+    parser.yystate_count = 1;
+    parser.yystack_size = 10;
+    ASSERT_TRUE(parser.yycreate(nullptr));
+    EXPECT_EQ(parser.yyparse(), 1);
+    parser.yydestroy();
+}
