@@ -148,6 +148,8 @@ int CODBCExecuteDatabaseQuery::Serialize(ICacheInputStream* in)
 int CODBCExecuteDatabaseQuery::compute()
 {
     MV_PROFILE_SCOPE("CODBCExecuteDatabaseQuery::compute");
+    if (m_nLoadResult < 0 || m_nLoadResult == 300)
+        return -1;
     try
     {
         m_rows.clear();
@@ -210,7 +212,8 @@ int CODBCExecuteDatabaseQuery::Load(const std::string& query)
 {
     m_strQuery = query;
     m_strResult.clear();
-    return Base::Load();
+    m_nLoadResult = Base::Load();
+    return m_nLoadResult;
 }
 
 std::string& CODBCTableRowCountQuery::GetQuery(std::string& query)

@@ -76,6 +76,8 @@ protected:
     MVDBResultVector m_rows;
     std::list<std::string> m_columnNames;
     std::deque<CODBCColumnBufferT<2048>> m_columns;
+    // The result of the last Load: a runner whose cursor never opened has no rows to compute.
+    int m_nLoadResult = -1;
 };
 
 // Runs one statement that returns no items.

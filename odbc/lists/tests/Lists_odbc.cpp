@@ -250,6 +250,14 @@ TEST_F(ListsOdbcTest, QueryRunnersStatementsAndRowCounts)
     EXPECT_EQ(result, "<Result><Row a=\"1\" b=\"x&lt;y\" /></Result>");
     EXPECT_EQ(session->ExecuteDatabaseQuery("select from where", result), -1);
     EXPECT_EQ(result, "<Error/>");
+    // A runner whose load failed has no result to give, not an empty one.
+    for (const char* query : {"select from where", ""})
+    {
+        IMVDBPtr<CODBCExecuteDatabaseQuery> failed(new CODBCExecuteDatabaseQuery(session.Get()));
+        EXPECT_NE(failed->Load(std::string(query)), 0) << query;
+        EXPECT_EQ(failed->GetResult(), "<Error/>") << query;
+        EXPECT_TRUE(failed->GetResultVect().empty()) << query;
+    }
     const std::string longValue(5000, 'q');
     ASSERT_EQ(session->ExecuteDatabaseQuery(("select '" + longValue + "' as v").c_str(), result), 0);
     EXPECT_NE(result.find(longValue), std::string::npos);
