@@ -104,7 +104,10 @@ void MVBuffer::Resize(unsigned int n)
 
 uint64_t MVBufferedInput::End() const
 {
-    return m_buffer->size > 0 ? static_cast<uint64_t>(m_buffer->size) : 0;
+    // A freed buffer keeps its size but holds no bytes: there is nothing to read.
+    if (m_buffer->data == nullptr || m_buffer->size <= 0)
+        return 0;
+    return static_cast<uint64_t>(std::min(m_buffer->size, m_buffer->capacity));
 }
 
 uint64_t MVBufferedInput::Read(void* destination, uint64_t length)

@@ -100,6 +100,19 @@ TEST(MVBufferedInput, ReadsAreCutShortAndSeeksClamped)
     EXPECT_EQ(in.GetPosition(), 95u);
 }
 
+TEST(MVBufferedInput, FreedBufferReadsNothing)
+{
+    MVBuffer buffer(10);
+    buffer.Free();
+    ASSERT_EQ(buffer.size, 10);
+    Mve::MVBufferedInput in(&buffer);
+    unsigned char out[5] = {};
+    EXPECT_EQ(in.Read(out, 5), 0u);
+    EXPECT_TRUE(in.IsEnd());
+    in.Seek(3);
+    EXPECT_EQ(in.GetPosition(), 0u);
+}
+
 TEST(MVBufferedOutput, SeekCutsAndResetReplacesContent)
 {
     MVBuffer buffer;
