@@ -15,6 +15,7 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -75,11 +76,27 @@ struct XmlDocFree
 };
 using OwnedDoc = std::unique_ptr<xmlDoc, XmlDocFree>;
 
+// Entity declarations are refused: XML_PARSE_HUGE also lifts libxml2's guard against nested
+// entity expansion, so a small text could otherwise expand without end.
+void RefuseEntityDecl(void* ctx, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    ctxt->wellFormed = 0;
+    xmlStopParser(ctxt);
+}
+
 xmlDoc* ParseText(const std::string& text, const char* url)
 {
-    if (text.empty())
+    if (text.empty() || text.size() > static_cast<size_t>(INT_MAX))
         return nullptr;
-    return xmlReadMemory(text.data(), static_cast<int>(text.size()), url, nullptr, kParseOptions);
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (ctxt == nullptr)
+        return nullptr;
+    ctxt->sax->entityDecl = RefuseEntityDecl;
+    xmlDoc* doc =
+        xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), url, nullptr, kParseOptions);
+    xmlFreeParserCtxt(ctxt);
+    return doc;
 }
 
 // What one Transform call binds: extension objects, document parameters, documents it made.

@@ -23,6 +23,16 @@ void NoExternalSubset(void* /*ctx*/, const xmlChar* /*name*/, const xmlChar* /*e
 {
 }
 
+// Entity declarations are refused: the depth limit is lifted (XML_PARSE_HUGE), which also lifts
+// libxml2's guard against nested entity expansion, so a small text could expand without end.
+void RefuseEntityDecl(void* ctx, const xmlChar* /*name*/, int /*type*/, const xmlChar* /*publicId*/,
+                      const xmlChar* /*systemId*/, xmlChar* /*content*/)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    ctxt->wellFormed = 0;
+    xmlStopParser(ctxt);
+}
+
 // Parse errors are answered as -1, never printed.
 void Quiet(void* /*ctx*/, const char* /*message*/, ...) {}
 
@@ -44,6 +54,7 @@ int CTransformHelper::set_Input(const std::string& xml)
         return -1;
     ctxt->sax->resolveEntity = NoExternalEntity;
     ctxt->sax->externalSubset = NoExternalSubset;
+    ctxt->sax->entityDecl = RefuseEntityDecl;
     ctxt->sax->error = Quiet;
     ctxt->sax->warning = Quiet;
     ctxt->vctxt.error = Quiet;

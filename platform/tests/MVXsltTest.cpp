@@ -17,6 +17,20 @@ const char* kHeader = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3
                       "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">"
                       "<xsl:output method=\"text\"/>";
 
+// Twelve levels of entities, each naming the one below ten times: 10^12 characters when expanded.
+std::string NestedEntityDocument()
+{
+    std::string text = "<!DOCTYPE r [<!ENTITY e0 \"lol\">";
+    for (int level = 1; level <= 12; ++level)
+    {
+        text += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int k = 0; k < 10; ++k)
+            text += "&e" + std::to_string(level - 1) + ";";
+        text += "\">";
+    }
+    return text + "]><r a=\"&e12;\">&e12;</r>";
+}
+
 std::string RunStylesheet(const std::string& templates,
                           const std::vector<xml::XsltExtensionObject>& extensions = {},
                           const std::function<void(xml::XMLTransformer&)>& prepare = nullptr,
@@ -127,6 +141,15 @@ TEST(Xslt, BadTextIsRefused)
     EXPECT_FALSE(transformer->Transform());
     EXPECT_EQ(xml::CreateXMLDocument("<a/>") != nullptr, true);
     EXPECT_EQ(xml::CreateXMLDocument("<a"), nullptr);
+}
+
+TEST(Xslt, DocumentsDeclaringEntitiesAreRefused)
+{
+    const std::string text = NestedEntityDocument();
+    EXPECT_EQ(xml::CreateXMLDocument(text), nullptr);
+    auto transformer = xml::CreateXMLTransformer(0);
+    EXPECT_FALSE(transformer->LoadInput(text, ""));
+    EXPECT_FALSE(transformer->SetDocumentParameter("p", text));
 }
 
 } // namespace

@@ -54,6 +54,19 @@ public:
 private:
     int m_fd = -1;
 };
+// Twelve levels of entities, each naming the one below ten times: 10^12 characters when expanded.
+std::string NestedEntityDocument()
+{
+    std::string text = "<!DOCTYPE r [<!ENTITY e0 \"lol\">";
+    for (int level = 1; level <= 12; ++level)
+    {
+        text += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int k = 0; k < 10; ++k)
+            text += "&e" + std::to_string(level - 1) + ";";
+        text += "\">";
+    }
+    return text + "]><r a=\"&e12;\">&e12;</r>";
+}
 } // namespace
 
 TEST(ParseXmlText, MalformedOrEmptyTextGivesMinusOne)
@@ -115,4 +128,12 @@ TEST(ParseXmlText, NeverReadsExternalFilesOrTheNetwork)
     std::remove(secret.c_str());
     std::remove(dtd.c_str());
     rmdir(folder);
+}
+
+TEST(ParseXmlText, DocumentsDeclaringEntitiesAreRefused)
+{
+    XmlDocPtr doc;
+    EXPECT_EQ(Mve::ParseXmlText(doc, NestedEntityDocument()), -1);
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(Mve::ParseXmlText(doc, "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>"), -1);
 }
