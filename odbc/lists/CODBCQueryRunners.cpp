@@ -5,6 +5,27 @@
 #include <cerrno>
 #include <cstdlib>
 
+namespace
+{
+// Replays (or records) how many columns the query has, then empties their values for the next row.
+template <class Session, class Columns>
+void PrepareColumnsForRow(Session* session, const std::string& key, Columns& columns)
+{
+    ICacheInputStream* in = GetCacheInputStream(session);
+    ICacheOutputStream* out = GetCacheOutputStream(session);
+    if (in != nullptr && in->FindSection(key.c_str()))
+    {
+        const int32_t count = ReadInt32(*in);
+        while (count > 0 && columns.size() < static_cast<size_t>(count))
+            columns.emplace_back();
+    }
+    if (out != nullptr)
+        WriteInt32(*out, static_cast<int32_t>(columns.size()));
+    for (auto& column : columns)
+        column.EmptyValue();
+}
+} // namespace
+
 std::string FindNamedValue(const MVDBResultRow& row, const std::string& name)
 {
     for (const auto& pair : row)
@@ -67,18 +88,7 @@ int CODBCExecuteDatabaseQuery::BindColumns()
 
 int CODBCExecuteDatabaseQuery::PreFetch()
 {
-    ICacheInputStream* in = GetCacheInputStream(GetSession());
-    ICacheOutputStream* out = GetCacheOutputStream(GetSession());
-    if (in != nullptr && in->FindSection(GetListKey().c_str()))
-    {
-        const int32_t count = ReadInt32(*in);
-        while (count > 0 && m_columns.size() < static_cast<size_t>(count))
-            m_columns.emplace_back();
-    }
-    if (out != nullptr)
-        WriteInt32(*out, static_cast<int32_t>(m_columns.size()));
-    for (auto& column : m_columns)
-        column.EmptyValue();
+    PrepareColumnsForRow(GetSession(), GetListKey(), m_columns);
     return 0;
 }
 
@@ -391,18 +401,7 @@ int CODBCAdditionalDatabaseQuery::BindColumns()
 int CODBCAdditionalDatabaseQuery::PreFetch()
 {
     MV_PROFILE_SCOPE("CODBCAdditionalDatabaseQuery::PreFetch");
-    ICacheInputStream* in = GetCacheInputStream(GetSession());
-    ICacheOutputStream* out = GetCacheOutputStream(GetSession());
-    if (in != nullptr && in->FindSection(GetListKey().c_str()))
-    {
-        const int32_t count = ReadInt32(*in);
-        while (count > 0 && m_columns.size() < static_cast<size_t>(count))
-            m_columns.emplace_back();
-    }
-    if (out != nullptr)
-        WriteInt32(*out, static_cast<int32_t>(m_columns.size()));
-    for (auto& column : m_columns)
-        column.EmptyValue();
+    PrepareColumnsForRow(GetSession(), GetListKey(), m_columns);
     return 0;
 }
 
