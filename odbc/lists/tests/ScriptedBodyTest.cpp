@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -229,6 +230,219 @@ TEST(ScriptedBodyTest, ObjectWithoutBodyIsSkippedAndTheListGoesOn)
     info->get_Name(name, sizeof(name), &length);
     EXPECT_STREQ(name, "P2");
     EXPECT_EQ(list->get_Next(info.GetAddressOf()), 100);
+}
+
+// A list whose rows carry the object status in column 3, the text in 4 and the line in 5, as the
+// procedure list binds them on Oracle with bodies.
+class IBodyPeek
+{
+public:
+    virtual ~IBodyPeek() = default;
+    virtual std::string Body() const = 0;
+};
+
+template <int N, class C> class CScriptedStatusList : public CODBCObjectWithBodyListT<N, C>, public IBodyPeek
+{
+public:
+    using Base = CODBCObjectWithBodyListT<N, C>;
+    using Base::Base;
+    std::string& GetQuery(std::string& query, const std::string&, const std::string&,
+                          const std::string&) override
+    {
+        query = "scripted";
+        return query;
+    }
+    std::string& GetTypeName(std::string& name) override
+    {
+        name = "ScriptedStatusList";
+        return name;
+    }
+    int BindColumns() override
+    {
+        if (this->m_bLoadBody)
+        {
+            this->m_colExtra2.column = 3;
+            this->BindText(3, this->m_colExtra2.value, 127, &this->m_colExtra2.indicator);
+            this->m_colBody.column = 4;
+            this->m_nLineCol = 5;
+        }
+        return Base::BindColumns();
+    }
+    std::string Body() const override { return this->m_colBody.text; }
+};
+
+std::string InvalidNote(const std::string& object)
+{
+    return "\nMG_NOTE: The procedure " + object +
+           " is defined as Not Valid in the source database. The conversion of " + object +
+           " might fail. Please revalidate the procedure in the source database in order to achieve proper "
+           "conversion.\n";
+}
+
+struct StatusCase
+{
+    const char* what;
+    DB_VERSION_INFO version;
+    int kind;
+    bool withBody;
+    std::vector<std::vector<std::string>> rows; // schema, name, status, text, line
+    // name, body, status option ("-" when the info has none)
+    std::vector<std::tuple<std::string, std::string, std::string>> objects;
+    std::vector<std::string> notes; // objects whose "not valid" note is printed, in order
+};
+
+struct StatusRun
+{
+    std::vector<std::tuple<std::string, std::string, std::string>> objects;
+    std::string printed;
+    int end = 0;
+};
+
+StatusRun RunStatusList(CODBCDatabaseSession* session, int kind, bool withBody)
+{
+    IMVDBPtr<CMemoryLog> log(new CMemoryLog());
+    SetGlobalLog(log.Get());
+    IMVDBPtr<CODBCObjectList> list;
+    IBodyPeek* peek = nullptr;
+    if (kind == 2)
+    {
+        auto* views = new CScriptedStatusList<2, CODBCViewInfo>(session);
+        list = views;
+        peek = views;
+    }
+    else
+    {
+        auto* procedures = new CScriptedStatusList<6, CODBCStoredProcedureInfo>(session);
+        list = procedures;
+        peek = procedures;
+    }
+    StatusRun run;
+    EXPECT_EQ(list->Load("", "S", "%", withBody), 0);
+    IMVDBPtr<IMVDBObjectInfo> info;
+    while ((run.end = list->get_Next(info.GetAddressOf())) == 0)
+    {
+        char name[128] = {0};
+        unsigned length = 0;
+        info->get_Name(name, sizeof(name), &length);
+        std::string status = "-";
+        ::GetParam(info.Get(), "DBObjectStatus", &status);
+        run.objects.emplace_back(name, withBody ? peek->Body() : std::string(), status);
+    }
+    run.printed = log->printed;
+    SetGlobalLog(nullptr);
+    return run;
+}
+
+TEST(ScriptedBodyTest, ObjectStatusTravelsWithItsObject)
+{
+    const std::string big(70000, 'b');
+    const std::vector<StatusCase> cases = {
+        {"Oracle procedures over several rows",
+         Product(1, -1, 19),
+         6,
+         true,
+         {{"S", "P1", "VALID", "a1", "1"},
+          {"S", "P1", "VALID", "a2", "2"},
+          {"S", "P2", "INVALID", "b1", "1"},
+          {"S", "P2", "INVALID", "b2", "2"},
+          {"S", "P2", "INVALID", "b3", "3"},
+          {"S", "P3", "VALID", "c1", "1"}},
+         {{"P1", "a1a2", "VALID"}, {"P2", "b1b2b3", "INVALID"}, {"P3", "c1", "VALID"}},
+         {"S.P2"}},
+        {"last object invalid, long text in pieces",
+         Product(1, -1, 19),
+         6,
+         true,
+         {{"S", "P1", "VALID", "a", "1"}, {"S", "P2", "INVALID", big, "1"}, {"S", "P2", "INVALID", "z", "2"}},
+         {{"P1", "a", "VALID"}, {"P2", big + "z", "INVALID"}},
+         {"S.P2"}},
+        {"valid object after an invalid one",
+         Product(1, -1, 19),
+         6,
+         true,
+         {{"S", "P1", "INVALID", "a", "1"}, {"S", "P1", "INVALID", "b", "2"}, {"T", "P1", "VALID", "c", "1"}},
+         {{"P1", "ab", "INVALID"}, {"P1", "c", "VALID"}},
+         {"S.P1"}},
+        {"only the exact text is not valid",
+         Product(1, -1, 19),
+         6,
+         true,
+         {{"S", "P1", "invalid", "a", "1"}, {"S", "P2", "INVALID ", "b", "1"}},
+         {{"P1", "a", "invalid"}, {"P2", "b", "INVALID "}},
+         {}},
+        {"the note is the same for every kind",
+         Product(1, -1, 19),
+         2,
+         true,
+         {{"S", "V1", "INVALID", "select 1", "1"}, {"S", "V2", "VALID", "select 2", "1"}},
+         {{"V1", "select 1", "INVALID"}, {"V2", "select 2", "VALID"}},
+         {"S.V1"}},
+        {"an object without text takes its status along",
+         Product(1, -1, 19),
+         6,
+         true,
+         {{"S", "P1", "INVALID", "", "1"}, {"S", "P2", "VALID", "t", "1"}},
+         {{"P2", "t", "VALID"}},
+         {}},
+        {"no status on other products",
+         Product(2, -1, 15),
+         6,
+         true,
+         {{"S", "P1", "INVALID", "a", "1"}, {"S", "P2", "INVALID", "b", "1"}},
+         {{"P1", "a", "-"}, {"P2", "b", "-"}},
+         {}},
+        {"no status without bodies",
+         Product(1, -1, 19),
+         6,
+         false,
+         {{"S", "P1", "INVALID", "", ""}, {"S", "P2", "INVALID", "", ""}},
+         {{"P1", "", "-"}, {"P2", "", "-"}},
+         {}},
+    };
+    for (const StatusCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto api = std::make_shared<CScriptedApi>();
+        api->rows = c.rows;
+        IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+        session->SetApiFactoryForTests([api](const std::string&) { return api; });
+        session->set_DbmsVersion(&c.version);
+        const StatusRun run = RunStatusList(session.Get(), c.kind, c.withBody);
+        EXPECT_EQ(run.end, 100);
+        ASSERT_EQ(run.objects.size(), c.objects.size());
+        for (size_t i = 0; i < c.objects.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(std::get<0>(run.objects[i]), std::get<0>(c.objects[i]));
+            EXPECT_TRUE(std::get<1>(run.objects[i]) == std::get<1>(c.objects[i]));
+            EXPECT_EQ(std::get<2>(run.objects[i]), std::get<2>(c.objects[i]));
+        }
+        std::string notes;
+        for (const std::string& object : c.notes)
+            notes += InvalidNote(object);
+        std::string printedNotes;
+        for (size_t at = run.printed.find("\nMG_NOTE:"); at != std::string::npos;
+             at = run.printed.find("\nMG_NOTE:", at + 1))
+            printedNotes += run.printed.substr(at, run.printed.find("conversion.\n", at) + 12 - at);
+        EXPECT_EQ(printedNotes, notes);
+    }
+}
+
+TEST(ScriptedBodyTest, CachedInfoKeepsItsStatusAndIsNotNotedAgain)
+{
+    auto api = std::make_shared<CScriptedApi>();
+    api->rows = {{"S", "P1", "INVALID", "a", "1"}};
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    session->SetApiFactoryForTests([api](const std::string&) { return api; });
+    const DB_VERSION_INFO version = Product(1, -1, 19);
+    session->set_DbmsVersion(&version);
+    const StatusRun first = RunStatusList(session.Get(), 6, true);
+    EXPECT_EQ(first.printed, InvalidNote("S.P1"));
+    api->rows = {{"S", "P1", "VALID", "a", "1"}};
+    const StatusRun again = RunStatusList(session.Get(), 6, true);
+    ASSERT_EQ(again.objects.size(), 1u);
+    EXPECT_EQ(std::get<2>(again.objects[0]), "INVALID");
+    EXPECT_EQ(again.printed.find("MG_NOTE"), std::string::npos);
 }
 
 TEST(ScriptedBodyTest, EscapeXmlTextGivesWellFormedText)
