@@ -6,6 +6,7 @@
 #include <mutex>
 #include <strings.h>
 
+#include "MVPackedContainer.h"
 #include "MVResources.h"
 
 XsltResourceEntry XsltResourceTable[XSLT_RESOURCE_TABLE_SIZE];
@@ -105,13 +106,21 @@ int LoadXsltResource(std::string& text, int32_t id)
         LogTrace("\nERROR: SizeofResource returns 0");
         return -1;
     }
-    if (entry->Data[0] != '<')
+    const std::string bytes(reinterpret_cast<const char*>(entry->Data), entry->Size);
+    if (bytes[0] == '<')
     {
-        // Packed stylesheets are not carried by this library.
-        LogTraceF("\nERROR: XSLT resource %d is not plain XML text", id);
+        text = bytes;
+        return 0;
+    }
+    // Any other resource is a packed container.
+    std::string content;
+    std::string error;
+    if (MVPacked::UnpackResource(bytes, content, &error) < 0)
+    {
+        LogTraceF("\nERROR: packed XSLT resource %d cannot be read: %s", id, error.c_str());
         return -1;
     }
-    text.assign(reinterpret_cast<const char*>(entry->Data), entry->Size);
+    text = std::move(content);
     return 0;
 }
 

@@ -24,7 +24,8 @@ void InitXsltResourceTable();
 
 // The "XML" resource's exact bytes; -1 when it is missing or empty (nothing logged).
 int LoadXmlResource(std::string& text, int32_t id);
-// The "XSLT" resource's text; -1 (with a trace line) when it is missing or empty.
+// The "XSLT" resource's text, unpacked when its first byte is not "<"; -1 (with a trace line) when
+// it is missing, empty or a damaged packed container.
 int LoadXsltResource(std::string& text, int32_t id);
 // The id attribute of a stylesheet resource's root element into a 64-byte buffer; 0 or -1.
 int GetXsltStylesheetId(char* buffer, int32_t id);

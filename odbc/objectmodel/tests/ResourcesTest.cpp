@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "MVDBResources.h"
+#include "MVPackedContainer.h"
+#include "MVResources.h"
 
 namespace
 {
@@ -59,6 +61,39 @@ TEST(Resources, StylesheetTableHoldsTheIdsOfItsResources)
     EXPECT_STREQ(XsltResourceTable[8].ResourceName, "IDR_XSLT_GENERATE_SQLSCRIPT");
     EXPECT_STREQ(XsltResourceTable[9].StylesheetId, "MakeDepend\\templates.xslt");
     EXPECT_EQ(XsltResourceTable[10].ResourceId, 0);
+}
+
+// Containers that do not unpack: a header without its payload, and a container cut in the middle
+// of its payload.
+const std::string& CutContainer()
+{
+    static const std::string cut = []
+    {
+        const std::string packed = MVPacked::PackResource(std::string(4000, 'x'), '1');
+        return packed.substr(0, packed.size() / 2);
+    }();
+    return cut;
+}
+const MVResourceEntry kDamagedEntries[] = {
+    {"XSLT", 9134, reinterpret_cast<const unsigned char*>("12.1."), 5},
+    {"XSLT", 9135, reinterpret_cast<const unsigned char*>(CutContainer().data()), CutContainer().size()}};
+const MVResourceRegistrar kDamagedRegistrar(kDamagedEntries, 2);
+
+TEST(Resources, PackedStylesheetReadsAsItsSourceAndDamagedOnesFail)
+{
+    // Resource 134 is carried packed.
+    std::string text;
+    ASSERT_EQ(LoadXsltResource(text, 134), 0);
+    EXPECT_EQ(text, ReadFile(std::string(MV_TEST_DIR) + "/tests/fixtures/PrimaryKey.xslt"));
+    InitXsltResourceTable();
+    EXPECT_STREQ(XsltResourceTable[7].StylesheetId, "PrimaryKey.xslt");
+
+    for (int id : {9134, 9135})
+    {
+        text = "kept";
+        EXPECT_EQ(LoadXsltResource(text, id), -1) << id;
+        EXPECT_EQ(text, "kept");
+    }
 }
 
 TEST(Resources, InlinedStylesheetIsOneStylesheetThatRuns)
