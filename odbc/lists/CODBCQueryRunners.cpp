@@ -287,6 +287,15 @@ int CODBCExecuteDatabaseProcedure::Load(const MVDBProcedureCall& call)
     return CODBCExecuteDatabaseQuery::Load(query);
 }
 
+std::string CODBCExecuteDatabaseProcedure::GetListKeyText() const
+{
+    std::string text;
+    for (const auto& parameter : m_call.Parameters)
+        for (const std::string* part : {&parameter.first, &parameter.second})
+            text += std::to_string(part->size()) + ":" + *part + ".";
+    return text;
+}
+
 std::string& CODBCExecuteDatabaseProcedure::GetQuery(std::string& query)
 {
     const DB_VERSION_INFO version = m_pDatabaseSession->GetDbmsVersion();

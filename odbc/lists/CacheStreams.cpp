@@ -23,10 +23,11 @@ ICacheOutputStream* GetCacheOutputStream(CODBCDatabaseSession* session)
 }
 
 std::string MakeListCacheKey(const std::string& listClass, int objectKind, const std::string& catalog,
-                             const std::string& schema, const std::string& object)
+                             const std::string& schema, const std::string& object,
+                             const std::string& statement)
 {
     std::string key = listClass + "." + std::to_string(objectKind);
-    for (const std::string* part : {&catalog, &schema, &object})
+    for (const std::string* part : {&catalog, &schema, &object, &statement})
         key += "." + std::to_string(part->size()) + ":" + *part;
     return key;
 }

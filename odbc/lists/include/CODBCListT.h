@@ -339,13 +339,17 @@ public:
     virtual std::string& GetTypeName(std::string& name) = 0;
     // The object kind the list reads (part of its record key); -1 for lists of no kind.
     virtual int GetObjectKind() const { return -1; }
+    // What tells two loads of this class with the same kind, catalog and patterns apart (the
+    // statement a runner was given); empty when the query follows from those.
+    virtual std::string GetListKeyText() const { return std::string(); }
 
     // The section key of this list's record.
     std::string GetListKey()
     {
         std::string typeName;
         GetTypeName(typeName);
-        return MakeListCacheKey(typeName, GetObjectKind(), m_strCatalog, m_strSchema, m_strObject);
+        return MakeListCacheKey(typeName, GetObjectKind(), m_strCatalog, m_strSchema, m_strObject,
+                                GetListKeyText());
     }
 
     // Allocates, opens and binds (or replays a recorded load).

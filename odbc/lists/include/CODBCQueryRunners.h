@@ -67,6 +67,8 @@ public:
 
     int Load(const char*, const char*, const char*, bool) override { return -3; }
     size_t GetColumnCount() const { return m_columns.size(); }
+    // The query the runner was given.
+    std::string GetListKeyText() const override { return m_strQuery; }
 
 protected:
     ~CODBCExecuteDatabaseQuery() override = default;
@@ -97,6 +99,7 @@ public:
     // A direct statement runs in the session's current database, and a "use" it runs stays in force.
     int ChangeDatabase(const std::string&) override { return 0; }
     int CreateItem(IMVDBObjectInfo**) override { return -3; }
+    std::string GetListKeyText() const override { return m_strSql; }
     std::string& GetTypeName(std::string& name) override
     {
         name = "SqlStatement";
@@ -124,6 +127,8 @@ public:
     // Runs the query; 0 with the count read as a 64-bit number, -1 when no count came back.
     int compute() override;
     int64_t GetRowCount() const { return m_nRowCount; }
+    // The count query follows from the table name.
+    std::string GetListKeyText() const override { return std::string(); }
 
 protected:
     ~CODBCTableRowCountQuery() override = default;
@@ -161,6 +166,8 @@ public:
     std::string& GetQuery(std::string& query) override;
     int Prepare(const std::string& query) override;
     int compute() override;
+    // The parameter values (the call itself follows from the schema and name).
+    std::string GetListKeyText() const override;
     std::string& GetTypeName(std::string& name) override
     {
         name = "ExecuteDatabaseProcedure";

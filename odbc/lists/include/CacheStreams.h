@@ -41,10 +41,12 @@ public:
 ICacheInputStream* GetCacheInputStream(CODBCDatabaseSession* session);
 ICacheOutputStream* GetCacheOutputStream(CODBCDatabaseSession* session);
 
-// The section key of one load: the list's class, the object kind, the catalog and the two
-// patterns, each part length-prefixed so that no two different requests share a key.
+// The section key of one load: the list's class, the object kind, the catalog, the two patterns and
+// the statement text of a runner, each part length-prefixed so that no two different requests
+// share a key.
 std::string MakeListCacheKey(const std::string& listClass, int objectKind, const std::string& catalog,
-                             const std::string& schema, const std::string& object);
+                             const std::string& schema, const std::string& object,
+                             const std::string& statement = std::string());
 
 void WriteInt32(ICacheOutputStream& out, int32_t value);
 void WriteInt16(ICacheOutputStream& out, int16_t value);

@@ -1,0 +1,165 @@
+// Record and replay of list loads: the section key tells every request apart, and a run recorded on
+// the PostgreSQL test database replays on a session without a connection.
+#include "ListTestSupport.h"
+
+#include "CODBCQueryRunners.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+
+// Sections kept in memory by key; a section begun again is recorded anew.
+class CMemoryRecord : public std::ostream, public ICacheOutputStream
+{
+public:
+    CMemoryRecord() : std::ostream(nullptr) {}
+    void Write(const void* buffer, uint64_t count) override
+    {
+        sections[current].append(static_cast<const char*>(buffer), count);
+    }
+    void BeginSection(const char* key) override
+    {
+        current = key;
+        sections[current].clear();
+    }
+    std::map<std::string, std::string> sections;
+    std::string current;
+};
+
+class CMemoryReplay : public std::istream, public ICacheInputStream
+{
+public:
+    explicit CMemoryReplay(std::map<std::string, std::string> sections)
+        : std::istream(nullptr), m_sections(std::move(sections))
+    {
+    }
+    uint64_t Read(void* buffer, uint64_t count) override
+    {
+        const std::string& section = m_sections[m_current];
+        const uint64_t n = std::min<uint64_t>(count, section.size() - m_position);
+        section.copy(static_cast<char*>(buffer), n, m_position);
+        m_position += n;
+        return n;
+    }
+    bool FindSection(const char* key) override
+    {
+        if (m_current == key)
+            return true;
+        if (m_sections.count(key) == 0)
+            return false;
+        m_current = key;
+        m_position = 0;
+        return true;
+    }
+
+private:
+    std::map<std::string, std::string> m_sections;
+    std::string m_current;
+    size_t m_position = 0;
+};
+
+TEST(ListCacheKey, DifferentRequestsNeverShareAKey)
+{
+    struct Request
+    {
+        const char* listClass;
+        int kind;
+        const char* catalog;
+        const char* schema;
+        const char* object;
+        const char* statement;
+    };
+    // Each pair would share a key if the parts were only joined with a separator.
+    const Request pairs[][2] = {
+        {{"L", 1, "a.b", "", "", ""}, {"L", 1, "a", "b", "", ""}},
+        {{"L", 1, "", "s.1:x", "", ""}, {"L", 1, "", "s", "x", ""}},
+        {{"L", 1, "", "", "o", ""}, {"L", 1, "", "", "", "o"}},
+        {{"L", 1, "", "", "", "select 1"}, {"L", 1, "", "", "", "select 2"}},
+        {{"L", 1, "c", "s", "o", ""}, {"L", 2, "c", "s", "o", ""}},
+        {{"L", 1, "c", "s", "o", ""}, {"M", 1, "c", "s", "o", ""}},
+    };
+    for (const auto& pair : pairs)
+    {
+        std::string keys[2];
+        for (int i = 0; i < 2; ++i)
+            keys[i] = MakeListCacheKey(pair[i].listClass, pair[i].kind, pair[i].catalog, pair[i].schema,
+                                       pair[i].object, pair[i].statement);
+        EXPECT_NE(keys[0], keys[1]);
+        EXPECT_EQ(keys[0], MakeListCacheKey(pair[0].listClass, pair[0].kind, pair[0].catalog, pair[0].schema,
+                                            pair[0].object, pair[0].statement));
+    }
+}
+
+class RecordReplayOdbcTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("ODBCINI") == nullptr)
+            GTEST_SKIP() << "ODBCINI is not set: no test databases";
+    }
+};
+
+struct Answers
+{
+    std::string first;
+    std::string second;
+    int created = 0;
+    int failed = 0;
+    long rows = 0;
+    long otherRows = 0;
+};
+
+Answers RunRequests(CODBCDatabaseSession* session)
+{
+    Answers a;
+    session->ExecuteDatabaseQuery("select 1 as a, 'one' as b", a.first);
+    session->ExecuteDatabaseQuery("select 2 as a, 'two' as b union all select 3, 'three'", a.second);
+    a.created =
+        session->ExecuteDirect("create temporary table replay_rows as select 1 as a union all select 2");
+    a.failed = session->ExecuteDirect("select from where");
+    a.rows = session->GetTableRowCount("replay_rows");
+    a.otherRows = session->GetTableRowCount("no_such_replay_table");
+    return a;
+}
+
+TEST_F(RecordReplayOdbcTest, RunRecordedOnTheServerReplaysWithoutAConnection)
+{
+    IMVDBPtr<CODBCDatabaseSession> live(new CODBCDatabaseSession());
+    live->SetDataSourceName("mv_pg");
+    live->SetUserName(EnvText("MV_TEST_USER").c_str());
+    live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(live->Connect(), 0);
+    CMemoryRecord record;
+    live->SetOutputStream(&record);
+    const Answers recorded = RunRequests(live.Get());
+    live->SetOutputStream(nullptr);
+    EXPECT_EQ(recorded.first, "<Result><Row a=\"1\" b=\"one\" /></Result>");
+    EXPECT_EQ(recorded.second, "<Result><Row a=\"2\" b=\"two\" /><Row a=\"3\" b=\"three\" /></Result>");
+    EXPECT_EQ(recorded.created, 0);
+    EXPECT_LT(recorded.failed, 0);
+    EXPECT_EQ(recorded.rows, 2);
+    EXPECT_EQ(recorded.otherRows, -1);
+
+    // The same product, no connection: every answer comes from its own section of the record.
+    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
+    DB_VERSION_INFO version;
+    ASSERT_EQ(live->get_DbmsVersion(&version), 0);
+    offline->set_DbmsVersion(&version);
+    CMemoryReplay replay(record.sections);
+    offline->SetInputStream(&replay);
+    const Answers replayed = RunRequests(offline.Get());
+    offline->SetInputStream(nullptr);
+    EXPECT_EQ(replayed.first, recorded.first);
+    EXPECT_EQ(replayed.second, recorded.second);
+    EXPECT_EQ(replayed.created, recorded.created);
+    EXPECT_EQ(replayed.failed, recorded.failed);
+    EXPECT_EQ(replayed.rows, recorded.rows);
+    EXPECT_EQ(replayed.otherRows, recorded.otherRows);
+    EXPECT_EQ(offline->GetConnectionHandle(), nullptr);
+}
+
+} // namespace
