@@ -167,6 +167,37 @@ TEST_F(SessionOdbcTest, StatementsQueriesRowCountsAndObjectsRunThroughTheSession
     EXPECT_EQ(viewId, id);
 }
 
+TEST_F(SessionOdbcTest, DirectStatementsRunOnEveryTestDatabase)
+{
+    for (const char* dsn : {"mv_pg", "mv_mysql", "mv_sqlite"})
+    {
+        SCOPED_TRACE(dsn);
+        const bool sqlite = std::string(dsn) == "mv_sqlite";
+        IMVDBPtr<IMVDBManager2> manager;
+        ASSERT_EQ(library.Create()(nullptr, manager.GetVoidAddressOf(), nullptr), 0);
+        ASSERT_EQ(manager->CreateDatabaseSession(session.GetAddressOf()), 0);
+        ASSERT_EQ(Connect(dsn, sqlite ? "" : EnvText("MV_TEST_USER"), EnvText("MV_TEST_PASSWORD")), 0);
+        ASSERT_EQ(session->ExecuteDirect("drop table if exists direct_rows"), 0);
+        ASSERT_EQ(session->ExecuteDirect("create table direct_rows (a int)"), 0);
+        EXPECT_EQ(session->ExecuteDirect("insert into direct_rows values (1), (2)"), 0);
+        // A statement that returns rows runs too; no row is read.
+        EXPECT_EQ(session->ExecuteDirect("select a from direct_rows"), 0);
+        EXPECT_EQ(session->GetTableRowCount("direct_rows"), 2);
+
+        // A failure answers negative and leaves the driver's diagnostic in the session's error.
+        EXPECT_LT(session->ExecuteDirect("insert into direct_rows_nope values (1)"), 0);
+        IMVDBPtr<IMVDBErrorInfo> error;
+        ASSERT_EQ(session->get_ErrorInfo(error.GetAddressOf()), 0);
+        ASSERT_TRUE(error);
+        char native[512] = {0};
+        unsigned length = 0;
+        error->get_NativeInfo(native, sizeof native, &length);
+        EXPECT_NE(std::string(native).find("direct_rows_nope"), std::string::npos) << native;
+        EXPECT_EQ(session->ExecuteDirect("drop table direct_rows"), 0);
+        EXPECT_EQ(session->Disconnect(), 0);
+    }
+}
+
 } // namespace
 
 namespace
