@@ -120,3 +120,38 @@ TEST(Factory, ScriptOfAThousandStatementsSerialises)
     parser->get_SerialText(serial);
     EXPECT_NE(std::string::npos, serial.find(">999<"));
 }
+
+TEST(Factory, ApiStandInsHandOutNothingAndKeepTheCallersErrorObject)
+{
+    for (const char* name :
+         {"MVDBParserSybaseAPI", "MVDBParserOracleOCI", "MVDBParserCommonAPI", "MVDBParserMySQLAPI"})
+    {
+        SCOPED_TRACE(name);
+        MVDBLIBCreateInstanceFn factory = LoadFactory(std::string(MV_BIN_DIR) + "/" + name + ".so");
+        ASSERT_NE(nullptr, factory);
+        IMVDBPtr<CTestError> error(new CTestError());
+        IMVDBErrorInfo* given = reinterpret_cast<IMVDBErrorInfo*>(static_cast<IMVDBUnknown*>(error.Get()));
+
+        // A null out pointer: nothing is touched, not even the error object.
+        IMVDBErrorInfo* argument = given;
+        EXPECT_EQ(-1, factory("IDIMVDBSQLParser", nullptr, &argument));
+        EXPECT_EQ(given, argument);
+        EXPECT_EQ("", error->message);
+
+        for (const char* id : {"IDIMVDBSQLParser", "IDIMVDBUnknown", static_cast<const char*>(nullptr)})
+        {
+            void* out = &argument; // not null on the way in
+            EXPECT_EQ(-1, factory(id, &out, &argument));
+            EXPECT_EQ(nullptr, out);
+            EXPECT_EQ(given, argument);
+        }
+        EXPECT_EQ(std::string(name) + ": the product's API is not available", error->message);
+
+        // No error object, or no place for one: the answer is the same and nothing is read.
+        IMVDBErrorInfo* empty = nullptr;
+        void* out = nullptr;
+        EXPECT_EQ(-1, factory("IDIMVDBSQLParser", &out, &empty));
+        EXPECT_EQ(nullptr, empty);
+        EXPECT_EQ(-1, factory("IDIMVDBSQLParser", &out, nullptr));
+    }
+}
