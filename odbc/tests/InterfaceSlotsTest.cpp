@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CMVDBDatabaseInfo.h"
+#include "CacheStreams.h"
 #include "IMVDBDatabaseSession.h"
 #include "MVDBManager.h"
 #include "MVDBSlotIndex.h"
@@ -202,6 +203,14 @@ TEST(InterfaceSlots, ListsOfEveryItemKeepTheirOrder)
     EXPECT_EQ("", ListSlotMismatches<IMVDBColumnIdentityMaxInfo>());
     EXPECT_EQ("", ListSlotMismatches<IMVDBDataTypeInfo>());
     EXPECT_EQ("", ListSlotMismatches<IMVDBExecuteDatabaseInfo>());
+}
+
+TEST(InterfaceSlots, RecordAndReplayStreamsStartAtTheFirstSlot)
+{
+    EXPECT_EQ("", MVDBSlotMismatches(
+                      0, {MVDB_SLOT(ICacheInputStream, Read), MVDB_SLOT(ICacheInputStream, FindSection)}));
+    EXPECT_EQ("", MVDBSlotMismatches(0, {MVDB_SLOT(ICacheOutputStream, Write),
+                                         MVDB_SLOT(ICacheOutputStream, BeginSection)}));
 }
 
 TEST(InterfaceSlots, IdentifierFactsAreAnInterfaceOfTheirOwn)
