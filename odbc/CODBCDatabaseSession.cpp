@@ -244,7 +244,7 @@ void CDatabaseSession::BuildDefaultSchema()
     else if (dbms == MVDB_DB_ORA || dbms == MVDB_DB_DB2 || dbms == MVDB_DB_SAP_HANA ||
              dbms == MVDB_DB_HIRDB || dbms == MVDB_DB_INFORMIX)
         m_defaultSchema = m_userName;
-    m_defaultSchema = NormalizeIdentifierCase(m_defaultSchema, this, nullptr);
+    m_defaultSchema = NormalizeIdentifierCase(m_defaultSchema, GetIdentifierInfo(), nullptr);
 }
 
 CODBCDatabaseSession::CODBCDatabaseSession()

@@ -165,7 +165,7 @@ std::string MVDBTemplateName(const char* templateName, int kind, const char* int
     return std::string(templateName) + "<" + std::to_string(kind) + ",class " + interfaceName + ">";
 }
 
-int CPlainObjectInfo::get_BodyXML_Option(std::string& text)
+int CPlainObjectInfo::get_BodyXML(std::string& text)
 {
     MV_PROFILE_SCOPE("CPlainObjectInfo::get_BodyXML_Option");
     // Without a stored body the object has none yet: the DatabaseInfo XML builder writes it later.

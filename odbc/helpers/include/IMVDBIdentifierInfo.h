@@ -1,5 +1,7 @@
 // What the identifier helpers ask of a database info (in practice the database session): its
-// product, its identifier cases and quote text, and its option set (for DATABASE_LOCALE).
+// product, its identifier cases and quote text, and its option set (for DATABASE_LOCALE). A
+// database info hands it out through QueryInterface ("IDIMVDBIdentifierInfo"); it is not a base
+// of the database-info interfaces, whose operation order is fixed.
 #pragma once
 
 #include <string>

@@ -68,8 +68,8 @@ template <int N, class I> class CODBCObjectInfoWithBodyT : public CODBCObjectInf
 public:
     explicit CODBCObjectInfoWithBodyT(IMVDBDatabaseInfo2* session) : CODBCObjectInfoT<N, I>(session) {}
 
-    // The stored body XML; fetched from the database when it holds no body yet.
-    int get_BodyXML_Option(std::string& text) override
+    // get_BodyXML_Option: the stored body XML; fetched from the database when it holds no body yet.
+    int get_BodyXML(std::string& text) override
     {
         const std::string scope = MVDBTemplateName("CODBCObjectInfoWithBodyT", N, MVDBTypeName<I>().c_str()) +
                                   "::get_BodyXML_Option";

@@ -11,12 +11,15 @@
 class CODBCDatabaseSession;
 
 // Receives the record of a list's loads: values written after BeginSection belong to that key.
+// Implemented by clients: the operations keep their fixed slots (no virtual destructor first).
 class ICacheOutputStream
 {
 public:
-    virtual ~ICacheOutputStream() = default;
     virtual void Write(const void* buffer, uint64_t count) = 0;
     virtual void BeginSection(const char* key) = 0;
+
+protected:
+    ~ICacheOutputStream() = default;
 };
 
 // Gives back a record: FindSection positions on a key's section (staying where it is when already
@@ -24,9 +27,11 @@ public:
 class ICacheInputStream
 {
 public:
-    virtual ~ICacheInputStream() = default;
     virtual uint64_t Read(void* buffer, uint64_t count) = 0;
     virtual bool FindSection(const char* key) = 0;
+
+protected:
+    ~ICacheInputStream() = default;
 };
 
 // A stream that ran short or holds an impossible length: the replay fails instead of guessing.

@@ -23,11 +23,13 @@ template <class I, class P, class C>
 class CDatabaseInfoT : public MVDBOptionSetT<I>, public CDatabaseInfoLinks
 {
 public:
-    CDatabaseInfoT() : m_normalizeName(std::make_unique<CNormalizeName>()) {}
+    CDatabaseInfoT() : m_normalizeName(std::make_unique<CNormalizeName>()), m_identifierInfo(this) {}
 
-    // The option-set ids only; the classes built on the container add theirs.
+    // The identifier facts and the option-set ids; the classes built on the container add theirs.
     int QueryInterface(const char* id, void** out) override
     {
+        if (out != nullptr && MVDBIdEquals(id, IMVDBIdentifierInfo::GetIDI()))
+            return m_identifierInfo.QueryInterface(id, out);
         return MVDBOptionSetT<I>::QueryInterface(id, out);
     }
 
@@ -41,7 +43,6 @@ public:
     {
         return ReadCase("QuotedIdentifierCase", identifierCase, &GetDefaultQuotedIdentifierCase);
     }
-    int get_IdentifierQuoteText(std::string& quote) override { return this->GetIdentifierQuoteText(quote); }
 
     // Answers a cached text; otherwise runs the query and, when asked, caches a successful result.
     int ExecuteDatabaseQueryCached(const char* query, std::string& result, bool cache) override
@@ -204,6 +205,9 @@ public:
         return -1;
     }
 
+    // The identifier facts for the identifier helpers (no reference added).
+    IMVDBIdentifierInfo* GetIdentifierInfo() { return &m_identifierInfo; }
+
     // How many objects the registry holds.
     size_t GetRegisteredCount() const { return m_objects.size(); }
 
@@ -260,6 +264,7 @@ private:
     }
 
     std::unique_ptr<CNormalizeName> m_normalizeName;
+    CDatabaseIdentifierInfo m_identifierInfo;
     std::map<int32_t, IMVDBPtr<IMVDBObjectInfo>> m_objects;
     std::map<std::string, std::string> m_queryResults;
     std::string m_lastDependencyDocument;

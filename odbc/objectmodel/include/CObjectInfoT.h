@@ -115,9 +115,8 @@ public:
         return MVDBOptionSetT<I>::QueryInterface(id, out);
     }
 
-    int get_BodyXML(std::string& text) override { return this->get_BodyXML_Option(text); }
-
-    int get_BodyXML_Option(std::string& text) override
+    // get_BodyXML_Option: the stored "BodyXML" text, or empty.
+    int get_BodyXML(std::string& text) override
     {
         MV_PROFILE_SCOPE(ScopeName("get_BodyXML_Option").c_str());
         if (this->GetStrOption("BodyXML", text) != 0)
@@ -264,8 +263,9 @@ protected:
 class CPlainObjectInfo : public CObjectInfoT<28, IMVDBObjectInfo>
 {
 public:
-    // The stored "BodyXML" text; without one, the body the DatabaseInfo XML builder writes.
-    int get_BodyXML_Option(std::string& text) override;
+    // get_BodyXML_Option: the stored "BodyXML" text; without one, the body the DatabaseInfo XML
+    // builder writes.
+    int get_BodyXML(std::string& text) override;
 
 protected:
     ~CPlainObjectInfo() override = default;

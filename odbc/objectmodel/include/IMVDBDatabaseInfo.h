@@ -29,15 +29,16 @@ struct MVDBProcedureCall
 };
 
 // Operations that need a live database are answered by the classes built on the container. The
-// identifier helpers see a database info through IMVDBIdentifierInfo.
-class IMVDBDatabaseInfo : public IMVDBIdentifierInfo
+// operation order is fixed across modules: clients reach the operations by their slots.
+class IMVDBDatabaseInfo : public IMVDBOptionSet
 {
 public:
     static const char* GetIDI() { return "IDIMVDBDatabaseInfo"; }
 
     // Address of the stored product and version, or null.
     virtual DB_VERSION_INFO* GetDbmsVersionPtr() = 0;
-    int get_DbmsVersion(DB_VERSION_INFO* version) override = 0;
+    // The product; negative on failure.
+    virtual int get_DbmsVersion(DB_VERSION_INFO* version) = 0;
     virtual int GetDatabaseName(char* buffer, unsigned size, unsigned* length) = 0;
     virtual int GetDbmsName(char* buffer, unsigned size, unsigned* length) = 0;
     virtual int GetDataSourceNameText(std::string& text) = 0;
@@ -51,17 +52,75 @@ public:
     // The data types of the product; 300 when it has no type catalog.
     virtual int get_DataTypes(IMVDBListT<IMVDBDataTypeInfo>** list) = 0;
     // 1 upper, 2 lower, 3 sensitive, 4 mixed; -4 for a null out pointer.
-    int get_IdentifierCase(int32_t* identifierCase) override = 0;
+    virtual int get_IdentifierCase(int32_t* identifierCase) = 0;
     virtual int GetIdentifierQuoteText(std::string& text) = 0;
     // Runs a query (result as text) unless the same text was answered before.
     virtual int ExecuteDatabaseQueryCached(const char* query, std::string& result, bool cache) = 0;
     virtual int GetProcedureCallObject(MVDBProcedureCall* call) = 0;
     virtual int CallProcedure(MVDBProcedureCall call, std::string& result) = 0;
-    int get_QuotedIdentifierCase(int32_t* identifierCase) override = 0;
+    // The same codes for quoted identifiers.
+    virtual int get_QuotedIdentifierCase(int32_t* identifierCase) = 0;
     virtual int GetDefaultSchemaText(std::string& text) = 0;
 
 protected:
     ~IMVDBDatabaseInfo() = default;
+};
+
+// The identifier facts of a database info in the form the identifier helpers ask for them
+// ("IDIMVDBIdentifierInfo"): it shares its owner's reference count, ids and option set.
+class CDatabaseIdentifierInfo final : public IMVDBIdentifierInfo
+{
+public:
+    explicit CDatabaseIdentifierInfo(IMVDBDatabaseInfo* owner) : m_owner(owner) {}
+    CDatabaseIdentifierInfo(const CDatabaseIdentifierInfo&) = delete;
+    CDatabaseIdentifierInfo& operator=(const CDatabaseIdentifierInfo&) = delete;
+    ~CDatabaseIdentifierInfo() = default;
+
+    int AddRef() override { return m_owner->AddRef(); }
+    int Release() override { return m_owner->Release(); }
+    void Destroy() override { m_owner->Destroy(); }
+    int QueryInterface(const char* id, void** out) override
+    {
+        if (out != nullptr && MVDBIdEquals(id, GetIDI()))
+        {
+            *out = static_cast<IMVDBIdentifierInfo*>(this);
+            AddRef();
+            return 0;
+        }
+        return m_owner->QueryInterface(id, out);
+    }
+    int GetOption(const char* name, const char* typeKey, void** value) override
+    {
+        return m_owner->GetOption(name, typeKey, value);
+    }
+    int SetOption(const char* name, const char* typeKey, void* value) override
+    {
+        return m_owner->SetOption(name, typeKey, value);
+    }
+    bool HasOption(const char* name) override { return m_owner->HasOption(name); }
+    bool GetOptionType(const char* name, std::string& typeKey) override
+    {
+        return m_owner->GetOptionType(name, typeKey);
+    }
+    bool IsEmpty() override { return m_owner->IsEmpty(); }
+    int get_BodyXML(std::string& text) override { return m_owner->get_BodyXML(text); }
+
+    int get_DbmsVersion(DB_VERSION_INFO* info) override { return m_owner->get_DbmsVersion(info); }
+    int get_IdentifierCase(int* identifierCase) override
+    {
+        return m_owner->get_IdentifierCase(identifierCase);
+    }
+    int get_QuotedIdentifierCase(int* identifierCase) override
+    {
+        return m_owner->get_QuotedIdentifierCase(identifierCase);
+    }
+    int get_IdentifierQuoteText(std::string& quote) override
+    {
+        return m_owner->GetIdentifierQuoteText(quote);
+    }
+
+private:
+    IMVDBDatabaseInfo* const m_owner;
 };
 
 class IMVDBDatabaseInfo2 : public IMVDBDatabaseInfo

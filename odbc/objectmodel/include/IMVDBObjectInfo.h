@@ -27,14 +27,17 @@ typedef std::deque<std::string> MVDBRowValues;
 typedef std::list<std::string> MVDBColumnNames;
 
 // A metadata object: an option set with names, attributes and dependency links. Text getters
-// copy out as CopyStringOut does; setters take a zero-terminated text (null as empty).
+// copy out as CopyStringOut does; setters take a zero-terminated text (null as empty). The
+// operation order is fixed across modules, here and in every per-kind interface.
 class IMVDBObjectInfo : public IMVDBOptionSet
 {
 public:
     static const char* GetIDI() { return "IDIMVDBObjectInfo"; }
 
-    // The text option "BodyXML", or the body that the kind builds; empty when none.
-    virtual int get_BodyXML_Option(std::string& text) = 0;
+    // The text option "BodyXML", or the body that the kind builds; empty when none. The object
+    // infos' name for the option set's get_BodyXML: both names reach the same slot.
+    int get_BodyXML_Option(std::string& text) { return get_BodyXML(text); }
+
     virtual int get_Catalog(char* buffer, unsigned size, unsigned* length) = 0;
     virtual int get_Schema(char* buffer, unsigned size, unsigned* length) = 0;
     virtual int get_Name(char* buffer, unsigned size, unsigned* length) = 0;
