@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <sched.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -76,7 +77,9 @@ bool IsProcessAlive(pid_t pid)
     return kill(pid, 0) == 0 || errno != ESRCH;
 }
 
-// The binary semaphore guarding the users record's counts.
+// The binary semaphore guarding the users record's counts. The counts are atomic on their own, so
+// a lock left held by a process killed inside it is taken over after a while instead of hanging
+// every later user.
 namespace
 {
 class UsersLock
@@ -84,15 +87,23 @@ class UsersLock
 public:
     explicit UsersLock(MemoryIsUsedRecord* users) : m_users(users)
     {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         for (unsigned turn = 0;; ++turn)
         {
             int32_t expected = 1;
             if (m_users->lock.compare_exchange_weak(expected, 0))
                 return;
             if (turn < kYieldTurns)
+            {
                 sched_yield();
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (std::chrono::steady_clock::now() > giveUp)
+            {
+                m_users->lock.store(0);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     ~UsersLock() { m_users->lock.store(1); }
@@ -106,9 +117,10 @@ private:
 // What Create finds under a candidate name.
 enum class Candidate
 {
-    Free,  // no segment of that name
-    Stale, // a segment whose creator is gone
-    InUse  // a live segment, one being created, or one this user cannot open
+    Free,    // no segment of that name
+    Stale,   // a segment whose creator is gone
+    Present, // a sized segment of this user, to be looked into
+    InUse    // a live segment, one being created, or one this user cannot open
 };
 
 MemoryIsUsedRecord* UsersRecordOf(bip::managed_shared_memory& segment)
@@ -120,8 +132,23 @@ MemoryIsUsedRecord* UsersRecordOf(bip::managed_shared_memory& segment)
     return reinterpret_cast<MemoryIsUsedRecord*>(manager + entry->place - 8);
 }
 
+// Only segments of this user that have been sized are opened: opening waits for a segment's
+// set-up to end, which a foreign or half-made one would never do.
+Candidate Inspect(const std::string& name)
+{
+    struct stat info;
+    if (stat(("/dev/shm/" + name).c_str(), &info) != 0)
+        return errno == ENOENT ? Candidate::Free : Candidate::InUse;
+    if (info.st_uid != geteuid() || info.st_size == 0)
+        return Candidate::InUse;
+    return Candidate::Present;
+}
+
 Candidate Probe(const std::string& name)
 {
+    const Candidate seen = Inspect(name);
+    if (seen != Candidate::Present)
+        return seen;
     try
     {
         bip::managed_shared_memory segment(bip::open_only, name.c_str());
@@ -214,6 +241,8 @@ bool MVBoostSharedMemory::Open(const char* name)
     if (m_segment && m_name == name)
         return true;
     Close();
+    if (Inspect(name) != Candidate::Present)
+        return false;
     try
     {
         m_segment = std::make_unique<Impl>(bip::open_only, name);
@@ -279,10 +308,8 @@ void MVBoostSharedMemory::Require(int line) const
 
 void MVBoostSharedMemory::MarkInUse()
 {
-    if (!m_users)
-        return;
-    UsersLock lock(m_users);
-    m_users->probes.store(0);
+    if (m_users)
+        m_users->probes.store(0);
 }
 
 void* MVBoostSharedMemory::BlockOf(const BoostBufInfo* entry) const

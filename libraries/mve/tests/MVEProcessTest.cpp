@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Mve;
@@ -309,6 +311,35 @@ TEST(MVBoostSharedMemory, SegmentOfADeadCreatorIsTakenOver)
     ASSERT_TRUE(segment.Create(name.c_str(), 65536));
     EXPECT_EQ(segment.GetName(), name);
     EXPECT_EQ(segment.GetCreatorPid(), getpid());
+    segment.Close();
+    EXPECT_FALSE(ShmExists(name));
+}
+
+TEST(MVEProcessManager, ChildStopsServingWhenItsParentDies)
+{
+    const std::string name = UniqueName("orphan");
+    // The orphaned child is handed to this process, which can then see how it ended.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    std::string output;
+    ASSERT_TRUE(RunProcessCapture({TestPeerPath(), "orphan", name}, MVProcessOptions(), &output, nullptr)
+                    .Succeeded());
+    const pid_t child = static_cast<pid_t>(std::stoi(output));
+    int raw = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 5000 && done == 0; ++i)
+    {
+        done = waitpid(child, &raw, WNOHANG);
+        if (done == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    ASSERT_EQ(done, child) << "the child still serves";
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 6);
+
+    // The dead parent's segment is taken over, not numbered around.
+    MVBoostSharedMemory segment;
+    ASSERT_TRUE(segment.Create(name.c_str(), 65536));
+    EXPECT_EQ(segment.GetName(), name);
     segment.Close();
     EXPECT_FALSE(ShmExists(name));
 }

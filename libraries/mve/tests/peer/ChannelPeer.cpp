@@ -86,7 +86,22 @@ int main(int argc, char** argv)
         if (!manager.ConnectClient("ParentEvent"))
             return 5;
         manager.StartServer("ChildEvent", false);
-        return 0;
+        // 6: the loop ended because the parent is gone, not by a request.
+        return IsProcessAlive(manager.segment->GetCreatorPid()) ? 0 : 6;
+    }
+    if (mode == "orphan")
+    {
+        // Starts a serving child and ends without a word, as a crashed parent would.
+        MVEProcessManager manager;
+        if (!manager.CreateSharedMemory(argv[2], 1 << 20))
+            return 4;
+        manager.StartServer("ParentEvent", true);
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+        if (n <= 0 || !manager.Start({std::string(self, static_cast<size_t>(n)), "serve"}))
+            return 5;
+        WriteAll(std::to_string(manager.GetProcess()->GetPid()));
+        _exit(0);
     }
     if (mode == "exit-before")
     {
