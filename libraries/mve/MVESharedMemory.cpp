@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -180,7 +181,8 @@ bool MVBoostSharedMemory::Create(const char* name, unsigned size)
 {
     MV_PROFILE_SCOPE("MVBoostSharedMemory::Create");
     Close();
-    if (!name || !*name)
+    // Block places are 32-bit offsets.
+    if (!name || !*name || size > static_cast<unsigned>(INT32_MAX))
         return false;
     for (int n = 0; n < kMaxCandidates; ++n)
     {
@@ -320,14 +322,24 @@ void* MVBoostSharedMemory::BlockOf(const BoostBufInfo* entry) const
 
 BoostBufInfo* MVBoostSharedMemory::FindEntry(const char* name, int line)
 {
+    BoostBufInfo* entry = nullptr;
     try
     {
-        return m_segment->segment.find<BoostBufInfo>(name).first;
+        entry = m_segment->segment.find<BoostBufInfo>(name).first;
     }
     catch (...)
     {
         ThrowMVException(-988, kSource, line, "cannot read from shared memory: %s", name);
     }
+    if (!entry)
+        return nullptr;
+    // The entry is the other process's word: its bytes must lie within the segment.
+    const char* base = static_cast<const char*>(m_segment->segment.get_address());
+    const char* block = static_cast<const char*>(BlockOf(entry));
+    const size_t size = m_segment->segment.get_size();
+    if (block < base || static_cast<size_t>(block - base) > size || entry->length > size - (block - base))
+        ThrowMVException(-988, kSource, line, "cannot read from shared memory: %s", name);
+    return entry;
 }
 
 BoostBufInfo* MVBoostSharedMemory::Store(const void* data, unsigned length, const char* name, bool copy,

@@ -91,6 +91,39 @@ TEST(MVBoostSharedMemory, OutOfSegmentMemoryIsAWriteError)
     segment.Close();
 }
 
+TEST(MVBoostSharedMemory, AnEntryReachingOutsideTheSegmentIsAReadError)
+{
+    MVBoostSharedMemory segment;
+    ASSERT_TRUE(segment.Create(UniqueName("outside").c_str(), 65536));
+    BoostBufInfo* entry = segment.WriteBlock("abc", 3, "b");
+    entry->length = 1u << 30; // as a confused peer might leave it
+    MVBuffer buffer;
+    try
+    {
+        segment.ReadBuffer(&buffer, "b");
+        ADD_FAILURE() << "read past the segment";
+    }
+    catch (MVException* e)
+    {
+        MVExceptionPtr owned(e);
+        EXPECT_EQ(e->GetCode(), -988);
+        EXPECT_STREQ(e->GetMessage(), "cannot read from shared memory: b");
+    }
+    entry->length = 3;
+    entry->place = -1000000;
+    try
+    {
+        segment.FindBlock("b");
+        ADD_FAILURE() << "a block before the segment";
+    }
+    catch (MVException* e)
+    {
+        MVExceptionPtr owned(e);
+        EXPECT_EQ(e->GetCode(), -988);
+    }
+    segment.Close();
+}
+
 TEST(MVBoostSharedMemory, EveryBlockOperationAfterCloseRaisesNotInitialized)
 {
     MVBoostSharedMemory segment;
