@@ -165,7 +165,7 @@ public:
     EventRecord* record = nullptr;
     std::string recordName;
     MVBoostSharedMemory* segment = nullptr;
-    MVPeerCheck peerAlive;
+    MVPeerCheck peerAlive; // the clients' process still lives (empty: serve until code 0)
 };
 
 // The client side of a channel.
@@ -186,7 +186,7 @@ public:
 
     EventRecord* record = nullptr;
     MVBoostSharedMemory* segment = nullptr;
-    MVPeerCheck peerAlive;
+    MVPeerCheck peerAlive; // the server's process still lives (empty: wait as long as it takes)
 };
 
 } // namespace Mve

@@ -49,7 +49,8 @@ struct MVThreadArgs
 using MVThreadFunction = void (*)(MVThreadArgs* args);
 
 // One worker thread (8 MB stack) running `function`. Threads are never killed: Terminate asks the
-// function to end through the stop request given at construction, then joins it.
+// function to end through the stop request given at construction, then joins it, so the function
+// must return once the stop request has run.
 class MVThread
 {
 public:
