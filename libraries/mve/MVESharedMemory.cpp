@@ -58,13 +58,18 @@ static bool TryTake(std::atomic<int32_t>& counter)
 
 bool SharedWait(std::atomic<int32_t>& counter, const MVPeerCheck& peerAlive)
 {
+    // Yielding for the first 2 ms catches a reply that takes a moment without a 1 ms sleep.
+    const auto sleepFrom = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    bool yielding = true;
     for (unsigned turn = 0;; ++turn)
     {
         if (TryTake(counter))
             return true;
-        if (peerAlive && (turn >= kYieldTurns || turn % 16 == 0) && !peerAlive())
+        if (yielding && turn % 64 == 0)
+            yielding = std::chrono::steady_clock::now() < sleepFrom;
+        if (peerAlive && (!yielding || turn % 64 == 0) && !peerAlive())
             return TryTake(counter); // a post made just before the peer ended still counts
-        if (turn < kYieldTurns)
+        if (yielding)
             sched_yield();
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
