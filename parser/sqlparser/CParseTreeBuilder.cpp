@@ -155,7 +155,7 @@ void CParseTreeBuilder::AppendChild(GrammarNodeValue& node, GrammarNodeValue chi
         {
             if (m_errorOffset != -1 && child.start >= m_errorOffset)
                 ReportGap(gap, child);
-            GrammarFragment* space = NewFragment(kSpaceOpen + MVXslt::EscapeXmlText(gap) + kSpaceClose);
+            GrammarFragment* space = NewFragment(kSpaceOpen + MVXslt::EscapeTreeText(gap) + kSpaceClose);
             AppendList(node.head, node.tail, space, space);
         }
     }
@@ -270,10 +270,10 @@ void CParseTreeBuilder::FinishRoot(GrammarNodeValue& root)
         root.start == -1 ? Input(0, size)
                          : Input(static_cast<size_t>(root.start) + static_cast<size_t>(root.length), size);
     std::string out = "<SQL>";
-    out += kSpaceOpen + MVXslt::EscapeXmlText(leading) + kSpaceClose;
+    out += kSpaceOpen + MVXslt::EscapeTreeText(leading) + kSpaceClose;
     for (const GrammarFragment* f = root.head; f != nullptr; f = f->next)
         out += f->text;
-    out += kSpaceOpen + MVXslt::EscapeXmlText(trailing) + kSpaceClose;
+    out += kSpaceOpen + MVXslt::EscapeTreeText(trailing) + kSpaceClose;
     out += "</SQL>";
     output.swap(out);
 

@@ -30,8 +30,8 @@ TEST(LexerRuntime, TokenTablesOfCases)
     } cases[] = {
         {"abcd ab", {"ABCD:abcd", "AB:ab"}},
         {"xy x", {"XY:xy", "X:x"}},
-        {"ABC;", {"WORD:ABC", "SEMI:;"}}, // trailing context: ";" goes back
-        {"AB\nab", {"AB:ab"}},            // unmatched letters are dropped
+        {"ABC;", {"WORD:ABC", "SEMI:;"}},                      // trailing context: ";" goes back
+        {"AB\nab", {"_UNMATCHED:A", "_UNMATCHED:B", "AB:ab"}}, // no rule matches A or B
         {"", {}},
     };
     for (const auto& c : cases)

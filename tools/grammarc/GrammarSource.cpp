@@ -611,6 +611,25 @@ struct Reader
         return true;
     }
 
+    // No character is dropped: one that no rule matches becomes the unmatched token, which the
+    // parser refuses unless a production names it.
+    void AddCatchAll()
+    {
+        if (!g.terminalByName.count(kUnmatchedToken))
+            AddTerminal(kUnmatchedToken, NextTokenNumber(), 0);
+        g.terminals[static_cast<size_t>(g.terminalByName[kUnmatchedToken])].used = true;
+        LexerRule rule;
+        rule.file = "(catch-all)";
+        rule.implicit = true;
+        for (size_t i = 0; i < g.startStates.size(); ++i)
+            rule.states.push_back(static_cast<int>(i));
+        rule.head = std::make_unique<Regex>();
+        rule.head->kind = Regex::Chars;
+        rule.head->chars.set();
+        rule.action = std::string("TOKEN_ACTION ") + kUnmatchedToken;
+        g.lexerRules.push_back(std::move(rule));
+    }
+
     int CharLiteral(const std::string& lit, const std::string& where)
     {
         // 'c' or '\n' style
@@ -994,6 +1013,7 @@ bool ReadGrammar(const std::string& path, Grammar& g, Diagnostics& diag)
     reader.AddTerminal("$end", 0, 0);
     reader.AddTerminal("error", 256, 0);
     reader.ReadFile(path, 0);
+    reader.AddCatchAll();
     reader.ParseProductions();
     return diag.errors == 0;
 }
