@@ -160,17 +160,28 @@ bool IsPlainNumber(const std::string& text)
     return true;
 }
 
-// Line of the actions file that holds an action number (0-based), -1 when it is not found.
-int64_t ActionLine(const ActionsMap& actions, int32_t number)
+// 0-based line of a defines or actions file whose first word is `word` (the last such line: a
+// later line wins); -1 when there is none.
+int64_t LineOf(const std::string& text, const std::string& word)
 {
-    int64_t line = 0;
-    for (const auto& a : actions)
+    int64_t found = -1, line = 0;
+    size_t pos = 0;
+    while (pos < text.size())
     {
-        if (a.first == number)
-            return line;
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t p = pos;
+        while (p < end && (text[p] == ' ' || text[p] == '\r' || text[p] == '\t'))
+            ++p;
+        const size_t after = p + word.size();
+        if (text.compare(p, word.size(), word) == 0 &&
+            (after == end || text[after] == ' ' || text[after] == '\t' || text[after] == '\r'))
+            found = line;
         ++line;
+        pos = end + 1;
     }
-    return -1;
+    return found;
 }
 
 template <class T> std::shared_ptr<T[]> ReadTable(const std::string& folder, const char* name, int32_t& count)
@@ -598,7 +609,8 @@ int GetGrammarDbmsId(const std::string& g)
     return 36;
 }
 
-std::string CheckLexerTables(const LexerGrammar& g)
+std::string CheckLexerTables(const LexerGrammar& g, const std::string& definesText,
+                             const std::string& actionsText)
 {
     if (!g.state || g.stateCount < 2)
         return At("state.dat", g.stateCount, "the table needs the dead state and a start state");
@@ -648,14 +660,12 @@ std::string CheckLexerTables(const LexerGrammar& g)
                           std::to_string(states) + " entries of state.dat");
     // Start states: each needs its two first DFA states (plain and at line start).
     auto isStartState = [&](int64_t v) { return v >= 0 && v + 2 < states; };
-    int64_t line = 0;
     for (const auto& d : g.defines)
     {
         if (!isStartState(d.second))
-            return At("defines.dat", line,
+            return At("defines.dat", LineOf(definesText, d.first),
                       "start state " + d.first + " = " + std::to_string(d.second) +
                           " has no DFA state in the " + std::to_string(states) + " entries of state.dat");
-        ++line;
     }
     // Start states that actions name by number.
     for (const auto& a : g.actions)
@@ -664,7 +674,7 @@ std::string CheckLexerTables(const LexerGrammar& g)
             const std::string name = f.first.substr(0, f.first.find('#'));
             if (name == "BEGIN" && !f.second.empty() && IsPlainNumber(f.second[0]) &&
                 !isStartState(std::strtoll(f.second[0].c_str(), nullptr, 10)))
-                return At("actions.dat", ActionLine(g.actions, a.first),
+                return At("actions.dat", LineOf(actionsText, std::to_string(a.first)),
                           "action " + std::to_string(a.first) + " begins start state " + f.second[0] +
                               ", which has no DFA state in the " + std::to_string(states) +
                               " entries of state.dat");
@@ -672,7 +682,7 @@ std::string CheckLexerTables(const LexerGrammar& g)
     return std::string();
 }
 
-std::string CheckParserTables(const ParserGrammar& g)
+std::string CheckParserTables(const ParserGrammar& g, const std::string& actionsText)
 {
     if (!g.reduction)
         return At("reduction.dat", 0, "holds no table");
@@ -779,7 +789,7 @@ std::string CheckParserTables(const ParserGrammar& g)
                 const std::string name = f.second.empty() ? std::string() : f.second[0];
                 const auto it = g.defines.find(name);
                 if (it == g.defines.end() || it->second < 0)
-                    return At("actions.dat", ActionLine(g.actions, a.first),
+                    return At("actions.dat", LineOf(actionsText, std::to_string(a.first)),
                               "action " + std::to_string(a.first) + " begins start state " + name +
                                   ", which defines.dat does not name");
             }
@@ -793,13 +803,15 @@ void LoadLexerGrammar(const std::string& baseFolder, const std::string& grammarN
     g.name = grammarName;
     g.patternTool = patternTool;
     g.folder = GetGrammarFolder(baseFolder, grammarName, patternTool, "Lexer");
-    CreateActionsMap(ReadGrammarFile(g.folder, "actions.dat"), g.actions);
-    CreateDefinesMap(ReadGrammarFile(g.folder, "defines.dat"), g.defines);
+    const std::string actionsText = ReadGrammarFile(g.folder, "actions.dat");
+    const std::string definesText = ReadGrammarFile(g.folder, "defines.dat");
+    CreateActionsMap(actionsText, g.actions);
+    CreateDefinesMap(definesText, g.defines);
     g.match = ReadTable<int32_t>(g.folder, "match", g.matchCount);
     g.transition = ReadTable<yl::yytransition>(g.folder, "transition", g.transitionCount);
     g.state = ReadTable<yl::yystate>(g.folder, "state", g.stateCount);
     g.backup = ReadTable<uint8_t>(g.folder, "backup", g.backupCount);
-    const std::string problem = CheckLexerTables(g);
+    const std::string problem = CheckLexerTables(g, definesText, actionsText);
     if (!problem.empty())
         throw CGrammarError(Damaged(g.folder, problem));
 }
@@ -811,14 +823,15 @@ void LoadParserGrammar(const std::string& baseFolder, const std::string& grammar
     g.name = grammarName;
     g.patternTool = patternTool;
     g.folder = GetGrammarFolder(baseFolder, grammarName, patternTool, "Parser");
-    CreateActionsMap(ReadGrammarFile(g.folder, "actions.dat"), g.actions);
+    const std::string actionsText = ReadGrammarFile(g.folder, "actions.dat");
+    CreateActionsMap(actionsText, g.actions);
     CreateDefinesMap(ReadGrammarFile(g.folder, "defines.dat"), g.defines);
     g.reduction = ReadTable<yl::yyreduction>(g.folder, "reduction", g.reductionCount);
     g.tokenaction = ReadTable<yl::yytokenaction>(g.folder, "tokenaction", g.tokenactionCount);
     g.stateaction = ReadTable<yl::yystateaction>(g.folder, "stateaction", g.stateactionCount);
     g.nontermgoto = ReadTable<yl::yynontermgoto>(g.folder, "nontermgoto", g.nontermgotoCount);
     g.stategoto = ReadTable<yl::yystategoto>(g.folder, "stategoto", g.stategotoCount);
-    const std::string problem = CheckParserTables(g);
+    const std::string problem = CheckParserTables(g, actionsText);
     if (!problem.empty())
         throw CGrammarError(Damaged(g.folder, problem));
 }

@@ -110,8 +110,10 @@ void LoadLexerGrammar(const std::string& baseFolder, const std::string& grammarN
 void LoadParserGrammar(const std::string& baseFolder, const std::string& grammarName, bool patternTool,
                        ParserGrammar& grammar);
 
-// Consistency checks of loaded tables: an empty text when sound, else what is wrong.
-std::string CheckLexerTables(const LexerGrammar& grammar);
-std::string CheckParserTables(const ParserGrammar& grammar);
+// Consistency checks of loaded tables (with the texts of the defines and actions files, which
+// place a problem on its line): an empty text when sound, else "<file> line <n>: <what>".
+std::string CheckLexerTables(const LexerGrammar& grammar, const std::string& definesText = std::string(),
+                             const std::string& actionsText = std::string());
+std::string CheckParserTables(const ParserGrammar& grammar, const std::string& actionsText = std::string());
 
 } // namespace MVGrammarKeeper

@@ -76,6 +76,8 @@ TEST(Grammarc, ReportsWhatTheTablesCannotExpress)
         {"bad_pattern", "%lexer\n[a-z TOKEN_ACTION A\n%parser\n%token A\ns : A ;\n", false, "bad pattern"},
         {"undefined_symbol", "%lexer\na TOKEN_ACTION A\n%parser\n%token A\ns : A t ;\n", false,
          "undefined symbol t"},
+        {"trailing_empty_head", "%lexer\n[a-z]*/\";\" TOKEN_ACTION A\n%parser\n%token A\ns : A ;\n", false,
+         "g.mvg:2: error: the text before the trailing context can be empty"},
         {"unknown_state", "%lexer\n<SS_Q>a TOKEN_ACTION A\n%parser\n%token A\ns : A ;\n", false,
          "undeclared start state SS_Q"},
     };
