@@ -32,26 +32,30 @@ open(path, "w").write("".join(parts))
 PY
 }
 
+# Runs the parser three times on a file and prints the median run; $3: 1 when the text is broken.
+run_script() {
+    for run in 1 2 3; do
+        "$bench" "$2" || [ "$3" = 1 ]
+    done | sort -k2 -n | sed -n 2p >"$work/median"
+    set -- "$1" $(cat "$work/median") "$3"
+    [ "$5" = 0 ] || [ "$7" = 1 ] || echo "warning: $1 has $5 unexpected token(s)" >&2
+    printf '%-22s %10s %9s %10.3f %11.1f\n' "$1" "$2" "$3" "$(echo "$3 / ($2 / 1048576)" | bc -l)" \
+        "$(echo "$4 / 1024" | bc -l)"
+    seconds=$3
+}
+
 printf '%-22s %10s %9s %10s %11s\n' script bytes seconds "s per MB" "peak MiB"
 for mb in 1 10; do
     for lines in 0 1; do
         name=${mb}MB-$( [ "$lines" = 1 ] && echo multi-line || echo one-line )
         make_script "$work/$name.sql" $((mb * 1048576)) "$lines"
-        best=""
-        for run in 1 2 3; do
-            out=$("$bench" "$work/$name.sql")
-            secs=$(echo "$out" | cut -d' ' -f2)
-            if [ -z "$best" ] || [ "$(echo "$secs < $(echo "$best" | cut -d' ' -f2)" | bc)" = 1 ]; then
-                best=$out
-            fi
-        done
-        set -- $best
-        [ "$4" = 0 ] || echo "warning: $name has $4 unexpected token(s)" >&2
-        printf '%-22s %10s %9s %10.3f %11.1f\n' "$name" "$1" "$2" "$(echo "$2 / ($1 / 1048576)" | bc -l)" \
-            "$(echo "$3 / 1024" | bc -l)"
-        eval "t_${mb}_${lines}=$2"
+        run_script "$name" "$work/$name.sql" 0
+        eval "t_${mb}_${lines}=$seconds"
     done
 done
+# A text that opens a comment it never closes, again and again: each opener must not rescan the rest.
+python3 -c 'import sys; open(sys.argv[1], "w").write("SELECT 1" + " /* x" * 262144)' "$work/comments.sql"
+run_script "1MB-unclosed-comments" "$work/comments.sql" 1
 echo
 echo "one-line / multi-line, 1 MB:  $(echo "scale=2; $t_1_0 / $t_1_1" | bc)"
 echo "one-line / multi-line, 10 MB: $(echo "scale=2; $t_10_0 / $t_10_1" | bc)"
