@@ -796,6 +796,28 @@ std::string CheckParserTables(const ParserGrammar& g, const std::string& actions
     return std::string();
 }
 
+void CheckGrammarPair(const LexerGrammar& lexer, const ParserGrammar& parser)
+{
+    for (const auto& a : parser.actions)
+        for (const auto& f : a.second)
+        {
+            if (f.first.rfind("yylexerptr->yybegin#", 0) != 0 || f.second.empty())
+                continue;
+            const auto it = parser.defines.find(f.second[0]);
+            const int64_t state = it == parser.defines.end() ? 0 : it->second;
+            if (state >= 0 && state + 2 < lexer.stateCount)
+                continue;
+            const int64_t line =
+                LineOf(ReadGrammarFile(parser.folder, "actions.dat"), std::to_string(a.first));
+            throw CGrammarError(Damaged(
+                parser.folder,
+                At("actions.dat", line,
+                   "action " + std::to_string(a.first) + " begins start state " + f.second[0] + " = " +
+                       std::to_string(state) + ", which has no DFA state in the " +
+                       std::to_string(lexer.stateCount) + " entries of " + lexer.folder + "/state.dat")));
+        }
+}
+
 void LoadLexerGrammar(const std::string& baseFolder, const std::string& grammarName, bool patternTool,
                       LexerGrammar& g)
 {

@@ -115,5 +115,8 @@ void LoadParserGrammar(const std::string& baseFolder, const std::string& grammar
 std::string CheckLexerTables(const LexerGrammar& grammar, const std::string& definesText = std::string(),
                              const std::string& actionsText = std::string());
 std::string CheckParserTables(const ParserGrammar& grammar, const std::string& actionsText = std::string());
+// The start states the parser's actions give the lexer must be start states of the lexer's
+// tables; throws CGrammarError naming the parser's actions file and line.
+void CheckGrammarPair(const LexerGrammar& lexer, const ParserGrammar& parser);
 
 } // namespace MVGrammarKeeper

@@ -159,6 +159,10 @@ TEST(GrammarKeeper, DamagedFoldersAreRefusedWithFileAndLine)
         {"parser action begins an unnamed state", "Parser/actions.dat",
          [](const std::string& t) { return t + "99 yylexerptr->yybegin SS_NOPE\n"; },
          [&](const std::string& t) { return "Parser/actions.dat line " + lines(t) + ": action 99 begins"; }},
+        {"parser action begins a state the lexer lacks", "Parser/actions.dat",
+         [](const std::string& t) { return t + "99 yylexerptr->yybegin TNUM\n"; },
+         [&](const std::string& t)
+         { return "Parser/actions.dat line " + lines(t) + ": action 99 begins start state TNUM = 257"; }},
         {"missing goto row", "Parser/stategoto.dat",
          [](const std::string& t) { return t.substr(0, t.rfind('\n', t.size() - 2) + 1); },
          [](const std::string& t)
@@ -187,6 +191,7 @@ TEST(GrammarKeeper, DamagedFoldersAreRefusedWithFileAndLine)
         {
             LoadLexerGrammar(base, "Calc", false, lexer);
             LoadParserGrammar(base, "Calc", false, parser);
+            CheckGrammarPair(lexer, parser);
             ADD_FAILURE() << "loaded";
         }
         catch (const CGrammarError& e)
