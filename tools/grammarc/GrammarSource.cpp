@@ -623,9 +623,28 @@ struct Reader
         rule.implicit = true;
         for (size_t i = 0; i < g.startStates.size(); ++i)
             rule.states.push_back(static_cast<int>(i));
+        // Any byte, or a whole UTF-8 sequence (so the refused token is a character, not its first byte).
+        auto chars = [](int from, int to)
+        {
+            auto r = std::make_unique<Regex>();
+            r->kind = Regex::Chars;
+            for (int c = from; c <= to; ++c)
+                r->chars.set(static_cast<size_t>(c));
+            return r;
+        };
+        auto trail = std::make_unique<Regex>();
+        trail->kind = Regex::Repeat;
+        trail->min = 1;
+        trail->max = 3;
+        trail->items.push_back(chars(0x80, 0xBF));
+        auto sequence = std::make_unique<Regex>();
+        sequence->kind = Regex::Concat;
+        sequence->items.push_back(chars(0xC2, 0xF4));
+        sequence->items.push_back(std::move(trail));
         rule.head = std::make_unique<Regex>();
-        rule.head->kind = Regex::Chars;
-        rule.head->chars.set();
+        rule.head->kind = Regex::Alt;
+        rule.head->items.push_back(chars(0, 255));
+        rule.head->items.push_back(std::move(sequence));
         rule.action = std::string("TOKEN_ACTION ") + kUnmatchedToken;
         g.lexerRules.push_back(std::move(rule));
     }

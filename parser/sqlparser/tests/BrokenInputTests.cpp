@@ -53,6 +53,10 @@ TEST(BrokenInput, IsRefusedAtItsTokenAndKeepsEveryByte)
         {"SELECT a \\ b FROM t;", 1, "\\"},
         {"SELECT @ FROM t;", 1, "@"},
         {"SELECT a\x01 FROM t;", 1, "\x01"},
+        {"SELECT a,\xc2\xa0"
+         "b FROM t;",
+         1, "\xc2\xa0"}, // a no-break space is one character
+        {"SELECT a\xff FROM t;", 1, "\xff"},
         {"SELECT a FROM t;\nSELECT 1 /* no end\n", 2, "*"},
         {"SELECT 1 /* no end", 1, "*"},
         {"SELECT (a FROM t;", 1, "FROM"},
