@@ -2,6 +2,7 @@
 // grammar's lexer and parser tables.
 #include "MVGrammarKeeper.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -135,9 +136,52 @@ void AddVarToTable(T* table, const std::string& tableName, int32_t index,
     Store(table, index, fields);
 }
 
+// A problem found in a file: "<file> line <n>: <what>" (lines 1-based, as an editor shows them).
+std::string At(const char* file, int64_t index, const std::string& what)
+{
+    return std::string(file) + " line " + std::to_string(index + 1) + ": " + what;
+}
+
 std::string Damaged(const std::string& folder, const std::string& what)
 {
-    return "\nMVParser ERROR: Damaged grammar: " + folder + ": " + what;
+    return "\nMVParser ERROR: Damaged grammar: " + folder + "/" + what;
+}
+
+bool IsPlainNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// 0-based line of a defines or actions file whose first word is `word` (the last such line: a
+// later line wins); -1 when there is none.
+int64_t LineOf(const std::string& text, const std::string& word)
+{
+    int64_t found = -1, line = 0;
+    size_t pos = 0;
+    while (pos < text.size())
+    {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t p = pos;
+        while (p < end && (text[p] == ' ' || text[p] == '\r' || text[p] == '\t'))
+            ++p;
+        const size_t after = p + word.size();
+        if (text.compare(p, word.size(), word) == 0 &&
+            (after == end || text[after] == ' ' || text[after] == '\t' || text[after] == '\r'))
+            found = line;
+        ++line;
+        pos = end + 1;
+    }
+    return found;
 }
 
 template <class T> std::shared_ptr<T[]> ReadTable(const std::string& folder, const char* name, int32_t& count)
@@ -145,7 +189,7 @@ template <class T> std::shared_ptr<T[]> ReadTable(const std::string& folder, con
     const std::string text = ReadGrammarFile(folder, std::string(name) + ".dat");
     auto table = GetTableFromFile<T>(name, text, count);
     if (!table || count == 0)
-        throw CGrammarError(Damaged(folder, std::string(name) + ".dat holds no table"));
+        throw CGrammarError(Damaged(folder, std::string(name) + ".dat line 1: holds no table"));
     return table;
 }
 
@@ -208,6 +252,12 @@ std::string ReadGrammarFile(const std::string& folder, const std::string& fileNa
     std::string error;
     if (MVPacked::UnpackResource(container, text, &error) < 0)
         throw CGrammarError("\nMVParser ERROR: Damaged packed file: " + packed + " (" + error + ")");
+    // A grammar file must unpack to exactly its declared size: anything else is a damaged file.
+    size_t declared = 0, offset = 0;
+    char flag = 0;
+    if (!MVPacked::ParsePackedHeader(container, declared, flag, offset) || declared != text.size())
+        throw CGrammarError("\nMVParser ERROR: Damaged packed file: " + packed + " (declared size " +
+                            std::to_string(declared) + ", content size " + std::to_string(text.size()) + ")");
     return text;
 }
 
@@ -559,89 +609,153 @@ int GetGrammarDbmsId(const std::string& g)
     return 36;
 }
 
-std::string CheckLexerTables(const LexerGrammar& g)
+std::string CheckLexerTables(const LexerGrammar& g, const std::string& definesText,
+                             const std::string& actionsText)
 {
     if (!g.state || g.stateCount < 2)
-        return "state table too small";
-    if (!g.match || g.matchCount < 1 || !g.backup || g.backupCount < 1 || !g.transition)
-        return "missing table";
+        return At("state.dat", g.stateCount, "the table needs the dead state and a start state");
+    if (!g.match || g.matchCount < 1)
+        return At("match.dat", 0, "holds no table");
+    if (!g.backup || g.backupCount < 1)
+        return At("backup.dat", 0, "holds no table");
+    if (!g.transition)
+        return At("transition.dat", 0, "holds no table");
     const int32_t states = g.stateCount;
-    auto checkAction = [&](int32_t a) { return a != INT32_MIN && a > -g.backupCount && a < g.backupCount; };
+    auto isAction = [&](int32_t a) { return a != INT32_MIN && a > -g.backupCount && a < g.backupCount; };
     for (int32_t i = 1; i < g.matchCount; ++i)
-        if (!checkAction(g.match[i]))
-            return "match entry " + std::to_string(i) + " names no action";
+        if (!isAction(g.match[i]))
+            return At("match.dat", i,
+                      "names action " + std::to_string(g.match[i]) + ", beyond the " +
+                          std::to_string(g.backupCount) + " entries of backup.dat");
     if (g.match[g.matchCount - 1] != 0)
-        return "match table does not end a list";
+        return At("match.dat", g.matchCount - 1, "the last list has no end mark (table truncated?)");
     for (int32_t s = 0; s < states; ++s)
     {
         const yl::yystate& e = g.state[s];
         if (e.def >= states || e.def <= -states || (e.def != 0 && e.def == s))
-            return "state " + std::to_string(s) + " has a bad default";
+            return At("state.dat", s, "default state " + std::to_string(e.def) + " does not exist");
         if (e.match > 0 && e.match >= g.backupCount)
-            return "state " + std::to_string(s) + " names no action";
+            return At("state.dat", s,
+                      "names action " + std::to_string(e.match) + ", beyond the " +
+                          std::to_string(g.backupCount) + " entries of backup.dat");
         if (e.match < 0 && (e.match == INT32_MIN || -e.match >= g.matchCount))
-            return "state " + std::to_string(s) + " names no match list";
+            return At("state.dat", s,
+                      "names match list " + std::to_string(-static_cast<int64_t>(e.match)) + ", beyond the " +
+                          std::to_string(g.matchCount) + " entries of match.dat");
     }
     if (g.state[0].match != 0)
-        return "the dead state accepts";
+        return At("state.dat", 0, "the dead state accepts");
     // Default chains must end: a state's positive default must not lead back to it.
     for (int32_t s = 0; s < states; ++s)
     {
         int32_t d = g.state[s].def;
         for (int32_t steps = 0; d > 0; ++steps, d = g.state[d].def)
             if (steps > states)
-                return "state " + std::to_string(s) + " has a default cycle";
+                return At("state.dat", s, "its default states form a cycle");
     }
     for (int32_t i = 0; i < g.transitionCount; ++i)
         if (g.transition[i].next < 0 || g.transition[i].next >= states)
-            return "transition " + std::to_string(i) + " leads to no state";
+            return At("transition.dat", i,
+                      "leads to state " + std::to_string(g.transition[i].next) + ", beyond the " +
+                          std::to_string(states) + " entries of state.dat");
+    // Start states: each needs its two first DFA states (plain and at line start).
+    auto isStartState = [&](int64_t v) { return v >= 0 && v + 2 < states; };
     for (const auto& d : g.defines)
-        if (d.second < 0 || d.second + 2 >= states)
-            return "start state " + d.first + " has no DFA state";
+    {
+        if (!isStartState(d.second))
+            return At("defines.dat", LineOf(definesText, d.first),
+                      "start state " + d.first + " = " + std::to_string(d.second) +
+                          " has no DFA state in the " + std::to_string(states) + " entries of state.dat");
+    }
+    // Start states that actions name by number.
+    for (const auto& a : g.actions)
+        for (const auto& f : a.second)
+        {
+            const std::string name = f.first.substr(0, f.first.find('#'));
+            if (name == "BEGIN" && !f.second.empty() && IsPlainNumber(f.second[0]) &&
+                !isStartState(std::strtoll(f.second[0].c_str(), nullptr, 10)))
+                return At("actions.dat", LineOf(actionsText, std::to_string(a.first)),
+                          "action " + std::to_string(a.first) + " begins start state " + f.second[0] +
+                              ", which has no DFA state in the " + std::to_string(states) +
+                              " entries of state.dat");
+        }
     return std::string();
 }
 
-std::string CheckParserTables(const ParserGrammar& g)
+std::string CheckParserTables(const ParserGrammar& g, const std::string& actionsText)
 {
-    if (!g.reduction || !g.stateaction || !g.stategoto || !g.tokenaction || !g.nontermgoto)
-        return "missing table";
+    if (!g.reduction)
+        return At("reduction.dat", 0, "holds no table");
+    if (!g.stateaction)
+        return At("stateaction.dat", 0, "holds no table");
+    if (!g.stategoto)
+        return At("stategoto.dat", 0, "holds no table");
+    if (!g.tokenaction)
+        return At("tokenaction.dat", 0, "holds no table");
+    if (!g.nontermgoto)
+        return At("nontermgoto.dat", 0, "holds no table");
     const int32_t states = g.stateactionCount;
     if (states < 1 || g.stategotoCount != states)
-        return "state-action and state goto tables differ in size";
-    auto checkTarget = [&](uint8_t type, int32_t action, bool inTokenTable) -> bool
+        return At("stategoto.dat", std::min(g.stategotoCount, states),
+                  "the table has " + std::to_string(g.stategotoCount) + " entries, stateaction.dat has " +
+                      std::to_string(states) + " (one of them is truncated)");
+    auto checkTarget = [&](uint8_t type, int32_t action, bool inTokenTable) -> std::string
     {
         switch (type)
         {
         case yl::YYAT_SHIFT:
-            return action >= 0 && action < states;
+            return action >= 0 && action < states
+                       ? std::string()
+                       : "shifts to state " + std::to_string(action) + ", beyond the " +
+                             std::to_string(states) + " entries of stateaction.dat";
         case yl::YYAT_REDUCE:
-            return action >= 0 && action < g.reductionCount;
+            return action >= 0 && action < g.reductionCount
+                       ? std::string()
+                       : "reduces by rule " + std::to_string(action) + ", beyond the " +
+                             std::to_string(g.reductionCount) + " entries of reduction.dat";
         case yl::YYAT_ERROR:
         case yl::YYAT_ACCEPT:
-            return true;
+            return std::string();
         case yl::YYAT_DEFAULT:
-            return !inTokenTable && action >= 0 && action < states;
+            if (inTokenTable)
+                return "a default action belongs in stateaction.dat";
+            return action >= 0 && action < states
+                       ? std::string()
+                       : "continues in state " + std::to_string(action) + ", beyond the " +
+                             std::to_string(states) + " entries of stateaction.dat";
         default:
-            return false;
+            return "unknown action type " + std::to_string(type);
         }
     };
     for (int32_t i = 0; i < g.reductionCount; ++i)
-        if (g.reduction[i].length < 0 || g.reduction[i].nonterm < 0 || g.reduction[i].action < -1)
-            return "reduction " + std::to_string(i) + " is malformed";
+    {
+        const yl::yyreduction& r = g.reduction[i];
+        if (r.length < 0 || r.nonterm < 0 || r.action < -1)
+            return At("reduction.dat", i, "a negative rule length, non-terminal or action");
+        if (r.action >= 0 && g.actions.find(r.action) == g.actions.end())
+            return At("reduction.dat", i,
+                      "names action " + std::to_string(r.action) + ", which actions.dat lacks");
+    }
     for (int32_t i = 0; i < g.tokenactionCount; ++i)
     {
         const auto& t = g.tokenaction[i];
-        if (t.check >= states || !(t.check < 0 || checkTarget(t.type, t.action, true)))
-            return "token action " + std::to_string(i) + " is malformed";
+        if (t.check >= states)
+            return At("tokenaction.dat", i,
+                      "belongs to state " + std::to_string(t.check) + ", beyond the " +
+                          std::to_string(states) + " entries of stateaction.dat");
+        const std::string problem = t.check < 0 ? std::string() : checkTarget(t.type, t.action, true);
+        if (!problem.empty())
+            return At("tokenaction.dat", i, problem);
     }
     for (int32_t s = 0; s < states; ++s)
     {
         const auto& e = g.stateaction[s];
-        if (!checkTarget(e.type, e.action, false))
-            return "state action " + std::to_string(s) + " is malformed";
+        const std::string problem = checkTarget(e.type, e.action, false);
+        if (!problem.empty())
+            return At("stateaction.dat", s, problem);
         const int32_t d = g.stategoto[s].def;
         if (d < -1 || d >= states || d == s)
-            return "state goto " + std::to_string(s) + " has a bad default";
+            return At("stategoto.dat", s, "default state " + std::to_string(d) + " does not exist");
     }
     for (int32_t s = 0; s < states; ++s)
     {
@@ -649,17 +763,59 @@ std::string CheckParserTables(const ParserGrammar& g)
         for (int32_t steps = 0; g.stateaction[t].type == yl::YYAT_DEFAULT;
              ++steps, t = g.stateaction[t].action)
             if (steps > states)
-                return "state action " + std::to_string(s) + " continues in a cycle";
+                return At("stateaction.dat", s, "its default states form a cycle");
         int32_t d = g.stategoto[s].def;
         for (int32_t steps = 0; d >= 0; ++steps, d = g.stategoto[d].def)
             if (steps > states)
-                return "state goto " + std::to_string(s) + " continues in a cycle";
+                return At("stategoto.dat", s, "its default states form a cycle");
     }
     for (int32_t i = 0; i < g.nontermgotoCount; ++i)
-        if (g.nontermgoto[i].check >= states ||
-            (g.nontermgoto[i].check >= 0 && (g.nontermgoto[i].next < 0 || g.nontermgoto[i].next >= states)))
-            return "goto " + std::to_string(i) + " leads to no state";
+    {
+        const auto& n = g.nontermgoto[i];
+        if (n.check >= states)
+            return At("nontermgoto.dat", i,
+                      "belongs to state " + std::to_string(n.check) + ", beyond the " +
+                          std::to_string(states) + " entries of stateaction.dat");
+        if (n.check >= 0 && (n.next < 0 || n.next >= states))
+            return At("nontermgoto.dat", i,
+                      "leads to state " + std::to_string(n.next) + ", beyond the " + std::to_string(states) +
+                          " entries of stateaction.dat");
+    }
+    // Start states that actions set: the lexer's own check bounds the values, here they must be named.
+    for (const auto& a : g.actions)
+        for (const auto& f : a.second)
+            if (f.first.rfind("yylexerptr->yybegin#", 0) == 0)
+            {
+                const std::string name = f.second.empty() ? std::string() : f.second[0];
+                const auto it = g.defines.find(name);
+                if (it == g.defines.end() || it->second < 0)
+                    return At("actions.dat", LineOf(actionsText, std::to_string(a.first)),
+                              "action " + std::to_string(a.first) + " begins start state " + name +
+                                  ", which defines.dat does not name");
+            }
     return std::string();
+}
+
+void CheckGrammarPair(const LexerGrammar& lexer, const ParserGrammar& parser)
+{
+    for (const auto& a : parser.actions)
+        for (const auto& f : a.second)
+        {
+            if (f.first.rfind("yylexerptr->yybegin#", 0) != 0 || f.second.empty())
+                continue;
+            const auto it = parser.defines.find(f.second[0]);
+            const int64_t state = it == parser.defines.end() ? 0 : it->second;
+            if (state >= 0 && state + 2 < lexer.stateCount)
+                continue;
+            const int64_t line =
+                LineOf(ReadGrammarFile(parser.folder, "actions.dat"), std::to_string(a.first));
+            throw CGrammarError(Damaged(
+                parser.folder,
+                At("actions.dat", line,
+                   "action " + std::to_string(a.first) + " begins start state " + f.second[0] + " = " +
+                       std::to_string(state) + ", which has no DFA state in the " +
+                       std::to_string(lexer.stateCount) + " entries of " + lexer.folder + "/state.dat")));
+        }
 }
 
 void LoadLexerGrammar(const std::string& baseFolder, const std::string& grammarName, bool patternTool,
@@ -669,13 +825,15 @@ void LoadLexerGrammar(const std::string& baseFolder, const std::string& grammarN
     g.name = grammarName;
     g.patternTool = patternTool;
     g.folder = GetGrammarFolder(baseFolder, grammarName, patternTool, "Lexer");
-    CreateActionsMap(ReadGrammarFile(g.folder, "actions.dat"), g.actions);
-    CreateDefinesMap(ReadGrammarFile(g.folder, "defines.dat"), g.defines);
+    const std::string actionsText = ReadGrammarFile(g.folder, "actions.dat");
+    const std::string definesText = ReadGrammarFile(g.folder, "defines.dat");
+    CreateActionsMap(actionsText, g.actions);
+    CreateDefinesMap(definesText, g.defines);
     g.match = ReadTable<int32_t>(g.folder, "match", g.matchCount);
     g.transition = ReadTable<yl::yytransition>(g.folder, "transition", g.transitionCount);
     g.state = ReadTable<yl::yystate>(g.folder, "state", g.stateCount);
     g.backup = ReadTable<uint8_t>(g.folder, "backup", g.backupCount);
-    const std::string problem = CheckLexerTables(g);
+    const std::string problem = CheckLexerTables(g, definesText, actionsText);
     if (!problem.empty())
         throw CGrammarError(Damaged(g.folder, problem));
 }
@@ -687,14 +845,15 @@ void LoadParserGrammar(const std::string& baseFolder, const std::string& grammar
     g.name = grammarName;
     g.patternTool = patternTool;
     g.folder = GetGrammarFolder(baseFolder, grammarName, patternTool, "Parser");
-    CreateActionsMap(ReadGrammarFile(g.folder, "actions.dat"), g.actions);
+    const std::string actionsText = ReadGrammarFile(g.folder, "actions.dat");
+    CreateActionsMap(actionsText, g.actions);
     CreateDefinesMap(ReadGrammarFile(g.folder, "defines.dat"), g.defines);
     g.reduction = ReadTable<yl::yyreduction>(g.folder, "reduction", g.reductionCount);
     g.tokenaction = ReadTable<yl::yytokenaction>(g.folder, "tokenaction", g.tokenactionCount);
     g.stateaction = ReadTable<yl::yystateaction>(g.folder, "stateaction", g.stateactionCount);
     g.nontermgoto = ReadTable<yl::yynontermgoto>(g.folder, "nontermgoto", g.nontermgotoCount);
     g.stategoto = ReadTable<yl::yystategoto>(g.folder, "stategoto", g.stategotoCount);
-    const std::string problem = CheckParserTables(g);
+    const std::string problem = CheckParserTables(g, actionsText);
     if (!problem.empty())
         throw CGrammarError(Damaged(g.folder, problem));
 }

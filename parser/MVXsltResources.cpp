@@ -1,6 +1,7 @@
 // Stylesheet resources with inlined imports and includes, and the XML text and file helpers.
 #include "MVXsltResources.h"
 
+#include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
@@ -198,6 +199,148 @@ std::string EscapeXmlText(const std::string& text)
     ReplaceAll(out, "\"", "&quot;");
     EraseAll(out, std::string(1, '\f'));
     ReplaceAll(out, std::string(1, '\x10'), "MIGRAVA_DATA_LINK_ESCAPE_REPLACER");
+    return out;
+}
+
+namespace
+{
+
+const char kDleMarker[] = "MIGRAVA_DATA_LINK_ESCAPE_REPLACER";
+const char kBytePrefix[] = "MIGRAVA_BYTE_";
+const char kByteSuffix[] = "_REPLACER";
+const char kHex[] = "0123456789ABCDEF";
+
+// Length of the valid UTF-8 sequence at i that encodes a character XML 1.0 allows (at least
+// U+0080), 0 when there is none.
+size_t XmlSequenceAt(const std::string& text, size_t i)
+{
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    uint32_t code = 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        length = 2, code = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF)
+        length = 3, code = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4)
+        length = 4, code = c & 0x07;
+    else
+        return 0;
+    if (i + length > text.size())
+        return 0;
+    for (size_t k = 1; k < length; ++k)
+    {
+        const unsigned char d = static_cast<unsigned char>(text[i + k]);
+        if ((d & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (d & 0x3F);
+    }
+    const bool shortest = (length == 2 && code >= 0x80) || (length == 3 && code >= 0x800) ||
+                          (length == 4 && code >= 0x10000 && code <= 0x10FFFF);
+    const bool allowed = (code < 0xD800 || code > 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
+    return shortest && allowed ? length : 0;
+}
+
+} // namespace
+
+std::string EscapeTreeText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (size_t i = 0; i < text.size();)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case 0x10:
+            out += kDleMarker;
+            break;
+        default:
+            if (c == '\t' || c == '\n' || (c >= 0x20 && c < 0x80))
+            {
+                out += static_cast<char>(c);
+                break;
+            }
+            if (c >= 0x80)
+            {
+                const size_t length = XmlSequenceAt(text, i);
+                if (length != 0)
+                {
+                    out.append(text, i, length);
+                    i += length;
+                    continue;
+                }
+            }
+            out += kBytePrefix;
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+            out += kByteSuffix;
+            break;
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string UnescapeTreeBytes(const std::string& text)
+{
+    const size_t dleLength = sizeof kDleMarker - 1;
+    const size_t prefixLength = sizeof kBytePrefix - 1;
+    const size_t suffixLength = sizeof kByteSuffix - 1;
+    auto hexValue = [](char h) -> int
+    {
+        const char* at = std::strchr(kHex, h);
+        return h != '\0' && at != nullptr ? static_cast<int>(at - kHex) : -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const size_t at = text.find("MIGRAVA_", i);
+        if (at == std::string::npos)
+            break;
+        out.append(text, i, at - i);
+        if (text.compare(at, dleLength, kDleMarker) == 0)
+        {
+            out += '\x10';
+            i = at + dleLength;
+            continue;
+        }
+        if (text.compare(at, prefixLength, kBytePrefix) == 0 &&
+            at + prefixLength + 2 + suffixLength <= text.size() &&
+            text.compare(at + prefixLength + 2, suffixLength, kByteSuffix) == 0)
+        {
+            const int high = hexValue(text[at + prefixLength]);
+            const int low = hexValue(text[at + prefixLength + 1]);
+            if (high >= 0 && low >= 0)
+            {
+                out += static_cast<char>(high * 16 + low);
+                i = at + prefixLength + 2 + suffixLength;
+                continue;
+            }
+        }
+        out += 'M';
+        i = at + 1;
+    }
+    out.append(text, i, std::string::npos);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // The yl lexer runtime: buffers, character services and the packed-table DFA scanner.
 #include "yylexer.h"
 
+#include <algorithm>
 #include <climits>
 #include <iostream>
 #include <new>
@@ -37,10 +38,26 @@ int yylexer::yyinput()
     if (yyunputindex > 0)
         c = yyunputbuf[static_cast<size_t>(--yyunputindex)];
     else
+    {
         c = yyreadchar();
+        ++yyreadcount;
+    }
+    if (c < 0)
+        return c;
     if (c == '\n')
+    {
         ++yylineno;
+        if (yylinestarts.empty() || yylinestarts.back() <= yyoffset)
+            yylinestarts.push_back(yyoffset + 1);
+    }
+    ++yyoffset;
     return c;
+}
+
+int yylexer::yylinestartof(int offset) const
+{
+    const auto it = std::upper_bound(yylinestarts.begin(), yylinestarts.end(), offset);
+    return it == yylinestarts.begin() ? 0 : *(it - 1);
 }
 
 void yylexer::yyoutput(int c)
@@ -59,6 +76,7 @@ void yylexer::yyunput(int c)
     yyunputbuf[static_cast<size_t>(yyunputindex++)] = c;
     if (c == '\n')
         --yylineno;
+    --yyoffset;
 }
 
 int yylexer::yywrap()
@@ -123,6 +141,14 @@ void yylexer::yyresetlexer()
 {
     yyleng = 0;
     yylineno = 1;
+    yyoffset = 0;
+    yyreadcount = 0;
+    yylinestarts.clear();
+    if (auto* scanner = dynamic_cast<yyflexer*>(this))
+    {
+        scanner->yyforgetfailures();
+        scanner->yyemptytokens = 0;
+    }
     yyunputindex = 0;
     yymoreflg = false;
     yyrejectflg = false;
@@ -137,6 +163,9 @@ void yylexer::yyless(int n)
 {
     if (n < 0 || n > yyleng)
         return;
+    // What the scanner learnt about the text ahead assumed its characters stay as they were read.
+    if (auto* scanner = dynamic_cast<yyflexer*>(this))
+        scanner->yyforgetfailures();
     while (yyleng > n)
         yyunput(static_cast<unsigned char>(yytext[--yyleng]));
     yytext[yyleng] = '\0';
@@ -197,11 +226,32 @@ bool yyflexer::yyhasmark(int state, int action) const
     return false;
 }
 
+void yyflexer::yyforgetfailures()
+{
+    if (yyfailed.empty())
+        return;
+    if (yyfailed.bucket_count() > 4096)
+        std::unordered_set<uint64_t>().swap(yyfailed);
+    else
+        yyfailed.clear();
+    yyfailedmax = -1;
+}
+
+namespace
+{
+inline uint64_t FailureKey(int state, int offset)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(offset)) << 32) | static_cast<uint32_t>(state);
+}
+} // namespace
+
 int yyflexer::yylex()
 {
     for (;;)
     {
         const int first = yystart + (yyeol ? 2 : 1);
+        if (yystatecount > 0 && (first < 1 || first >= yystatecount))
+            throw yyexception("lexer start state " + std::to_string(yystart) + " has no DFA state");
         if (!yymoreflg)
         {
             yyleng = 0;
@@ -209,6 +259,10 @@ int yyflexer::yylex()
         }
         yymoreflg = false;
         const int prefix = yyleng;
+        // Offset of yytext[0]: the character at index i ends at textStart + i + 1.
+        const int textStart = yyoffset - prefix;
+        if (yyfailedmax >= 0 && textStart >= yyfailedmax)
+            yyforgetfailures();
         int state = first;
         for (;;)
         {
@@ -249,6 +303,9 @@ int yyflexer::yylex()
             state = next;
             if (state == 0 || (yystatetab[state].def == 0 && yystatetab[state].base == 0))
                 break;
+            // An earlier scan went on from here without finding a match: neither will this one.
+            if (yyoffset <= yyfailedmax && yyfailed.count(FailureKey(state, yyoffset)) != 0)
+                break;
         }
 
         if (yyleng == prefix)
@@ -257,6 +314,8 @@ int yyflexer::yylex()
             const int action = yyactionof(first);
             if (action > 0)
             {
+                if (++yyemptytokens > kMaxEmptyTokens)
+                    throw yyexception("lexer makes no progress at offset " + std::to_string(yyoffset));
                 yytext[yyleng] = '\0';
                 yyreturnflg = false;
                 const int token = yyrunaction(action);
@@ -273,6 +332,7 @@ int yyflexer::yylex()
             continue;
         }
 
+        const int scanned = yyleng;
         int action = 0;
         for (;;)
         {
@@ -284,11 +344,22 @@ int yyflexer::yylex()
             --yyleng;
             yyunput(static_cast<unsigned char>(yytext[yyleng]));
         }
+        // The states after the longest match led to none: remember them for later scans.
+        for (int i = action > 0 ? yyleng : prefix; i < scanned; ++i)
+        {
+            const int failedState = yystatebuf[static_cast<size_t>(i)];
+            if (failedState == 0)
+                continue;
+            const int at = textStart + i + 1;
+            yyfailed.insert(FailureKey(failedState, at));
+            yyfailedmax = std::max(yyfailedmax, at);
+        }
         if (action == 0)
         {
             const int c = static_cast<unsigned char>(yytext[prefix]);
             yyeol = c == '\n';
             yyoutput(c);
+            yyemptytokens = 0;
             continue;
         }
 
@@ -300,6 +371,14 @@ int yyflexer::yylex()
                 yyunput(static_cast<unsigned char>(yytext[yyleng]));
             }
         }
+        // A token of no text leaves the scan where it was; a run of them would never end.
+        if (yyleng == prefix)
+        {
+            if (++yyemptytokens > kMaxEmptyTokens)
+                throw yyexception("lexer makes no progress at offset " + std::to_string(yyoffset));
+        }
+        else
+            yyemptytokens = 0;
 
         yytext[yyleng] = '\0';
         yyeol = yyleng > 0 ? yytext[yyleng - 1] == '\n' : yyoldeol;

@@ -172,6 +172,12 @@ bool yyparser::yysetstacksize(int size)
 
 bool yyparser::yypush(int state)
 {
+    if (yystack_per_token > 0 &&
+        yytop + 1 >= kStackBase + static_cast<long long>(yystack_per_token) * (yyconsumed + 1LL))
+    {
+        yyonstackoverflow();
+        return false;
+    }
     if (yytop + 1 >= yystack_size)
     {
         const int next = yystackgrow ? yynextsize(yystack_size, yystack_max) : 0;
@@ -207,6 +213,7 @@ int yyparser::yyparse()
     yylookahead = false;
     yyskip = 0;
     yyerrorcount = 0;
+    yyconsumed = 0;
     yychar = -1;
     yypopflg = false;
     yyexitflg = false;
@@ -267,8 +274,23 @@ int yyfparser::yyfindgoto(int state, int nonterm) const
 int yyfparser::yywork()
 {
     int skip = 0;
+    // Progress: a token consumed, or the stack lower than ever since the last one. Tables that
+    // reduce or recover in a circle without either would run for ever; they end the parse.
+    int lowest = yytop;
+    long idle = 0;
+    const long idleLimit = 1000 + 4L * yystate_count;
     for (;;)
     {
+        if (yytop < lowest)
+        {
+            lowest = yytop;
+            idle = 0;
+        }
+        else if (++idle > idleLimit)
+        {
+            yymessage("parser makes no progress");
+            return 1;
+        }
         uint8_t type = YYAT_ERROR;
         int32_t action = 0;
         yyfindaction(yystackbuf[static_cast<size_t>(yytop)], true, 0, type, action);
@@ -276,13 +298,22 @@ int yyfparser::yywork()
         switch (type)
         {
         case YYAT_SHIFT:
+        {
             if (yyskip > 0)
                 --yyskip;
+            const bool token = yylookahead;
             if (!yypush(action))
                 return 1;
             yytokentostack(yytop);
             yylookahead = false;
+            if (token)
+            {
+                ++yyconsumed;
+                lowest = yytop;
+                idle = 0;
+            }
             continue;
+        }
         case YYAT_REDUCE:
         {
             const yyreduction& r = yyreductiontab[action];
@@ -364,6 +395,9 @@ int yyfparser::yywork()
                 return 1;
             yydiscard(yychar);
             yylookahead = false;
+            ++yyconsumed;
+            lowest = yytop;
+            idle = 0;
         }
     }
 }

@@ -110,8 +110,13 @@ void LoadLexerGrammar(const std::string& baseFolder, const std::string& grammarN
 void LoadParserGrammar(const std::string& baseFolder, const std::string& grammarName, bool patternTool,
                        ParserGrammar& grammar);
 
-// Consistency checks of loaded tables: an empty text when sound, else what is wrong.
-std::string CheckLexerTables(const LexerGrammar& grammar);
-std::string CheckParserTables(const ParserGrammar& grammar);
+// Consistency checks of loaded tables (with the texts of the defines and actions files, which
+// place a problem on its line): an empty text when sound, else "<file> line <n>: <what>".
+std::string CheckLexerTables(const LexerGrammar& grammar, const std::string& definesText = std::string(),
+                             const std::string& actionsText = std::string());
+std::string CheckParserTables(const ParserGrammar& grammar, const std::string& actionsText = std::string());
+// The start states the parser's actions give the lexer must be start states of the lexer's
+// tables; throws CGrammarError naming the parser's actions file and line.
+void CheckGrammarPair(const LexerGrammar& lexer, const ParserGrammar& parser);
 
 } // namespace MVGrammarKeeper

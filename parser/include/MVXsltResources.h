@@ -26,6 +26,14 @@ void* GetModuleFromAddress(const void* address);
 
 // "&", "<", ">", "'" and the double quote as entities; form feeds removed; DLE replaced.
 std::string EscapeXmlText(const std::string& text);
+// The escaping of the parse tree's token and space texts, which must keep every byte: "&", "<",
+// ">", "'" and the double quote as entities, CR as "&#13;" (an XML reader would turn CR LF into
+// LF), DLE as "MIGRAVA_DATA_LINK_ESCAPE_REPLACER", and every other byte XML 1.0 cannot carry (the
+// other control characters, bytes that are not valid UTF-8) as "MIGRAVA_BYTE_XX_REPLACER" with the
+// byte in two upper-case hexadecimal digits.
+std::string EscapeTreeText(const std::string& text);
+// Turns the byte markers of EscapeTreeText back into their bytes (the text of a tree read back).
+std::string UnescapeTreeBytes(const std::string& text);
 bool IsValidUtf8(const std::string& text);
 // The running program's folder, without a trailing separator.
 std::string GetExecutableDir();

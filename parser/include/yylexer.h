@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "yltables.h"
@@ -79,6 +80,15 @@ public:
     char* yytext = nullptr;
     int yyleng = 0;
     int yylineno = 1;
+    // Characters consumed (read minus pushed back) since the last reset.
+    int yyoffset = 0;
+    // Characters taken from yyreadchar since the last reset (what the scan cost).
+    int64_t yyreadcount = 0;
+    // Offset of the first character of each line after the first, as line feeds are consumed.
+    std::vector<int32_t> yylinestarts;
+
+    // Offset of the first character of the line that holds the character at offset.
+    int yylinestartof(int offset) const;
 
 protected:
     // Grows the text and state buffers; false when they cannot grow.
@@ -97,12 +107,25 @@ public:
     const uint8_t* yybackup = nullptr;
     const yytransition* yytransitiontab = nullptr;
     int yytransitionmax = 0;
+    int yystatecount = 0; // entries of the state table; 0 leaves the start state unchecked
+
+    // Empty tokens in a row after which the scan is taken to make no progress.
+    static constexpr int kMaxEmptyTokens = 1000;
 
 protected:
     // First action of a state's match (0 when it accepts nothing).
     int yyactionof(int state) const;
     // Whether a state's match list holds the trailing-context mark of an action.
     bool yyhasmark(int state, int action) const;
+
+    friend class yylexer;
+    // (state, offset) pairs from which an earlier scan found that no rule can match any more: a
+    // scan that reaches one stops there, so a long text that fails to match (an unterminated
+    // comment, say) is read once, not again from every later token start.
+    std::unordered_set<uint64_t> yyfailed;
+    int yyfailedmax = -1;
+    int yyemptytokens = 0;
+    void yyforgetfailures();
 };
 
 // New capacity for a full buffer: 100, else double, capped at the maximum (0 = none);

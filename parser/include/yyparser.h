@@ -76,6 +76,12 @@ public:
     bool yystackgrow = true;
     std::ostream* yyerr;
     int yyerrorcount = 0;
+    // Stack levels allowed per token read (plus a base of kStackBase): a parse whose stack grows
+    // faster than its input is read is ended as a stack overflow. 0: no such bound.
+    int yystack_per_token = 0;
+    // Tokens consumed (shifted or discarded) in this parse.
+    int yyconsumed = 0;
+    static constexpr int kStackBase = 256;
 
 protected:
     // Pushes a state (growing the stacks); false and yyonstackoverflow when it cannot.

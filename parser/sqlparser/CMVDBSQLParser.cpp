@@ -86,6 +86,7 @@ CMVDBSQLParser::CMVDBSQLParser(const std::string& grammarName, const std::string
     LogTraceF("\nMVParser%s : Creation...", grammarName.c_str());
     m_lexer = std::make_unique<CSQLGrammarLexer>(grammarName, m_patternTool, baseFolder);
     m_parser = std::make_unique<CSQLGrammarParser>(grammarName, m_patternTool, baseFolder);
+    MVGrammarKeeper::CheckGrammarPair(m_lexer->Grammar(), m_parser->Grammar());
     // Bound from the start, so a Parse before set_Mode has a lexer.
     if (!m_parser->Bind(m_lexer.get()))
         throw MVGrammarKeeper::CGrammarError("parser stacks cannot be allocated");

@@ -51,6 +51,7 @@ bool IsParserProgram()
 void CParseTreeBuilder::Reset(const std::string* input)
 {
     m_input = input;
+    m_lineStarts.clear();
     m_arena.clear();
     m_live.clear();
     m_lastEnd = 0;
@@ -155,7 +156,7 @@ void CParseTreeBuilder::AppendChild(GrammarNodeValue& node, GrammarNodeValue chi
         {
             if (m_errorOffset != -1 && child.start >= m_errorOffset)
                 ReportGap(gap, child);
-            GrammarFragment* space = NewFragment(kSpaceOpen + MVXslt::EscapeXmlText(gap) + kSpaceClose);
+            GrammarFragment* space = NewFragment(kSpaceOpen + MVXslt::EscapeTreeText(gap) + kSpaceClose);
             AppendList(node.head, node.tail, space, space);
         }
     }
@@ -173,19 +174,20 @@ void CParseTreeBuilder::AppendChild(GrammarNodeValue& node, GrammarNodeValue chi
 
 std::string CParseTreeBuilder::CodeExcerpt(int line) const
 {
-    const std::string text = m_input != nullptr ? *m_input : std::string();
-    // Offset of the start of a 1-based line (the text's end when it has fewer lines).
-    auto lineStart = [&text](int k)
+    if (m_input == nullptr)
+        return std::string();
+    const std::string& text = *m_input;
+    if (m_lineStarts.empty())
     {
-        size_t pos = 0;
-        for (int i = 1; i < k && pos <= text.size(); ++i)
-        {
-            const size_t nl = text.find('\n', pos);
-            if (nl == std::string::npos)
-                return text.size();
-            pos = nl + 1;
-        }
-        return std::min(pos, text.size());
+        m_lineStarts.push_back(0);
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+            m_lineStarts.push_back(at + 1);
+    }
+    // Offset of the start of a 1-based line (the text's end when it has fewer lines).
+    auto lineStart = [&](int k)
+    {
+        const size_t index = k < 1 ? 0 : static_cast<size_t>(k - 1);
+        return index < m_lineStarts.size() ? m_lineStarts[index] : text.size();
     };
     const size_t from = line <= 2 ? 0 : lineStart(line - 1);
     const size_t endLineStart = lineStart(line + 1);
@@ -229,10 +231,9 @@ void CParseTreeBuilder::ReportGap(const std::string& gap, const GrammarNodeValue
         std::string others;
         int first = -1;
         if (unexpected != nullptr)
-            for (const auto& token : *unexpected)
+            for (auto it = unexpected->lower_bound(l1); it != unexpected->end() && it->first <= l2; ++it)
             {
-                if (token.first < l1 || token.first > l2)
-                    continue;
+                const auto& token = *it;
                 const std::string line =
                     "    line " + std::to_string(token.first) + " - unexpected token " + token.second + "\n";
                 if (first == -1)
@@ -270,10 +271,10 @@ void CParseTreeBuilder::FinishRoot(GrammarNodeValue& root)
         root.start == -1 ? Input(0, size)
                          : Input(static_cast<size_t>(root.start) + static_cast<size_t>(root.length), size);
     std::string out = "<SQL>";
-    out += kSpaceOpen + MVXslt::EscapeXmlText(leading) + kSpaceClose;
+    out += kSpaceOpen + MVXslt::EscapeTreeText(leading) + kSpaceClose;
     for (const GrammarFragment* f = root.head; f != nullptr; f = f->next)
         out += f->text;
-    out += kSpaceOpen + MVXslt::EscapeXmlText(trailing) + kSpaceClose;
+    out += kSpaceOpen + MVXslt::EscapeTreeText(trailing) + kSpaceClose;
     out += "</SQL>";
     output.swap(out);
 

@@ -116,6 +116,7 @@ CSQLGrammarLexer::CSQLGrammarLexer(const std::string& grammarName, bool patternT
     yybackup = m_grammar.backup.get();
     yytransitiontab = m_grammar.transition.get();
     yytransitionmax = m_grammar.transitionCount;
+    yystatecount = m_grammar.stateCount;
     yyin = nullptr;
     yyout = nullptr;
     yyerr = nullptr;
@@ -208,28 +209,11 @@ void CSQLGrammarLexer::ColoringFunc(int colorCode)
 int CSQLGrammarLexer::MakeTokenNode(const std::string& elementName, int colorCode)
 {
     const std::string text = TokenText();
-    std::string escaped = text;
-    const std::pair<const char*, const char*> entities[] = {
-        {"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}, {"'", "&apos;"}, {"\"", "&quot;"}};
-    for (const auto& e : entities)
-    {
-        std::string out;
-        for (char c : escaped)
-            if (c == e.first[0])
-                out += e.second;
-            else
-                out += c;
-        escaped.swap(out);
-    }
+    const std::string escaped = MVXslt::EscapeTreeText(text);
     const int32_t start = TokenStart();
     const int line = yylineno - 1;
-    int column = start;
-    if (start > 0)
-    {
-        const size_t nl = m_Extension.input.rfind('\n', static_cast<size_t>(start) - 1);
-        if (nl != std::string::npos)
-            column = start - static_cast<int>(nl) - 1;
-    }
+    // The runtime keeps the line starts as it consumes line feeds: no search back per token.
+    const int column = start - yylinestartof(start);
     const std::string element = "<" + elementName + " type=\"TOKEN\" line=\"" + std::to_string(line) +
                                 "\" pos=\"" + std::to_string(column) + "\">" + escaped + "</" + elementName +
                                 ">";

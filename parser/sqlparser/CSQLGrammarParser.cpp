@@ -49,6 +49,8 @@ CSQLGrammarParser::CSQLGrammarParser(const std::string& grammarName, bool patter
     yyattribute_size = static_cast<int>(sizeof(GrammarNodeValue));
     yystack_size = 100;
     yystack_max = 0;
+    // A stack that outgrows the input read so far comes from damaged tables, not from a text.
+    yystack_per_token = 8;
     yyerr = nullptr;
 }
 

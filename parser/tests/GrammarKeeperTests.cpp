@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "MVGrammarKeeper.h"
 #include "MVPackedContainer.h"
@@ -135,6 +136,92 @@ TEST(GrammarKeeper, MissingAndDamagedFilesAreReported)
     catch (const CGrammarError& e)
     {
         EXPECT_NE(std::string(e.what()).find("Damaged grammar"), std::string::npos) << e.what();
+    }
+}
+
+TEST(GrammarKeeper, DamagedFoldersAreRefusedWithFileAndLine)
+{
+    const auto lines = [](const std::string& t) { return std::to_string(CountLines(t) + 1); };
+    const struct
+    {
+        const char* name;
+        const char* file; // below Grammar/Calc
+        std::function<std::string(const std::string&)> damage;
+        std::function<std::string(const std::string&)> expected; // from the file's text
+    } cases[] = {
+        {"start state out of range", "Lexer/defines.dat",
+         [](const std::string& t) { return t + "SS_BAD 9999\n"; },
+         [&](const std::string& t)
+         { return "Lexer/defines.dat line " + lines(t) + ": start state SS_BAD = 9999"; }},
+        {"action begins a missing state", "Lexer/actions.dat",
+         [](const std::string& t) { return t + "99 BEGIN 5000\n"; },
+         [&](const std::string& t) { return "Lexer/actions.dat line " + lines(t) + ": action 99 begins"; }},
+        {"parser action begins an unnamed state", "Parser/actions.dat",
+         [](const std::string& t) { return t + "99 yylexerptr->yybegin SS_NOPE\n"; },
+         [&](const std::string& t) { return "Parser/actions.dat line " + lines(t) + ": action 99 begins"; }},
+        {"parser action begins a state the lexer lacks", "Parser/actions.dat",
+         [](const std::string& t) { return t + "99 yylexerptr->yybegin TNUM\n"; },
+         [&](const std::string& t)
+         { return "Parser/actions.dat line " + lines(t) + ": action 99 begins start state TNUM = 257"; }},
+        {"missing goto row", "Parser/stategoto.dat",
+         [](const std::string& t) { return t.substr(0, t.rfind('\n', t.size() - 2) + 1); },
+         [](const std::string& t)
+         { return "Parser/stategoto.dat line " + std::to_string(CountLines(t)) + ": the table has"; }},
+        {"truncated state table", "Lexer/state.dat",
+         [](const std::string& t) { return t.substr(0, t.find('\n', t.find('\n') + 1) + 1) + "\"0\" \"0"; },
+         [](const std::string&) { return "Lexer/state.dat line "; }},
+        {"shift to no state", "Parser/tokenaction.dat",
+         [](const std::string& t) { return "\"0\" \"0\" \"99999\"\n" + t.substr(t.find('\n') + 1); },
+         [](const std::string&) { return "Parser/tokenaction.dat line 1: shifts to state 99999"; }},
+        {"reduction without its action", "Parser/reduction.dat",
+         [](const std::string& t) { return t + "\"1\" \"1\" \"999\"\n"; },
+         [&](const std::string& t)
+         { return "Parser/reduction.dat line " + lines(t) + ": names action 999"; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string base = CopyGrammar("Calc", "damage");
+        const fs::path file = fs::path(base) / "Grammar" / "Calc" / c.file;
+        const std::string text = Read(file);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.damage(text);
+        LexerGrammar lexer;
+        ParserGrammar parser;
+        try
+        {
+            LoadLexerGrammar(base, "Calc", false, lexer);
+            LoadParserGrammar(base, "Calc", false, parser);
+            CheckGrammarPair(lexer, parser);
+            ADD_FAILURE() << "loaded";
+        }
+        catch (const CGrammarError& e)
+        {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("\nMVParser ERROR: Damaged grammar: " + base + "/Grammar/Calc/", 0), 0u)
+                << message;
+            EXPECT_NE(message.find(c.expected(text)), std::string::npos) << message;
+        }
+    }
+
+    // A packed file whose content is not of its declared size.
+    const std::string base = CopyGrammar("Calc", "damage");
+    const fs::path state = fs::path(base) / "Grammar" / "Calc" / "Lexer" / "state.dat";
+    const std::string packed = MVPacked::PackResource(Read(state));
+    const size_t dot = packed.find('.');
+    std::ofstream(state.string() + "_", std::ios::binary)
+        << std::to_string(std::stoul(packed.substr(0, dot)) + 7) + packed.substr(dot);
+    fs::remove(state);
+    LexerGrammar lexer;
+    try
+    {
+        LoadLexerGrammar(base, "Calc", false, lexer);
+        ADD_FAILURE() << "loaded";
+    }
+    catch (const CGrammarError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("Damaged packed file: " + state.string() + "_ (declared size"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

@@ -30,8 +30,8 @@ TEST(LexerRuntime, TokenTablesOfCases)
     } cases[] = {
         {"abcd ab", {"ABCD:abcd", "AB:ab"}},
         {"xy x", {"XY:xy", "X:x"}},
-        {"ABC;", {"WORD:ABC", "SEMI:;"}}, // trailing context: ";" goes back
-        {"AB\nab", {"AB:ab"}},            // unmatched letters are dropped
+        {"ABC;", {"WORD:ABC", "SEMI:;"}},                      // trailing context: ";" goes back
+        {"AB\nab", {"_UNMATCHED:A", "_UNMATCHED:B", "AB:ab"}}, // no rule matches A or B
         {"", {}},
     };
     for (const auto& c : cases)
@@ -41,6 +41,25 @@ TEST(LexerRuntime, TokenTablesOfCases)
         lexer.SetInput(c.input);
         EXPECT_EQ(lexer.Tokens(), c.tokens) << c.input;
     }
+}
+
+TEST(LexerRuntime, ScanThatCannotProgressThrows)
+{
+    // A start state beyond the tables.
+    TestLexer words("Words");
+    ASSERT_TRUE(words.yycreate());
+    words.SetInput("ab");
+    words.yystart = words.grammar.stateCount;
+    EXPECT_THROW(words.yylex(), yl::yyexception);
+
+    // An end-of-input action that answers a token every time: a reader that keeps asking is stopped.
+    TestLexer eof("EofToken");
+    ASSERT_TRUE(eof.yycreate());
+    eof.SetInput("a");
+    ASSERT_NE(eof.yylex(), 0);
+    int tokens = 0;
+    EXPECT_THROW(for (; tokens < 5000; ++tokens) eof.yylex(), yl::yyexception);
+    EXPECT_EQ(tokens, yl::yyflexer::kMaxEmptyTokens);
 }
 
 TEST(LexerRuntime, MatchListRunsItsFirstAction)
@@ -180,4 +199,54 @@ TEST(ParserRuntime, ReductionThatWouldEmptyTheStackFails)
     ASSERT_TRUE(parser.yycreate(nullptr));
     EXPECT_EQ(parser.yyparse(), 1);
     parser.yydestroy();
+}
+
+TEST(ParserRuntime, TablesThatMakeNoProgressEndTheParse)
+{
+    // State 0 reduces an empty rule whose goto is state 0 again: the stack grows without input.
+    const yl::yyreduction emptyRule[] = {{0, 0, -1}};
+    const yl::yystateaction growing[] = {{0, 0, yl::YYAT_REDUCE, 0}};
+    // State 0 shifts the end token into state 1, which reduces a one-symbol rule back to state 1.
+    const yl::yyreduction unitRule[] = {{0, 1, -1}};
+    const yl::yystateaction circling[] = {{0, 1, yl::YYAT_ERROR, 0}, {0, 0, yl::YYAT_REDUCE, 0}};
+    const yl::yytokenaction shiftEnd[] = {{0, yl::YYAT_SHIFT, 1}};
+    const yl::yystategoto gotos[] = {{0, -1}, {0, -1}};
+    const yl::yynontermgoto toState0[] = {{0, 0}};
+    const yl::yynontermgoto toState1[] = {{0, 1}};
+    const struct
+    {
+        const char* name;
+        const yl::yyreduction* reductions;
+        const yl::yystateaction* states;
+        const yl::yynontermgoto* nontermgoto;
+        int stateCount;
+        int perToken;
+        const char* message;
+    } cases[] = {
+        {"growing", emptyRule, growing, toState0, 1, 0, "parser makes no progress\n"},
+        {"growing, bounded by the input", emptyRule, growing, toState0, 1, 2,
+         "parser stack overflow (400)\n"},
+        {"circling", unitRule, circling, toState1, 2, 0, "parser makes no progress\n"},
+    };
+    for (const auto& c : cases)
+    {
+        TableParser parser;
+        std::ostringstream messages;
+        parser.yyerr = &messages;
+        parser.yyreductiontab = c.reductions;
+        parser.yystateactiontab = c.states;
+        parser.yytokenactiontab = shiftEnd;
+        parser.yytokenaction_size = 1;
+        parser.yystategototab = gotos;
+        parser.yynontermgototab = c.nontermgoto;
+        parser.yynontermgoto_size = 1;
+        parser.yystate_count = c.stateCount;
+        parser.yystack_size = 100;
+        parser.yystack_per_token = c.perToken;
+        ASSERT_TRUE(parser.yycreate(nullptr));
+        EXPECT_EQ(parser.yyparse(), 1) << c.name;
+        EXPECT_EQ(messages.str(), c.message) << c.name;
+        EXPECT_LE(parser.yytop, 1100) << c.name;
+        parser.yydestroy();
+    }
 }

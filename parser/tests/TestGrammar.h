@@ -32,6 +32,7 @@ public:
         yybackup = grammar.backup.get();
         yytransitiontab = grammar.transition.get();
         yytransitionmax = grammar.transitionCount;
+        yystatecount = grammar.stateCount;
         yytext_size = 100;
         yyunput_size = 100;
         yyerr = &messages;

@@ -611,6 +611,44 @@ struct Reader
         return true;
     }
 
+    // No character is dropped: one that no rule matches becomes the unmatched token, which the
+    // parser refuses unless a production names it.
+    void AddCatchAll()
+    {
+        if (!g.terminalByName.count(kUnmatchedToken))
+            AddTerminal(kUnmatchedToken, NextTokenNumber(), 0);
+        g.terminals[static_cast<size_t>(g.terminalByName[kUnmatchedToken])].used = true;
+        LexerRule rule;
+        rule.file = "(catch-all)";
+        rule.implicit = true;
+        for (size_t i = 0; i < g.startStates.size(); ++i)
+            rule.states.push_back(static_cast<int>(i));
+        // Any byte, or a whole UTF-8 sequence (so the refused token is a character, not its first byte).
+        auto chars = [](int from, int to)
+        {
+            auto r = std::make_unique<Regex>();
+            r->kind = Regex::Chars;
+            for (int c = from; c <= to; ++c)
+                r->chars.set(static_cast<size_t>(c));
+            return r;
+        };
+        auto trail = std::make_unique<Regex>();
+        trail->kind = Regex::Repeat;
+        trail->min = 1;
+        trail->max = 3;
+        trail->items.push_back(chars(0x80, 0xBF));
+        auto sequence = std::make_unique<Regex>();
+        sequence->kind = Regex::Concat;
+        sequence->items.push_back(chars(0xC2, 0xF4));
+        sequence->items.push_back(std::move(trail));
+        rule.head = std::make_unique<Regex>();
+        rule.head->kind = Regex::Alt;
+        rule.head->items.push_back(chars(0, 255));
+        rule.head->items.push_back(std::move(sequence));
+        rule.action = std::string("TOKEN_ACTION ") + kUnmatchedToken;
+        g.lexerRules.push_back(std::move(rule));
+    }
+
     int CharLiteral(const std::string& lit, const std::string& where)
     {
         // 'c' or '\n' style
@@ -994,6 +1032,7 @@ bool ReadGrammar(const std::string& path, Grammar& g, Diagnostics& diag)
     reader.AddTerminal("$end", 0, 0);
     reader.AddTerminal("error", 256, 0);
     reader.ReadFile(path, 0);
+    reader.AddCatchAll();
     reader.ParseProductions();
     return diag.errors == 0;
 }

@@ -55,7 +55,12 @@ struct LexerRule
     std::unique_ptr<Regex> head;  // the pattern (before "/")
     std::unique_ptr<Regex> trail; // trailing context, or null
     std::string action;           // action functions as written, "" for none
+    bool implicit = false;        // the catch-all rule grammarc adds itself
 };
+
+// Token of a character that no rule of the grammar matches, and the rule that yields it: the last
+// rule of every start state, so any rule of the grammar that matches the character wins.
+constexpr const char* kUnmatchedToken = "_UNMATCHED";
 
 struct Production
 {

@@ -254,7 +254,10 @@ bool BuildLexer(const Grammar& g, LexerTables& t, Diagnostics& diag)
             }
             continue;
         }
-        if (MatchesEmpty(*rule.head) && (!rule.trail || MatchesEmpty(*rule.trail)))
+        if (rule.trail && MatchesEmpty(*rule.head))
+            diag.Error(where, "the text before the trailing context can be empty; such a token would "
+                              "consume nothing");
+        else if (MatchesEmpty(*rule.head) && (!rule.trail || MatchesEmpty(*rule.trail)))
             diag.Warning(where, "pattern matches the empty text; the empty match never runs");
         auto head = nfa.Build(*rule.head);
         int end = head.second;
@@ -391,7 +394,7 @@ bool BuildLexer(const Grammar& g, LexerTables& t, Diagnostics& diag)
     for (size_t r = 0; r < g.lexerRules.size(); ++r)
     {
         const LexerRule& rule = g.lexerRules[r];
-        if (!rule.eof && !runs[r + 1])
+        if (!rule.eof && !rule.implicit && !runs[r + 1])
             diag.Warning(rule.file + ":" + std::to_string(rule.line),
                          "this rule can never be matched: earlier rules match all of its texts");
     }

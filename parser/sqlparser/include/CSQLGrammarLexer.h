@@ -66,6 +66,7 @@ public:
         return MVGrammarKeeper::LookupDefine(m_grammar.defines, name);
     }
     const std::string& GrammarName() const { return m_grammar.name; }
+    const MVGrammarKeeper::LexerGrammar& Grammar() const { return m_grammar; }
     bool PatternTool() const { return m_grammar.patternTool; }
 
     CLexerExtension m_Extension;

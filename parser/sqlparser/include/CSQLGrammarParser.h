@@ -51,6 +51,7 @@ public:
     GrammarNodeValue& ReductionValue() { return *static_cast<GrammarNodeValue*>(yyvalptr); }
     GrammarNodeValue* StackValue(int index) { return static_cast<GrammarNodeValue*>(yyvalueat(index)); }
     const std::string& GrammarName() const { return m_grammar.name; }
+    const MVGrammarKeeper::ParserGrammar& Grammar() const { return m_grammar; }
 
     CParserExtension m_Extension;
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 struct GrammarFragment
 {
@@ -68,6 +69,8 @@ private:
     std::string Input(size_t from, size_t count) const;
 
     const std::string* m_input = nullptr;
+    // Offsets where the input's lines start, found once per parse when a report needs them.
+    mutable std::vector<size_t> m_lineStarts;
     std::deque<GrammarFragment> m_arena;
     std::unordered_set<uint64_t> m_live;
     uint64_t m_nextSerial = 1;

@@ -76,6 +76,8 @@ TEST(Grammarc, ReportsWhatTheTablesCannotExpress)
         {"bad_pattern", "%lexer\n[a-z TOKEN_ACTION A\n%parser\n%token A\ns : A ;\n", false, "bad pattern"},
         {"undefined_symbol", "%lexer\na TOKEN_ACTION A\n%parser\n%token A\ns : A t ;\n", false,
          "undefined symbol t"},
+        {"trailing_empty_head", "%lexer\n[a-z]*/\";\" TOKEN_ACTION A\n%parser\n%token A\ns : A ;\n", false,
+         "g.mvg:2: error: the text before the trailing context can be empty"},
         {"unknown_state", "%lexer\n<SS_Q>a TOKEN_ACTION A\n%parser\n%token A\ns : A ;\n", false,
          "undeclared start state SS_Q"},
     };
@@ -96,6 +98,24 @@ TEST(Grammarc, WarningsFailWithWerror)
                       "--werror")
                   .status,
               0);
+}
+
+TEST(Grammarc, CatchAllRuleIsAddedWithoutWarnings)
+{
+    // Whether the grammar has a rule for every character of its own or not, the added rule that
+    // turns unmatched characters into tokens warns about nothing.
+    for (const char* lexer : {"a TOKEN_ACTION A\n", "a TOKEN_ACTION A\n(.|\\n) TOKEN_ACTION OTHER\n"})
+    {
+        const CompileRun run = Compile(
+            "catch_all", std::string("%lexer\n") + lexer + "%parser\n%token A OTHER\ns : A | OTHER ;\n",
+            "--werror");
+        EXPECT_EQ(run.status, 0) << lexer << run.output;
+        const auto defines = std::filesystem::path(::testing::TempDir()) / "grammarc" / "catch_all" / "out" /
+                             "Parser" / "defines.dat";
+        std::ifstream in(defines);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("T_UNMATCHED 259\n"), std::string::npos) << text;
+    }
 }
 
 TEST(Grammarc, StartStatesAndDefaultActions)
