@@ -203,10 +203,14 @@ TEST(PublishedParserClient, ParsesForAClientDatabaseInfo)
         EXPECT_EQ(code, 0);
         last->Release();
 
-        // A text the grammar refuses fails with a description that quotes the code lines.
+        // A text the grammar refuses and recovers from is no failure of Parse: the unexpected token
+        // and its code lines reach the client's log.
+        g_log.calls.clear();
         ASSERT_EQ(parser->set_Query("SELECT FROM FROM WHERE"), 0);
-        EXPECT_LT(parser->Parse(false), 0);
-        EXPECT_NE(ErrorDescription(parser).find("Code lines:"), std::string::npos);
+        EXPECT_EQ(parser->Parse(true), 0);
+        const std::string logged = g_log.calls["Print"] + g_log.calls["WriteLog"];
+        EXPECT_NE(logged.find("unexpected token FROM"), std::string::npos) << logged;
+        EXPECT_NE(logged.find("Code lines:"), std::string::npos) << logged;
 
         // Colouring output comes wrapped.
         ASSERT_EQ(parser->set_Mode("-CL"), 0);
