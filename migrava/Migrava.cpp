@@ -323,7 +323,7 @@ int Migrava::Make()
     {
         LogTrace("\nERROR: Reading ini options is completed uncorrectly");
     }
-    SetSessionParams();
+    SetSessionParams(m_session.Get());
 
     if (compare)
         return MakeDiffDatabaseReport();

@@ -69,7 +69,10 @@ public:
     std::string WindowsVersionName();
 
     int CreateDatabaseSession(IMVDBDatabaseSession** session);
-    void SetSessionParams();
+    // The run parameters that the session reads by name.
+    void SetSessionParams(IMVDBOptionSet* session);
+    // The output schema and empty-schema options (ids 115, 116) of the option store.
+    void StoreOutputSchemaOptions();
     int Connect(IMVDBDatabaseSession* session, const char* dataSource, const char* user,
                 const char* password);
     std::string GetConnectInfo(IMVDBDatabaseSession* session);

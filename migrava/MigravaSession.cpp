@@ -101,13 +101,12 @@ int Migrava::CreateDatabaseSession(IMVDBDatabaseSession** session)
     return 0;
 }
 
-void Migrava::SetSessionParams()
+void Migrava::SetSessionParams(IMVDBOptionSet* session)
 {
-    IMVDBDatabaseSession* session = m_session.Get();
     auto setText = [session](const char* name, const std::string& value)
-    { SetParam<IMVDBDatabaseSession, std::string>(session, name, &value); };
+    { SetParam<IMVDBOptionSet, std::string>(session, name, &value); };
     auto setBool = [session](const char* name, bool value)
-    { SetParam<IMVDBDatabaseSession, bool>(session, name, &value); };
+    { SetParam<IMVDBOptionSet, bool>(session, name, &value); };
     static const char* const passed[][2] = {{"/PARENT_SOURCE", "PARENT_SOURCE"},
                                             {"/PARENT_TARGET", "PARENT_TARGET"},
                                             {"/INPUT_FOLDER", "INPUT_FOLDER"},
@@ -125,7 +124,7 @@ void Migrava::SetSessionParams()
     setBool("GENRPT", m_generateReports);
     setText("PDQPRIORITY", m_pdqPriority);
     bool dataMigrationTool = false;
-    GetParam<IMVDBDatabaseSession, bool>(session, "USE_DATA_MIGRATION_TOOL", &dataMigrationTool);
+    GetParam<IMVDBOptionSet, bool>(session, "USE_DATA_MIGRATION_TOOL", &dataMigrationTool);
     if (dataMigrationTool)
     {
         setBool("DETAIL_REPORT", true);
@@ -136,7 +135,7 @@ void Migrava::SetSessionParams()
     if (m_dataSource == "FIXED")
     {
         std::string version;
-        GetParam<IMVDBDatabaseSession, std::string>(session, "TARGET_VERSION", &version);
+        GetParam<IMVDBOptionSet, std::string>(session, "TARGET_VERSION", &version);
         LogWriteText(version.empty() ? "\nTarget version: unknown"
                                      : ("\nTarget version: " + version).c_str());
     }
@@ -277,24 +276,7 @@ int Migrava::SetParamsAfterConnect()
     MV_PROFILE_SCOPE("Migrava::SetParamsAfterConnect");
     IMVDBDatabaseSession* session = m_session.Get();
     session->get_DbmsVersion(&m_sourceVersion);
-    m_outputSchema = HasCommand("/OSN") ? CommandValue("/OSN") : IniText("ddl", "outschema");
-    if (HasCommand("/EMPS"))
-    {
-        m_emptySchema = true;
-    }
-    else
-    {
-        const int logic = GetIniValueLogic("ddl", "empty_schema");
-        const int target = m_targetVersion.primary.DbmsType;
-        if (logic == 0)
-            m_emptySchema = true;
-        else if (logic == -1 && (target == 5 || target == 11 || target == 12 || target == 4 || target == 35))
-            m_emptySchema = true;
-    }
-    OptionRecordList::AddOption(115, m_outputSchema);
-    OptionRecordList::AddOption(116, m_emptySchema ? "-1" : "0");
-    m_emptySchema = false;
-    m_outputSchema.clear();
+    StoreOutputSchemaOptions();
     auto setText = [session](const char* name, const std::string& value)
     { SetParam<IMVDBDatabaseSession, std::string>(session, name, &value); };
     if (m_replicationConvert)
@@ -313,6 +295,28 @@ int Migrava::SetParamsAfterConnect()
         setText("TEST", "1");
     CXMLOptionsBuilder::Build("");
     return 0;
+}
+
+void Migrava::StoreOutputSchemaOptions()
+{
+    m_outputSchema = HasCommand("/OSN") ? CommandValue("/OSN") : IniText("ddl", "outschema");
+    if (HasCommand("/EMPS"))
+    {
+        m_emptySchema = true;
+    }
+    else
+    {
+        const int logic = GetIniValueLogic("ddl", "empty_schema");
+        const int target = m_targetVersion.primary.DbmsType;
+        if (logic == 0)
+            m_emptySchema = true;
+        else if (logic == -1 && (target == 5 || target == 11 || target == 12 || target == 4 || target == 35))
+            m_emptySchema = true;
+    }
+    OptionRecordList::AddOption(115, m_outputSchema);
+    OptionRecordList::AddOption(116, m_emptySchema ? "-1" : "0");
+    m_emptySchema = false;
+    m_outputSchema.clear();
 }
 
 void Migrava::Disconnect(IMVDBDatabaseSession* session)
