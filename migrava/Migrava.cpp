@@ -262,6 +262,8 @@ int Migrava::Make()
     long eventPort = -1;
     m_conversionPass = 0;
     const time_t started = std::time(nullptr);
+    const uint32_t startWorkingSetKb = static_cast<uint32_t>(ProcessWorkingSetSize() / 1024);
+    const uint32_t startPagefileKb = static_cast<uint32_t>(ProcessPagefileUsage() / 1024);
 
     // Step 2: parameters. A failure that raises ends the run like a parse error.
     int paramResult = -1;
@@ -396,26 +398,61 @@ int Migrava::Make()
     if (loopResult == -1)
         return -1;
 
-    // Reports, helper files, import scripts and the error list come with the object loop.
+    TraceNotBuilt("Migrava::GetTranslatorReportXML");
+    TraceNotBuilt("Migrava::CopyUnchangedFiles");
     TraceNotBuilt("Migrava::WriteReportHTML");
-    if (!m_trace && !m_outputFolder.empty())
+    if (!m_trace)
         DeletePath(m_outputFolder + "tmp_convert_sql", false);
+
+    const int sourceId = m_sourceVersion.primary.DbmsType;
+    const int targetId = get_TargetDbms().primary.DbmsType;
+    std::string uiType;
+    GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "UI_TYPE", &uiType);
+    if (sourceId == 57 && targetId == 42 && strcasecmp(uiType.c_str(), "JSF") == 0)
+        TraceNotBuilt("Migrava::CreateJSFHelpers");
+    std::string targetDb, sourceDb;
+    GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "TARGET_DB", &targetDb);
+    GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "SOURCE_DB", &sourceDb);
+    if (WriteHelperSources(sourceId, targetId, targetDb, sourceDb) != 0)
+        return -1;
+
+    if (targetId != MVDB_DB_UNKNOWN && targetId != 17 && m_tableListFile.empty())
+    {
+        if (m_ddlScripts && m_selectedTableCount != 0)
+            LogPrint(("\nMigration sequence \"" + m_migrationSequenceName + "\" used.").c_str());
+        TraceNotBuilt("Migrava::CreateGeneralScripts");
+    }
+    if (HasCommand("/ERRFILE"))
+        return TraceNotBuilt("ReportManager::GetErrorFileList");
 
     if (m_dataSource != "FIXED")
         LogPrint(("\nDisconnected from " + m_dataSource + ".\n").c_str());
     else
         LogPrint("\n\n");
+    TraceNotBuilt("ReportManager::GetSummaryReport");
+    TraceNotBuilt("PrintParserErrorSummary");
     char when[64] = "";
     const time_t now = std::time(nullptr);
     ctime_r(&now, when);
     LogWriteText((std::string("\nTimestamp: ") + when).c_str());
     DisconnectOnce();
-    char elapsed[64];
-    std::snprintf(elapsed, sizeof elapsed, "Elapsed time: %lu sec\n",
+    char line[128];
+    std::snprintf(line, sizeof line, "Elapsed time: %lu sec\n",
                   static_cast<unsigned long>(static_cast<uint32_t>(now - started)));
-    LogWriteText(elapsed);
+    LogWriteText(line);
+    const uint32_t used = (static_cast<uint32_t>(ProcessWorkingSetSize() / 1024) - startWorkingSetKb) +
+                          (static_cast<uint32_t>(ProcessPagefileUsage() / 1024) - startPagefileKb);
+    std::snprintf(line, sizeof line, "Total memory used: %lu KB", static_cast<unsigned long>(used));
+    LogWriteText(line);
     LogTrace(ProfilerReportSinceSnapshot("MakeALL").c_str());
+    if (requestPort != -1 && eventPort != -1)
+        TraceNotBuilt("Migrava::CloseControlSockets");
     if (m_statisticsMode == 0)
         StartImport(m_parser.get(), m_generalCommandFile.c_str(), m_outputFolder.c_str());
+    if (m_dataSource != "FIXED")
+    {
+        LogPrint("\n");
+        TraceNotBuilt("ReportManager::GetTotalsText");
+    }
     return loopResult;
 }

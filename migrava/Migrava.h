@@ -27,6 +27,9 @@ std::string GetUsageText();
 std::string GetProgramBanner();
 // Writes the process's memory figures to the trace when on is true.
 void PrintMemoryStatus(bool on, const char* label);
+// The process's resident memory and swapped memory in bytes.
+uint64_t ProcessWorkingSetSize();
+uint64_t ProcessPagefileUsage();
 // Traces that an operation of a later part of the run does not exist yet; answers -1.
 int TraceNotBuilt(const char* operation);
 // Writes to the log file and the trace (not the console).
@@ -90,6 +93,10 @@ public:
     int CreateConverter(const char* text);
     int CreateDataExporter();
     int RunObjectLoop(int passLimit);
+    // The C# and Java helper sources of a converted application, written into the output folder
+    // when the products ask for them; -1 when a file cannot be written.
+    int WriteHelperSources(int sourceId, int targetId, const std::string& targetDb,
+                           const std::string& sourceDb);
     void StartImport(CMVCommandLineParser* parser, const char* generalCommandFile, const char* outputFolder);
 
     // IMigravaCallback
@@ -277,6 +284,7 @@ private:
     std::string m_outputSchema;
     bool m_emptySchema = false;
 
+    int m_selectedTableCount = 0;
     time_t m_startTime = 0;
     int m_conversionPass = 0;
 };

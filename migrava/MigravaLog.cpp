@@ -69,6 +69,16 @@ int64_t g_previousTotalKb = 0;
 
 } // namespace
 
+uint64_t ProcessWorkingSetSize()
+{
+    return ProcFigure("/proc/self/status", "VmRSS");
+}
+
+uint64_t ProcessPagefileUsage()
+{
+    return ProcFigure("/proc/self/status", "VmSwap");
+}
+
 std::string GetProgramBanner()
 {
     char banner[128];
