@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <unordered_map>
 
+#include "CRowInfoT.h"
 #include "MVDBOptionAccess.h"
 #include "MVProfile.h"
 
@@ -248,46 +250,27 @@ std::vector<std::string> OptionRecordList::GetPasswords()
     return passwords;
 }
 
-std::string EscapeXmlText(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 int CXMLOptionsBuilder::Build(const char* projectXml)
 {
+    // The first record of each section and key or wizard name, as FindByName finds it.
+    std::unordered_map<std::string, const OptionRecord*> index;
+    for (const OptionRecord& record : OptionRecordList::Records())
+    {
+        index.emplace(record.IniSection + '\n' + record.KeyName, &record);
+        index.emplace(record.IniSection + '\n' + record.WizardName, &record);
+    }
+    auto valueOf = [&index](const std::string& section, const std::string& key)
+    {
+        const auto found = index.find(section + '\n' + key);
+        return found != index.end() ? found->second->Default : std::string();
+    };
     std::string xml = "<Options>";
     for (int id = 0; id <= kOptionIdLast; ++id)
     {
         const std::string section = GetOptionSectionName(id);
         const std::string key = GetOptionKeyName(id);
         // Passwords never leave the program through the options XML.
-        const std::string value =
-            IsPasswordKey(key) ? std::string() : OptionRecordList::GetValue(section, key);
+        const std::string value = IsPasswordKey(key) ? std::string() : valueOf(section, key);
         if (id == 507)
         {
             if (projectXml == nullptr)

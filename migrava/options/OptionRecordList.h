@@ -69,9 +69,6 @@ public:
     static const std::string& get_Xml();
 };
 
-// Escapes &, <, >, ' and " for XML text and attribute values.
-std::string EscapeXmlText(const std::string& text);
-
 // The INI section keyword of a product ("postgre", "mssql", ...; "common" for others).
 std::string GetDataMigratorDbmsName(const DbmsDescriptor& dbms);
 
