@@ -27,7 +27,7 @@ bool Contains(const std::string& text, const std::string& part)
 TEST_F(DriverTest, OptionsXmlFromIni)
 {
     WriteIni("[common]\noutformat=\"TAB\"\n"
-             "[mysection]\nmykey=1\nquote=a\"b<c\n"
+             "[mysection]\nmykey=1\nquote=a\"b<c\nctl=a\x01b\xff\n"
              "[ddl]\nexcluded_columns=A, ,B\n"
              "[data]\nnonstop=yes\n"
              "[postgre]\npwd=pgsecret\n"
