@@ -12,6 +12,7 @@
 #include "MVDBModule.h"
 #include "MVEFile.h"
 #include "MVProfile.h"
+#include "MVXslt.h"
 #include "Migrava.h"
 #include "OptionRecordList.h"
 
@@ -840,6 +841,7 @@ int Migrava::SetParamsBody()
         m_profiler.Clear();
         SetGlobalProfiler(nullptr);
     }
+    xml::InitProfiler(m_profiler.Get());
 
     m_fixFmtColumnGaps = static_cast<int>(std::atol(IniText("data", "fixfmt_column_gaps").c_str()));
 

@@ -8,6 +8,21 @@
 #include "MVDBModule.h"
 #include "Migrava.h"
 
+namespace
+{
+
+// Prints through the log, or straight to the console when the run ended before the log existed.
+void PrintFinal(const char* text)
+{
+    if (GetGlobalLog() != nullptr)
+        LogPrint(text);
+    else
+        std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     Migrava* driver = Migrava::GetInstance(argc, argv);
@@ -18,17 +33,17 @@ int main(int argc, char** argv)
     }
     catch (const char* text)
     {
-        std::fputs(text, stdout);
+        PrintFinal(text);
         return 1;
     }
     catch (const std::string& text)
     {
-        std::fputs(text.c_str(), stdout);
+        PrintFinal(text.c_str());
         return 1;
     }
     catch (const std::exception& e)
     {
-        std::printf("Std exception: %s\n", e.what());
+        PrintFinal((std::string("Std exception: ") + e.what() + "\n").c_str());
         return 1;
     }
     catch (...)
