@@ -20,8 +20,7 @@ protected:
     {
         MV_SKIP_WITHOUT_TEST_DATABASES();
         m_folder = std::filesystem::temp_directory_path() /
-                   ("mv_connect_" + std::to_string(getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ("mv_connect_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         m_user = MvTest::EnvText("MV_TEST_USER");

@@ -30,8 +30,7 @@ protected:
     void SetUp() override
     {
         m_folder = std::filesystem::temp_directory_path() /
-                   ("mv_program_" + std::to_string(getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ("mv_program_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
     }

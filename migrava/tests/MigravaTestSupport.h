@@ -13,6 +13,7 @@
 
 #include "Migrava.h"
 #include "OptionRecordList.h"
+#include "ProgramRunner.h"
 
 namespace MvMigravaTest
 {
@@ -42,8 +43,7 @@ protected:
     void SetUp() override
     {
         m_folder = std::filesystem::temp_directory_path() /
-                   ("mv_driver_" + std::to_string(getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ("mv_driver_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         setenv("HOME", m_folder.c_str(), 1);

@@ -2,6 +2,8 @@
 // input closed; gives the exit code and what it wrote to standard output.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,6 +19,18 @@ extern char** environ;
 
 namespace MvMigravaTest
 {
+
+// The running test's name as one folder name.
+inline std::string TestFolderName()
+{
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+    {
+        if (c == '/')
+            c = '_';
+    }
+    return name;
+}
 
 struct ProgramResult
 {
