@@ -1,0 +1,458 @@
+// The driver object, its run sequence and the operations of later parts of the run that are not
+// part of this program yet.
+#include "Migrava.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+#include "DbmsCatalog.h"
+#include "MVDBModule.h"
+#include "MVDBOptionAccess.h"
+#include "MVEFile.h"
+#include "MVEProfiler.h"
+#include "MVProfile.h"
+#include "MVXslt.h"
+#include "OptionRecordList.h"
+
+std::string GetProgramDescription();
+
+namespace
+{
+
+Migrava* g_migrava = nullptr;
+
+// Disconnects the session on every way out of the run once it is connected.
+class CDisconnectGuard
+{
+public:
+    explicit CDisconnectGuard(std::function<void()> action) : m_action(std::move(action)) {}
+    ~CDisconnectGuard() { m_action(); }
+    CDisconnectGuard(const CDisconnectGuard&) = delete;
+    CDisconnectGuard& operator=(const CDisconnectGuard&) = delete;
+
+private:
+    std::function<void()> m_action;
+};
+
+// The stop event of the run: no stop is asked for until the stop event exists.
+bool IsStopEventSet()
+{
+    return false;
+}
+
+} // namespace
+
+int TraceNotBuilt(const char* operation)
+{
+    LogTraceF("\nERROR: %s is not built yet", operation);
+    return -1;
+}
+
+void LogWriteText(const char* text)
+{
+    if (ILog* log = GetGlobalLog())
+        log->WriteLog(text);
+}
+
+Migrava::Migrava(int argc, char** argv) : m_argc(argc), m_argv(argv)
+{
+    MV_PROFILE_SCOPE("Migrava::Migrava");
+    if (argc != 0)
+        m_profiler = IMVDBPtr<IProfiler>(new CProfiler());
+    SetGlobalProfiler(m_profiler.Get());
+    std::printf("\n%s - %s", GetProgramBanner().c_str(), GetProgramDescription().c_str());
+    std::fflush(stdout);
+    m_parser = std::make_unique<CMVCommandLineParser>(argc, argv, nullptr, GetMigravaOptionNames());
+    m_startTime = std::time(nullptr);
+}
+
+Migrava::~Migrava()
+{
+    DisconnectOnce();
+}
+
+Migrava* Migrava::GetInstance(int argc, char** argv)
+{
+    if (g_migrava == nullptr)
+        g_migrava = new Migrava(argc, argv);
+    return g_migrava;
+}
+
+IMVDBDatabaseInfo2* Migrava::GetTargetDatabase() const
+{
+    return m_targetDatabase.Get();
+}
+
+IMVDBDatabaseSession* Migrava::get_DatabaseSession()
+{
+    if (m_session)
+        m_session->AddRef();
+    return m_session.Get();
+}
+
+DB_VERSION_INFO Migrava::get_TargetDbms()
+{
+    DB_VERSION_INFO info;
+    if (m_targetDatabase)
+        m_targetDatabase->get_DbmsVersion(&info);
+    return info;
+}
+
+int Migrava::GetCharCodepage()
+{
+    const int target = get_TargetDbms().primary.DbmsType;
+    auto sessionCharset = [this]()
+    {
+        int charset = 1;
+        if (m_session && !GetParam<IMVDBDatabaseSession, int>(m_session.Get(), "CHARSET", &charset))
+            charset = 1;
+        return charset;
+    };
+    switch (target)
+    {
+    case 1:
+    {
+        std::string set = IniText("oracle", "sqlldr_character_set").substr(0, 1022);
+        if (strcasecmp(set.c_str(), "UTF16") == 0 || strcasecmp(set.c_str(), "UTF8") == 0)
+            return -8;
+        return sessionCharset();
+    }
+    case 7:
+    case 32:
+    case 9:
+    case 8:
+        return -8;
+    case 4:
+    case 35:
+    {
+        std::string set;
+        if (m_session)
+            GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "CHARACTER_SET", &set);
+        if (strcasecmp(set.c_str(), "utf8") == 0)
+            return -8;
+        return sessionCharset();
+    }
+    case 0:
+    case 10:
+    case 30:
+    {
+        int page = 1252;
+        if (m_session && !GetParam<IMVDBDatabaseSession, int>(m_session.Get(), "IXF_SB_CODE_PAGE", &page))
+            page = 1252;
+        return (m_outputFormat == 7 && page == 1208) ? -8 : 1;
+    }
+    default:
+        return 1;
+    }
+}
+
+std::string Migrava::GetSchemaName(IMVDBObjectInfo* object)
+{
+    if (object == nullptr)
+        return std::string();
+    IMVDBUnknown* parent = nullptr;
+    if (object->HasOption("Parent") && GetParam<IMVDBObjectInfo, IMVDBUnknown*>(object, "Parent", &parent) &&
+        parent != nullptr)
+    {
+        IMVDBPtr<IMVDBObjectInfo> parentInfo;
+        if (parent->QueryInterface(IMVDBObjectInfo::GetIDI(), parentInfo.GetVoidAddressOf()) == 0 &&
+            parentInfo)
+            return GetSchemaName(parentInfo.Get());
+    }
+    unsigned length = 0;
+    if (object->get_Schema(nullptr, 0, &length) < 0)
+        throw std::invalid_argument("schema size");
+    std::string schema(length + 1, '\0');
+    object->get_Schema(&schema[0], static_cast<unsigned>(schema.size()), &length);
+    schema.resize(std::strlen(schema.c_str()));
+    return schema;
+}
+
+std::string Migrava::GetOutTableName(IMVDBObjectInfo*, int, bool)
+{
+    TraceNotBuilt("Migrava::GetOutTableName");
+    return std::string();
+}
+
+std::string Migrava::GetObjectFullName(IMVDBObjectInfo*)
+{
+    TraceNotBuilt("Migrava::GetObjectFullName");
+    return std::string();
+}
+
+int Migrava::CreatePriKeyScriptBuild(IMVDBObjectInfo*, const char*)
+{
+    return TraceNotBuilt("Migrava::CreatePriKeyScriptBuild");
+}
+
+std::string Migrava::GetOutputDataFileFullName(int)
+{
+    TraceNotBuilt("Migrava::GetOutputDataFileFullName");
+    return std::string();
+}
+
+int Migrava::GetTranslatedName(std::string& text, const char*, const char*, int)
+{
+    text.clear();
+    return TraceNotBuilt("Migrava::GetTranslatedName");
+}
+
+int Migrava::GetTableColumnType(std::string& text, const char*, const RSColumnDesc*)
+{
+    text.clear();
+    return TraceNotBuilt("Migrava::GetTableColumnType");
+}
+
+int Migrava::MakeDiffDatabaseReport()
+{
+    return TraceNotBuilt("Migrava::MakeDiffDatabaseReport");
+}
+
+int Migrava::BuildOptions()
+{
+    return TraceNotBuilt("Migrava::BuildOptions");
+}
+
+int Migrava::InitTransformHelpers()
+{
+    return TraceNotBuilt("Migrava::InitTransformHelpers");
+}
+
+int Migrava::ReadDataSourceStructure()
+{
+    return TraceNotBuilt("Migrava::ReadDataSourceStructure");
+}
+
+int Migrava::MakeDepend()
+{
+    return TraceNotBuilt("Migrava::MakeDepend");
+}
+
+int Migrava::CreateConverter(const char*)
+{
+    return TraceNotBuilt("Migrava::CreateConverter");
+}
+
+int Migrava::CreateDataExporter()
+{
+    return TraceNotBuilt("Migrava::CreateDataExporter");
+}
+
+int Migrava::RunObjectLoop(int)
+{
+    return TraceNotBuilt("Migrava::RunObjectLoop");
+}
+
+void Migrava::StartImport(CMVCommandLineParser* parser, const char*, const char*)
+{
+    if (parser == nullptr || parser->GetValue("/START_IMPORT") == nullptr)
+        return;
+    TraceNotBuilt("Migrava::StartImport");
+}
+
+int Migrava::Make()
+{
+    MV_PROFILE_SCOPE("Migrava::Make");
+    ProfilerSaveSnapshot("MakeALL");
+    long requestPort = -1;
+    long eventPort = -1;
+    m_conversionPass = 0;
+    const time_t started = std::time(nullptr);
+    const uint32_t startWorkingSetKb = static_cast<uint32_t>(ProcessWorkingSetSize() / 1024);
+    const uint32_t startPagefileKb = static_cast<uint32_t>(ProcessPagefileUsage() / 1024);
+
+    // Step 2: parameters. A failure that raises ends the run like a parse error.
+    int paramResult = -1;
+    try
+    {
+        paramResult = SetParams();
+    }
+    catch (const std::exception& e)
+    {
+        LogTrace("\nERROR: SetParams() is completed uncorrectly");
+        LogPrint(e.what());
+        paramResult = -1;
+    }
+    catch (...)
+    {
+        LogTrace("\nERROR: SetParams() is completed uncorrectly");
+        paramResult = -1;
+    }
+
+    InitLogSystem();
+    WriteLogHeader();
+    PrintMemoryStatus(m_trace, "Migrava::Make: Beginning");
+
+    if (HasCommand("/REQPORT"))
+        std::sscanf(CommandValue("/REQPORT").c_str(), "%ld", &requestPort);
+    if (HasCommand("/EVENTPORT"))
+        std::sscanf(CommandValue("/EVENTPORT").c_str(), "%ld", &eventPort);
+    if (requestPort != -1 && eventPort != -1)
+        TraceNotBuilt("Migrava::OpenControlSockets");
+
+    if (IsStopEventSet())
+    {
+        LogPrint("\nTerminated by user\n");
+        return -1;
+    }
+
+    // Usage and parameter errors end the run before any library is loaded.
+    const bool compare = HasCommand("/D2");
+    if (!compare)
+    {
+        if (paramResult > 0)
+        {
+            PrintUsage(paramResult == 2);
+            return -1;
+        }
+        if (paramResult < 0)
+            return paramResult;
+    }
+
+    if (CreateDatabaseSession(m_session.GetAddressOf()) != 0 || !m_session)
+        return -1;
+    const CDisconnectGuard disconnect([this]() { DisconnectOnce(); });
+
+    try
+    {
+        OptionRecordList::ApplyTo(m_session.Get());
+    }
+    catch (...)
+    {
+        LogTrace("\nERROR: Reading ini options is completed uncorrectly");
+    }
+    SetSessionParams(m_session.Get());
+
+    if (compare)
+        return MakeDiffDatabaseReport();
+
+    TraceNotBuilt("PathManager::SetDatabaseSession");
+
+    if (Connect(m_session.Get(), m_dataSource.c_str(), m_user.c_str(), m_password.c_str()) != 0)
+        return -1;
+    if (SetParamsAfterConnect() != 0)
+        return -1;
+
+    try
+    {
+        BuildOptions();
+    }
+    catch (...)
+    {
+        LogTrace("\nERROR: Building options is completed uncorrectly");
+    }
+    try
+    {
+        InitTransformHelpers();
+    }
+    catch (...)
+    {
+        LogTrace("\nERROR: Transformation helpers initialization is completed uncorrectly");
+    }
+
+    bool toSchema = false;
+    GetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "CONVERT_DATABASE_TO_SCHEMA", &toSchema);
+    LogTraceF("\nINFO: Option CONVERT_DATABASE_TO_SCHEMA = %d", toSchema ? 1 : 0);
+    int emptySchema = 0;
+    GetParam<IMVDBDatabaseSession, int>(m_session.Get(), "EMPTY_SCHEMA", &emptySchema);
+    LogTraceF("\nINFO: Option EMPTY_SCHEMA = %d", emptySchema);
+
+    ProfilerSaveSnapshot("ReadDataSourceStructure");
+    try
+    {
+        if (ReadDataSourceStructure() != 0)
+        {
+            if (ILog* log = GetGlobalLog())
+                log->TraceDetail(ProfilerReportSinceSnapshot("ReadDataSourceStructure").c_str());
+            return -1;
+        }
+    }
+    catch (...)
+    {
+        LogPrint("failed");
+        return -1;
+    }
+    try
+    {
+        MakeDepend();
+    }
+    catch (...)
+    {
+        LogTrace("\nERROR: Building dependencies is completed uncorrectly");
+    }
+    if (ILog* log = GetGlobalLog())
+        log->TraceDetail(ProfilerReportSinceSnapshot("ReadDataSourceStructure").c_str());
+
+    if (CreateConverter("") != 0)
+        return -1;
+    TraceNotBuilt("CODBCManager::CODBCManager");
+    if (CreateDataExporter() != 0)
+        return -1;
+    const bool precache = false;
+    SetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "MAIN_PRECACHE_OBJECTS", &precache);
+    const int loopResult = RunObjectLoop(10);
+    if (loopResult == -1)
+        return -1;
+
+    TraceNotBuilt("Migrava::GetTranslatorReportXML");
+    TraceNotBuilt("Migrava::CopyUnchangedFiles");
+    TraceNotBuilt("Migrava::WriteReportHTML");
+    if (!m_trace)
+        DeletePath(m_outputFolder + "tmp_convert_sql", false);
+
+    const int sourceId = m_sourceVersion.primary.DbmsType;
+    const int targetId = get_TargetDbms().primary.DbmsType;
+    std::string uiType;
+    GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "UI_TYPE", &uiType);
+    if (sourceId == 57 && targetId == 42 && strcasecmp(uiType.c_str(), "JSF") == 0)
+        TraceNotBuilt("Migrava::CreateJSFHelpers");
+    std::string targetDb, sourceDb;
+    GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "TARGET_DB", &targetDb);
+    GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "SOURCE_DB", &sourceDb);
+    if (WriteHelperSources(sourceId, targetId, targetDb, sourceDb) != 0)
+        return -1;
+
+    if (targetId != MVDB_DB_UNKNOWN && targetId != 17 && m_tableListFile.empty())
+    {
+        if (m_ddlScripts && m_selectedTableCount != 0)
+            LogPrint(("\nMigration sequence \"" + m_migrationSequenceName + "\" used.").c_str());
+        TraceNotBuilt("Migrava::CreateGeneralScripts");
+    }
+    if (HasCommand("/ERRFILE"))
+        return TraceNotBuilt("ReportManager::GetErrorFileList");
+
+    if (m_dataSource != "FIXED")
+        LogPrint(("\nDisconnected from " + m_dataSource + ".\n").c_str());
+    else
+        LogPrint("\n\n");
+    TraceNotBuilt("ReportManager::GetSummaryReport");
+    TraceNotBuilt("PrintParserErrorSummary");
+    char when[64] = "";
+    const time_t now = std::time(nullptr);
+    ctime_r(&now, when);
+    LogWriteText((std::string("\nTimestamp: ") + when).c_str());
+    DisconnectOnce();
+    char line[128];
+    std::snprintf(line, sizeof line, "Elapsed time: %lu sec\n",
+                  static_cast<unsigned long>(static_cast<uint32_t>(now - started)));
+    LogWriteText(line);
+    const uint32_t used = (static_cast<uint32_t>(ProcessWorkingSetSize() / 1024) - startWorkingSetKb) +
+                          (static_cast<uint32_t>(ProcessPagefileUsage() / 1024) - startPagefileKb);
+    std::snprintf(line, sizeof line, "Total memory used: %lu KB", static_cast<unsigned long>(used));
+    LogWriteText(line);
+    LogTrace(ProfilerReportSinceSnapshot("MakeALL").c_str());
+    if (requestPort != -1 && eventPort != -1)
+        TraceNotBuilt("Migrava::CloseControlSockets");
+    if (m_statisticsMode == 0)
+        StartImport(m_parser.get(), m_generalCommandFile.c_str(), m_outputFolder.c_str());
+    if (m_dataSource != "FIXED")
+    {
+        LogPrint("\n");
+        TraceNotBuilt("ReportManager::GetTotalsText");
+    }
+    return loopResult;
+}

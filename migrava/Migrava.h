@@ -1,0 +1,290 @@
+// The driver of a migration run: one object per process holding the run's settings and state;
+// Make runs the whole migration and answers the program's exit code.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CMVDBDatabaseInfo.h"
+#include "IMVDBDatabaseSession.h"
+#include "IMigrava.h"
+#include "ILog.h"
+#include "MVDBManager.h"
+#include "IProfiler.h"
+#include "MVDBMain.h"
+#include "MVECommandLine.h"
+#include "MVEUtils.h"
+
+// The option names the command line accepts, ended by a null entry.
+const char* const* GetMigravaOptionNames();
+
+// The usage text that PrintUsage writes.
+std::string GetUsageText();
+// The first header line's banner ("Migrava Brevant 1.0 Build 0 64bit").
+std::string GetProgramBanner();
+// Writes the process's memory figures to the trace when on is true.
+void PrintMemoryStatus(bool on, const char* label);
+// The process's resident memory and swapped memory in bytes.
+uint64_t ProcessWorkingSetSize();
+uint64_t ProcessPagefileUsage();
+// Traces that an operation of a later part of the run does not exist yet; answers -1.
+int TraceNotBuilt(const char* operation);
+// Writes to the log file and the trace (not the console).
+void LogWriteText(const char* text);
+
+// Number of object kinds (0 Table ... 16 Event).
+constexpr int kObjectKindCount = 17;
+
+class Migrava : public IMigravaCallback, public IMigrava
+{
+public:
+    Migrava(int argc, char** argv);
+    ~Migrava() override;
+    Migrava(const Migrava&) = delete;
+    Migrava& operator=(const Migrava&) = delete;
+
+    // The process's driver, created from the arguments of the first call.
+    static Migrava* GetInstance(int argc, char** argv);
+
+    // Appended to IMigravaCallback: -8 for UTF-8 data files, else a code page.
+    virtual int GetCharCodepage();
+
+    // Runs the whole migration; the process's exit code.
+    int Make();
+
+    // Command line and INI file: 0 read, 1 /HELP, 2 no argument, -1 failure.
+    int SetParams();
+    void PrintUsage(bool pause);
+    // Resolves "Product" or "Product\Database" into the version info and the display names.
+    void SetDBVersionInfo(const char* product, DB_VERSION_INFO* info, std::string* displayName,
+                          std::string* innerDisplayName);
+    void SetOut(const std::string& name, DB_VERSION_INFO* info, std::string* displayName);
+    // The known options present on the command line, " /NAME=value" each; passwords as "*****" when masked.
+    std::string& GetCmdLineString(std::string& text, bool mask);
+
+    void InitLogSystem();
+    void WriteLogHeader();
+
+    int WindowsVersion();
+    std::string WindowsVersionName();
+
+    int CreateDatabaseSession(IMVDBDatabaseSession** session);
+    // The run parameters that the session reads by name.
+    void SetSessionParams(IMVDBOptionSet* session);
+    // The output schema and empty-schema options (ids 115, 116) of the option store.
+    void StoreOutputSchemaOptions();
+    int Connect(IMVDBDatabaseSession* session, const char* dataSource, const char* user,
+                const char* password);
+    std::string GetConnectInfo(IMVDBDatabaseSession* session);
+    int SetParamsAfterConnect();
+    void Disconnect(IMVDBDatabaseSession* session);
+    void OnDatabaseSessionError(IMVDBObjectInfo* object);
+    bool WithoutDatabaseP();
+
+    // Operations of later steps of the run.
+    int MakeDiffDatabaseReport();
+    int BuildOptions();
+    int InitTransformHelpers();
+    int ReadDataSourceStructure();
+    int MakeDepend();
+    int CreateConverter(const char* text);
+    int CreateDataExporter();
+    int RunObjectLoop(int passLimit);
+    // The C# and Java helper sources of a converted application, written into the output folder
+    // when the products ask for them; -1 when a file cannot be written.
+    int WriteHelperSources(int sourceId, int targetId, const std::string& targetDb,
+                           const std::string& sourceDb);
+    void StartImport(CMVCommandLineParser* parser, const char* generalCommandFile, const char* outputFolder);
+
+    // IMigravaCallback
+    std::string GetOutTableName(IMVDBObjectInfo* object, int nameOnly, bool withSchema) override;
+    std::string GetSchemaName(IMVDBObjectInfo* object) override;
+
+    // IMigrava
+    CExportDelimiters* get_ExportDelimiters() override { return m_delimiters.get(); }
+    char get_DecimalPoint() override { return m_decimalPoint; }
+    const char* get_LobDir() override { return m_lobDir.c_str(); }
+    const char* get_SelectClause() override { return m_hasSelect ? m_selectClause.c_str() : nullptr; }
+    const char* get_IniFilePath() override { return m_iniPath.c_str(); }
+    const char* get_OutFilesName() override { return m_outFilesName.c_str(); }
+    const char* get_OutTextFileName() override
+    {
+        return m_hasOutTextFile ? m_outTextFileName.c_str() : nullptr;
+    }
+    const char* get_ImportLobDir() override { return m_importLobDir.c_str(); }
+    const char* get_ExportDir() override { return m_outputFolder.c_str(); }
+    const char* get_DateFormat() override { return m_dateFormat.c_str(); }
+    const char* get_TimeFormat() override { return m_timeFormat.c_str(); }
+    const char* get_DateTimeFormat() override { return m_dateTimeFormat.c_str(); }
+    const char* get_ReplaceNewline() override { return m_replaceNewline.c_str(); }
+    const char* get_StatementDelimiter() override { return m_statementDelimiter.c_str(); }
+    const char* get_BooleanRepresentation() override { return m_booleanRepresentation.c_str(); }
+    const char* get_ExcludedColumns() override
+    {
+        return m_hasExcludedColumns ? m_excludedColumns.c_str() : nullptr;
+    }
+    bool get_OdbcFloatConversion() override { return m_odbcFloatConversion; }
+    int get_PrefetchRows() override { return m_prefetchRows; }
+    int get_InsertCommitCount() override { return m_insertCommitCount; }
+    bool get_DDLOnly() override { return m_ddlOnly; }
+    bool get_NonStop() override { return m_nonStop; }
+    bool get_ResolveDelimiterConflicts() override { return m_resolveDelimiterConflicts; }
+    bool get_ConvertEmptyStringsToNull() override { return m_convertEmptyStringsToNull; }
+    bool get_ColumnNamesFirstRow() override { return m_columnNamesFirstRow; }
+    bool get_LobInside() override { return m_lobInside; }
+    bool get_RemoveTrailSpacesVarchar() override { return m_removeTrailSpacesVarchar; }
+    bool get_SqlplusToDate() override { return m_sqlplusToDate; }
+    bool get_RemoveNewline() override { return m_removeNewline; }
+    bool get_SqlplusExitCmd() override { return m_sqlplusExitCmd; }
+    bool get_Db2TimestampFormat() override { return m_db2TimestampFormat; }
+    int16_t* get_OutputFormat() override { return &m_outputFormat; }
+    int get_ImportSystem() override { return m_importSystem; }
+    int64_t get_DataFilePartSize() override { return m_dataFilePartSize; }
+    int64_t get_DataFilePartSize2() override { return m_dataFilePartSize2; }
+    int get_StartRow() override { return m_startRow; }
+    int get_RowCount() override { return m_rowCount; }
+    int get_FixFmtColumnGaps() override { return m_fixFmtColumnGaps; }
+    void set_HasLastDataFilePart(bool value) override { m_hasLastDataFilePart = value; }
+    int* get_DataFilePartCount() override { return &m_dataFilePartCount; }
+    IMVDBObjectInfo** get_CurrentTableInfo() override { return &m_currentTable; }
+    CODBCManager* get_ODBCManager() override { return nullptr; }
+    IMVDBDatabaseSession* get_DatabaseSession() override;
+    DB_VERSION_INFO* get_SourceDBVersionInfo() override { return &m_sourceVersion; }
+    DB_VERSION_INFO get_TargetDbms() override;
+    int CreatePriKeyScriptBuild(IMVDBObjectInfo* table, const char* tableName) override;
+    std::string GetOutputDataFileFullName(int partMode) override;
+    int GetIniValueLogic(const char* section, const char* key) override;
+    std::string GetObjectFullName(IMVDBObjectInfo* object) override;
+    int GetTranslatedName(std::string& text, const char* name, const char* parentName, int kind) override;
+    int GetTableColumnType(std::string& text, const char* tableName, const RSColumnDesc* column) override;
+
+    // Read-only views of the run settings.
+    CMVCommandLineParser* GetParser() { return m_parser.get(); }
+    const std::string& GetDataSource() const { return m_dataSource; }
+    const std::string& GetUser() const { return m_user; }
+    const std::string& GetPassword() const { return m_password; }
+    const std::string& GetTargetDisplayName() const { return m_targetDisplayName; }
+    const std::string& GetTargetVersionText() const { return m_targetVersionText; }
+    const std::string& GetLogName() const { return m_logName; }
+    const std::string& GetMigrationSequenceName() const { return m_migrationSequenceName; }
+    int GetMigrationSequence() const { return m_migrationSequence; }
+    int GetStatisticsMode() const { return m_statisticsMode; }
+    bool GetTrace() const { return m_trace; }
+    bool GetProfile() const { return m_profile; }
+    bool GetGenerateReports() const { return m_generateReports; }
+    bool GetDdlScripts() const { return m_ddlScripts; }
+    bool GetCommandFiles() const { return m_commandFiles; }
+    const std::string& GetObjectFilter(int kind) const { return m_objectFilters[kind]; }
+    const std::string& GetImportDir() const { return m_importDir; }
+    const std::string& GetDataFilePartSizeText() const { return m_dataFilePartSizeText; }
+    const std::string& GetMySqlLoadOption() const { return m_mysqlLoadOption; }
+    bool GetVersionTimestamps() const { return m_versionTimestamps; }
+    bool GetSourceIsC() const { return m_sourceIsC; }
+    bool GetTargetIsC() const { return m_targetIsC; }
+    IMVDBDatabaseInfo2* GetTargetDatabase() const;
+    ILog* GetLog() const { return m_log.Get(); }
+    // Every password the run knows (command line, environment, INI keys PWD and PWD2).
+    std::vector<std::string> GetSecrets() const;
+
+private:
+    std::string CommandValue(const char* name) const;
+    bool HasCommand(const char* name) const;
+    // The option's value, else the INI key's (when the option is absent), else the default.
+    std::string ValueOrIni(const char* option, const char* section, const char* key, const std::string& def);
+    std::string IniText(const char* section, const char* key, const std::string& def = std::string());
+    bool IniYes(const char* section, const char* key);
+    bool IniNo(const char* section, const char* key);
+    void DisconnectOnce();
+    int SetParamsBody();
+
+    // Command line
+    std::unique_ptr<CMVCommandLineParser> m_parser;
+    int m_argc = 0;
+    char** m_argv = nullptr;
+    CSystemError m_systemError;
+
+    // Components
+    IMVDBPtr<IMVDBManager2> m_manager;
+    IMVDBPtr<IMVDBDatabaseSession> m_session;
+    bool m_sessionConnected = false;
+    IMVDBPtr<ILog> m_log;
+    IMVDBPtr<IProfiler> m_profiler;
+    IMVDBPtr<CMVDBDatabaseInfo> m_targetDatabase;
+    std::unique_ptr<CExportDelimiters> m_delimiters;
+    IMVDBObjectInfo* m_currentTable = nullptr;
+
+    // Connection
+    std::string m_dataSource, m_user, m_password;
+    std::string m_dataSource2, m_user2, m_password2;
+    std::string m_targetHost, m_targetDatabaseName, m_targetUser, m_targetPassword;
+    std::string m_pdqPriority;
+
+    // Products
+    DB_VERSION_INFO m_sourceVersion;
+    DB_VERSION_INFO m_targetVersion;
+    std::string m_targetDisplayName;
+    std::string m_targetVersionText;
+    bool m_sourceIsC = false;
+    bool m_targetIsC = false;
+
+    // Objects and query
+    std::vector<std::string> m_objectFilters = std::vector<std::string>(kObjectKindCount);
+    std::string m_selectClause;
+    bool m_hasSelect = false;
+    std::string m_selectFileName;
+    std::string m_tableListFilter;
+
+    // Folders and files
+    std::string m_iniPath;
+    std::string m_outputFolder, m_lobDir, m_importDir, m_importLobDir;
+    std::string m_outFilesName, m_outTextFileName;
+    bool m_hasOutTextFile = false;
+    std::string m_logName = "migrava.log";
+    std::string m_reportFolder = "reports";
+    std::string m_tableListFile, m_generalCommandFile, m_errorFile;
+    std::string m_shellLocation = "/bin/sh";
+
+    // Formats
+    int m_importSystem = 2;
+    int m_migrationSequence = 1;
+    std::string m_migrationSequenceName = "Clean";
+    int16_t m_outputFormat = 0;
+    char m_decimalPoint = 0;
+    std::string m_statementDelimiter = ";";
+    std::string m_dateFormat, m_timeFormat, m_dateTimeFormat;
+    std::string m_replaceNewline, m_booleanRepresentation = "Default";
+    std::string m_excludedColumns;
+    bool m_hasExcludedColumns = false;
+    std::string m_dataFilePartSizeText;
+    int64_t m_dataFilePartSize = 0, m_dataFilePartSize2 = 0;
+    std::string m_mssqlCodePage;
+    int m_mssqlBatchSize = 1000;
+    std::string m_mysqlLoadOption;
+    std::string m_replaceNotAllowed, m_replaceNotAllowedFirst;
+    bool m_removeNotAllowed = false, m_removeNotAllowedFirst = false;
+
+    // Numbers and flags
+    int m_startRow = 1, m_rowCount = -1, m_prefetchRows = 1000, m_insertCommitCount = 0,
+        m_fixFmtColumnGaps = 0;
+    int m_dataFilePartCount = 0;
+    bool m_hasLastDataFilePart = false;
+    bool m_ddlOnly = false, m_nonStop = false, m_resolveDelimiterConflicts = true;
+    bool m_convertEmptyStringsToNull = false, m_columnNamesFirstRow = false, m_lobInside = false;
+    bool m_removeTrailSpacesVarchar = false, m_sqlplusToDate = true, m_removeNewline = false;
+    bool m_sqlplusExitCmd = true, m_db2TimestampFormat = true, m_odbcFloatConversion = true;
+    bool m_convertIdentity = true, m_convertIndexes = true, m_exportConstraintsForQueries = true;
+    bool m_skipExportIfDataFilesExist = false;
+    bool m_ddlScripts = true, m_commandFiles = true, m_replicationConvert = false, m_versionTimestamps = true;
+    bool m_generateReports = true, m_trace = false, m_profile = false;
+    bool m_developerMode = false, m_parseOnly = false, m_twoSteps = false;
+    int m_statisticsMode = 0;
+    std::string m_outputSchema;
+    bool m_emptySchema = false;
+
+    int m_selectedTableCount = 0;
+    time_t m_startTime = 0;
+    int m_conversionPass = 0;
+};

@@ -1,0 +1,58 @@
+// The Migrava console program: one migration run from the command line to the exit code.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "MVDBModule.h"
+#include "Migrava.h"
+
+namespace
+{
+
+// Prints through the log, or straight to the console when the run ended before the log existed.
+void PrintFinal(const char* text)
+{
+    if (GetGlobalLog() != nullptr)
+        LogPrint(text);
+    else
+        std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Migrava* driver = Migrava::GetInstance(argc, argv);
+    int result = 0;
+    try
+    {
+        result = driver->Make();
+    }
+    catch (const char* text)
+    {
+        PrintFinal(text);
+        return 1;
+    }
+    catch (const std::string& text)
+    {
+        PrintFinal(text.c_str());
+        return 1;
+    }
+    catch (const std::exception& e)
+    {
+        PrintFinal((std::string("Std exception: ") + e.what() + "\n").c_str());
+        return 1;
+    }
+    catch (...)
+    {
+        LogTrace("\nUnknown error");
+        LogTrace(ProfilerReportSinceSnapshot("MakeALL").c_str());
+        return 1;
+    }
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    return result;
+}

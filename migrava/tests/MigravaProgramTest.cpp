@@ -1,0 +1,161 @@
+// The program as a user runs it without a database: usage, command-line errors, log and trace
+// names, and a program folder without the session library.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "Migrava.h"
+#include "ProgramRunner.h"
+
+using MvMigravaTest::ReadWhole;
+using MvMigravaTest::RunProgram;
+
+namespace
+{
+
+const std::string kProgram = MV_BIN_DIR "/Migrava";
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("mv_program_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    MvMigravaTest::ProgramResult Run(const std::vector<std::string>& args,
+                                     const std::string& program = kProgram)
+    {
+        return RunProgram(program, m_folder, args, {"HOME=" + m_folder.string()});
+    }
+
+    // A copy of the program in a folder of its own, without the session library beside it.
+    std::string LoneProgram()
+    {
+        const std::filesystem::path folder = m_folder / "bin";
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(kProgram, folder / "Migrava");
+        return (folder / "Migrava").string();
+    }
+
+    std::filesystem::path m_folder;
+};
+
+// The usage text as the program prints it, checked line by line against the saved text.
+void ExpectUsage(const std::string& output)
+{
+    const std::vector<std::string> expected = Lines(ReadWhole(MV_TEST_DIR "/fixtures/usage.txt"));
+    const std::vector<std::string> got = Lines(output);
+    size_t start = 0;
+    while (start < got.size() && got[start].rfind("Usage: Migrava ", 0) != 0)
+        ++start;
+    ASSERT_LT(start, got.size()) << output;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        ASSERT_LT(start + i, got.size()) << "usage ends early at expected line " << i;
+        EXPECT_EQ(expected[i], got[start + i]) << "usage line " << i;
+    }
+}
+
+TEST_F(ProgramTest, NoArgumentsPrintsUsageAndWaitsForAKey)
+{
+    for (const std::string& program : {kProgram, LoneProgram()})
+    {
+        const auto result = Run({}, program);
+        EXPECT_EQ(255, result.exitCode);
+        EXPECT_EQ(0u, result.output.find("\nMigrava Brevant "));
+        ExpectUsage(result.output);
+        const std::string prompt = "\nPress any key to continue...";
+        EXPECT_EQ(result.output.size() - prompt.size(), result.output.rfind(prompt));
+        const std::string log = ReadWhole(m_folder / "migrava.log");
+        EXPECT_EQ(0u, log.find("Migrava Brevant ")) << log;
+        EXPECT_NE(std::string::npos, log.find("\n\nCommand Prompt:"));
+        EXPECT_NE(std::string::npos, log.find("\n\nProject file path: none\n"));
+    }
+}
+
+TEST_F(ProgramTest, HelpPrintsUsageWithoutWaiting)
+{
+    for (const std::string& program : {kProgram, LoneProgram()})
+    {
+        const auto result = Run({"/HELP"}, program);
+        EXPECT_EQ(255, result.exitCode);
+        ExpectUsage(result.output);
+        EXPECT_EQ(std::string::npos, result.output.find("Press any key"));
+        EXPECT_NE(std::string::npos, ReadWhole(m_folder / "migrava.log").find("Command Prompt: /HELP"));
+    }
+}
+
+TEST_F(ProgramTest, MissingSessionLibraryIsReported)
+{
+    const auto result = Run({"/D=x"}, LoneProgram());
+    EXPECT_EQ(255, result.exitCode);
+    EXPECT_NE(std::string::npos,
+              result.output.find("Database manager library mvdbodbc.dll couldn't be loaded."))
+        << result.output;
+}
+
+struct BadCommandLine
+{
+    std::vector<std::string> args;
+    const char* text;
+};
+
+TEST_F(ProgramTest, BadCommandLinesEndWithTheirMessageAfterTheHeader)
+{
+    const BadCommandLine cases[] = {
+        {{"/d=x", "/D=y"}, "Parameter is defined more than once - /D."},
+        {{"/D=x", "/NOSUCH"}, "Parameter /NOSUCH is unknown."},
+        {{"/D="}, "Command line parsing error."},
+        {{"/SOURCE=Oracel"}, "Wrong source database/application type is specified"},
+        {{"/D=FIXED"}, "Invalid args"},
+        {{"/D=x", "/SF=missing.sql"}, "Open file containing query\nOS Error: 2 - "},
+    };
+    for (const BadCommandLine& c : cases)
+    {
+        const auto result = Run(c.args);
+        EXPECT_EQ(255, result.exitCode) << c.text;
+        EXPECT_NE(std::string::npos, result.output.find(c.text)) << result.output;
+        const std::string log = ReadWhole(m_folder / "migrava.log");
+        const size_t header = log.find("\nIni file path: ");
+        ASSERT_NE(std::string::npos, header) << log;
+        EXPECT_NE(std::string::npos, log.find(c.text, header)) << log;
+        EXPECT_EQ(std::string::npos, result.output.find("Connecting to"));
+    }
+}
+
+TEST_F(ProgramTest, LogAndTraceNames)
+{
+    struct Case
+    {
+        const char* log;
+        const char* trace;
+    };
+    for (const Case& c : {Case{"run.txt", "run.txt.trc"}, Case{"a.log.log", "a.trc.trc"}})
+    {
+        const auto result = Run({"/D=FIXED", std::string("/LOG=") + c.log, "/TRACE", "/DIR=out"});
+        EXPECT_EQ(255, result.exitCode);
+        EXPECT_TRUE(std::filesystem::exists(m_folder / "out" / c.log)) << c.log;
+        const std::string trace = ReadWhole(m_folder / "out" / c.trace);
+        EXPECT_NE(std::string::npos, trace.find("Command Prompt:")) << c.trace;
+        EXPECT_NE(std::string::npos, trace.find("Invalid args")) << c.trace;
+    }
+    Run({"/D=FIXED", "/DIR=plain"});
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "plain" / "migrava.log"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "plain" / "migrava.trc"));
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// Runs the Migrava program as a user would: its own folder, arguments, extra environment, standard
+// input closed; gives the exit code and what it wrote to standard output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace MvMigravaTest
+{
+
+// The running test's name as one folder name.
+inline std::string TestFolderName()
+{
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+    {
+        if (c == '/')
+            c = '_';
+    }
+    return name;
+}
+
+struct ProgramResult
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+inline std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs program in folder with the arguments; env entries ("NAME=value") are added to the environment.
+inline ProgramResult RunProgram(const std::string& program, const std::filesystem::path& folder,
+                                const std::vector<std::string>& args,
+                                const std::vector<std::string>& env = {})
+{
+    const std::filesystem::path outFile = folder / "stdout.txt";
+    std::vector<std::string> argTexts = {program};
+    argTexts.insert(argTexts.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& text : argTexts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envTexts = env;
+    for (char** e = environ; *e != nullptr; ++e)
+        envTexts.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& text : envTexts)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    ProgramResult result;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
+    {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.output = ReadWhole(outFile);
+    return result;
+}
+
+} // namespace MvMigravaTest
