@@ -35,10 +35,11 @@ struct IniFile
 {
     std::vector<std::string> lines;
     std::string bom;
-    bool crlf = false;
+    std::string newline = "\n"; // the file's first line end, used when it is written back
     bool endsWithNewline = true;
 };
 
+// Lines end at LF, CR LF or a lone CR.
 IniFile Load(const char* fileName)
 {
     IniFile file;
@@ -55,19 +56,23 @@ IniFile Load(const char* fileName)
         file.bom = text.substr(0, 3);
         text.erase(0, 3);
     }
-    file.endsWithNewline = text.empty() || text.back() == '\n';
-    std::string line;
-    std::istringstream lines(text);
+    file.endsWithNewline = text.empty() || text.back() == '\n' || text.back() == '\r';
     bool first = true;
-    while (std::getline(lines, line))
+    size_t start = 0;
+    while (start < text.size())
     {
-        const bool cr = !line.empty() && line.back() == '\r';
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+        {
+            file.lines.push_back(text.substr(start));
+            break;
+        }
+        file.lines.push_back(text.substr(start, end - start));
+        const size_t width = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
         if (first)
-            file.crlf = cr;
+            file.newline = text.substr(end, width);
         first = false;
-        if (cr)
-            line.pop_back();
-        file.lines.push_back(line);
+        start = end + width;
     }
     return file;
 }
@@ -191,7 +196,6 @@ bool Save(const IniFile& file, const char* fileName)
         std::free(resolved);
     }
     const std::string temp = path + ".mvtmp" + std::to_string(getpid());
-    const char* newline = file.crlf ? "\r\n" : "\n";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out)
@@ -201,7 +205,7 @@ bool Save(const IniFile& file, const char* fileName)
         {
             out << file.lines[i];
             if (i + 1 < file.lines.size() || file.endsWithNewline)
-                out << newline;
+                out << file.newline;
         }
         out.flush();
         if (!out)

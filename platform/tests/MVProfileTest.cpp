@@ -154,3 +154,41 @@ TEST_F(IniFixture, WritesKeepOtherLines)
     EXPECT_EQ(ReadProfileString("new", "key", "", path), "quoted \"v\"");
     EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", "/nonexistent/dir/x.ini"));
 }
+
+TEST_F(IniFixture, CrOnlyAndCrLfFilesReadLikeTheirLfTwin)
+{
+    // Everything a reader can ask of the file, as one text.
+    const auto everything = [this]
+    {
+        std::string all;
+        for (const std::string& section : ReadProfileSectionNames(path))
+        {
+            all += "[" + section + "]";
+            char entries[512];
+            const unsigned int n =
+                GetPrivateProfileSection(section.c_str(), entries, sizeof entries, path.c_str());
+            all += std::string(entries, n);
+            for (const std::string& key : ReadProfileKeys(section, path))
+                all += key + ":" + ReadProfileString(section, key, "<none>", path) + "|";
+        }
+        return all + std::to_string(GetPrivateProfileInt("main", "hex", 7, path.c_str()));
+    };
+    Write(kSample);
+    const std::string lf = everything();
+    ASSERT_NE(lf.find("Half:\"open|Count:42|"), std::string::npos) << lf;
+    for (const char* newline : {"\r", "\r\n"})
+    {
+        std::string text = kSample;
+        for (size_t at = text.find('\n'); at != std::string::npos;
+             at = text.find('\n', at + std::strlen(newline)))
+            text.replace(at, 1, newline);
+        Write(text);
+        EXPECT_EQ(everything(), lf) << (newline[1] ? "CR LF" : "CR");
+    }
+
+    // A write keeps the file's CR line ends, and a last line without one stays so.
+    Write("[A]\rx=1\r[B]\ry=2");
+    EXPECT_TRUE(WritePrivateProfileString("A", "z", "3", path.c_str()));
+    EXPECT_EQ(Read(), "[A]\rx=1\rz=3\r[B]\ry=2");
+    EXPECT_EQ(ReadProfileString("B", "y", "", path), "2");
+}
