@@ -5,6 +5,7 @@
 
 #include <iconv.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,16 +35,90 @@ private:
     iconv_t m_cd;
 };
 
-// Converts bytes; with a substitute, an unconvertible unit of `unitSize` input bytes becomes it.
-bool Convert(const char* input, size_t length, const char* from, const char* to, std::string& out,
-             const std::string* substitute, size_t unitSize)
+bool IsUtf8Name(const std::string& name)
+{
+    std::string plain;
+    for (const char c : name)
+        if (c != '-' && c != '_')
+            plain += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return plain == "UTF8";
+}
+
+// Length of the ill-formed UTF-8 sequence at `p`: a lead byte with the continuation bytes that may
+// follow it (the maximal subpart), or one byte that cannot start a character.
+size_t Utf8BadLength(const unsigned char* p, size_t left)
+{
+    // Continuation bytes a lead byte takes, and the range of its first continuation byte.
+    struct Lead
+    {
+        unsigned char from, to;
+        size_t need;
+        unsigned char low, high;
+    };
+    static const Lead leads[] = {
+        {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
+        {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
+        {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
+    };
+    for (const Lead& lead : leads)
+    {
+        if (p[0] < lead.from || p[0] > lead.to)
+            continue;
+        size_t n = 1;
+        while (n <= lead.need && n < left && p[n] >= (n == 1 ? lead.low : 0x80) &&
+               p[n] <= (n == 1 ? lead.high : 0xBF))
+            ++n;
+        return n;
+    }
+    return 1;
+}
+
+// Decodes `length` bytes of `from` into wide characters. With `bad`, each invalid or cut sequence
+// becomes that character and the rest of the text is kept (in UTF-8 a sequence is a lead byte with
+// the continuation bytes that fit it, in other encodings one byte); without, such input fails.
+bool Decode(const char* input, size_t length, const std::string& from, std::wstring& out, const wchar_t* bad)
 {
     out.clear();
-    CIconv cd(to, from);
+    CIconv cd("WCHAR_T", from.c_str());
     if (!cd.Ok())
         return false;
+    const bool utf8 = IsUtf8Name(from);
     char* in = const_cast<char*>(input);
     size_t left = length;
+    wchar_t chunk[1024];
+    while (left > 0)
+    {
+        char* dst = reinterpret_cast<char*>(chunk);
+        size_t room = sizeof(chunk);
+        const size_t rc = iconv(cd.Get(), &in, &left, &dst, &room);
+        out.append(chunk, (sizeof(chunk) - room) / sizeof(wchar_t));
+        if (rc != static_cast<size_t>(-1) || errno == E2BIG)
+            continue;
+        if ((errno != EILSEQ && errno != EINVAL) || !bad)
+        {
+            out.clear();
+            return false;
+        }
+        // A cut sequence takes the rest of the text.
+        const size_t skip = errno == EINVAL ? left
+                            : utf8          ? Utf8BadLength(reinterpret_cast<const unsigned char*>(in), left)
+                                            : 1;
+        out += *bad;
+        in += skip;
+        left -= skip;
+    }
+    return true;
+}
+
+// Encodes wide characters into `to`; a character `to` lacks becomes `missing`, or fails without it.
+bool Encode(const std::wstring& wide, const std::string& to, std::string& out, const char* missing)
+{
+    out.clear();
+    CIconv cd(to.c_str(), "WCHAR_T");
+    if (!cd.Ok())
+        return false;
+    char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(wide.data()));
+    size_t left = wide.size() * sizeof(wchar_t);
     char chunk[4096];
     while (left > 0)
     {
@@ -51,25 +126,33 @@ bool Convert(const char* input, size_t length, const char* from, const char* to,
         size_t room = sizeof(chunk);
         const size_t rc = iconv(cd.Get(), &in, &left, &dst, &room);
         out.append(chunk, sizeof(chunk) - room);
-        if (rc != static_cast<size_t>(-1))
+        if (rc != static_cast<size_t>(-1) || errno == E2BIG)
             continue;
-        if (errno == E2BIG)
-            continue;
-        if (errno == EILSEQ && substitute && left >= unitSize)
+        if (errno != EILSEQ || !missing || left < sizeof(wchar_t))
         {
-            out += *substitute;
-            in += unitSize;
-            left -= unitSize;
-            continue;
+            out.clear();
+            return false;
         }
-        out.clear();
-        return false; // invalid or incomplete input
+        out += missing;
+        in += sizeof(wchar_t);
+        left -= sizeof(wchar_t);
     }
     char* dst = chunk;
     size_t room = sizeof(chunk);
     iconv(cd.Get(), nullptr, nullptr, &dst, &room);
     out.append(chunk, sizeof(chunk) - room);
     return true;
+}
+
+// Decodes then encodes; false and `out` empty when either step fails.
+bool Recode(const char* input, size_t length, const std::string& from, const std::string& to,
+            std::string& out, const wchar_t* bad, const char* missing)
+{
+    std::wstring wide;
+    if (Decode(input, length, from, wide, bad) && Encode(wide, to, out, missing))
+        return true;
+    out.clear();
+    return false;
 }
 } // namespace
 
@@ -91,27 +174,22 @@ bool ConvertCodePage(const std::string& text, const char* from, const char* to, 
                      bool substitute)
 {
     MV_PROFILE_SCOPE("ConvertCodePage");
-    const std::string question = "?";
-    return Convert(text.data(), text.size(), from, to, out, substitute ? &question : nullptr, 1);
+    return Recode(text.data(), text.size(), from, to, out, nullptr, substitute ? "?" : nullptr);
 }
 
 std::wstring AnsiToWide(const std::string& text)
 {
     MV_PROFILE_SCOPE("AnsiToWide");
-    std::string bytes;
-    if (!Convert(text.data(), text.size(), GetAnsiCodePage().c_str(), "WCHAR_T", bytes, nullptr, 1))
-        return std::wstring();
-    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    std::wstring wide;
+    Decode(text.data(), text.size(), GetAnsiCodePage(), wide, nullptr);
+    return wide;
 }
 
 std::string WideToAnsi(const std::wstring& text)
 {
     MV_PROFILE_SCOPE("WideToAnsi");
     std::string out;
-    const std::string page = GetAnsiCodePage();
-    const std::string question = "?";
-    Convert(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t), "WCHAR_T",
-            page.c_str(), out, &question, sizeof(wchar_t));
+    Encode(text, GetAnsiCodePage(), out, "?");
     return out;
 }
 
@@ -142,22 +220,15 @@ const std::string& Utf8ToAnsi(const char* utf8, std::string& out)
     out.clear();
     if (!utf8)
         return out;
-    // Through wide characters, as the system conversion does: an invalid UTF-8 byte becomes '?',
-    // a character the page lacks becomes '?'.
     const wchar_t question = L'?';
-    const std::string wideQuestion(reinterpret_cast<const char*>(&question), sizeof(question));
-    std::string wide;
-    if (!Convert(utf8, std::strlen(utf8), "UTF-8", "WCHAR_T", wide, &wideQuestion, 1))
-        return out;
-    out = WideToAnsi(
-        std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size() / sizeof(wchar_t)));
+    Recode(utf8, std::strlen(utf8), "UTF-8", GetAnsiCodePage(), out, &question, "?");
     return out;
 }
 
 const std::string& AnsiToUtf8(const std::string& ansi, std::string& out)
 {
     MV_PROFILE_SCOPE("AnsiToUtf8");
-    const std::string page = GetAnsiCodePage();
-    ConvertCodePage(ansi, page.c_str(), "UTF-8", out, false);
+    const wchar_t replacement = 0xFFFD;
+    Recode(ansi.data(), ansi.size(), GetAnsiCodePage(), "UTF-8", out, &replacement, "\xEF\xBF\xBD");
     return out;
 }

@@ -17,9 +17,12 @@ std::string WideToAnsi(const std::wstring& text);
 bool HasUtf8Bom(const char* text);
 // UTF-8 to ANSI in a new zero-terminated block (malloc, the caller frees it); null for a null text.
 char* Utf8ToAnsiAlloc(const char* utf8);
-// UTF-8 to the ANSI code page; the empty text for a null text or when a step fails.
+// UTF-8 to the ANSI code page: each invalid or cut UTF-8 sequence (a lead byte with the continuation
+// bytes that fit it, or a stray byte) and each character the page lacks becomes '?', the rest is
+// kept. The empty text for a null text or an unknown page.
 const std::string& Utf8ToAnsi(const char* utf8, std::string& out);
-// ANSI code page to UTF-8; the empty text when a step fails.
+// ANSI code page to UTF-8: each invalid or cut sequence of the page becomes U+FFFD (one per byte in
+// a non-UTF-8 page), the rest is kept. The empty text for an unknown page.
 const std::string& AnsiToUtf8(const std::string& ansi, std::string& out);
 // Converts between two iconv encodings; false (and `out` empty) when the text is not valid in `from`.
 // With `substitute`, characters that `to` lacks become '?' instead of failing.

@@ -166,5 +166,9 @@ TEST(SourcePreparation, CodePage932RepairAndIdeographicSpaces)
     parser->set_Query("\xE3\x82\xA2");
     parser->Parse(false);
     EXPECT_EQ("\xE3\x82\xA2", parser->PreparedQuery());
+    // A character cut at the end is marked; the text before it stays.
+    parser->set_Query("a\x83\x41\x83");
+    parser->Parse(false);
+    EXPECT_EQ("a\xE3\x82\xA2\xEF\xBF\xBD", parser->PreparedQuery());
     SetAnsiCodePage("");
 }
