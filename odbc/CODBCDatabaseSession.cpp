@@ -427,8 +427,9 @@ SQLHDBC CODBCDatabaseSession::AllocateConnect(const std::string& name, const std
     SQLRETURN rc = SQL_SUCCESS;
     if (!currentCatalog.empty())
     {
-        rc = m_api->SQLSetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, Sql(currentCatalog),
-                                      static_cast<SQLINTEGER>(currentCatalog.size()));
+        // Given zero-terminated: the driver manager keeps a copy of exactly the given length for the
+        // driver, and a driver that reads it as a C string would run past a copy without the zero.
+        rc = m_api->SQLSetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, Sql(currentCatalog), SQL_NTS);
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
         {
             OnSQLError("Connecting error.", SQL_NULL_HSTMT, dbc);

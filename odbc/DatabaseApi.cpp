@@ -102,11 +102,43 @@ SQLRETURN CDatabaseApiODBC::SQLGetTypeInfo(SQLHSTMT stmt, SQLSMALLINT type)
     ODBC_CALL("SQLGetTypeInfo", SQLGetTypeInfo(stmt, type));
 }
 
+// The first diagnostic record of the statement, else of the connection, else of the environment.
+// Read with SQLGetDiagRec: the driver manager serves the ODBC 2 SQLError of a Unicode driver through
+// the driver's wide function and keeps only the low byte of each character, while SQLGetDiagRec
+// hands over the driver's own text (UTF-8 here). The wide functions are no better: they widen the
+// text by the process's locale, which turns each UTF-8 byte into a character of its own under "C".
 SQLRETURN CDatabaseApiODBC::SQLError(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt, SQLCHAR* state,
                                      SQLINTEGER* nativeError, SQLCHAR* message, SQLSMALLINT bufferLength,
                                      SQLSMALLINT* length)
 {
-    ODBC_CALL("SQLError", SQLError(env, dbc, stmt, state, nativeError, message, bufferLength, length));
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLError");
+    const SQLSMALLINT type = stmt != SQL_NULL_HSTMT ? SQL_HANDLE_STMT
+                             : dbc != SQL_NULL_HDBC ? SQL_HANDLE_DBC
+                                                    : SQL_HANDLE_ENV;
+    const SQLHANDLE handle = stmt != SQL_NULL_HSTMT ? stmt : dbc != SQL_NULL_HDBC ? dbc : env;
+    SQLSMALLINT full = 0;
+    const SQLRETURN rc = ::SQLGetDiagRec(type, handle, 1, state, nativeError, message, bufferLength, &full);
+    if (length != nullptr)
+        *length = full;
+    if (!SQL_SUCCEEDED(rc) || message == nullptr || bufferLength <= 0)
+        return rc;
+    // A text cut to a buffer, ours or the driver's own, loses the rest of a character it cut.
+    const size_t end = std::strlen(reinterpret_cast<const char*>(message));
+    size_t lead = end;
+    while (lead > 0 && end - lead < 3 && (message[lead - 1] & 0xC0) == 0x80)
+        --lead;
+    if (lead > 0 && message[lead - 1] >= 0xC0)
+    {
+        const unsigned char first = message[lead - 1];
+        const size_t need = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+        if (end - lead + 1 < need)
+        {
+            message[lead - 1] = 0;
+            if (length != nullptr && full == static_cast<SQLSMALLINT>(end))
+                *length = static_cast<SQLSMALLINT>(lead - 1);
+        }
+    }
+    return rc;
 }
 
 SQLRETURN CDatabaseApiODBC::SQLAllocConnect(SQLHENV env, SQLHDBC* dbc)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 namespace
 {
 
@@ -219,6 +221,69 @@ TEST_F(SessionOdbcTest, ReconnectsToTheSameDataSource)
     EXPECT_EQ(session->Connect(), 0);
     EXPECT_NE(session->GetConnectionHandle(), nullptr);
     EXPECT_EQ(session->ExecuteDirect("select 1"), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SessionOdbcTest, DriverMessagesKeepTheirLetters)
+{
+    const std::string name = "Z\xC3\xBCrich_\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1_nope";
+    const struct
+    {
+        const char* dsn;
+        std::string sql;
+    } cases[] = {
+        {"mv_pg", "select x from \"" + name + "\""},
+        {"mv_mysql", "select x from " + name},
+    };
+    // Our programs run in the "C" locale; the drivers' wide texts depend on it, ours must not.
+    for (const char* locale : {"C", "C.UTF-8"})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.dsn) + " in " + locale);
+            ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
+            IMVDBPtr<IMVDBManager2> manager;
+            ASSERT_EQ(library.Create()(nullptr, manager.GetVoidAddressOf(), nullptr), 0);
+            ASSERT_EQ(manager->CreateDatabaseSession(session.GetAddressOf()), 0);
+            session->set_Log(trace.Log());
+            ASSERT_EQ(Connect(c.dsn, EnvText("MV_TEST_USER"), EnvText("MV_TEST_PASSWORD")), 0);
+            EXPECT_LT(session->ExecuteDirect(c.sql.c_str()), 0);
+            IMVDBPtr<IMVDBErrorInfo> error;
+            ASSERT_EQ(session->get_ErrorInfo(error.GetAddressOf()), 0);
+            ASSERT_TRUE(error);
+            char native[512] = {0};
+            unsigned length = 0;
+            error->get_NativeInfo(native, sizeof native, &length);
+            EXPECT_NE(std::string(native).find(name), std::string::npos) << native;
+            EXPECT_NE(trace.Text().find(std::string("\n<<<<SQLError\n") + native), std::string::npos);
+            session->Disconnect();
+        }
+    }
+    std::setlocale(LC_ALL, "C");
+
+    // A message longer than the error text's room is cut between characters, at either parity.
+    ASSERT_EQ(Connect("mv_pg", EnvText("MV_TEST_USER"), EnvText("MV_TEST_PASSWORD")), 0);
+    std::string omegas;
+    for (int i = 0; i < 400; ++i)
+        omegas += "\xCE\xA9";
+    for (const char* start : {"select '", "select 'x"})
+    {
+        EXPECT_LT(session->ExecuteDirect((start + omegas).c_str()), 0);
+        IMVDBPtr<IMVDBErrorInfo> error;
+        ASSERT_EQ(session->get_ErrorInfo(error.GetAddressOf()), 0);
+        char native[1024] = {0};
+        unsigned length = 0;
+        error->get_NativeInfo(native, sizeof native, &length);
+        const std::string text = native;
+        EXPECT_NE(text.find("unterminated quoted string"), std::string::npos) << text;
+        EXPECT_GT(text.size(), 500u);
+        EXPECT_LT(text.size(), 512u);
+        EXPECT_EQ(text.substr(text.size() - 2), "\xCE\xA9");
+    }
 }
 
 } // namespace
