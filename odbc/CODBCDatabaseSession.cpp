@@ -417,12 +417,6 @@ SQLHDBC CODBCDatabaseSession::AllocateConnect(const std::string& name, const std
         product = GetDbmsTypeFromName(description, description);
     }
     const bool plainConnect = product == MVDB_DB_MySQL || product == MVDB_DB_INGRES;
-    // The completed text is built for the driver only: it holds the password and is never traced.
-    std::string text = (fileDsn ? "FILEDSN=" : "DSN=") + Braced(name);
-    if (!user.empty())
-        text += ";UID=" + Braced(user) + ";PWD=" + Braced(password);
-    if (plainConnect)
-        text += ";option=3145735";
     const std::string currentCatalog = plainConnect ? std::string() : catalog;
     SQLRETURN rc = SQL_SUCCESS;
     if (!currentCatalog.empty())
@@ -437,12 +431,25 @@ SQLHDBC CODBCDatabaseSession::AllocateConnect(const std::string& name, const std
             return SQL_NULL_HDBC;
         }
     }
-    if (plainConnect)
+    if (!fileDsn)
     {
-        rc = m_api->SQLConnect(dbc, Sql(name), SQL_NTS, Sql(user), SQL_NTS, Sql(password), SQL_NTS);
+        // A data source is opened with SQLConnect for every product: the user name and the password
+        // reach the driver as they are, where a connection text would have the driver parse them
+        // (psqlODBC keeps the braces around a user name and decodes "+" and "%" in an unbraced password).
+        // Without a user name the data source's own login applies.
+        SQLCHAR* userText = user.empty() ? nullptr : Sql(user);
+        SQLCHAR* passwordText = user.empty() ? nullptr : Sql(password);
+        const SQLSMALLINT length = user.empty() ? 0 : SQL_NTS;
+        rc = m_api->SQLConnect(dbc, Sql(name), SQL_NTS, userText, length, passwordText, length);
     }
     else
     {
+        // A file data source can only be named in a connection text: each value is braced when it
+        // holds the text's syntax, so that nothing in it can add an attribute. The completed text
+        // is for the driver only: it holds the password and is never traced.
+        std::string text = "FILEDSN=" + Braced(name);
+        if (!user.empty())
+            text += ";UID=" + Braced(user) + ";PWD=" + Braced(password);
         SQLCHAR completed[1024] = {0};
         SQLSMALLINT completedLength = 0;
         rc = m_api->SQLDriverConnect(dbc, nullptr, Sql(text), SQL_NTS, completed, sizeof completed,

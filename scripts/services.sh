@@ -30,18 +30,23 @@ unix_socket_directories = '$dir/run'
 password_encryption = 'scram-sha-256'
 fsync = off
 CONF
-        cat >"$dir/data/pg_hba.conf" <<CONF
-local all all trust
-host all $user 127.0.0.1/32 scram-sha-256
-host all all 127.0.0.1/32 trust
-CONF
     fi
+    # Written at every start, so that a cluster made by an older script gets it too: on loopback
+    # only the administrator comes in without a password; every other role (the test user and the
+    # logins the tests create) proves its password.
+    cat >"$dir/data/pg_hba.conf" <<CONF
+local all all trust
+host all postgres 127.0.0.1/32 trust
+host all all 127.0.0.1/32 scram-sha-256
+CONF
     runuser -u postgres -- "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null
     local psql=(runuser -u postgres -- psql -h "$dir/run" -p "$pg_port" -U postgres -v ON_ERROR_STOP=1 -q)
     if ! "${psql[@]}" -tAc "select 1 from pg_roles where rolname='$user'" | grep -q 1; then
         "${psql[@]}" -c "create role $user login password '$password' createdb"
         "${psql[@]}" -c "create database $user owner $user"
     fi
+    # The tests create logins of their own.
+    "${psql[@]}" -c "alter role $user createrole"
 }
 
 stop_pg() {
@@ -69,8 +74,8 @@ start_my() {
 CREATE DATABASE IF NOT EXISTS $user CHARACTER SET utf8mb4;
 CREATE USER IF NOT EXISTS '$user'@'127.0.0.1' IDENTIFIED BY '$password';
 CREATE USER IF NOT EXISTS '$user'@'localhost' IDENTIFIED BY '$password';
-GRANT ALL PRIVILEGES ON *.* TO '$user'@'127.0.0.1';
-GRANT ALL PRIVILEGES ON *.* TO '$user'@'localhost';
+GRANT ALL PRIVILEGES ON *.* TO '$user'@'127.0.0.1' WITH GRANT OPTION;
+GRANT ALL PRIVILEGES ON *.* TO '$user'@'localhost' WITH GRANT OPTION;
 FLUSH PRIVILEGES;
 SQL
 }

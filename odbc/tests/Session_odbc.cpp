@@ -4,6 +4,7 @@
 #include "SessionTestSupport.h"
 
 #include "DbmsCatalog.h"
+#include "TestConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,49 @@ TEST_F(SessionOdbcTest, DriverMessagesKeepTheirLetters)
         EXPECT_LT(text.size(), 512u);
         EXPECT_EQ(text.substr(text.size() - 2), "\xCE\xA9");
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SessionOdbcTest, LoginsWithUnusualNamesAndPasswordsLogIn)
+{
+    // A leading blank, the connection-text syntax, and what psqlODBC decodes in a connection text.
+    const std::string password = " p;w{o}}r=d+%41";
+    const struct
+    {
+        const char* dsn;
+        const char* currentUser;
+    } servers[] = {
+        {"mv_pg", "select current_user as u"},
+        {"mv_mysql", "select substring_index(current_user(), '@', 1) as u"},
+    };
+    for (const auto& server : servers)
+    {
+        MvTest::CTestConnection admin;
+        ASSERT_EQ(admin.Connect(server.dsn), "");
+        for (const std::string user : {"a=b", "mv;odd}user"})
+        {
+            SCOPED_TRACE(std::string(server.dsn) + " " + user);
+            ASSERT_EQ(admin.CreateLogin(user, password), "");
+            {
+                // The login itself, through the driver manager alone.
+                MvTest::CTestConnection direct;
+                EXPECT_EQ(direct.ConnectAs(server.dsn, user, password), "");
+            }
+            ASSERT_EQ(Connect(server.dsn, user, password), 0);
+            std::string result;
+            EXPECT_EQ(session->ExecuteDatabaseQueryCached(server.currentUser, result, false), 0);
+            EXPECT_EQ(result, "<Result><Row u=\"" + user + "\" /></Result>");
+            session->Disconnect();
+            // The password is checked as it is: without its leading blank it is wrong.
+            EXPECT_EQ(Connect(server.dsn, user, password.substr(1)), -1);
+            EXPECT_EQ(admin.DropLogin(user), "");
+        }
+    }
+    EXPECT_EQ(trace.Text().find("p;w{o}}r=d"), std::string::npos);
 }
 
 } // namespace

@@ -71,6 +71,32 @@ bool ReadCell(SQLHSTMT stmt, SQLUSMALLINT column, std::optional<std::string>& ce
     return true;
 }
 
+// A name in the server's quotes, each quote doubled.
+std::string QuotedName(const std::string& name, char quote)
+{
+    std::string text(1, quote);
+    for (const char c : name)
+    {
+        text += c;
+        if (c == quote)
+            text += quote;
+    }
+    return text + quote;
+}
+
+// A string literal; MariaDB reads backslashes as escapes as well.
+std::string QuotedText(const std::string& value, bool backslashEscapes)
+{
+    std::string text = "'";
+    for (const char c : value)
+    {
+        if (c == '\'' || (backslashEscapes && c == '\\'))
+            text += c;
+        text += c;
+    }
+    return text + "'";
+}
+
 } // namespace
 
 std::string EnvText(const char* name)
@@ -143,10 +169,8 @@ std::string CTestConnection::Connect(const std::string& dsn)
     return ConnectWith(TestConnectionString(dsn, EnvText("MV_TEST_PASSWORD")));
 }
 
-std::string CTestConnection::ConnectWith(const std::string& connectionString)
+std::string CTestConnection::Allocate()
 {
-    if (m_connected)
-        return "already connected";
     if (m_env == SQL_NULL_HENV)
     {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)))
@@ -161,6 +185,16 @@ std::string CTestConnection::ConnectWith(const std::string& connectionString)
         m_dbc = SQL_NULL_HDBC;
         return "no ODBC connection handle";
     }
+    return "";
+}
+
+std::string CTestConnection::ConnectWith(const std::string& connectionString)
+{
+    if (m_connected)
+        return "already connected";
+    const std::string allocated = Allocate();
+    if (!allocated.empty())
+        return allocated;
     SQLCHAR out[1024];
     SQLSMALLINT outLength = 0;
     const SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, Text(connectionString), SQL_NTS, out, sizeof out,
@@ -170,6 +204,74 @@ std::string CTestConnection::ConnectWith(const std::string& connectionString)
         return "";
     const std::string error = DiagnosticsText(SQL_HANDLE_DBC, m_dbc);
     return error.empty() ? "connection failed" : error;
+}
+
+std::string CTestConnection::ConnectAs(const std::string& dsn, const std::string& user,
+                                       const std::string& password)
+{
+    if (m_connected)
+        return "already connected";
+    const std::string allocated = Allocate();
+    if (!allocated.empty())
+        return allocated;
+    const SQLRETURN rc = SQLConnect(m_dbc, Text(dsn), SQL_NTS, Text(user), SQL_NTS, Text(password), SQL_NTS);
+    m_connected = SQL_SUCCEEDED(rc);
+    if (m_connected)
+        return "";
+    const std::string error = DiagnosticsText(SQL_HANDLE_DBC, m_dbc);
+    return error.empty() ? "connection failed" : error;
+}
+
+std::string CTestConnection::DbmsName() const
+{
+    SQLCHAR name[128] = {};
+    SQLSMALLINT length = 0;
+    if (!m_connected || !SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_DBMS_NAME, name, sizeof name, &length)))
+        return "";
+    return reinterpret_cast<const char*>(name);
+}
+
+std::string CTestConnection::CreateLogin(const std::string& user, const std::string& password)
+{
+    std::string error = DropLogin(user);
+    if (!error.empty())
+        return error;
+    if (DbmsName() == "PostgreSQL")
+        return Execute("create role " + QuotedName(user, '"') + " login password " +
+                       QuotedText(password, false));
+    std::string database;
+    error = QueryValue("select database()", database);
+    if (!error.empty())
+        return error;
+    for (const char* host : {"'127.0.0.1'", "'localhost'"})
+    {
+        const std::string login = QuotedText(user, true) + "@" + host;
+        for (const std::string& sql :
+             {"create user " + login + " identified by " + QuotedText(password, true),
+              "grant all on " + QuotedName(database, '`') + ".* to " + login})
+        {
+            error = Execute(sql);
+            if (!error.empty())
+                return error;
+        }
+    }
+    return "";
+}
+
+std::string CTestConnection::DropLogin(const std::string& user)
+{
+    const std::string product = DbmsName();
+    if (product == "PostgreSQL")
+        return Execute("drop role if exists " + QuotedName(user, '"'));
+    if (product != "MariaDB" && product != "MySQL")
+        return "logins are made only on PostgreSQL and MariaDB, not on \"" + product + "\"";
+    for (const char* host : {"'127.0.0.1'", "'localhost'"})
+    {
+        const std::string error = Execute("drop user if exists " + QuotedText(user, true) + "@" + host);
+        if (!error.empty())
+            return error;
+    }
+    return "";
 }
 
 std::string CTestConnection::Execute(const std::string& sql)

@@ -50,6 +50,17 @@ public:
     // Connects with this connection string as it stands, without prompting.
     std::string ConnectWith(const std::string& connectionString);
 
+    // Connects to the data source with SQLConnect, which hands the user name and password to the
+    // driver as they are.
+    std::string ConnectAs(const std::string& dsn, const std::string& user, const std::string& password);
+
+    // Creates a login of this name and password on the connection's server (PostgreSQL or MariaDB),
+    // replacing one of the same name, that may use the connection's database.
+    std::string CreateLogin(const std::string& user, const std::string& password);
+
+    // Removes the login when it exists.
+    std::string DropLogin(const std::string& user);
+
     // Runs one statement; a failure's text ends with the statement in parentheses.
     std::string Execute(const std::string& sql);
 
@@ -67,6 +78,11 @@ public:
     SQLHDBC Handle() const { return m_dbc; }
 
 private:
+    // Allocates the environment and the connection handle once; a failure's text, or empty.
+    std::string Allocate();
+    // The server's product name (SQL_DBMS_NAME).
+    std::string DbmsName() const;
+
     SQLHENV m_env = SQL_NULL_HENV;
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     bool m_connected = false;
