@@ -91,16 +91,17 @@ bool Decode(const char* input, size_t length, const std::string& from, std::wstr
         char* dst = reinterpret_cast<char*>(chunk);
         size_t room = sizeof(chunk);
         const size_t rc = iconv(cd.Get(), &in, &left, &dst, &room);
+        const int error = errno;
         out.append(chunk, (sizeof(chunk) - room) / sizeof(wchar_t));
-        if (rc != static_cast<size_t>(-1) || errno == E2BIG)
+        if (rc != static_cast<size_t>(-1) || error == E2BIG)
             continue;
-        if ((errno != EILSEQ && errno != EINVAL) || !bad)
+        if ((error != EILSEQ && error != EINVAL) || !bad)
         {
             out.clear();
             return false;
         }
         // A cut sequence takes the rest of the text.
-        const size_t skip = errno == EINVAL ? left
+        const size_t skip = error == EINVAL ? left
                             : utf8          ? Utf8BadLength(reinterpret_cast<const unsigned char*>(in), left)
                                             : 1;
         out += *bad;
@@ -125,10 +126,11 @@ bool Encode(const std::wstring& wide, const std::string& to, std::string& out, c
         char* dst = chunk;
         size_t room = sizeof(chunk);
         const size_t rc = iconv(cd.Get(), &in, &left, &dst, &room);
+        const int error = errno;
         out.append(chunk, sizeof(chunk) - room);
-        if (rc != static_cast<size_t>(-1) || errno == E2BIG)
+        if (rc != static_cast<size_t>(-1) || error == E2BIG)
             continue;
-        if (errno != EILSEQ || !missing || left < sizeof(wchar_t))
+        if (error != EILSEQ || !missing || left < sizeof(wchar_t))
         {
             out.clear();
             return false;
