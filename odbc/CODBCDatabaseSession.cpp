@@ -10,10 +10,10 @@
 #include "DbmsIdentification.h"
 #include "IdentifierRules.h"
 #include "MVDBMain.h"
+#include "MVProfile.h"
 #include "ObjectKinds.h"
 #include "XMLOptionReader.h"
 
-#include <fstream>
 #include <strings.h>
 
 namespace
@@ -40,33 +40,12 @@ SQLCHAR* Sql(const std::string& text)
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
 }
 
-// Reads key SOURCE_FOLDER of section MIGRAVA of a ".dsn" file (sections and keys without case).
+// Key SOURCE_FOLDER of section MIGRAVA of a ".dsn" file, read with the profile functions.
 std::string ReadSourceFolder(const std::string& path)
 {
-    std::ifstream in(path);
-    std::string line;
-    bool inSection = false;
-    auto trim = [](std::string s)
-    {
-        const size_t a = s.find_first_not_of(" \t\r");
-        if (a == std::string::npos)
-            return std::string();
-        return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
-    };
-    while (std::getline(in, line))
-    {
-        line = trim(line);
-        if (!line.empty() && line.front() == '[')
-        {
-            inSection = strcasecmp(trim(line.substr(1, line.find(']') - 1)).c_str(), "MIGRAVA") == 0;
-            continue;
-        }
-        const size_t eq = line.find('=');
-        if (inSection && eq != std::string::npos &&
-            strcasecmp(trim(line.substr(0, eq)).c_str(), "SOURCE_FOLDER") == 0)
-            return trim(line.substr(eq + 1)).substr(0, 1023);
-    }
-    return std::string();
+    char folder[1024] = {0};
+    GetPrivateProfileString("MIGRAVA", "SOURCE_FOLDER", "", folder, sizeof folder, path.c_str());
+    return folder;
 }
 
 } // namespace
