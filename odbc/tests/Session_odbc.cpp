@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <fstream>
 
 namespace
 {
@@ -222,6 +224,28 @@ TEST_F(SessionOdbcTest, ReconnectsToTheSameDataSource)
     EXPECT_EQ(session->Connect(), 0);
     EXPECT_NE(session->GetConnectionHandle(), nullptr);
     EXPECT_EQ(session->ExecuteDirect("select 1"), 0);
+}
+
+TEST_F(SessionOdbcTest, FileDataSourceOpensTheCatalogTheClientNames)
+{
+    MvTest::CTestConnection admin;
+    ASSERT_EQ(admin.Connect("mv_mysql"), "");
+    ASSERT_EQ(admin.Execute("create database if not exists mv_named_catalog"), "");
+    char folder[] = "/tmp/mv_filedsnXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/sales.dsn";
+    std::ofstream(path) << "[ODBC]\nDRIVER=MariaDB Unicode\nSERVER=127.0.0.1\nPORT="
+                        << EnvText("MV_MYSQL_PORT") << "\nDATABASE=" << EnvText("MV_TEST_USER") << "\n";
+    // The catalog goes to the driver before the connection opens; MariaDB's driver reads the driver
+    // manager's copy of it as a zero-terminated text.
+    session->SetCatalogName("mv_named_catalog");
+    EXPECT_EQ(Connect(path.c_str(), EnvText("MV_TEST_USER"), EnvText("MV_TEST_PASSWORD")), 0);
+    std::string result;
+    EXPECT_EQ(session->ExecuteDatabaseQueryCached("select database() as d", result, false), 0);
+    EXPECT_EQ(result, "<Result><Row d=\"mv_named_catalog\" /></Result>");
+    session->Disconnect();
+    std::remove(path.c_str());
+    rmdir(folder);
 }
 
 } // namespace
