@@ -862,15 +862,18 @@ int Migrava::SetParamsBody()
     m_dataFilePartSize = 0;
     if (!m_dataFilePartSizeText.empty())
     {
-        int64_t size = std::atoll(m_dataFilePartSizeText.c_str());
+        const int64_t number = std::strtoll(m_dataFilePartSizeText.c_str(), nullptr, 10);
         const std::string& s = m_dataFilePartSizeText;
+        int64_t unit = 1;
         if (s.find_first_of("Gg") != std::string::npos)
-            size <<= 30;
+            unit = int64_t(1) << 30;
         else if (s.find_first_of("Mm") != std::string::npos)
-            size <<= 20;
+            unit = int64_t(1) << 20;
         else if (s.find_first_of("Kk") != std::string::npos)
-            size <<= 10;
-        m_dataFilePartSize = size;
+            unit = int64_t(1) << 10;
+        // A size beyond the range of a file size is the largest one of its sign.
+        if (__builtin_mul_overflow(number, unit, &m_dataFilePartSize))
+            m_dataFilePartSize = number < 0 ? INT64_MIN : INT64_MAX;
     }
     m_dataFilePartSize2 = m_dataFilePartSize;
 

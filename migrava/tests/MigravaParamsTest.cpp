@@ -150,11 +150,14 @@ TEST_P(PartSizeTest, ReadsNumberAndUnit)
     EXPECT_EQ(GetParam().size, Driver().get_DataFilePartSize2());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PartSizeTest,
-                         ::testing::Values(PartSizeCase{"[data]\ndatafile_part_size=2g\n", 2147483648LL},
-                                           PartSizeCase{"[data]\ndatafile_part_size=10 MB\n", 10485760LL},
-                                           PartSizeCase{"[data]\ndatafile_part_size=512\n", 512},
-                                           PartSizeCase{"[data]\n", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PartSizeTest,
+    ::testing::Values(PartSizeCase{"[data]\ndatafile_part_size=2g\n", 2147483648LL},
+                      PartSizeCase{"[data]\ndatafile_part_size=10 MB\n", 10485760LL},
+                      PartSizeCase{"[data]\ndatafile_part_size=512\n", 512}, PartSizeCase{"[data]\n", 0},
+                      // A size too large for its unit is the largest size, not an overflow.
+                      PartSizeCase{"[data]\ndatafile_part_size=-1k\n", -1024},
+                      PartSizeCase{"[data]\ndatafile_part_size=99999999999999g\n", INT64_MAX}));
 
 struct DelimiterCase
 {
