@@ -1,5 +1,6 @@
 // Command line, INI file and product names: the run settings of the driver.
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -527,6 +528,14 @@ int Migrava::SetParamsBody()
     if (!m_hasSelect && !anyPattern && HasCommand("/SF"))
     {
         FILE* file = std::fopen(m_selectFileName.c_str(), "rb");
+        struct stat status;
+        if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode))
+        {
+            // A folder opens for reading here; it is no file to read a query from.
+            std::fclose(file);
+            file = nullptr;
+            errno = EISDIR;
+        }
         if (file == nullptr)
         {
             LogPrint(m_systemError.GetErrorMessage("Open file containing query", errno));

@@ -120,6 +120,8 @@ TEST_F(DriverTest, SelectFileIsReadWholeOnlyWithoutPatterns)
     EXPECT_EQ(nullptr, Driver().get_SelectClause());
     std::ofstream(file, std::ios::trunc).flush();
     EXPECT_EQ(-1, Read({"/D=x", "/SF=" + file}));
+    // A folder is no query file: refused when opened, not read with the size its seek reports.
+    EXPECT_EQ(-1, Read({"/D=x", "/SF=" + m_folder.string()}));
 }
 
 TEST_F(DriverTest, AllObjectsPatternFillsKindsWithoutTheirOwn)
