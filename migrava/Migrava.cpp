@@ -12,7 +12,9 @@
 #include "DbmsCatalog.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
+#include "MVEException.h"
 #include "MVEFile.h"
+#include "MVEProcess.h"
 #include "MVEProfiler.h"
 #include "MVProfile.h"
 #include "MVXslt.h"
@@ -247,11 +249,54 @@ int Migrava::RunObjectLoop(int)
     return TraceNotBuilt("Migrava::RunObjectLoop");
 }
 
-void Migrava::StartImport(CMVCommandLineParser* parser, const char*, const char*)
+int Migrava::StartImport(CMVCommandLineParser* parser, const char* generalCommandFile,
+                         const char* outputFolder)
 {
     if (parser == nullptr || parser->GetValue("/START_IMPORT") == nullptr)
-        return;
-    TraceNotBuilt("Migrava::StartImport");
+        return 0;
+    MV_PROFILE_SCOPE("Migrava::StartImport");
+    LogTrace("\nCreating import process...");
+    const std::string folder = outputFolder != nullptr ? outputFolder : "";
+    const std::string name = generalCommandFile != nullptr ? generalCommandFile : "";
+    // Windows command files do not run here, and without a file there is nothing to run.
+    if (m_importSystem != 2 || name.empty())
+    {
+        LogTrace("Failed");
+        LogPrint("Can't start import automatically.");
+        return 0;
+    }
+    // The shell runs in the output folder, so a relative folder must not be joined twice.
+    const std::string script = MakeAbsolutePath(GetCurrentDir(), CombinePath(folder, name, true));
+    Mve::MVEProcess process;
+    process.SetWorkingFolder(folder);
+    std::fflush(stdout);
+    try
+    {
+        process.Start({m_shellLocation, script});
+    }
+    catch (Mve::MVException* e)
+    {
+        const Mve::MVExceptionPtr owned(e);
+        LogTrace("Failed");
+        LogTrace("\nERROR: Creating Import Process is completed uncorrectly");
+        LogPrint("Can't start import automatically.");
+        return 0;
+    }
+    LogTrace("OK");
+    process.Wait();
+    const Mve::MVProcessStatus status = process.GetStatus();
+    if (status.signal != 0)
+    {
+        LogPrintF("\nImport process failed (signal %d)", status.signal);
+        return -1;
+    }
+    if (status.exitCode != 0)
+    {
+        // The status reads 255 as -1; the message shows the code the script ended with.
+        LogPrintF("\nImport process failed (exit code %d)", status.exitCode & 0xFF);
+        return -1;
+    }
+    return 0;
 }
 
 int Migrava::Make()
@@ -447,12 +492,13 @@ int Migrava::Make()
     LogTrace(ProfilerReportSinceSnapshot("MakeALL").c_str());
     if (requestPort != -1 && eventPort != -1)
         TraceNotBuilt("Migrava::CloseControlSockets");
+    int importResult = 0;
     if (m_statisticsMode == 0)
-        StartImport(m_parser.get(), m_generalCommandFile.c_str(), m_outputFolder.c_str());
+        importResult = StartImport(m_parser.get(), m_generalCommandFile.c_str(), m_outputFolder.c_str());
     if (m_dataSource != "FIXED")
     {
         LogPrint("\n");
         TraceNotBuilt("ReportManager::GetTotalsText");
     }
-    return loopResult;
+    return importResult != 0 ? -1 : loopResult;
 }

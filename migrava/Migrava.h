@@ -97,7 +97,9 @@ public:
     // when the products ask for them; -1 when a file cannot be written.
     int WriteHelperSources(int sourceId, int targetId, const std::string& targetDb,
                            const std::string& sourceDb);
-    void StartImport(CMVCommandLineParser* parser, const char* generalCommandFile, const char* outputFolder);
+    // With /START_IMPORT, runs the general command file of the output folder through the [unix]
+    // shell and waits for it; -1 when it ended with a non-zero exit code or by a signal, else 0.
+    int StartImport(CMVCommandLineParser* parser, const char* generalCommandFile, const char* outputFolder);
 
     // IMigravaCallback
     std::string GetOutTableName(IMVDBObjectInfo* object, int nameOnly, bool withSchema) override;

@@ -1,5 +1,6 @@
 // Command line, INI file and product names: the run settings of the driver.
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -527,6 +528,14 @@ int Migrava::SetParamsBody()
     if (!m_hasSelect && !anyPattern && HasCommand("/SF"))
     {
         FILE* file = std::fopen(m_selectFileName.c_str(), "rb");
+        struct stat status;
+        if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode))
+        {
+            // A folder opens for reading here; it is no file to read a query from.
+            std::fclose(file);
+            file = nullptr;
+            errno = EISDIR;
+        }
         if (file == nullptr)
         {
             LogPrint(m_systemError.GetErrorMessage("Open file containing query", errno));
@@ -862,15 +871,18 @@ int Migrava::SetParamsBody()
     m_dataFilePartSize = 0;
     if (!m_dataFilePartSizeText.empty())
     {
-        int64_t size = std::atoll(m_dataFilePartSizeText.c_str());
+        const int64_t number = std::strtoll(m_dataFilePartSizeText.c_str(), nullptr, 10);
         const std::string& s = m_dataFilePartSizeText;
+        int64_t unit = 1;
         if (s.find_first_of("Gg") != std::string::npos)
-            size <<= 30;
+            unit = int64_t(1) << 30;
         else if (s.find_first_of("Mm") != std::string::npos)
-            size <<= 20;
+            unit = int64_t(1) << 20;
         else if (s.find_first_of("Kk") != std::string::npos)
-            size <<= 10;
-        m_dataFilePartSize = size;
+            unit = int64_t(1) << 10;
+        // A size beyond the range of a file size is the largest one of its sign.
+        if (__builtin_mul_overflow(number, unit, &m_dataFilePartSize))
+            m_dataFilePartSize = number < 0 ? INT64_MIN : INT64_MAX;
     }
     m_dataFilePartSize2 = m_dataFilePartSize;
 

@@ -120,6 +120,8 @@ TEST_F(DriverTest, SelectFileIsReadWholeOnlyWithoutPatterns)
     EXPECT_EQ(nullptr, Driver().get_SelectClause());
     std::ofstream(file, std::ios::trunc).flush();
     EXPECT_EQ(-1, Read({"/D=x", "/SF=" + file}));
+    // A folder is no query file: refused when opened, not read with the size its seek reports.
+    EXPECT_EQ(-1, Read({"/D=x", "/SF=" + m_folder.string()}));
 }
 
 TEST_F(DriverTest, AllObjectsPatternFillsKindsWithoutTheirOwn)
@@ -150,11 +152,14 @@ TEST_P(PartSizeTest, ReadsNumberAndUnit)
     EXPECT_EQ(GetParam().size, Driver().get_DataFilePartSize2());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PartSizeTest,
-                         ::testing::Values(PartSizeCase{"[data]\ndatafile_part_size=2g\n", 2147483648LL},
-                                           PartSizeCase{"[data]\ndatafile_part_size=10 MB\n", 10485760LL},
-                                           PartSizeCase{"[data]\ndatafile_part_size=512\n", 512},
-                                           PartSizeCase{"[data]\n", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PartSizeTest,
+    ::testing::Values(PartSizeCase{"[data]\ndatafile_part_size=2g\n", 2147483648LL},
+                      PartSizeCase{"[data]\ndatafile_part_size=10 MB\n", 10485760LL},
+                      PartSizeCase{"[data]\ndatafile_part_size=512\n", 512}, PartSizeCase{"[data]\n", 0},
+                      // A size too large for its unit is the largest size, not an overflow.
+                      PartSizeCase{"[data]\ndatafile_part_size=-1k\n", -1024},
+                      PartSizeCase{"[data]\ndatafile_part_size=99999999999999g\n", INT64_MAX}));
 
 struct DelimiterCase
 {
