@@ -309,7 +309,9 @@ void CMVDBSQLTranslator::CollectObjectStatistics(const MVDBObjectInfoRefs& objec
             continue;
         const std::string kindName = OptionOr<std::string>(object.Get(), "XMLName", "");
         const int kind = MVDBIdentifierStringToType(kindName.c_str());
-        if (kind == 1 || kind == 10 || kind == 11)
+        // Data types, rules and defaults are no converted objects; the name table gives the
+        // text "DataType" the number 31, the kind list the number 1.
+        if (kind == 1 || kind == 10 || kind == 11 || kind == 31)
             continue;
         m_statistics[kind].push_back(GetObjectStatistics(object.Get(), kind));
     }
