@@ -38,6 +38,7 @@ constexpr const char* kDocumentParameterFunction = "mv-document-parameter";
 // Input and stylesheets: no network, no external entities, no DTD loading.
 // Parse trees nest one level per list item, so deep documents are allowed.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_HUGE;
+constexpr int kMaxTemplateDepth = 20000;
 
 std::mutex g_hookMutex;
 ILog* g_log = nullptr;
@@ -458,6 +459,9 @@ public:
             NoteMemoryFailure();
             return false;
         }
+        // Parse trees nest one level per statement: allow deep recursion of the identity patterns.
+        ctxt->maxTemplateDepth = kMaxTemplateDepth;
+        ctxt->maxTemplateVars = kMaxTemplateDepth * 5;
         TransformState state;
         state.Extensions = &extensions;
         state.DocumentParameters = &m_documents;
