@@ -20,10 +20,11 @@
 namespace
 {
 
-const char* kOpen = "<xslt:stylesheet version=\"1.0\" xmlns:xslt=\"http://www.w3.org/1999/XSL/Transform\" "
-                    "xmlns:db=\"urn:DatabaseInfo\" exclude-result-prefixes=\"db\">"
-                    "<xslt:template match=\"@*|node()\"><xslt:copy><xslt:apply-templates select=\"@*|node()\"/>"
-                    "</xslt:copy></xslt:template>";
+const char* kOpen =
+    "<xslt:stylesheet version=\"1.0\" xmlns:xslt=\"http://www.w3.org/1999/XSL/Transform\" "
+    "xmlns:db=\"urn:DatabaseInfo\" exclude-result-prefixes=\"db\">"
+    "<xslt:template match=\"@*|node()\"><xslt:copy><xslt:apply-templates select=\"@*|node()\"/>"
+    "</xslt:copy></xslt:template>";
 
 void Write(const std::string& path, const std::string& text)
 {
@@ -38,7 +39,8 @@ std::string Parse(const std::string& folder, const std::string& statement)
         return std::string();
     auto create = reinterpret_cast<MVDBLIBCreateInstanceFn>(dlsym(library, "MVDBLIBCreateInstance"));
     IMVDBPtr<IMVDBSQLParser> parser;
-    if (create == nullptr || create("IDIMVDBSQLParserMVParserCommon.dll", parser.GetVoidAddressOf(), nullptr) != 0)
+    if (create == nullptr ||
+        create("IDIMVDBSQLParserMVParserCommon.dll", parser.GetVoidAddressOf(), nullptr) != 0)
         return std::string();
     DB_VERSION_INFO common;
     common.primary.DbmsType = 40;
@@ -101,17 +103,20 @@ int main(int argc, char** argv)
     Write(root + "/rules/.Precompiled/CommentKeeperPrepare.crs", std::string(kOpen) + "</xslt:stylesheet>");
     Write(root + "/rules/.Precompiled/identity.crs", std::string(kOpen) + "</xslt:stylesheet>");
     Write(root + "/rules/.Precompiled/rename.crs",
-          std::string(kOpen) + "<xslt:template match=\"text()[.='t']\">t_new</xslt:template></xslt:stylesheet>");
+          std::string(kOpen) +
+              "<xslt:template match=\"text()[.='t']\">t_new</xslt:template></xslt:stylesheet>");
     Write(root + "/rules/.Precompiled/vars.crs",
-          std::string(kOpen) + "<xslt:template match=\"text()[.='a']\"><xslt:value-of select=\"db:SetVariable('a', "
-                               "., 'g')\"/><xslt:value-of select=\"db:GetVariable('a', 'g')\"/></xslt:template>"
-                               "</xslt:stylesheet>");
+          std::string(kOpen) +
+              "<xslt:template match=\"text()[.='a']\"><xslt:value-of select=\"db:SetVariable('a', "
+              "., 'g')\"/><xslt:value-of select=\"db:GetVariable('a', 'g')\"/></xslt:template>"
+              "</xslt:stylesheet>");
     Write(root + "/rules/.dat/rules.dat",
           "<XSLTMap><Stage><XSLT id=\"1\" type=\"Precompiled\" name=\"IDENTITY\" path=\"identity.crs\"/>"
           "<XSLT id=\"2\" type=\"Precompiled\" name=\"RENAME\" path=\"rename.crs\"/>"
           "<XSLT id=\"3\" type=\"Precompiled\" name=\"VARS\" path=\"vars.crs\"/></Stage></XSLTMap>");
     SetRuleHostFolder(root);
-    IMVDBPtr<CMVDBDatabaseInfo> pg(new CMVDBDatabaseInfo(DB_VERSION_INFO(7, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1)));
+    IMVDBPtr<CMVDBDatabaseInfo> pg(
+        new CMVDBDatabaseInfo(DB_VERSION_INFO(7, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1)));
     IMVDBPtr<CMVDBSQLTranslator> translator(new CMVDBSQLTranslator);
     translator->set_SourceDatabaseInfo(pg.Get());
     translator->set_TargetDatabaseInfo(pg.Get());
@@ -120,8 +125,8 @@ int main(int argc, char** argv)
     const double small = Rate(*translator, serial, 1000);
     const double large = Rate(*translator, serial, 10000);
     std::filesystem::remove_all(root);
-    std::printf("1000 statements: %.0f statements/s\n10000 statements: %.0f statements/s\nratio: %.2f\n", small,
-                large, small > 0 ? large / small : 0.0);
+    std::printf("1000 statements: %.0f statements/s\n10000 statements: %.0f statements/s\nratio: %.2f\n",
+                small, large, small > 0 ? large / small : 0.0);
     if (result != 0 || small <= 0 || large <= 0)
         return 1;
     return large >= 0.7 * small ? 0 : 2;

@@ -126,7 +126,10 @@ int CMVDBSQLTranslator::set_SourceDatabaseInfo(IMVDBDatabaseInfo2* info)
     m_sourceInfo = info;
     IMVDBPtr<IMVDBDatabaseInfo2> asked;
     if (info == nullptr || info->QueryInterface(IMVDBDatabaseInfo2::GetIDI(), asked.GetVoidAddressOf()) < 0)
-        return m_extension->m_dbHelper.set_SourceDatabaseInfo(nullptr) < 0 ? -1 : 0;
+    {
+        m_extension->m_dbHelper.set_SourceDatabaseInfo(nullptr);
+        return 0;
+    }
     const int result = m_extension->m_dbHelper.set_SourceDatabaseInfo(asked.Get());
     m_extension->ReadOptimizationOption();
     return result < 0 ? result : 0;
@@ -139,6 +142,11 @@ int CMVDBSQLTranslator::set_TargetDatabaseInfo(IMVDBDatabaseInfo2* info)
     IMVDBPtr<IMVDBDatabaseInfo2> asked;
     if (info != nullptr)
         info->QueryInterface(IMVDBDatabaseInfo2::GetIDI(), asked.GetVoidAddressOf());
+    if (!asked)
+    {
+        m_extension->set_TargetDatabaseInfo(nullptr);
+        return 0;
+    }
     const int result = m_extension->set_TargetDatabaseInfo(asked.Get());
     return result < 0 ? result : 0;
 }

@@ -68,18 +68,6 @@ std::string MakeVariableKey(const std::string& name, const std::string& group)
     return group + "_MGRVA_VAR_DEL_" + name;
 }
 
-int CDatabaseInfoHelper::set_SourceDatabaseInfo(IMVDBDatabaseInfo2* info)
-{
-    m_source = info;
-    return 0;
-}
-
-int CDatabaseInfoHelper::set_TargetDatabaseInfo(IMVDBDatabaseInfo2* info)
-{
-    m_target = info;
-    return 0;
-}
-
 CCommentsKeeper::CCommentsKeeper(std::string* failedFile)
 {
     LoadKeeperStylesheet(m_lostSpaceTransform, "LostSpace.crs", failedFile);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "CDatabaseInfoHelper.h"
 #include "CTransformHelper.h"
 #include "IMVDBDatabaseInfo.h"
 #include "MVDBMain.h"
@@ -20,21 +21,6 @@ class MVEProcessManager;
 } // namespace Mve
 
 constexpr const char* kCommentKeeperNamespace = "urn:CommentKeeper";
-
-// Keeps the source and target database infos for the extension functions.
-class CDatabaseInfoHelper
-{
-public:
-    // null clears; 0.
-    int set_SourceDatabaseInfo(IMVDBDatabaseInfo2* info);
-    int set_TargetDatabaseInfo(IMVDBDatabaseInfo2* info);
-    IMVDBDatabaseInfo2* GetDbInfoSource() const { return m_source.Get(); }
-    IMVDBDatabaseInfo2* GetDbInfoTarget() const { return m_target.Get(); }
-
-private:
-    IMVDBPtr<IMVDBDatabaseInfo2> m_source;
-    IMVDBPtr<IMVDBDatabaseInfo2> m_target;
-};
 
 // The comment keeper: holds its two stylesheets and the document of the running stage.
 class CCommentsKeeper

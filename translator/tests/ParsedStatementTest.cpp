@@ -58,7 +58,8 @@ TEST(ParsedStatementTest, CommonGrammarTreeRunsThroughThreeStages)
                  "<XSLT id=\"2\" type=\"Manual\" name=\"B\" path=\"rename\"/>"
                  "<XSLT id=\"3\" type=\"Auto\" name=\"C\" path=\"note\"/></Stage></XSLTMap>");
 
-    IMVDBPtr<CMVDBDatabaseInfo> pg(new CMVDBDatabaseInfo(DB_VERSION_INFO(7, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1)));
+    IMVDBPtr<CMVDBDatabaseInfo> pg(
+        new CMVDBDatabaseInfo(DB_VERSION_INFO(7, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1)));
     IMVDBPtr<CMVDBSQLTranslator> translator(new CMVDBSQLTranslator);
     translator->set_SourceDatabaseInfo(pg.Get());
     translator->set_TargetDatabaseInfo(pg.Get());
