@@ -161,9 +161,9 @@ std::string Upper(std::string text)
     return text;
 }
 
-// The detail-page name of an object: leading "." and "\" gone, ":" removed, ".", "\", "/" and
-// blanks made "_" (the same rule names the run report's pages).
-std::string ReportPageName(const std::string& name)
+} // namespace
+
+std::string MakeReportPageName(const std::string& name)
 {
     size_t begin = 0;
     while (begin < name.size() && name[begin] == '.')
@@ -180,6 +180,9 @@ std::string ReportPageName(const std::string& name)
     }
     return out;
 }
+
+namespace
+{
 
 template <class T> T OptionOr(IMVDBObjectInfo* object, const char* name, T fallback)
 {
@@ -225,7 +228,7 @@ std::string CMVDBSQLTranslator::GetPatternReport()
     for (const PatternReportObject& object : store)
     {
         const std::string name =
-            MVXslt::EscapeXmlText(ReportPageName(m_inputFolder + "\\" + Trim(object.Key, '.')));
+            MVXslt::EscapeXmlText(MakeReportPageName(m_inputFolder + "\\" + Trim(object.Key, '.')));
         out += "<Object name=\"" + name + "\" ";
         if (url)
             out += "url=\"" + name + ".html\" ";

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "CMVDBSQLTranslator.h"
@@ -88,6 +89,14 @@ std::string DocumentText(const MVDBXmlDocument& document)
 }
 
 } // namespace
+
+std::string MaskPasswords(const std::string& optionsXml)
+{
+    static const std::regex element("(<(PWD2?)(\\s[^>]*)?>)[^<]*(</PWD2?>)", std::regex::icase);
+    static const std::regex attribute("(\\b(PWD2?)\\s*=\\s*)(\"[^\"]*\"|'[^']*')", std::regex::icase);
+    std::string text = std::regex_replace(optionsXml, element, "$1*****$4");
+    return std::regex_replace(text, attribute, "$1\"*****\"");
+}
 
 void CMVDBSQLTranslator::SetErrorInfo(int code, const char* description, const char* nativeInfo)
 {
@@ -186,7 +195,7 @@ int CMVDBSQLTranslator::Init(const char* optionsXml)
         CTransformHelper helper;
         const int inputResult = helper.set_Input(options);
         m_options = helper.get_Input();
-        LogTraceF("Translator: Init options %s\n", options.c_str());
+        LogTraceF("Translator: Init options %s\n", MaskPasswords(options).c_str());
         if (inputResult != 0)
         {
             SetErrorInfo(2, "Translator: Init options are not well-formed XML", "");
@@ -428,6 +437,7 @@ int CMVDBSQLTranslator::Transform(TranslateProgressCallback callback, void* cont
     int repeated = 0;
     for (int i = 0, r = 0; i < n; ++i, ++r)
     {
+        const int index = i;
         StageRecord stage = list[static_cast<size_t>(i)];
         uint64_t clock = NowMs();
         const uint64_t stageStart = clock;
@@ -568,7 +578,7 @@ int CMVDBSQLTranslator::Transform(TranslateProgressCallback callback, void* cont
         }
         m_extension->m_savedNode.reset();
         if (m_traceMode != 0)
-            LogTraceF("Translator: Finished stage %04d - %s\n", i + (repeated ? 0 : 0), display.c_str());
+            LogTraceF("Translator: Finished stage %04d - %s\n", index, display.c_str());
     }
     if (m_developmentMode)
         Save(m_targetTree, GetFileName(99, "Output") + ".xml");

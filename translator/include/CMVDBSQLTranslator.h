@@ -182,5 +182,10 @@ private:
 std::string TrimFolderSeparators(const char* folder);
 // A name made safe as one file-name part: "/", "\", NUL and ".." become "_".
 std::string MakeFileNamePart(const std::string& name);
+// The options XML with the values of PWD and PWD2 (elements or attributes) shown as "*****".
+std::string MaskPasswords(const std::string& optionsXml);
+// The detail-page name of a reported object: leading "." and "\" (or "/") removed, ":" deleted,
+// ".", "\", "/" and blanks made "_".
+std::string MakeReportPageName(const std::string& name);
 // Copies text into a buffer of size bytes, cut on a UTF-8 character boundary and terminated.
 void CopyTextOut(const std::string& text, char* buffer, size_t size);

@@ -262,6 +262,17 @@ TEST_F(TranslatorRunTest, InitNamesTheMissingOrRejectedFile)
     EXPECT_NE(std::string::npos, Description(*translator).find("LostSpace.crs"));
 }
 
+TEST_F(TranslatorRunTest, InitTracesTheOptionsWithoutPasswords)
+{
+    folder.Write("rules/.dat/rules.dat", "<XSLTMap/>");
+    ASSERT_EQ(0, translator->Init("<Options><PWD>s3cret</PWD><pwd2 a='1'>other</pwd2><C PWD2='x1' "
+                                  "PWD=\"x2\"/></Options>"));
+    EXPECT_EQ(1, log->Count("Translator: Init options <Options><PWD>*****</PWD><pwd2 a='1'>*****</pwd2>"
+                            "<C PWD2=\"*****\" PWD=\"*****\"/></Options>"));
+    for (const char* secret : {"s3cret", "other", "x1", "x2"})
+        EXPECT_EQ(0, log->Count(secret)) << secret;
+}
+
 TEST_F(TranslatorRunTest, MemoryFailuresAreRetriedThreeTimes)
 {
     Map(Entry(1, "A", "stage.crs"));
