@@ -7,6 +7,7 @@
 #include "CMVDBDatabaseInfo.h"
 #include "CMVDBSQLTranslator.h"
 #include "CObjectInfoT.h"
+#include "ObjectKinds.h"
 #include "TranslatorTestSupport.h"
 
 namespace
@@ -165,12 +166,15 @@ TEST_F(ReportsTest, EmptyRunReportsAndPublishesEveryPart)
     EXPECT_EQ(0, translator->get_NormalizeNameReport(out, {}, {}, {}));
     EXPECT_EQ("<root><ConversionSummary url=\"detailed.html\" ></ConversionSummary></root>", out);
     EXPECT_TRUE(XmllintAccepts(out));
-    for (const char* name : {"REPORT_SUMMARY", "REPORT_PATTERN", "REPORT_EXPORTED_TABLES",
-                             "REPORT_NORMALIZED_NAMES", "REPORT_CONVERTED_OBJECT_Table",
-                             "REPORT_CONVERTED_OBJECT_View", "REPORT_CONVERTED_OBJECT_Exception"})
+    std::vector<std::string> names = {"REPORT_SUMMARY", "REPORT_PATTERN", "REPORT_EXPORTED_TABLES",
+                                      "REPORT_NORMALIZED_NAMES"};
+    for (int kind = 0; kind <= 15; ++kind)
+        names.push_back("REPORT_CONVERTED_OBJECT_" + MVDBIdentifierTypeToString(kind));
+    EXPECT_EQ("REPORT_CONVERTED_OBJECT_Exception", names.back());
+    for (const std::string& name : names)
     {
         bool present = false;
-        EXPECT_EQ("", Param(source.Get(), name, &present)) << name;
+        EXPECT_EQ("", Param(source.Get(), name.c_str(), &present)) << name;
         EXPECT_TRUE(present) << name;
     }
 }
