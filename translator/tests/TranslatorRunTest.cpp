@@ -142,6 +142,7 @@ TEST_F(TranslatorRunTest, ThreeStagesRunInOrderWithTheExtensionObjectAndParamete
 {
     Map(Entry(1, "IDENTITY", "identity.crs") + Entry(2, "RENAME", "rename", "Manual") +
         Entry(3, "VARS", "vars", "Auto"));
+    translator->set_TraceMode(1);
     translator->AddParameter("extra", "first");
     translator->AddParameter("extra", "x'\"<y");
     const std::string out = Run();
@@ -158,6 +159,8 @@ TEST_F(TranslatorRunTest, ThreeStagesRunInOrderWithTheExtensionObjectAndParamete
                                   {2, 3, "IDR_XSLT_VARS", 0}}),
               events);
     EXPECT_EQ("Translator: End Transform", Description(*translator));
+    EXPECT_EQ(1, log->Count("Translator: Started stage 0001 - RENAME..."));
+    EXPECT_EQ(1, log->Count("Translator: Finished stage 0002 - VARS"));
     // Each run starts from the source tree; the rule files compiled once.
     Run();
     EXPECT_EQ(3u, translator->GetHelperCacheSize());
