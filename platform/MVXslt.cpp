@@ -19,6 +19,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <strings.h>
 
@@ -37,10 +38,14 @@ constexpr const char* kDocumentParameterFunction = "mv-document-parameter";
 // Input and stylesheets: no network, no external entities, no DTD loading.
 // Parse trees nest one level per list item, so deep documents are allowed.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_HUGE;
+constexpr int kMaxTemplateDepth = 20000;
 
 std::mutex g_hookMutex;
 ILog* g_log = nullptr;
 IProfiler* g_profiler = nullptr;
+std::atomic<int> g_injectedMemoryFailures{0};
+// The error texts of the call running on this thread go to its transformer as well.
+thread_local std::string* t_errorCapture = nullptr;
 
 void ErrorSink(void*, const char* format, ...)
 {
@@ -49,6 +54,8 @@ void ErrorSink(void*, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    if (t_errorCapture != nullptr && t_errorCapture->size() < 8192)
+        t_errorCapture->append(text);
     std::lock_guard<std::mutex> lock(g_hookMutex);
     if (g_log != nullptr)
         g_log->Trace(text);
@@ -75,6 +82,24 @@ struct XmlDocFree
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 using OwnedDoc = std::unique_ptr<xmlDoc, XmlDocFree>;
+using SharedDoc = std::shared_ptr<xmlDoc>;
+
+// Sends the error texts of one call to a transformer's buffer while the object lives.
+class CErrorCapture
+{
+public:
+    explicit CErrorCapture(std::string& buffer) : m_previous(t_errorCapture)
+    {
+        buffer.clear();
+        t_errorCapture = &buffer;
+    }
+    ~CErrorCapture() { t_errorCapture = m_previous; }
+    CErrorCapture(const CErrorCapture&) = delete;
+    CErrorCapture& operator=(const CErrorCapture&) = delete;
+
+private:
+    std::string* m_previous;
+};
 
 // Entity declarations are refused: XML_PARSE_HUGE also lifts libxml2's guard against nested
 // entity expansion, so a small text could otherwise expand without end.
@@ -103,7 +128,7 @@ xmlDoc* ParseText(const std::string& text, const char* url)
 struct TransformState
 {
     const std::vector<XsltExtensionObject>* Extensions = nullptr;
-    const std::vector<std::pair<std::string, OwnedDoc>>* DocumentParameters = nullptr;
+    const std::vector<std::pair<std::string, SharedDoc>>* DocumentParameters = nullptr;
     std::vector<OwnedDoc> ResultDocuments;
 };
 
@@ -306,15 +331,26 @@ public:
     bool LoadStylesheet(const std::string& text) override
     {
         InitLibraries();
+        CErrorCapture capture(m_lastError);
+        m_lastResult = kXsltFailed;
+        xmlResetLastError();
         xmlDoc* doc = ParseText(text, "noname.xsl");
         if (doc == nullptr)
-            return false;
-        xsltStylesheetPtr style = xsltParseStylesheetDoc(doc);
-        if (style == nullptr)
         {
-            xmlFreeDoc(doc);
+            NoteMemoryFailure();
             return false;
         }
+        xsltStylesheetPtr style = xsltParseStylesheetDoc(doc);
+        if (style == nullptr || style->errors != 0)
+        {
+            if (style != nullptr)
+                xsltFreeStylesheet(style);
+            else
+                xmlFreeDoc(doc);
+            NoteMemoryFailure();
+            return false;
+        }
+        m_lastResult = 0;
         if (m_style != nullptr)
             xsltFreeStylesheet(m_style);
         m_style = style;
@@ -328,10 +364,42 @@ public:
         xmlDoc* doc = ParseText(text, baseUrl.empty() ? "noname.xml" : baseUrl.c_str());
         if (doc == nullptr)
             return false;
-        m_input.reset(doc);
+        m_input.reset(doc, XmlDocFree());
         ++m_inputLoads;
         return true;
     }
+
+    bool SetInputDocument(std::shared_ptr<xmlDoc> document) override
+    {
+        m_input = std::move(document);
+        return m_input != nullptr;
+    }
+
+    std::shared_ptr<xmlDoc> GetInputDocument() const override { return m_input; }
+
+    bool SetDocumentParameter(const std::string& name, std::shared_ptr<xmlDoc> document) override
+    {
+        // A parameter name is a plain word; it is quoted into the call below.
+        if (name.empty() || !document || name.find('\'') != std::string::npos)
+            return false;
+        bool replaced = false;
+        for (auto& entry : m_documents)
+            if (entry.first == name)
+            {
+                entry.second = document;
+                replaced = true;
+            }
+        if (!replaced)
+            m_documents.emplace_back(name, std::move(document));
+        const std::string call = std::string(kDocumentParameterFunction) + "('" + name + "')";
+        SetParameterEntry({name, call, true});
+        return true;
+    }
+
+    void SetKeepResultDocument(bool keep) override { m_keepDocument = keep; }
+    std::shared_ptr<xmlDoc> GetResultDocument() const override { return m_resultDocument; }
+    int GetLastResult() const override { return m_lastResult; }
+    std::string GetLastErrorText() const override { return m_lastError.empty() ? "unknown" : m_lastError; }
 
     bool SetParameter(const std::string& name, const std::string& expression) override
     {
@@ -357,24 +425,7 @@ public:
         xmlDoc* doc = ParseText(xmlText, "parameter.xml");
         if (doc == nullptr)
             return false;
-        // A parameter name is a plain word; it is quoted into the call below.
-        if (name.find('\'') != std::string::npos)
-        {
-            xmlFreeDoc(doc);
-            return false;
-        }
-        bool replaced = false;
-        for (auto& document : m_documents)
-            if (document.first == name)
-            {
-                document.second.reset(doc);
-                replaced = true;
-            }
-        if (!replaced)
-            m_documents.emplace_back(name, OwnedDoc(doc));
-        const std::string call = std::string(kDocumentParameterFunction) + "('" + name + "')";
-        SetParameterEntry({name, call, true});
-        return true;
+        return SetDocumentParameter(name, SharedDoc(doc, XmlDocFree()));
     }
 
     void Reset() override
@@ -382,17 +433,35 @@ public:
         m_parameters.clear();
         m_documents.clear();
         m_result.clear();
+        m_resultDocument.reset();
     }
 
     bool Transform(const std::vector<XsltExtensionObject>& extensions) override
     {
         CProfilePoint point("XMLTransformer::Transform");
+        CErrorCapture capture(m_lastError);
         m_result.clear();
+        m_resultDocument.reset();
+        m_lastResult = kXsltFailed;
         if (m_style == nullptr || !m_input)
             return false;
+        for (int left = g_injectedMemoryFailures.load(); left > 0;)
+            if (g_injectedMemoryFailures.compare_exchange_weak(left, left - 1))
+            {
+                m_lastError = "out of memory (injected)";
+                m_lastResult = kXsltOutOfMemory;
+                return false;
+            }
+        xmlResetLastError();
         xsltTransformContextPtr ctxt = xsltNewTransformContext(m_style, m_input.get());
         if (ctxt == nullptr)
+        {
+            NoteMemoryFailure();
             return false;
+        }
+        // Parse trees nest one level per statement: allow deep recursion of the identity patterns.
+        ctxt->maxTemplateDepth = kMaxTemplateDepth;
+        ctxt->maxTemplateVars = kMaxTemplateDepth * 5;
         TransformState state;
         state.Extensions = &extensions;
         state.DocumentParameters = &m_documents;
@@ -419,7 +488,12 @@ public:
         xmlDoc* result =
             ok ? xsltApplyStylesheetUser(m_style, m_input.get(), nullptr, nullptr, nullptr, ctxt) : nullptr;
         ok = result != nullptr && ctxt->state != XSLT_STATE_ERROR && ctxt->state != XSLT_STATE_STOPPED;
-        if (ok)
+        if (ok && m_keepDocument)
+        {
+            m_resultDocument.reset(result, XmlDocFree());
+            result = nullptr;
+        }
+        else if (ok)
         {
             xmlChar* text = nullptr;
             int length = 0;
@@ -437,6 +511,10 @@ public:
         ctxt->_private = nullptr;
         xsltFreeTransformContext(ctxt);
         xsltFreeSecurityPrefs(prefs);
+        if (ok)
+            m_lastResult = 0;
+        else
+            NoteMemoryFailure();
         return ok;
     }
 
@@ -464,11 +542,23 @@ private:
         m_parameters.push_back(std::move(parameter));
     }
 
+    // A failed call whose libxml2 error was a memory failure reports out of memory.
+    void NoteMemoryFailure()
+    {
+        const xmlError* error = xmlGetLastError();
+        if (error != nullptr && error->code == XML_ERR_NO_MEMORY)
+            m_lastResult = kXsltOutOfMemory;
+    }
+
     xsltStylesheetPtr m_style = nullptr;
-    OwnedDoc m_input;
+    SharedDoc m_input;
     std::vector<Parameter> m_parameters;
-    std::vector<std::pair<std::string, OwnedDoc>> m_documents;
+    std::vector<std::pair<std::string, SharedDoc>> m_documents;
     std::string m_result;
+    SharedDoc m_resultDocument;
+    bool m_keepDocument = false;
+    int m_lastResult = 0;
+    std::string m_lastError;
     int m_styleLoads = 0;
     int m_inputLoads = 0;
 };
@@ -505,6 +595,11 @@ XsltValue XsltValue::FromXml(std::string xmlText)
     value.Kind = XsltKind::NodeSet;
     value.Text = std::move(xmlText);
     return value;
+}
+
+void InjectTransformMemoryFailures(int count)
+{
+    g_injectedMemoryFailures.store(count < 0 ? 0 : count);
 }
 
 std::shared_ptr<XMLTransformer> CreateXMLTransformer(int)

@@ -247,3 +247,15 @@ std::string CNormalizeName::PrepareSingleObjectNameSource(const std::string& nam
     return PrepareSingleObjectName(
         name, kind, info, alwaysQuote ? NORMALIZE_CHECK_CASE | NORMALIZE_ALWAYS_QUOTE : NORMALIZE_CHECK_CASE);
 }
+
+int CNormalizeName::SetSourceAndTarget(IMVDBIdentifierInfo* source, IMVDBIdentifierInfo* target)
+{
+    m_sourceInfo = source;
+    m_targetInfo = target;
+    return 0;
+}
+
+std::string CNormalizeName::GetNormalizeNameReport()
+{
+    return std::string();
+}

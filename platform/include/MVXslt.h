@@ -79,7 +79,30 @@ public:
     virtual int GetStylesheetLoadCount() const = 0;
     // How many times an input document was parsed.
     virtual int GetInputLoadCount() const = 0;
+
+    // Takes a parsed document as the input; it is shared with the caller, not copied. A null
+    // document clears the input (false).
+    virtual bool SetInputDocument(std::shared_ptr<xmlDoc> document) = 0;
+    // The input document (shared); null when none is set.
+    virtual std::shared_ptr<xmlDoc> GetInputDocument() const = 0;
+    // Hands a parameter an existing document (shared; the parameter is its root node set).
+    virtual bool SetDocumentParameter(const std::string& name, std::shared_ptr<xmlDoc> document) = 0;
+    // On: Transform keeps its result as a document (GetResultDocument) and writes no text.
+    virtual void SetKeepResultDocument(bool keep) = 0;
+    // The result document of the last successful Transform in keep mode; null otherwise.
+    virtual std::shared_ptr<xmlDoc> GetResultDocument() const = 0;
+    // Code of the last LoadStylesheet or Transform: 0, kXsltFailed or kXsltOutOfMemory.
+    virtual int GetLastResult() const = 0;
+    // The error texts libxml2/libxslt reported during the last failed call; "unknown" when none.
+    virtual std::string GetLastErrorText() const = 0;
 };
+
+// Codes of GetLastResult, as the callers' HRESULT-style ints.
+constexpr int kXsltFailed = static_cast<int>(0x80004005u);
+constexpr int kXsltOutOfMemory = static_cast<int>(0x8007000Eu);
+
+// Test hook: the next count transforms (in this process) fail as out of memory.
+void InjectTransformMemoryFailures(int count);
 
 // A new transformer; the argument is kept for callers of the original form and must be 0.
 std::shared_ptr<XMLTransformer> CreateXMLTransformer(int flags = 0);

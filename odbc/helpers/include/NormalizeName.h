@@ -35,6 +35,12 @@ public:
 
     const std::string& GetLocale() const { return m_locale; }
 
+    // The source and target whose names the translator's normalisation converts between (plain
+    // pointers: the source database info owns this normaliser). 0.
+    int SetSourceAndTarget(IMVDBIdentifierInfo* source, IMVDBIdentifierInfo* target);
+    // The report of the names normalised so far; empty while there are none.
+    std::string GetNormalizeNameReport();
+
 private:
     std::string m_locale;
     // Set by the translator's qualified-name normalisation; null and empty here.

@@ -1,0 +1,299 @@
+// The translator's extension object: settings, variables, counters and the report store.
+#include "CMigravaDatabaseInfo.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "DatabaseInfoXslt.h"
+#include "MVXsltResources.h"
+#include "RuleFiles.h"
+
+namespace
+{
+
+// Rule variables live as long as the library stays loaded and are shared by its translators.
+struct VariableMaps
+{
+    std::mutex lock;
+    std::unordered_map<std::string, std::string> local;
+    std::unordered_map<std::string, std::string> global;
+    std::unordered_map<std::string, std::string> localXml; // node sets kept as XML text
+    std::unordered_map<std::string, std::string> globalXml;
+    std::unordered_map<std::string, std::string> copy;
+};
+
+VariableMaps& Variables()
+{
+    static VariableMaps maps;
+    return maps;
+}
+
+using xml::XsltKind;
+using xml::XsltValue;
+
+xml::XsltFunction Function(const char* name, std::vector<XsltKind> arguments,
+                           std::function<XsltValue(const std::vector<XsltValue>&)> call)
+{
+    return xml::XsltFunction{name, std::move(arguments), std::move(call)};
+}
+
+std::string JoinNodes(const std::vector<std::string>& nodes)
+{
+    std::string text = "<SQL>";
+    for (const std::string& node : nodes)
+        text += node;
+    return text + "</SQL>";
+}
+
+void LoadKeeperStylesheet(CTransformHelper& helper, const char* name, std::string* failedFile)
+{
+    const std::string file = RulesFolderMissing() ? std::string(name) : std::string(".Precompiled/") + name;
+    if (failedFile != nullptr)
+        *failedFile = file;
+    std::string text;
+    int result = LoadRuleStylesheet(text, file);
+    if (result < 0)
+        throw result;
+    result = MVXslt::InlineXsltImports(text);
+    if (result < 0)
+        throw result;
+    if (helper.set_Stylesheet(text) != 0)
+        throw -1;
+}
+
+} // namespace
+
+std::string MakeVariableKey(const std::string& name, const std::string& group)
+{
+    return group + "_MGRVA_VAR_DEL_" + name;
+}
+
+CCommentsKeeper::CCommentsKeeper(std::string* failedFile)
+{
+    LoadKeeperStylesheet(m_lostSpaceTransform, "LostSpace.crs", failedFile);
+    LoadKeeperStylesheet(m_prepareTransform, "CommentKeeperPrepare.crs", failedFile);
+    if (failedFile != nullptr)
+        failedFile->clear();
+}
+
+int CCommentsKeeper::SetKeeperObject(const xml::XsltExtensionObject* object)
+{
+    m_prepareTransform.addObject(object, kCommentKeeperNamespace);
+    return m_lostSpaceTransform.addObject(object, kCommentKeeperNamespace);
+}
+
+int CCommentsKeeper::SetIntermediateXML(XmlDocument document)
+{
+    if (document != m_intermediate)
+        m_intermediate = std::move(document);
+    return 0;
+}
+
+xml::XsltExtensionObject CCommentsKeeper::MakeExtension()
+{
+    xml::XsltExtensionObject object;
+    object.NamespaceUri = kCommentKeeperNamespace;
+    return object;
+}
+
+CMigravaDatabaseInfo::CMigravaDatabaseInfo() = default;
+
+CMigravaDatabaseInfo::~CMigravaDatabaseInfo()
+{
+    if (m_commentsKeeper)
+        m_commentsKeeper->SetKeeperObject(nullptr);
+}
+
+int CMigravaDatabaseInfo::set_TargetDatabaseInfo(IMVDBDatabaseInfo2* info)
+{
+    return m_dbHelper.set_TargetDatabaseInfo(info);
+}
+
+void CMigravaDatabaseInfo::ReadOptimizationOption()
+{
+    bool value = false;
+    if (IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource())
+        GetParam<IMVDBDatabaseInfo2, bool>(source, "OPTIMIZATION_BY_PERFOMANCE", &value);
+    m_optimizeByPerformance = value;
+}
+
+void CMigravaDatabaseInfo::LoadGlobalVariables()
+{
+    // The shared-memory blocks are read through the process manager once its layer is built.
+    if (m_processManager == nullptr)
+        return;
+}
+
+void CMigravaDatabaseInfo::SaveGlobalVariables()
+{
+    if (m_processManager == nullptr)
+        return;
+}
+
+void CMigravaDatabaseInfo::ClearVariables()
+{
+    LogTrace("\nTranslator> Clear Local Variables");
+    VariableMaps& maps = Variables();
+    std::lock_guard<std::mutex> lock(maps.lock);
+    maps.local.clear();
+}
+
+void CMigravaDatabaseInfo::ClearXMLVariables()
+{
+    LogTrace("\nTranslator> Clear Local XML Variables");
+    VariableMaps& maps = Variables();
+    std::lock_guard<std::mutex> lock(maps.lock);
+    maps.localXml.clear();
+}
+
+std::string CMigravaDatabaseInfo::GetVariable(const std::string& name, const std::string& group)
+{
+    VariableMaps& maps = Variables();
+    std::lock_guard<std::mutex> lock(maps.lock);
+    const auto found = maps.local.find(MakeVariableKey(name, group));
+    if (found == maps.local.end())
+    {
+        LogTraceF("\nTranslator> Local Variable [%s].[%s] IS NOT FOUND\n", group.c_str(), name.c_str());
+        return std::string();
+    }
+    LogTraceF("\nTranslator> Local Variable [%s].[%s]  - [%s]\n", group.c_str(), name.c_str(),
+              found->second.c_str());
+    return found->second;
+}
+
+void CMigravaDatabaseInfo::SetVariable(const std::string& name, const std::string& value,
+                                       const std::string& group)
+{
+    VariableMaps& maps = Variables();
+    std::lock_guard<std::mutex> lock(maps.lock);
+    maps.local[MakeVariableKey(name, group)] = value;
+    LogTraceF("\nTranslator> Set Local Variable [%s].[%s] (mapSize: %d)", group.c_str(), name.c_str(),
+              static_cast<int>(maps.local.size()));
+}
+
+int CMigravaDatabaseInfo::IncCounter(const std::string& name)
+{
+    ++m_stageCounter;
+    for (auto& entry : m_patternCounters)
+        if (entry.first == name)
+        {
+            ++entry.second;
+            return m_stageCounter;
+        }
+    m_patternCounters.emplace_back(name, 1);
+    return m_stageCounter;
+}
+
+void CMigravaDatabaseInfo::CollectUserReport(const std::string& first, const std::string& second,
+                                             const std::string& line, const std::string& pattern)
+{
+    std::string key = first + "." + second;
+    const size_t dot = m_convertingFilePath.find_last_of('.');
+    if (dot != std::string::npos)
+        key += "_" + m_convertingFilePath.substr(dot + 1);
+    PatternReportObject* object = nullptr;
+    for (PatternReportObject& existing : m_patternReport)
+        if (existing.Key == key)
+            object = &existing;
+    if (object == nullptr)
+    {
+        m_patternReport.push_back(PatternReportObject{key, {}});
+        object = &m_patternReport.back();
+    }
+    for (auto& entry : object->Lines)
+        if (entry.first == pattern)
+        {
+            entry.second = line; // a later line of a pattern replaces the first, in its place
+            return;
+        }
+    object->Lines.emplace_back(pattern, line);
+}
+
+void CMigravaDatabaseInfo::ResetStageCounters()
+{
+    m_stageCounter = 0;
+    m_patternCounters.clear();
+}
+
+void CMigravaDatabaseInfo::ResetStageState(bool collect)
+{
+    m_collectedPatternText.clear();
+    m_graphCounter = 0;
+    m_calledPatterns.clear();
+    m_collectPatterns = collect;
+}
+
+xml::XsltExtensionObject CMigravaDatabaseInfo::MakeExtension()
+{
+    xml::XsltExtensionObject object;
+    object.NamespaceUri = MVDB_DATABASE_INFO_NAMESPACE;
+    const XsltKind S = XsltKind::String;
+    object.Functions.push_back(
+        Function("IncCounter", {S},
+                 [this](const std::vector<XsltValue>& a)
+                 { return XsltValue::FromString(std::to_string(IncCounter(a[0].Text))); }));
+    object.Functions.push_back(Function("CollectUserReport", {S, S, S, S},
+                                        [this](const std::vector<XsltValue>& a)
+                                        {
+                                            CollectUserReport(a[0].Text, a[1].Text, a[2].Text, a[3].Text);
+                                            return XsltValue::FromString("OK");
+                                        }));
+    object.Functions.push_back(Function("GetVariable", {S, S},
+                                        [this](const std::vector<XsltValue>& a) {
+                                            return XsltValue::FromString(GetVariable(a[0].Text, a[1].Text));
+                                        }));
+    object.Functions.push_back(Function("SetVariable", {S, S, S},
+                                        [this](const std::vector<XsltValue>& a)
+                                        {
+                                            SetVariable(a[0].Text, a[1].Text, a[2].Text);
+                                            return XsltValue::FromString("");
+                                        }));
+    object.Functions.push_back(Function("SetGlobalVariable", {S, S, S},
+                                        [](const std::vector<XsltValue>& a)
+                                        {
+                                            VariableMaps& maps = Variables();
+                                            std::lock_guard<std::mutex> lock(maps.lock);
+                                            maps.global[MakeVariableKey(a[0].Text, a[2].Text)] = a[1].Text;
+                                            return XsltValue::FromString("");
+                                        }));
+    object.Functions.push_back(
+        Function("GetGlobalVariable", {S, S},
+                 [](const std::vector<XsltValue>& a)
+                 {
+                     VariableMaps& maps = Variables();
+                     std::lock_guard<std::mutex> lock(maps.lock);
+                     const auto found = maps.global.find(MakeVariableKey(a[0].Text, a[1].Text));
+                     return XsltValue::FromString(found == maps.global.end() ? "" : found->second);
+                 }));
+    object.Functions.push_back(Function("SetVariableXML", {S, XsltKind::NodeSet, S},
+                                        [](const std::vector<XsltValue>& a)
+                                        {
+                                            VariableMaps& maps = Variables();
+                                            std::lock_guard<std::mutex> lock(maps.lock);
+                                            maps.localXml[MakeVariableKey(a[0].Text, a[2].Text)] =
+                                                JoinNodes(a[1].Nodes);
+                                            return XsltValue::FromString("");
+                                        }));
+    object.Functions.push_back(
+        Function("GetVariableXML", {S, S},
+                 [](const std::vector<XsltValue>& a)
+                 {
+                     VariableMaps& maps = Variables();
+                     std::lock_guard<std::mutex> lock(maps.lock);
+                     const auto found = maps.localXml.find(MakeVariableKey(a[0].Text, a[1].Text));
+                     return XsltValue::FromXml(found == maps.localXml.end() ? "<Error/>" : found->second);
+                 }));
+    object.Functions.push_back(Function("GetQueryName", {},
+                                        [this](const std::vector<XsltValue>&)
+                                        { return XsltValue::FromString(m_queryName); }));
+    object.Functions.push_back(Function("GetOutputFolder", {},
+                                        [this](const std::vector<XsltValue>&)
+                                        { return XsltValue::FromString(m_outputFolder); }));
+    if (IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource())
+    {
+        xml::XsltExtensionObject info = MakeDatabaseInfoExtension(source);
+        for (xml::XsltFunction& function : info.Functions)
+            object.Functions.push_back(std::move(function));
+    }
+    return object;
+}

@@ -1,0 +1,119 @@
+// The stage transform helper over the XSLT layer.
+#include "CTransformHelper.h"
+
+#include <vector>
+
+#include "RuleFiles.h"
+
+CTransformHelper::CTransformHelper() : m_transformer(xml::CreateXMLTransformer(0))
+{
+    m_transformer->SetKeepResultDocument(true);
+}
+
+int CTransformHelper::set_Stylesheet(const std::string& text)
+{
+    if (!m_transformer->LoadStylesheet(text))
+    {
+        m_error = m_transformer->GetLastErrorText();
+        return m_transformer->GetLastResult() == xml::kXsltOutOfMemory ? kE_OUTOFMEMORY : kE_FAIL;
+    }
+    m_hasStylesheet = true;
+    m_error.clear();
+    return 0;
+}
+
+int CTransformHelper::set_Input(XmlDocument document)
+{
+    return m_transformer->SetInputDocument(std::move(document)) ? 0 : -1;
+}
+
+int CTransformHelper::set_Input(const std::string& xml)
+{
+    return m_transformer->LoadInput(xml, "noname.xml") ? 0 : -1;
+}
+
+XmlDocument CTransformHelper::get_Input() const
+{
+    return m_transformer->GetInputDocument();
+}
+
+int CTransformHelper::addObject(const xml::XsltExtensionObject* object, const std::string& namespaceUri)
+{
+    if (object == nullptr)
+        m_objects.erase(namespaceUri);
+    else
+    {
+        xml::XsltExtensionObject copy = *object;
+        copy.NamespaceUri = namespaceUri;
+        m_objects[namespaceUri] = std::move(copy);
+    }
+    return 0;
+}
+
+int CTransformHelper::addParameter(const std::string& name, const std::string& value)
+{
+    return m_transformer->SetTextParameter(name, value) ? 0 : kE_INVALIDARG;
+}
+
+int CTransformHelper::addParameter(const std::string& name, XmlDocument document)
+{
+    return m_transformer->SetDocumentParameter(name, std::move(document)) ? 0 : kE_INVALIDARG;
+}
+
+int CTransformHelper::Transform()
+{
+    m_output.reset();
+    if (!m_hasStylesheet || !m_transformer->GetInputDocument())
+    {
+        m_error = "unknown";
+        return kE_POINTER;
+    }
+    std::vector<xml::XsltExtensionObject> objects;
+    objects.reserve(m_objects.size());
+    for (const auto& entry : m_objects)
+        objects.push_back(entry.second);
+    if (!m_transformer->Transform(objects))
+    {
+        m_error = m_transformer->GetLastErrorText();
+        return m_transformer->GetLastResult() == xml::kXsltOutOfMemory ? kE_OUTOFMEMORY : kE_FAIL;
+    }
+    m_output = m_transformer->GetResultDocument();
+    m_error.clear();
+    return 0;
+}
+
+int CTransformHelper::get_Output(XmlDocument* out) const
+{
+    if (out != nullptr)
+        *out = m_output;
+    return 0;
+}
+
+int CTransformHelper::Reset()
+{
+    m_transformer->Reset();
+    m_transformer->SetInputDocument(nullptr);
+    m_objects.clear();
+    m_output.reset();
+    return 0;
+}
+
+std::string CTransformHelper::GetErrorInfoDescription() const
+{
+    return m_error.empty() ? std::string("unknown") : m_error;
+}
+
+int CTransformHelper::LoadXmlDocument(const std::string& text, XmlDocument* out, bool isLocation)
+{
+    std::string xmlText = text;
+    if (isLocation && ReadWholeFile(xmlText, text) != 0)
+        xmlText = "<Error/>";
+    XmlDocument document = xml::CreateXMLDocument(xmlText);
+    if (!document && isLocation)
+        document = xml::CreateXMLDocument("<Error/>");
+    if (!document)
+        return kE_FAIL;
+    if (out != nullptr)
+        *out = std::move(document);
+    return 0;
+}

@@ -1,0 +1,117 @@
+// The extension object "urn:DatabaseInfo" that a translator embeds: the run's settings the rules
+// ask about, rule variables, stage counters, the pattern report store and the comment keeper.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CDatabaseInfoHelper.h"
+#include "CTransformHelper.h"
+#include "IMVDBDatabaseInfo.h"
+#include "MVDBMain.h"
+
+namespace Mve
+{
+// The process manager of the converter channel (the system library's process layer).
+class MVEProcessManager;
+} // namespace Mve
+
+constexpr const char* kCommentKeeperNamespace = "urn:CommentKeeper";
+
+// The comment keeper: holds its two stylesheets and the document of the running stage.
+class CCommentsKeeper
+{
+public:
+    // Loads "LostSpace.crs" and "CommentKeeperPrepare.crs"; throws the failing result (an int)
+    // and leaves the file's name in failedFile.
+    explicit CCommentsKeeper(std::string* failedFile = nullptr);
+    // Binds the keeper's own functions as "urn:CommentKeeper" in both helpers (null withdraws).
+    int SetKeeperObject(const xml::XsltExtensionObject* object);
+    int SetIntermediateXML(XmlDocument document);
+    XmlDocument GetIntermediateXML() const { return m_intermediate; }
+    // The keeper's extension functions (filled by the comment-keeping rules' support).
+    xml::XsltExtensionObject MakeExtension();
+
+private:
+    CTransformHelper m_lostSpaceTransform;
+    CTransformHelper m_prepareTransform;
+    XmlDocument m_intermediate;
+};
+
+// One report line store: objects in first-reported order, each with its lines by pattern.
+struct PatternReportObject
+{
+    std::string Key;
+    std::vector<std::pair<std::string, std::string>> Lines; // pattern name, line
+};
+
+class CMigravaDatabaseInfo
+{
+public:
+    CMigravaDatabaseInfo();
+    ~CMigravaDatabaseInfo();
+    CMigravaDatabaseInfo(const CMigravaDatabaseInfo&) = delete;
+    CMigravaDatabaseInfo& operator=(const CMigravaDatabaseInfo&) = delete;
+
+    // The function table bound under "urn:DatabaseInfo" for one stage.
+    xml::XsltExtensionObject MakeExtension();
+
+    int set_TargetDatabaseInfo(IMVDBDatabaseInfo2* info);
+    void ReadOptimizationOption();
+    void LoadGlobalVariables();
+    void SaveGlobalVariables();
+    // Empties the local text variables / the local XML variables.
+    void ClearVariables();
+    void ClearXMLVariables();
+    std::string GetVariable(const std::string& name, const std::string& group);
+    void SetVariable(const std::string& name, const std::string& value, const std::string& group);
+    // Adds 1 to the stage counter and to the pattern's counter; answers the stage counter.
+    int IncCounter(const std::string& name);
+    // Files a report line under schema "." name (+ "_" + the converting file's extension).
+    void CollectUserReport(const std::string& first, const std::string& second, const std::string& line,
+                           const std::string& pattern);
+    // Per-stage state: counters before a stage, pattern text, graph counter, called patterns.
+    void ResetStageCounters();
+    void ResetStageState(bool collect);
+
+    CDatabaseInfoHelper m_dbHelper;
+    ILog* m_log = nullptr;
+    IProfiler* m_profiler = nullptr;
+    std::string m_iniFilePath;
+    std::string m_queryName;
+    std::string m_outputFolder;
+    std::string m_executeFolder;
+    std::string m_convertingFilePath;
+    std::string m_inputFolder;
+    std::string m_absoluteInputFolder;
+    std::string m_buildVersion;
+    int m_traceMode = 0;
+    bool m_statMode = false;
+    bool m_developmentMode = false;
+    int m_conversionStage = 0;
+    int m_objectId = 0;
+    std::string m_trSchema;
+    std::string m_trObject;
+    std::string m_trId;
+    std::string m_optionsText;
+    bool m_optimizeByPerformance = false;
+    Mve::MVEProcessManager* m_processManager = nullptr;
+    std::unique_ptr<CCommentsKeeper> m_commentsKeeper;
+
+    int m_stageCounter = 0;
+    std::vector<std::pair<std::string, int>> m_patternCounters; // first-counted order
+    std::string m_collectedPatternText;
+    bool m_collectPatterns = false;
+    int m_graphCounter = 0;
+    std::map<std::string, int> m_calledPatterns;
+    std::vector<std::pair<std::string, double>> m_xsltProfile;
+    XmlDocument m_savedNode;
+    std::vector<PatternReportObject> m_patternReport;
+};
+
+// Key of a rule variable: group + "_MGRVA_VAR_DEL_" + name.
+std::string MakeVariableKey(const std::string& name, const std::string& group);
