@@ -51,7 +51,7 @@ int CDatabaseInfoHelper::GetIdentifierSearchMode() const
 std::string CDatabaseInfoHelper::NormalizeIdentifier(const std::string& name) const
 {
     MV_PROFILE_SCOPE("CDatabaseInfoHelper::NormalizeIdentifier");
-    return NormalizeIdentifierCase(name, m_source.Get(), nullptr);
+    return NormalizeIdentifierCase(name, IdentifierInfoOf(m_source.Get()), nullptr);
 }
 
 void CDatabaseInfoHelper::GetNormalizeIdentifier(std::string& out, const std::string& name) const

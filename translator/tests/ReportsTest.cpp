@@ -16,7 +16,7 @@ namespace
 class TestTable : public CObjectInfoT<0, IMVDBTableInfo>
 {
 public:
-    int get_BodyXML_Option(std::string&) override { return -3; }
+    int get_BodyXML(std::string&) override { return -3; }
     int get_ObjectsFromCash(int32_t, IMVDBListT<IMVDBUnknown>**) override { return -3; }
     int get_Objects(int32_t, IMVDBListT<IMVDBUnknown>**) override { return -3; }
     int CreateObjects(int32_t, const char*) override { return -3; }

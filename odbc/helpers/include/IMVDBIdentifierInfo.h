@@ -29,3 +29,16 @@ protected:
 
 // The product of info; the undefined product for a null info or a failed read.
 DB_VERSION_INFO GetDatabaseDbmsVersion(IMVDBIdentifierInfo* info);
+
+// The identifier facts of a database info, or null when it has none. The facts share the info's
+// reference count, so the pointer stays valid while the caller holds the info itself.
+inline IMVDBIdentifierInfo* IdentifierInfoOf(IMVDBUnknown* info)
+{
+    void* facts = nullptr;
+    if (info == nullptr || info->QueryInterface(IMVDBIdentifierInfo::GetIDI(), &facts) < 0 ||
+        facts == nullptr)
+        return nullptr;
+    IMVDBIdentifierInfo* result = static_cast<IMVDBIdentifierInfo*>(facts);
+    result->Release();
+    return result;
+}
