@@ -148,3 +148,32 @@ TEST(ParseTree, EmptyNodesAndBlankInputs)
               parser->ParseToString().find(
                   "<T__SPACE type=\"TOKEN\"> /* &lt;b&gt; &amp; &apos;c&apos; */ </T__SPACE>"));
 }
+
+TEST(ParseTree, BlockModeGivesTheOffsetsOfEachComment)
+{
+    IMVDBPtr<CMVDBSQLParser> parser = AnsiParser();
+    ASSERT_EQ(0, parser->set_Mode("-cb"));
+    struct Case
+    {
+        const char* query;
+        const char* blocks;
+    } cases[] = {
+        {"SELECT 1 /* a */ FROM t -- b\nWHERE x", "9 15\n24 27\n"},
+        // Comment openers inside strings and quoted identifiers are no comments.
+        {"SELECT '/* no', \"--no\", 'it''s -- no' FROM t", ""},
+        {"/**/--\n/*/ */", "0 3\n4 5\n7 12\n"},
+        // An unterminated comment runs to the end of the text.
+        {"SELECT 1 /* open", "9 15\n"},
+        {"SELECT 1 --", "9 10\n"},
+        {"SELECT a - b / c", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.query);
+        parser->set_Query(c.query);
+        ASSERT_EQ(0, parser->Parse(false));
+        std::string blocks;
+        parser->get_SerialText(blocks);
+        EXPECT_EQ(c.blocks, blocks);
+    }
+}
