@@ -17,7 +17,7 @@ namespace
 {
 
 // Below this depth the stylesheet copes with the tree as it is.
-constexpr int kFoldDepth = 100;
+constexpr int kFoldDepth = 64;
 
 bool SameName(const xmlNode* a, const xmlNode* b)
 {

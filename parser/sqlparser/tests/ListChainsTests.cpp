@@ -48,13 +48,13 @@ TEST(ListChains, FoldedTreeSerialisesLikeTheTreeAsParsed)
     // Three kinds of deep list: the statements (an item of the root's list), the rows of an
     // insert (a list head of its own), and the arithmetic expression, which keeps its nesting.
     std::string script = "/* head */\n";
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 70; ++i)
         script += "UPDATE t SET a = " + std::to_string(i) + " WHERE b = 1 AND c = 2 AND d = 3;\n";
     script += "INSERT INTO t VALUES (0)";
-    for (int i = 1; i < 120; ++i)
+    for (int i = 1; i < 70; ++i)
         script += ", (" + std::to_string(i) + ")";
     script += ";\nSELECT 1";
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 20; ++i)
         script += " + 1";
     script += " FROM t -- tail\n";
     parser->set_Query(script.c_str());
@@ -63,10 +63,10 @@ TEST(ListChains, FoldedTreeSerialisesLikeTheTreeAsParsed)
 
     std::string folded;
     ASSERT_TRUE(FoldListChains(tree, folded));
-    // The statement and row chains are gone; the expression keeps its 40 levels.
-    EXPECT_GT(Depth(tree), 120);
-    EXPECT_LT(Depth(folded), 80);
-    EXPECT_GT(Depth(folded), 40);
+    // The statement and row chains are gone; the expression keeps its 20 levels.
+    EXPECT_GT(Depth(tree), 70);
+    EXPECT_LT(Depth(folded), 50);
+    EXPECT_GT(Depth(folded), 20);
 
     const std::string expected = SerialOfUnfoldedTree(tree);
     ASSERT_NE("<failed>", expected);
