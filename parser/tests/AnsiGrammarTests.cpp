@@ -133,6 +133,11 @@ TEST(AnsiGrammar, StandardFormsBuildTheirOwnNodes)
          "sort_specification(column_reference(qualified_sql_identifier("
          "sql_identifier(value))) DESC)"},
         {"CREATE INDEX index ON t (key ASC)", "CREATE INDEX sql_identifier(index) ON"},
+        {"SELECT SUM(a) OVER (PARTITION BY b ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM t",
+         "OVER (window_specification(window_partition(PARTITION BY expression_list(column_reference("
+         "qualified_sql_identifier(sql_identifier(b))))) order_by_clause() window_frame(frame_units(ROWS) "
+         "frame_extent(BETWEEN frame_bound(literal(1) sql_identifier(PRECEDING)) AND frame_bound(CURRENT "
+         "ROW))))"},
     };
     TestLexer lexer("Ansi", MV_BIN_DIR);
     TestParser parser(lexer);
