@@ -9,6 +9,7 @@
 
 #include "MVDBOptionAccess.h"
 #include "MVECodePage.h"
+#include "MVListChains.h"
 #include "MVParserTrace.h"
 #include "MVXslt.h"
 #include "MVXsltResources.h"
@@ -505,7 +506,9 @@ int TransformTreeInProcess(std::string& text)
     std::shared_ptr<xml::XMLTransformer> transformer = xml::CreateXMLTransformer(0);
     if (!transformer || !transformer->LoadStylesheet(stylesheet))
         return -1;
-    if (!transformer->LoadInput(text, ""))
+    std::string folded;
+    const bool isFolded = FoldListChains(text, folded);
+    if (!transformer->LoadInput(isFolded ? folded : text, ""))
     {
         LogTraceF("MVParser> ERROR: wrong tree");
         return -1;

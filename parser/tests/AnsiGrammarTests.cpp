@@ -99,4 +99,65 @@ TEST(AnsiGrammar, MalformedStatementRecoversAtTheSemicolon)
     EXPECT_NE(parser.output.find("sql_identifier(b)"), std::string::npos) << parser.output;
 }
 
+TEST(AnsiGrammar, StandardFormsBuildTheirOwnNodes)
+{
+    struct Case
+    {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        // IN inside POSITION is no IN predicate.
+        {"SELECT POSITION('@' IN email) FROM t",
+         "position_expression(POSITION (literal('@') IN column_reference(qualified_sql_identifier("
+         "sql_identifier(email))) ))"},
+        {"SELECT EXTRACT(YEAR FROM d) FROM t",
+         "extract_expression(EXTRACT (sql_identifier(YEAR) FROM column_reference("},
+        {"SELECT SUBSTRING(a FROM 1 FOR 2) FROM t",
+         "substring_expression(SUBSTRING (column_reference(qualified_sql_identifier(sql_identifier(a))) FROM "
+         "literal(1) FOR literal(2) ))"},
+        {"SELECT TRIM(BOTH ' ' FROM x) FROM t",
+         "trim_expression(TRIM (trim_specification(BOTH) literal(' ') FROM"},
+        {"SELECT TRIM(LEADING FROM x) FROM t", "trim_expression(TRIM (trim_specification(LEADING) FROM"},
+        // A typed literal, and the same word as a name.
+        {"SELECT DATE '2024-01-31', date FROM t",
+         "datetime_literal(DATE '2024-01-31'))) , select_item(column_reference(qualified_sql_identifier("
+         "sql_identifier(date))))"},
+        {"SELECT INTERVAL '1' DAY TO SECOND(3) FROM t",
+         "interval_literal(INTERVAL '1' interval_qualifier(interval_field(sql_identifier(DAY)) TO "
+         "interval_field(sql_identifier(SECOND) (3 ))))"},
+        {"SELECT CAST(a AS TIMESTAMP(3) WITH TIME ZONE) FROM t",
+         "data_type(data_type(type_name(sql_identifier(TIMESTAMP)) (3 )) WITH "
+         "type_name(type_name(sql_identifier(TIME)) sql_identifier(ZONE)))"},
+        {"CREATE VIEW v AS SELECT a FROM t WITH LOCAL CHECK OPTION", "check_option(WITH LOCAL CHECK OPTION)"},
+        {"SELECT key FROM t ORDER BY value DESC",
+         "sort_specification(column_reference(qualified_sql_identifier("
+         "sql_identifier(value))) DESC)"},
+        {"CREATE INDEX index ON t (key ASC)", "CREATE INDEX sql_identifier(index) ON"},
+        {"SELECT SUM(a) OVER (PARTITION BY b ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM t",
+         "OVER (window_specification(window_partition(PARTITION BY expression_list(column_reference("
+         "qualified_sql_identifier(sql_identifier(b))))) order_by_clause() window_frame(frame_units(ROWS) "
+         "frame_extent(BETWEEN frame_bound(literal(1) sql_identifier(PRECEDING)) AND frame_bound(CURRENT "
+         "ROW))))"},
+    };
+    TestLexer lexer("Ansi", MV_BIN_DIR);
+    TestParser parser(lexer);
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(parser.Parse(c.sql), 0) << c.sql;
+        EXPECT_TRUE(parser.errors.empty()) << c.sql;
+        EXPECT_NE(parser.output.find(c.expected), std::string::npos) << c.sql << "\n" << parser.output;
+    }
+}
+
+TEST(AnsiGrammar, ReservedWordsAreNoNames)
+{
+    TestLexer lexer("Ansi", MV_BIN_DIR);
+    TestParser parser(lexer);
+    for (const char* sql : {"SELECT position FROM t", "SELECT a FROM trim", "SELECT a AS with FROM t"})
+    {
+        parser.Parse(sql);
+        EXPECT_EQ(parser.errors.size(), 1u) << sql;
+    }
+}
+
 } // namespace

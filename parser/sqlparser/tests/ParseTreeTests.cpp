@@ -39,9 +39,10 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> CorpusStatements()
+// The statements of a fixture file, separated by blank lines.
+std::vector<std::string> CorpusStatements(const char* name)
 {
-    const std::string text = ReadFile(std::string(MV_TEST_DIR) + "/tests/fixtures/ansi_corpus.sql");
+    const std::string text = ReadFile(std::string(MV_TEST_DIR) + "/tests/fixtures/" + name);
     std::vector<std::string> statements;
     size_t from = 0;
     while (from < text.size())
@@ -94,20 +95,28 @@ IMVDBPtr<CMVDBSQLParser> AnsiParser()
 
 } // namespace
 
-TEST(ParseTree, AnsiCorpusParsesAndKeepsEveryByte)
+// The first corpus covers the grammar's statements; the second is standard SQL with typed
+// literals, the special forms of EXTRACT, SUBSTRING, TRIM, POSITION and CAST, views WITH CHECK
+// OPTION and words the standard does not reserve used as names.
+TEST(ParseTree, CorporaParseAndKeepEveryByte)
 {
-    const std::vector<std::string> statements = CorpusStatements();
-    ASSERT_GE(statements.size(), 50u);
-    IMVDBPtr<CMVDBSQLParser> parser = AnsiParser();
-    for (const std::string& statement : statements)
+    for (const auto& corpus :
+         {std::make_pair("ansi_corpus.sql", 50u), std::make_pair("standard_sql.sql", 150u)})
     {
-        SCOPED_TRACE(statement);
-        parser->set_Query(statement.c_str());
-        const std::string tree = parser->ParseToString();
-        EXPECT_TRUE(parser->GrammarParser().m_Extension.unexpected.empty());
-        ASSERT_EQ(0, tree.rfind("<SQL><T__SPACE type=\"TOKEN\">", 0));
-        EXPECT_TRUE(XmllintAccepts(tree));
-        EXPECT_EQ(statement, DocumentText(tree));
+        const std::vector<std::string> statements = CorpusStatements(corpus.first);
+        ASSERT_GE(statements.size(), corpus.second) << corpus.first;
+        IMVDBPtr<CMVDBSQLParser> parser = AnsiParser();
+        for (const std::string& statement : statements)
+        {
+            SCOPED_TRACE(statement);
+            parser->set_Query(statement.c_str());
+            const std::string tree = parser->ParseToString();
+            const auto& unexpected = parser->GrammarParser().m_Extension.unexpected;
+            EXPECT_TRUE(unexpected.empty()) << unexpected.begin()->second;
+            ASSERT_EQ(0, tree.rfind("<SQL><T__SPACE type=\"TOKEN\">", 0));
+            EXPECT_TRUE(XmllintAccepts(tree));
+            EXPECT_EQ(statement, DocumentText(tree));
+        }
     }
 }
 
@@ -147,4 +156,33 @@ TEST(ParseTree, EmptyNodesAndBlankInputs)
     EXPECT_NE(std::string::npos,
               parser->ParseToString().find(
                   "<T__SPACE type=\"TOKEN\"> /* &lt;b&gt; &amp; &apos;c&apos; */ </T__SPACE>"));
+}
+
+TEST(ParseTree, BlockModeGivesTheOffsetsOfEachComment)
+{
+    IMVDBPtr<CMVDBSQLParser> parser = AnsiParser();
+    ASSERT_EQ(0, parser->set_Mode("-cb"));
+    struct Case
+    {
+        const char* query;
+        const char* blocks;
+    } cases[] = {
+        {"SELECT 1 /* a */ FROM t -- b\nWHERE x", "9 15\n24 27\n"},
+        // Comment openers inside strings and quoted identifiers are no comments.
+        {"SELECT '/* no', \"--no\", 'it''s -- no' FROM t", ""},
+        {"/**/--\n/*/ */", "0 3\n4 5\n7 12\n"},
+        // An unterminated comment runs to the end of the text.
+        {"SELECT 1 /* open", "9 15\n"},
+        {"SELECT 1 --", "9 10\n"},
+        {"SELECT a - b / c", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.query);
+        parser->set_Query(c.query);
+        ASSERT_EQ(0, parser->Parse(false));
+        std::string blocks;
+        parser->get_SerialText(blocks);
+        EXPECT_EQ(c.blocks, blocks);
+    }
 }
