@@ -2,6 +2,10 @@
 // source look-ups use (upper case, parenthesised groups emptied).
 #include "TypeMapping.h"
 
+#include <strings.h>
+
+#include <unordered_map>
+
 #include <cctype>
 
 std::string ExtractTypeParams(const std::string& typeName, std::string& params)
@@ -34,6 +38,40 @@ std::string GetTypeNameWithoutParams(const std::string& typeName)
 {
     std::string params;
     return ExtractTypeParams(typeName, params);
+}
+
+namespace
+{
+const std::unordered_map<int32_t, int32_t>& InitOdbcTypeMap()
+{
+    static const std::unordered_map<int32_t, int32_t> map = {
+        {1, 0},    {12, 1},   {-1, 3},   {-8, 6},   {-9, 7},   {-10, 8},  {3, 22},   {2, 23},
+        {5, 30},   {4, 31},   {7, 37},   {6, 38},   {8, 40},   {-7, 24},  {-6, 29},  {-5, 32},
+        {-2, 14},  {-3, 15},  {-4, 18},  {9, 41},   {91, 41},  {10, 42},  {92, 42},  {11, 46},
+        {93, 46},  {101, 51}, {107, 52}, {102, 53}, {103, 54}, {108, 55}, {109, 56}, {110, 57},
+        {104, 58}, {111, 59}, {112, 60}, {105, 61}, {113, 62}, {106, 63}, {-11, 91}};
+    return map;
+}
+} // namespace
+
+int32_t OdbcTypeToInternalType(int32_t odbcType)
+{
+    const auto& map = InitOdbcTypeMap();
+    const auto found = map.find(odbcType);
+    return found == map.end() ? -1 : found->second;
+}
+
+int32_t ResolveSourceDataType(DB_VERSION_INFO key, int32_t odbcType, const std::string& typeName,
+                              int32_t length, int32_t precision, int32_t scale)
+{
+    const int32_t id = SourceDataType(key, typeName, length, precision, scale);
+    if (id != -1)
+        return id;
+    if (strcasecmp(typeName.c_str(), "SMALLMONEY") == 0)
+        return 48;
+    if (strcasecmp(typeName.c_str(), "MONEY") == 0)
+        return 49;
+    return OdbcTypeToInternalType(odbcType);
 }
 
 int32_t SourceDataType(DB_VERSION_INFO key, const std::string& typeName, int32_t length, int32_t precision,
