@@ -134,6 +134,8 @@ int CachedTableKind(CODBCDatabaseSession* session, int kind, const char* traceNa
         result = MVDBReadTableKind(session, kind, catalog, schema, table, precacheRead);
         if (result < 0)
             return result;
+        if (result == 300)
+            state.notSupported[kind] = 300;
         result = session->GetCachedObjects(kind, catalog.c_str(), schema.c_str(), table.c_str(),
                                            list.GetAddressOf(), 0);
         if (result < 0)
@@ -209,7 +211,7 @@ int32_t CODBCDataTypeInfo::GetDataType()
 {
     MV_PROFILE_SCOPE("CODBCDataTypeInfo::GetDataType");
     int32_t fixed = -1;
-    if (::GetParam(this, "DataType", &fixed) == 0)
+    if (::GetParam(this, "DataType", &fixed))
         return fixed;
     if (m_values.TypeId != -1)
         return m_values.TypeId;
@@ -297,6 +299,7 @@ int CODBCColumnList::OpenCursor()
     {
         // No query for the product: the catalog function gives the same columns.
         m_bCatalogFunction = true;
+        LogTraceF("\nOpen ODBC Cursor for ColumnList (SQLColumns)...");
         const std::string schema = allTables ? "%" : MVDBEscapeCatalogName(GetSession(), m_strSchema);
         const std::string table = allTables ? "%" : MVDBEscapeCatalogName(GetSession(), m_strObject);
         const bool noSchema = (!allTables && m_strSchema.empty()) || NoSchemaArgument(d.DbmsType);
@@ -513,8 +516,19 @@ int CODBCColumnList::TakeDefault(const std::string& schema, const std::string& t
         list->Reset();
     }
     // The catalog function's own default column serves products without a default query.
-    if (!found && m_bCatalogFunction && m_colDefault.indicator != SQL_NULL_DATA)
+    if (!found && m_bCatalogFunction && m_colDefault.indicator != SQL_NULL_DATA &&
+        m_pDatabaseSession->GetTableReadState().notSupported.count(18) != 0)
+    {
+        // Drivers give a character default without its quotes: it becomes SQL text again.
         m_defaultValue = TrimBoth(m_colDefault.ValueText());
+        const int16_t type = m_colDataType.value;
+        const bool character = type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR ||
+                               type == SQL_WCHAR || type == SQL_WVARCHAR || type == SQL_WLONGVARCHAR;
+        if (character && !m_defaultValue.empty() && m_defaultValue.front() != '\'' &&
+            !MVDBTextEqualsNoCase(m_defaultValue, "NULL") &&
+            UpperCaseText(m_defaultValue).rfind("CURRENT_", 0) != 0)
+            m_defaultValue = "'" + ReplaceAll(m_defaultValue, "'", "''") + "'";
+    }
     return 0;
 }
 
@@ -609,7 +623,9 @@ int CODBCColumnList::CreateItem(IMVDBColumnInfo** item)
     column->m_columnName = m_colName.text;
     int32_t id = 0;
     ::GetParam(column.Get(), "ObjectID", &id);
-    m_pDatabaseSession->set_ObjectId(id, column.Get());
+    // Registering hands back one reference besides the registry's own.
+    if (m_pDatabaseSession->set_ObjectId(id, column.Get()) == 0)
+        column->Release();
     if (m_colNullable.HasValue())
     {
         const int nullable = m_colNullable.value;
@@ -645,7 +661,8 @@ int CODBCColumnList::CreateItem(IMVDBColumnInfo** item)
     IMVDBPtr<CODBCDataTypeInfo> type(new CODBCDataTypeInfo(GetSession()));
     int32_t typeId = 0;
     ::GetParam(type.Get(), "ObjectID", &typeId);
-    m_pDatabaseSession->set_ObjectId(typeId, type.Get());
+    if (m_pDatabaseSession->set_ObjectId(typeId, type.Get()) == 0)
+        type->Release();
     CDataTypeValues& v = type->Values();
     v.TypeName = m_typeName;
     v.CreateParams = m_typeName;
@@ -1081,6 +1098,7 @@ CODBCDataTypeInfoList::CODBCDataTypeInfoList(CODBCDatabaseSession* session) : Ba
 int CODBCDataTypeInfoList::OpenCursor()
 {
     MV_PROFILE_SCOPE("CODBCDataTypeInfoList::OpenCursor");
+    LogTraceF("\nOpen ODBC Cursor for DataTypeInfoList...");
     if (Api()->SQLGetTypeInfo(m_hStatement, SQL_ALL_TYPES) < 0)
     {
         OnSQLError("Open cursor failed.");

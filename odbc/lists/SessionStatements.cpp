@@ -252,8 +252,13 @@ int SessionGetDataTypes(CODBCDatabaseSession* session, IMVDBListT<IMVDBDataTypeI
             if (result == 100)
                 break;
         }
-        types->GetItems()->Reset();
-        return types->QueryInterface(MVDBListId<IMVDBDataTypeInfo>::Get(), reinterpret_cast<void**>(list));
+        // The whole list went to the cache at its end; the caller reads it from there.
+        result = session->GetCachedObjects(1, "", "", "", cached.GetAddressOf(), 0);
+        if (result != 0)
+            return result < 0 ? result : -1;
+        IMVDBPtr<CCachedItemList<IMVDBDataTypeInfo>> view(
+            new CCachedItemList<IMVDBDataTypeInfo>(cached.Get()));
+        return view->QueryInterface(MVDBListId<IMVDBDataTypeInfo>::Get(), reinterpret_cast<void**>(list));
     }
     catch (int code)
     {
