@@ -3,7 +3,22 @@
 
 #include "CODBCColumnLists.h"
 #include "DatabaseInfoXslt.h"
+#include "IMVDBIdentifierInfo.h"
+#include "IdentifierRules.h"
 #include "MVXslt.h"
+
+namespace
+{
+std::string NormalizeSessionIdentifier(IMVDBDatabaseInfo2* info, const std::string& name)
+{
+    IMVDBPtr<IMVDBIdentifierInfo> identifiers;
+    if (info == nullptr ||
+        info->QueryInterface(IMVDBIdentifierInfo::GetIDI(), identifiers.GetVoidAddressOf()) != 0 ||
+        !identifiers)
+        return UnquoteIdentifier(name);
+    return NormalizeIdentifierCase(name, identifiers.Get(), nullptr);
+}
+} // namespace
 
 CODBCTableInfo::CODBCTableInfo(IMVDBDatabaseInfo2* session) : CODBCObjectInfoT<0, IMVDBTableInfo>(session)
 {
@@ -229,6 +244,7 @@ int CODBCTableInfo::CreateObjects(int32_t kind, const char* xmlText)
         }
         int32_t id = 0;
         ::GetParam(this, "ObjectID", &id);
+        SetDatabaseInfoIdentifierNormalizer(&NormalizeSessionIdentifier);
         std::shared_ptr<xml::XMLTransformer> transformer = session->GetTransformer(sheet->second);
         if (!transformer)
             return -1;
@@ -307,21 +323,8 @@ CODBCTableList::CODBCTableList(CODBCDatabaseSession* session) : ListBase(session
 
 std::string CODBCTableList::GetTableTypes(const DbmsDescriptor& d)
 {
-    switch (d.DbmsType)
-    {
-    case MVDB_DB_DB2:
-        return d.SubType == 2 || d.SubType == 3 ? "BASE TABLE,TABLE" : "TABLE";
-    case MVDB_DB_ORA:
-    case MVDB_DB_EXCEL:
-    case MVDB_DB_4GL_INFORMIX:
-        return "TABLE,SYSTEM TABLE";
-    case MVDB_DB_SYBASE:
-        return d.SubType == 2 ? "TABLE,GLOBAL TEMPORARY" : "TABLE";
-    case MVDB_DB_ACCESS:
-        return "TABLE,ALIAS,SYNONYM";
-    default:
-        return "TABLE";
-    }
+    const char* types = ::GetTableTypes(d.DbmsType, d.SubType);
+    return types != nullptr ? types : "TABLE";
 }
 
 int CODBCTableList::OpenCursor()
