@@ -479,6 +479,31 @@ int CODBCColumnList::PostFetch()
             }
         }
     }
+    // The driver's type as the product's catalog names it.
+    DB_VERSION_INFO version;
+    m_pDatabaseSession->get_DbmsVersion(&version);
+    int32_t length = m_colSize.value;
+    bool lengthSet = m_colSize.HasValue();
+    int32_t scale = m_colDecimalDigits.value;
+    bool scaleSet = m_colDecimalDigits.HasValue();
+    int32_t leading = m_leadingPrecision.value;
+    bool leadingSet = m_leadingPrecision.HasValue();
+    AdjustColumnDataType(version, m_typeName, length, lengthSet, scale, scaleSet, leading, leadingSet);
+    if (lengthSet)
+    {
+        m_colSize.value = length;
+        m_colSize.indicator = sizeof(int32_t);
+    }
+    if (scaleSet)
+    {
+        m_colDecimalDigits.value = static_cast<int16_t>(scale);
+        m_colDecimalDigits.indicator = sizeof(int16_t);
+    }
+    if (leadingSet)
+    {
+        m_leadingPrecision.value = static_cast<int16_t>(leading);
+        m_leadingPrecision.indicator = sizeof(int16_t);
+    }
     int result = TakeDefault(schema, table);
     if (result < 0)
         return result;
@@ -694,9 +719,17 @@ int CODBCColumnList::CreateItem(IMVDBColumnInfo** item)
     }
     v.FurtherValue1 = m_colUserType.value;
     v.FurtherValue2 = m_colExtra.value;
-    type->GetDataType();
+    const int32_t internalType = type->GetDataType();
     if (m_colUserType.value > 0 && d.DbmsType == MVDB_DB_SYBASE && d.SubType == 2)
         v.TypeName = m_fetchedTypeName;
+    else if (internalType != -1 && d.DbmsType < MVDB_DB_UNKNOWN)
+    {
+        // The canonical text of the type; a product without a catalog of its own keeps the name.
+        const std::string canonical = GetTargetColumnDataType(
+            m_pDatabaseSession->GetDbmsVersion(), internalType, v.Size, v.MaxScale, v.MaxScale, false);
+        if (!canonical.empty() && canonical != "UNKNOWN" && canonical.find("INTERVAL") == std::string::npos)
+            v.TypeName = canonical;
+    }
     column->set_DataTypeInfo(static_cast<IMVDBDataTypeInfo*>(type.Get()));
     return column->QueryInterface(IMVDBColumnInfo::GetIDI(), reinterpret_cast<void**>(item));
 }
