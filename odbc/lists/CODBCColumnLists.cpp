@@ -884,10 +884,11 @@ std::string CODBCColumnDefaultValueList::CleanDefault(const DB_VERSION_INFO& ver
         if (plain.Match(fetched))
             value = plain.GetGroup(1);
     }
+    // Blanks and line ends around the text (Oracle keeps them) do not hide the parentheses.
+    value = TrimBoth(value);
     if ((d.DbmsType == MVDB_DB_ORA || d.DbmsType == MVDB_DB_MSSQL) && value.size() >= 2 &&
         value.front() == '(' && value.back() == ')')
-        value = value.substr(1, value.size() - 2);
-    value = TrimBoth(value);
+        value = TrimBoth(value.substr(1, value.size() - 2));
     if (d.DbmsType == MVDB_DB_MySQL && !value.empty() && value.front() != '\'')
     {
         const std::string type = UpperCaseText(columnType);
