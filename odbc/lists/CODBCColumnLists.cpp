@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "CRegex.h"
@@ -400,7 +401,7 @@ int CODBCColumnList::PreFetch()
 
 SQLRETURN CODBCColumnList::Fetch()
 {
-    const SQLRETURN code = Base::Fetch();
+    const SQLRETURN code = CODBCTableRowListT<IMVDBColumnInfo>::Fetch();
     int length = 0;
     m_pItems->get_Length(&length);
     if (code == SQL_NO_DATA && length == 0 && m_nHandedOver == 0 && !m_bPrecache)
@@ -1275,6 +1276,57 @@ int CODBCDataTypeInfoList::CreateItem(IMVDBDataTypeInfo** item)
 
 // ---- reading a kind of a table ----
 
+namespace
+{
+int ReadColumnParts(CODBCDatabaseSession* session, const std::string& catalog, const std::string& schema,
+                    const std::string& table, bool precache)
+{
+    CTableReadState& state = session->GetTableReadState();
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> list;
+    if (!precache)
+    {
+        static const char* const traces[] = {"ColumnDefaultValue", "ColumnIdentity", "ColumnIdentityMax"};
+        for (int kind = 18; kind <= 20; ++kind)
+        {
+            const int result =
+                CachedTableKind(session, kind, traces[kind - 18], false, catalog, schema, table, list);
+            if (result < 0)
+                return result;
+        }
+        return 0;
+    }
+    for (int kind = 18; kind <= 19; ++kind)
+    {
+        if (state.precached.count(kind) != 0 || state.notSupported.count(kind) != 0)
+            continue;
+        const int result = MVDBReadTableKind(session, kind, catalog, schema, table, true);
+        if (result == 300)
+            state.notSupported[kind] = 300;
+        else if (result < 0)
+            return result;
+    }
+    // The identity maxima of every table with identity columns, one table at a time.
+    const std::set<std::string> withIdentities = state.covered[19];
+    for (const std::string& key : withIdentities)
+    {
+        const size_t split = key.find('\x1f');
+        const std::string owner = key.substr(0, split);
+        const std::string name = split == std::string::npos ? std::string() : key.substr(split + 1);
+        IMVDBPtr<IMVDBListT<IMVDBUnknown>> identities;
+        int length = 0;
+        if (session->GetCachedObjects(19, catalog.c_str(), owner.c_str(), name.c_str(),
+                                      identities.GetAddressOf(), 0) != 0 ||
+            !identities || identities->get_Length(&length) < 0 || length == 0)
+            continue;
+        const int result =
+            CachedTableKind(session, 20, "ColumnIdentityMax", false, catalog, owner, name, list);
+        if (result < 0)
+            return result;
+    }
+    return 0;
+}
+} // namespace
+
 int MVDBReadTableKind(CODBCDatabaseSession* session, int kind, const std::string& catalog,
                       const std::string& schema, const std::string& table, bool precache)
 {
@@ -1334,6 +1386,11 @@ int MVDBReadTableKind(CODBCDatabaseSession* session, int kind, const std::string
         int result = 0;
         if (kind == 17)
         {
+            // Defaults, identities and identity maxima are read before the columns, so that no
+            // read runs while the column cursor is open (the records of loads never interleave).
+            result = ReadColumnParts(session, catalog, schema, table, precache);
+            if (result < 0)
+                return result;
             IMVDBPtr<CODBCColumnList> list(new CODBCColumnList(session, nullptr));
             list->SetPrecache(precache);
             result = list->Load(catalog.c_str(), schema.c_str(), table.c_str(), false);
@@ -1368,4 +1425,128 @@ int MVDBReadTableKind(CODBCDatabaseSession* session, int kind, const std::string
     {
         return -1;
     }
+}
+
+// ---- records of the rows ----
+
+int CODBCColumnList::Serialize(ICacheOutputStream* out)
+{
+    if (out == nullptr)
+        return 0;
+    *out << m_colSchema << m_colTable << m_colName << m_colTypeName << m_colRemarks << m_colDefault;
+    for (const auto* c : {&m_colDataType, &m_colDecimalDigits, &m_colRadix, &m_colNullable})
+        WriteValueColumn(*out, *c);
+    for (const auto* c : {&m_colSize, &m_colBufferLength, &m_colUserType, &m_colExtra})
+        WriteValueColumn(*out, *c);
+    return 0;
+}
+
+int CODBCColumnList::Serialize(ICacheInputStream* in)
+{
+    if (in == nullptr)
+        return 0;
+    *in >> m_colSchema >> m_colTable >> m_colName >> m_colTypeName >> m_colRemarks >> m_colDefault;
+    for (auto* c : {&m_colDataType, &m_colDecimalDigits, &m_colRadix, &m_colNullable})
+        ReadValueColumn(*in, *c);
+    for (auto* c : {&m_colSize, &m_colBufferLength, &m_colUserType, &m_colExtra})
+        ReadValueColumn(*in, *c);
+    return 0;
+}
+
+int CODBCColumnDefaultValueList::Serialize(ICacheOutputStream* out)
+{
+    if (out != nullptr)
+        *out << m_colSchema << m_colTable << m_colName << m_colDefault << m_colType;
+    return 0;
+}
+
+int CODBCColumnDefaultValueList::Serialize(ICacheInputStream* in)
+{
+    if (in != nullptr)
+        *in >> m_colSchema >> m_colTable >> m_colName >> m_colDefault >> m_colType;
+    return 0;
+}
+
+int CODBCColumnIdentityList::Serialize(ICacheOutputStream* out)
+{
+    if (out == nullptr)
+        return 0;
+    *out << m_colSchema << m_colTable << m_colName << m_colGenerated << m_colCycle;
+    WriteValueColumn(*out, m_colStart);
+    WriteValueColumn(*out, m_colIncrement);
+    WriteValueColumn(*out, m_colMin);
+    WriteValueColumn(*out, m_colMax);
+    return 0;
+}
+
+int CODBCColumnIdentityList::Serialize(ICacheInputStream* in)
+{
+    if (in == nullptr)
+        return 0;
+    *in >> m_colSchema >> m_colTable >> m_colName >> m_colGenerated >> m_colCycle;
+    ReadValueColumn(*in, m_colStart);
+    ReadValueColumn(*in, m_colIncrement);
+    ReadValueColumn(*in, m_colMin);
+    ReadValueColumn(*in, m_colMax);
+    return 0;
+}
+
+int CODBCColumnIdentityMaxList::Serialize(ICacheOutputStream* out)
+{
+    if (out != nullptr)
+        WriteValueColumn(*out, m_colMax);
+    return 0;
+}
+
+int CODBCColumnIdentityMaxList::Serialize(ICacheInputStream* in)
+{
+    if (in != nullptr)
+        ReadValueColumn(*in, m_colMax);
+    return 0;
+}
+
+SQLRETURN CODBCDataTypeInfoList::Fetch()
+{
+    ICacheInputStream* in = GetCacheInputStream(GetSession());
+    ICacheOutputStream* out = GetCacheOutputStream(GetSession());
+    const bool replay = in != nullptr && in->FindSection(GetListKey().c_str());
+    const SQLRETURN code = Base::Fetch();
+    const bool row = code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO;
+    if (replay && row)
+        Serialize(in);
+    else if (out != nullptr && row)
+        Serialize(out);
+    return code;
+}
+
+int CODBCDataTypeInfoList::Serialize(ICacheOutputStream* out)
+{
+    if (out == nullptr)
+        return 0;
+    *out << m_colTypeName << m_colPrefix << m_colSuffix << m_colCreateParams << m_colLocalName;
+    WriteValueColumn(*out, m_colDataType);
+    WriteValueColumn(*out, m_colSize);
+    for (const auto& c : m_colShorts)
+        WriteValueColumn(*out, c);
+    for (const auto* c :
+         {&m_colMinScale, &m_colMaxScale, &m_colSqlDataType, &m_colDatetimeSub, &m_colIntervalPrecision})
+        WriteValueColumn(*out, *c);
+    WriteValueColumn(*out, m_colRadix);
+    return 0;
+}
+
+int CODBCDataTypeInfoList::Serialize(ICacheInputStream* in)
+{
+    if (in == nullptr)
+        return 0;
+    *in >> m_colTypeName >> m_colPrefix >> m_colSuffix >> m_colCreateParams >> m_colLocalName;
+    ReadValueColumn(*in, m_colDataType);
+    ReadValueColumn(*in, m_colSize);
+    for (auto& c : m_colShorts)
+        ReadValueColumn(*in, c);
+    for (auto* c :
+         {&m_colMinScale, &m_colMaxScale, &m_colSqlDataType, &m_colDatetimeSub, &m_colIntervalPrecision})
+        ReadValueColumn(*in, *c);
+    ReadValueColumn(*in, m_colRadix);
+    return 0;
 }

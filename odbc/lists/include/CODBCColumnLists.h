@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "CDataTypeInfo.h"
@@ -24,6 +25,24 @@ template <class T> struct CODBCValueColumnT
     }
     bool HasValue() const { return indicator != SQL_NULL_DATA; }
 };
+
+template <class T> void WriteValueColumn(ICacheOutputStream& out, const CODBCValueColumnT<T>& column)
+{
+    int64_t bits = 0;
+    std::memcpy(&bits, &column.value, sizeof(T));
+    WriteInt32(out, static_cast<int32_t>(bits & 0xFFFFFFFF));
+    WriteInt32(out, static_cast<int32_t>(bits >> 32));
+    WriteInt32(out, static_cast<int32_t>(column.indicator));
+}
+
+template <class T> void ReadValueColumn(ICacheInputStream& in, CODBCValueColumnT<T>& column)
+{
+    const uint64_t low = static_cast<uint32_t>(ReadInt32(in));
+    const uint64_t high = static_cast<uint32_t>(ReadInt32(in));
+    const int64_t bits = static_cast<int64_t>(low | (high << 32));
+    std::memcpy(&column.value, &bits, sizeof(T));
+    ReadIndicator(in, column.indicator);
+}
 
 // Whether the session reads objects of all tables at once: "PRECACHE_OBJECTS" and then
 // "MAIN_PRECACHE_OBJECTS" (an unset option leaves the flag as it is).
@@ -168,6 +187,21 @@ public:
         return name;
     }
 
+    // Fetches a row; the row's fields are recorded with its fetch code, or replayed from there.
+    SQLRETURN Fetch() override
+    {
+        ICacheInputStream* in = GetCacheInputStream(this->GetSession());
+        ICacheOutputStream* out = GetCacheOutputStream(this->GetSession());
+        const bool replay = in != nullptr && in->FindSection(this->GetListKey().c_str());
+        const SQLRETURN code = Base::Fetch();
+        const bool row = code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO;
+        if (replay && row)
+            this->Serialize(in);
+        else if (out != nullptr && row)
+            this->Serialize(out);
+        return code;
+    }
+
     bool IsPrecache() const { return m_bPrecache; }
     void SetPrecache(bool on) { m_bPrecache = on; }
     // Lists handed to the cache by this load.
@@ -260,6 +294,9 @@ public:
     int PostFetch() override;
     int CreateItem(IMVDBColumnInfo** item) override;
 
+    int Serialize(ICacheOutputStream* out) override;
+    int Serialize(ICacheInputStream* in) override;
+
 protected:
     ~CODBCColumnList() override = default;
 
@@ -317,6 +354,9 @@ public:
     static std::string CleanDefault(const DB_VERSION_INFO& version, const std::string& text,
                                     const std::string& columnType);
 
+    int Serialize(ICacheOutputStream* out) override;
+    int Serialize(ICacheInputStream* in) override;
+
 protected:
     ~CODBCColumnDefaultValueList() override = default;
 
@@ -344,6 +384,9 @@ public:
     bool NeedToCache() override;
     int PostFetch() override;
     int CreateItem(IMVDBColumnIdentityInfo** item) override;
+
+    int Serialize(ICacheOutputStream* out) override;
+    int Serialize(ICacheInputStream* in) override;
 
 protected:
     ~CODBCColumnIdentityList() override = default;
@@ -377,6 +420,9 @@ public:
     int CreateItem(IMVDBColumnIdentityMaxInfo** item) override;
     // The items read, without handing them to the cache.
     CMVDBUnknownList* TakeItems() { return m_pItems.Get(); }
+
+    int Serialize(ICacheOutputStream* out) override;
+    int Serialize(ICacheInputStream* in) override;
 
 protected:
     ~CODBCColumnIdentityMaxList() override = default;
@@ -412,6 +458,10 @@ public:
         name = "DataTypeInfoList";
         return name;
     }
+
+    SQLRETURN Fetch() override;
+    int Serialize(ICacheOutputStream* out) override;
+    int Serialize(ICacheInputStream* in) override;
 
 protected:
     ~CODBCDataTypeInfoList() override = default;
