@@ -35,6 +35,7 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "CREATE TABLE mv_src_b.t_other (id bigserial, ref integer NOT NULL)",
             "CREATE TABLE mv_src_b.\"\xC3\x9Cn\xC3\xAF"
             "code\" (a integer DEFAULT 7)",
+            "COMMENT ON SCHEMA mv_src_b IS 'fixture 1'",
         };
     if (dsn == "mv_mysql")
         return {
@@ -50,6 +51,7 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "CREATE TABLE `fx O'Brien \"W\xC3\xA9ird\"` (id int PRIMARY KEY, name text)",
             "CREATE TABLE `fx with space` (x int DEFAULT 0)",
             "CREATE VIEW fx_view AS SELECT id FROM fx_types",
+            "ALTER TABLE fx_types COMMENT = 'fixture 1'",
         };
     if (dsn == "mv_sqlite")
         return {
@@ -57,7 +59,8 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "DROP TABLE IF EXISTS fx_types",
             "DROP TABLE IF EXISTS \"fx O'Brien \"\"W\xC3\xA9ird\"\"\"",
             "DROP TABLE IF EXISTS \"fx with space\"",
-            "CREATE TABLE fx_types (id integer PRIMARY KEY AUTOINCREMENT, c_varchar varchar(20) DEFAULT "
+            "CREATE TABLE fx_types (/* fixture 1 */ id integer PRIMARY KEY AUTOINCREMENT, c_varchar "
+            "varchar(20) DEFAULT "
             "'abc',"
             " c_num numeric(10,2), c_int int NOT NULL DEFAULT 5, c_text text, c_date date, c_blob blob)",
             "CREATE TABLE \"fx O'Brien \"\"W\xC3\xA9ird\"\"\" (id integer PRIMARY KEY, name text)",
@@ -85,6 +88,31 @@ std::vector<std::string> SourceFixtureTables(const std::string& dsn)
     return {};
 }
 
+namespace
+{
+// How test programs running side by side agree on one fixture: a lock held while it is checked
+// and made, and a marker that says it is there.
+struct FixtureGuard
+{
+    const char* lock;
+    const char* unlock;
+    const char* marker; // a query whose first value holds "fixture 1" once the fixture stands
+};
+
+FixtureGuard GuardOf(const std::string& dsn)
+{
+    if (dsn == "mv_pg")
+        return {"SELECT pg_advisory_lock(724201)", "SELECT pg_advisory_unlock(724201)",
+                "SELECT COALESCE(obj_description(oid, 'pg_namespace'), '') FROM pg_namespace "
+                "WHERE nspname = 'mv_src_b'"};
+    if (dsn == "mv_mysql")
+        return {"SELECT GET_LOCK('mv_source_fixture', 120)", "SELECT RELEASE_LOCK('mv_source_fixture')",
+                "SELECT TABLE_COMMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                "AND TABLE_NAME = 'fx_types'"};
+    return {"BEGIN EXCLUSIVE", "COMMIT", "SELECT sql FROM sqlite_master WHERE name = 'fx_types'"};
+}
+} // namespace
+
 std::string EnsureSourceFixture(const std::string& dsn)
 {
     static std::mutex mutex;
@@ -95,11 +123,29 @@ std::string EnsureSourceFixture(const std::string& dsn)
         return found->second;
     CTestConnection connection;
     std::string failure = connection.Connect(dsn);
-    for (const std::string& sql : SourceFixtureStatements(dsn))
+    const FixtureGuard guard = GuardOf(dsn);
+    if (failure.empty())
     {
-        if (!failure.empty())
-            break;
-        failure = connection.Execute(sql);
+        std::string ignored;
+        failure =
+            dsn == "mv_sqlite" ? connection.Execute(guard.lock) : connection.QueryValue(guard.lock, ignored);
+    }
+    if (failure.empty())
+    {
+        std::string marker;
+        const bool standing = connection.QueryValue(guard.marker, marker).empty() &&
+                              marker.find("fixture 1") != std::string::npos;
+        for (const std::string& sql : standing ? std::vector<std::string>() : SourceFixtureStatements(dsn))
+        {
+            failure = connection.Execute(sql);
+            if (!failure.empty())
+                break;
+        }
+        std::string ignored;
+        if (dsn == "mv_sqlite")
+            connection.Execute(guard.unlock);
+        else
+            connection.QueryValue(guard.unlock, ignored);
     }
     created[dsn] = failure;
     return failure;

@@ -386,10 +386,11 @@ TEST_F(TableColumnsOdbcTest, PrecacheServesEveryTableWithOneQueryPerKind)
     session = precachedSession;
     MvTest::CTestConnection connection;
     ASSERT_EQ(connection.Connect("mv_pg"), "");
-    connection.Execute("DROP TABLE IF EXISTS mv_src_b.t_late");
-    ASSERT_EQ(connection.Execute("CREATE TABLE mv_src_b.t_late (id serial, v varchar(5) DEFAULT 'x')"), "");
-    const auto late = Columns(Table("mv_src_b", "t_late").Get());
-    connection.Execute("DROP TABLE mv_src_b.t_late");
+    connection.Execute("DROP SCHEMA IF EXISTS mv_late CASCADE");
+    ASSERT_EQ(connection.Execute("CREATE SCHEMA mv_late"), "");
+    ASSERT_EQ(connection.Execute("CREATE TABLE mv_late.t_late (id serial, v varchar(5) DEFAULT 'x')"), "");
+    const auto late = Columns(Table("mv_late", "t_late").Get());
+    connection.Execute("DROP SCHEMA mv_late CASCADE");
     ASSERT_EQ(late.size(), 2u);
     EXPECT_EQ(late.at("v").def, "'x'::character varying");
     EXPECT_TRUE(late.at("id").identity);
