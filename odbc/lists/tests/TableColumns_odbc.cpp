@@ -425,16 +425,21 @@ TEST_F(TableColumnsOdbcTest, SecondRequestComesFromTheCacheAndStatusesAreKept)
     EXPECT_EQ(length, 0);
     EXPECT_EQ(info->get_ObjectsFromCash(21, list.GetAddressOf()), 0);
 
-    // A kind answering 300 is not read again in the session, but is in a new one.
-    info->SetReadStructureStatus(25, 300);
+    // SQLite has no default query: the kind answers 300 for the table read first, and for every
+    // other table of the session without a read; a new session reads again.
     IMVDBPtr<IMVDBTableInfo> other = Table("", "fx with space");
+    size_t readFrom = log->trace.size();
+    EXPECT_EQ(other->get_Objects(18, list.GetAddressOf()), 300);
+    EXPECT_EQ(log->trace.find("Read Table", readFrom), std::string::npos);
     int32_t status = 0;
-    EXPECT_TRUE(dynamic_cast<CODBCTableInfo*>(other.Get())->GetReadStructureStatus(25, &status));
+    EXPECT_TRUE(dynamic_cast<CODBCTableInfo*>(other.Get())->GetReadStructureStatus(18, &status));
     EXPECT_EQ(status, 300);
-    EXPECT_EQ(other->get_Objects(25, list.GetAddressOf()), 300);
     Connect("mv_sqlite");
     IMVDBPtr<IMVDBTableInfo> fresh = Table("", "fx with space");
-    EXPECT_FALSE(dynamic_cast<CODBCTableInfo*>(fresh.Get())->GetReadStructureStatus(25, &status));
+    EXPECT_FALSE(dynamic_cast<CODBCTableInfo*>(fresh.Get())->GetReadStructureStatus(18, &status));
+    readFrom = log->trace.size();
+    EXPECT_EQ(fresh->get_Objects(18, list.GetAddressOf()), 300);
+    EXPECT_NE(log->trace.find("Read Table", readFrom), std::string::npos);
 }
 
 // A query class for ReadObjects: the columns of the table, named by the caller.
@@ -496,8 +501,16 @@ TEST_F(TableColumnsOdbcTest, DataTypesFollowTheCatalogOrTheDriver)
         SQLLEN indicator = 0;
         while (SQL_SUCCEEDED(SQLFetch(stmt)))
         {
-            SQLGetData(stmt, 1, SQL_C_CHAR, name, sizeof(name), &indicator);
-            driverTypes.push_back(name);
+            // name:SQL type:size:minimum scale:maximum scale, "-" for NULL
+            std::string row;
+            for (const SQLUSMALLINT column : {1, 2, 3, 14, 15})
+            {
+                name[0] = '\0';
+                SQLGetData(stmt, column, SQL_C_CHAR, name, sizeof(name), &indicator);
+                row += (row.empty() ? "" : ":") +
+                       (indicator == SQL_NULL_DATA ? std::string("-") : std::string(name));
+            }
+            driverTypes.push_back(row);
         }
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
 
@@ -506,12 +519,16 @@ TEST_F(TableColumnsOdbcTest, DataTypesFollowTheCatalogOrTheDriver)
         ASSERT_EQ(direct->Load("", ""), 0);
         std::vector<std::string> read;
         IMVDBPtr<IMVDBDataTypeInfo> type;
-        while (direct->get_Next(type.GetAddressOf()) == 0 && type)
+        const auto describe = [](IMVDBDataTypeInfo* info)
         {
-            unsigned length = 0;
-            type->get_TypeName(name, sizeof(name), &length);
-            read.push_back(name);
-        }
+            const CDataTypeValues& v = dynamic_cast<CDataTypeInfo*>(info)->Values();
+            return v.TypeName + ":" + std::to_string(v.OdbcType) + ":" +
+                   (v.SizeKnown ? std::to_string(v.Size) : "-") + ":" +
+                   (v.MinScaleKnown ? std::to_string(v.MinScale) : "-") + ":" +
+                   (v.MaxScaleKnown ? std::to_string(v.MaxScale) : "-");
+        };
+        while (direct->get_Next(type.GetAddressOf()) == 0 && type)
+            read.push_back(describe(type.Get()));
         EXPECT_EQ(read, driverTypes);
 
         Connect(dsn);
@@ -527,16 +544,7 @@ TEST_F(TableColumnsOdbcTest, DataTypesFollowTheCatalogOrTheDriver)
             {
                 if (!type)
                     continue;
-                unsigned length = 0;
-                type->get_TypeName(name, sizeof(name), &length);
-                names.push_back(name);
-                if (!catalog)
-                {
-                    int32_t size = 0;
-                    EXPECT_TRUE(type->get_Length(&size) == 0 || type->get_Precision(&size) == 0 ||
-                                type->get_Length(&size) == 300)
-                        << name;
-                }
+                names.push_back(describe(type.Get()));
             }
             if (catalog)
                 EXPECT_EQ(names.size(),
