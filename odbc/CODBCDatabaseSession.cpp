@@ -842,3 +842,8 @@ int CODBCDatabaseSession::get_Objects(int32_t kind, const char* catalog, const c
     m_queryBuilder.UseOdbcFunctions = !useOdbcFunctions;
     return SessionGetObjects(this, kind, catalog, schema, name, list, flags, nullptr);
 }
+
+int CODBCDatabaseSession::get_DataTypes(IMVDBListT<IMVDBDataTypeInfo>** list)
+{
+    return SessionGetDataTypes(this, list);
+}

@@ -2,6 +2,12 @@
 // source look-ups use (upper case, parenthesised groups emptied).
 #include "TypeMapping.h"
 
+#include <strings.h>
+
+#include <cstring>
+
+#include <unordered_map>
+
 #include <cctype>
 
 std::string ExtractTypeParams(const std::string& typeName, std::string& params)
@@ -34,6 +40,40 @@ std::string GetTypeNameWithoutParams(const std::string& typeName)
 {
     std::string params;
     return ExtractTypeParams(typeName, params);
+}
+
+namespace
+{
+const std::unordered_map<int32_t, int32_t>& InitOdbcTypeMap()
+{
+    static const std::unordered_map<int32_t, int32_t> map = {
+        {1, 0},    {12, 1},   {-1, 3},   {-8, 6},   {-9, 7},   {-10, 8},  {3, 22},   {2, 23},
+        {5, 30},   {4, 31},   {7, 37},   {6, 38},   {8, 40},   {-7, 24},  {-6, 29},  {-5, 32},
+        {-2, 14},  {-3, 15},  {-4, 18},  {9, 41},   {91, 41},  {10, 42},  {92, 42},  {11, 46},
+        {93, 46},  {101, 51}, {107, 52}, {102, 53}, {103, 54}, {108, 55}, {109, 56}, {110, 57},
+        {104, 58}, {111, 59}, {112, 60}, {105, 61}, {113, 62}, {106, 63}, {-11, 91}};
+    return map;
+}
+} // namespace
+
+int32_t OdbcTypeToInternalType(int32_t odbcType)
+{
+    const auto& map = InitOdbcTypeMap();
+    const auto found = map.find(odbcType);
+    return found == map.end() ? -1 : found->second;
+}
+
+int32_t ResolveSourceDataType(DB_VERSION_INFO key, int32_t odbcType, const std::string& typeName,
+                              int32_t length, int32_t precision, int32_t scale)
+{
+    const int32_t id = SourceDataType(key, typeName, length, precision, scale);
+    if (id != -1)
+        return id;
+    if (strcasecmp(typeName.c_str(), "SMALLMONEY") == 0)
+        return 48;
+    if (strcasecmp(typeName.c_str(), "MONEY") == 0)
+        return 49;
+    return OdbcTypeToInternalType(odbcType);
 }
 
 int32_t SourceDataType(DB_VERSION_INFO key, const std::string& typeName, int32_t length, int32_t precision,
@@ -91,4 +131,165 @@ int32_t GetInternalTypeSizeKind(int32_t typeId)
 int32_t GetInternalTypeIdByName(const std::string& name)
 {
     return GetTypeCatalogRegistry().GetInternalTypeIdByName(name);
+}
+
+std::string GetTargetColumnDataType(DB_VERSION_INFO key, int32_t typeId, int32_t length, int32_t precision,
+                                    int32_t scale, bool identity)
+{
+    if (identity && key.primary.DbmsType == 5)
+        return typeId == 30 ? "SMALLIDENTITY" : "IDENTITY";
+    if (identity && key.primary.DbmsType == 3)
+        return "NUMERIC";
+    return GetTargetDataType(key, typeId, length, precision, scale);
+}
+
+namespace
+{
+bool EqualsNoCase(const std::string& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// The decimal number at position at (advanced past it); false when no digit stands there.
+bool ReadNumber(const std::string& text, size_t& at, int32_t& value)
+{
+    const size_t start = at;
+    long long number = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && number < 1000000000)
+        number = number * 10 + (text[at++] - '0');
+    if (at == start)
+        return false;
+    value = static_cast<int32_t>(number);
+    return true;
+}
+
+bool EndsNumber(const std::string& text, size_t at, const char* enders)
+{
+    return at >= text.size() || std::strchr(enders, text[at]) != nullptr;
+}
+
+void RemoveAll(std::string& text, const std::string& what)
+{
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
+        text.erase(at, what.size());
+}
+} // namespace
+
+void AdjustColumnDataType(DB_VERSION_INFO key, std::string& typeName, int32_t& length, bool& lengthSet,
+                          int32_t& scale, bool& scaleSet, int32_t& leading, bool& leadingSet)
+{
+    std::string params;
+    std::string name = ExtractTypeParams(typeName, params);
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (EqualsNoCase(name, "TIMESTAMP()"))
+        name = "TIMESTAMP";
+    const DbmsDescriptor& d = key.primary;
+    bool forBitData = true;
+    switch (d.DbmsType)
+    {
+    case 2:
+        RemoveAll(name, " IDENTITY");
+        if (static_cast<uint32_t>(d.MajorVersion) >= 9 && lengthSet && length == 0)
+        {
+            const bool varchar =
+                name.find("VARCHAR") != std::string::npos && name.find("LONG VARCHAR") == std::string::npos;
+            const bool varbinary = name.find("VARBINARY") != std::string::npos &&
+                                   name.find("LONG VARBINARY") == std::string::npos;
+            if (varchar || varbinary)
+                length = 2147483647;
+        }
+        break;
+    case 3:
+        if (d.SubType == 1)
+            RemoveAll(name, " IDENTITY");
+        else
+            forBitData = false;
+        break;
+    case 6:
+    {
+        lengthSet = scaleSet = leadingSet = false;
+        if (EqualsNoCase(name, "DECIMAL") && scale == 255)
+        {
+            scale = 0;
+            scaleSet = true;
+        }
+        static const char* const plain[] = {
+            "INTERVAL YEAR() TO YEAR",    "INTERVAL YEAR() TO MONTH",    "INTERVAL MONTH() TO MONTH",
+            "INTERVAL DAY() TO DAY",      "INTERVAL DAY() TO HOUR",      "INTERVAL DAY() TO MINUTE",
+            "INTERVAL DAY() TO SECOND",   "INTERVAL HOUR() TO HOUR",     "INTERVAL HOUR() TO MINUTE",
+            "INTERVAL HOUR() TO SECOND",  "INTERVAL MINUTE() TO MINUTE", "INTERVAL MINUTE() TO SECOND",
+            "INTERVAL SECOND() TO SECOND"};
+        static const char* const fraction[] = {
+            "INTERVAL DAY() TO FRACTION()", "INTERVAL HOUR() TO FRACTION()",
+            "INTERVAL MINUTE() TO FRACTION()", "INTERVAL SECOND() TO FRACTION()"};
+        size_t at = 0;
+        for (const char* form : plain)
+            if (name == form && ReadNumber(params, at, leading))
+                leadingSet = EndsNumber(params, at, ";.");
+        for (const char* form : fraction)
+        {
+            at = 0;
+            if (name != form || !ReadNumber(params, at, leading) || !EndsNumber(params, at, ";."))
+                continue;
+            leadingSet = true;
+            if (at < params.size() && params[at] == '.')
+            {
+                ++at;
+                ReadNumber(params, at, scale);
+            }
+            ++at;
+            if (ReadNumber(params, at, scale))
+                scaleSet = EndsNumber(params, at, ";");
+        }
+        break;
+    }
+    case 0:
+        if (d.SubType == 1 && name == "LONG VARCHAR" && length < 32673)
+            name = "VARCHAR";
+        if (d.SubType == 2)
+            while (!name.empty() && (name.back() == '(' || name.back() == ')'))
+                name.pop_back();
+        break;
+    case 7:
+    case 8:
+    case 9:
+    case 32:
+        if ((name == "CHARACTER VARYING" || name == "VARCHAR") && !lengthSet)
+        {
+            length = 4000;
+            lengthSet = true;
+        }
+        break;
+    case 1:
+    {
+        size_t at = 0;
+        if (name == "BFILE")
+            length = 255;
+        else if (name == "ROWID" || name == "UROWID")
+            length = 18;
+        else if (name == "INTERVAL YEAR() TO MONTH" && ReadNumber(params, at, leading))
+            leadingSet = EndsNumber(params, at, ";");
+        else if (name == "INTERVAL DAY() TO SECOND()" && ReadNumber(params, at, leading))
+        {
+            leadingSet = EndsNumber(params, at, ";");
+            if (leadingSet && at < params.size())
+            {
+                ++at;
+                if (ReadNumber(params, at, scale))
+                    scaleSet = at >= params.size() || (params[at] == ';' && at + 1 == params.size());
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (forBitData && (d.DbmsType == 0 || d.DbmsType == 10 || d.DbmsType == 30))
+    {
+        if (name == "CHARACTER () FOR BIT DATA")
+            name = "CHARACTER() FOR BIT DATA";
+        else if (name == "VARCHAR () FOR BIT DATA")
+            name = "VARCHAR() FOR BIT DATA";
+    }
+    typeName = name;
 }

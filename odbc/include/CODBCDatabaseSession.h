@@ -84,6 +84,8 @@ public:
     }
     int FindCachedObjects(int32_t kind, const char* first, const char* second, const char* third,
                           IMVDBListT<IMVDBUnknown>** list, int32_t flags);
+    // Precache marks and unsupported kinds of the table readers.
+    CTableReadState& GetTableReadState() { return m_tableReadState; }
 
 protected:
     // Cached lists go before the registry of the container, which lets the objects go.
@@ -123,6 +125,7 @@ protected:
     std::string m_driverDescription;
     std::string m_odbcVersion;
     CSessionObjectCache m_objectCache;
+    CTableReadState m_tableReadState;
 };
 
 class CODBCDatabaseSession : public CDatabaseSession
@@ -166,6 +169,7 @@ public:
     int get_Objects(int32_t kind, const char* catalog, const char* schema, const char* name,
                     IMVDBListT<IMVDBObjectInfo>** list, int32_t flags) override;
     using CDatabaseSession::get_Objects;
+    int get_DataTypes(IMVDBListT<IMVDBDataTypeInfo>** list) override;
 
     // List forms of the query request.
     std::string GetQuery(int queryType, int objectKind, const std::string& spare,

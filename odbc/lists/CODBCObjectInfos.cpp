@@ -1,5 +1,6 @@
 // XML escaping, the on-demand body XML of infos and the per-kind info factory.
 #include "CODBCObjectInfos.h"
+#include "CODBCTableInfo.h"
 
 #include "IMVDBDatabaseInfo.h"
 #include "MVDBMain.h"
@@ -188,6 +189,9 @@ int CreateODBCObjectInfo(IMVDBDatabaseInfo2* session, int kind, IMVDBObjectInfo*
     IMVDBObjectInfo* created = nullptr;
     switch (kind)
     {
+    case 0:
+        created = new CODBCTableInfo(session);
+        break;
     case 2:
         created = new CODBCViewInfo(session);
         break;

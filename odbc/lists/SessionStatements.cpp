@@ -1,7 +1,9 @@
 // Session operations over the lists and query runners.
 #include "SessionStatements.h"
 
+#include "CODBCColumnLists.h"
 #include "CODBCObjectWithBodyListT.h"
+#include "CODBCTableInfo.h"
 #include "CODBCQueryRunners.h"
 #include "SessionObjectCache.h"
 
@@ -10,6 +12,9 @@ CODBCObjectList* CreateObjectWithBodyList(CODBCDatabaseSession* session, int kin
     CODBCObjectList* list = nullptr;
     switch (kind)
     {
+    case 0:
+        list = new CODBCTableList(session);
+        break;
     case 2:
         list = new CODBCViewList(session);
         break;
@@ -193,6 +198,67 @@ int SessionGetObjects(CODBCDatabaseSession* session, int32_t kind, const char* c
         if (loaded < 0 || loaded == 300)
             return loaded;
         return objects->QueryInterface(MVDBListId<IMVDBObjectInfo>::Get(), reinterpret_cast<void**>(list));
+    }
+    catch (int code)
+    {
+        return code;
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}
+
+int SessionGetDataTypes(CODBCDatabaseSession* session, IMVDBListT<IMVDBDataTypeInfo>** list)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::get_DataTypes");
+    if (list == nullptr)
+        return -4;
+    *list = nullptr;
+    try
+    {
+        // The product's source catalog first.
+        IMVDBPtr<CDataTypeInfoList> catalog(new CDataTypeInfoList(session));
+        int result = catalog->Load();
+        if (result != 300)
+        {
+            if (result < 0)
+                return result;
+            return catalog->QueryInterface(MVDBListId<IMVDBDataTypeInfo>::Get(),
+                                           reinterpret_cast<void**>(list));
+        }
+        // Then what the driver reported before in this session.
+        IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
+        result = session->GetCachedObjects(1, "", "", "", cached.GetAddressOf(), 0);
+        if (result < 0)
+            return result;
+        if (result == 0)
+        {
+            IMVDBPtr<CCachedItemList<IMVDBDataTypeInfo>> view(
+                new CCachedItemList<IMVDBDataTypeInfo>(cached.Get()));
+            return view->QueryInterface(MVDBListId<IMVDBDataTypeInfo>::Get(), reinterpret_cast<void**>(list));
+        }
+        // Then the driver's own type information, read whole and cached.
+        IMVDBPtr<CODBCDataTypeInfoList> types(new CODBCDataTypeInfoList(session));
+        result = types->Load("", "");
+        if (result < 0 || result == 300)
+            return result;
+        for (;;)
+        {
+            IMVDBPtr<IMVDBDataTypeInfo> item;
+            result = types->get_Next(item.GetAddressOf());
+            if (result < 0)
+                return result;
+            if (result == 100)
+                break;
+        }
+        // The whole list went to the cache at its end; the caller reads it from there.
+        result = session->GetCachedObjects(1, "", "", "", cached.GetAddressOf(), 0);
+        if (result != 0)
+            return result < 0 ? result : -1;
+        IMVDBPtr<CCachedItemList<IMVDBDataTypeInfo>> view(
+            new CCachedItemList<IMVDBDataTypeInfo>(cached.Get()));
+        return view->QueryInterface(MVDBListId<IMVDBDataTypeInfo>::Get(), reinterpret_cast<void**>(list));
     }
     catch (int code)
     {

@@ -16,6 +16,20 @@ std::string GetTypeNameWithoutParams(const std::string& typeName);
 // Internal type id of a source column type for a length and scale; -1 when the name is unknown.
 int32_t SourceDataType(DB_VERSION_INFO key, const std::string& typeName, int32_t length, int32_t precision,
                        int32_t scale);
+// Internal type id of a column or driver type: the source catalog first, then "SMALLMONEY" 48 and
+// "MONEY" 49, then the driver's ODBC SQL type code; -1 when none of them knows the type.
+int32_t ResolveSourceDataType(DB_VERSION_INFO key, int32_t odbcType, const std::string& typeName,
+                              int32_t length, int32_t precision, int32_t scale);
+// Target type text of a column: identity columns of Pervasive ("SMALLIDENTITY", "IDENTITY") and
+// Sybase ("NUMERIC") targets, else GetTargetDataType.
+std::string GetTargetColumnDataType(DB_VERSION_INFO key, int32_t typeId, int32_t length, int32_t precision,
+                                    int32_t scale, bool identity);
+// Normalises a column type as a driver of the source product reports it: the name becomes its
+// type-name key and length, scale and leading precision (each with its present flag) are adjusted.
+void AdjustColumnDataType(DB_VERSION_INFO key, std::string& typeName, int32_t& length, bool& lengthSet,
+                          int32_t& scale, bool& scaleSet, int32_t& leading, bool& leadingSet);
+// Internal type id of an ODBC SQL type code; -1 when the code is not in the table.
+int32_t OdbcTypeToInternalType(int32_t odbcType);
 // Appends the target rows of an internal type id (see CTypeCatalogRegistry::FindTargetTypes).
 void FindTargetTypes(DB_VERSION_INFO key, int32_t typeId, int32_t length, int32_t precision, int32_t scale,
                      std::vector<const TargetTypeRecord*>& out, bool collectTooSmall);

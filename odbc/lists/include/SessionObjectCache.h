@@ -5,10 +5,20 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "CMVDBUnknownList.h"
 #include "IMVDBObjectInfo.h"
+
+// What the table readers of one session remember: the kinds read for all tables at once and the
+// tables such a read covered, and the kinds the product has no query for (300).
+struct CTableReadState
+{
+    std::set<int32_t> precached;
+    std::map<int32_t, std::set<std::string>> covered;
+    std::map<int32_t, int> notSupported;
+};
 
 class CSessionObjectCache
 {
@@ -50,6 +60,29 @@ class CCachedObjectList : public CMVDBListT<IMVDBObjectInfo>
 public:
     explicit CCachedObjectList(IMVDBListT<IMVDBUnknown>* items) : m_items(items) {}
     int get_Next(IMVDBObjectInfo** item) override;
+    int Reset() override { return m_items->Reset(); }
+    int get_Length(int* count) override { return m_items->get_Length(count); }
+
+private:
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> m_items;
+};
+
+// A list of items of interface I over a cached list.
+template <class I> class CCachedItemList : public CMVDBListT<I>
+{
+public:
+    explicit CCachedItemList(IMVDBListT<IMVDBUnknown>* items) : m_items(items) {}
+    int get_Next(I** item) override
+    {
+        if (item == nullptr)
+            return -4;
+        *item = nullptr;
+        IMVDBPtr<IMVDBUnknown> next;
+        const int result = m_items->get_Next(next.GetAddressOf());
+        if (result != 0 || !next)
+            return result;
+        return next->QueryInterface(I::GetIDI(), reinterpret_cast<void**>(item));
+    }
     int Reset() override { return m_items->Reset(); }
     int get_Length(int* count) override { return m_items->get_Length(count); }
 

@@ -28,3 +28,6 @@ int SessionGetTableRowCount(CODBCDatabaseSession* session, const char* table, in
 int SessionGetObjects(CODBCDatabaseSession* session, int32_t kind, const char* catalog, const char* schema,
                       const char* name, IMVDBListT<IMVDBObjectInfo>** list, int32_t flags,
                       const MVDBObjectListFactory& factory);
+// The product's data types: its source catalog, else the driver's type information (read once per
+// session and cached under kind 1).
+int SessionGetDataTypes(CODBCDatabaseSession* session, IMVDBListT<IMVDBDataTypeInfo>** list);

@@ -1,6 +1,7 @@
 // Record and replay of list loads: the section key tells every request apart, and a run recorded on
 // the PostgreSQL test database replays on a session without a connection.
 #include "ListTestSupport.h"
+#include "SourceFixtures.h"
 
 #include "CODBCQueryRunners.h"
 
@@ -159,6 +160,70 @@ TEST_F(RecordReplayOdbcTest, RunRecordedOnTheServerReplaysWithoutAConnection)
     EXPECT_EQ(replayed.failed, recorded.failed);
     EXPECT_EQ(replayed.rows, recorded.rows);
     EXPECT_EQ(replayed.otherRows, recorded.otherRows);
+    EXPECT_EQ(offline->GetConnectionHandle(), nullptr);
+}
+
+// The columns of a table as "name|type|default|identity|maximum" lines.
+std::vector<std::string> ColumnLines(CODBCDatabaseSession* session)
+{
+    std::vector<std::string> lines;
+    IMVDBPtr<IMVDBObjectInfo> object;
+    if (session->create_new_object(object.GetAddressOf(), 0) != 0)
+        return lines;
+    object->set_Schema("mv_src_a");
+    object->set_Name("t_types");
+    IMVDBPtr<IMVDBTableInfo> table;
+    object->QueryInterface(IMVDBTableInfo::GetIDI(), table.GetVoidAddressOf());
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> list;
+    if (!table || table->get_Objects(17, list.GetAddressOf()) != 0 || !list)
+        return lines;
+    IMVDBPtr<IMVDBUnknown> item;
+    while (list->get_Next(item.GetAddressOf()) == 0 && item)
+    {
+        IMVDBPtr<IMVDBColumnInfo> column;
+        item->QueryInterface(IMVDBColumnInfo::GetIDI(), column.GetVoidAddressOf());
+        char name[256] = {0};
+        char value[256] = {0};
+        unsigned length = 0;
+        column->get_ColumnName(name, sizeof(name), &length);
+        column->get_DefaultValue(value, sizeof(value), &length);
+        IMVDBPtr<IMVDBDataTypeInfo> type;
+        column->get_DataTypeInfo(type.GetAddressOf());
+        int32_t id = -2;
+        type->get_DataType(&id);
+        bool identity = false;
+        long maximum = -1;
+        ::GetParam(column.Get(), "IsIdentity", &identity);
+        ::GetParam(column.Get(), "IdentityMax", &maximum);
+        lines.push_back(std::string(name) + "|" + std::to_string(id) + "|" + value + "|" +
+                        (identity ? "1" : "0") + "|" + std::to_string(maximum));
+    }
+    return lines;
+}
+
+TEST_F(RecordReplayOdbcTest, ColumnReadsReplayWithoutAConnection)
+{
+    ASSERT_EQ(MvTest::EnsureSourceFixture("mv_pg"), "");
+    IMVDBPtr<CODBCDatabaseSession> live(new CODBCDatabaseSession());
+    live->SetDataSourceName("mv_pg");
+    live->SetUserName(EnvText("MV_TEST_USER").c_str());
+    live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(live->Connect(), 0);
+    CMemoryRecord record;
+    live->SetOutputStream(&record);
+    const std::vector<std::string> recorded = ColumnLines(live.Get());
+    live->SetOutputStream(nullptr);
+    ASSERT_EQ(recorded.size(), 22u);
+    EXPECT_EQ(recorded[0], "id|31||1|105");
+
+    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
+    DB_VERSION_INFO version;
+    ASSERT_EQ(live->get_DbmsVersion(&version), 0);
+    offline->set_DbmsVersion(&version);
+    CMemoryReplay replay(record.sections);
+    offline->SetInputStream(&replay);
+    EXPECT_EQ(ColumnLines(offline.Get()), recorded);
+    offline->SetInputStream(nullptr);
     EXPECT_EQ(offline->GetConnectionHandle(), nullptr);
 }
 

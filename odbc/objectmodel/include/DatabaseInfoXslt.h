@@ -11,3 +11,8 @@ constexpr const char* MVDB_DATABASE_INFO_NAMESPACE = "urn:DatabaseInfo";
 // Every function of the extension object bound to info (no reference is taken: the transform
 // runs while the caller holds info).
 xml::XsltExtensionObject MakeDatabaseInfoExtension(IMVDBDatabaseInfo2* info);
+
+// How "NormalizeIdentifier" folds a name for a database info (the identifier rules live with the
+// sessions); without one the name is answered unchanged.
+typedef std::string (*MVDBIdentifierNormalizer)(IMVDBDatabaseInfo2* info, const std::string& name);
+void SetDatabaseInfoIdentifierNormalizer(MVDBIdentifierNormalizer normalizer);

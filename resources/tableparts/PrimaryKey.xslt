@@ -1,0 +1,42 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+                xmlns:db="urn:DatabaseInfo" exclude-result-prefixes="db">
+  <xsl:output method="text"/>
+  <xsl:param name="object"/>
+  <xsl:param name="tr_schema"/>
+  <xsl:param name="tr_object"/>
+  <!-- Without the database-info context (a plain XSLT processor) no row is read. -->
+  <xsl:variable name="source">
+    <xsl:if test="function-available('db:GetSourceDatabase')"><xsl:value-of select="db:GetSourceDatabase()"/></xsl:if>
+  </xsl:variable>
+  <!-- One PrimaryKey per table name; attached with its last column row. -->
+  <xsl:template match="/">
+    <xsl:for-each select="//Row[@table_name != '']">
+      <xsl:variable name="row" select="."/>
+      <xsl:if test="not(preceding-sibling::Row[@table_name = $row/@table_name])">
+        <xsl:variable name="id" select="db:CreateScriptObject('PrimaryKey')"/>
+        <xsl:variable name="name">
+          <xsl:choose>
+            <xsl:when test="$source = 'INTERBASE'"><xsl:value-of select="normalize-space(@pk_name)"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="@pk_name"/></xsl:otherwise>
+          </xsl:choose>
+        </xsl:variable>
+        <xsl:value-of select="db:AddAtribute($id, 'name', string($name))"/>
+        <xsl:value-of select="db:AddAtribute($id, 'schema', $tr_schema)"/>
+        <xsl:value-of select="db:AddAtribute($id, 'object', $tr_object)"/>
+        <xsl:variable name="columns" select="../Row[@table_name = $row/@table_name and @column_name != '' and ($source != 'ACCESS' or db:RegExpTest(string(@index_name), 'PRIMARYKEY', 'i'))]"/>
+        <xsl:for-each select="$columns">
+          <xsl:variable name="ref" select="db:CreateScriptObject('REFERENCE')"/>
+          <xsl:choose>
+            <xsl:when test="$source = 'INTERBASE'"><xsl:value-of select="db:AddAtribute($ref, 'column', normalize-space(@column_name))"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="db:AddAtribute($ref, 'column', string(@column_name))"/></xsl:otherwise>
+          </xsl:choose>
+          <xsl:value-of select="db:AddChildObject($id, $ref)"/>
+          <xsl:if test="position() = last()">
+            <xsl:value-of select="db:AddScriptToTable($object, $id)"/>
+          </xsl:if>
+        </xsl:for-each>
+      </xsl:if>
+    </xsl:for-each>
+  </xsl:template>
+</xsl:stylesheet>
