@@ -4,6 +4,7 @@
 #include "MVDBModule.h"
 
 #include <iconv.h>
+#include <strings.h>
 
 #include <cctype>
 #include <cerrno>
@@ -170,6 +171,15 @@ std::string GetAnsiCodePage()
     MV_PROFILE_SCOPE("GetAnsiCodePage");
     std::lock_guard<std::mutex> lock(g_pageLock);
     return g_ansiPage;
+}
+
+bool IsAnsiCodePage932()
+{
+    const std::string cp = GetAnsiCodePage();
+    for (const char* name : {"CP932", "932", "SHIFT_JIS", "SHIFT-JIS", "SJIS", "MS932", "WINDOWS-31J"})
+        if (strcasecmp(cp.c_str(), name) == 0)
+            return true;
+    return false;
 }
 
 bool ConvertCodePage(const std::string& text, const char* from, const char* to, std::string& out,

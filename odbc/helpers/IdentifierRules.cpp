@@ -486,15 +486,6 @@ std::string LowerCaseText(const std::string& text)
     return result;
 }
 
-bool IsAnsiCodePage932()
-{
-    const std::string cp = GetAnsiCodePage();
-    for (const char* name : {"CP932", "SHIFT_JIS", "SHIFT-JIS", "SJIS", "MS932", "WINDOWS-31J"})
-        if (strcasecmp(cp.c_str(), name) == 0)
-            return true;
-    return false;
-}
-
 std::string NormalizeIdentifierCase(const std::string& name, IMVDBIdentifierInfo* session,
                                     IMVDBIdentifierInfo* target)
 {

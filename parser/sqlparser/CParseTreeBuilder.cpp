@@ -28,14 +28,6 @@ std::string Printf(const char* format, int a)
 
 } // namespace
 
-bool IsAnsiCodePage932()
-{
-    std::string name = GetAnsiCodePage();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    return name == "CP932" || name == "932" || name == "WINDOWS-31J" || name == "MS932" ||
-           name == "SHIFT_JIS" || name == "SJIS";
-}
-
 bool IsParserProgram()
 {
     char path[4096];

@@ -8,6 +8,8 @@
 void SetAnsiCodePage(const std::string& name);
 // The current ANSI code page name.
 std::string GetAnsiCodePage();
+// True when the ANSI code page is Japanese code page 932 under any of its names.
+bool IsAnsiCodePage932();
 
 // ANSI text to wide characters; empty on a conversion failure.
 std::wstring AnsiToWide(const std::string& text);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "MVECodePage.h"
 #include "DbmsDescriptor.h"
 
 class IMVDBIdentifierInfo;
@@ -52,8 +53,6 @@ void LowerCaseUtf8(std::string& text);
 // Upper-/lower-cases a text: UTF-8 when it is valid UTF-8, else in the ANSI code page.
 std::string UpperCaseText(const std::string& text);
 std::string LowerCaseText(const std::string& text);
-// True when the process's ANSI code page is the Japanese one (932).
-bool IsAnsiCodePage932();
 
 // Splits at the first dot outside delimiters; delimiters stay part of the outputs.
 void SplitQualifiedName(const std::string& qualified, std::string& schema, std::string& name,

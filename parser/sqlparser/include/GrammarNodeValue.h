@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "MVECodePage.h"
+
 struct GrammarFragment
 {
     std::string text;
@@ -79,7 +81,5 @@ private:
     bool m_reportPrinted = false;
 };
 
-// True when the process's ANSI code page is 932 (Japanese).
-bool IsAnsiCodePage932();
 // True when the running program is the parser program.
 bool IsParserProgram();
