@@ -99,6 +99,18 @@ public:
                            const std::string& sourceDb);
     void StartImport(CMVCommandLineParser* parser, const char* generalCommandFile, const char* outputFolder);
 
+    // Run reports. The path of a report file: "main" (migrava_report.html), "detailed"
+    // (migrava_detailed_report.html), "NormalizeName" (NormalizeNameReport.xml), else type + ".html",
+    // in the report folder (relative to the output folder, or absolute).
+    std::string GetReportFilePath(const std::string& type);
+
+    // SQL texts for a table of the source; empty for a null table.
+    void GetSelectQuery(IMVDBTableInfo* table, bool bareName, std::string& text);
+    void GetCountQuery(IMVDBTableInfo* table, bool bareName, std::string& text);
+    void GetSizeQuery(IMVDBTableInfo* table, std::string& text);
+    std::string GetSelectList(IMVDBTableInfo* table);
+    void GetTableNames(IMVDBTableInfo* table, std::string& schema, std::string& name);
+
     // IMigravaCallback
     std::string GetOutTableName(IMVDBObjectInfo* object, int nameOnly, bool withSchema) override;
     std::string GetSchemaName(IMVDBObjectInfo* object) override;
