@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "DbmsCatalog.h"
+#include "IdentifierRules.h"
 #include "Migrava.h"
 #include "NormalizeName.h"
 #include "ObjectTexts.h"
@@ -80,7 +81,14 @@ std::string TableStatistics::Normalize(const std::string& name, int kind) const
         return name;
     IMVDBPtr<IMVDBIdentifierInfo> info;
     m_database->QueryInterface(IMVDBIdentifierInfo::GetIDI(), info.GetVoidAddressOf());
-    return m_database->get_NormalizeName()->PrepareSingleObjectNameSource(name, kind, info.Get());
+    const std::string prepared =
+        m_database->get_NormalizeName()->PrepareSingleObjectNameSource(name, kind, info.Get());
+    if (UnquoteIdentifier(prepared) == name)
+        return prepared;
+    // The normaliser adjusts characters for a name it writes; a name read from the source must
+    // stay the stored one, so it is delimited as it is.
+    const DB_VERSION_INFO product = GetDatabaseDbmsVersion(info.Get());
+    return DelimitIdentifier(name, GetIdentifierOpenQuote(product), GetIdentifierCloseQuote(product));
 }
 
 void TableStatistics::GetTableNames(IMVDBTableInfo* table, std::string& schema, std::string& name) const

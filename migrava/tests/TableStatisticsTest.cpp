@@ -127,6 +127,9 @@ TEST(TableStatisticsTest, AnsiSchemaBareNamesAndNoTable)
     EXPECT_EQ("select * from t1", texts.bareSelect);
     IMVDBPtr<CTestTable> bare(new CTestTable("", "T"));
     EXPECT_EQ("select * from T", Build(Product(2), bare.Get()).select);
+    // A name the normaliser would rewrite for a target keeps its stored characters.
+    IMVDBPtr<CTestTable> odd(new CTestTable("", "o'brien`s"));
+    EXPECT_EQ("select count(*) from `o'brien``s`", Build(Product(4), odd.Get()).count);
     // PostgreSQL folds unquoted names to lower case: the normaliser keeps the name's case.
     EXPECT_EQ("select * from \"T\"", Build(Product(7), bare.Get()).select);
     const TableStatistics statistics(Product(0, 0), nullptr);
