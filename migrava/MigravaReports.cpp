@@ -1,44 +1,55 @@
-// The run's report files: where each one is written.
-#include <strings.h>
-
+// The run's report files as the driver writes them: the writer over the run's folders, facts,
+// source session, report manager and reporting stylesheet.
 #include "Migrava.h"
 #include "MVDBModule.h"
+#include "ReportManager.h"
+#include "ReportWriter.h"
 
-namespace
+ReportWriter Migrava::MakeReportWriter()
 {
-
-// a and b joined by one "/".
-std::string JoinPath(const std::string& a, const std::string& b)
-{
-    if (a.empty())
-        return b;
-    if (b.empty())
-        return a;
-    return a.back() == '/' ? a + b : a + "/" + b;
+    ReportRunInfo run;
+    run.outputFolder = m_outputFolder;
+    run.reportFolder = m_reportFolder;
+    run.dataSource = m_dataSource;
+    run.version = GetProgramBanner();
+    if (m_session && m_sessionConnected)
+        run.sourceConnection = GetConnectInfo(m_session.Get());
+    run.targetDatabaseName = m_targetDatabaseName;
+    run.targetServerName = m_targetHost;
+    run.targetDbms = m_targetDisplayName;
+    run.targetVersion = m_targetVersionText;
+    run.startTime = m_startTime;
+    return ReportWriter(run, m_session.Get(), *ReportManager::Factory(this), m_reportTransformer);
 }
-
-} // namespace
 
 std::string Migrava::GetReportFilePath(const std::string& type)
 {
     MV_PROFILE_SCOPE("Migrava::GetReportFilePath");
-    // A setting written on Windows (".\reports") names the same folder here.
-    std::string folder = m_reportFolder;
-    for (char& c : folder)
-        if (c == '\\')
-            c = '/';
-    if (folder.compare(0, 2, "./") == 0)
-        folder.erase(0, 2);
-    const std::string base =
-        !folder.empty() && folder.front() == '/' ? folder : JoinPath(m_outputFolder, folder);
-    std::string file;
-    if (strcasecmp(type.c_str(), "main") == 0)
-        file = "migrava_report.html";
-    else if (strcasecmp(type.c_str(), "detailed") == 0)
-        file = "migrava_detailed_report.html";
-    else if (strcasecmp(type.c_str(), "NormalizeName") == 0)
-        file = "NormalizeNameReport.xml";
-    else
-        file = type + ".html";
-    return JoinPath(base, file);
+    return ::GetReportFilePath(m_outputFolder, m_reportFolder, type);
+}
+
+void Migrava::WriteReportHTML(int)
+{
+    MakeReportWriter().WriteReportHTML(m_translatorReport);
+}
+
+void Migrava::WriteStatHtmlReport(int)
+{
+    MakeReportWriter().WriteStatHtmlReport();
+}
+
+void Migrava::WriteReport(const std::string& path, const std::string& xml, const std::string& type,
+                          const std::string& scriptName)
+{
+    MakeReportWriter().WriteReport(path, xml, type, scriptName);
+}
+
+std::string Migrava::GetExecInfoXml()
+{
+    return MakeReportWriter().GetExecInfoXml();
+}
+
+std::string Migrava::GetConvertedObjectReportXml(const std::string& kind)
+{
+    return MakeReportWriter().GetConvertedObjectReportXml(kind);
 }
