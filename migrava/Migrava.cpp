@@ -17,6 +17,7 @@
 #include "MVProfile.h"
 #include "MVXslt.h"
 #include "OptionRecordList.h"
+#include "ReportManager.h"
 
 std::string GetProgramDescription();
 
@@ -400,7 +401,7 @@ int Migrava::Make()
 
     TraceNotBuilt("Migrava::GetTranslatorReportXML");
     TraceNotBuilt("Migrava::CopyUnchangedFiles");
-    TraceNotBuilt("Migrava::WriteReportHTML");
+    WriteReportHTML(0);
     if (!m_trace)
         DeletePath(m_outputFolder + "tmp_convert_sql", false);
 
@@ -429,7 +430,18 @@ int Migrava::Make()
         LogPrint(("\nDisconnected from " + m_dataSource + ".\n").c_str());
     else
         LogPrint("\n\n");
-    TraceNotBuilt("ReportManager::GetSummaryReport");
+    ReportManager* reports = ReportManager::Factory(this);
+    reports->ClearTotals();
+    for (int kind = 0; kind < kObjectKindCount; ++kind)
+    {
+        std::string summary;
+        reports->GetSummaryReport(summary, false, kind, true);
+        if (!summary.empty())
+        {
+            LogPrint(summary.c_str());
+            LogPrint("\n");
+        }
+    }
     TraceNotBuilt("PrintParserErrorSummary");
     char when[64] = "";
     const time_t now = std::time(nullptr);
@@ -452,7 +464,7 @@ int Migrava::Make()
     if (m_dataSource != "FIXED")
     {
         LogPrint("\n");
-        TraceNotBuilt("ReportManager::GetTotalsText");
+        LogPrint(ReportManager::Factory(this)->GetTotalsText(false).c_str());
     }
     return loopResult;
 }
