@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "CMVDBDatabaseInfo.h"
+#include "MVResources.h"
 #include "ProgramRunner.h"
 #include "ReportManager.h"
 #include "ReportTestObjects.h"
@@ -220,6 +222,35 @@ TEST_F(ReportWriterTest, PageThatCannotBeCreatedLeavesTheOthers)
     EXPECT_TRUE(std::filesystem::is_directory(Reports() / "migrava_report.html"));
     EXPECT_TRUE(std::filesystem::exists(Reports() / "migrava_detailed_report.html"));
     EXPECT_TRUE(std::filesystem::exists(Reports() / "View.html"));
+}
+
+TEST_F(ReportWriterTest, EveryLinkOfTheReportingPagesNamesAWrittenFile)
+{
+    std::string stylesheet;
+    ASSERT_TRUE(MVLoadResource("XSLT", 118, stylesheet));
+    m_transformer = xml::CreateXMLTransformer();
+    ASSERT_TRUE(m_transformer->LoadStylesheet(stylesheet));
+    SetOpt<std::string>(m_source.Get(), "DETAIL_REPORT", "1");
+    SetOpt<std::string>(m_source.Get(), "PATTERN_REPORT_GENERATED", "1");
+    Writer().WriteReportHTML("");
+
+    const std::set<std::string> written = Written(Reports());
+    int links = 0;
+    for (const std::string& file : written)
+    {
+        const std::string page = ReadWhole(Reports() / file);
+        const std::regex link("href=\"\\./([^\"#]*)#?\"");
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator();
+             ++it)
+        {
+            ++links;
+            EXPECT_EQ(1u, written.count((*it)[1].str())) << file << " links " << (*it)[1].str();
+        }
+    }
+    EXPECT_GE(links, 6);
+    const std::string main = ReadWhole(Reports() / "migrava_report.html");
+    EXPECT_NE(std::string::npos, main.find(">Objects Summary Information<"));
+    EXPECT_NE(std::string::npos, ReadWhole(Reports() / "View.html").find("<td>a&lt;b &amp; \"c\" 'd'</td>"));
 }
 
 TEST(ReportWriterNamesTest, ScriptPagesAndReportPaths)
