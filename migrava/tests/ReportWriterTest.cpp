@@ -88,6 +88,7 @@ protected:
     std::shared_ptr<xml::XMLTransformer> m_transformer;
     std::vector<IMVDBPtr<CTestObject>> m_objects;
     IMVDBPtr<CTestTable> m_table;
+    int m_profiles = 0;
 };
 
 TEST_F(ReportWriterTest, EveryPageGetsItsTypeAndItsParts)
@@ -224,7 +225,7 @@ TEST_F(ReportWriterTest, PageThatCannotBeCreatedLeavesTheOthers)
     EXPECT_TRUE(std::filesystem::exists(Reports() / "View.html"));
 }
 
-TEST_F(ReportWriterTest, EveryLinkOfTheReportingPagesNamesAWrittenFile)
+TEST_F(ReportWriterTest, ReportingPagesRenderInABrowserAndLinkOnlyToWrittenFiles)
 {
     std::string stylesheet;
     ASSERT_TRUE(MVLoadResource("XSLT", 118, stylesheet));
@@ -251,6 +252,42 @@ TEST_F(ReportWriterTest, EveryLinkOfTheReportingPagesNamesAWrittenFile)
     const std::string main = ReadWhole(Reports() / "migrava_report.html");
     EXPECT_NE(std::string::npos, main.find(">Objects Summary Information<"));
     EXPECT_NE(std::string::npos, ReadWhole(Reports() / "View.html").find("<td>a&lt;b &amp; \"c\" 'd'</td>"));
+
+    // What a browser builds from each page.
+    auto browser = [&](const std::string& mode, const std::string& file)
+    {
+        const std::string profile = (m_folder / ("profile_" + std::to_string(m_profiles++))).string();
+        return MvMigravaTest::RunProgram("/usr/bin/chromium", m_folder,
+                                         {"--headless", "--no-sandbox", "--disable-gpu",
+                                          "--disable-background-networking", "--no-first-run",
+                                          "--user-data-dir=" + profile, "--window-size=1024,768", mode,
+                                          "file://" + (Reports() / file).string()});
+    };
+    if (!std::filesystem::exists("/usr/bin/chromium"))
+        GTEST_SKIP() << "chromium is not installed";
+    const struct
+    {
+        const char* file;
+        std::vector<std::string> texts;
+    } pages[] = {
+        {"migrava_report.html", {">Objects Summary Information<", ">Detailed Migrava Report<"}},
+        {"Table.html", {">Table Export and Parser Summary<", ">Back to Top<"}},
+        {"View.html", {">View Parser Summary<", "<td>a&lt;b &amp; \"c\" 'd'</td>"}},
+        {"migrava_detailed_report.html", {">Identifiers<", ">Warnings Summary<"}},
+    };
+    for (const auto& page : pages)
+    {
+        const auto dom = browser("--dump-dom", page.file);
+        EXPECT_EQ(0, dom.exitCode) << page.file;
+        for (const std::string& text : page.texts)
+            EXPECT_NE(std::string::npos, dom.output.find(text)) << page.file << ": " << text << "\n"
+                                                                << dom.output;
+    }
+    const std::filesystem::path kept = MV_BIN_DIR "/../test-output";
+    std::filesystem::create_directories(kept);
+    EXPECT_EQ(
+        0, browser("--screenshot=" + (kept / "migrava_report.png").string(), "migrava_report.html").exitCode);
+    EXPECT_GT(std::filesystem::file_size(kept / "migrava_report.png"), 1000u);
 }
 
 TEST(ReportWriterNamesTest, ScriptPagesAndReportPaths)
