@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -228,6 +230,8 @@ bool DiffObj::FindDiffInternal(const std::string& firstText, const std::string& 
 
 void DiffObj::ParseDiffOutput(const std::string& output)
 {
+    // A range covers lines that the output lists after it, so none is longer than the output.
+    const long outputLines = static_cast<long>(std::count(output.begin(), output.end(), '\n')) + 1;
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line))
@@ -237,16 +241,21 @@ void DiffObj::ParseDiffOutput(const std::string& output)
         std::string number;
         long rangeStart = 0;
         bool secondSide = false;
+        auto value = [&number]()
+        {
+            const long read = std::strtol(number.c_str(), nullptr, 10);
+            return read > INT_MAX ? -1L : read;
+        };
         auto record = [&](bool second)
         {
-            if (number.empty())
+            const long end = value();
+            if (number.empty() || end < 0)
                 return;
-            const long value = std::atol(number.c_str());
-            std::set<int>& lines = second ? m_secondLines : m_firstLines;
-            if (rangeStart != 0)
-                for (long i = rangeStart; i < value; ++i)
-                    lines.insert(static_cast<int>(i));
-            lines.insert(static_cast<int>(value));
+            std::set<int>& side = second ? m_secondLines : m_firstLines;
+            if (rangeStart > 0 && rangeStart <= end && end - rangeStart <= outputLines)
+                for (long i = rangeStart; i < end; ++i)
+                    side.insert(static_cast<int>(i));
+            side.insert(static_cast<int>(end));
         };
         for (const char c : line)
         {
@@ -254,7 +263,7 @@ void DiffObj::ParseDiffOutput(const std::string& output)
                 number += c;
             else if (c == ',')
             {
-                rangeStart = std::atol(number.c_str());
+                rangeStart = value();
                 number.clear();
             }
             else if (c == 'a' || c == 'c')

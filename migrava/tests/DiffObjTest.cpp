@@ -24,6 +24,9 @@ TEST(DiffObjTest, NormalOutputCommandsGiveTheChangedLines)
         {"7,9d6\n< a\n< b\n< c\n", {7, 8, 9}, {}},
         {"2c2,3\n< b\n---\n> c\n> d\n12a14\n> e\n", {2}, {2, 3, 14}},
         {"< 1,2c3\n---\n", {}, {}},
+        // A range longer than the output lists is not spread out; its end still counts.
+        {"1,2000000000d0\n", {2000000000}, {}},
+        {"99999999999999999999c1\n", {}, {1}},
     };
     for (const auto& c : cases)
     {
