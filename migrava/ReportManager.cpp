@@ -7,9 +7,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <sstream>
 
 #include "CRowInfoT.h"
+#include "DiffObj.h"
 #include "MVDBModule.h"
 #include "ObjectTexts.h"
 #include "ObjectKinds.h"
@@ -105,6 +108,67 @@ std::string ScriptGroupKey(const std::string& name)
     for (char& c : key)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return key;
+}
+
+// "Tables", "Stored procedures", "Indexes": a kind's heading.
+std::string KindHeading(int kind)
+{
+    std::string words = GetObjectTypeDisplayName(kind);
+    if (!words.empty())
+        words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
+    if (!words.empty() && words.back() == 'x')
+        words += "e";
+    return words + "s";
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Line breaks as <br/>, no "--MigravaSD" marks, apostrophes as they are.
+std::string PageText(const std::string& text)
+{
+    // The escaping writes line breaks inside a text as character references.
+    std::string page = ReplaceAll(ReplaceAll(text, "&#10;", "\n"), "&#13;", "");
+    return ReplaceAll(ReplaceAll(ReplaceAll(page, "\n", "<br/>"), "--MigravaSD", ""), "&apos;", "'");
+}
+
+// schema.name (the parent's for an object that stands for another), or the name alone.
+std::string QualifiedName(IMVDBObjectInfo* object)
+{
+    IMVDBUnknown* parent = nullptr;
+    if (object->HasOption("Parent") && GetParam<IMVDBObjectInfo, IMVDBUnknown*>(object, "Parent", &parent) &&
+        parent != nullptr)
+    {
+        IMVDBPtr<IMVDBObjectInfo> parentInfo;
+        if (parent->QueryInterface(IMVDBObjectInfo::GetIDI(), parentInfo.GetVoidAddressOf()) == 0 &&
+            parentInfo)
+            return QualifiedName(parentInfo.Get());
+    }
+    const std::string schema = GetObjectSchemaText(object);
+    const std::string name = GetObjectNameText(object);
+    return schema.empty() ? name : schema + "." + name;
+}
+
+// One side's cell: the text's lines (those that differ in red) inside an anchor or a link to it.
+std::string DiffCell(const std::string& text, const std::string& anchor, const std::set<int>& lines,
+                     bool target)
+{
+    std::string cell = (target ? "<A name=\"" : "<A href=\"#") + EscapeXmlText(anchor) + "\">";
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        if (lines.count(number) != 0)
+            cell += "<I><font color=\"red\">" + EscapeXmlText(line) + "</font></I>";
+        else
+            cell += EscapeXmlText(line);
+        cell += "\n";
+    }
+    return PageText(cell + "</A>");
 }
 
 } // namespace
@@ -359,4 +423,128 @@ std::string ReportManager::GetSummaryReportPlainText(int kind, int count, int64_
     return Format("Total: %d %s(s), %d Ok, %d Failed, %" PRId64 " row(s), %d sec, %s", count,
                   kindWords.c_str(), okCount, count - okCount, linesOrRows, seconds,
                   GetFileSizeText(sizeBytes).c_str());
+}
+
+std::string
+ReportManager::GetDatabaseDiffReport(const std::string& firstDsn, const std::string& firstDescription,
+                                     const std::string& secondDsn, const std::string& secondDescription,
+                                     std::vector<DiffObj>& differences, const std::map<int, int>& equalCounts)
+{
+    MV_PROFILE_SCOPE("ReportManager::GetDatabaseDiffReport");
+    std::string html = GetCommonHTMLReportHeader(" Database Comparison ");
+    html += "<br/><br/><strong>First Database: <span style=\"padding:0px 2px\"/></strong>" +
+            HtmlText(firstDsn) + " " + HtmlText(firstDescription) +
+            "<br/><strong>Second Database: <span style=\"padding:0px 2px\"/></strong>" + HtmlText(secondDsn) +
+            " " + HtmlText(secondDescription) + "<br/>";
+    if (differences.empty())
+        return html + "No differences" + ReportFooter();
+
+    std::stable_sort(differences.begin(), differences.end(),
+                     [](const DiffObj& a, const DiffObj& b) { return a.GetKind() < b.GetKind(); });
+    auto script = [](IMVDBObjectInfo* object)
+    { return object != nullptr ? TextOption(object, "SourceScript") : std::string(); };
+
+    struct Counts
+    {
+        int different = 0, omittedInFirst = 0, omittedInSecond = 0;
+    };
+    std::map<int, Counts> counts;
+    for (const DiffObj& entry : differences)
+    {
+        if (script(entry.GetFirst()).empty() && script(entry.GetSecond()).empty())
+            continue;
+        Counts& kind = counts[entry.GetKind()];
+        if (entry.GetFirst() != nullptr && entry.GetSecond() != nullptr)
+            ++kind.different;
+        else if (entry.GetFirst() == nullptr)
+            ++kind.omittedInFirst;
+        else
+            ++kind.omittedInSecond;
+    }
+    html +=
+        "<h3><center>Comparison Results</center></h3><table border=\"2\" borderColor=\"midnightblue\" "
+        "width=\"100%\" frame=\"box\"><tr><td><strong>Type</strong></td><td><strong>Equal</strong></td><td>"
+        "<strong>Different</strong></td><td><strong>Omitted in First</strong></td><td><strong>Omitted in "
+        "Second</strong></td></tr>";
+    for (int kind = 0; kind <= 32; ++kind)
+    {
+        const auto found = counts.find(kind);
+        if (found == counts.end())
+            continue;
+        const Counts& c = found->second;
+        if (c.different == 0 && c.omittedInFirst == 0 && c.omittedInSecond == 0)
+            continue;
+        const auto equal = equalCounts.find(kind);
+        html += "<tr><td>" + KindHeading(kind) + "</td><td>" +
+                std::to_string(equal != equalCounts.end() ? equal->second : 0) + "</td><td>" +
+                std::to_string(c.different) + "</td><td>" + std::to_string(c.omittedInFirst) + "</td><td>" +
+                std::to_string(c.omittedInSecond) + "</td></tr>";
+    }
+    html += "</table><br/><br/>";
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        std::string group = "%";
+        for (const DiffObj& entry : differences)
+        {
+            const int kind = entry.GetKind();
+            if (pass == 1 && kind >= 1 && kind <= 16 && kind != 13)
+                continue;
+            std::string first = script(entry.GetFirst()), second = script(entry.GetSecond());
+            if (first.empty() && second.empty())
+                continue;
+            const std::string kindName = MVDBIdentifierTypeToString(kind);
+            if (kindName != group)
+            {
+                if (group != "%")
+                    html += "</table>";
+                group = kindName;
+                html += "<br/><h4><center>" + KindHeading(kind) +
+                        "</center></h4><br/><table border=\"2\" borderColor=\"midnightblue\" width=\"100%\" "
+                        "frame=\"box\"><tr>";
+                html += pass == 1 ? "<td width=\"33%\"><strong>First</strong></td><td width=\"20\"></td><td "
+                                    "width=\"33%\"><strong>Second</strong></td><td "
+                                    "width=\"*\"><strong>Patch</strong></td>"
+                                  : "<td width=\"45%\"><strong>First</strong></td><td width=\"20\"></td><td "
+                                    "width=\"*\"><strong>Second</strong></td>";
+                html += "</tr>";
+            }
+            // A pair diff could not compare is never shown as equal.
+            std::string mark = first.empty() ? "&lt;--" : second.empty() ? "--&gt;" : "!=";
+            if (!first.empty() && !second.empty() && !entry.IsCompared())
+                mark = "not compared";
+            const std::string firstName = entry.GetFirst() != nullptr ? QualifiedName(entry.GetFirst()) : "";
+            const std::string secondName =
+                entry.GetSecond() != nullptr ? QualifiedName(entry.GetSecond()) : "";
+            if (pass == 0)
+            {
+                if (!first.empty())
+                    first = firstName;
+                if (!second.empty())
+                    second = secondName;
+            }
+            const std::string firstCell =
+                DiffCell(first, kindName + firstName + "1", entry.GetFirstLines(), pass == 1);
+            const std::string secondCell =
+                DiffCell(second, kindName + secondName + "2", entry.GetSecondLines(), pass == 1);
+            if (pass == 1)
+            {
+                const std::string patch = entry.GetPatch().empty()
+                                              ? "<center>-</center>"
+                                              : PageText(EscapeXmlText(entry.GetPatch()));
+                html += "<tr><td width=\"33%\">" + firstCell +
+                        "</td><td width=\"20\" align=\"center\"><strong>" + mark +
+                        "</strong></td><td align=\"top\" width=\"33%\">" + secondCell +
+                        "</td><td align=\"top\" width=\"*\">" + patch + "</td></tr>";
+            }
+            else
+                html += "<tr><td width=\"33%\">" + firstCell +
+                        "</td><td width=\"20\" align=\"center\"><strong>" + mark +
+                        "</strong></td><td width=\"%\">" + secondCell + "</td><td width=\"*\"></td></tr>";
+        }
+        html += "</table>";
+        if (pass == 0)
+            html += "<br/>\n\n";
+    }
+    return html + ReportFooter();
 }

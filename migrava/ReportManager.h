@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "IMVDBObjectInfo.h"
 #include "MVDBMain.h"
 
+class DiffObj;
 class Migrava;
 
 // Orders counted pointers by the object they point to, so a set keeps an object once.
@@ -65,6 +68,13 @@ public:
     static std::string GetSummaryReportPlainText(int kind, int count, int64_t linesOrRows, int seconds,
                                                  int okCount, int64_t sizeBytes,
                                                  const std::string& kindWords);
+
+    // The HTML page of a database comparison: both databases, the counts per kind and the
+    // objects side by side with their differing lines and patches. Sorts differences by kind.
+    std::string GetDatabaseDiffReport(const std::string& firstDsn, const std::string& firstDescription,
+                                      const std::string& secondDsn, const std::string& secondDescription,
+                                      std::vector<DiffObj>& differences,
+                                      const std::map<int, int>& equalCounts);
 
     // A manager of its own (the process's one comes from Factory).
     explicit ReportManager(Migrava* owner);

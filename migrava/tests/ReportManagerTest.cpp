@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DiffObj.h"
 #include "ProgramRunner.h"
 #include "ReportManager.h"
 #include "ReportTestObjects.h"
@@ -210,6 +211,68 @@ TEST(ReportManagerTest, NamesWithMarkupCharactersStayLiteralInXmlAndHtml)
     EXPECT_EQ(0, html.exitCode);
     EXPECT_EQ("s&<." + odd + "|near '<' & \"x\"\n", html.output);
     std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(DatabaseDiffReportTest, CountsPairsAndShowsThemSideBySide)
+{
+    ReportManager manager(nullptr);
+    std::vector<DiffObj> none;
+    const std::string same =
+        manager.GetDatabaseDiffReport("db1", "PostgreSQL", "db2", "PostgreSQL", none, {});
+    EXPECT_NE(std::string::npos, same.find("</strong>db2 PostgreSQL<br/>No differences</BODY></HTML>"))
+        << same;
+
+    auto object = [](const char* kind, const char* schema, const char* name, const char* script)
+    {
+        IMVDBPtr<CTestObject> made(new CTestObject(kind, schema, name));
+        SetOpt<std::string>(made.Get(), "SourceScript", script);
+        return made;
+    };
+    auto table = [](const char* schema, const std::vector<const char*>& columns, const char* script)
+    {
+        IMVDBPtr<CTestTable> made(new CTestTable(schema, "emp"));
+        for (const char* column : columns)
+            made->AddColumn(column, "INT");
+        SetOpt<std::string>(made.Get(), "SourceScript", script);
+        return made;
+    };
+    auto t1 = table("s1", {"ID", "QTY"}, "CREATE TABLE s1.emp (\n  ID INT,\n  QTY INT\n);\n");
+    auto t2 = table("s2", {"ID"}, "CREATE TABLE s2.emp (\n  ID INT\n);\n");
+    auto lone = object("Table", "s1", "only_first", "CREATE TABLE s1.only_first (x INT);\n");
+    auto v1 = object("View", "s1", "v", "CREATE VIEW v AS SELECT 1;\n");
+    auto v2 = object("View", "s2", "v", "CREATE VIEW v AS SELECT 2;\n");
+    auto extra = object("View", "s2", "x<y", "CREATE VIEW \"x<y\" AS SELECT 3;\n");
+    auto empty = object("View", "s2", "blank", "");
+    std::vector<DiffObj> differences = {
+        DiffObj(nullptr, extra.Get(), nullptr), DiffObj(v1.Get(), v2.Get(), nullptr),
+        DiffObj(t1.Get(), t2.Get(), nullptr), DiffObj(lone.Get(), nullptr, nullptr),
+        DiffObj(nullptr, empty.Get(), nullptr)};
+    differences[1].SetDiffProgram("/nonexistent/diff");
+    for (DiffObj& entry : differences)
+        entry.FindDiff();
+    const std::string html = manager.GetDatabaseDiffReport("db&1", "PostgreSQL <15>", "db2", "PostgreSQL",
+                                                           differences, {{0, 2}, {2, 1}});
+
+    EXPECT_NE(std::string::npos, html.find("</strong>db&amp;1 PostgreSQL &lt;15&gt;<br/>"));
+    EXPECT_NE(std::string::npos,
+              html.find("<tr><td>Tables</td><td>2</td><td>1</td><td>0</td><td>1</td></tr>"))
+        << html;
+    EXPECT_NE(std::string::npos,
+              html.find("<tr><td>Views</td><td>1</td><td>1</td><td>1</td><td>0</td></tr>"));
+    // Tables come first whatever the list's order; the view diff could not compare is not equal.
+    EXPECT_LT(html.find("<h4><center>Tables</center></h4>"), html.find("<h4><center>Views</center></h4>"));
+    EXPECT_NE(std::string::npos, html.find("<strong>not compared</strong>"));
+    EXPECT_NE(std::string::npos, html.find("<strong>--&gt;</strong>"));
+    EXPECT_NE(std::string::npos, html.find("<A href=\"#Views2.x&lt;y2\">s2.x&lt;y<br/></A>"));
+    EXPECT_NE(std::string::npos, html.find("<I><font color=\"red\">  QTY INT</font></I>")) << html;
+    EXPECT_NE(std::string::npos,
+              html.find("ALTER TABLE &quot;s2&quot;.&quot;emp&quot; ADD &quot;QTY&quot; INT;<br/><br/>"));
+    EXPECT_EQ(std::string::npos, html.find("blank")) << html;
 }
 
 } // namespace
