@@ -19,6 +19,7 @@
 #include "MVProfile.h"
 #include "MVXslt.h"
 #include "OptionRecordList.h"
+#include "ReportManager.h"
 
 std::string GetProgramDescription();
 
@@ -445,7 +446,7 @@ int Migrava::Make()
 
     TraceNotBuilt("Migrava::GetTranslatorReportXML");
     TraceNotBuilt("Migrava::CopyUnchangedFiles");
-    TraceNotBuilt("Migrava::WriteReportHTML");
+    WriteReportHTML(0);
     if (!m_trace)
         DeletePath(m_outputFolder + "tmp_convert_sql", false);
 
@@ -474,7 +475,18 @@ int Migrava::Make()
         LogPrint(("\nDisconnected from " + m_dataSource + ".\n").c_str());
     else
         LogPrint("\n\n");
-    TraceNotBuilt("ReportManager::GetSummaryReport");
+    ReportManager* reports = ReportManager::Factory(this);
+    reports->ClearTotals();
+    for (int kind = 0; kind < kObjectKindCount; ++kind)
+    {
+        std::string summary;
+        reports->GetSummaryReport(summary, false, kind, true);
+        if (!summary.empty())
+        {
+            LogPrint(summary.c_str());
+            LogPrint("\n");
+        }
+    }
     TraceNotBuilt("PrintParserErrorSummary");
     char when[64] = "";
     const time_t now = std::time(nullptr);
@@ -498,7 +510,7 @@ int Migrava::Make()
     if (m_dataSource != "FIXED")
     {
         LogPrint("\n");
-        TraceNotBuilt("ReportManager::GetTotalsText");
+        LogPrint(ReportManager::Factory(this)->GetTotalsText(false).c_str());
     }
     return importResult != 0 ? -1 : loopResult;
 }

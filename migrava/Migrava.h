@@ -17,6 +17,7 @@
 #include "MVDBMain.h"
 #include "MVECommandLine.h"
 #include "MVEUtils.h"
+#include "MVXslt.h"
 
 // The option names the command line accepts, ended by a null entry.
 const char* const* GetMigravaOptionNames();
@@ -100,6 +101,27 @@ public:
     // With /START_IMPORT, runs the general command file of the output folder through the [unix]
     // shell and waits for it; -1 when it ended with a non-zero exit code or by a signal, else 0.
     int StartImport(CMVCommandLineParser* parser, const char* generalCommandFile, const char* outputFolder);
+
+    // Run reports. The path of a report file: "main" (migrava_report.html), "detailed"
+    // (migrava_detailed_report.html), "NormalizeName" (NormalizeNameReport.xml), else type + ".html",
+    // in the report folder (relative to the output folder, or absolute).
+    std::string GetReportFilePath(const std::string& type);
+    // Writes every report file of the run; the value is not used.
+    void WriteReportHTML(int value);
+    // queries_col_usage_stat.html from queries_col_usage_stat.txt; the value is not used.
+    void WriteStatHtmlReport(int value);
+    // One report page (and, for "main", the export summary XML beside it).
+    void WriteReport(const std::string& path, const std::string& xml, const std::string& type,
+                     const std::string& scriptName);
+    std::string GetExecInfoXml();
+    std::string GetConvertedObjectReportXml(const std::string& kind);
+
+    // SQL texts for a table of the source; empty for a null table.
+    void GetSelectQuery(IMVDBTableInfo* table, bool bareName, std::string& text);
+    void GetCountQuery(IMVDBTableInfo* table, bool bareName, std::string& text);
+    void GetSizeQuery(IMVDBTableInfo* table, std::string& text);
+    std::string GetSelectList(IMVDBTableInfo* table);
+    void GetTableNames(IMVDBTableInfo* table, std::string& schema, std::string& name);
 
     // IMigravaCallback
     std::string GetOutTableName(IMVDBObjectInfo* object, int nameOnly, bool withSchema) override;
@@ -192,6 +214,8 @@ public:
     std::vector<std::string> GetSecrets() const;
 
 private:
+    // The report writer over the run's state.
+    class ReportWriter MakeReportWriter();
     std::string CommandValue(const char* name) const;
     bool HasCommand(const char* name) const;
     // The option's value, else the INI key's (when the option is absent), else the default.
@@ -285,6 +309,10 @@ private:
     int m_statisticsMode = 0;
     std::string m_outputSchema;
     bool m_emptySchema = false;
+
+    // Run reports: the reporting stylesheet's transformer and the translator's report text.
+    std::shared_ptr<xml::XMLTransformer> m_reportTransformer;
+    std::string m_translatorReport;
 
     int m_selectedTableCount = 0;
     time_t m_startTime = 0;

@@ -1,0 +1,66 @@
+// The run's report files as the driver writes them: the writer over the run's folders, facts,
+// source session, report manager and reporting stylesheet.
+#include "Migrava.h"
+#include "MVDBModule.h"
+#include "MVResources.h"
+#include "ReportManager.h"
+#include "ReportWriter.h"
+
+ReportWriter Migrava::MakeReportWriter()
+{
+    ReportRunInfo run;
+    run.outputFolder = m_outputFolder;
+    run.reportFolder = m_reportFolder;
+    run.dataSource = m_dataSource;
+    run.version = GetProgramBanner();
+    if (m_session && m_sessionConnected)
+        run.sourceConnection = GetConnectInfo(m_session.Get());
+    run.targetDatabaseName = m_targetDatabaseName;
+    run.targetServerName = m_targetHost;
+    run.targetDbms = m_targetDisplayName;
+    run.targetVersion = m_targetVersionText;
+    run.startTime = m_startTime;
+    if (!m_reportTransformer)
+    {
+        // The reporting stylesheet is loaded once; a run without it writes no pages.
+        std::string stylesheet;
+        auto transformer = xml::CreateXMLTransformer();
+        if (MVLoadResource("XSLT", 118, stylesheet) && transformer->LoadStylesheet(stylesheet))
+            m_reportTransformer = transformer;
+        else
+            LogTrace("\nERROR: the reporting stylesheet (XSLT 118) does not load");
+    }
+    return ReportWriter(run, m_session.Get(), *ReportManager::Factory(this), m_reportTransformer);
+}
+
+std::string Migrava::GetReportFilePath(const std::string& type)
+{
+    MV_PROFILE_SCOPE("Migrava::GetReportFilePath");
+    return ::GetReportFilePath(m_outputFolder, m_reportFolder, type);
+}
+
+void Migrava::WriteReportHTML(int)
+{
+    MakeReportWriter().WriteReportHTML(m_translatorReport);
+}
+
+void Migrava::WriteStatHtmlReport(int)
+{
+    MakeReportWriter().WriteStatHtmlReport();
+}
+
+void Migrava::WriteReport(const std::string& path, const std::string& xml, const std::string& type,
+                          const std::string& scriptName)
+{
+    MakeReportWriter().WriteReport(path, xml, type, scriptName);
+}
+
+std::string Migrava::GetExecInfoXml()
+{
+    return MakeReportWriter().GetExecInfoXml();
+}
+
+std::string Migrava::GetConvertedObjectReportXml(const std::string& kind)
+{
+    return MakeReportWriter().GetConvertedObjectReportXml(kind);
+}

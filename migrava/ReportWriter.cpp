@@ -1,0 +1,313 @@
+// Writes the run's report files. Every value put into a report document is escaped, the
+// normalised-name report is always a closed document, each script gets a page of its own and the
+// statistics input is read whole.
+#include "ReportWriter.h"
+
+#include <strings.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "CRowInfoT.h"
+#include "DatabaseInfoXslt.h"
+#include "MVDBModule.h"
+#include "MVResources.h"
+#include "ObjectKinds.h"
+#include "ReportManager.h"
+
+namespace
+{
+
+// a and b joined by one "/".
+std::string JoinPath(const std::string& a, const std::string& b)
+{
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    return a.back() == '/' ? a + b : a + "/" + b;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Writes the text as it is (LF line ends); false when the file cannot be created.
+bool WriteTextFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+void CreateParentFolders(const std::string& path)
+{
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!parent.empty() && !std::filesystem::is_directory(parent, error))
+        std::filesystem::create_directories(parent, error);
+}
+
+// The result without its XML declarations.
+std::string WithoutXmlDeclarations(std::string text)
+{
+    for (size_t at = text.find("<?xml "); at != std::string::npos; at = text.find("<?xml ", at))
+    {
+        const size_t end = text.find("?>", at);
+        if (end == std::string::npos)
+            break;
+        size_t stop = end + 2;
+        if (stop < text.size() && text[stop] == '\n')
+            ++stop;
+        text.erase(at, stop - at);
+    }
+    return text;
+}
+
+std::string TextOption(IMVDBObjectInfo* object, const char* name)
+{
+    std::string value;
+    GetParam<IMVDBObjectInfo, std::string>(object, name, &value);
+    return value;
+}
+
+} // namespace
+
+std::string GetReportFilePath(const std::string& outputFolder, const std::string& reportFolder,
+                              const std::string& type)
+{
+    // A setting written on Windows (".\reports") names the same folder here.
+    std::string folder = ReplaceAll(reportFolder, "\\", "/");
+    if (folder.compare(0, 2, "./") == 0)
+        folder.erase(0, 2);
+    const std::string base =
+        !folder.empty() && folder.front() == '/' ? folder : JoinPath(outputFolder, folder);
+    std::string file;
+    if (strcasecmp(type.c_str(), "main") == 0)
+        file = "migrava_report.html";
+    else if (strcasecmp(type.c_str(), "detailed") == 0)
+        file = "migrava_detailed_report.html";
+    else if (strcasecmp(type.c_str(), "NormalizeName") == 0)
+        file = "NormalizeNameReport.xml";
+    else
+        file = type + ".html";
+    return JoinPath(base, file);
+}
+
+std::string GetScriptReportName(const std::string& scriptPath)
+{
+    size_t start = scriptPath.find_first_not_of('.');
+    start = start == std::string::npos ? scriptPath.size() : start;
+    const size_t afterSeparators = scriptPath.find_first_not_of("\\/", start);
+    start = afterSeparators == std::string::npos ? scriptPath.size() : afterSeparators;
+    std::string name;
+    for (size_t i = start; i < scriptPath.size(); ++i)
+    {
+        const char c = scriptPath[i];
+        if (c == ':')
+            continue;
+        name += (c == '\\' || c == '/' || c == '.' || c == ' ') ? '_' : c;
+    }
+    return name;
+}
+
+ReportWriter::ReportWriter(const ReportRunInfo& run, IMVDBDatabaseInfo2* source, ReportManager& manager,
+                           std::shared_ptr<xml::XMLTransformer> transformer)
+    : m_run(run), m_source(source), m_manager(manager), m_transformer(std::move(transformer))
+{
+}
+
+std::string ReportWriter::GetReportFilePath(const std::string& type) const
+{
+    return ::GetReportFilePath(m_run.outputFolder, m_run.reportFolder, type);
+}
+
+std::string ReportWriter::GetReportOption(const std::string& name) const
+{
+    std::string value;
+    if (m_source != nullptr)
+        GetParam<IMVDBDatabaseInfo2, std::string>(m_source, name, &value);
+    return value;
+}
+
+std::string ReportWriter::GetExecInfoXml() const
+{
+    char when[64] = {};
+    const time_t start = m_run.startTime;
+    ctime_r(&start, when);
+    std::string sourceDb = ReplaceAll(ReplaceAll(m_run.sourceConnection, "(", ""), ")", "");
+    auto attribute = [](const char* name, const std::string& value)
+    { return std::string(name) + "=\"" + EscapeXmlText(value) + "\" "; };
+    std::string xml = "<ExecInfo " + attribute("version", m_run.version) + attribute("endTime", when);
+    if (!sourceDb.empty())
+        xml += attribute("sourceDB", sourceDb);
+    if (!m_run.targetDatabaseName.empty())
+        xml += attribute("targetDBName", m_run.targetDatabaseName);
+    if (!m_run.targetServerName.empty())
+        xml += attribute("targetServerName", m_run.targetServerName);
+    xml += attribute("targetDB", m_run.targetDbms + " " + m_run.targetVersion);
+    xml += attribute("targetDBVersion", m_run.targetVersion);
+    if (!m_run.dataSource.empty())
+        xml += attribute("DSN", m_run.dataSource);
+    return xml + "name=\"Brevant\" />";
+}
+
+std::string ReportWriter::GetConvertedObjectReportXml(const std::string& kind) const
+{
+    return "<ConversionSummary url=\"detailed.html\" >" + GetReportOption("REPORT_CONVERTED_OBJECT_" + kind) +
+           "</ConversionSummary>";
+}
+
+void ReportWriter::WriteStatHtmlReport()
+{
+    MV_PROFILE_SCOPE("Migrava::WriteStatHtmlReport");
+    const std::string input = JoinPath(m_run.outputFolder, "queries_col_usage_stat.txt");
+    const std::string output = JoinPath(m_run.outputFolder, "queries_col_usage_stat.html");
+    std::ifstream in(input, std::ios::binary);
+    if (!in)
+        return;
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string errorPage =
+        "<HTML><title>Migrava Report</title><BODY>transform helper error</BODY></HTML>";
+    std::string page = errorPage;
+    std::string stylesheet;
+    auto transformer = xml::CreateXMLTransformer();
+    if (MVLoadResource("XSLT", 132, stylesheet) && transformer->LoadStylesheet(stylesheet))
+    {
+        transformer->Reset();
+        std::vector<xml::XsltExtensionObject> extensions;
+        if (m_source != nullptr)
+            extensions.push_back(MakeDatabaseInfoExtension(m_source));
+        if (transformer->LoadInput(whole.str(), input) && transformer->Transform(extensions))
+            page = transformer->GetResult();
+    }
+    if (page == errorPage)
+        LogTraceF("\nWriteStatHtmlReport: %s cannot be transformed", input.c_str());
+    if (!WriteTextFile(output, page))
+        LogTraceF("\nWriteStatHtmlReport: %s cannot be created", output.c_str());
+}
+
+void ReportWriter::WriteReport(const std::string& path, const std::string& xml, const std::string& type,
+                               const std::string& scriptName)
+{
+    LogTraceF("WriteReport: %s\n", path.c_str());
+    CreateParentFolders(path);
+    const std::string detail = GetReportOption("DETAIL_REPORT");
+    std::ofstream page(path, std::ios::binary | std::ios::trunc);
+    if (!page)
+        LogPrint("Error: Can't create report file");
+    else
+    {
+        std::string body;
+        if (!m_transformer)
+            LogTrace("\nWriteReport: the reporting stylesheet is not loaded");
+        else
+        {
+            m_transformer->Reset();
+            LogTraceF("SCRIPT_NAME: %s\n", ("'" + scriptName + "'").c_str());
+            std::vector<xml::XsltExtensionObject> extensions;
+            if (m_source != nullptr)
+                extensions.push_back(MakeDatabaseInfoExtension(m_source));
+            if (m_transformer->LoadInput(xml, path) &&
+                m_transformer->SetTextParameter("DETAIL_REPORT", detail) &&
+                m_transformer->SetTextParameter("REPORT_TYPE", type) &&
+                m_transformer->SetTextParameter("SCRIPT_NAME", scriptName) &&
+                m_transformer->Transform(extensions))
+                body = WithoutXmlDeclarations(m_transformer->GetResult());
+            else
+                LogPrint(("Error: Can't transform report " + path).c_str());
+        }
+        m_lastReportText = body;
+        page << ReportManager::GetCommonHTMLReportHeader(" ") << "<font face=\"Arial\">" << body << "</font>"
+             << ReportManager::ReportFooter();
+        page.close();
+        if (!page)
+            LogPrint("Error: Can't create report file");
+    }
+    if (strcasecmp(type.c_str(), "main") == 0 && m_manager.GetExportTablesCount() > 0)
+    {
+        const std::string xmlPath = std::filesystem::path(path).replace_extension(".xml").string();
+        if (!WriteTextFile(xmlPath, m_manager.GetExportDataXml()))
+            LogPrint("Error: Can't create report file");
+    }
+}
+
+void ReportWriter::WriteReportHTML(const std::string& translatorReport)
+{
+    MV_PROFILE_SCOPE("Migrava::WriteReportHTML");
+    try
+    {
+        WriteStatHtmlReport();
+        const std::string execInfo = GetExecInfoXml();
+        // The translator's report without its own opening "<root>"; an empty one still closes.
+        std::string normalized;
+        if (translatorReport.compare(0, 6, "<root>") == 0)
+            normalized = "<root>" + execInfo + translatorReport.substr(6);
+        else
+            normalized = "<root>" + execInfo + translatorReport + "</root>";
+        const std::string normalizedPath = GetReportFilePath("NormalizeName");
+        CreateParentFolders(normalizedPath);
+        if (!WriteTextFile(normalizedPath, normalized))
+            LogTraceF("\nWriteReportHTML: %s cannot be created", normalizedPath.c_str());
+
+        std::vector<std::string> scripts;
+        std::set<std::string> kinds;
+        for (const auto& object : m_manager.GetObjects())
+        {
+            const std::string xmlName = TextOption(object.Get(), "XMLName");
+            if (MVDBIdentifierStringToType(xmlName.c_str()) == 13)
+                scripts.push_back(TextOption(object.Get(), "FilePath"));
+            else
+                kinds.insert(xmlName);
+        }
+        const std::string pattern = GetReportOption("REPORT_PATTERN");
+        const std::string names = GetReportOption("REPORT_NORMALIZED_NAMES");
+        if (m_run.reportFolder.empty())
+            return;
+
+        const std::string body = m_run.dataSource == "FIXED" ? GetConvertedObjectReportXml("Script")
+                                                             : GetReportOption("REPORT_SUMMARY");
+        WriteReport(GetReportFilePath("main"), "<root>" + execInfo + body + "</root>", "main", "");
+        const bool detailed = GetReportOption("DETAIL_REPORT") == "1";
+        if (detailed)
+            WriteReport(GetReportFilePath("detailed"), "<root>" + execInfo + names + pattern + "</root>",
+                        "detailed", "");
+        if (GetReportOption("PATTERN_REPORT_GENERATED") == "1")
+        {
+            const std::string converted = GetConvertedObjectReportXml("Script");
+            for (const std::string& script : scripts)
+            {
+                const std::string name = GetScriptReportName(script);
+                WriteReport(GetReportFilePath(name),
+                            "<root>" + execInfo + converted + names + pattern + "</root>", "script", name);
+            }
+        }
+        if (detailed)
+        {
+            for (const std::string& kind : kinds)
+            {
+                std::string file = kind;
+                for (char& c : file)
+                    if (c == '.' || c == '\\' || c == '/')
+                        c = '_';
+                WriteReport(GetReportFilePath(file),
+                            "<root>" + execInfo + GetConvertedObjectReportXml(kind) + names + pattern +
+                                "</root>",
+                            kind, "");
+            }
+        }
+    }
+    catch (...)
+    {
+        LogTrace("WriteReportHTML error");
+    }
+}

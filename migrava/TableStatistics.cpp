@@ -1,0 +1,277 @@
+// The select, count and size texts of a table. Identifiers go through the source session's
+// normaliser; names inside '...' literals are the stored names with apostrophes doubled.
+#include "TableStatistics.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "DbmsCatalog.h"
+#include "IdentifierRules.h"
+#include "Migrava.h"
+#include "NormalizeName.h"
+#include "ObjectTexts.h"
+
+namespace
+{
+
+constexpr int kDb2 = 0;
+constexpr int kSqlServer = 2;
+constexpr int kInformix = 6;
+constexpr int kHiRdb = 10;
+constexpr int kInterbase = 28;
+constexpr int kSapHana = 30;
+constexpr int kLotusNotes = 41;
+
+// The name in double quotes unless it is delimited already; quotes inside are doubled.
+std::string DoubleQuoted(const std::string& name)
+{
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        return name;
+    std::string quoted = "\"";
+    for (char c : name)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// The text for a '...' literal.
+std::string LiteralText(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text)
+        escaped += c == '\'' ? std::string("''") : std::string(1, c);
+    return escaped;
+}
+
+std::string UpperText(const std::string& text)
+{
+    std::string upper = text;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printed(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(&text[0], text.size() + 1, format, args);
+    va_end(args);
+    return text;
+}
+
+} // namespace
+
+TableStatistics::TableStatistics(const DB_VERSION_INFO& source, IMVDBDatabaseInfo2* database)
+    : m_source(source), m_database(database)
+{
+}
+
+std::string TableStatistics::Normalize(const std::string& name, int kind) const
+{
+    if (m_database == nullptr || m_database->get_NormalizeName() == nullptr)
+        return name;
+    IMVDBPtr<IMVDBIdentifierInfo> info;
+    m_database->QueryInterface(IMVDBIdentifierInfo::GetIDI(), info.GetVoidAddressOf());
+    const std::string prepared =
+        m_database->get_NormalizeName()->PrepareSingleObjectNameSource(name, kind, info.Get());
+    if (UnquoteIdentifier(prepared) == name)
+        return prepared;
+    // The normaliser adjusts characters for a name it writes; a name read from the source must
+    // stay the stored one, so it is delimited as it is.
+    const DB_VERSION_INFO product = GetDatabaseDbmsVersion(info.Get());
+    return DelimitIdentifier(name, GetIdentifierOpenQuote(product), GetIdentifierCloseQuote(product));
+}
+
+void TableStatistics::GetTableNames(IMVDBTableInfo* table, std::string& schema, std::string& name) const
+{
+    MV_PROFILE_SCOPE("Migrava::GetTableNames");
+    schema.clear();
+    name.clear();
+    if (table == nullptr)
+        return;
+    schema = Normalize(GetObjectSchemaText(table), 33);
+    name = Normalize(GetObjectNameText(table), 0);
+    if (FindDbmsByVersion(m_source).version.primary.DbmsType == kInterbase)
+    {
+        for (std::string* text : {&schema, &name})
+        {
+            if (!text->empty() && *text != UpperText(*text))
+                *text = DoubleQuoted(*text);
+        }
+    }
+}
+
+std::string TableStatistics::GetSelectList(IMVDBTableInfo* table) const
+{
+    MV_PROFILE_SCOPE("Migrava::GetSelectList");
+    const int dbms = m_source.primary.DbmsType;
+    if (table == nullptr || (dbms != kDb2 && dbms != kHiRdb && dbms != kSapHana && dbms != kLotusNotes))
+        return std::string();
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> columns;
+    const int result = table->get_Objects(17, columns.GetAddressOf());
+    if ((result != 0 && result != 100) || !columns)
+        return std::string();
+    const bool notes = dbms == kLotusNotes;
+    bool xmlSeen = false;
+    std::string list = "select ";
+    columns->Reset();
+    IMVDBUnknown* item = nullptr;
+    while (columns->get_Next(&item) == 0 && item != nullptr)
+    {
+        IMVDBPtr<IMVDBUnknown> held(item);
+        item->Release();
+        item = nullptr;
+        IMVDBPtr<IMVDBColumnInfo> column;
+        if (held->QueryInterface(IMVDBColumnInfo::GetIDI(), column.GetVoidAddressOf()) != 0 || !column)
+            continue;
+        unsigned length = 0;
+        column->get_ColumnName(nullptr, 0, &length);
+        std::string columnName(length + 1, '\0');
+        column->get_ColumnName(&columnName[0], static_cast<unsigned>(columnName.size()), &length);
+        columnName.resize(std::strlen(columnName.c_str()));
+        std::string typeName;
+        IMVDBPtr<IMVDBDataTypeInfo> type;
+        if (column->get_DataTypeInfo(type.GetAddressOf()) == 0 && type)
+        {
+            type->get_TypeName(nullptr, 0, &length);
+            typeName.assign(length + 1, '\0');
+            type->get_TypeName(&typeName[0], static_cast<unsigned>(typeName.size()), &length);
+            typeName.resize(std::strlen(typeName.c_str()));
+        }
+        const std::string sqlName = Normalize(columnName, 17);
+        if (notes)
+            list += DoubleQuoted(sqlName);
+        else if (typeName != "XML")
+            list += sqlName;
+        else
+        {
+            list += "XMLSERIALIZE(" + sqlName + " AS CLOB)";
+            xmlSeen = true;
+        }
+        list += ", ";
+    }
+    while (!list.empty() && (list.back() == ',' || list.back() == ' '))
+        list.pop_back();
+    list += " from ";
+    return xmlSeen || notes ? list : std::string();
+}
+
+std::string TableStatistics::QualifiedName(IMVDBTableInfo* table, bool bareName) const
+{
+    std::string schema, name;
+    GetTableNames(table, schema, name);
+    if (bareName || schema.empty())
+        return m_source.primary.DbmsType == kLotusNotes ? DoubleQuoted(name) : name;
+    bool isAnsi = false;
+    if (m_database != nullptr)
+        GetParam<IMVDBDatabaseInfo2, bool>(m_database, "IsAnsi", &isAnsi);
+    if (isAnsi)
+        schema = "'" + schema + "'";
+    return schema + "." + name;
+}
+
+std::string TableStatistics::GetSelectQuery(IMVDBTableInfo* table, bool bareName) const
+{
+    MV_PROFILE_SCOPE("Migrava::GetSelectQuery");
+    if (table == nullptr)
+        return std::string();
+    const std::string list = GetSelectList(table);
+    return (list.empty() ? std::string("select * from ") : list) + QualifiedName(table, bareName);
+}
+
+std::string TableStatistics::GetCountQuery(IMVDBTableInfo* table, bool bareName) const
+{
+    MV_PROFILE_SCOPE("Migrava::GetCountQuery");
+    if (table == nullptr)
+        return std::string();
+    // A column list would turn the count into a row select: the count keeps its own start.
+    return "select count(*) from " + QualifiedName(table, bareName);
+}
+
+std::string TableStatistics::GetSizeQuery(IMVDBTableInfo* table) const
+{
+    MV_PROFILE_SCOPE("Migrava::GetSizeQuery");
+    if (table == nullptr)
+        return std::string();
+    std::string schema, name;
+    GetTableNames(table, schema, name);
+    const std::string storedSchema = LiteralText(GetObjectSchemaText(table));
+    const std::string storedName = LiteralText(GetObjectNameText(table));
+    switch (m_source.primary.DbmsType)
+    {
+    case kDb2:
+        if (m_source.primary.SubType != 0)
+            return std::string();
+        return Printed(
+            "SELECT TABSCHEMA,TABNAME,(select count(*) from %s.%s) RowNumber, SUM(DATA_OBJECT_P_SIZE) + "
+            "SUM(INDEX_OBJECT_P_SIZE) + SUM(LONG_OBJECT_P_SIZE) + SUM(LOB_OBJECT_P_SIZE) + "
+            "SUM(XML_OBJECT_P_SIZE) TOTAL_SIZE FROM SYSIBMADM.ADMINTABINFO WHERE TABSCHEMA NOT LIKE "
+            "'SYS%%' and tabschema = '%s' and tabname = '%s' GROUP BY TABSCHEMA, TABNAME;",
+            schema.c_str(), name.c_str(), storedSchema.c_str(), storedName.c_str());
+    case kSqlServer:
+        return Printed(
+            "SELECT t.NAME AS TableName, s.Name AS SchemaName, p.rows AS RowNumber, SUM(a.total_pages) "
+            "* 8 AS TotalSizeKB FROM sys.tables t INNER JOIN sys.indexes i ON t.OBJECT_ID = i.object_id "
+            "INNER JOIN sys.partitions p ON i.object_id = p.OBJECT_ID AND i.index_id = p.index_id "
+            "INNER JOIN sys.allocation_units a ON p.partition_id = a.container_id LEFT OUTER JOIN "
+            "sys.schemas s ON t.schema_id = s.schema_id WHERE t.NAME = '%s' AND s.Name = '%s' AND "
+            "t.is_ms_shipped = 0 AND i.OBJECT_ID > 255 GROUP BY t.Name, s.Name, p.Rows",
+            storedName.c_str(), storedSchema.c_str());
+    case kInformix:
+        return Printed("select owner,tabname,nrows as rows_number,nrows*rowsize as size from systables where "
+                       "tabname='%s' and owner='%s' and tabtype='T'",
+                       storedName.c_str(), storedSchema.c_str());
+    default:
+        return std::string();
+    }
+}
+
+void Migrava::GetSelectQuery(IMVDBTableInfo* table, bool bareName, std::string& text)
+{
+    text.clear();
+    if (table == nullptr)
+        return;
+    // A table that stands for another one is read through that one's output name.
+    IMVDBUnknown* parent = nullptr;
+    if (table->HasOption("Parent") && GetParam<IMVDBTableInfo, IMVDBUnknown*>(table, "Parent", &parent) &&
+        parent != nullptr)
+    {
+        IMVDBPtr<IMVDBObjectInfo> parentInfo;
+        if (parent->QueryInterface(IMVDBObjectInfo::GetIDI(), parentInfo.GetVoidAddressOf()) == 0 &&
+            parentInfo)
+        {
+            text = GetOutTableName(parentInfo.Get(), bareName ? 1 : 0, true);
+            return;
+        }
+    }
+    text = TableStatistics(m_sourceVersion, m_session.Get()).GetSelectQuery(table, bareName);
+}
+
+void Migrava::GetCountQuery(IMVDBTableInfo* table, bool bareName, std::string& text)
+{
+    text = TableStatistics(m_sourceVersion, m_session.Get()).GetCountQuery(table, bareName);
+}
+
+void Migrava::GetSizeQuery(IMVDBTableInfo* table, std::string& text)
+{
+    text = TableStatistics(m_sourceVersion, m_session.Get()).GetSizeQuery(table);
+}
+
+std::string Migrava::GetSelectList(IMVDBTableInfo* table)
+{
+    return TableStatistics(m_sourceVersion, m_session.Get()).GetSelectList(table);
+}
+
+void Migrava::GetTableNames(IMVDBTableInfo* table, std::string& schema, std::string& name)
+{
+    TableStatistics(m_sourceVersion, m_session.Get()).GetTableNames(table, schema, name);
+}

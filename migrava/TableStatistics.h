@@ -1,0 +1,36 @@
+// The SQL texts the run sends to its source for one table: the select that reads its rows, the
+// row count and, for the products that have one, the statement giving its row number and size.
+#pragma once
+
+#include <string>
+
+#include "DbmsDescriptor.h"
+#include "IMVDBDatabaseInfo.h"
+
+class TableStatistics
+{
+public:
+    // source: the run's source product; database: the source session, whose normaliser and
+    // IsAnsi option shape the names (null: names are written as stored).
+    TableStatistics(const DB_VERSION_INFO& source, IMVDBDatabaseInfo2* database);
+
+    // "select * from S.T", or the explicit column list of the products that need one.
+    std::string GetSelectQuery(IMVDBTableInfo* table, bool bareName) const;
+    // "select count(*) from S.T".
+    std::string GetCountQuery(IMVDBTableInfo* table, bool bareName) const;
+    // The row number and size statement; empty for products without one.
+    std::string GetSizeQuery(IMVDBTableInfo* table) const;
+    // "select c1, c2 from " for DB2, HiRDB and SAP HANA tables with XML columns and for every
+    // Lotus Notes table; empty otherwise.
+    std::string GetSelectList(IMVDBTableInfo* table) const;
+    // The schema and table name as SQL text names them.
+    void GetTableNames(IMVDBTableInfo* table, std::string& schema, std::string& name) const;
+
+private:
+    // "S.T", or T alone when bare or without schema.
+    std::string QualifiedName(IMVDBTableInfo* table, bool bareName) const;
+    std::string Normalize(const std::string& name, int kind) const;
+
+    DB_VERSION_INFO m_source;
+    IMVDBDatabaseInfo2* m_database;
+};
