@@ -54,7 +54,7 @@ size_t ValidXmlSequence(const unsigned char* s, size_t i, size_t n)
 
 } // namespace
 
-std::string EscapeXmlText(const char* text)
+std::string EscapeBodyXmlText(const char* text)
 {
     std::string out;
     if (text == nullptr)

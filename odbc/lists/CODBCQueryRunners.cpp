@@ -126,11 +126,11 @@ int CODBCExecuteDatabaseQuery::PostFetch()
     std::string element = "<Row ";
     for (const auto& column : m_columns)
     {
-        const std::string value = EscapeXmlText(column.text);
+        const std::string value = EscapeBodyXmlText(column.text);
         if (!m_rows.empty() && !m_rows.back().empty())
             m_rows.back().back().emplace_back(column.name, value);
         element += MakeXmlName(column.name) + "=\"";
-        element += trim ? EscapeXmlText(MVDBTrimRight(column.text)) : value;
+        element += trim ? EscapeBodyXmlText(MVDBTrimRight(column.text)) : value;
         element += "\" ";
     }
     element += "/>";
@@ -384,7 +384,7 @@ int CODBCExecuteDatabaseProcedure::compute()
         m_rows.back().emplace_back();
         std::string element = "<Row ";
         for (const auto& column : m_columns)
-            element += MakeXmlName(column.name) + "=\"" + EscapeXmlText(column.text) + "\" ";
+            element += MakeXmlName(column.name) + "=\"" + EscapeBodyXmlText(column.text) + "\" ";
         m_strResult += element + "/>";
     }
     m_strResult += "</Params>" + rows;

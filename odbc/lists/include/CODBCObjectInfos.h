@@ -8,13 +8,14 @@
 #include "CObjectInfoT.h"
 #include "IMVDBObjectInfo.h"
 
-// Escapes a text for XML content and attribute values: & < > ' " become entities, form feed is
-// removed, byte 0x10 becomes "MIGRAVA_DATA_LINK_ESCAPE_REPLACER", other characters XML 1.0 cannot
-// carry and invalid UTF-8 bytes become U+FFFD, so the result is well-formed for any input.
-std::string EscapeXmlText(const char* text);
-inline std::string EscapeXmlText(const std::string& text)
+// Escapes an object body text for XML content and attribute values: & < > ' " become entities,
+// form feed is removed, byte 0x10 becomes "MIGRAVA_DATA_LINK_ESCAPE_REPLACER", other characters
+// XML 1.0 cannot carry and invalid UTF-8 bytes become U+FFFD, so the result is well-formed for any
+// input.
+std::string EscapeBodyXmlText(const char* text);
+inline std::string EscapeBodyXmlText(const std::string& text)
 {
-    return EscapeXmlText(text.c_str());
+    return EscapeBodyXmlText(text.c_str());
 }
 // The column name as a valid XML attribute name (invalid characters become "_").
 std::string MakeXmlName(const std::string& name);

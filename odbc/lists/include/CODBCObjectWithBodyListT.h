@@ -330,14 +330,14 @@ public:
         std::string id;
         GetParamAsStr(info, "ObjectID", &id);
         const std::string element = MVDBIdentifierTypeToString(N);
-        std::string xml = "<" + element + " id=\"" + id + "\" schema=\"" + EscapeXmlText(m_strRowSchema) +
-                          "\" name=\"" + EscapeXmlText(m_strRowName) + "\">";
+        std::string xml = "<" + element + " id=\"" + id + "\" schema=\"" + EscapeBodyXmlText(m_strRowSchema) +
+                          "\" name=\"" + EscapeBodyXmlText(m_strRowName) + "\">";
         if (m_bLoadBody)
         {
             xml += "<Body ";
             if (m_bEncrypted)
                 xml += "encrypted=\"Yes\" ";
-            xml += ">" + EscapeXmlText(m_colBody.text) + "</Body>";
+            xml += ">" + EscapeBodyXmlText(m_colBody.text) + "</Body>";
         }
         if (N == 4)
         {
@@ -352,7 +352,7 @@ public:
                         comma = m_strUserGroups.size();
                     const std::string group = m_strUserGroups.substr(start, comma - start);
                     if (!group.empty())
-                        xml += "<Group name=\"" + EscapeXmlText(group) + "\" />";
+                        xml += "<Group name=\"" + EscapeBodyXmlText(group) + "\" />";
                     start = comma + 1;
                 }
                 ::SetParam(info, "USER_GROUP_LIST", &m_strUserGroups);

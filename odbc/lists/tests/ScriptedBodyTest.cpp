@@ -447,10 +447,10 @@ TEST(ScriptedBodyTest, CachedInfoKeepsItsStatusAndIsNotNotedAgain)
 
 TEST(ScriptedBodyTest, EscapeXmlTextGivesWellFormedText)
 {
-    EXPECT_EQ(EscapeXmlText("a&b<c>d'e\"f"), "a&amp;b&lt;c&gt;d&apos;e&quot;f");
-    EXPECT_EQ(EscapeXmlText("x\x0Cy\x10z"), "xyMIGRAVA_DATA_LINK_ESCAPE_REPLACERz");
-    EXPECT_EQ(EscapeXmlText("\x01\xFF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(EscapeXmlText("\xC3\xA9\tok"), "\xC3\xA9\tok");
+    EXPECT_EQ(EscapeBodyXmlText("a&b<c>d'e\"f"), "a&amp;b&lt;c&gt;d&apos;e&quot;f");
+    EXPECT_EQ(EscapeBodyXmlText("x\x0Cy\x10z"), "xyMIGRAVA_DATA_LINK_ESCAPE_REPLACERz");
+    EXPECT_EQ(EscapeBodyXmlText("\x01\xFF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(EscapeBodyXmlText("\xC3\xA9\tok"), "\xC3\xA9\tok");
     EXPECT_EQ(MakeXmlName("count(*)"), "count___");
     EXPECT_EQ(MakeXmlName("1a"), "_1a");
 }
