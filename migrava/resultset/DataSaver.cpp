@@ -25,9 +25,9 @@ namespace
 FILE* OpenTemporaryFile()
 {
     std::error_code error;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error)
-        folder = "/tmp";
+        return nullptr;
     std::string name = (folder / "ds_XXXXXX").string();
     const int fd = ::mkstemp(&name[0]);
     if (fd < 0)
