@@ -15,7 +15,7 @@ namespace
 
 constexpr size_t kMinTextBuffer = 32768;
 
-unsigned char* Allocate(RSColumnDesc& column, size_t size)
+unsigned char* AllocateBuffer(RSColumnDesc& column, size_t size)
 {
     std::free(column.Buffer);
     column.Buffer = static_cast<unsigned char*>(std::calloc(size, 1));
@@ -70,7 +70,7 @@ SQLRETURN CODBCManager::BindOne(RSColumnDesc& c, const DB_VERSION_INFO& source, 
     }
     if (c.IsLob)
     {
-        Allocate(c, kLobBufferSize);
+        AllocateBuffer(c, kLobBufferSize);
         return c.Buffer != nullptr ? SQL_SUCCESS : SQL_ERROR;
     }
     const int position = c.ColumnNumber - 1;
@@ -94,7 +94,7 @@ SQLRETURN CODBCManager::BindOne(RSColumnDesc& c, const DB_VERSION_INFO& source, 
     if (c.SqlType >= SQL_INTERVAL_YEAR && c.SqlType <= SQL_INTERVAL_MINUTE_TO_SECOND && src == 6 &&
         source.primary.SubType < 9 && target == 2)
     {
-        Allocate(c, 1050);
+        AllocateBuffer(c, 1050);
         c.SetTrait(RS_TRAIT_INTERVAL_BOUND, true);
         cType = c.SqlType;
         value = &c.IntervalValue;
@@ -102,7 +102,7 @@ SQLRETURN CODBCManager::BindOne(RSColumnDesc& c, const DB_VERSION_INFO& source, 
     }
     else if (formatFloats && (c.SqlType == SQL_FLOAT || c.SqlType == SQL_REAL || c.SqlType == SQL_DOUBLE))
     {
-        Allocate(c, 2 * static_cast<size_t>(std::max(c.BufferLength, 24)) + 1);
+        AllocateBuffer(c, 2 * static_cast<size_t>(std::max(c.BufferLength, 24)) + 1);
         std::strcpy(c.FloatFormat, c.SqlType == SQL_REAL ? "%.7g" : "%.15g");
         FormatFloats = true;
         cType = SQL_C_DOUBLE;
@@ -155,7 +155,7 @@ SQLRETURN CODBCManager::BindOne(RSColumnDesc& c, const DB_VERSION_INFO& source, 
         c.DateTimeMask = c.MaskText.c_str();
         // A year above 9999 takes one character more than "YYYY" and a run of twelve F's
         // prints nine digits: room for both.
-        Allocate(c, mask.size() + 8);
+        AllocateBuffer(c, mask.size() + 8);
         FormatDateTimes = true;
         cType = SQL_C_TIMESTAMP;
         value = &c.TimestampValue;
@@ -206,7 +206,7 @@ SQLRETURN CODBCManager::BindOne(RSColumnDesc& c, const DB_VERSION_INFO& source, 
         if (cType == SQL_C_CHAR && (c.SqlType == SQL_CHAR || c.SqlType == SQL_VARCHAR ||
                                     c.SqlType == SQL_WCHAR || c.SqlType == SQL_WVARCHAR))
             size = std::max(size, static_cast<size_t>(std::max(c.BufferLength, 0)) * 4 + 1);
-        Allocate(c, size);
+        AllocateBuffer(c, size);
         value = c.Buffer;
         valueSize = static_cast<SQLLEN>(size);
     }

@@ -253,6 +253,9 @@ SQLRETURN CODBCManager::CreateColumnDesc(IMVDBObjectInfo* table, int targetDbms,
             {
                 const bool identity = true;
                 ::SetOption<bool>(column.ColumnInfo, "IsIdentity", &identity);
+                // Without a table name there is nothing to ask the maximum of.
+                if (tableName != nullptr && *tableName != '\0')
+                    ColumnIdentityGetCurrMax(tableName, column.ColumnInfo);
             }
             SQLSMALLINT length = 0;
             column.TypeName[0] = '\0';
@@ -269,7 +272,8 @@ SQLRETURN CODBCManager::CreateColumnDesc(IMVDBObjectInfo* table, int targetDbms,
             rc = api->SQLColAttribute(ResultStatement, n, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr,
                                       &numeric);
             column.BufferLength = static_cast<int32_t>(std::min<SQLLEN>(numeric, INT32_MAX));
-            SetText(column.ColumnInfo, "DisplaySize", std::to_string(column.BufferLength));
+            const int displaySize = column.BufferLength;
+            ::SetOption<int>(column.ColumnInfo, "DisplaySize", &displaySize);
         }
     }
     catch (const std::string& text)
@@ -302,7 +306,9 @@ SQLRETURN CODBCManager::ApplySizeRules(RSColumnDesc& c, const DB_VERSION_INFO& s
     if (src == DB_INFORMIX)
     {
         CopyText(c.TypeName, sizeof(c.TypeName), Upper(c.TypeName));
-        if (c.ColumnInfo != nullptr && GetText(c.ColumnInfo, "TypeExtension") == "50")
+        int extension = 0;
+        if (c.ColumnInfo != nullptr && ::GetOption<int>(c.ColumnInfo, "TypeExtension", &extension) &&
+            extension == 50)
         {
             c.SourceKind = 50;
             c.LobKind = 2;
@@ -360,8 +366,9 @@ SQLRETURN CODBCManager::ApplySizeRules(RSColumnDesc& c, const DB_VERSION_INFO& s
         else if (src == DB_INFORMIX && (c.SqlType == -102 || c.SqlType == -103))
         {
             c.SourceKind = 50;
+            const int extension = 50;
             if (c.ColumnInfo != nullptr)
-                SetText(c.ColumnInfo, "TypeExtension", "50");
+                ::SetOption<int>(c.ColumnInfo, "TypeExtension", &extension);
             LobNotLast = true;
             ++BinaryLobCount;
         }

@@ -153,6 +153,20 @@ struct RSColumnDesc
     bool HasPendingUtf16 = false;
 };
 
+// One row of a table's identity definition, bound by ColumnIdentityBuild. Start and increment
+// are texts, so that any 64-bit (or larger decimal) value stays exact.
+struct RSIdentityRecord
+{
+    char ColumnName[1024] = {0};
+    SQLLEN ColumnNameInd = 0;
+    char Start[64] = {0};
+    SQLLEN StartInd = 0;
+    char Increment[64] = {0};
+    SQLLEN IncrementInd = 0;
+    char Generated[2] = {0}; // "A" always generated, "D" by default
+    SQLLEN GeneratedInd = 0;
+};
+
 class CODBCManager
 {
 public:
@@ -205,6 +219,29 @@ public:
     SQLRETURN SetAdditionalColumnInfo(IMVDBObjectInfo* table);
     // Attaches a source column object to the result column of its name.
     bool BindColumnInfoToColumnDesc(IMVDBColumnInfo* columnInfo);
+    // Runs the source product's identity query for a table and binds it into record; 100 when
+    // the product has none.
+    SQLRETURN ColumnIdentityBuild(const char* tableName, RSIdentityRecord* record);
+    // The next identity row; the statement is freed at the end or on failure.
+    SQLRETURN ColumnIdentityGet();
+    // Stores the column's current maximum as its option "IdentityMax" (0 for none).
+    SQLRETURN ColumnIdentityGetCurrMax(const char* tableName, IMVDBColumnInfo* column);
+    // The first column whose column object is an identity, or null (always null unless wanted).
+    RSColumnDesc* GetIdentityColumn(bool wanted);
+    // The Oracle select list that describes timestamps, intervals, XML and spatial columns
+    // usably; fills GeometryColumns.
+    SQLRETURN FixColumnDescribingKnownBugs(IMVDBObjectInfo* table, std::string& selectList);
+    // The seven select items that replace a spatial column (table alias "c").
+    static std::string FormGeometryQuery(const char* column);
+    SQLRETURN GeometryElemInfoBuild(const char* table, const char* column);
+    SQLRETURN GeometryElemInfoGet(double* value, SQLLEN* indicator);
+    SQLRETURN GeometryOrdinatesBuild(const char* table, const char* column);
+    SQLRETURN GeometryOrdinatesGet(double* value);
+    SQLRETURN GeometryTypeCheckBuild(const char* table, const char* column);
+    SQLRETURN GeometryTypeCheckGet(int* type);
+    SQLRETURN GeometryFree();
+    SQLRETURN GeometryMetadataStructureBuild(const char* tableName);
+    SQLRETURN GeometryMetadataStructureGet(const char* tableName, const char* columnName, std::string& out);
     // Formats a timestamp by a mask ("YYYY-MM-DD HH24:MI:SS.FFF" and the other tokens).
     static void FormatDateTime(char* out, const char* mask, const SQL_TIMESTAMP_STRUCT& value,
                                SQLLEN* outLength);
@@ -251,6 +288,14 @@ private:
                       bool formatFloats, const char* timestampMask, const char* dateMask,
                       const char* timeMask);
     SQLRETURN ReadClientFile(RSColumnDesc& column);
+    // A new statement on the session's connection into handle; the result of the allocation.
+    SQLRETURN Allocate(SQLHSTMT& handle);
+    // Executes on a statement; on failure stores its diagnostics and frees it.
+    SQLRETURN Run(SQLHSTMT& handle, const std::string& query);
+    // A name part written as the source product writes identifiers.
+    std::string SourceIdentifier(const std::string& name, int kind);
+    SQLRETURN ExecuteGeometryStream(SQLHSTMT& handle, const char* title, const std::string& query,
+                                    SQLPOINTER value, SQLLEN* indicator);
 };
 
 // A value with six decimals, trailing zeros and point removed (12.5, 3, 0).

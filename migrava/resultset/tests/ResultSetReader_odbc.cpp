@@ -255,3 +255,35 @@ INSTANTIATE_TEST_SUITE_P(Dsn, ReaderFixture, ::testing::Values("mv_pg", "mv_mysq
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace
+
+namespace
+{
+
+TEST_P(ReaderFixture, IdentityColumnGetsItsWholeCurrentMaximum)
+{
+    const std::string dsn = GetParam();
+    const std::string table = dsn == "mv_mysql" ? "`mv_ident'\"q`" : "\"mv_ident'q\"";
+    Reader();
+    ASSERT_EQ(manager->SQLExecDirect(("select id, v from " + table).c_str()), 0)
+        << manager->GetErrorMessage();
+    ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, table.c_str()), 0) << manager->GetErrorMessage();
+    RSColumnDesc* identity = manager->GetIdentityColumn(true);
+    EXPECT_EQ(manager->GetIdentityColumn(false), nullptr);
+    ASSERT_NE(identity, nullptr) << manager->GetErrorMessage();
+    EXPECT_STREQ(identity->Name, "id");
+    long maximum = 0;
+    ASSERT_TRUE(::GetOption<long>(identity->ColumnInfo, "IdentityMax", &maximum));
+    EXPECT_EQ(maximum, 3000000000L);
+    EXPECT_EQ(manager->Columns[1].ColumnInfo != nullptr, true);
+    EXPECT_EQ(manager->GetIdentityColumn(true), &manager->Columns[0]);
+    // Asked again directly, the answer is the same.
+    maximum = 0;
+    ASSERT_EQ(manager->ColumnIdentityGetCurrMax(table.c_str(), manager->Columns[0].ColumnInfo), 0)
+        << manager->GetErrorMessage();
+    ASSERT_TRUE(::GetOption<long>(manager->Columns[0].ColumnInfo, "IdentityMax", &maximum));
+    EXPECT_EQ(maximum, 3000000000L);
+    manager->CloseStatement();
+    manager->FreeStatementResources(false);
+}
+
+} // namespace
