@@ -216,10 +216,19 @@ SQLRETURN CODBCManager::CreateColumnDesc(IMVDBObjectInfo* table, int targetDbms,
     {
         column.MaxDataLength = 0;
         SQLULEN size = 0;
-        rc = api->SQLDescribeCol(ResultStatement, static_cast<SQLUSMALLINT>(column.ColumnNumber),
-                                 reinterpret_cast<SQLCHAR*>(column.Name), 1023, &column.NameLength,
-                                 &column.SqlType, &size, &column.DecimalDigits, &column.Nullable);
-        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && count > 0)
+        try
+        {
+            rc = api->SQLDescribeCol(ResultStatement, static_cast<SQLUSMALLINT>(column.ColumnNumber),
+                                     reinterpret_cast<SQLCHAR*>(column.Name), 1023, &column.NameLength,
+                                     &column.SqlType, &size, &column.DecimalDigits, &column.Nullable);
+        }
+        catch (...)
+        {
+            SetErrorMessageF("ODBC driver function SQLDescribeCol throw exception for column %d",
+                             column.ColumnNumber);
+            return -1;
+        }
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
         {
             SetErrorMessage(3, ResultStatement);
             if (ErrorMessage.empty())

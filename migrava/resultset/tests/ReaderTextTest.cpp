@@ -3,6 +3,7 @@
 // products that cannot run here.
 #include "CODBCDatabaseSession.h"
 #include "CODBCManager.h"
+#include "MVDBSlotIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,19 @@ SQL_TIMESTAMP_STRUCT Stamp(int year, int month, int day, int hour, int minute, i
     t.second = static_cast<SQLUSMALLINT>(second);
     t.fraction = fraction;
     return t;
+}
+
+// Both deliverables call the reader's virtual operations by slot; the destructor takes the
+// ABI's two slots first.
+TEST(ReaderLayout, VirtualOperationsKeepTheirSlots)
+{
+    typedef CODBCManager M;
+    EXPECT_EQ("",
+              MVDBSlotMismatches(2, {MVDB_SLOT(M, CreateColumnDesc), MVDB_SLOT(M, BindColumnsToChar),
+                                     MVDB_SLOT(M, SQLFetch), MVDB_SLOT(M, SQLGetData),
+                                     MVDB_SLOT_OF(M, CloseStatement, SQLRETURN(M::*)(SQLHSTMT)),
+                                     MVDB_SLOT_OF(M, CloseStatement, SQLRETURN(M::*)()),
+                                     MVDB_SLOT(M, FreeStatementResources), MVDB_SLOT(M, FreeBufferBlock)}));
 }
 
 TEST(ReaderText, DateTimeMasks)
