@@ -24,9 +24,20 @@ public:
         *stmt = reinterpret_cast<SQLHSTMT>(results.size());
         return SQL_SUCCESS;
     }
+    SQLRETURN SQLError(SQLHENV, SQLHDBC, SQLHSTMT, SQLCHAR* state, SQLINTEGER* native, SQLCHAR* text,
+                       SQLSMALLINT size, SQLSMALLINT* length) override
+    {
+        std::snprintf(reinterpret_cast<char*>(state), 6, "01000");
+        *native = 0;
+        std::snprintf(reinterpret_cast<char*>(text), static_cast<size_t>(size), "%s", diagnostic.c_str());
+        *length = static_cast<SQLSMALLINT>(diagnostic.size());
+        return SQL_SUCCESS;
+    }
     SQLRETURN SQLExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER) override
     {
         executed.push_back(reinterpret_cast<const char*>(text));
+        if (execResult != SQL_SUCCESS)
+            return execResult;
         Result& result = At(stmt);
         if (!script.empty())
         {
@@ -68,6 +79,8 @@ public:
 
     std::deque<Rows> script;
     std::vector<std::string> executed;
+    SQLRETURN execResult = SQL_SUCCESS;
+    std::string diagnostic = "a warning";
 
 private:
     struct Binding
@@ -206,6 +219,26 @@ TEST_F(CatalogQueries, OracleSelectListCorrectionAndSpatialItems)
     EXPECT_TRUE(api->executed.empty());
     EXPECT_TRUE(manager->GeometryColumns.empty());
     EXPECT_EQ(list, "unchanged");
+}
+
+TEST_F(CatalogQueries, ExecutionWithInformationOpensTheResultAndKeepsTheWarning)
+{
+    Reader(7, -1, 15);
+    api->execResult = SQL_SUCCESS_WITH_INFO;
+    api->diagnostic = "value truncated";
+    EXPECT_EQ(manager->SQLExecDirect("select 1"), 0);
+    EXPECT_TRUE(manager->StatementOpen);
+    EXPECT_NE(manager->ResultStatement, nullptr);
+    EXPECT_EQ(manager->GetErrorMessage(), "value truncated");
+    EXPECT_EQ(manager->CloseStatement(), 0);
+
+    api->execResult = SQL_ERROR;
+    api->diagnostic = "syntax error";
+    manager->FreeStatementResources(false);
+    EXPECT_EQ(manager->SQLExecDirect("select"), SQL_ERROR);
+    EXPECT_FALSE(manager->StatementOpen);
+    EXPECT_EQ(manager->ResultStatement, nullptr);
+    EXPECT_EQ(manager->GetErrorMessage(), "syntax error");
 }
 
 TEST_F(CatalogQueries, SpatialMetadataInsert)

@@ -288,9 +288,33 @@ TEST(ReaderClientFile, ValueOfExactlyOnePieceEndsWithAnEmptyPieceAndTheFileGoes)
     EXPECT_EQ(column.Indicator, 0);
     EXPECT_NE(access(path, F_OK), 0);
 
-    // A file that is not there: its path and the system's text; the next value starts afresh.
+    // A file that is not there: its path and the system's text.
     EXPECT_EQ(manager.SQLGetData(&column, -1, "/nonexistent/mv_lob", false), -1);
     EXPECT_NE(manager.GetErrorMessage().find("/nonexistent/mv_lob"), std::string::npos);
+    // A read that fails (a folder opens but cannot be read) drops the handle: the next value
+    // reads its own file, not the rest of the failed one.
+    EXPECT_EQ(manager.SQLGetData(&column, -1, "/tmp", false), -1);
+    char nextPath[] = "/tmp/mv_clientlobXXXXXX";
+    const int next = mkstemp(nextPath);
+    ASSERT_GE(next, 0);
+    ASSERT_EQ(write(next, "next", 4), 4);
+    close(next);
+    EXPECT_EQ(manager.SQLGetData(&column, -1, nextPath, false), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(column.Buffer), static_cast<size_t>(column.Indicator)),
+              "next");
+    EXPECT_NE(access(nextPath, F_OK), 0);
+}
+
+TEST(ReaderErrors, LongTextsAreCutNotDropped)
+{
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    CODBCManager manager(session.Get(), DB_VERSION_INFO(), SQL_C_CHAR, true);
+    const std::string longText(20000, 'e');
+    manager.SetErrorMessageF("failed: %s", longText.c_str());
+    EXPECT_EQ(manager.GetErrorMessage().size(), 10239u);
+    EXPECT_EQ(manager.GetErrorMessage().rfind("failed: eee", 0), 0u);
+    manager.SetErrorMessage(static_cast<const char*>(nullptr));
+    EXPECT_EQ(manager.GetErrorMessage(), "");
 }
 
 // Answers the description of one result column from a script, and records the binding.
