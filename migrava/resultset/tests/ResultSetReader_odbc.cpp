@@ -37,7 +37,7 @@ TEST_P(ReaderFixture, EveryColumnOfTheTypeFixtureReadsAsText)
     const bool pg = dsn == "mv_pg";
     const bool mysql = dsn == "mv_mysql";
     Reader();
-    const auto rows = ReadRows("select * from mv_types order by id");
+    const auto rows = ReadRows("select * from mv_types where id <= 3 order by id");
     ASSERT_EQ(rows.size(), 3u);
     const std::vector<Value> first = {"1",
                                       "-32768",
@@ -78,9 +78,24 @@ TEST_P(ReaderFixture, EveryColumnOfTheTypeFixtureReadsAsText)
     EXPECT_EQ(rows[2], third);
 }
 
+TEST_P(ReaderFixture, FloatsPrintWithTheirOwnPrecisionOrAsTheDriversText)
+{
+    // A single-precision 0.1 prints as 0.1 with seven digits (fifteen would show its binary
+    // error); SQLite stores every REAL in double precision.
+    Reader();
+    auto rows = ReadRows("select c_real, c_double from mv_types where id = 4");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<Value>{"0.1", "0.1"}));
+    // Without float formatting the driver's own text comes through.
+    rows = ReadRows("select c_double from mv_types where id = 1", false);
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_TRUE(rows[0][0].has_value());
+    EXPECT_EQ(rows[0][0]->rfind("3.14159265358979", 0), 0u) << *rows[0][0];
+}
+
 TEST_P(ReaderFixture, DateTimeMasksAndSqlServerTargetForms)
 {
-    const std::string query = "select c_date, c_time, c_ts from mv_types where id <> 2 order by id";
+    const std::string query = "select c_date, c_time, c_ts from mv_types where id in (1, 3) order by id";
     const bool mysql = GetParam() == "mv_mysql";
     Reader();
     auto rows = ReadRows(query, true, "DD-MON-YYYY HH12:MI:SS.FFF", "YYYYMMDD", "HH24MISS");
