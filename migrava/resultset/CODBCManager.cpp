@@ -199,6 +199,12 @@ SQLRETURN CODBCManager::SQLGetData(RSColumnDesc* column, int cType, const char* 
 {
     if (column == nullptr || column->Buffer == nullptr)
         return SQL_ERROR;
+    // Pieces go straight into the buffer: it must hold a whole one.
+    if (column->BufferSize < static_cast<size_t>(kLobPieceSize))
+    {
+        SetErrorMessageF("The buffer of column %d cannot hold a piece of a long value", column->ColumnNumber);
+        return SQL_ERROR;
+    }
     if (fileName != nullptr)
         CopyText(reinterpret_cast<char*>(column->Buffer), column->BufferSize, fileName);
     if (column->SourceKind == 50 || fileName != nullptr)
