@@ -188,8 +188,12 @@ SQLRETURN CODBCManager::SQLFetch()
             const int major = Target.primary.MajorVersion;
             if (Target.primary.DbmsType == 2 && major != 10 && major != 11 && value.year < 1753)
                 value.year = 1753;
-            FormatDateTime(reinterpret_cast<char*>(column.Buffer), column.DateTimeMask, value,
-                           &column.Indicator);
+            // Cut at the buffer: many year tokens with a negative year grow past the mask.
+            const std::string text = FormatDateTimeText(column.DateTimeMask, value);
+            const size_t n = std::min(text.size(), column.BufferSize - 1);
+            std::memcpy(column.Buffer, text.data(), n);
+            column.Buffer[n] = '\0';
+            column.Indicator = static_cast<SQLLEN>(n);
         }
     }
     return rc;

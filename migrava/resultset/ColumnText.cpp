@@ -107,6 +107,11 @@ void CODBCManager::FormatDateTime(char* out, const char* mask, const SQL_TIMESTA
         *outLength = static_cast<SQLLEN>(text.size());
 }
 
+std::string CODBCManager::FormatDateTimeText(const char* mask, const SQL_TIMESTAMP_STRUCT& value)
+{
+    return FormatByMask(mask != nullptr ? mask : "", value);
+}
+
 std::string PrintDouble(double value)
 {
     char text[512];

@@ -245,6 +245,8 @@ public:
     // Formats a timestamp by a mask ("YYYY-MM-DD HH24:MI:SS.FFF" and the other tokens).
     static void FormatDateTime(char* out, const char* mask, const SQL_TIMESTAMP_STRUCT& value,
                                SQLLEN* outLength);
+    // The same text as a string, for callers whose buffer has a fixed size.
+    static std::string FormatDateTimeText(const char* mask, const SQL_TIMESTAMP_STRUCT& value);
 
     SQLHSTMT ResultStatement = nullptr;
     SQLHSTMT AuxStatement = nullptr;
