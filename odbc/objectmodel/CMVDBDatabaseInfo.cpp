@@ -8,6 +8,12 @@ CMVDBDatabaseInfo::CMVDBDatabaseInfo(const DB_VERSION_INFO& version)
     SetDbmsType(version);
 }
 
+CMVDBDatabaseInfo::CMVDBDatabaseInfo(int dbmsId, int subType, int majorVersion, int minorVersion)
+{
+    MV_PROFILE_SCOPE("CMVDBDatabaseInfo::CMVDBDatabaseInfo");
+    SetDbmsType(dbmsId, subType, majorVersion, minorVersion);
+}
+
 int CMVDBDatabaseInfo::QueryInterface(const char* id, void** out)
 {
     if (out == nullptr)
@@ -26,6 +32,13 @@ void CMVDBDatabaseInfo::SetDbmsType(const DB_VERSION_INFO& version)
 {
     MV_PROFILE_SCOPE("CMVDBDatabaseInfo::SetDbmsType");
     m_version = version;
+}
+
+void CMVDBDatabaseInfo::SetDbmsType(int dbmsId, int subType, int majorVersion, int minorVersion)
+{
+    MV_PROFILE_SCOPE("CMVDBDatabaseInfo::SetDbmsType");
+    m_version.primary = DbmsDescriptor{dbmsId, subType, majorVersion, minorVersion, -1, -1};
+    m_version.secondary = DbmsDescriptor();
 }
 
 int CMVDBDatabaseInfo::get_DbmsVersion(DB_VERSION_INFO* version)

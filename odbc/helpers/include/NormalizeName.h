@@ -40,6 +40,17 @@ public:
     int SetSourceAndTarget(IMVDBIdentifierInfo* source, IMVDBIdentifierInfo* target);
     // The report of the names normalised so far; empty while there are none.
     std::string GetNormalizeNameReport();
+    // Parse-tree XML of identifiers, handed to the translator for translated names. These three
+    // share the library's XML escaping and are built with the metadata lists (MVDBLists).
+    // The name of an object kind in identifier XML ("UserAcount" for 4); empty when it has none.
+    static std::string TypeToString(int kind);
+    // One "sql_identifier" element; a column (kind 17) carries its table's name undelimited.
+    // Empty for an empty identifier.
+    static std::string BuildXMLIdentifier(std::string identifier, int kind, std::string table);
+    // A "qualified_sql_identifier" of the non-empty parts joined by dot tokens; empty when all
+    // three parts are empty.
+    static std::string BuildXMLQualifiedIdentifier(std::string part1, int kind1, std::string part2, int kind2,
+                                                   std::string part3, int kind3);
 
 private:
     std::string m_locale;

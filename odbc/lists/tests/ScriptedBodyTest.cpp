@@ -445,7 +445,7 @@ TEST(ScriptedBodyTest, CachedInfoKeepsItsStatusAndIsNotNotedAgain)
     EXPECT_EQ(again.printed.find("MG_NOTE"), std::string::npos);
 }
 
-TEST(ScriptedBodyTest, EscapeXmlTextGivesWellFormedText)
+TEST(ScriptedBodyTest, EscapeBodyXmlTextGivesWellFormedText)
 {
     EXPECT_EQ(EscapeBodyXmlText("a&b<c>d'e\"f"), "a&amp;b&lt;c&gt;d&apos;e&quot;f");
     EXPECT_EQ(EscapeBodyXmlText("x\x0Cy\x10z"), "xyMIGRAVA_DATA_LINK_ESCAPE_REPLACERz");

@@ -8,11 +8,15 @@ class CMVDBDatabaseInfo : public CDatabaseInfoT<IMVDBDatabaseInfo2, CPlainObject
 {
 public:
     explicit CMVDBDatabaseInfo(const DB_VERSION_INFO& version = DB_VERSION_INFO());
+    // One product's DBMS id, subtype and version; the second descriptor is undefined.
+    CMVDBDatabaseInfo(int dbmsId, int subType, int majorVersion, int minorVersion);
 
     // "IDIMVDBDatabaseInfo" and "IDIMVDBDatabaseInfo2", then the option-set ids; -1 for a null out.
     int QueryInterface(const char* id, void** out) override;
 
     void SetDbmsType(const DB_VERSION_INFO& version);
+    // The first descriptor becomes {id, subtype, major, minor, -1, -1}, the second undefined.
+    void SetDbmsType(int dbmsId, int subType, int majorVersion, int minorVersion);
 
     DB_VERSION_INFO* GetDbmsVersionPtr() override { return &m_version; }
     int get_DbmsVersion(DB_VERSION_INFO* version) override;

@@ -284,3 +284,17 @@ TEST(DatabaseInfo, MakeDependRunsTheStylesheetOnTheObjects)
 }
 
 } // namespace
+
+TEST(DatabaseInfo, FourNumberDescriptorSetsFirstAndClearsSecond)
+{
+    IMVDBPtr<CMVDBDatabaseInfo> info(new CMVDBDatabaseInfo(1, -1, 10, 2));
+    DB_VERSION_INFO version(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    ASSERT_EQ(info->get_DbmsVersion(&version), 0);
+    EXPECT_EQ(version, DB_VERSION_INFO(1, -1, 10, 2, -1, -1, 36, -1, -1, -1, -1, -1));
+
+    // Built from a whole pair, the four numbers still leave the second descriptor undefined.
+    auto whole = NewInfo(DB_VERSION_INFO(7, 0, 15, 1, 3, 4, 4, 0, 8, 0, 1, 2));
+    whole->SetDbmsType(2, 0, 11, 0);
+    ASSERT_EQ(whole->get_DbmsVersion(&version), 0);
+    EXPECT_EQ(version, DB_VERSION_INFO(2, 0, 11, 0, -1, -1, 36, -1, -1, -1, -1, -1));
+}

@@ -1,0 +1,227 @@
+// Binding of the described columns: text buffers sized for the value's text, dates, times and
+// timestamps bound as structures with their masks, floats as doubles, long columns left for
+// SQLGetData.
+#include "CODBCManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "DatabaseApi.h"
+#include "IMVDBDatabaseSession.h"
+#include "MVEUtils.h"
+
+namespace
+{
+
+constexpr size_t kMinTextBuffer = 32768;
+
+unsigned char* AllocateBuffer(RSColumnDesc& column, size_t size)
+{
+    std::free(column.Buffer);
+    column.Buffer = static_cast<unsigned char*>(std::calloc(size, 1));
+    column.BufferSize = column.Buffer != nullptr ? size : 0;
+    return column.Buffer;
+}
+
+bool IsTargetMsOrSybase(const DB_VERSION_INFO& target)
+{
+    return target.primary.DbmsType == 2 || target.primary.DbmsType == 3;
+}
+
+} // namespace
+
+SQLRETURN CODBCManager::BindColumnsToChar(const char* skipList, bool formatFloats, const char* timestampMask,
+                                          const char* dateMask, const char* timeMask)
+{
+    const DB_VERSION_INFO source = SourceVersion();
+    for (RSColumnDesc& column : Columns)
+    {
+        const SQLRETURN rc =
+            BindOne(column, source, skipList, formatFloats, timestampMask, dateMask, timeMask);
+        if (rc != SQL_SUCCESS)
+            return rc;
+    }
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CODBCManager::BindOne(RSColumnDesc& c, const DB_VERSION_INFO& source, const char* skipList,
+                                bool formatFloats, const char* timestampMask, const char* dateMask,
+                                const char* timeMask)
+{
+    const int src = source.primary.DbmsType;
+    const int target = Target.primary.DbmsType;
+    if (c.SqlType == 0)
+    {
+        c.Skipped = true;
+        return SQL_SUCCESS;
+    }
+    if (skipList != nullptr && *skipList != '\0' && IsWordInList(skipList, c.Name))
+    {
+        c.Skipped = true;
+        if (c.IsLob && LobColumnCount > 0)
+        {
+            --LobColumnCount;
+            if (c.LobKind == 2 || c.SourceKind == 50)
+                --BinaryLobCount;
+            else
+                --CharLobCount;
+        }
+        return SQL_SUCCESS;
+    }
+    if (c.IsLob)
+    {
+        AllocateBuffer(c, kLobBufferSize);
+        return c.Buffer != nullptr ? SQL_SUCCESS : SQL_ERROR;
+    }
+    const int position = c.ColumnNumber - 1;
+    if (std::find(GeometryColumns.begin(), GeometryColumns.end(), position) != GeometryColumns.end())
+        c.BufferLength = 8;
+    std::string upperType = c.TypeName;
+    std::transform(upperType.begin(), upperType.end(), upperType.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    if (src == 6 && target == 2 && upperType.find("DATETIME HOUR TO FRACTION") != std::string::npos)
+        c.SqlType = SQL_TYPE_TIME;
+
+    CDatabaseApi* api = Session->GetApi();
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLPOINTER value = nullptr;
+    SQLLEN valueSize = 0;
+    const bool definedSource = src != 36;
+    const bool textTarget = definedSource && IsTargetMsOrSybase(Target);
+    std::string mask;
+    bool masked = false;
+
+    if (c.SqlType >= SQL_INTERVAL_YEAR && c.SqlType <= SQL_INTERVAL_MINUTE_TO_SECOND && src == 6 &&
+        source.primary.SubType < 9 && target == 2)
+    {
+        AllocateBuffer(c, 1050);
+        c.SetTrait(RS_TRAIT_INTERVAL_BOUND, true);
+        cType = c.SqlType;
+        value = &c.IntervalValue;
+        valueSize = sizeof(c.IntervalValue);
+    }
+    else if (formatFloats && (c.SqlType == SQL_FLOAT || c.SqlType == SQL_REAL || c.SqlType == SQL_DOUBLE))
+    {
+        AllocateBuffer(c, 2 * static_cast<size_t>(std::max(c.BufferLength, 24)) + 1);
+        std::strcpy(c.FloatFormat, c.SqlType == SQL_REAL ? "%.7g" : "%.15g");
+        FormatFloats = true;
+        cType = SQL_C_DOUBLE;
+        value = &c.FloatValue;
+        valueSize = sizeof(c.FloatValue);
+    }
+    else if ((c.SqlType == SQL_TIMESTAMP || c.SqlType == SQL_TYPE_TIMESTAMP) &&
+             ((timestampMask != nullptr && *timestampMask != '\0') || textTarget))
+    {
+        masked = true;
+        if (timestampMask != nullptr && *timestampMask != '\0')
+            mask = timestampMask;
+        else if (c.Trait(RS_TRAIT_WANT_FRACTION) && target == 2 && Target.primary.MajorVersion > 9)
+            mask = "YYYY-MM-DD HH24:MI:SS.FFFFFF";
+        else if (c.Trait(RS_TRAIT_WANT_FRACTION))
+            mask = "YYYY-MM-DD HH24:MI:SS.FFF";
+        else
+            mask = "YYYY-MM-DD HH24:MI:SS";
+    }
+    else if ((c.SqlType == SQL_DATE || c.SqlType == SQL_TYPE_DATE) &&
+             ((dateMask != nullptr && *dateMask != '\0') || textTarget))
+    {
+        masked = true;
+        mask = dateMask != nullptr && *dateMask != '\0' ? dateMask : "YYYY-MM-DD";
+    }
+    else if ((c.SqlType == SQL_TIME || c.SqlType == SQL_TYPE_TIME) &&
+             ((timeMask != nullptr && *timeMask != '\0') || c.Trait(RS_TRAIT_TIME_AS_TEXT) || textTarget))
+    {
+        masked = true;
+        if (timeMask != nullptr && *timeMask != '\0')
+            mask = timeMask;
+        else if (c.Trait(RS_TRAIT_WANT_FRACTION))
+        {
+            if (src == 6 && target == 2 && upperType.find("DATETIME") != std::string::npos)
+            {
+                mask = "HH24:MI:SS";
+                if (c.DecimalDigits > 0)
+                    mask += "." + std::string(static_cast<size_t>(c.DecimalDigits), 'F');
+            }
+            else
+                mask = "HH24:MI:SS.FFF";
+        }
+        else
+            mask = "HH24:MI:SS";
+    }
+
+    if (masked)
+    {
+        c.MaskText = mask;
+        c.DateTimeMask = c.MaskText.c_str();
+        // A year above 9999 takes one character more than "YYYY" and a run of twelve F's
+        // prints nine digits: room for both.
+        AllocateBuffer(c, mask.size() + 8);
+        FormatDateTimes = true;
+        cType = SQL_C_TIMESTAMP;
+        value = &c.TimestampValue;
+        valueSize = sizeof(c.TimestampValue);
+    }
+    else if (value == nullptr)
+    {
+        size_t size = static_cast<size_t>(std::max(c.BufferLength, 0)) + 1;
+        if (c.Trait(RS_TRAIT_BIND_BINARY))
+            cType = SQL_C_BINARY;
+        else
+        {
+            if (src == 61 &&
+                (c.SqlType == SQL_CHAR || c.SqlType == SQL_VARCHAR || c.SqlType == SQL_TYPE_TIMESTAMP))
+                size *= 2;
+            const size_t wide =
+                std::max<size_t>(static_cast<size_t>(std::max(c.BufferLength, 0)) + 1, kMinTextBuffer);
+            if (src == 1 && c.SqlType == SQL_TYPE_TIMESTAMP)
+            {
+                size += 3;
+                if (c.Trait(RS_TRAIT_MIN_TEXT_BUFFER))
+                    size = wide;
+            }
+            else if (c.SqlType == SQL_CHAR || c.SqlType == SQL_VARCHAR || c.SqlType == SQL_WCHAR ||
+                     c.SqlType == SQL_WVARCHAR || c.Trait(RS_TRAIT_MIN_TEXT_BUFFER))
+                size = wide;
+            if (c.IsBinaryText)
+                cType = SQL_C_BINARY;
+            else
+            {
+                cType = static_cast<SQLSMALLINT>(c.Trait(RS_TRAIT_KEEP_CTYPE) ? c.CType : CharFetchType);
+                if (!c.Trait(RS_TRAIT_KEEP_CTYPE) && target != 7 && target != 9 && c.SqlType != SQL_CHAR &&
+                    c.SqlType != SQL_VARCHAR && !(c.SqlType == SQL_WVARCHAR && src == 1))
+                    cType = SQL_C_CHAR;
+                if (c.Trait(RS_TRAIT_KEEP_UTF16))
+                    cType = SQL_C_WCHAR;
+                if (cType == SQL_C_WCHAR)
+                    size *= 4;
+                if (c.Trait(RS_TRAIT_GUID_TEXT) && (c.SqlType == SQL_INTEGER || c.SqlType == SQL_SMALLINT))
+                    size = 37;
+            }
+        }
+        // Drivers give the size of a time or timestamp without its fraction digits.
+        if (c.SqlType == SQL_TIME || c.SqlType == SQL_TYPE_TIME || c.SqlType == SQL_TIMESTAMP ||
+            c.SqlType == SQL_TYPE_TIMESTAMP || c.SqlType == SQL_DATE || c.SqlType == SQL_TYPE_DATE)
+            size = std::max<size_t>(size, 40);
+        // A character column's text can take up to four bytes a character in UTF-8.
+        if (cType == SQL_C_CHAR && (c.SqlType == SQL_CHAR || c.SqlType == SQL_VARCHAR ||
+                                    c.SqlType == SQL_WCHAR || c.SqlType == SQL_WVARCHAR))
+            size = std::max(size, static_cast<size_t>(std::max(c.BufferLength, 0)) * 4 + 1);
+        AllocateBuffer(c, size);
+        value = c.Buffer;
+        valueSize = static_cast<SQLLEN>(size);
+    }
+    if (c.Buffer == nullptr)
+    {
+        SetErrorMessageF("Not enough memory for column %d", c.ColumnNumber);
+        return SQL_ERROR;
+    }
+    c.CType = cType;
+    if (ILog* log = GetGlobalLog())
+        log->TraceF("Binding Column: %d, %s, %d, %d\n", c.ColumnNumber, c.Name, static_cast<int>(cType),
+                    static_cast<int>(valueSize));
+    const SQLRETURN rc = api->SQLBindCol(ResultStatement, static_cast<SQLUSMALLINT>(c.ColumnNumber), cType,
+                                         value, valueSize, &c.Indicator);
+    if (rc != SQL_SUCCESS)
+        SetErrorMessage(3, ResultStatement);
+    return rc;
+}

@@ -1,0 +1,304 @@
+// The result-set reader on the test databases: every column of the type fixture as text, the
+// date/time masks and the SQL Server target forms, long values in pieces equal to the server's
+// bytes, their keeper's replay, and the failure texts.
+#include "ReaderTestSupport.h"
+
+#include <dirent.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+using ReaderTest::ReaderFixture;
+using ReaderTest::Value;
+
+const Value kNull = std::nullopt;
+
+std::string Hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : bytes)
+        hex += digits[c >> 4], hex += digits[c & 15];
+    return hex;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST_P(ReaderFixture, EveryColumnOfTheTypeFixtureReadsAsText)
+{
+    const std::string dsn = GetParam();
+    const bool pg = dsn == "mv_pg";
+    const bool mysql = dsn == "mv_mysql";
+    Reader();
+    const auto rows = ReadRows("select * from mv_types where id <= 3 order by id");
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<Value> first = {"1",
+                                      "-32768",
+                                      "2147483647",
+                                      "9223372036854775807",
+                                      "-123456789.125",
+                                      "1.5",
+                                      "3.14159265358979",
+                                      pg ? "ab   " : "ab",
+                                      "Grüße, €; \"q\" 'a'",
+                                      "line1\r\nline2\\tab\tend",
+                                      "2011-03-04",
+                                      "15:07:08.125",
+                                      "2011-03-04 15:07:08.123456",
+                                      "1",
+                                      std::string("\x00\xff\x10", 3)};
+    EXPECT_EQ(rows[0], first);
+    // NULL stays NULL in every column, long ones included.
+    EXPECT_EQ(rows[1][0], Value("2"));
+    for (size_t i = 1; i < rows[1].size(); ++i)
+        EXPECT_EQ(rows[1][i], kNull) << i;
+    // Zeros print as "0.0" for floats; empty strings stay empty, not NULL.
+    const std::vector<Value> third = {"3",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      dsn == "mv_sqlite" ? "0.0" : "0.000",
+                                      "0.0",
+                                      "0.0",
+                                      pg ? "     " : "",
+                                      "",
+                                      "",
+                                      mysql ? "1000-01-01" : "0001-01-01",
+                                      mysql ? "00:00:00.000" : "00:00:00",
+                                      mysql ? "1600-01-01 00:00:00.000000" : "1600-01-01 00:00:00",
+                                      "0",
+                                      ""};
+    EXPECT_EQ(rows[2], third);
+}
+
+TEST_P(ReaderFixture, FloatsPrintWithTheirOwnPrecisionOrAsTheDriversText)
+{
+    // A single-precision 0.1 prints as 0.1 with seven digits (fifteen would show its binary
+    // error); SQLite stores every REAL in double precision.
+    Reader();
+    auto rows = ReadRows("select c_real, c_double from mv_types where id = 4");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<Value>{"0.1", "0.1"}));
+    // Without float formatting the driver's own text comes through.
+    rows = ReadRows("select c_double from mv_types where id = 1", false);
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_TRUE(rows[0][0].has_value());
+    EXPECT_EQ(rows[0][0]->rfind("3.14159265358979", 0), 0u) << *rows[0][0];
+}
+
+TEST_P(ReaderFixture, DateTimeMasksAndSqlServerTargetForms)
+{
+    const std::string query = "select c_date, c_time, c_ts from mv_types where id in (1, 3) order by id";
+    const bool mysql = GetParam() == "mv_mysql";
+    Reader();
+    auto rows = ReadRows(query, true, "DD-MON-YYYY HH12:MI:SS.FFF", "YYYYMMDD", "HH24MISS");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<Value>{"20110304", "150708", "04-MAR-2011 03:07:08.123"}));
+    EXPECT_EQ(rows[1],
+              (std::vector<Value>{mysql ? "10000101" : "00010101", "000000", "01-JAN-1600 12:00:00.000"}));
+
+    // SQL Server 2005 cannot hold years before 1753; 2008 can, with six fraction digits. The
+    // target forms apply to a known source product; SQLite's driver names none, so its values
+    // keep the driver's text. MariaDB's driver drops a time's fraction in the structure.
+    const bool known = GetParam() != "mv_sqlite";
+    Reader(2, 9);
+    rows = ReadRows(query);
+    ASSERT_EQ(rows.size(), 2u);
+    if (!known)
+    {
+        EXPECT_EQ(rows[1], (std::vector<Value>{"0001-01-01", "00:00:00", "1600-01-01 00:00:00"}));
+        return;
+    }
+    EXPECT_EQ(rows[0], (std::vector<Value>{"2011-03-04", mysql ? "15:07:08.000" : "15:07:08.125",
+                                           "2011-03-04 15:07:08.123"}));
+    EXPECT_EQ(rows[1], (std::vector<Value>{"1753-01-01", "00:00:00.000", "1753-01-01 00:00:00.000"}));
+    Reader(2, 10);
+    rows = ReadRows(query);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][2], Value("2011-03-04 15:07:08.123456"));
+    EXPECT_EQ(rows[1], (std::vector<Value>{mysql ? "1000-01-01" : "0001-01-01", "00:00:00.000",
+                                           "1600-01-01 00:00:00.000000"}));
+}
+
+TEST_P(ReaderFixture, LongValuesArriveInPiecesEqualToTheServersBytes)
+{
+    const std::string dsn = GetParam();
+    const std::string hexOf = dsn == "mv_pg" ? "encode(b, 'hex')" : "hex(b)";
+    std::string text;
+    std::string binaryHex;
+    ASSERT_EQ(connection.QueryValue("select t from mv_big_values where id = 1", text), "");
+    ASSERT_EQ(connection.QueryValue("select " + hexOf + " from mv_big_values where id = 1", binaryHex), "");
+    ASSERT_GT(text.size(), 5000000u);
+
+    for (const int charType : {SQL_C_CHAR, SQL_C_WCHAR})
+    {
+        Reader(36, -1, charType);
+        ASSERT_EQ(manager->SQLExecDirect("select t, b from mv_big_values where id = 1"), 0);
+        ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0);
+        ASSERT_EQ(manager->BindColumnsToChar(nullptr, true, nullptr, nullptr, nullptr), 0);
+        ASSERT_TRUE(manager->Columns[0].IsLob);
+        ASSERT_TRUE(manager->Columns[1].IsLob);
+        EXPECT_EQ(manager->Columns[1].LobKind, 2);
+        ASSERT_EQ(manager->SQLFetch(), 0) << manager->GetErrorMessage();
+        std::vector<SQLLEN> textPieces;
+        std::vector<SQLLEN> binaryPieces;
+        EXPECT_EQ(ReadLong(manager->Columns[0], &textPieces), Value(text)) << charType;
+        const Value binary = ReadLong(manager->Columns[1], &binaryPieces);
+        ASSERT_TRUE(binary.has_value());
+        EXPECT_EQ(Hex(*binary), Upper(binaryHex));
+        ASSERT_GT(binaryPieces.size(), 70u);
+        for (size_t i = 0; i + 1 < binaryPieces.size(); ++i)
+            ASSERT_EQ(binaryPieces[i], 65500) << i;
+        if (charType == SQL_C_CHAR)
+        {
+            for (size_t i = 0; i + 1 < textPieces.size(); ++i)
+                ASSERT_EQ(textPieces[i], 65499) << i;
+        }
+        manager->CloseStatement();
+        manager->FreeStatementResources(false);
+    }
+}
+
+TEST_P(ReaderFixture, KeptLongValueReplaysOnceWithoutLeavingAFile)
+{
+    char folder[] = "/tmp/mv_keeperXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string saved = oldTmp != nullptr ? oldTmp : "";
+    setenv("TMPDIR", folder, 1);
+    auto filesIn = [&folder]()
+    {
+        int count = 0;
+        DIR* dir = opendir(folder);
+        while (dirent* entry = dir != nullptr ? readdir(dir) : nullptr)
+            count += entry->d_name[0] != '.';
+        if (dir != nullptr)
+            closedir(dir);
+        return count;
+    };
+
+    Reader();
+    ASSERT_EQ(manager->SQLExecDirect("select t from mv_big_values where id = 2"), 0);
+    ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0);
+    ASSERT_EQ(manager->BindColumnsToChar(nullptr, true, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(manager->SQLFetch(), 0);
+    RSColumnDesc& column = manager->Columns[0];
+    column.CreateDataKeeper();
+    std::vector<SQLLEN> read;
+    for (SQLRETURN rc = SQL_SUCCESS_WITH_INFO; rc == SQL_SUCCESS_WITH_INFO;)
+    {
+        rc = manager->SQLGetData(&column, -1, nullptr, false);
+        ASSERT_GE(rc, 0);
+        read.push_back(column.Indicator);
+        column.SaveData();
+    }
+    EXPECT_EQ(read, (std::vector<SQLLEN>{65499, 34501}));
+    EXPECT_TRUE(column.DataKeeper->DataInFile());
+    EXPECT_EQ(filesIn(), 0) << "the keeper's file has no name";
+    ASSERT_TRUE(column.SavedDataP());
+    ASSERT_EQ(column.DataKeeper->Reset(), 0);
+    std::vector<SQLLEN> replayed;
+    std::string value;
+    for (int rc = 1; rc == 1;)
+    {
+        rc = column.LoadData();
+        replayed.push_back(column.Indicator);
+        value.append(reinterpret_cast<const char*>(column.Buffer), static_cast<size_t>(column.Indicator));
+    }
+    EXPECT_EQ(replayed, (std::vector<SQLLEN>{65500, 34500}));
+    EXPECT_EQ(value, std::string(100000, 'x'));
+    // Replaying consumed the value; deleting the keeper (a failed row) leaves nothing behind.
+    EXPECT_EQ(column.LoadData(), 0);
+    EXPECT_EQ(column.Indicator, SQL_NULL_DATA);
+    column.DeleteDataKeeper();
+    EXPECT_EQ(filesIn(), 0);
+    manager->CloseStatement();
+    manager->FreeStatementResources(false);
+    if (oldTmp != nullptr)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    rmdir(folder);
+}
+
+TEST_P(ReaderFixture, FailuresGiveTheDriversTextAndTheColumnCountCases)
+{
+    Reader();
+    EXPECT_LT(manager->SQLExecDirect("select * from mv_no_such_table"), 0);
+    EXPECT_FALSE(manager->StatementOpen);
+    const std::string message = manager->GetErrorMessage();
+    EXPECT_NE(message.find("mv_no_such_table"), std::string::npos) << message;
+    EXPECT_EQ(manager->GetErrorMessage("Retrieving LOB data inside"),
+              "Retrieving LOB data inside\n" + message);
+    EXPECT_EQ(manager->GetErrorMessage("Retrieving LOB data inside"),
+              "Retrieving LOB data inside\nRetrieving LOB data inside\n" + message);
+
+    // A statement without a result: no columns, unless the table names how many it has.
+    ASSERT_EQ(manager->SQLExecDirect("update mv_types set id = id where id = 3"), 0);
+    EXPECT_EQ(manager->CreateColumnDesc(nullptr, 36, ""), -1);
+    EXPECT_EQ(manager->GetErrorMessage(), "There are no columns in the result set and in COLUN_COUNT option");
+    IMVDBPtr<IMVDBObjectInfo> table;
+    ASSERT_EQ(session->create_new_object(table.GetAddressOf(), 0), 0);
+    const std::string three = "3";
+    ::SetOption<std::string>(table.Get(), "COLUMN_COUNT", &three);
+    manager->CreateColumnDesc(table.Get(), 36, "");
+    EXPECT_EQ(manager->Columns.size(), 3u);
+    manager->CloseStatement();
+    manager->FreeStatementResources(false);
+    EXPECT_TRUE(manager->Columns.empty());
+
+    // Names are found exactly; a closed statement is not closed twice.
+    ASSERT_EQ(manager->SQLExecDirect("select id from mv_types"), 0);
+    ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0);
+    EXPECT_NE(manager->GetColumn("id"), nullptr);
+    EXPECT_EQ(manager->GetColumn("ID"), nullptr);
+    EXPECT_STREQ(manager->GetColumnData(5), "");
+    manager->FreeStatementResources(false);
+    EXPECT_EQ(manager->CloseStatement(), 0);
+    EXPECT_NE(manager->ResultStatement, nullptr);
+    EXPECT_EQ(manager->CloseStatement(manager->ResultStatement), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dsn, ReaderFixture, ::testing::Values("mv_pg", "mv_mysql", "mv_sqlite"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+} // namespace
+
+namespace
+{
+
+TEST_P(ReaderFixture, IdentityColumnGetsItsWholeCurrentMaximum)
+{
+    const std::string dsn = GetParam();
+    const std::string table = dsn == "mv_mysql" ? "`mv_ident'\"q`" : "\"mv_ident'q\"";
+    Reader();
+    ASSERT_EQ(manager->SQLExecDirect(("select id, v from " + table).c_str()), 0)
+        << manager->GetErrorMessage();
+    ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, table.c_str()), 0) << manager->GetErrorMessage();
+    RSColumnDesc* identity = manager->GetIdentityColumn(true);
+    EXPECT_EQ(manager->GetIdentityColumn(false), nullptr);
+    ASSERT_NE(identity, nullptr) << manager->GetErrorMessage();
+    EXPECT_STREQ(identity->Name, "id");
+    long maximum = 0;
+    ASSERT_TRUE(::GetOption<long>(identity->ColumnInfo, "IdentityMax", &maximum));
+    EXPECT_EQ(maximum, 3000000000L);
+    EXPECT_EQ(manager->Columns[1].ColumnInfo != nullptr, true);
+    EXPECT_EQ(manager->GetIdentityColumn(true), &manager->Columns[0]);
+    // Asked again directly, the answer is the same.
+    maximum = 0;
+    ASSERT_EQ(manager->ColumnIdentityGetCurrMax(table.c_str(), manager->Columns[0].ColumnInfo), 0)
+        << manager->GetErrorMessage();
+    ASSERT_TRUE(::GetOption<long>(manager->Columns[0].ColumnInfo, "IdentityMax", &maximum));
+    EXPECT_EQ(maximum, 3000000000L);
+    manager->CloseStatement();
+    manager->FreeStatementResources(false);
+}
+
+} // namespace
