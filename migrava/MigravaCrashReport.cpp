@@ -176,12 +176,14 @@ bool ParseHex(const char*& p, uintptr_t* value)
 
 // One line: "start-end perms offset dev inode path".
 bool ParseMapsLine(const char* line, uintptr_t* start, uintptr_t* end, bool* readable, uintptr_t* offset,
-                   const char** path)
+                   const char** path, bool* executable = nullptr)
 {
     const char* p = line;
     if (!ParseHex(p, start) || *p++ != '-' || !ParseHex(p, end) || *p++ != ' ')
         return false;
     *readable = *p == 'r';
+    if (executable != nullptr)
+        *executable = p[0] != '\0' && p[1] != '\0' && p[2] == 'x';
     while (*p != ' ' && *p != '\0')
         ++p;
     while (*p == ' ')
@@ -201,23 +203,20 @@ bool ParseMapsLine(const char* line, uintptr_t* start, uintptr_t* end, bool* rea
     return true;
 }
 
-// The mapping that holds the address, with the start of its module; false when none does.
-bool FindMapping(uintptr_t address, Mapping* out)
+// Calls visit(line) for each line of /proc/self/maps until it answers false.
+template <typename Visit> void ForEachMapsLine(Visit visit)
 {
     const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return;
     char chunk[4096];
     char line[kPathSize + 128];
     size_t lineLength = 0;
-    bool found = false;
-    char basePath[kPathSize] = "";
-    uintptr_t base = 0, baseEnd = 0;
-    bool baseReadable = false;
+    bool going = true;
     ssize_t n = 0;
-    while (!found && (n = read(fd, chunk, sizeof chunk)) > 0)
+    while (going && (n = read(fd, chunk, sizeof chunk)) > 0)
     {
-        for (ssize_t i = 0; i < n && !found; ++i)
+        for (ssize_t i = 0; i < n && going; ++i)
         {
             if (chunk[i] != '\n')
             {
@@ -227,11 +226,27 @@ bool FindMapping(uintptr_t address, Mapping* out)
             }
             line[lineLength] = '\0';
             lineLength = 0;
+            going = visit(static_cast<const char*>(line));
+        }
+    }
+    close(fd);
+}
+
+// The mapping that holds the address, with the start of its module; false when none does.
+bool FindMapping(uintptr_t address, Mapping* out)
+{
+    bool found = false;
+    char basePath[kPathSize] = "";
+    uintptr_t base = 0, baseEnd = 0;
+    bool baseReadable = false;
+    ForEachMapsLine(
+        [&](const char* line)
+        {
             uintptr_t start = 0, end = 0, offset = 0;
             bool readable = false;
             const char* path = nullptr;
             if (!ParseMapsLine(line, &start, &end, &readable, &offset, &path))
-                continue;
+                return true;
             if (offset == 0 && path[0] == '/')
             {
                 base = start;
@@ -240,25 +255,61 @@ bool FindMapping(uintptr_t address, Mapping* out)
                 strncpy(basePath, path, sizeof basePath - 1);
                 basePath[sizeof basePath - 1] = '\0';
             }
-            if (address >= start && address < end)
+            if (address < start || address >= end)
+                return true;
+            found = true;
+            out->start = start;
+            out->end = end;
+            strncpy(out->path, path, sizeof out->path - 1);
+            out->path[sizeof out->path - 1] = '\0';
+            if (path[0] == '/' && strcmp(path, basePath) == 0)
             {
-                found = true;
-                out->start = start;
-                out->end = end;
-                strncpy(out->path, path, sizeof out->path - 1);
-                out->path[sizeof out->path - 1] = '\0';
-                if (path[0] == '/' && strcmp(path, basePath) == 0)
-                {
-                    out->moduleBase = base;
-                    out->moduleBaseEnd = baseEnd;
-                    out->moduleBaseReadable = baseReadable;
-                }
+                out->moduleBase = base;
+                out->moduleBaseEnd = baseEnd;
+                out->moduleBaseReadable = baseReadable;
             }
-        }
-    }
-    close(fd);
+            return false;
+        });
     return found;
 }
+
+// The executable mappings of modules, read once per call stack.
+struct CodeRanges
+{
+    uintptr_t start[512];
+    uintptr_t end[512];
+    size_t count = 0;
+
+    void Load()
+    {
+        count = 0;
+        ForEachMapsLine(
+            [this](const char* line)
+            {
+                uintptr_t s = 0, e = 0, offset = 0;
+                bool readable = false, executable = false;
+                const char* path = nullptr;
+                if (ParseMapsLine(line, &s, &e, &readable, &offset, &path, &executable) && executable &&
+                    path[0] == '/')
+                {
+                    start[count] = s;
+                    end[count] = e;
+                    ++count;
+                }
+                return count < sizeof start / sizeof start[0];
+            });
+    }
+    bool Holds(uintptr_t address) const
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (address >= start[i] && address < end[i])
+                return true;
+        }
+        return false;
+    }
+};
+CodeRanges g_codeRanges;
 
 // ---- time
 
@@ -564,14 +615,74 @@ void ExceptionReport::WriteReport(int signal, const siginfo_t* info, const ucont
     CrashReportPrintF(this, "\n");
 }
 
-void ExceptionReport::WriteCallStack(const ucontext_t* context)
+// Stack words are read as raw memory, redzones of the address checker included.
+#define MV_RAW_MEMORY __attribute__((no_sanitize("address")))
+
+// A frame of the chain: in the stack, and its return address in a module's code.
+MV_RAW_MEMORY bool IsCodeFrame(uintptr_t frame, const Mapping& stack)
+{
+    if (!IsFrameInStack(frame, stack))
+        return false;
+    const uintptr_t* words = reinterpret_cast<const uintptr_t*>(frame);
+    return g_codeRanges.Holds(words[1]) &&
+           (words[0] == 0 || (words[0] > frame && IsFrameInStack(words[0], stack)));
+}
+
+// The number of linked frames of the chain from frame.
+MV_RAW_MEMORY int ChainLength(uintptr_t frame, const Mapping& stack)
+{
+    int length = 0;
+    while (length < kMaxFrames && IsCodeFrame(frame, stack))
+    {
+        ++length;
+        frame = *reinterpret_cast<const uintptr_t*>(frame);
+    }
+    return length;
+}
+
+// For a fault in code that keeps no frame pointer (the C library): the return address into the
+// nearest caller that keeps one, and that caller's frame. The words above the stack pointer that
+// point into code are taken in turn as the return address; the code below it must have kept the
+// caller's frame pointer, so the caller's frame is the smallest value saved there that lies above
+// the return address and starts a chain of frames. False when none is found.
+MV_RAW_MEMORY bool FindCallerAbove(uintptr_t sp, const Mapping& stack, uintptr_t* code, uintptr_t* frame)
+{
+    const uintptr_t first = (sp + sizeof(uintptr_t) - 1) & ~(sizeof(uintptr_t) - 1);
+    const uintptr_t last = first + 4096 < stack.end ? first + 4096 : stack.end - sizeof(uintptr_t);
+    if (first < stack.start)
+        return false;
+    for (uintptr_t at = first; at <= last; at += sizeof(uintptr_t))
+    {
+        const uintptr_t returnAddress = *reinterpret_cast<const uintptr_t*>(at);
+        if (!g_codeRanges.Holds(returnAddress))
+            continue;
+        uintptr_t best = 0;
+        for (uintptr_t saved = first; saved < at; saved += sizeof(uintptr_t))
+        {
+            const uintptr_t value = *reinterpret_cast<const uintptr_t*>(saved);
+            if (value > at && (best == 0 || value < best) && ChainLength(value, stack) > 0)
+                best = value;
+        }
+        if (best != 0)
+        {
+            *code = returnAddress;
+            *frame = best;
+            return true;
+        }
+    }
+    return false;
+}
+
+MV_RAW_MEMORY void ExceptionReport::WriteCallStack(const ucontext_t* context)
 {
     CrashReportPrintF(this, "\nCall stack:\n");
     CrashReportPrintF(this, "Address           Frame             Logical addr          Module\n");
+    const uintptr_t sp = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
     uintptr_t code = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
     uintptr_t frame = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RBP]);
     Mapping stack;
-    const bool haveStack = FindMapping(static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RSP]), &stack);
+    const bool haveStack = FindMapping(sp, &stack);
+    g_codeRanges.Load();
     for (int step = 0; step < kMaxFrames; ++step)
     {
         char module[kPathSize];
@@ -579,14 +690,23 @@ void ExceptionReport::WriteCallStack(const ucontext_t* context)
         uintptr_t offset = 0;
         GetModuleSectionOfAddress(code, module, sizeof module, &section, &offset);
         CrashReportPrintF(this, "%016lX  %016lX  %04X:%016lX %s\n", code, frame, section, offset, module);
-        if (!haveStack || !IsFrameInStack(frame, stack))
+        if (!haveStack)
+            return;
+        if (step == 0 && !IsCodeFrame(frame, stack))
+        {
+            // The faulting code keeps no frame pointer: go on with its caller.
+            if (!FindCallerAbove(sp, stack, &code, &frame))
+                return;
+            continue;
+        }
+        else if (!IsFrameInStack(frame, stack))
             return;
         const uintptr_t next = reinterpret_cast<const uintptr_t*>(frame)[0];
         const uintptr_t returnAddress = reinterpret_cast<const uintptr_t*>(frame)[1];
-        if (next <= frame || !IsFrameInStack(next, stack))
+        if (step > 0 && (next <= frame || !IsFrameInStack(next, stack)))
             return;
-        frame = next;
         code = returnAddress;
+        frame = next;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
+#include <poll.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -78,6 +80,39 @@ TEST_F(ControlTest, ControllerFollowsARunThatFailsFromStartedToTerminated)
     const std::string output = run.Output();
     EXPECT_NE(std::string::npos, output.find("terminate recieved")) << output;
     EXPECT_NE(std::string::npos, output.find("Connecting to mv_no_such_source")) << output;
+    close(request);
+    close(event);
+}
+
+TEST_F(ControlTest, ConnectionOfAnotherUserIsClosedAndTheOwnIsServed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another user";
+    const int requestPort = FreePort();
+    const int eventPort = FreePort();
+    RunningProgram run;
+    run.Start(
+        FailingRun({"/REQPORT=" + std::to_string(requestPort), "/EVENTPORT=" + std::to_string(eventPort)}),
+        m_folder.string());
+    ASSERT_FALSE(WaitListening(requestPort).empty());
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        const int fd = ConnectTo(requestPort);
+        pollfd waitFor = {fd, POLLIN, 0};
+        char c = 0;
+        _exit(fd >= 0 && poll(&waitFor, 1, 10000) == 1 && recv(fd, &c, 1, 0) <= 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user's connection stayed open";
+    const int request = ConnectTo(requestPort);
+    const int event = ConnectTo(eventPort);
+    EXPECT_EQ("started\n", ReceiveBytes(event, 8));
+    EXPECT_EQ("terminated\n", ReceiveUntilClosed(event));
+    EXPECT_EQ(-1, run.Finish().exitCode);
     close(request);
     close(event);
 }

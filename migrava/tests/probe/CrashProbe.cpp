@@ -18,7 +18,7 @@ volatile int g_zero = 0;
 volatile int g_depthLimit = 1 << 30;
 int* volatile g_null = nullptr;
 
-__attribute__((noinline)) void WriteThroughNull()
+__attribute__((noinline, no_sanitize("undefined"))) void WriteThroughNull()
 {
     *g_null = 1;
 }
@@ -45,7 +45,7 @@ __attribute__((noinline)) void TouchPastFileEnd(const char* folder)
     static_cast<volatile char*>(page)[0] = 1; // the file is empty: no page behind it
 }
 
-__attribute__((noinline)) size_t LibraryFault()
+__attribute__((noinline, no_sanitize("undefined"))) size_t LibraryFault()
 {
     const char* volatile text = nullptr;
     return strlen(text);
