@@ -699,7 +699,7 @@ MV_RAW_MEMORY void ExceptionReport::WriteCallStack(const ucontext_t* context)
                 return;
             continue;
         }
-        else if (!IsFrameInStack(frame, stack))
+        if (!IsFrameInStack(frame, stack))
             return;
         const uintptr_t next = reinterpret_cast<const uintptr_t*>(frame)[0];
         const uintptr_t returnAddress = reinterpret_cast<const uintptr_t*>(frame)[1];
