@@ -253,7 +253,7 @@ std::map<std::string, unsigned long> LoadSegments(const std::string& program)
         std::string type, offset, address;
         if (fields >> type >> offset >> address && type == "LOAD")
         {
-            char key[8];
+            char key[16];
             std::snprintf(key, sizeof key, "%04X", ++number);
             segments[key] = std::stoul(address, nullptr, 16);
         }
