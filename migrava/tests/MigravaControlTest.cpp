@@ -50,38 +50,46 @@ protected:
 
 TEST_F(ControlTest, ControllerFollowsARunThatFailsFromStartedToTerminated)
 {
-    const int requestPort = FreePort();
-    const int eventPort = FreePort();
-    RunningProgram run;
-    run.Start(
-        FailingRun({"/REQPORT=" + std::to_string(requestPort), "/EVENTPORT=" + std::to_string(eventPort)}),
-        m_folder.string());
-    // State, queues, then the local address: loopback only.
-    const std::string shown = WaitListening(requestPort);
-    std::istringstream listening(shown);
-    std::string state, received, sent, local;
-    listening >> state >> received >> sent >> local;
-    EXPECT_EQ("127.0.0.1:" + std::to_string(requestPort), local) << shown;
-    EXPECT_EQ(1, std::count(shown.begin(), shown.end(), '\n')) << "one listening socket only: " << shown;
-    EXPECT_TRUE(ListeningOn(eventPort).empty()) << "the event port listens only after the request connection";
+    // The first request, and whether the run reports it: only "terminate" in its first nine bytes.
+    const std::pair<std::string, bool> requests[] = {
+        {"terminate please", true}, {"terminate", true}, {"termin", false}, {"stop now", false}};
+    for (const auto& [text, reported] : requests)
+    {
+        SCOPED_TRACE(text);
+        const int requestPort = FreePort();
+        const int eventPort = FreePort();
+        RunningProgram run;
+        run.Start(FailingRun(
+                      {"/REQPORT=" + std::to_string(requestPort), "/EVENTPORT=" + std::to_string(eventPort)}),
+                  m_folder.string());
+        // State, queues, then the local address: loopback only.
+        const std::string shown = WaitListening(requestPort);
+        std::istringstream listening(shown);
+        std::string state, received, sent, local;
+        listening >> state >> received >> sent >> local;
+        EXPECT_EQ("127.0.0.1:" + std::to_string(requestPort), local) << shown;
+        EXPECT_EQ(1, std::count(shown.begin(), shown.end(), '\n')) << "one listening socket only: " << shown;
+        EXPECT_TRUE(ListeningOn(eventPort).empty())
+            << "the event port listens only after the request connection";
 
-    const int request = ConnectTo(requestPort);
-    ASSERT_GE(request, 0);
-    // Sent before the event connection: answered however soon the run ends.
-    ASSERT_EQ(16, send(request, "terminate please", 16, MSG_NOSIGNAL));
-    const int event = ConnectTo(eventPort);
-    ASSERT_GE(event, 0);
+        const int request = ConnectTo(requestPort);
+        ASSERT_GE(request, 0);
+        // Sent before the event connection: answered however soon the run ends.
+        ASSERT_EQ(static_cast<ssize_t>(text.size()), send(request, text.data(), text.size(), MSG_NOSIGNAL));
+        const int event = ConnectTo(eventPort);
+        ASSERT_GE(event, 0);
 
-    EXPECT_EQ("started\n", ReceiveBytes(event, 8));
-    EXPECT_EQ("ok", ReceiveUntilClosed(request));
-    EXPECT_EQ("terminated\n", ReceiveUntilClosed(event));
-    const Mve::MVProcessStatus status = run.Finish();
-    EXPECT_EQ(-1, status.exitCode);
-    const std::string output = run.Output();
-    EXPECT_NE(std::string::npos, output.find("terminate recieved")) << output;
-    EXPECT_NE(std::string::npos, output.find("Connecting to mv_no_such_source")) << output;
-    close(request);
-    close(event);
+        EXPECT_EQ("started\n", ReceiveBytes(event, 8));
+        EXPECT_EQ("ok", ReceiveUntilClosed(request));
+        EXPECT_EQ("terminated\n", ReceiveUntilClosed(event));
+        const Mve::MVProcessStatus status = run.Finish();
+        EXPECT_EQ(-1, status.exitCode);
+        const std::string output = run.Output();
+        EXPECT_EQ(reported, output.find("terminate recieved") != std::string::npos) << output;
+        EXPECT_NE(std::string::npos, output.find("Connecting to mv_no_such_source")) << output;
+        close(request);
+        close(event);
+    }
 }
 
 TEST_F(ControlTest, ConnectionOfAnotherUserIsClosedAndTheOwnIsServed)
