@@ -12,6 +12,7 @@
 #include "DbmsCatalog.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
+#include "MVEControlChannel.h"
 #include "MVEException.h"
 #include "MVEFile.h"
 #include "MVEProcess.h"
@@ -41,12 +42,6 @@ private:
     std::function<void()> m_action;
 };
 
-// The stop event of the run: no stop is asked for until the stop event exists.
-bool IsStopEventSet()
-{
-    return false;
-}
-
 } // namespace
 
 int TraceNotBuilt(const char* operation)
@@ -75,6 +70,7 @@ Migrava::Migrava(int argc, char** argv) : m_argc(argc), m_argv(argv)
 
 Migrava::~Migrava()
 {
+    CloseControlSockets();
     DisconnectOnce();
 }
 
@@ -337,12 +333,13 @@ int Migrava::Make()
         std::sscanf(CommandValue("/REQPORT").c_str(), "%ld", &requestPort);
     if (HasCommand("/EVENTPORT"))
         std::sscanf(CommandValue("/EVENTPORT").c_str(), "%ld", &eventPort);
-    if (requestPort != -1 && eventPort != -1)
-        TraceNotBuilt("Migrava::OpenControlSockets");
+    OpenControlSockets(static_cast<int32_t>(requestPort), static_cast<int32_t>(eventPort));
+    // Once the channel is open, "terminated\n" goes out on every way out of the run.
+    const CDisconnectGuard closeChannel([this]() { CloseControlSockets(); });
 
-    if (IsStopEventSet())
+    if (m_stopEvent.IsSet())
     {
-        LogPrint("\nTerminated by user\n");
+        PrintTerminatedByUser();
         return -1;
     }
 
@@ -503,7 +500,7 @@ int Migrava::Make()
     LogWriteText(line);
     LogTrace(ProfilerReportSinceSnapshot("MakeALL").c_str());
     if (requestPort != -1 && eventPort != -1)
-        TraceNotBuilt("Migrava::CloseControlSockets");
+        CloseControlSockets();
     int importResult = 0;
     if (m_statisticsMode == 0)
         importResult = StartImport(m_parser.get(), m_generalCommandFile.c_str(), m_outputFolder.c_str());

@@ -18,6 +18,12 @@
 #include "MVECommandLine.h"
 #include "MVEUtils.h"
 #include "MVXslt.h"
+#include "MVNamedEvent.h"
+
+namespace Mve
+{
+class MVControlChannel;
+}
 
 // The option names the command line accepts, ended by a null entry.
 const char* const* GetMigravaOptionNames();
@@ -35,6 +41,25 @@ uint64_t ProcessPagefileUsage();
 int TraceNotBuilt(const char* operation);
 // Writes to the log file and the trace (not the console).
 void LogWriteText(const char* text);
+
+// The run's stop event "MigravaStopEvent": a controlling program posts it to stop the run.
+class StopEvent
+{
+public:
+    StopEvent();
+    ~StopEvent();
+    StopEvent(const StopEvent&) = delete;
+    StopEvent& operator=(const StopEvent&) = delete;
+
+    // True when a stop was asked for since the last poll; opens the event while it is missing.
+    bool IsSet();
+
+private:
+    MVNamedEvent m_event;
+};
+
+// Prints "\nTerminated by user\n" and traces it once more.
+void PrintTerminatedByUser();
 
 // Number of object kinds (0 Table ... 16 Event).
 constexpr int kObjectKindCount = 17;
@@ -122,6 +147,17 @@ public:
     void GetSizeQuery(IMVDBTableInfo* table, std::string& text);
     std::string GetSelectList(IMVDBTableInfo* table);
     void GetTableNames(IMVDBTableInfo* table, std::string& schema, std::string& name);
+
+    // The control channel of a controlling program (both ports given, else nothing): the bytes of
+    // "started\n" sent, or 0 when no channel was opened.
+    int OpenControlSockets(int32_t requestPort, int32_t eventPort);
+    // Handles the first request of the controller (on the listener thread).
+    static void ListenRequestSocketThread(Migrava* driver, const char* data, size_t length);
+    // Sends "terminated\n" and closes the channel; nothing when none is open.
+    void CloseControlSockets();
+    StopEvent& GetStopEvent() { return m_stopEvent; }
+    // The run's profiler with one more reference (the caller releases it), or null.
+    IProfiler* GetProfiler();
 
     // IMigravaCallback
     std::string GetOutTableName(IMVDBObjectInfo* object, int nameOnly, bool withSchema) override;
@@ -313,6 +349,10 @@ private:
     // Run reports: the reporting stylesheet's transformer and the translator's report text.
     std::shared_ptr<xml::XMLTransformer> m_reportTransformer;
     std::string m_translatorReport;
+
+    // Control of the run by another program
+    StopEvent m_stopEvent;
+    std::unique_ptr<Mve::MVControlChannel> m_controlChannel;
 
     int m_selectedTableCount = 0;
     time_t m_startTime = 0;

@@ -5,11 +5,15 @@
 #include <string>
 #include <thread>
 
+#include "ExceptionReport.h"
 #include "MVDBModule.h"
 #include "Migrava.h"
 
 namespace
 {
+
+// Before main: a fault anywhere in the run leaves the crash report beside the program.
+const bool g_crashHandlerInstalled = (InstallCrashHandler(), true);
 
 // Prints through the log, or straight to the console when the run ended before the log existed.
 void PrintFinal(const char* text)

@@ -1,0 +1,124 @@
+// How a controlling program watches and stops a run: the stop event polled by the run, and the
+// control channel on the /REQPORT and /EVENTPORT loopback ports.
+#include <cstdio>
+#include <cstring>
+
+#include "MVDBModule.h"
+#include "MVEControlChannel.h"
+#include "Migrava.h"
+
+StopEvent::StopEvent() : m_event(kMigravaStopEventName) {}
+
+StopEvent::~StopEvent()
+{
+    std::fputs("~StopEvent\n", stdout);
+}
+
+bool StopEvent::IsSet()
+{
+    // The asking side may create the event at any time during the run.
+    if (!m_event.IsOpen() && !m_event.Open())
+        return false;
+    return m_event.TryWait();
+}
+
+void PrintTerminatedByUser()
+{
+    LogPrint("\nTerminated by user\n");
+    LogTrace("\nTerminated by user\n");
+}
+
+namespace
+{
+
+// The listener thread's output: console and log, without the hint search of the main thread.
+void PrintFromListener(const char* text)
+{
+    if (ILog* log = GetGlobalLog())
+    {
+        log->PrintConsole(text);
+        log->WriteLog(text);
+    }
+    else
+    {
+        std::fputs(text, stdout);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+void Migrava::ListenRequestSocketThread(Migrava*, const char* data, size_t length)
+{
+    if (length >= 9 && std::memcmp(data, "terminate", 9) == 0)
+        PrintFromListener("terminate recieved");
+}
+
+int Migrava::OpenControlSockets(int32_t requestPort, int32_t eventPort)
+{
+    if (requestPort == -1 || eventPort == -1)
+        return 0;
+    try
+    {
+        auto channel = std::make_unique<Mve::MVControlChannel>();
+        bool opened = false;
+        {
+            MV_PROFILE_SCOPE("SOCKET_INIT");
+            opened = channel->OpenRequest(requestPort);
+        }
+        if (opened)
+        {
+            MV_PROFILE_SCOPE("SOCKET_INIT");
+            opened = channel->OpenEvent(eventPort);
+        }
+        if (!opened)
+        {
+            LogTraceF("\nERROR: Control sockets not opened (%s); the run goes on without them",
+                      channel->GetLastError().c_str());
+            return 0;
+        }
+        channel->StartListener([this](const char* data, size_t length)
+                               { ListenRequestSocketThread(this, data, length); });
+        m_controlChannel = std::move(channel);
+        const ssize_t sent = m_controlChannel->SendEvent("started\n");
+        return sent > 0 ? static_cast<int>(sent) : 0;
+    }
+    catch (...)
+    {
+        LogTrace("\nERROR: Sockets initialization is completed uncorrectly");
+        return 0;
+    }
+}
+
+void Migrava::CloseControlSockets()
+{
+    if (!m_controlChannel)
+        return;
+    m_controlChannel->SendEvent("terminated\n");
+    // The listener is joined before the request socket it reads is closed.
+    LogTrace("\nClosing hListenThread...");
+    try
+    {
+        m_controlChannel->StopListener();
+    }
+    catch (...)
+    {
+        LogTrace("Failed");
+        LogTrace("\nERROR: Closing handle hListenThread is completed uncorrectly");
+    }
+    LogTrace("OK");
+    LogTrace("\nClosing RequestSocket...");
+    m_controlChannel->CloseRequest();
+    LogTrace("OK");
+    LogTrace("\nClosing EventSocket...");
+    m_controlChannel->CloseEvent();
+    LogTrace("OK");
+    m_controlChannel.reset();
+}
+
+IProfiler* Migrava::GetProfiler()
+{
+    if (m_profiler)
+        m_profiler->AddRef();
+    return m_profiler.Get();
+}

@@ -1,0 +1,107 @@
+// Named events over POSIX named semaphores.
+#include "MVNamedEvent.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace
+{
+
+// Where the C library keeps the semaphore of a name.
+std::string SemaphoreFilePath(const std::string& name)
+{
+    return "/dev/shm/sem." + (name.empty() || name[0] != '/' ? name : name.substr(1));
+}
+
+bool OwnedFile(const std::string& path, struct stat* info)
+{
+    return lstat(path.c_str(), info) == 0 && S_ISREG(info->st_mode) && info->st_uid == geteuid();
+}
+
+} // namespace
+
+MVNamedEvent::MVNamedEvent(std::string name) : m_name(std::move(name)) {}
+
+MVNamedEvent::~MVNamedEvent()
+{
+    Close();
+}
+
+// Opens the semaphore and keeps it only when the file behind the name is this user's both before
+// and after the open (so a file replaced in between is not taken).
+bool MVNamedEvent::OpenChecked(int flags)
+{
+    const std::string path = SemaphoreFilePath(m_name);
+    struct stat before = {};
+    const bool existed = lstat(path.c_str(), &before) == 0;
+    if (existed && !OwnedFile(path, &before))
+    {
+        errno = EACCES;
+        return false;
+    }
+    sem_t* semaphore =
+        (flags & O_CREAT) != 0 ? sem_open(m_name.c_str(), flags, 0600, 0) : sem_open(m_name.c_str(), flags);
+    if (semaphore == SEM_FAILED)
+        return false;
+    struct stat after = {};
+    if (!OwnedFile(path, &after) ||
+        (existed && (after.st_ino != before.st_ino || after.st_dev != before.st_dev)))
+    {
+        sem_close(semaphore);
+        errno = EACCES;
+        return false;
+    }
+    m_semaphore = semaphore;
+    return true;
+}
+
+bool MVNamedEvent::Open()
+{
+    if (m_semaphore != nullptr)
+        return true;
+    return OpenChecked(0);
+}
+
+bool MVNamedEvent::Create()
+{
+    if (m_semaphore != nullptr)
+        return true;
+    if (OpenChecked(O_CREAT | O_EXCL))
+    {
+        m_created = true;
+        return true;
+    }
+    return errno == EEXIST && OpenChecked(0);
+}
+
+bool MVNamedEvent::Post()
+{
+    return m_semaphore != nullptr && sem_post(m_semaphore) == 0;
+}
+
+bool MVNamedEvent::TryWait()
+{
+    if (m_semaphore == nullptr)
+        return false;
+    while (sem_trywait(m_semaphore) != 0)
+    {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+void MVNamedEvent::Close()
+{
+    if (m_semaphore == nullptr)
+        return;
+    sem_close(m_semaphore);
+    m_semaphore = nullptr;
+    if (m_created)
+        sem_unlink(m_name.c_str());
+    m_created = false;
+}

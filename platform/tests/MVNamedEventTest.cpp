@@ -1,0 +1,76 @@
+// Named events between an asking and a watching side: open only when present, auto-reset polls,
+// removal by the creator, and events of another user left alone.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "MVNamedEvent.h"
+
+namespace
+{
+
+std::string TestEventName(const char* suffix)
+{
+    return "/mv_test_event_" + std::to_string(getpid()) + "_" + suffix;
+}
+
+std::string EventFile(const std::string& name)
+{
+    return "/dev/shm/sem." + name.substr(1);
+}
+
+TEST(NamedEventTest, WatcherSeesEachPostOnceAndOnlyWhileTheEventExists)
+{
+    const std::string name = TestEventName("posts");
+    MVNamedEvent watcher(name);
+    EXPECT_FALSE(watcher.Open());
+    EXPECT_FALSE(watcher.TryWait());
+
+    MVNamedEvent asker(name);
+    ASSERT_TRUE(asker.Create());
+    struct stat info = {};
+    ASSERT_EQ(0, stat(EventFile(name).c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+
+    ASSERT_TRUE(watcher.Open());
+    EXPECT_FALSE(watcher.TryWait());
+    ASSERT_TRUE(asker.Post());
+    EXPECT_TRUE(watcher.TryWait());
+    EXPECT_FALSE(watcher.TryWait());
+
+    // A second asker shares the event and does not remove it.
+    {
+        MVNamedEvent second(name);
+        ASSERT_TRUE(second.Create());
+        ASSERT_TRUE(second.Post());
+    }
+    EXPECT_TRUE(watcher.TryWait());
+
+    asker.Close();
+    EXPECT_NE(0, access(EventFile(name).c_str(), F_OK));
+    MVNamedEvent late(name);
+    EXPECT_FALSE(late.Open());
+}
+
+TEST(NamedEventTest, EventOfAnotherUserIsNeitherOpenedNorCreatedOver)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the event to another user";
+    const std::string name = TestEventName("foreign");
+    MVNamedEvent other(name);
+    ASSERT_TRUE(other.Create());
+    ASSERT_TRUE(other.Post());
+    ASSERT_EQ(0, chown(EventFile(name).c_str(), 65534, 65534));
+
+    MVNamedEvent watcher(name);
+    EXPECT_FALSE(watcher.Open());
+    EXPECT_FALSE(watcher.TryWait());
+    MVNamedEvent asker(name);
+    EXPECT_FALSE(asker.Create());
+    EXPECT_FALSE(asker.Post());
+}
+
+} // namespace
