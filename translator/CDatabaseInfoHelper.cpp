@@ -51,7 +51,11 @@ int CDatabaseInfoHelper::GetIdentifierSearchMode() const
 std::string CDatabaseInfoHelper::NormalizeIdentifier(const std::string& name) const
 {
     MV_PROFILE_SCOPE("CDatabaseInfoHelper::NormalizeIdentifier");
-    return NormalizeIdentifierCase(name, m_source.Get(), nullptr);
+    IMVDBPtr<IMVDBIdentifierInfo> identifiers;
+    if (!m_source ||
+        m_source->QueryInterface(IMVDBIdentifierInfo::GetIDI(), identifiers.GetVoidAddressOf()) != 0)
+        return name;
+    return NormalizeIdentifierCase(name, identifiers.Get(), nullptr);
 }
 
 void CDatabaseInfoHelper::GetNormalizeIdentifier(std::string& out, const std::string& name) const
