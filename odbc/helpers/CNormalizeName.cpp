@@ -296,6 +296,18 @@ void CNormalizeName::RecordNormalizedName(const std::string& source, int kind, c
     store.entries.emplace_back(std::move(key), entry);
 }
 
+bool CNormalizeName::FindNormalizedName(const std::string& source, int kind, const std::string& qualifier,
+                                        NormalizedNameEntry& entry)
+{
+    NormalizedNameStore& store = NormalizedNames();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    const auto found = store.index.find(RegistryKey{source, kind, qualifier});
+    if (found == store.index.end())
+        return false;
+    entry = store.entries[found->second].second;
+    return true;
+}
+
 void CNormalizeName::ClearNormalizedNames()
 {
     NormalizedNameStore& store = NormalizedNames();
@@ -370,10 +382,11 @@ std::string CNormalizeName::GetNormalizeNameReport()
             continue;
         if (entry.flags == NORMALIZE_REASON_UNIQUE && !SkipIdentifierEvaluation)
             continue;
-        const std::string reasonAttr = reasonText.empty() ? "" : " reason=\"" + EscapeXmlText(reasonText) + "\"";
+        const std::string reasonAttr =
+            reasonText.empty() ? "" : " reason=\"" + EscapeXmlText(reasonText) + "\"";
         report += "<Identifier type=\"" + EscapeXmlText(NormalizeKindToString(key.kind)) + "\" source=\"" +
-                  EscapeXmlText(source) + "\" target=\"" + EscapeXmlText(target) + "\" " + reasonAttr + tableAttr +
-                  "/>";
+                  EscapeXmlText(source) + "\" target=\"" + EscapeXmlText(target) + "\" " + reasonAttr +
+                  tableAttr + "/>";
     }
     report += "</IdentifierNames>";
     return report;

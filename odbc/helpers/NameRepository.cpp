@@ -37,7 +37,11 @@ NamingModel ModelOf(const DB_VERSION_INFO& version)
         return {{0, 1, 2, 6, 8, 7, 9, 4, 5, 32, 21, 3, 15, 16, 12},
                 {17, 18, 19, 20, 22, 24, 25},
                 true,
-                {{33}, {21, 23, 32}, {37}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12}, {17, 18, 19, 20, 22, 24, 25, 36, 39},
+                {{33},
+                 {21, 23, 32},
+                 {37},
+                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12},
+                 {17, 18, 19, 20, 22, 24, 25, 36, 39},
                  {34}}};
     case 2:
         return {{0, 1, 2, 6, 8, 7, 9, 4, 5, 10, 11, 22, 3, 12, 21},
@@ -54,7 +58,13 @@ NamingModel ModelOf(const DB_VERSION_INFO& version)
             return {{0, 1, 2, 6, 8, 7, 9, 4, 5, 10},
                     kTableMembers,
                     false,
-                    {{33}, {0, 2}, {37}, {1, 4, 5, 6, 7, 8, 9, 10}, {32}, {22, 23}, {17, 18, 19, 20, 21, 24, 25, 36, 39},
+                    {{33},
+                     {0, 2},
+                     {37},
+                     {1, 4, 5, 6, 7, 8, 9, 10},
+                     {32},
+                     {22, 23},
+                     {17, 18, 19, 20, 21, 24, 25, 36, 39},
                      {34}}};
         break;
     case 4:
@@ -62,13 +72,22 @@ NamingModel ModelOf(const DB_VERSION_INFO& version)
         return {{0, 1, 2, 6, 8, 7, 9, 4, 5, 10, 22, 23},
                 {32, 17, 18, 19, 20, 21, 24, 25},
                 false,
-                {{33}, {37}, {0, 1, 2, 4, 5, 6, 7, 8, 9, 10}, {32}, {22, 23}, {17, 18, 19, 20, 21, 24, 25, 36, 39},
+                {{33},
+                 {37},
+                 {0, 1, 2, 4, 5, 6, 7, 8, 9, 10},
+                 {32},
+                 {22, 23},
+                 {17, 18, 19, 20, 21, 24, 25, 36, 39},
                  {34}}};
     case 5:
         return {{},
                 kTableMembers,
                 false,
-                {{33}, {37}, {0, 1, 2, 4, 5, 6, 7, 8, 9}, {17, 18, 19, 20, 21, 22, 23, 24, 25, 32, 36, 39}, {34}}};
+                {{33},
+                 {37},
+                 {0, 1, 2, 4, 5, 6, 7, 8, 9},
+                 {17, 18, 19, 20, 21, 22, 23, 24, 25, 32, 36, 39},
+                 {34}}};
     case 6:
         return {{0, 1, 2, 6, 8, 7, 9, 4, 5, 10, 3},
                 kTableMembers,
@@ -236,7 +255,8 @@ bool Repositary2::GetValidKey(std::vector<int> kinds, std::vector<std::string> p
     return true;
 }
 
-bool Repositary2::SetObject(std::vector<int> kinds, std::vector<std::string> parts, const NormalizedNameEntry& entry)
+bool Repositary2::SetObject(std::vector<int> kinds, std::vector<std::string> parts,
+                            const NormalizedNameEntry& entry)
 {
     MV_PROFILE_SCOPE("Repositary2::SetObject");
     if (kinds.size() != parts.size())
@@ -247,7 +267,8 @@ bool Repositary2::SetObject(std::vector<int> kinds, std::vector<std::string> par
     return true;
 }
 
-int Repositary2::Find(std::vector<int> kinds, const std::vector<std::string>& parts, NormalizedNameEntry& entry) const
+int Repositary2::Find(std::vector<int> kinds, const std::vector<std::string>& parts,
+                      NormalizedNameEntry& entry) const
 {
     if (kinds.empty() || kinds.size() != parts.size())
         return 0;
@@ -274,7 +295,8 @@ int Repositary2::Find(std::vector<int> kinds, const std::vector<std::string>& pa
     return -1;
 }
 
-bool Repositary2::GetObject(std::vector<int> kinds, std::vector<std::string> parts, NormalizedNameEntry& entry) const
+bool Repositary2::GetObject(std::vector<int> kinds, std::vector<std::string> parts,
+                            NormalizedNameEntry& entry) const
 {
     MV_PROFILE_SCOPE("Repositary2::GetObject");
     if (kinds.empty() || kinds.size() != parts.size())

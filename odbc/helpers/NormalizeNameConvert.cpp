@@ -235,8 +235,8 @@ void CNormalizeName::SetTarget(IMVDBIdentifierInfo* info)
         TargetRepository.SetIdentifierCase(4);
 }
 
-void CNormalizeName::SetTranslateRules(bool removeNotAllowedChars, const char* notAllowedCharReplacement, bool,
-                                       const char* firstCharReplacement, bool truncateLongNames,
+void CNormalizeName::SetTranslateRules(bool removeNotAllowedChars, const char* notAllowedCharReplacement,
+                                       bool, const char* firstCharReplacement, bool truncateLongNames,
                                        bool removeNonAlnumWhenLong, const char* schemaReplacement, bool,
                                        const char* sourceSchema, const char* reservedWordTemplate,
                                        int sourceQuotedCase, int targetQuotedCase, int columnNameCase,
@@ -258,8 +258,8 @@ void CNormalizeName::SetTranslateRules(bool removeNotAllowedChars, const char* n
     else
     {
         const DbmsDescriptor& d = TargetVersion().primary;
-        TargetQuotedIdentifierCase = GetDefaultQuotedIdentifierCase(d.DbmsType, d.SubType, d.MajorVersion,
-                                                                     d.MinorVersion);
+        TargetQuotedIdentifierCase =
+            GetDefaultQuotedIdentifierCase(d.DbmsType, d.SubType, d.MajorVersion, d.MinorVersion);
     }
     ColumnNameCase = columnNameCase;
     VariablePrefix = text(variablePrefix);
@@ -295,8 +295,10 @@ int CNormalizeName::SetSourceAndTarget(IMVDBIdentifierInfo* source, IMVDBIdentif
 
 int CNormalizeName::SetSourceAndTarget(IMVDBUnknown* source, IMVDBUnknown* target)
 {
-    const auto identifierInfo = [](IMVDBUnknown* info, IMVDBPtr<IMVDBIdentifierInfo>& found) {
-        if (info != nullptr && info->QueryInterface(IMVDBIdentifierInfo::GetIDI(), found.GetVoidAddressOf()) != 0)
+    const auto identifierInfo = [](IMVDBUnknown* info, IMVDBPtr<IMVDBIdentifierInfo>& found)
+    {
+        if (info != nullptr &&
+            info->QueryInterface(IMVDBIdentifierInfo::GetIDI(), found.GetVoidAddressOf()) != 0)
             found = nullptr;
     };
     IMVDBPtr<IMVDBIdentifierInfo> s;
@@ -339,7 +341,8 @@ std::string CNormalizeName::TrimVariablePrefix(const std::string& name)
     return name;
 }
 
-std::vector<std::string> CNormalizeName::SplitIdentifier(const std::string& text, const DB_VERSION_INFO& version)
+std::vector<std::string> CNormalizeName::SplitIdentifier(const std::string& text,
+                                                         const DB_VERSION_INFO& version)
 {
     MV_PROFILE_SCOPE("CNormalizeName::SplitIdentifier");
     std::vector<std::string> parts;
@@ -426,8 +429,8 @@ std::string CNormalizeName::ConvertIdentifier(int, int kind, std::string name, i
             return kEmptySchemaMarker;
     }
     const DbmsDescriptor& t = targetVersion.primary;
-    const uint16_t maxLength =
-        static_cast<uint16_t>(GetMaxIdentifierLength(kind, t.DbmsType, t.SubType, t.MajorVersion, t.MinorVersion));
+    const uint16_t maxLength = static_cast<uint16_t>(
+        GetMaxIdentifierLength(kind, t.DbmsType, t.SubType, t.MajorVersion, t.MinorVersion));
     if (kind == 17 && ColumnNameCase == 2)
         name = LowerCaseText(name);
     else if (kind == 17 && ColumnNameCase == 1)
@@ -439,7 +442,8 @@ std::string CNormalizeName::ConvertIdentifier(int, int kind, std::string name, i
     const std::string tp = GetVariablePrefix(target);
     if (kind == 39)
     {
-        if (tp.empty() && !sp.empty() && s.compare(0, sp.size(), sp) == 0 && !IsOneOf(target, {42, 81, 71, 43, 79, 80}))
+        if (tp.empty() && !sp.empty() && s.compare(0, sp.size(), sp) == 0 &&
+            !IsOneOf(target, {42, 81, 71, 43, 79, 80}))
             prefix = VariablePrefix;
         else
             prefix = tp;
@@ -463,7 +467,8 @@ std::string CNormalizeName::ConvertIdentifier(int, int kind, std::string name, i
                             [](unsigned char c) { return c < 0x80 && std::isalnum(c) == 0; });
         if (s.size() > maxLength && RemoveVowelsWhenLong)
             RemoveWhileLong(s, prefix.size(), maxLength, StopVowelRemovalWhenFits, flags,
-                            [](unsigned char c) { return c < 0x80 && std::strchr("aAeEiIoOuUyY", c) != nullptr; });
+                            [](unsigned char c)
+                            { return c < 0x80 && std::strchr("aAeEiIoOuUyY", c) != nullptr; });
     }
     if (TruncateLongNames && s.size() > maxLength)
     {
@@ -509,7 +514,8 @@ std::string CNormalizeName::RemoveNotAllowedChar(const std::string& name, int ki
         const bool hyphen = KeepsHyphen(target.primary.DbmsType, source, true);
         for (size_t i = 0; i < points.size(); ++i)
         {
-            if (i > 0 && !(hyphen && points[i] == U'-') && IsSpecialCharUtf8(target, kind, points[i], DatabaseLocale))
+            if (i > 0 && !(hyphen && points[i] == U'-') &&
+                IsSpecialCharUtf8(target, kind, points[i], DatabaseLocale))
                 result += r;
             else
                 AppendUtf8(result, points[i]);
@@ -640,12 +646,14 @@ std::vector<std::string> CNormalizeName::GetIdentifiers(const std::vector<std::s
     const auto found = BoundIdentifiers.find(BuildBindIdentifierKey(parts));
     if (found != BoundIdentifiers.end())
         return found->second;
-    std::vector<std::string> result = GetIdentifiers(std::vector<std::string>(parts.begin(), parts.end() - 1));
+    std::vector<std::string> result =
+        GetIdentifiers(std::vector<std::string>(parts.begin(), parts.end() - 1));
     result.push_back(parts.back());
     return result;
 }
 
-void CNormalizeName::BindIdentifiers(const std::vector<std::string>& parts, const std::vector<std::string>& replacement)
+void CNormalizeName::BindIdentifiers(const std::vector<std::string>& parts,
+                                     const std::vector<std::string>& replacement)
 {
     BoundIdentifiers[BuildBindIdentifierKey(parts)] = replacement;
 }
@@ -674,11 +682,13 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
     NormalizedNameEntry p;
     int n = 1;
     std::string base = parts.back();
-    const auto normalise = [&]() {
+    const auto normalise = [&]()
+    {
         std::vector<std::string> out;
         for (size_t i = 0; i < parts.size(); ++i)
-            out.push_back(NormalizeIdentifierCase(PrepareSingleObjectName(parts[i], kinds[i], TargetDatabaseInfo, 0),
-                                                  TargetDatabaseInfo, TargetDatabaseInfo));
+            out.push_back(
+                NormalizeIdentifierCase(PrepareSingleObjectName(parts[i], kinds[i], TargetDatabaseInfo, 0),
+                                        TargetDatabaseInfo, TargetDatabaseInfo));
         return out;
     };
     std::vector<std::string> normalised = normalise();
@@ -724,6 +734,7 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
             normalised = parts;
     }
     TargetRepository.SetObject(kinds, normalised, p);
-    parts.back() = PrepareSingleObjectName(parts.back(), kinds.back(), TargetDatabaseInfo, quote == 1 ? 2 : 0);
+    parts.back() =
+        PrepareSingleObjectName(parts.back(), kinds.back(), TargetDatabaseInfo, quote == 1 ? 2 : 0);
     return {GetIdentidierName(parts), p.flags};
 }

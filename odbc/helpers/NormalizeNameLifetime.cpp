@@ -20,4 +20,3 @@ void CNormalizeName::Hold(IMVDBIdentifierInfo*& slot, IMVDBIdentifierInfo* info)
         slot->Release();
     slot = info;
 }
-

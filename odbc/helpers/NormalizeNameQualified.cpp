@@ -107,8 +107,9 @@ int CNormalizeName::NormalizePrimaryKeyBefore(std::string& schema, std::string& 
     return 0;
 }
 
-int CNormalizeName::NormalizeReferenceConstraintBefore(std::string& schema, std::string& name, std::string& member,
-                                                       const std::string& qualifier, std::string& key)
+int CNormalizeName::NormalizeReferenceConstraintBefore(std::string& schema, std::string& name,
+                                                       std::string& member, const std::string& qualifier,
+                                                       std::string& key)
 {
     MV_PROFILE_SCOPE("CNormalizeName::NormalizeReferenceConstraintBefore");
     return NormalizePrimaryKeyBefore(schema, name, member, qualifier, key);
@@ -144,7 +145,8 @@ int CNormalizeName::NormalizePrimaryKeyAfter(std::string& schema, std::string&, 
                                              const std::string& qualifier, std::string&)
 {
     MV_PROFILE_SCOPE("CNormalizeName::NormalizePrimaryKeyAfter");
-    if (IsOneOf(TargetVersion().primary.DbmsType, {2, 3, 4, 35, 7, 32, 9, 8}) && !EqualsNoCase(qualifier, "drop"))
+    if (IsOneOf(TargetVersion().primary.DbmsType, {2, 3, 4, 35, 7, 32, 9, 8}) &&
+        !EqualsNoCase(qualifier, "drop"))
         schema.clear();
     return 0;
 }
@@ -238,8 +240,8 @@ void CNormalizeName::QuoteSapHanaIdentifiers(std::string& schema, std::string& n
 }
 
 NormalizedNameEntry CNormalizeName::NormalizeObject(int objectKind, std::vector<int> kinds,
-                                                    std::vector<std::string> parts, const std::string& userText,
-                                                    const std::string& qualifier)
+                                                    std::vector<std::string> parts,
+                                                    const std::string& userText, const std::string& qualifier)
 {
     MV_PROFILE_SCOPE("CNormalizeName::NormalizeObject");
     const int source = SourceVersion().primary.DbmsType;
@@ -262,9 +264,9 @@ NormalizedNameEntry CNormalizeName::NormalizeObject(int objectKind, std::vector<
     std::string n = ConvertIdentifier(objectKind, kinds.back(), parts.back(), flags, qualifier);
     if (parts.size() > 1)
     {
-        const NormalizedNameEntry container =
-            NormalizeObject(objectKind, std::vector<int>(kinds.begin(), kinds.end() - 1),
-                            std::vector<std::string>(parts.begin(), parts.end() - 1), std::string(), qualifier);
+        const NormalizedNameEntry container = NormalizeObject(
+            objectKind, std::vector<int>(kinds.begin(), kinds.end() - 1),
+            std::vector<std::string>(parts.begin(), parts.end() - 1), std::string(), qualifier);
         if ((source == 2 || (source == 3 && sourceSub == 1)) && IsOneOf(target, {4, 35}))
             flags |= container.flags;
         n = (container.name.empty() ? std::string(kEmptySchemaMarker) : container.name) + "." +
@@ -285,25 +287,26 @@ NormalizedNameEntry CNormalizeName::NormalizeObject(int objectKind, std::vector<
 }
 
 int CNormalizeName::NormalizeQualifiedIdentifierByValue(int kind, std::string& database, std::string& schema,
-                                                        std::string& name, std::string& member, std::string nameText,
-                                                        std::string memberText, std::string qualifier, bool record,
-                                                        double evaluation)
+                                                        std::string& name, std::string& member,
+                                                        std::string nameText, std::string memberText,
+                                                        std::string qualifier, bool record, double evaluation)
 {
     const std::string givenDatabase = database;
     const std::string givenSchema = schema;
     const std::string givenName = name;
     const std::string givenMember = member;
-    return NormalizeQualifiedIdentifier(kind, database, schema, name, member, nameText, memberText, qualifier, record,
-                                        evaluation, !database.empty(), !schema.empty(), givenDatabase, givenSchema,
-                                        givenName, givenMember);
+    return NormalizeQualifiedIdentifier(kind, database, schema, name, member, nameText, memberText, qualifier,
+                                        record, evaluation, !database.empty(), !schema.empty(), givenDatabase,
+                                        givenSchema, givenName, givenMember);
 }
 
 int CNormalizeName::NormalizeQualifiedIdentifier(int kind, std::string& database, std::string& schema,
-                                                 std::string& name, std::string& member, const std::string& nameText,
-                                                 const std::string& memberText, const std::string& qualifier,
-                                                 bool record, double evaluation, bool keepDatabase, bool keepSchema,
-                                                 const std::string&, const std::string& givenSchema,
-                                                 const std::string&, const std::string&)
+                                                 std::string& name, std::string& member,
+                                                 const std::string& nameText, const std::string& memberText,
+                                                 const std::string& qualifier, bool record, double evaluation,
+                                                 bool keepDatabase, bool keepSchema, const std::string&,
+                                                 const std::string& givenSchema, const std::string&,
+                                                 const std::string&)
 {
     MV_PROFILE_SCOPE("CNormalizeName::NormalizeQualifiedIdentifier");
     const DB_VERSION_INFO sourceVersion = SourceVersion();

@@ -1,7 +1,6 @@
 // Options schema reader and default registration.
 #include "XMLOptionReader.h"
 
-
 #include "MVDBMain.h"
 #include "MVResources.h"
 

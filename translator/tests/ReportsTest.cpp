@@ -7,6 +7,7 @@
 #include "CMVDBDatabaseInfo.h"
 #include "CMVDBSQLTranslator.h"
 #include "CObjectInfoT.h"
+#include "NormalizeName.h"
 #include "ObjectKinds.h"
 #include "TranslatorTestSupport.h"
 
@@ -161,6 +162,7 @@ TEST_F(ReportsTest, ConversionLogListsPackageMembers)
 
 TEST_F(ReportsTest, EmptyRunReportsAndPublishesEveryPart)
 {
+    CNormalizeName::ClearNormalizedNames();
     std::string out = "stale";
     EXPECT_EQ(0, translator->get_NormalizeNameReport(out, {}, {}, {}));
     EXPECT_EQ("<root><IdentifierNames></IdentifierNames><ConversionSummary url=\"detailed.html\" >"

@@ -44,7 +44,8 @@ public:
     // Erases every key holding the marker of the kind.
     void RemoveKindIdentifiers(int kind);
     // The kind a name of the same group was found under; -1 none, 0 for unequal or empty lists.
-    int GetObjectType(std::vector<int> kinds, std::vector<std::string> parts, NormalizedNameEntry& entry) const;
+    int GetObjectType(std::vector<int> kinds, std::vector<std::string> parts,
+                      NormalizedNameEntry& entry) const;
 
     void SetIdentifierCase(int identifierCase) { this->identifierCase = identifierCase; }
     int GetIdentifierCase() const { return identifierCase; }

@@ -64,10 +64,10 @@ public:
     void SetSource(IMVDBIdentifierInfo* info);
     void SetTarget(IMVDBIdentifierInfo* info);
     void SetTranslateRules(bool removeNotAllowedChars, const char* notAllowedCharReplacement, bool,
-                           const char* firstCharReplacement, bool truncateLongNames, bool removeNonAlnumWhenLong,
-                           const char* schemaReplacement, bool, const char* sourceSchema,
-                           const char* reservedWordTemplate, int sourceQuotedCase, int targetQuotedCase,
-                           int columnNameCase, const char* variablePrefix);
+                           const char* firstCharReplacement, bool truncateLongNames,
+                           bool removeNonAlnumWhenLong, const char* schemaReplacement, bool,
+                           const char* sourceSchema, const char* reservedWordTemplate, int sourceQuotedCase,
+                           int targetQuotedCase, int columnNameCase, const char* variablePrefix);
     void SetAdditionalTranslateRules(bool removeVowels, bool keepRight, bool stopNonAlnumWhenFits,
                                      bool stopVowelsWhenFits);
     void RemoveIdentifiers(int kind);
@@ -92,8 +92,9 @@ public:
                                             std::string& name, std::string& member, std::string nameText,
                                             std::string memberText, std::string qualifier, bool record,
                                             double evaluation);
-    NormalizedNameEntry NormalizeObject(int objectKind, std::vector<int> kinds, std::vector<std::string> parts,
-                                        const std::string& userText, const std::string& qualifier);
+    NormalizedNameEntry NormalizeObject(int objectKind, std::vector<int> kinds,
+                                        std::vector<std::string> parts, const std::string& userText,
+                                        const std::string& qualifier);
     void QuoteSapHanaIdentifiers(std::string& schema, std::string& name, std::string& member);
     std::vector<int> AdjustClassKinds(std::vector<int> kinds);
 
@@ -102,7 +103,8 @@ public:
     std::string RemoveNotAllowedCharFPos(const std::string& name, int kind);
 
     // Per-kind hooks with an effect; the rest of the kinds have none.
-    int NormalizeTableBefore(std::string& schema, std::string& name, const std::string& qualifier, std::string& key);
+    int NormalizeTableBefore(std::string& schema, std::string& name, const std::string& qualifier,
+                             std::string& key);
     int NormalizeColumnBefore(std::string& schema, std::string& name, std::string& member,
                               const std::string& qualifier, std::string& key);
     int NormalizeIndexBefore(std::string& schema, std::string& name, std::string& member,
@@ -111,7 +113,8 @@ public:
                                   const std::string& qualifier, std::string& key);
     int NormalizeReferenceConstraintBefore(std::string& schema, std::string& name, std::string& member,
                                            const std::string& qualifier, std::string& key);
-    int NormalizeFunctAfter(std::string& schema, std::string& name, const std::string& qualifier, std::string& key);
+    int NormalizeFunctAfter(std::string& schema, std::string& name, const std::string& qualifier,
+                            std::string& key);
     int NormalizeIndexAfter(std::string& schema, std::string& name, std::string& member,
                             const std::string& qualifier, std::string& key);
     int NormalizePrimaryKeyAfter(std::string& schema, std::string& name, std::string& member,
@@ -149,6 +152,9 @@ public:
     bool GetRemoveNonAlnumWhenLong() const { return RemoveNonAlnumWhenLong; }
     // Project-only: forgets the library's recorded names.
     static void ClearNormalizedNames();
+    // Project-only: the recorded entry of a source name; false when none is recorded.
+    static bool FindNormalizedName(const std::string& source, int kind, const std::string& qualifier,
+                                   NormalizedNameEntry& entry);
     // Project-only: records a produced name for the report (replaces an entry of the same key).
     static void RecordNormalizedName(const std::string& source, int kind, const std::string& qualifier,
                                      const NormalizedNameEntry& entry);
