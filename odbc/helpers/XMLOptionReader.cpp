@@ -1,6 +1,7 @@
 // Options schema reader and default registration.
 #include "XMLOptionReader.h"
 
+
 #include "MVDBMain.h"
 #include "MVResources.h"
 
