@@ -268,23 +268,39 @@ bool Repositary2::SetObject(std::vector<int> kinds, std::vector<std::string> par
 }
 
 int Repositary2::Find(std::vector<int> kinds, const std::vector<std::string>& parts,
-                      NormalizedNameEntry& entry) const
+                      NormalizedNameEntry& entry, bool acrossContainers) const
 {
     if (kinds.empty() || kinds.size() != parts.size())
         return 0;
     const std::set<int> group = GetGroup(kinds.back());
     if (group.empty())
         return -1;
+    const int own = kinds.back();
     for (const int g : group)
     {
-        bool container = false;
+        size_t container = kinds.size();
         for (size_t i = 0; i + 1 < kinds.size(); ++i)
-            container = container || kinds[i] == g;
-        if (container)
-            continue;
-        kinds.back() = g;
+            if (kinds[i] == g)
+                container = i;
         std::string key;
-        GetValidKey(kinds, parts, key);
+        if (container < kinds.size())
+        {
+            // A kind that also qualifies the name (an index under its table, where indexes and
+            // tables share a namespace): the name is looked up as that kind in the container's
+            // place. Schemas keep to their own.
+            if (!acrossContainers || g == 33 || own == 33)
+                continue;
+            std::vector<int> asContainer(kinds.begin(), kinds.begin() + container);
+            std::vector<std::string> partsAsContainer(parts.begin(), parts.begin() + container);
+            asContainer.push_back(g);
+            partsAsContainer.push_back(parts.back());
+            GetValidKey(asContainer, partsAsContainer, key);
+        }
+        else
+        {
+            kinds.back() = g;
+            GetValidKey(kinds, parts, key);
+        }
         const auto found = objects.find(key);
         if (found != objects.end())
         {
@@ -301,14 +317,23 @@ bool Repositary2::GetObject(std::vector<int> kinds, std::vector<std::string> par
     MV_PROFILE_SCOPE("Repositary2::GetObject");
     if (kinds.empty() || kinds.size() != parts.size())
         return false;
-    return Find(std::move(kinds), parts, entry) >= 0;
+    return Find(std::move(kinds), parts, entry, false) >= 0;
+}
+
+bool Repositary2::FindClash(std::vector<int> kinds, std::vector<std::string> parts,
+                            NormalizedNameEntry& entry) const
+{
+    MV_PROFILE_SCOPE("Repositary2::FindClash");
+    if (kinds.empty() || kinds.size() != parts.size())
+        return false;
+    return Find(std::move(kinds), parts, entry, true) >= 0;
 }
 
 int Repositary2::GetObjectType(std::vector<int> kinds, std::vector<std::string> parts,
                                NormalizedNameEntry& entry) const
 {
     MV_PROFILE_SCOPE("Repositary2::GetObjectType");
-    return Find(std::move(kinds), parts, entry);
+    return Find(std::move(kinds), parts, entry, false);
 }
 
 void Repositary2::RemoveKindIdentifiers(int kind)

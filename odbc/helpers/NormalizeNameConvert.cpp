@@ -704,7 +704,7 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
     }
     for (;;)
     {
-        const bool found = TargetRepository.GetObject(kinds, normalised, p);
+        const bool found = TargetRepository.FindClash(kinds, normalised, p);
         const bool clash = found && !SourceRepository.GetGroup(kinds.back()).empty() &&
                            !(!SchemaReplacement.empty() && kinds.back() == 33);
         if (!clash)

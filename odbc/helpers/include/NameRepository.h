@@ -47,13 +47,18 @@ public:
     int GetObjectType(std::vector<int> kinds, std::vector<std::string> parts,
                       NormalizedNameEntry& entry) const;
 
+    // Project-only: GetObject that also meets a name of the group registered as one of the name's
+    // own containers (an index named like a table where both share a namespace).
+    bool FindClash(std::vector<int> kinds, std::vector<std::string> parts, NormalizedNameEntry& entry) const;
+
     void SetIdentifierCase(int identifierCase) { this->identifierCase = identifierCase; }
     int GetIdentifierCase() const { return identifierCase; }
     int GetQuotedIdentifierCase() const { return quotedIdentifierCase; }
     const std::map<std::string, NormalizedNameEntry>& GetObjects() const { return objects; }
 
 private:
-    int Find(std::vector<int> kinds, const std::vector<std::string>& parts, NormalizedNameEntry& entry) const;
+    int Find(std::vector<int> kinds, const std::vector<std::string>& parts, NormalizedNameEntry& entry,
+             bool acrossContainers) const;
 
     std::vector<std::set<int>> groups;
     std::map<std::string, NormalizedNameEntry> objects;

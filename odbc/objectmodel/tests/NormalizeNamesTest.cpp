@@ -383,6 +383,10 @@ TEST(NormalizeNames, RepositoryKeysAndGroups)
     postgres.Init(kPostgres, 3);
     postgres.SetObject({33, 7}, {"S", "F"}, {"S.F", 0});
     EXPECT_FALSE(postgres.GetObject({33, 8}, {"S", "F"}, entry)) << "a trigger does not meet a function";
+    postgres.SetObject({33, 0}, {"S", "T"}, {"S.T", 0});
+    EXPECT_FALSE(postgres.GetObject({33, 0, 32}, {"S", "X", "T"}, entry));
+    EXPECT_TRUE(postgres.FindClash({33, 0, 32}, {"S", "X", "T"}, entry))
+        << "an index meets a table of its name";
 
     Repositary2 mixed;
     mixed.Init(kMssql, 4);
