@@ -8,6 +8,8 @@
 #include <memory>
 #include <unistd.h>
 
+#include "RuleFiles.h"
+#include "RuleParsing.h"
 #include "RuleTextSupport.h"
 
 namespace
@@ -115,4 +117,26 @@ TEST(RuleTextSupport, ReplaceSpecialCharsKeepsHyphenAndBlank)
 {
     EXPECT_EQ("a-b c___________________d_", ReplaceSpecialChars("a-b c!#$%&'()+,.;=@[]^`{d~"));
     EXPECT_EQ("a_b_c", ReplaceSpecialChars("a}b{c"));
+}
+
+TEST(RuleParsing, ColouringWithTheCommonGrammar)
+{
+    EXPECT_EQ("MVParserCommon.dll", ParserLibraryNameOf(Dbms(36)));
+    EXPECT_EQ("MVParserSybaseASE.dll",
+              ParserLibraryNameOf(DB_VERSION_INFO(3, 1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1)));
+    EXPECT_EQ("MVParserPostgreSQL.dll", ParserLibraryNameOf(Dbms(7)));
+    EXPECT_EQ("MVParserCommon.dll", ParserLibraryNameOf(Dbms(-5)));
+
+    SetRuleHostFolder(MV_BIN_DIR);
+    std::string coloured = "stale";
+    EXPECT_EQ(0, ParseForColoring("SELECT a FROM t;", "Common", "-cl", coloured));
+    std::string serial;
+    EXPECT_EQ(0, ParseForColoring("SELECT a FROM t;", "Common", "", serial));
+    SetRuleHostFolder("");
+    EXPECT_FALSE(coloured.empty());
+    EXPECT_NE(serial, coloured) << "colouring mode gives the colouring text";
+    EXPECT_NE(std::string::npos, serial.find("<SQL>")) << serial;
+    std::string none = "stale";
+    EXPECT_EQ(0, ParseForColoring("SELECT a FROM t;", "Common", "-cl", none));
+    EXPECT_EQ("", none) << "no parser beside the program";
 }
