@@ -68,19 +68,20 @@ std::string Count(MvTest::CTestConnection& db, const std::string& sql,
 }
 
 void CreateAndCheck(MvTest::CTestConnection& db, const std::vector<TargetTable>& tables,
-                    const std::string& schemaSql, bool indexPerSchema)
+                    const std::string& schemaSql, bool indexPerSchema, const std::string& prefix)
 {
     size_t indexes = 0;
     for (const TargetTable& t : tables)
     {
-        std::string sql = "create table " + t.name + " (";
+        std::string sql = "create table " + prefix + t.name + " (";
         for (size_t i = 0; i < t.columns.size(); ++i)
             sql += (i == 0 ? "" : ", ") + t.columns[i] + " int" + (i == 0 ? " not null" : "");
         if (!t.primaryKey.empty())
             sql += ", constraint " + t.primaryKey + " primary key (" + t.columns[0] + ")";
         sql += ")";
         ASSERT_EQ("", db.Execute(sql)) << sql;
-        const std::string index = "create index " + t.index + " on " + t.name + " (" + t.columns[1] + ")";
+        const std::string index =
+            "create index " + t.index + " on " + prefix + t.name + " (" + t.columns[1] + ")";
         ASSERT_EQ("", db.Execute(index)) << index;
         ++indexes;
     }
@@ -139,16 +140,21 @@ void RunPair(const char* dsn, int targetType, const DB_VERSION_INFO& sourceVersi
     MV_SKIP_WITHOUT_TEST_DATABASES();
     MvTest::CTestConnection db;
     ASSERT_EQ("", db.Connect(dsn));
-    db.Execute("drop schema if exists mv_names cascade");
-    db.Execute("drop database if exists mv_names");
+    // Only statements the server knows: MariaDB's driver misreads some syntax errors.
+    const std::string drop =
+        targetType == 4 ? "drop database if exists mv_names" : "drop schema if exists mv_names cascade";
+    db.Execute(drop);
     ASSERT_EQ("", db.Execute(createSchema));
-    ASSERT_EQ("", db.Execute(useSchema));
+    if (!useSchema.empty())
+    {
+        ASSERT_EQ("", db.Execute(useSchema));
+    }
     COdbcIdentifierInfo target(db.Handle(), targetType);
     CTestIdentifierInfo source(sourceVersion, targetType == 4 ? 2 : 3, 3, targetType == 4 ? "\"" : "`");
 
     const std::vector<SourceTable> tables = AwkwardTables();
     const std::vector<TargetTable> first = Normalise(&source, &target, sourceSchema, tables);
-    CreateAndCheck(db, first, schemaSql, indexPerSchema);
+    CreateAndCheck(db, first, schemaSql, indexPerSchema, useSchema.empty() ? "mv_names." : "");
 
     // A new set-up answers the same names the same way.
     const std::vector<TargetTable> again = Normalise(&source, &target, sourceSchema, tables);
@@ -162,16 +168,16 @@ void RunPair(const char* dsn, int targetType, const DB_VERSION_INFO& sourceVersi
     for (const TargetTable& t : first)
         names.insert(t.name);
     EXPECT_EQ(tables.size(), names.size());
-    db.Execute("drop schema if exists mv_names cascade");
-    db.Execute("drop database if exists mv_names");
+    db.Execute(drop);
 }
 
 } // namespace
 
 TEST(NormalizedNamesOdbc, PostgreSqlSourceNamesCreateOnMariaDb)
 {
-    RunPair("mv_mysql", 4, Product(7), "public", "create database mv_names character set utf8mb4",
-            "use mv_names", "'mv_names'", false);
+    // Tables are written qualified: MariaDB's driver misreads "use" under strict string checks.
+    RunPair("mv_mysql", 4, Product(7), "public", "create database mv_names character set utf8mb4", "",
+            "'mv_names'", false);
 }
 
 TEST(NormalizedNamesOdbc, MariaDbSourceNamesCreateOnPostgreSql)
