@@ -51,7 +51,10 @@ int CDatabaseInfoHelper::GetIdentifierSearchMode() const
 std::string CDatabaseInfoHelper::NormalizeIdentifier(const std::string& name) const
 {
     MV_PROFILE_SCOPE("CDatabaseInfoHelper::NormalizeIdentifier");
-    return NormalizeIdentifierCase(name, IdentifierInfoOf(m_source.Get()), nullptr);
+    IMVDBIdentifierInfo* identifiers = IdentifierInfoOf(m_source.Get());
+    if (identifiers == nullptr)
+        return name;
+    return NormalizeIdentifierCase(name, identifiers, nullptr);
 }
 
 void CDatabaseInfoHelper::GetNormalizeIdentifier(std::string& out, const std::string& name) const

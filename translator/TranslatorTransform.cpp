@@ -180,8 +180,7 @@ int CMVDBSQLTranslator::Init(const char* optionsXml)
 
         if (m_sourceInfo)
             if (CNormalizeName* normalizer = m_sourceInfo->get_NormalizeName())
-                normalizer->SetSourceAndTarget(IdentifierInfoOf(m_sourceInfo.Get()),
-                                               IdentifierInfoOf(m_targetInfo.Get()));
+                normalizer->SetSourceAndTarget(m_sourceInfo.Get(), m_targetInfo.Get());
 
         const std::string options = optionsXml != nullptr ? optionsXml : "";
         if (options.empty())

@@ -11,6 +11,7 @@
 #include "IdentifierRules.h"
 #include "MVDBMain.h"
 #include "MVECodePage.h"
+#include "ObjectKinds.h"
 
 namespace
 {
@@ -35,17 +36,49 @@ struct RegistryKeyHash
     }
 };
 
-struct RegistryValue
+// The library's produced names in first-recorded order; every access holds the lock.
+struct NormalizedNameStore
 {
-    std::string delimited;
-    int flag;
+    std::mutex mutex;
+    std::vector<std::pair<RegistryKey, NormalizedNameEntry>> entries;
+    std::unordered_map<RegistryKey, size_t, RegistryKeyHash> index;
 };
 
-std::mutex g_registryMutex;
-std::unordered_map<RegistryKey, RegistryValue, RegistryKeyHash>& Registry()
+// Ampersand, less-than, greater-than, apostrophe and double quote as entities.
+std::string EscapeXmlText(const std::string& text)
 {
-    static std::unordered_map<RegistryKey, RegistryValue, RegistryKeyHash> registry;
-    return registry;
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+NormalizedNameStore& NormalizedNames()
+{
+    static NormalizedNameStore store;
+    return store;
 }
 
 std::string TrimRightOf(const std::string& text, const char* set)
@@ -139,7 +172,7 @@ void CNormalizeName::ReadDatabaseLocale(IMVDBIdentifierInfo* info)
         return;
     std::string locale;
     GetParam(info, "DATABASE_LOCALE", &locale);
-    m_locale = locale;
+    DatabaseLocale = locale;
 }
 
 bool CNormalizeName::IsReservedWord(std::string& name, const DB_VERSION_INFO& version)
@@ -147,7 +180,7 @@ bool CNormalizeName::IsReservedWord(std::string& name, const DB_VERSION_INFO& ve
     MV_PROFILE_SCOPE("CNormalizeName::IsReservedWord");
     if (version.primary.DbmsType == 1 && strcasecmp(name.c_str(), "ROWID") == 0)
     {
-        if (GetDatabaseDbmsVersion(m_sourceInfo).primary.DbmsType == 6 && m_sourceInfo != nullptr)
+        if (GetDatabaseDbmsVersion(SourceDatabaseInfo).primary.DbmsType == 6 && SourceDatabaseInfo != nullptr)
         {
             name = "ROWID";
             return false;
@@ -179,7 +212,7 @@ std::string CNormalizeName::PrepareSingleObjectName(const std::string& name, int
 
     bool plain = true;
     if ((flags & NORMALIZE_SKIP_SCAN) == 0 && !w.empty() &&
-        NeedsDelimitingByCharacters(w, version, kind, m_locale))
+        NeedsDelimitingByCharacters(w, version, kind, DatabaseLocale))
         plain = false;
 
     if ((flags & NORMALIZE_CHECK_CASE) != 0)
@@ -202,9 +235,9 @@ std::string CNormalizeName::PrepareSingleObjectName(const std::string& name, int
     const bool typeWord = dbmsType == 1 && IsOracleTypeWord(w);
 
     bool reserved = false;
-    const DB_VERSION_INFO sourceVersion = GetDatabaseDbmsVersion(m_sourceInfo);
-    const DB_VERSION_INFO targetVersion = GetDatabaseDbmsVersion(m_targetInfo);
-    if ((m_sourceInfo == nullptr && m_targetInfo == nullptr) ||
+    const DB_VERSION_INFO sourceVersion = GetDatabaseDbmsVersion(SourceDatabaseInfo);
+    const DB_VERSION_INFO targetVersion = GetDatabaseDbmsVersion(TargetDatabaseInfo);
+    if ((SourceDatabaseInfo == nullptr && TargetDatabaseInfo == nullptr) ||
         sourceVersion.primary.DbmsType != targetVersion.primary.DbmsType)
         reserved = IsReservedWord(w, DB_VERSION_INFO(dbmsType, -1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1));
 
@@ -212,12 +245,12 @@ std::string CNormalizeName::PrepareSingleObjectName(const std::string& name, int
         w = "ROWID";
 
     const std::string marker = "%RWORD%";
-    const size_t at = m_reservedWordTemplate.find(marker);
-    if (reserved && m_targetInfo != nullptr && dbmsType == targetVersion.primary.DbmsType &&
-        at != std::string::npos && m_reservedWordTemplate != marker)
+    const size_t at = ReservedWordTemplate.find(marker);
+    if (reserved && TargetDatabaseInfo != nullptr && dbmsType == targetVersion.primary.DbmsType &&
+        at != std::string::npos && ReservedWordTemplate != marker)
     {
-        open = m_reservedWordTemplate.substr(0, at);
-        close = m_reservedWordTemplate.substr(at + marker.size());
+        open = ReservedWordTemplate.substr(0, at);
+        close = ReservedWordTemplate.substr(at + marker.size());
     }
 
     if (plainAfterFlags && !reserved)
@@ -229,8 +262,7 @@ std::string CNormalizeName::PrepareSingleObjectName(const std::string& name, int
         (quotesDoubled && close == "\"") ? open + w + close : DelimitIdentifier(w, open, close);
     if (open == "\"" && kind == 17)
     {
-        const std::lock_guard<std::mutex> lock(g_registryMutex);
-        Registry()[RegistryKey{w, 17, ""}] = RegistryValue{result, 256};
+        RecordNormalizedName(w, 17, "", NormalizedNameEntry{result, NORMALIZE_REASON_QUOTED});
     }
     return result;
 }
@@ -248,14 +280,114 @@ std::string CNormalizeName::PrepareSingleObjectNameSource(const std::string& nam
         name, kind, info, alwaysQuote ? NORMALIZE_CHECK_CASE | NORMALIZE_ALWAYS_QUOTE : NORMALIZE_CHECK_CASE);
 }
 
-int CNormalizeName::SetSourceAndTarget(IMVDBIdentifierInfo* source, IMVDBIdentifierInfo* target)
+void CNormalizeName::RecordNormalizedName(const std::string& source, int kind, const std::string& qualifier,
+                                          const NormalizedNameEntry& entry)
 {
-    m_sourceInfo = source;
-    m_targetInfo = target;
-    return 0;
+    NormalizedNameStore& store = NormalizedNames();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    RegistryKey key{source, kind, qualifier};
+    const auto found = store.index.find(key);
+    if (found != store.index.end())
+    {
+        store.entries[found->second].second = entry;
+        return;
+    }
+    store.index.emplace(key, store.entries.size());
+    store.entries.emplace_back(std::move(key), entry);
+}
+
+bool CNormalizeName::FindNormalizedName(const std::string& source, int kind, const std::string& qualifier,
+                                        NormalizedNameEntry& entry)
+{
+    NormalizedNameStore& store = NormalizedNames();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    const auto found = store.index.find(RegistryKey{source, kind, qualifier});
+    if (found == store.index.end())
+        return false;
+    entry = store.entries[found->second].second;
+    return true;
+}
+
+void CNormalizeName::ClearNormalizedNames()
+{
+    NormalizedNameStore& store = NormalizedNames();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    store.entries.clear();
+    store.index.clear();
+}
+
+std::string NormalizeKindToString(int kind)
+{
+    switch (kind)
+    {
+    case -1:
+        return std::string();
+    case 4:
+        return "UserAcount";
+    case 33:
+        return "schema";
+    default:
+        return MVDBIdentifierTypeToString(kind);
+    }
 }
 
 std::string CNormalizeName::GetNormalizeNameReport()
 {
-    return std::string();
+    MV_PROFILE_SCOPE("CNormalizeName::GetNormalizeNameReport");
+    static const char* const reasons[] = {"Omit schema option ",
+                                          "Not allowed character at the first position ",
+                                          "Not allowed characters ",
+                                          "Identifier too long ",
+                                          "Made unique ",
+                                          "Changed by User ",
+                                          "Omit schema option ",
+                                          "Temporary table ",
+                                          "Quoted by Migrava"};
+    // A copy: the comparisons below record quoted names themselves.
+    std::vector<std::pair<RegistryKey, NormalizedNameEntry>> entries;
+    {
+        NormalizedNameStore& store = NormalizedNames();
+        const std::lock_guard<std::mutex> lock(store.mutex);
+        entries = store.entries;
+    }
+    std::string report = "<IdentifierNames>";
+    for (const auto& [key, entry] : entries)
+    {
+        std::string reasonText;
+        for (int bit = 0; bit < 9; ++bit)
+            if ((entry.flags & (1 << bit)) != 0)
+                reasonText += reasons[bit];
+        std::string source = key.name;
+        std::string target = entry.name;
+        std::string tableAttr;
+        if (key.kind == 17)
+        {
+            const size_t dot = source.rfind('.');
+            if (dot != std::string::npos)
+            {
+                tableAttr = " table=\"" + EscapeXmlText(source.substr(0, dot)) + "\"";
+                source = source.substr(dot + 1);
+            }
+            const size_t targetDot = target.rfind('.');
+            if (targetDot != std::string::npos)
+                target = target.substr(targetDot + 1);
+        }
+        if (source == target)
+            continue;
+        if (entry.flags != NORMALIZE_REASON_QUOTED &&
+            PrepareSingleObjectName(target, key.kind, TargetDatabaseInfo, 0) ==
+                PrepareSingleObjectName(source, key.kind, TargetDatabaseInfo, 0))
+            continue;
+        if (entry.flags == 0)
+            continue;
+        if (entry.flags == NORMALIZE_REASON_UNIQUE && !SkipIdentifierEvaluation)
+            continue;
+        const std::string reasonAttr =
+            reasonText.empty() ? "" : " reason=\"" + EscapeXmlText(reasonText) + "\"";
+        report += "<Identifier type=\"" + EscapeXmlText(NormalizeKindToString(key.kind)) + "\" source=\"" +
+                  EscapeXmlText(source) + "\" target=\"" + EscapeXmlText(target) + "\" " + reasonAttr +
+                  tableAttr + "/>";
+    }
+    report += "</IdentifierNames>";
+    return report;
 }

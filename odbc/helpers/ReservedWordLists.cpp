@@ -1135,6 +1135,8 @@ const char* const g_ReservedWords4[] = {
     "TRIGGER",
     "OUT",
     "RANGE",
+    // Reserved by MariaDB since 10.6.
+    "OFFSET",
 };
 
 // 5 (Pervasive)

@@ -7,6 +7,7 @@
 #include "CMVDBDatabaseInfo.h"
 #include "CMVDBSQLTranslator.h"
 #include "CObjectInfoT.h"
+#include "NormalizeName.h"
 #include "ObjectKinds.h"
 #include "TranslatorTestSupport.h"
 
@@ -16,7 +17,6 @@ namespace
 class TestTable : public CObjectInfoT<0, IMVDBTableInfo>
 {
 public:
-    int get_BodyXML(std::string&) override { return -3; }
     int get_ObjectsFromCash(int32_t, IMVDBListT<IMVDBUnknown>**) override { return -3; }
     int get_Objects(int32_t, IMVDBListT<IMVDBUnknown>**) override { return -3; }
     int CreateObjects(int32_t, const char*) override { return -3; }
@@ -162,9 +162,12 @@ TEST_F(ReportsTest, ConversionLogListsPackageMembers)
 
 TEST_F(ReportsTest, EmptyRunReportsAndPublishesEveryPart)
 {
+    CNormalizeName::ClearNormalizedNames();
     std::string out = "stale";
     EXPECT_EQ(0, translator->get_NormalizeNameReport(out, {}, {}, {}));
-    EXPECT_EQ("<root><ConversionSummary url=\"detailed.html\" ></ConversionSummary></root>", out);
+    EXPECT_EQ("<root><IdentifierNames></IdentifierNames><ConversionSummary url=\"detailed.html\" >"
+              "</ConversionSummary></root>",
+              out);
     EXPECT_TRUE(XmllintAccepts(out));
     std::vector<std::string> names = {"REPORT_SUMMARY", "REPORT_PATTERN", "REPORT_EXPORTED_TABLES",
                                       "REPORT_NORMALIZED_NAMES"};
@@ -174,7 +177,8 @@ TEST_F(ReportsTest, EmptyRunReportsAndPublishesEveryPart)
     for (const std::string& name : names)
     {
         bool present = false;
-        EXPECT_EQ("", Param(source.Get(), name.c_str(), &present)) << name;
+        const char* expected = name == "REPORT_NORMALIZED_NAMES" ? "<IdentifierNames></IdentifierNames>" : "";
+        EXPECT_EQ(expected, Param(source.Get(), name.c_str(), &present)) << name;
         EXPECT_TRUE(present) << name;
     }
 }

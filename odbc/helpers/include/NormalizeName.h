@@ -1,12 +1,17 @@
 // The identifier normaliser: decides how a name read from a database is written for that
-// database's product (delimiters removed, product fixes, delimited when it must be).
+// database's product (delimiters removed, product fixes, delimited when it must be), and turns
+// the names of a migration's source into names its target accepts, unique and reported.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "DbmsDescriptor.h"
+#include "NameRepository.h"
 
 class IMVDBIdentifierInfo;
+class IMVDBUnknown;
 
 // Flags of CNormalizeName::PrepareSingleObjectName.
 enum : int
@@ -17,11 +22,31 @@ enum : int
     NORMALIZE_DATA_TYPE = 8     // data-type name mode
 };
 
+// Why a converted name differs from its source (OR-ed).
+enum NormalizeReason : int
+{
+    NORMALIZE_REASON_EMPTY_SCHEMA = 0x1,
+    NORMALIZE_REASON_FIRST_CHAR = 0x2,
+    NORMALIZE_REASON_NOT_ALLOWED = 0x4,
+    NORMALIZE_REASON_TOO_LONG = 0x8,
+    NORMALIZE_REASON_UNIQUE = 0x10,
+    NORMALIZE_REASON_USER = 0x20,
+    NORMALIZE_REASON_OMIT_SCHEMA = 0x40,
+    NORMALIZE_REASON_TEMPORARY = 0x80,
+    NORMALIZE_REASON_QUOTED = 0x100
+};
+
+// Stands for a schema to be omitted while name parts travel between the conversion steps.
+extern const char* const kEmptySchemaMarker;
+
 class CNormalizeName
 {
 public:
-    CNormalizeName() = default;
-    virtual ~CNormalizeName() = default;
+    // owner: the database info that holds this normaliser; it is referred to without a count.
+    explicit CNormalizeName(IMVDBIdentifierInfo* owner = nullptr);
+    CNormalizeName(const CNormalizeName&) = delete;
+    CNormalizeName& operator=(const CNormalizeName&) = delete;
+    virtual ~CNormalizeName();
 
     // The name written for info's product (a null info is the undefined product).
     std::string PrepareSingleObjectName(const std::string& name, int kind, IMVDBIdentifierInfo* info,
@@ -33,12 +58,84 @@ public:
     // Refreshes the locale from a session's DATABASE_LOCALE parameter.
     void ReadDatabaseLocale(IMVDBIdentifierInfo* info);
 
-    const std::string& GetLocale() const { return m_locale; }
+    const std::string& GetLocale() const { return DatabaseLocale; }
 
-    // The source and target whose names the translator's normalisation converts between (plain
-    // pointers: the source database info owns this normaliser). 0.
+    // Set-up.
+    void SetSource(IMVDBIdentifierInfo* info);
+    void SetTarget(IMVDBIdentifierInfo* info);
+    void SetTranslateRules(bool removeNotAllowedChars, const char* notAllowedCharReplacement, bool,
+                           const char* firstCharReplacement, bool truncateLongNames,
+                           bool removeNonAlnumWhenLong, const char* schemaReplacement, bool,
+                           const char* sourceSchema, const char* reservedWordTemplate, int sourceQuotedCase,
+                           int targetQuotedCase, int columnNameCase, const char* variablePrefix);
+    void SetAdditionalTranslateRules(bool removeVowels, bool keepRight, bool stopNonAlnumWhenFits,
+                                     bool stopVowelsWhenFits);
+    void RemoveIdentifiers(int kind);
+
+    // Conversion of one name part.
+    std::string ConvertIdentifier(int, int kind, std::string name, int& flags, const std::string& qualifier);
+    bool IsEmptySchema(const std::string& schema);
+    std::string TrimVariablePrefix(const std::string& name);
+    static std::vector<std::string> SplitIdentifier(const std::string& text, const DB_VERSION_INFO& version);
+    // Throws int -1 for a part count it cannot type.
+    void SplitIdentifier(int kind, const std::string& text, IMVDBIdentifierInfo* info,
+                         std::vector<std::string>& parts, std::vector<int>& kinds);
+
+    // Qualified names.
+    int NormalizeQualifiedIdentifier(int kind, std::string& database, std::string& schema, std::string& name,
+                                     std::string& member, const std::string& nameText,
+                                     const std::string& memberText, const std::string& qualifier, bool record,
+                                     double evaluation, bool keepDatabase, bool keepSchema,
+                                     const std::string& givenDatabase, const std::string& givenSchema,
+                                     const std::string& givenName, const std::string& givenMember);
+    int NormalizeQualifiedIdentifierByValue(int kind, std::string& database, std::string& schema,
+                                            std::string& name, std::string& member, std::string nameText,
+                                            std::string memberText, std::string qualifier, bool record,
+                                            double evaluation);
+    NormalizedNameEntry NormalizeObject(int objectKind, std::vector<int> kinds,
+                                        std::vector<std::string> parts, const std::string& userText,
+                                        const std::string& qualifier);
+    void QuoteSapHanaIdentifiers(std::string& schema, std::string& name, std::string& member);
+    std::vector<int> AdjustClassKinds(std::vector<int> kinds);
+
+    // Characters the target does not allow.
+    std::string RemoveNotAllowedChar(const std::string& name, int kind);
+    std::string RemoveNotAllowedCharFPos(const std::string& name, int kind);
+
+    // Per-kind hooks with an effect; the rest of the kinds have none.
+    int NormalizeTableBefore(std::string& schema, std::string& name, const std::string& qualifier,
+                             std::string& key);
+    int NormalizeColumnBefore(std::string& schema, std::string& name, std::string& member,
+                              const std::string& qualifier, std::string& key);
+    int NormalizeIndexBefore(std::string& schema, std::string& name, std::string& member,
+                             const std::string& qualifier, std::string& key);
+    int NormalizePrimaryKeyBefore(std::string& schema, std::string& name, std::string& member,
+                                  const std::string& qualifier, std::string& key);
+    int NormalizeReferenceConstraintBefore(std::string& schema, std::string& name, std::string& member,
+                                           const std::string& qualifier, std::string& key);
+    int NormalizeFunctAfter(std::string& schema, std::string& name, const std::string& qualifier,
+                            std::string& key);
+    int NormalizeIndexAfter(std::string& schema, std::string& name, std::string& member,
+                            const std::string& qualifier, std::string& key);
+    int NormalizePrimaryKeyAfter(std::string& schema, std::string& name, std::string& member,
+                                 const std::string& qualifier, std::string& key);
+    int NormalizeReferenceConstraintAfter(std::string& schema, std::string& name, std::string& member,
+                                          const std::string& qualifier, std::string& key);
+    int NormalizeVariableAfter(std::string& schema, std::string& name, std::string& member,
+                               const std::string& qualifier, std::string& key);
+
+    // Unique names and the registry.
+    NormalizedNameEntry MakeUniqueName(std::vector<int> kinds, const std::string& name);
+    static std::string GetIdentidierName(std::vector<std::string> parts);
+    static std::string BuildBindIdentifierKey(const std::vector<std::string>& parts);
+    std::vector<std::string> GetIdentifiers(const std::vector<std::string>& parts);
+    std::string EvaluateIdentifier(const std::string& identifier);
+    std::string GetSourceSchema();
+    // SetSource, SetTarget, then the source's DATABASE_LOCALE. 0.
     int SetSourceAndTarget(IMVDBIdentifierInfo* source, IMVDBIdentifierInfo* target);
-    // The report of the names normalised so far; empty while there are none.
+    std::string AppendReservedVariableSuffix(int kind, const std::string& name);
+
+    // The report of the names normalised so far in this library.
     std::string GetNormalizeNameReport();
     // Parse-tree XML of identifiers, handed to the translator for translated names. These three
     // share the library's XML escaping and are built with the metadata lists (MVDBLists).
@@ -52,10 +149,72 @@ public:
     static std::string BuildXMLQualifiedIdentifier(std::string part1, int kind1, std::string part2, int kind2,
                                                    std::string part3, int kind3);
 
+    // Project-only: the set-up from any database info that hands out "IDIMVDBIdentifierInfo".
+    int SetSourceAndTarget(IMVDBUnknown* source, IMVDBUnknown* target);
+    // Project-only: binds name parts to replacement parts (GetIdentifiers answers them).
+    void BindIdentifiers(const std::vector<std::string>& parts, const std::vector<std::string>& replacement);
+    // Project-only: read access for callers and tests.
+    const Repositary2& GetSourceRepository() const { return SourceRepository; }
+    const Repositary2& GetTargetRepository() const { return TargetRepository; }
+    int GetSourceIdentifierCase() const { return SourceIdentifierCase; }
+    int GetSourceQuotedIdentifierCase() const { return SourceQuotedIdentifierCase; }
+    int GetTargetIdentifierCase() const { return TargetIdentifierCase; }
+    int GetTargetQuotedIdentifierCase() const { return TargetQuotedIdentifierCase; }
+    bool GetRemoveNonAlnumWhenLong() const { return RemoveNonAlnumWhenLong; }
+    // Project-only: forgets the library's recorded names.
+    static void ClearNormalizedNames();
+    // Project-only: the recorded entry of a source name; false when none is recorded.
+    static bool FindNormalizedName(const std::string& source, int kind, const std::string& qualifier,
+                                   NormalizedNameEntry& entry);
+    // Project-only: records a produced name for the report (replaces an entry of the same key).
+    static void RecordNormalizedName(const std::string& source, int kind, const std::string& qualifier,
+                                     const NormalizedNameEntry& entry);
+
 private:
-    std::string m_locale;
-    // Set by the translator's qualified-name normalisation; null and empty here.
-    IMVDBIdentifierInfo* m_sourceInfo = nullptr;
-    IMVDBIdentifierInfo* m_targetInfo = nullptr;
-    std::string m_reservedWordTemplate;
+    void Hold(IMVDBIdentifierInfo*& slot, IMVDBIdentifierInfo* info);
+    int RunBeforeHook(int kind, std::string& schema, std::string& name, std::string& member,
+                      const std::string& qualifier, std::string& key);
+    int RunAfterHook(int kind, std::string& schema, std::string& name, std::string& member,
+                     const std::string& qualifier, std::string& key);
+    DB_VERSION_INFO SourceVersion() const;
+    DB_VERSION_INFO TargetVersion() const;
+    int IntParam(const char* name) const;
+    std::string TextParam(const char* name) const;
+
+    std::string DatabaseLocale;
+    bool RemoveNotAllowedChars = false;
+    std::string NotAllowedCharReplacement;
+    std::string FirstCharReplacement;
+    bool TruncateLongNames = true;
+    bool RemoveNonAlnumWhenLong = false;
+    bool RemoveVowelsWhenLong = false;
+    bool TruncateKeepsRight = false;
+    bool StopNonAlnumRemovalWhenFits = false;
+    bool StopVowelRemovalWhenFits = false;
+    std::string SchemaReplacement;
+    std::string SourceSchema;
+    std::string ReservedWordTemplate;
+    int SourceQuotedIdentifierCase = 3;
+    int TargetQuotedIdentifierCase = 3;
+    int SourceIdentifierCase = 1;
+    int TargetIdentifierCase = 1;
+    // Counted unless it is the owner (which holds this normaliser).
+    IMVDBIdentifierInfo* SourceDatabaseInfo = nullptr;
+    IMVDBIdentifierInfo* TargetDatabaseInfo = nullptr;
+    std::string VariablePrefix = "v_";
+    bool SkipIdentifierEvaluation = false;
+    int ColumnNameCase = 0;
+    Repositary2 SourceRepository;
+    Repositary2 TargetRepository;
+    std::map<std::string, std::vector<std::string>> BoundIdentifiers;
+
+    IMVDBIdentifierInfo* m_owner;
 };
+
+// Small rules the conversion shares.
+std::string UnescapeSourceQuotes(const DB_VERSION_INFO& source, const std::string& name);
+std::string GetVariablePrefix(int dbmsId);
+bool IsNotDefaultUser(const DB_VERSION_INFO& version, const std::string& user);
+bool HasLowerCaseChar(const std::string& text);
+// The kind names of the normalised-name report.
+std::string NormalizeKindToString(int kind);

@@ -23,7 +23,10 @@ template <class I, class P, class C>
 class CDatabaseInfoT : public MVDBOptionSetT<I>, public CDatabaseInfoLinks
 {
 public:
-    CDatabaseInfoT() : m_normalizeName(std::make_unique<CNormalizeName>()), m_identifierInfo(this) {}
+    CDatabaseInfoT()
+        : m_normalizeName(std::make_unique<CNormalizeName>(&m_identifierInfo)), m_identifierInfo(this)
+    {
+    }
 
     // The identifier facts and the option-set ids; the classes built on the container add theirs.
     int QueryInterface(const char* id, void** out) override

@@ -1,0 +1,740 @@
+// The normaliser's set-up, the conversion of one name part, the characters a target does not
+// allow, and unique names against the names produced so far.
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+#include <wctype.h>
+
+#include "IMVDBIdentifierInfo.h"
+#include "IdentifierRules.h"
+#include "MVDBMain.h"
+#include "MVECodePage.h"
+#include "NormalizeName.h"
+#include "ObjectKinds.h"
+
+const char* const kEmptySchemaMarker = "migravaempty";
+
+namespace
+{
+
+bool EqualsNoCase(const std::string& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+bool IsContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The first max bytes of text, moved back to a character start when text is UTF-8.
+std::string CutLeft(const std::string& text, size_t max)
+{
+    if (text.size() <= max)
+        return text;
+    size_t cut = max;
+    if (IsValidUtf8(text))
+        while (cut > 0 && IsContinuationByte(text[cut]))
+            --cut;
+    return text.substr(0, cut);
+}
+
+// The last max bytes of text, moved forward to a character start when text is UTF-8.
+std::string CutRight(const std::string& text, size_t max)
+{
+    if (text.size() <= max)
+        return text;
+    size_t start = text.size() - max;
+    if (IsValidUtf8(text))
+        while (start < text.size() && IsContinuationByte(text[start]))
+            ++start;
+    return text.substr(start);
+}
+
+std::u32string DecodeUtf8(const std::string& w)
+{
+    std::u32string points;
+    for (size_t pos = 0; pos < w.size();)
+    {
+        const unsigned char b = static_cast<unsigned char>(w[pos]);
+        const int len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        for (int i = 1; i < len && pos + i < w.size(); ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(w[pos + i]) & 0x3F);
+        points += cp;
+        pos += len;
+    }
+    return points;
+}
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80)
+        out += static_cast<char>(cp);
+    else if (cp < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    else if (cp < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+size_t Utf8Length(unsigned char lead)
+{
+    return lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+}
+
+bool IsOneOf(int value, std::initializer_list<int> values)
+{
+    for (const int v : values)
+        if (v == value)
+            return true;
+    return false;
+}
+
+bool KeepsHyphen(int target, int source, bool utf8)
+{
+    if (target != 1)
+        return false;
+    return utf8 ? IsOneOf(source, {63, 84, 64, 66, 67}) : IsOneOf(source, {63, 84, 66, 67});
+}
+
+// Removes the characters at or after from that match; whole UTF-8 characters of a valid name
+// move together. Stops once the text fits when stopWhenFits is set.
+template <class Match>
+void RemoveWhileLong(std::string& s, size_t from, size_t max, bool stopWhenFits, int& flags, Match match)
+{
+    const bool utf8 = IsValidUtf8(s);
+    size_t pos = from;
+    while (pos < s.size())
+    {
+        const size_t len = utf8 ? Utf8Length(static_cast<unsigned char>(s[pos])) : 1;
+        if (len == 1 && match(static_cast<unsigned char>(s[pos])))
+        {
+            s.erase(pos, 1);
+            flags |= NORMALIZE_REASON_TOO_LONG;
+            if (stopWhenFits && s.size() <= max)
+                return;
+            continue;
+        }
+        pos += len;
+    }
+}
+
+} // namespace
+
+std::string UnescapeSourceQuotes(const DB_VERSION_INFO& source, const std::string& name)
+{
+    if (source.primary.DbmsType != 3 || source.primary.SubType == 1)
+        return name;
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        out += name[i];
+        if (name[i] == '"' && i + 1 < name.size() && name[i + 1] == '"')
+            ++i;
+    }
+    return out;
+}
+
+std::string GetVariablePrefix(int dbmsId)
+{
+    if (dbmsId == 2 || dbmsId == 3 || dbmsId == 40)
+        return "@";
+    if (dbmsId == 5)
+        return ":";
+    return std::string();
+}
+
+bool IsNotDefaultUser(const DB_VERSION_INFO& version, const std::string& user)
+{
+    const int id = version.primary.DbmsType;
+    if ((id == 2 || (id == 3 && version.primary.SubType == 1)) && EqualsNoCase(user, "guest"))
+        return false;
+    if (IsOneOf(id, {7, 8, 9, 32}) && EqualsNoCase(user, "public"))
+        return false;
+    return true;
+}
+
+bool HasLowerCaseChar(const std::string& text)
+{
+    for (const char c : text)
+        if (std::islower(static_cast<unsigned char>(c)) != 0)
+            return true;
+    return false;
+}
+
+DB_VERSION_INFO CNormalizeName::SourceVersion() const
+{
+    return GetDatabaseDbmsVersion(SourceDatabaseInfo);
+}
+
+DB_VERSION_INFO CNormalizeName::TargetVersion() const
+{
+    return GetDatabaseDbmsVersion(TargetDatabaseInfo);
+}
+
+int CNormalizeName::IntParam(const char* name) const
+{
+    int value = 0;
+    if (SourceDatabaseInfo != nullptr && !GetParam(SourceDatabaseInfo, name, &value))
+        value = 0;
+    return value;
+}
+
+std::string CNormalizeName::TextParam(const char* name) const
+{
+    std::string value;
+    if (SourceDatabaseInfo != nullptr && !GetParam(SourceDatabaseInfo, name, &value))
+        value.clear();
+    return value;
+}
+
+void CNormalizeName::SetSource(IMVDBIdentifierInfo* info)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::SetSource");
+    Hold(SourceDatabaseInfo, info);
+    if (info != nullptr)
+    {
+        info->get_IdentifierCase(&SourceIdentifierCase);
+        info->get_QuotedIdentifierCase(&SourceQuotedIdentifierCase);
+    }
+    if (IntParam("CASE_SENSITIVE_COLLATION") != 0)
+        SourceIdentifierCase = SourceQuotedIdentifierCase = 3;
+    if (IntParam("QUOTE_IDENTIFIERS") != 0)
+        SourceIdentifierCase = SourceQuotedIdentifierCase;
+    SourceRepository.Init(SourceVersion(), SourceQuotedIdentifierCase);
+    SourceRepository.SetIdentifierCase(SourceIdentifierCase);
+}
+
+void CNormalizeName::SetTarget(IMVDBIdentifierInfo* info)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::SetTarget");
+    Hold(TargetDatabaseInfo, info);
+    if (info != nullptr)
+    {
+        info->get_IdentifierCase(&TargetIdentifierCase);
+        info->get_QuotedIdentifierCase(&TargetQuotedIdentifierCase);
+    }
+    if (IntParam("CASE_SENSITIVE_COLLATION") != 0)
+        TargetIdentifierCase = TargetQuotedIdentifierCase = 3;
+    TargetRepository.Init(TargetVersion(), TargetQuotedIdentifierCase);
+    if (TargetIdentifierCase == 4)
+        TargetRepository.SetIdentifierCase(4);
+}
+
+void CNormalizeName::SetTranslateRules(bool removeNotAllowedChars, const char* notAllowedCharReplacement,
+                                       bool, const char* firstCharReplacement, bool truncateLongNames,
+                                       bool removeNonAlnumWhenLong, const char* schemaReplacement, bool,
+                                       const char* sourceSchema, const char* reservedWordTemplate,
+                                       int sourceQuotedCase, int targetQuotedCase, int columnNameCase,
+                                       const char* variablePrefix)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::SetTranslateRules");
+    const auto text = [](const char* t) { return std::string(t != nullptr ? t : ""); };
+    RemoveNotAllowedChars = removeNotAllowedChars;
+    NotAllowedCharReplacement = text(notAllowedCharReplacement);
+    FirstCharReplacement = text(firstCharReplacement);
+    TruncateLongNames = truncateLongNames;
+    RemoveNonAlnumWhenLong = removeNonAlnumWhenLong;
+    SchemaReplacement = text(schemaReplacement);
+    SourceSchema = text(sourceSchema);
+    ReservedWordTemplate = text(reservedWordTemplate);
+    SourceQuotedIdentifierCase = sourceQuotedCase;
+    if (targetQuotedCase >= 1 && targetQuotedCase <= 4)
+        TargetQuotedIdentifierCase = targetQuotedCase;
+    else
+    {
+        const DbmsDescriptor& d = TargetVersion().primary;
+        TargetQuotedIdentifierCase =
+            GetDefaultQuotedIdentifierCase(d.DbmsType, d.SubType, d.MajorVersion, d.MinorVersion);
+    }
+    ColumnNameCase = columnNameCase;
+    VariablePrefix = text(variablePrefix);
+    if (!truncateLongNames)
+        RemoveNonAlnumWhenLong = RemoveVowelsWhenLong = false;
+}
+
+void CNormalizeName::SetAdditionalTranslateRules(bool removeVowels, bool keepRight, bool stopNonAlnumWhenFits,
+                                                 bool stopVowelsWhenFits)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::SetAdditionalTranslateRules");
+    RemoveVowelsWhenLong = removeVowels;
+    TruncateKeepsRight = keepRight;
+    StopNonAlnumRemovalWhenFits = stopNonAlnumWhenFits;
+    StopVowelRemovalWhenFits = stopVowelsWhenFits;
+}
+
+void CNormalizeName::RemoveIdentifiers(int kind)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::RemoveIdentifiers");
+    SourceRepository.RemoveKindIdentifiers(kind);
+    TargetRepository.RemoveKindIdentifiers(kind);
+}
+
+int CNormalizeName::SetSourceAndTarget(IMVDBIdentifierInfo* source, IMVDBIdentifierInfo* target)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::SetSourceAndTarget");
+    SetSource(source);
+    SetTarget(target);
+    ReadDatabaseLocale(SourceDatabaseInfo);
+    return 0;
+}
+
+int CNormalizeName::SetSourceAndTarget(IMVDBUnknown* source, IMVDBUnknown* target)
+{
+    const auto identifierInfo = [](IMVDBUnknown* info, IMVDBPtr<IMVDBIdentifierInfo>& found)
+    {
+        if (info != nullptr &&
+            info->QueryInterface(IMVDBIdentifierInfo::GetIDI(), found.GetVoidAddressOf()) != 0)
+            found = nullptr;
+    };
+    IMVDBPtr<IMVDBIdentifierInfo> s;
+    IMVDBPtr<IMVDBIdentifierInfo> t;
+    identifierInfo(source, s);
+    identifierInfo(target, t);
+    return SetSourceAndTarget(s.Get(), t.Get());
+}
+
+bool CNormalizeName::IsEmptySchema(const std::string& schema)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::IsEmptySchema");
+    const std::string& looked = SchemaReplacement.empty() ? schema : SchemaReplacement;
+    const DB_VERSION_INFO source = SourceVersion();
+    if (!IsNotDefaultUser(source, looked))
+        return true;
+    const int emptySchema = IntParam("EMPTY_SCHEMA");
+    if (!SchemaReplacement.empty())
+        return false;
+    if (emptySchema == 1)
+        return true;
+    if (emptySchema != 2)
+        return false;
+    const DbmsDescriptor& t = TargetVersion().primary;
+    if (IsOneOf(t.DbmsType, {5, 4, 35}))
+        return true;
+    if (IsOneOf(source.primary.DbmsType, {4, 35}) && t.DbmsType == 2)
+        return true;
+    if (t.DbmsType == 2 || (t.DbmsType == 3 && t.SubType == 1))
+        return false;
+    return EqualsNoCase(schema, "dbo");
+}
+
+std::string CNormalizeName::TrimVariablePrefix(const std::string& name)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::TrimVariablePrefix");
+    const std::string prefix = GetVariablePrefix(SourceVersion().primary.DbmsType);
+    if (!prefix.empty() && name.compare(0, prefix.size(), prefix) == 0)
+        return name.substr(prefix.size());
+    return name;
+}
+
+std::vector<std::string> CNormalizeName::SplitIdentifier(const std::string& text,
+                                                         const DB_VERSION_INFO& version)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::SplitIdentifier");
+    std::vector<std::string> parts;
+    std::string rest = text;
+    while (!rest.empty())
+    {
+        std::string first;
+        std::string after;
+        SplitQualifiedName(rest, first, after, version);
+        if (first.empty())
+            break;
+        parts.push_back(first);
+        rest = after;
+    }
+    if (!rest.empty())
+        parts.push_back(rest);
+    return parts;
+}
+
+void CNormalizeName::SplitIdentifier(int kind, const std::string& text, IMVDBIdentifierInfo* info,
+                                     std::vector<std::string>& parts, std::vector<int>& kinds)
+{
+    parts = SplitIdentifier(text, GetDatabaseDbmsVersion(info));
+    const unsigned k = static_cast<unsigned>(kind);
+    if (parts.size() == 1)
+        kinds = {kind};
+    else if (parts.size() == 2 && k <= 16)
+        kinds = {33, kind};
+    else if (parts.size() == 3 && k >= 17 && k <= 32)
+        kinds = {33, 0, kind};
+    else if (parts.size() == 3 && (k <= 16 || (k >= 33 && k <= 39)))
+        kinds = {33, 6, kind};
+    else
+        throw -1;
+}
+
+std::string CNormalizeName::ConvertIdentifier(int, int kind, std::string name, int& flags,
+                                              const std::string& qualifier)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::ConvertIdentifier");
+    const DB_VERSION_INFO sourceVersion = SourceVersion();
+    const DB_VERSION_INFO targetVersion = TargetVersion();
+    const int source = sourceVersion.primary.DbmsType;
+    const int sourceSub = sourceVersion.primary.SubType;
+    const int target = targetVersion.primary.DbmsType;
+    const bool temporary = kind == 0 && qualifier == "temp";
+
+    if (temporary)
+        name = name.size() > 6 ? name.substr(6) : std::string();
+    if (kind == 33)
+    {
+        if (IsEmptySchema(name))
+        {
+            flags |= NORMALIZE_REASON_EMPTY_SCHEMA;
+            return kEmptySchemaMarker;
+        }
+        if (!SchemaReplacement.empty())
+        {
+            bool goOn = false;
+            bool dboOnly = false;
+            GetParam(SourceDatabaseInfo, "CONVERT_DBO_SCHEMA_ONLY", &dboOnly);
+            if (dboOnly && source == 2 && !EqualsNoCase(name, "dbo") && name != kEmptySchemaMarker)
+                goOn = true;
+            if (source == 6 && target == 2 && qualifier == "temp")
+                goOn = true;
+            if (!goOn)
+                return SchemaReplacement;
+        }
+    }
+    if (name == kEmptySchemaMarker)
+        return name;
+    name = UnescapeSourceQuotes(sourceVersion, name);
+    if (kind == 33)
+    {
+        const bool sybaseOther = source == 3 && IsOneOf(sourceSub, {0, 2, 3});
+        if (sybaseOther && target == 2 && EqualsNoCase(name, "dba"))
+            return "dbo";
+        if (source == 6 && target == 2 && EqualsNoCase(name, "informix"))
+            return "dbo";
+        if (source == 6 && target == 1 && EqualsNoCase(name, "informix"))
+            return kEmptySchemaMarker;
+        if ((source == 2 || (source == 3 && sourceSub == 1)) && IsOneOf(target, {4, 35}) &&
+            EqualsNoCase(name, "dbo"))
+            return kEmptySchemaMarker;
+    }
+    const DbmsDescriptor& t = targetVersion.primary;
+    const uint16_t maxLength = static_cast<uint16_t>(
+        GetMaxIdentifierLength(kind, t.DbmsType, t.SubType, t.MajorVersion, t.MinorVersion));
+    if (kind == 17 && ColumnNameCase == 2)
+        name = LowerCaseText(name);
+    else if (kind == 17 && ColumnNameCase == 1)
+        name = UpperCaseText(name);
+
+    std::string s = name;
+    std::string prefix;
+    const std::string sp = GetVariablePrefix(source);
+    const std::string tp = GetVariablePrefix(target);
+    if (kind == 39)
+    {
+        if (tp.empty() && !sp.empty() && s.compare(0, sp.size(), sp) == 0 &&
+            !IsOneOf(target, {42, 81, 71, 43, 79, 80}))
+            prefix = VariablePrefix;
+        else
+            prefix = tp;
+        s = prefix + TrimVariablePrefix(UnquoteIdentifier(s));
+    }
+    bool digits = true;
+    for (const char c : s)
+        digits = digits && c >= '0' && c <= '9';
+    const std::string a = (s.empty() || digits) ? s : RemoveNotAllowedCharFPos(s, kind);
+    if (a != name)
+        flags |= NORMALIZE_REASON_FIRST_CHAR;
+    const std::string b = RemoveNotAllowedChar(a, kind);
+    if (b != a)
+        flags |= NORMALIZE_REASON_NOT_ALLOWED;
+    s = b.empty() ? std::string("empty") : b;
+
+    if (s.size() > maxLength)
+    {
+        if (RemoveNonAlnumWhenLong)
+            RemoveWhileLong(s, prefix.size(), maxLength, StopNonAlnumRemovalWhenFits, flags,
+                            [](unsigned char c) { return c < 0x80 && std::isalnum(c) == 0; });
+        if (s.size() > maxLength && RemoveVowelsWhenLong)
+            RemoveWhileLong(s, prefix.size(), maxLength, StopVowelRemovalWhenFits, flags,
+                            [](unsigned char c)
+                            { return c < 0x80 && std::strchr("aAeEiIoOuUyY", c) != nullptr; });
+    }
+    if (TruncateLongNames && s.size() > maxLength)
+    {
+        flags |= NORMALIZE_REASON_TOO_LONG;
+        s = TruncateKeepsRight ? CutRight(s, maxLength) : CutLeft(s, maxLength);
+    }
+    if (target == 17 && source != 17)
+    {
+        std::string probe = s;
+        if (IsReservedWord(probe, targetVersion))
+            s = "rw" + s;
+    }
+    if ((kind == 17 || kind == 39 || (kind == 37 && qualifier == "view")) && !SkipIdentifierEvaluation)
+    {
+        s = EvaluateIdentifier(s);
+        if (IsOneOf(target, {4, 35}) && !s.empty() && s.back() == ' ')
+            s.erase(s.find_last_not_of(" \t\r\n") + 1);
+    }
+    s = AppendReservedVariableSuffix(kind, s);
+    if (temporary)
+    {
+        flags |= NORMALIZE_REASON_TEMPORARY;
+        if (!s.empty() && s[0] == '#' && source == 3 && (sourceSub == 0 || sourceSub == 2) && target == 2)
+            return s;
+        return "#" + s;
+    }
+    return s;
+}
+
+std::string CNormalizeName::RemoveNotAllowedChar(const std::string& name, int kind)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::RemoveNotAllowedChar");
+    const bool ownRule = kind == 39 || kind == 36 || kind == 34;
+    const std::string r = ownRule ? std::string() : NotAllowedCharReplacement;
+    if (!ownRule && !RemoveNotAllowedChars && r.empty())
+        return name;
+    const DB_VERSION_INFO target = TargetVersion();
+    const int source = SourceVersion().primary.DbmsType;
+    std::string result;
+    if (IsValidUtf8(name))
+    {
+        const std::u32string points = DecodeUtf8(name);
+        const bool hyphen = KeepsHyphen(target.primary.DbmsType, source, true);
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            if (i > 0 && !(hyphen && points[i] == U'-') &&
+                IsSpecialCharUtf8(target, kind, points[i], DatabaseLocale))
+                result += r;
+            else
+                AppendUtf8(result, points[i]);
+        }
+    }
+    else
+    {
+        const bool hyphen = KeepsHyphen(target.primary.DbmsType, source, false);
+        if (IsAnsiCodePage932())
+        {
+            std::wstring wide = AnsiToWide(name);
+            const std::wstring wr = AnsiToWide(r);
+            for (size_t i = 1; i < wide.size();)
+            {
+                if (!(hyphen && wide[i] == L'-') &&
+                    IsSpecialChar(target, kind, static_cast<int>(wide[i]), DatabaseLocale))
+                {
+                    wide.replace(i, 1, wr);
+                    i += wr.size();
+                }
+                else
+                    ++i;
+            }
+            result = WideToAnsi(wide);
+        }
+        else
+        {
+            result = name;
+            for (size_t i = 1; i < result.size();)
+            {
+                if (!(hyphen && result[i] == '-') &&
+                    IsSpecialChar(target, kind, static_cast<signed char>(result[i]), DatabaseLocale))
+                {
+                    result.replace(i, 1, r);
+                    i += r.size();
+                }
+                else
+                    ++i;
+            }
+        }
+    }
+    return result.empty() ? std::string("MGI") : result;
+}
+
+std::string CNormalizeName::RemoveNotAllowedCharFPos(const std::string& name, int kind)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::RemoveNotAllowedCharFPos");
+    const bool ownRule = kind == 39 || kind == 36 || kind == 34;
+    const std::string r = ownRule ? VariablePrefix : FirstCharReplacement;
+    if (ownRule && r.empty())
+        return name;
+    if (!ownRule && !RemoveNotAllowedChars && r.empty())
+        return name;
+    const DB_VERSION_INFO target = TargetVersion();
+    std::string s = name;
+    while (!s.empty())
+    {
+        size_t len = 1;
+        bool special = false;
+        if (IsValidUtf8(s))
+        {
+            len = Utf8Length(static_cast<unsigned char>(s[0]));
+            special = IsSpecialFirstCharUtf8(target, kind, DecodeUtf8(s.substr(0, len))[0], DatabaseLocale);
+        }
+        else
+            special = IsSpecialFirstChar(target, kind, static_cast<signed char>(s[0]), DatabaseLocale);
+        if (!special)
+            break;
+        s.erase(0, len);
+        if (!r.empty())
+        {
+            s = r + s;
+            break;
+        }
+    }
+    return s.empty() ? std::string("MGI") : s;
+}
+
+std::string CNormalizeName::EvaluateIdentifier(const std::string& identifier)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::EvaluateIdentifier");
+    return identifier;
+}
+
+std::string CNormalizeName::GetSourceSchema()
+{
+    MV_PROFILE_SCOPE("CNormalizeName::GetSourceSchema");
+    return SourceSchema;
+}
+
+std::string CNormalizeName::AppendReservedVariableSuffix(int kind, const std::string& name)
+{
+    const DB_VERSION_INFO target = TargetVersion();
+    if (kind != 39 || SourceVersion().primary.DbmsType == target.primary.DbmsType)
+        return name;
+    std::string probe = name;
+    return IsReservedWord(probe, target) ? name + "2" : name;
+}
+
+std::string CNormalizeName::GetIdentidierName(std::vector<std::string> parts)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::GetIdentidierName");
+    std::string text;
+    for (const std::string& part : parts)
+        if (!part.empty())
+            text += "." + part;
+    const size_t end = text.find_last_not_of('.');
+    if (end == std::string::npos)
+        return std::string();
+    text.erase(end + 1);
+    return text.substr(text.find_first_not_of('.'));
+}
+
+std::string CNormalizeName::BuildBindIdentifierKey(const std::vector<std::string>& parts)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::BuildBindIdentifierKey");
+    std::string key;
+    for (const std::string& part : parts)
+        key += "__MIGRAVA_IDENTIFIER_DELIM__" + part;
+    return key;
+}
+
+std::vector<std::string> CNormalizeName::GetIdentifiers(const std::vector<std::string>& parts)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::GetIdentifiers");
+    if (parts.empty())
+        return {};
+    const auto found = BoundIdentifiers.find(BuildBindIdentifierKey(parts));
+    if (found != BoundIdentifiers.end())
+        return found->second;
+    std::vector<std::string> result =
+        GetIdentifiers(std::vector<std::string>(parts.begin(), parts.end() - 1));
+    result.push_back(parts.back());
+    return result;
+}
+
+void CNormalizeName::BindIdentifiers(const std::vector<std::string>& parts,
+                                     const std::vector<std::string>& replacement)
+{
+    BoundIdentifiers[BuildBindIdentifierKey(parts)] = replacement;
+}
+
+NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const std::string& name)
+{
+    MV_PROFILE_SCOPE("CNormalizeName::MakeUniqueName");
+    const DB_VERSION_INFO targetVersion = TargetVersion();
+    const DB_VERSION_INFO sourceVersion = SourceVersion();
+    const DbmsDescriptor& t = targetVersion.primary;
+    if (kinds.empty())
+        return {name, 0};
+    const uint16_t max = static_cast<uint16_t>(
+        GetMaxIdentifierLength(kinds.back(), t.DbmsType, t.SubType, t.MajorVersion, t.MinorVersion));
+    std::vector<std::string> parts = SplitIdentifier(name, targetVersion);
+    if (kinds.size() > parts.size())
+    {
+        if (kinds.front() == 33 && kinds.size() == parts.size() + 1)
+            parts.insert(parts.begin(), kEmptySchemaMarker);
+        else
+            return {name, 0};
+    }
+    else if (kinds.size() < parts.size())
+        return {name, 0};
+
+    NormalizedNameEntry p;
+    int n = 1;
+    std::string base = parts.back();
+    const auto normalise = [&]()
+    {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < parts.size(); ++i)
+            out.push_back(
+                NormalizeIdentifierCase(PrepareSingleObjectName(parts[i], kinds[i], TargetDatabaseInfo, 0),
+                                        TargetDatabaseInfo, TargetDatabaseInfo));
+        return out;
+    };
+    std::vector<std::string> normalised = normalise();
+    const int quote = IntParam("QUOTE_IDENTIFIERS");
+    if (quote == 1)
+        normalised = parts;
+    if ((t.DbmsType == 4 || t.DbmsType == 35) && !TargetRepository.GetObject(kinds, normalised, p))
+    {
+        if (kinds.back() == 32)
+            kinds.back() = 21;
+        else if (kinds.back() == 21)
+            kinds.back() = 32;
+    }
+    for (;;)
+    {
+        const bool found = TargetRepository.FindClash(kinds, normalised, p);
+        const bool clash = found && !SourceRepository.GetGroup(kinds.back()).empty() &&
+                           !(!SchemaReplacement.empty() && kinds.back() == 33);
+        if (!clash)
+            break;
+        base = UnquoteIdentifier(base);
+        if (sourceVersion.primary.DbmsType == 7 && t.DbmsType == 1 && kinds.back() == 8 &&
+            TargetRepository.GetObjectType(kinds, normalised, p) == 7)
+            break;
+        const bool sybaseOther =
+            sourceVersion.primary.DbmsType == 3 && IsOneOf(sourceVersion.primary.SubType, {0, 2, 3});
+        NormalizedNameEntry known;
+        const bool inSource = SourceRepository.GetObject(kinds, normalised, known);
+        if (inSource)
+            p = known;
+        if (!(inSource && !sybaseOther) && t.DbmsType == 2 && kinds.back() == 33)
+            break;
+        const std::string suffix = std::to_string(n + 1);
+        std::string candidate = base;
+        if (base.size() + suffix.size() > max && TruncateLongNames)
+            candidate = max > suffix.size() ? CutLeft(base, max - suffix.size()) : std::string();
+        candidate += suffix;
+        p.flags |= NORMALIZE_REASON_UNIQUE;
+        parts.back() = candidate;
+        ++n;
+        normalised = normalise();
+        if (!(SourceIdentifierCase == 4 && (TargetIdentifierCase == 1 || TargetIdentifierCase == 2)))
+            normalised = parts;
+    }
+    TargetRepository.SetObject(kinds, normalised, p);
+    parts.back() =
+        PrepareSingleObjectName(parts.back(), kinds.back(), TargetDatabaseInfo, quote == 1 ? 2 : 0);
+    return {GetIdentidierName(parts), p.flags};
+}

@@ -1,0 +1,67 @@
+// The names a normaliser has produced on one side of a migration, keyed by their container chain,
+// and the naming model of that side's product: which kinds contain which, which share a namespace.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DbmsDescriptor.h"
+
+// A produced name and the OR-ed reasons it differs from its source.
+struct NormalizedNameEntry
+{
+    std::string name;
+    int flags = 0;
+};
+
+// Which kinds a kind can be qualified by.
+class CDatabaseStructure
+{
+public:
+    void AddRelation(int container, int contained);
+    std::set<int> FindRelations(int kind) const;
+    // Every container chain of a kind, outermost first.
+    std::vector<std::vector<int>> FindPaths(int kind) const;
+    void Reset();
+
+protected:
+    std::map<int, std::set<int>> relations;
+};
+
+class Repositary2 : public CDatabaseStructure
+{
+public:
+    // Rebuilds the naming model of the product and forgets every registered name.
+    void Init(const DB_VERSION_INFO& version, int quotedCase);
+    // The first naming group holding the kind; empty when none does.
+    std::set<int> GetGroup(int kind) const;
+    std::vector<int> FindBestPath(std::vector<int> kinds) const;
+    bool GetValidKey(std::vector<int> kinds, std::vector<std::string> parts, std::string& key) const;
+    bool SetObject(std::vector<int> kinds, std::vector<std::string> parts, const NormalizedNameEntry& entry);
+    bool GetObject(std::vector<int> kinds, std::vector<std::string> parts, NormalizedNameEntry& entry) const;
+    // Erases every key holding the marker of the kind.
+    void RemoveKindIdentifiers(int kind);
+    // The kind a name of the same group was found under; -1 none, 0 for unequal or empty lists.
+    int GetObjectType(std::vector<int> kinds, std::vector<std::string> parts,
+                      NormalizedNameEntry& entry) const;
+
+    // Project-only: GetObject that also meets a name of the group registered as one of the name's
+    // own containers (an index named like a table where both share a namespace).
+    bool FindClash(std::vector<int> kinds, std::vector<std::string> parts, NormalizedNameEntry& entry) const;
+
+    void SetIdentifierCase(int identifierCase) { this->identifierCase = identifierCase; }
+    int GetIdentifierCase() const { return identifierCase; }
+    int GetQuotedIdentifierCase() const { return quotedIdentifierCase; }
+    const std::map<std::string, NormalizedNameEntry>& GetObjects() const { return objects; }
+
+private:
+    int Find(std::vector<int> kinds, const std::vector<std::string>& parts, NormalizedNameEntry& entry,
+             bool acrossContainers) const;
+
+    std::vector<std::set<int>> groups;
+    std::map<std::string, NormalizedNameEntry> objects;
+    int quotedIdentifierCase = 3;
+    int identifierCase = 3;
+};
