@@ -41,13 +41,13 @@ int Migrava::WriteHelperSources(int sourceId, int targetId, const std::string& t
         const bool oracle =
             strcasecmp(targetDb.c_str(), "ORACLE") == 0 && strcasecmp(sourceDb.c_str(), "ORACLE") == 0;
         const int first = oracle ? 132 : 128;
-        files = {{first, "DatabaseWrapper.cs"},
-                 {first + 1, "GUI_Helpers_4gl.cs"},
-                 {first + 2, "ReportHelpers.cs"}};
+        files.push_back({first, "DatabaseWrapper.cs"});
+        files.push_back({first + 1, "GUI_Helpers_4gl.cs"});
+        files.push_back({first + 2, "ReportHelpers.cs"});
     }
     else if (targetId == 42 && sourceId == 45)
     {
-        files = {{131, "ReportHelpers.java"}};
+        files.push_back({131, "ReportHelpers.java"});
     }
     std::vector<std::string> texts;
     try
