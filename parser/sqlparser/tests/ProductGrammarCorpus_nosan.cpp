@@ -276,7 +276,8 @@ TEST(ProductGrammarCorpus, PostgreSqlDocumentationExamples)
     for (const auto& entry : fs::directory_iterator(html))
     {
         const std::string name = entry.path().filename().string();
-        if ((name.rfind("sql-", 0) == 0 || name.rfind("plpgsql", 0) == 0) &&
+        // The porting chapter's listings are the other product's procedural language.
+        if ((name.rfind("sql-", 0) == 0 || name.rfind("plpgsql", 0) == 0) && name != "plpgsql-porting.html" &&
             entry.path().extension() == ".html")
             files.push_back(entry.path());
     }
