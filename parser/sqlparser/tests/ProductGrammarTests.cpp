@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <libxml/xpath.h>
+
 #include "IMVDBSQLParser.h"
 #include "ProductGrammarSupport.h"
 
@@ -440,6 +442,81 @@ TEST(ProductGrammar, BrokenStatementsReportTheirLineAndRecover)
             EXPECT_NE(view.tokens.end(),
                       std::find(view.tokens.begin(), view.tokens.end(), "T__CONST_INTEGER:2"))
                 << c.text;
+        }
+    }
+}
+
+namespace
+{
+
+// The text of the first node an XPath finds in a tree, or "<none>".
+std::string FirstText(const std::string& xml, const char* xpath)
+{
+    xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "t.xml", nullptr, XML_PARSE_NONET);
+    if (doc == nullptr)
+        return "<no xml>";
+    std::string text = "<none>";
+    xmlXPathContext* context = xmlXPathNewContext(doc);
+    xmlXPathObject* found = xmlXPathEvalExpression(BAD_CAST xpath, context);
+    if (found != nullptr && found->nodesetval != nullptr && found->nodesetval->nodeNr > 0)
+    {
+        xmlChar* content = xmlNodeGetContent(found->nodesetval->nodeTab[0]);
+        text = reinterpret_cast<char*>(content);
+        xmlFree(content);
+    }
+    xmlXPathFreeObject(found);
+    xmlXPathFreeContext(context);
+    xmlFreeDoc(doc);
+    return text;
+}
+
+} // namespace
+
+// One construct, one name: the same XPaths find the same parts in both products' trees and in
+// their serial forms.
+TEST(ProductGrammar, ConstructsHaveOneNameInBothGrammars)
+{
+    struct Construct
+    {
+        const char* xpath;
+        const char* postgresql;
+        const char* mysql;
+        const char* found;
+    } constructs[] = {
+        {"//qualified_sql_identifier[count(sql_identifier) = 2]/sql_identifier[2]", "SELECT a FROM s.t;",
+         "SELECT a FROM s.t;", "t"},
+        {"//data_type/*[starts-with(name(), 'dt_')]/dt_params_with_length/length",
+         "CREATE TABLE t (a varchar(20));", "CREATE TABLE t (a varchar(20));", "20"},
+        {"//data_type/dt_numeric/dt_params_with_precision_scale/scale | "
+         "//data_type/dt_decimal/dt_params_with_precision_scale/scale",
+         "CREATE TABLE t (a numeric(10,2));", "CREATE TABLE t (a decimal(10,2));", "2"},
+        {"//function_call/qualified_sql_identifier", "SELECT coalesce(a, 1) FROM t;",
+         "SELECT coalesce(a, 1) FROM t;", "coalesce"},
+        {"//case_expression//when_clause/*[last()]", "SELECT CASE WHEN a = 1 THEN 'one' END FROM t;",
+         "SELECT CASE WHEN a = 1 THEN 'one' END FROM t;", "'one'"},
+        {"//sub_select//select_expression//from_clause//sql_identifier",
+         "SELECT (SELECT max(b) FROM u) FROM t;", "SELECT (SELECT max(b) FROM u) FROM t;", "u"},
+    };
+    MVDBLIBCreateInstanceFn factory = LoadFactory();
+    ASSERT_NE(nullptr, factory);
+    for (const auto& product : {std::make_pair("PostgreSQL", 7), std::make_pair("MySQL", 4)})
+    {
+        IMVDBPtr<IMVDBSQLParser> parser;
+        const std::string request = std::string("IDIMVDBSQLParserMVParser") + product.first + ".dll";
+        ASSERT_EQ(0, factory(request.c_str(), parser.GetVoidAddressOf(), nullptr));
+        auto info = sqlparsertest::MakeInfo(product.second);
+        ASSERT_EQ(0, parser->set_DatabaseInfo(info.Get()));
+        ASSERT_EQ(0, parser->set_Mode(""));
+        for (const Construct& c : constructs)
+        {
+            parser->set_Query(product.second == 7 ? c.postgresql : c.mysql);
+            ASSERT_EQ(0, parser->Parse(true)) << product.first << ": " << c.xpath;
+            std::string tree, serial;
+            parser->get_ParseResult(tree);
+            parser->get_SerialText(serial);
+            EXPECT_EQ(c.found, FirstText(tree, c.xpath)) << product.first << " tree: " << c.xpath << "\n"
+                                                         << tree;
+            EXPECT_EQ(c.found, FirstText(serial, c.xpath)) << product.first << " serial: " << c.xpath;
         }
     }
 }
