@@ -5,6 +5,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
 
 #include <string>
 #include <vector>
@@ -519,4 +522,38 @@ TEST(ProductGrammar, ConstructsHaveOneNameInBothGrammars)
             EXPECT_EQ(c.found, FirstText(serial, c.xpath)) << product.first << " serial: " << c.xpath;
         }
     }
+}
+
+// Every key word the PostgreSQL documentation marks non-reserved names a table and a column,
+// except the few this grammar still takes as its own.
+TEST(ProductGrammar, PostgreSqlNonReservedKeyWordsAreNames)
+{
+    std::ifstream in("/usr/share/doc/postgresql-doc-15/html/sql-keywords-appendix.html", std::ios::binary);
+    if (!in)
+        GTEST_SKIP() << "postgresql-doc-15 is not installed";
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // IF begins IF NOT EXISTS right after TABLE, BETWEEN a predicate, and STDIN a COPY's data.
+    const std::set<std::string> exceptions = {"between", "if", "stdin"};
+    GrammarRun run("PostgreSQL", 7);
+    const std::string cell = "<tr><td><code class=\"token\">";
+    size_t words = 0;
+    std::set<std::string> failing;
+    for (size_t at = page.find(cell); at != std::string::npos; at = page.find(cell, at + 1))
+    {
+        const size_t b = at + cell.size();
+        const size_t e = page.find('<', b);
+        const std::string kind = page.substr(page.find("<td>", e) + 4, 12);
+        if (kind != "non-reserved")
+            continue;
+        std::string word = page.substr(b, e - b);
+        for (char& ch : word)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        ++words;
+        const std::string sql = "CREATE TABLE " + word + " (" + word + " int);\nSELECT " + word + " FROM " +
+                                word + " WHERE " + word + " = 1;";
+        if (!run.Parse(sql).unexpected.empty())
+            failing.insert(word);
+    }
+    EXPECT_GT(words, 300u);
+    EXPECT_EQ(exceptions, failing);
 }
