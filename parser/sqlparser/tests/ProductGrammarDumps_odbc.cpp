@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -277,4 +282,64 @@ TEST(ProductGrammarDumps, MariaDbDumpAndShowCreateParseWhole)
         ASSERT_FALSE(text.empty()) << show.statement << ": " << row;
         EXPECT_TRUE(ParsesWhole(run, text)) << show.statement;
     }
+}
+
+// Every word of information_schema.KEYWORDS that the server takes as an unquoted column name
+// names a table and a column in the grammar, except the few the grammar still takes as its own.
+TEST(ProductGrammarDumps, MariaDbKeyWordsTheServerTakesAsNamesAreNames)
+{
+    const std::string port = Env("MV_MYSQL_PORT");
+    if (port.empty())
+        GTEST_SKIP() << "the test servers are not running";
+    setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
+    const std::string client =
+        "mariadb -N -B -h 127.0.0.1 -P " + port + " -u " + Env("MV_TEST_USER") + " " + Env("MV_TEST_USER");
+    std::vector<std::string> words;
+    {
+        std::string list = Output(client + " -e 'SELECT WORD FROM information_schema.KEYWORDS'");
+        std::istringstream in(list);
+        std::string word;
+        while (std::getline(in, word))
+            if (!word.empty() && std::isalpha(static_cast<unsigned char>(word[0])))
+                words.push_back(word);
+    }
+    ASSERT_GT(words.size(), 500u);
+    // Two lines per word: line 2k+1 drops, line 2k+2 creates; the server names the lines it refuses.
+    const std::string script = ::testing::TempDir() + "/mysql_keywords.sql";
+    {
+        std::ofstream out(script, std::ios::binary);
+        for (size_t k = 0; k < words.size(); ++k)
+            out << "DROP TABLE IF EXISTS mvg_kw_" << k << ";\nCREATE TABLE mvg_kw_" << k << " (" << words[k]
+                << " int);\n";
+        for (size_t k = 0; k < words.size(); ++k)
+            out << "DROP TABLE IF EXISTS mvg_kw_" << k << ";\n";
+    }
+    const std::string errors = Output(client + " --force < " + script + " 2>&1 >/dev/null");
+    std::set<size_t> refused;
+    for (size_t at = errors.find(" at line "); at != std::string::npos; at = errors.find(" at line ", at + 1))
+        refused.insert((std::strtoul(errors.c_str() + at + 9, nullptr, 10) - 2) / 2);
+
+    // BEGIN, END and DO open and close compound statements, ANY and SOME quantify, and the rest
+    // begin types, statements or window clauses.
+    const std::set<std::string> exceptions = {"any",      "begin", "database", "do",     "end",
+                                              "national", "nchar", "nvarchar", "option", "row",
+                                              "schema",   "some",  "window",   "within"};
+    GrammarRun run("MySQL", 4);
+    std::set<std::string> failing;
+    size_t accepted = 0;
+    for (size_t k = 0; k < words.size(); ++k)
+    {
+        if (refused.count(k) != 0)
+            continue;
+        ++accepted;
+        std::string w = words[k];
+        for (char& ch : w)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (!run.Parse("CREATE TABLE " + w + " (" + w + " int);\nSELECT " + w + " FROM " + w + " WHERE " + w +
+                       " = 1;")
+                 .unexpected.empty())
+            failing.insert(w);
+    }
+    EXPECT_GT(accepted, 400u);
+    EXPECT_EQ(exceptions, failing);
 }
