@@ -1,9 +1,13 @@
-// Parses one SQL file with the standard grammar in process and prints what it cost:
-//   mv_parse_bench FILE  ->  "<bytes> <seconds> <peak KiB> <unexpected tokens> <tree bytes>"
+// Parses one SQL file in process, with the standard grammar or a named one, and prints what it
+// cost:
+//   mv_parse_bench FILE [GRAMMAR DBMS-ID [--tree]]
+//     ->  "<bytes> <seconds> <peak KiB> <unexpected tokens> <tree bytes>"
+// With --tree the parse-tree XML follows on the next line.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,9 +17,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 4 && argc != 5)
     {
-        std::fprintf(stderr, "usage: mv_parse_bench FILE\n");
+        std::fprintf(stderr, "usage: mv_parse_bench FILE [GRAMMAR DBMS-ID [--tree]]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -26,9 +30,9 @@ int main(int argc, char** argv)
         return 1;
     }
     DB_VERSION_INFO version;
-    version.primary.DbmsType = 11;
+    version.primary.DbmsType = argc >= 4 ? std::atoi(argv[3]) : 11;
     IMVDBPtr<CMVDBDatabaseInfo> info(new CMVDBDatabaseInfo(version));
-    IMVDBPtr<CMVDBSQLParser> parser(new CMVDBSQLParser("Ansi", ""));
+    IMVDBPtr<CMVDBSQLParser> parser(new CMVDBSQLParser(argc >= 4 ? argv[2] : "Ansi", ""));
     parser->set_DatabaseInfo(info.Get());
     parser->set_Mode("");
     parser->set_Query(text.c_str());
@@ -39,5 +43,11 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%zu %.3f %ld %zu %zu\n", text.size(), seconds, usage.ru_maxrss,
                 parser->GrammarParser().m_Extension.unexpected.size(), tree.size());
+    if (argc == 5 && std::string(argv[4]) == "--tree")
+    {
+        for (const auto& token : parser->GrammarParser().m_Extension.unexpected)
+            std::printf("line %d - unexpected token %s\n", token.first, token.second.c_str());
+        std::printf("%s\n", tree.c_str());
+    }
     return tree.empty() ? 1 : 0;
 }

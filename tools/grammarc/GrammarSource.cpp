@@ -307,6 +307,28 @@ private:
                 cat->kind = Regex::Empty;
             return cat;
         }
+        if (c == '~' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '"')
+        {
+            // ~"X": the shortest text that ends with X (a closing delimiter the DFA must find
+            // first, as in a quoted text whose opening tag is part of the rule). Exact bytes.
+            m_pos += 2;
+            auto r = std::make_unique<Regex>();
+            r->kind = Regex::Until;
+            while (m_pos < m_text.size() && m_text[m_pos] != '"')
+            {
+                int ch = static_cast<unsigned char>(m_text[m_pos++]);
+                if (ch == '\\')
+                    ch = Escape();
+                r->text += static_cast<char>(ch);
+            }
+            if (m_pos >= m_text.size())
+                m_error = "unterminated string";
+            else if (r->text.empty())
+                m_error = "~ needs a text";
+            else
+                ++m_pos;
+            return r;
+        }
         if (c == '[')
             return ParseClass();
         if (c == '.')

@@ -37,9 +37,11 @@ struct Regex
         Plus,
         Opt,
         Repeat,
+        Until, // any text up to and including the first occurrence of `text`
         Empty
     } kind = Empty;
     CharSet chars;
+    std::string text; // Until
     std::vector<std::unique_ptr<Regex>> items;
     int min = 0;
     int max = -1; // -1: no upper bound

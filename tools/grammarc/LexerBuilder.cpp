@@ -84,6 +84,8 @@ struct Nfa
                 nodes[a.second].eps.push_back(a.first);
             return {s, e};
         }
+        case Regex::Until:
+            return BuildUntil(r.text);
         case Regex::Repeat:
         {
             const int s = Add();
@@ -119,6 +121,46 @@ struct Nfa
         }
         }
         return {Add(), Add()};
+    }
+
+    // The matching automaton of a text (as Knuth-Morris-Pratt's): state q has read the text's
+    // first q bytes as the longest suffix of the input; the last state ends the fragment.
+    std::pair<int, int> BuildUntil(const std::string& text)
+    {
+        const size_t m = text.size();
+        std::vector<size_t> fail(m + 1, 0);
+        for (size_t i = 1, k = 0; i < m; ++i)
+        {
+            while (k > 0 && text[i] != text[k])
+                k = fail[k];
+            if (text[i] == text[k])
+                ++k;
+            fail[i + 1] = k;
+        }
+        std::vector<int> state(m + 1);
+        for (size_t q = 0; q <= m; ++q)
+            state[q] = Add();
+        for (size_t q = 0; q < m; ++q)
+        {
+            std::map<size_t, CharSet> byTarget;
+            for (int c = 0; c < 256; ++c)
+            {
+                size_t k = q;
+                while (k > 0 && static_cast<unsigned char>(text[k]) != c)
+                    k = fail[k];
+                if (static_cast<unsigned char>(text[k]) == c)
+                    ++k;
+                byTarget[k].set(static_cast<size_t>(c));
+            }
+            for (const auto& kv : byTarget)
+            {
+                const int edge = Add();
+                nodes[static_cast<size_t>(edge)].chars = kv.second;
+                nodes[static_cast<size_t>(edge)].next = state[kv.first];
+                nodes[static_cast<size_t>(state[q])].eps.push_back(edge);
+            }
+        }
+        return {state[0], state[m]};
     }
 
     std::pair<int, int> BuildStarOf(const Regex& inner)
@@ -169,6 +211,7 @@ bool MatchesEmpty(const Regex& r)
     case Regex::Opt:
         return true;
     case Regex::Chars:
+    case Regex::Until:
         return false;
     case Regex::Plus:
         return MatchesEmpty(*r.items[0]);

@@ -80,6 +80,15 @@ TEST(Grammarc, ReportsWhatTheTablesCannotExpress)
          "g.mvg:2: error: the text before the trailing context can be empty"},
         {"unknown_state", "%lexer\n<SS_Q>a TOKEN_ACTION A\n%parser\n%token A\ns : A ;\n", false,
          "undeclared start state SS_Q"},
+        {"until_empty", "%lexer\n\"<\"~\"\" TOKEN_ACTION A\n%parser\n%token A\ns : A ;\n", false,
+         "bad pattern: ~ needs a text"},
+        {"until_unterminated", "%lexer\n\"<\"~\">> TOKEN_ACTION A\n%parser\n%token A\ns : A ;\n", false,
+         "bad pattern: unterminated string"},
+        // Every text "<", no ">" and ">>" is a text up to its first ">>": the second rule is never
+        // matched.
+        {"until_first_close",
+         "%lexer\n\"<\"~\">>\" TOKEN_ACTION A\n\"<\"[^>]*\">>\" TOKEN_ACTION A\n%parser\n%token A\ns : A ;\n",
+         true, "g.mvg:3: warning: this rule can never be matched"},
     };
     for (const auto& c : cases)
     {
