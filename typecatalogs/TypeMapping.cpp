@@ -424,15 +424,40 @@ std::string FormatTypeWithParams(DB_VERSION_INFO key, const std::string& typeNam
 }
 
 std::string CompleteTargetTypeName(DB_VERSION_INFO target, const std::string& targetText, int32_t length,
-                                   int32_t leading, int32_t scale)
+                                   int32_t leading, int32_t scale, int32_t typeId)
 {
     std::vector<const SourceTypeRecord*> records;
     GetSourceTypeRecords(target, targetText, records);
     if (records.empty())
         return targetText;
-    const SourceTypeRecord* r = records.front();
-    return FormatTypeWithParams(target, targetText, length, r->MaxSize, leading, r->MaxLeadingPrecision,
-                                scale, r->MinScale, r->MaxScale, r->CreateParams);
+    // A text may stand for several types, some without parameters (Oracle's NUMBER of FLOAT, its
+    // VARCHAR2 of type 2). Records with a pattern, in this order: the column type's record that
+    // holds the numbers, the first that holds them, the column type's record, the first; the
+    // numbers are cut to the chosen record's limits.
+    const auto holds = [&](const SourceTypeRecord* r)
+    {
+        return static_cast<uint32_t>(length) <= static_cast<uint32_t>(r->MaxSize) && r->MinScale <= scale &&
+               scale <= r->MaxScale;
+    };
+    const auto choose = [&](bool ownType, bool holding) -> const SourceTypeRecord*
+    {
+        for (const SourceTypeRecord* r : records)
+            if (r->CreateParams[0] != '\0' && (!ownType || r->TypeId == typeId) && (!holding || holds(r)))
+                return r;
+        return nullptr;
+    };
+    const SourceTypeRecord* chosen = choose(true, true);
+    if (chosen == nullptr)
+        chosen = choose(false, true);
+    if (chosen == nullptr)
+        chosen = choose(true, false);
+    if (chosen == nullptr)
+        chosen = choose(false, false);
+    if (chosen == nullptr)
+        chosen = records.front();
+    return FormatTypeWithParams(target, targetText, length, chosen->MaxSize, leading,
+                                chosen->MaxLeadingPrecision, scale, chosen->MinScale, chosen->MaxScale,
+                                chosen->CreateParams);
 }
 
 std::string GetCompleteTargetColumnType(DB_VERSION_INFO target, const std::string& columnName, int32_t typeId,
@@ -448,5 +473,5 @@ std::string GetCompleteTargetColumnType(DB_VERSION_INFO target, const std::strin
         scale = 0;
     }
     const std::string text = GetTargetColumnDataType(target, typeId, size, 0, scale, identity);
-    return CompleteTargetTypeName(target, text, size, leading, scale);
+    return CompleteTargetTypeName(target, text, size, leading, scale, rows.empty() ? 1 : typeId);
 }

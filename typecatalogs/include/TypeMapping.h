@@ -68,10 +68,11 @@ std::string GetCompleteTypeName(DB_VERSION_INFO key, const std::string& typeName
 std::string FormatTypeWithParams(DB_VERSION_INFO key, const std::string& typeName, int32_t length,
                                  int32_t maxSize, int32_t leading, int32_t maxLeading, int32_t scale,
                                  int32_t minScale, int32_t maxScale, const std::string& createParams);
-// A target type text completed with a column's numbers: the pattern of the first record bearing
-// the text in the target product's source catalog; the text as given when no record bears it.
+// A target type text completed with a column's numbers: the pattern of a record bearing the text in
+// the target product's source catalog (the record of the column's type id, else another, that holds
+// the numbers); the text as given when no record bears it or none has a pattern.
 std::string CompleteTargetTypeName(DB_VERSION_INFO target, const std::string& targetText, int32_t length,
-                                   int32_t leading, int32_t scale);
+                                   int32_t leading, int32_t scale, int32_t typeId = -1);
 // The complete target type of a column: GetTargetColumnDataType, then CompleteTargetTypeName. A type
 // id the target catalog lacks is traced as a WARNING naming the column and the type.
 std::string GetCompleteTargetColumnType(DB_VERSION_INFO target, const std::string& columnName, int32_t typeId,

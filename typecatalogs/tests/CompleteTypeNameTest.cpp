@@ -94,6 +94,14 @@ TEST(CompleteTargetTypeName, TakesThePatternOfTheTargetsOwnSourceCatalog)
     EXPECT_EQ(CompleteTargetTypeName(mysql, "DECIMAL", 10, 0, 2), "DECIMAL(10,2)");
     EXPECT_EQ(CompleteTargetTypeName(mysql, "INT", 10, 0, 0), "INT");
     EXPECT_EQ(GetCompleteTargetColumnType(mysql, "c", 1, 20, 0, 0, false), "VARCHAR(20)");
+    // Oracle's first VARCHAR2 and NUMBER records carry no pattern: the record of the column's type
+    // that holds the numbers gives it, else another that holds them, else the type's own (cut).
+    const DB_VERSION_INFO oracle = Key(1, -1, 10, 2);
+    EXPECT_EQ(CompleteTargetTypeName(oracle, "VARCHAR2", 20, 0, 0, 1), "VARCHAR2(20)");
+    EXPECT_EQ(CompleteTargetTypeName(oracle, "NUMBER", 10, 0, 2, 23), "NUMBER(10,2)");
+    EXPECT_EQ(CompleteTargetTypeName(oracle, "NUMBER", 10, 0, 0, 31), "NUMBER(10,0)");
+    EXPECT_EQ(CompleteTargetTypeName(oracle, "NUMBER", -1, 0, 0, 32), "NUMBER(20,0)");
+    EXPECT_EQ(CompleteTargetTypeName(oracle, "NUMBER", 5, 0, 0, 30), "NUMBER(5,0)");
     EXPECT_EQ(GetCompleteTargetColumnType(Key(7, -1, 8, 4), "c", 23, 10, 2, 0, false), "NUMERIC(10,2)");
 }
 
