@@ -549,7 +549,7 @@ int CXMLDatabaseInfoBuilder::GetDataTypeInfo(IMVDBDataTypeInfo* info, std::strin
         const std::string params = Upper(CopyText(info, &IMVDBDataTypeInfo::get_CreateParams));
         const bool hasUnsigned = info->get_Unsigned(&isUnsigned) == 0;
         const std::string complete =
-            GetCompleteTypeName(m_version, name, hasPrecision ? precision : (hasLength ? length : 0),
+            GetCompleteTypeName(m_version, name, hasPrecision ? precision : (hasLength ? length : -1),
                                 hasMaxScale ? maxScale : 0, hasLeading ? leading : 0, typeId);
         const std::string typeName = GetInternalTypeName(typeId);
         if (!attributeForm)
