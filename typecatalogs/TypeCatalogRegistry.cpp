@@ -317,6 +317,19 @@ const CTypeCatalogRegistry& GetTypeCatalogRegistry()
     return registry;
 }
 
+void TypeMappingTraceF(const char* format, ...)
+{
+    const TypeMappingTraceSink sink = g_traceSink.load();
+    if (!sink)
+        return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    sink(text);
+}
+
 void SetTypeMappingTrace(TypeMappingTraceSink sink)
 {
     g_traceSink.store(sink);

@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include <unordered_map>
@@ -292,4 +294,184 @@ void AdjustColumnDataType(DB_VERSION_INFO key, std::string& typeName, int32_t& l
             name = "VARCHAR() FOR BIT DATA";
     }
     typeName = name;
+}
+
+void GetSourceTypeRecords(DB_VERSION_INFO key, const std::string& typeName,
+                          std::vector<const SourceTypeRecord*>& out)
+{
+    const std::string name = GetTypeNameWithoutParams(typeName);
+    const TypeNamePositionMap& first = GetSourceTypeFirstByName(key);
+    const TypeNamePositionMap& last = GetSourceTypeLastByName(key);
+    const auto from = first.find(name);
+    const auto to = last.find(name);
+    if (from == first.end() || to == last.end())
+        return;
+    const std::vector<SourceTypeRecord>& list = GetSourceTypeList(key);
+    for (size_t at = from->second; at < list.size(); ++at)
+    {
+        out.push_back(&list[at]);
+        if (at == to->second)
+            break;
+    }
+}
+
+std::string GetCompleteTypeName(DB_VERSION_INFO key, const std::string& typeName, int32_t length,
+                                int32_t scale, int32_t leading, int32_t typeId)
+{
+    std::vector<const SourceTypeRecord*> records;
+    GetSourceTypeRecords(key, typeName, records);
+    if (records.empty())
+        return typeName;
+    const SourceTypeRecord* chosen = records.back();
+    for (const SourceTypeRecord* r : records)
+        if (r->TypeId == typeId && (r->CreateParams[0] == '\0' ||
+                                    static_cast<uint32_t>(r->MaxSize) >= static_cast<uint32_t>(length)))
+        {
+            chosen = r;
+            break;
+        }
+    return FormatTypeWithParams(key, typeName, length, chosen->MaxSize, leading, chosen->MaxLeadingPrecision,
+                                scale, chosen->MinScale, chosen->MaxScale, chosen->CreateParams);
+}
+
+namespace
+{
+void ReplaceEvery(std::string& text, const std::string& what, const std::string& with)
+{
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+// "1K", "512M", "2G": a large-object size with its unit.
+std::string SizeWithUnit(uint32_t length)
+{
+    const uint32_t k = static_cast<uint32_t>((static_cast<uint64_t>(length) + 1023) >> 10);
+    char text[32];
+    if (k < 1024)
+        std::snprintf(text, sizeof text, "%u%c", k == 0 ? 1u : k, 'K');
+    else if ((k >> 10) < 1024)
+        std::snprintf(text, sizeof text, "%u%c", k >> 10, 'M');
+    else
+        std::snprintf(text, sizeof text, "%u%c", k >> 20, 'G');
+    return text;
+}
+} // namespace
+
+std::string FormatTypeWithParams(DB_VERSION_INFO key, const std::string& typeName, int32_t length,
+                                 int32_t maxSize, int32_t leading, int32_t maxLeading, int32_t scale,
+                                 int32_t minScale, int32_t maxScale, const std::string& createParams)
+{
+    std::string result = GetTypeNameWithoutParams(typeName);
+    if (createParams.empty())
+        return result;
+    const DbmsDescriptor& d = key.primary;
+    int32_t l = length == -1 && maxSize > 0 ? maxSize : length;
+    if (l > maxSize)
+    {
+        TypeMappingTraceF("\nType length cut to the catalog's maximum: %s %d -> %d", typeName.c_str(), l,
+                          maxSize);
+        l = maxSize;
+    }
+    std::string lengthText = std::to_string(l);
+    if ((d.DbmsType == 0 || d.DbmsType == 10 || d.DbmsType == 30) &&
+        (typeName == "CLOB" || typeName == "BLOB" || typeName == "DBCLOB"))
+        lengthText = SizeWithUnit(static_cast<uint32_t>(l));
+    if (d.DbmsType == 3 && d.SubType == 1 && result == "FLOAT" && leading == 0)
+        lengthText.clear();
+    int32_t s = scale < 0 ? std::max(scale, minScale) : std::min(scale, maxScale);
+    int32_t p = std::min(leading, maxLeading);
+    if (d.DbmsType == 10)
+    {
+        if (typeName == "TIMESTAMP")
+        {
+            if (s > 0 && s % 2 == 1)
+                ++s;
+            if (s == 0)
+                s = 6;
+        }
+        else if (typeName == "DEC" && s < 0)
+        {
+            p -= s;
+            s = 0;
+        }
+    }
+    std::string pattern = createParams;
+    ReplaceEvery(pattern, "MAX LENGTH", lengthText);
+    ReplaceEvery(pattern, "LENGTH", lengthText);
+    ReplaceEvery(pattern, "LEADING PRECISION", std::to_string(p));
+    ReplaceEvery(pattern, "PRECISION", lengthText);
+    ReplaceEvery(pattern, "SCALE", std::to_string(s));
+
+    size_t read = 0;
+    auto nextPart = [&]()
+    {
+        const size_t end = pattern.find(';', read);
+        const std::string part =
+            pattern.substr(read, end == std::string::npos ? std::string::npos : end - read);
+        read = end == std::string::npos ? pattern.size() : end + 1;
+        return part;
+    };
+    size_t slot = result.find(')');
+    while (slot != std::string::npos && read < pattern.size())
+    {
+        const std::string part = nextPart();
+        result.insert(slot, part);
+        slot = result.find(')', slot + part.size() + 1);
+    }
+    if (read < pattern.size())
+        result += "(" + nextPart() + ")";
+    return result;
+}
+
+std::string CompleteTargetTypeName(DB_VERSION_INFO target, const std::string& targetText, int32_t length,
+                                   int32_t leading, int32_t scale, int32_t typeId)
+{
+    std::vector<const SourceTypeRecord*> records;
+    GetSourceTypeRecords(target, targetText, records);
+    if (records.empty())
+        return targetText;
+    // A text may stand for several types, some without parameters (Oracle's NUMBER of FLOAT, its
+    // VARCHAR2 of type 2). Records with a pattern, in this order: the column type's record that
+    // holds the numbers, the first that holds them, the column type's record, the first; the
+    // numbers are cut to the chosen record's limits.
+    const auto holds = [&](const SourceTypeRecord* r)
+    {
+        return static_cast<uint32_t>(length) <= static_cast<uint32_t>(r->MaxSize) && r->MinScale <= scale &&
+               scale <= r->MaxScale;
+    };
+    const auto choose = [&](bool ownType, bool holding) -> const SourceTypeRecord*
+    {
+        for (const SourceTypeRecord* r : records)
+            if (r->CreateParams[0] != '\0' && (!ownType || r->TypeId == typeId) && (!holding || holds(r)))
+                return r;
+        return nullptr;
+    };
+    const SourceTypeRecord* chosen = choose(true, true);
+    if (chosen == nullptr)
+        chosen = choose(false, true);
+    if (chosen == nullptr)
+        chosen = choose(true, false);
+    if (chosen == nullptr)
+        chosen = choose(false, false);
+    if (chosen == nullptr)
+        chosen = records.front();
+    return FormatTypeWithParams(target, targetText, length, chosen->MaxSize, leading,
+                                chosen->MaxLeadingPrecision, scale, chosen->MinScale, chosen->MaxScale,
+                                chosen->CreateParams);
+}
+
+std::string GetCompleteTargetColumnType(DB_VERSION_INFO target, const std::string& columnName, int32_t typeId,
+                                        int64_t length, int32_t scale, int32_t leading, bool identity)
+{
+    const int32_t size = SaturateTypeSize(length);
+    std::vector<const TargetTypeRecord*> rows;
+    FindTargetTypes(target, typeId, size, 0, scale, rows, false);
+    if (rows.empty())
+    {
+        TypeMappingTraceF("\nWARNING: column %s: type %s (%d) has no target type; VARCHAR is used",
+                          columnName.c_str(), GetInternalTypeName(typeId).c_str(), typeId);
+        scale = 0;
+    }
+    const std::string text = GetTargetColumnDataType(target, typeId, size, 0, scale, identity);
+    return CompleteTargetTypeName(target, text, size, leading, scale, rows.empty() ? 1 : typeId);
 }

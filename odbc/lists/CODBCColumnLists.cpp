@@ -726,8 +726,9 @@ int CODBCColumnList::CreateItem(IMVDBColumnInfo** item)
     else if (internalType != -1 && d.DbmsType < MVDB_DB_UNKNOWN)
     {
         // The canonical text of the type; a product without a catalog of its own keeps the name.
-        const std::string canonical = GetTargetColumnDataType(
-            m_pDatabaseSession->GetDbmsVersion(), internalType, v.Size, v.MaxScale, v.MaxScale, false);
+        const std::string canonical =
+            GetTargetColumnDataType(m_pDatabaseSession->GetDbmsVersion(), internalType,
+                                    v.SizeKnown ? v.Size : -1, v.MaxScale, v.MaxScale, false);
         if (!canonical.empty() && canonical != "UNKNOWN" && canonical.find("INTERVAL") == std::string::npos)
             v.TypeName = canonical;
     }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "RuleFiles.h"
+#include "ParserLoader.h"
 #include "RuleParsing.h"
 #include "RuleTextSupport.h"
 
@@ -121,11 +122,11 @@ TEST(RuleTextSupport, ReplaceSpecialCharsKeepsHyphenAndBlank)
 
 TEST(RuleParsing, ColouringWithTheCommonGrammar)
 {
-    EXPECT_EQ("MVParserCommon.dll", ParserLibraryNameOf(Dbms(36)));
+    EXPECT_EQ("MVParserCommon.dll", GetParserLibraryName(Dbms(36)));
     EXPECT_EQ("MVParserSybaseASE.dll",
-              ParserLibraryNameOf(DB_VERSION_INFO(3, 1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1)));
-    EXPECT_EQ("MVParserPostgreSQL.dll", ParserLibraryNameOf(Dbms(7)));
-    EXPECT_EQ("MVParserCommon.dll", ParserLibraryNameOf(Dbms(-5)));
+              GetParserLibraryName(DB_VERSION_INFO(3, 1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1)));
+    EXPECT_EQ("MVParserPostgreSQL.dll", GetParserLibraryName(Dbms(7)));
+    EXPECT_EQ("MVParserCommon.dll", GetParserLibraryName(Dbms(-5)));
 
     SetRuleHostFolder(MV_BIN_DIR);
     std::string coloured = "stale";

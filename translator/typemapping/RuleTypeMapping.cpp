@@ -7,7 +7,7 @@
 #include "CRowInfoT.h"
 #include "MVDBMain.h"
 #include "TypeMapping.h"
-#include "TypeTextFormatting.h"
+#include "TypeMapping.h"
 
 namespace
 {

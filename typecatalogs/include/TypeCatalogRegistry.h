@@ -160,6 +160,8 @@ const CTypeCatalogRegistry& GetTypeCatalogRegistry();
 
 // Installs the sink of the type mapping's trace lines (module-wide; nullptr: no tracing).
 void SetTypeMappingTrace(TypeMappingTraceSink sink);
+// Formats a line and hands it to the installed sink (nothing without one).
+void TypeMappingTraceF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // --- The look-ups of this deliverable's registry, under the names the callers use ---
 

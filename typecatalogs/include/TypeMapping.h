@@ -54,3 +54,26 @@ std::string GetInternalTypeName(int32_t typeId);
 int32_t GetInternalTypeSizeKind(int32_t typeId);
 // Internal type id of a canonical name (exact match); -1 when none.
 int32_t GetInternalTypeIdByName(const std::string& name);
+
+// Appends the source catalog's records of a type name (by its type-name key): from the first
+// record of the name up to and including its last.
+void GetSourceTypeRecords(DB_VERSION_INFO key, const std::string& typeName,
+                          std::vector<const SourceTypeRecord*>& out);
+// The complete text of a source type with its parameters ("VARCHAR(20)", "NUMERIC(10,2)"), built
+// with the pattern of the name's record for the type id; the name as given when the catalog lacks it.
+std::string GetCompleteTypeName(DB_VERSION_INFO key, const std::string& typeName, int32_t length,
+                                int32_t scale, int32_t leading, int32_t typeId);
+// The type-name key of a name with its parameters filled from a create-parameters pattern
+// ("LENGTH", "PRECISION,SCALE", "LEADING PRECISION;SCALE"), each limited to the record's limits.
+std::string FormatTypeWithParams(DB_VERSION_INFO key, const std::string& typeName, int32_t length,
+                                 int32_t maxSize, int32_t leading, int32_t maxLeading, int32_t scale,
+                                 int32_t minScale, int32_t maxScale, const std::string& createParams);
+// A target type text completed with a column's numbers: the pattern of a record bearing the text in
+// the target product's source catalog (the record of the column's type id, else another, that holds
+// the numbers); the text as given when no record bears it or none has a pattern.
+std::string CompleteTargetTypeName(DB_VERSION_INFO target, const std::string& targetText, int32_t length,
+                                   int32_t leading, int32_t scale, int32_t typeId = -1);
+// The complete target type of a column: GetTargetColumnDataType, then CompleteTargetTypeName. A type
+// id the target catalog lacks is traced as a WARNING naming the column and the type.
+std::string GetCompleteTargetColumnType(DB_VERSION_INFO target, const std::string& columnName, int32_t typeId,
+                                        int64_t length, int32_t scale, int32_t leading, bool identity);

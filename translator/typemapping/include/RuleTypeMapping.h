@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DbmsDescriptor.h"
+#include "TypeMapping.h"
 
 struct SourceTypeRecord;
 
@@ -54,8 +55,6 @@ std::string MapColumnDataType(const DB_VERSION_INFO& source, const DB_VERSION_IN
 // The record of the name with the id, else the last record of the name, else nullptr.
 const SourceTypeRecord* FindSourceTypeRecordById(const DB_VERSION_INFO& version, const std::string& typeName,
                                                  int32_t typeId);
-// Internal type id of a canonical name (case-sensitive); -1 when none.
-int32_t GetInternalTypeIdByName(const std::string& name);
 // The column-type adjustment of the product, zero lengths left as they are; name, length, scale.
 void AdjustColumnDataTypeName(const DB_VERSION_INFO& version, std::string& typeName, int32_t& length,
                               int32_t& scale);

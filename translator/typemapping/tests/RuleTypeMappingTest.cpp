@@ -3,7 +3,7 @@
 
 #include "RuleTypeMapping.h"
 #include "TypeCatalogRecords.h"
-#include "TypeTextFormatting.h"
+#include "TypeMapping.h"
 
 namespace
 {

@@ -1,0 +1,93 @@
+// Builds the DatabaseInfo XML of one schema's tables over a data source with precaching on and
+// prints "<milliseconds> <queries> <bytes>". Run by bench/read-structure.sh.
+//   mv_read_structure_bench <dsn> <schema>   (MV_TEST_USER, MV_TEST_PASSWORD: the login)
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "CODBCDatabaseSession.h"
+#include "XMLDatabaseInfoBuilder.h"
+
+namespace
+{
+
+// Counts the cursors the session opens (one a query).
+class CCountingLog : public MVDBUnknownT<ILog>
+{
+public:
+    void SetTraceEnabled(bool) override {}
+    void Print(const char*) override {}
+    void PrintConsole(const char*) override {}
+    void Trace(const char* text) override { Count(text); }
+    void TraceV(const char* format, va_list args) override
+    {
+        char buffer[256];
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        Count(buffer);
+    }
+    void TraceF(const char* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        TraceV(format, args);
+        va_end(args);
+    }
+    void WriteLog(const char*) override {}
+    void SetEnabled(bool) override {}
+    std::string GetTroubleshootingNotes() override { return std::string(); }
+    void TraceDetail(const char*) override {}
+
+    long queries = 0;
+
+private:
+    void Count(const char* text)
+    {
+        if (std::string(text).find("Open ODBC Cursor for") != std::string::npos)
+            ++queries;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: %s <dsn> <schema>\n", argv[0]);
+        return 2;
+    }
+    IMVDBPtr<CCountingLog> log(new CCountingLog());
+    SetGlobalLog(log.Get());
+    const char* user = std::getenv("MV_TEST_USER");
+    const char* password = std::getenv("MV_TEST_PASSWORD");
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    session->SetDataSourceName(argv[1]);
+    session->SetUserName(user != nullptr ? user : "");
+    session->SetPassword(password != nullptr ? password : "");
+    const bool precache = true;
+    ::SetParam(session.Get(), "PRECACHE_OBJECTS", &precache);
+    if (session->Connect() != 0)
+    {
+        std::fprintf(stderr, "cannot connect to %s\n", argv[1]);
+        return 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables;
+    if (session->get_Objects(0, "", argv[2], "%", tables.GetAddressOf(), 0) != 0 || !tables)
+    {
+        std::fprintf(stderr, "cannot list the tables of %s\n", argv[2]);
+        return 1;
+    }
+    CXMLDatabaseInfoBuilder builder(session.Get());
+    const int built = builder.Build(tables.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    const long ms = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count());
+    std::printf("%ld %ld %zu\n", ms, log->queries, builder.get_Xml().size());
+    session.Clear();
+    SetGlobalLog(nullptr);
+    return built == 0 ? 0 : 1;
+}

@@ -1,0 +1,76 @@
+// The DatabaseInfo XML: the text form of a database's structure (data types, tables with their
+// columns and parts, and the objects of the other kinds) that the conversion rules, the reports
+// and the dependency building read.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "IMVDBDatabaseSession.h"
+
+class CXMLDatabaseInfoBuilder
+{
+public:
+    // Writes the text of one item of a table section.
+    typedef int (CXMLDatabaseInfoBuilder::*ItemCallback)(IMVDBUnknown* item, std::string& out);
+
+    explicit CXMLDatabaseInfoBuilder(IMVDBDatabaseSession* session = nullptr);
+    ~CXMLDatabaseInfoBuilder();
+    CXMLDatabaseInfoBuilder(const CXMLDatabaseInfoBuilder&) = delete;
+    CXMLDatabaseInfoBuilder& operator=(const CXMLDatabaseInfoBuilder&) = delete;
+
+    void SetDatabaseSession(IMVDBDatabaseSession* session);
+    // The Table element of a table; brief leaves out its sections.
+    int GetTable(IMVDBObjectInfo* table, std::string& out, bool brief);
+    // One section of a table (columns, keys, indexes ...) of an object kind.
+    int BuildTable(IMVDBObjectInfo* table, std::string& out, int32_t kind, ItemCallback callback);
+    // The Column element(s) of a column item; -1 without an item.
+    int GetTableColumn(IMVDBUnknown* item, std::string& out);
+    int GetTableColumnDefaultValue(IMVDBUnknown* item, std::string& out);
+    int GetTableColumnIdentity(IMVDBUnknown* item, std::string& out);
+    int GetTableColumnIdentityMax(IMVDBUnknown* item, std::string& out);
+    // The DataType element (attribute form) or the type's signature text.
+    int GetDataTypeInfo(IMVDBDataTypeInfo* info, std::string& out, bool attributeForm);
+    int GetObjectName(IMVDBObjectInfo* object, std::string& catalog, std::string& schema, std::string& name);
+    // An object as an element named by its "XMLName" option, with its child objects.
+    int PlainObjectToXml(IMVDBUnknown* object, std::string& out);
+    int SetObjectToMap(int32_t kind, const std::string& schema, const std::string& name,
+                       IMVDBObjectInfo* object);
+    // Appends an ErrorInfo for the session's current error; message replaces its description.
+    int AddError(const std::string& message, const std::string& errorText);
+
+    // The document over lists of tables, views, stored procedures, functions, triggers, packages,
+    // (ignored), sequences, (ignored), synonyms, (ignored), (ignored); an absent list writes no
+    // section. 0, or -1 when a list failed: the document is then dropped.
+    int Build(IMVDBListT<IMVDBObjectInfo>* tables, IMVDBListT<IMVDBObjectInfo>* views,
+              IMVDBListT<IMVDBObjectInfo>* procedures, IMVDBListT<IMVDBObjectInfo>* functions,
+              IMVDBListT<IMVDBObjectInfo>* triggers, IMVDBListT<IMVDBObjectInfo>* packages,
+              IMVDBListT<IMVDBObjectInfo>* ignored1, IMVDBListT<IMVDBObjectInfo>* sequences,
+              IMVDBListT<IMVDBObjectInfo>* ignored2, IMVDBListT<IMVDBObjectInfo>* synonyms,
+              IMVDBListT<IMVDBObjectInfo>* ignored3, IMVDBListT<IMVDBObjectInfo>* ignored4, bool brief);
+    // The document over the kinds whose bit (1 << kind) is set, asking the session for each list.
+    int Build(uint32_t kindMask, bool brief);
+    int GetGeneralInfo(std::string& out);
+    int GetDataTypes(std::string& out);
+    int GetObjects(int32_t kind, std::string& out, IMVDBListT<IMVDBObjectInfo>* list, bool brief);
+    void InitObjectsMaps();
+    const std::string& get_Xml() const { return m_xml; }
+    const std::string& get_Errors() const { return m_errors; }
+
+    // Whether a text is an XML element or attribute name that the document may carry.
+    static bool IsXmlName(const std::string& name);
+
+private:
+    std::string FormatAttributeList(IMVDBObjectInfo* object);
+    void AddNameError(const std::string& what, const std::string& name);
+    int BuildSections(uint32_t kindMask, IMVDBListT<IMVDBObjectInfo>* const lists[17], bool fromSession,
+                      bool brief);
+
+    IMVDBPtr<IMVDBDatabaseSession> m_session;
+    DB_VERSION_INFO m_version;
+    std::string m_xml;
+    std::string m_errors;
+    std::map<std::string, IMVDBPtr<IMVDBObjectInfo>> m_objectMaps[17];
+    std::map<int32_t, std::string> m_sectionNames;
+};

@@ -1,0 +1,230 @@
+// The DatabaseInfo XML of the fixture sources: each table's body, the whole document over lists
+// and over a kind mask, checked with xmllint, and a list that fails midway.
+#include <gtest/gtest.h>
+
+#include "BuilderTestSupport.h"
+#include "CODBCDatabaseSession.h"
+#include "SourceFixtures.h"
+#include "TestConnection.h"
+#include "XMLDatabaseInfoBuilder.h"
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+
+// Runs xmllint over a text with further arguments; its exit status and output.
+std::pair<int, std::string> XmlLint(const std::string& xml, const std::string& arguments)
+{
+    char path[] = "/tmp/mv_dbinfo_XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return {-1, "mkstemp"};
+    close(fd);
+    std::ofstream(path) << xml;
+    const std::string command = "xmllint " + arguments + " " + path + " 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n = 0;
+    while (pipe != nullptr && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    const int status = pipe != nullptr ? pclose(pipe) : -1;
+    std::remove(path);
+    return {status, output};
+}
+
+std::string XPath(const std::string& xml, const std::string& expression)
+{
+    std::string value = XmlLint(xml, "--xpath '" + expression + "'").second;
+    if (!value.empty() && value.back() == '\n')
+        value.pop_back();
+    return value;
+}
+
+// Hands out the first item of a list, then fails.
+class CFailingList : public MVDBUnknownT<IMVDBListT<IMVDBObjectInfo>>
+{
+public:
+    explicit CFailingList(IMVDBListT<IMVDBObjectInfo>* inner) : m_inner(inner) {}
+    int get_Length(int* count) override { return m_inner->get_Length(count); }
+    int get_Next(IMVDBObjectInfo** item) override
+    {
+        if (m_handed++ == 0)
+            return m_inner->get_Next(item);
+        *item = nullptr;
+        return -1;
+    }
+    int Reset() override
+    {
+        m_handed = 0;
+        return m_inner->Reset();
+    }
+    int Add(IMVDBObjectInfo*) override { return -3; }
+    int Clear() override { return -3; }
+    int get_Statistics(int* first, int* second) override { return m_inner->get_Statistics(first, second); }
+    int Load(const char*, const char*, const char*, bool) override { return -3; }
+    int Load(const char*, const char*) override { return -3; }
+    int SetTemplateNameCheck(bool) override { return 0; }
+
+private:
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> m_inner;
+    int m_handed = 0;
+};
+
+class DatabaseInfoBuilderOdbc : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        log = new CKeptLog();
+        SetGlobalLog(log.Get());
+        ASSERT_EQ(MvTest::EnsureSourceFixture(GetParam()), "");
+        session = new CODBCDatabaseSession();
+        session->SetDataSourceName(GetParam().c_str());
+        session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+        session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+        const bool precache = false;
+        ::SetParam(session.Get(), "PRECACHE_OBJECTS", &precache);
+        ASSERT_EQ(session->Connect(), 0);
+    }
+    void TearDown() override
+    {
+        session.Clear();
+        SetGlobalLog(nullptr);
+    }
+
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> Tables()
+    {
+        const char* schema = GetParam() == "mv_pg" ? MvTest::kPgFixtureSchemaA : "%";
+        const std::string pattern = GetParam() == "mv_pg" ? "%" : std::string(MvTest::kFixturePrefix) + "%";
+        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
+        EXPECT_EQ(session->get_Objects(0, "", schema, pattern.c_str(), list.GetAddressOf(), 0), 0);
+        return list;
+    }
+
+    IMVDBPtr<CKeptLog> log;
+    IMVDBPtr<CODBCDatabaseSession> session;
+};
+
+} // namespace
+
+TEST_P(DatabaseInfoBuilderOdbc, EveryTableBodyIsWellFormedWithItsSectionsInOrder)
+{
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list = Tables();
+    ASSERT_TRUE(list);
+    CXMLDatabaseInfoBuilder builder(session.Get());
+    int tables = 0;
+    bool weird = false;
+    for (;;)
+    {
+        IMVDBPtr<IMVDBObjectInfo> table;
+        if (list->get_Next(table.GetAddressOf()) != 0 || !table)
+            break;
+        ++tables;
+        std::string xml;
+        ASSERT_EQ(builder.GetTable(table.Get(), xml, false), 0);
+        const auto lint = XmlLint(xml, "--noout");
+        EXPECT_EQ(lint.first, 0) << lint.second << "\n" << xml;
+        size_t last = 0;
+        for (const char* section :
+             {"<Columns>", "<ForeignKeys>", "<Indexes>", "<PrimaryKeys>", "<UniqueConstraints>",
+              "<CheckConstraints>", "<Comments>", "<SqlScripts>"})
+        {
+            const size_t at = xml.find(section);
+            ASSERT_NE(at, std::string::npos) << section << " in " << xml;
+            EXPECT_GT(at, last) << section;
+            last = at;
+        }
+        EXPECT_NE(xml.find("<Column "), std::string::npos) << xml;
+        EXPECT_NE(xml.find(" completeName=\""), std::string::npos) << xml;
+        if (xml.find("O&apos;Brien &quot;W\xC3\xA9ird&quot;\"") != std::string::npos)
+            weird = true;
+    }
+    EXPECT_GE(tables, 3);
+    EXPECT_TRUE(weird) << "the table with a quote, a space and a non-ASCII letter";
+}
+
+TEST_P(DatabaseInfoBuilderOdbc, DocumentOverListsAndOverAKindMask)
+{
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables = Tables();
+    ASSERT_TRUE(tables);
+    CXMLDatabaseInfoBuilder builder(session.Get());
+    ASSERT_EQ(builder.Build(tables.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, false),
+              0);
+    const std::string xml = builder.get_Xml();
+    const auto lint = XmlLint(xml, "--noout");
+    ASSERT_EQ(lint.first, 0) << lint.second << "\n" << xml.substr(0, 4000);
+    EXPECT_EQ(XmlLint(builder.get_Errors(), "--noout").first, 0) << builder.get_Errors();
+    EXPECT_EQ(xml.rfind("<DatabaseInfo DatabaseName=\"", 0), 0u);
+    EXPECT_NE(xml.find("<DataTypes><DataType "), std::string::npos);
+    EXPECT_NE(xml.find("<Tables><Table "), std::string::npos);
+    // An absent list writes no section.
+    EXPECT_EQ(xml.find("<Views>"), std::string::npos);
+
+    if (GetParam() == "mv_pg")
+    {
+        const std::string column = "//Table[@name=\"t_big\"]/Columns/Column[@name=\"id\"]";
+        EXPECT_EQ(XPath(xml, "string(" + column + "/@identity_start)"), "3000000001")
+            << XPath(xml, column) << log->trace.substr(0, 20000);
+        const std::string types = "//Table[@name=\"t_types\"]/Columns/Column";
+        EXPECT_EQ(XPath(xml, "string(" + types + "[@name=\"c_num\"]/DataType/@completeName)"),
+                  "NUMERIC(10,2)");
+        EXPECT_EQ(XPath(xml, "string(" + types + "[@name=\"c_int\"]/@nullable)"), "0");
+        EXPECT_EQ(XPath(xml, "string(" + types + "[@name=\"c_int\"]/@default)"), "5");
+        EXPECT_EQ(XPath(xml, "string(" + types + "[@name=\"id\"]/@identity_inc)"), "5");
+        EXPECT_EQ(XPath(xml, "string(//Table[@name=\"with space\"]/@schema)"), "mv_src_a");
+    }
+
+    ASSERT_EQ(builder.Build((1u << 0) | (1u << 2), true), 0);
+    const std::string masked = builder.get_Xml();
+    EXPECT_EQ(XmlLint(masked, "--noout").first, 0) << masked.substr(0, 4000);
+    EXPECT_NE(masked.find("<Tables><Table "), std::string::npos);
+    // Views are read on MariaDB; the other sources do not list them yet (300): no section, no error.
+    if (GetParam() == "mv_mysql")
+        EXPECT_NE(masked.find("<Views><View id=\""), std::string::npos) << masked;
+    else
+        EXPECT_EQ(masked.find("<Views>"), std::string::npos) << masked;
+    EXPECT_EQ(builder.get_Errors(), "<Errors></Errors>");
+    EXPECT_EQ(masked.find("<Columns>"), std::string::npos) << "brief";
+}
+
+TEST_P(DatabaseInfoBuilderOdbc, AListFailingMidwayLeavesNoDocument)
+{
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables = Tables();
+    ASSERT_TRUE(tables);
+    IMVDBPtr<CFailingList> failing(new CFailingList(tables.Get()));
+    CXMLDatabaseInfoBuilder builder(session.Get());
+    EXPECT_EQ(builder.Build(failing.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, true),
+              -1);
+    EXPECT_EQ(builder.get_Xml(), "");
+    EXPECT_EQ(XmlLint(builder.get_Errors(), "--noout").first, 0);
+    EXPECT_NE(
+        builder.get_Errors().find("<ErrorInfo Code=\"-1\" Description=\"Cannot retrieve list of Tables.\""),
+        std::string::npos)
+        << builder.get_Errors();
+}
+
+TEST_P(DatabaseInfoBuilderOdbc, CommentsAreLeftOutWhenNotConverted)
+{
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables = Tables();
+    IMVDBPtr<IMVDBObjectInfo> table;
+    ASSERT_EQ(tables->get_Next(table.GetAddressOf()), 0);
+    const bool off = false;
+    ::SetParam(session.Get(), "CONVERT_COMMENTS", &off);
+    CXMLDatabaseInfoBuilder builder(session.Get());
+    std::string xml;
+    ASSERT_EQ(builder.GetTable(table.Get(), xml, false), 0);
+    EXPECT_EQ(xml.find("<Comments>"), std::string::npos);
+    EXPECT_NE(xml.find("<SqlScripts>"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, DatabaseInfoBuilderOdbc,
+                         ::testing::Values("mv_pg", "mv_mysql", "mv_sqlite"),
+                         [](const ::testing::TestParamInfo<std::string>& info)
+                         { return info.param.substr(3); });
