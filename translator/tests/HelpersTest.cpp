@@ -111,6 +111,21 @@ TEST(DbmsNamesTest, HostCodesVersionsAndDescriptions)
         EXPECT_EQ(c.minor, v.primary.MinorVersion) << c.code;
         EXPECT_EQ(DB_VERSION_INFO().secondary, v.secondary);
     }
+    // Every host code: DBMS id and subtype; 27, 28 and codes outside 0..30 are the unknown DBMS.
+    const int codes[][3] = {
+        {0, 2, -1},   {1, 1, -1},   {2, 0, -1},   {3, 0, 1},    {4, 0, 3},    {5, 30, -1},    {6, 31, -1},
+        {7, 32, -1},  {8, 10, -1},  {9, 19, -1},  {10, 24, -1}, {11, 25, -1}, {12, 27, -1},   {13, 4, -1},
+        {14, 7, -1},  {15, 23, -1}, {16, 9, -1},  {17, 8, 0},   {18, 8, 1},   {19, 3, 1},     {20, 3, 2},
+        {21, 3, 3},   {22, 6, -1},  {23, 5, -1},  {24, 13, -1}, {25, 14, -1}, {26, 35, -1},   {27, 36, -1},
+        {28, 36, -1}, {29, 11, -1}, {30, 12, -1}, {31, 36, -1}, {-1, 36, -1}, {1000, 36, -1},
+    };
+    for (const auto& code : codes)
+    {
+        DB_VERSION_INFO v;
+        MakeDbmsVersionFromCode(code[0], "1", v);
+        EXPECT_EQ(code[1], v.primary.DbmsType) << code[0];
+        EXPECT_EQ(code[2], v.primary.SubType) << code[0];
+    }
     DB_VERSION_INFO pg;
     MakeDbmsVersionFromCode(14, "15.0", pg);
     const DbmsCatalogEntry& unknown = FindDbmsByVersion(DB_VERSION_INFO());
@@ -211,6 +226,21 @@ TEST(OptionsAndFilesTest, FileObjectErrorsSeekAndDeleteOnClose)
     reader.Open(folder.Path("r.txt"));
     char buffer[8] = {};
     EXPECT_EQ(3u, reader.Read(buffer, sizeof buffer));
+    // A folder opens read-only but cannot be read.
+    Mve::MVFile folderFile;
+    folderFile.SetOptionValue(Mve::MVOPTION_FLAG, "ReadOnly", &readOnly);
+    folderFile.Open(folder.Root());
+    try
+    {
+        folderFile.Read(buffer, sizeof buffer);
+        ADD_FAILURE() << "read a folder";
+    }
+    catch (Mve::MVException* raw)
+    {
+        const Mve::MVExceptionPtr error(raw);
+        EXPECT_EQ(-997, error->GetCode());
+        EXPECT_EQ("cannot read from file: " + folder.Root(), error->GetMessage());
+    }
     for (int code : {-996, -995})
     {
         try

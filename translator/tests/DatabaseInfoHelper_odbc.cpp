@@ -1,0 +1,105 @@
+// Table and column lookups of the extension functions over a live session on the fixture databases:
+// names folded the way the source stores them unless already normalised, columns matched without
+// regard to case, and nothing read for a table that is not there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CDatabaseInfoHelper.h"
+#include "CODBCDatabaseSession.h"
+#include "SourceFixtures.h"
+#include "TestConnection.h"
+#include "TranslatorTestSupport.h"
+
+namespace
+{
+
+std::string NameOf(IMVDBObjectInfo* info)
+{
+    char buffer[256] = {0};
+    unsigned length = 0;
+    info->get_Name(buffer, sizeof buffer, &length);
+    return buffer;
+}
+
+std::string ColumnNameOf(IMVDBColumnInfo* column)
+{
+    char buffer[256] = {0};
+    unsigned length = 0;
+    column->get_ColumnName(buffer, sizeof buffer, &length);
+    return buffer;
+}
+
+TEST(DatabaseInfoHelperOdbcTest, TablesAndColumnsOfTheFixtures)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    const std::string odd = "O'Brien \"W\xC3\xA9ird\"";
+    const struct
+    {
+        const char* dsn;
+        const char* schema;         // as the source stores it
+        const char* foldedSchema;   // the same as a rule writes it
+        const char* table;          // stored lower case
+        const char* foldedTable;    // found through normalisation (the source folds it to `table`)
+        std::string mixedTable;     // mixed case, used as given when already normalised
+        std::string delimitedTable; // the mixed-case name as a rule writes it
+    } cases[] = {
+        {"mv_pg", "mv_src_a", "MV_SRC_A", "t_types", "T_Types", odd, "\"O'Brien \"\"W\xC3\xA9ird\"\"\""},
+        {"mv_mysql", "", "", "fx_types", "fx_types", "fx " + odd, "fx " + odd},
+        {"mv_sqlite", "", "", "fx_types", "fx_types", "fx " + odd, "fx " + odd},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.dsn);
+        ASSERT_EQ("", MvTest::EnsureSourceFixture(c.dsn));
+        tt::LogScope log;
+        IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+        session->SetDataSourceName(c.dsn);
+        session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+        session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+        ASSERT_EQ(0, session->Connect());
+
+        CDatabaseInfoHelper helper;
+        ASSERT_EQ(0, helper.set_SourceDatabaseInfo(session.Get()));
+        EXPECT_EQ(session.Get(), helper.GetDbInfoSource());
+
+        IMVDBPtr<IMVDBTableInfo> table;
+        ASSERT_EQ(0, helper.GetTable(table, "", c.foldedSchema, c.foldedTable, false, false));
+        EXPECT_EQ(c.table, NameOf(table.Get()));
+        // The same through the cache alone, and by schema and name.
+        ASSERT_EQ(0, helper.GetTable(table, "", c.schema, c.table, true, true));
+        EXPECT_EQ(c.table, NameOf(table.Get()));
+        ASSERT_TRUE(helper.GetTable(c.foldedSchema, c.foldedTable, true));
+
+        // Already normalised: the mixed-case name is used as given.
+        ASSERT_EQ(0, helper.GetTable(table, "", c.schema, c.mixedTable, false, true));
+        EXPECT_EQ(c.mixedTable, NameOf(table.Get()));
+        // Columns match without regard to case, through the table or by names.
+        IMVDBPtr<IMVDBColumnInfo> column = helper.GetColumn(table, "NAME");
+        ASSERT_TRUE(column);
+        EXPECT_EQ("name", ColumnNameOf(column.Get()));
+        ASSERT_EQ(0, helper.GetColumn(column, c.foldedSchema, c.foldedTable, "C_Int"));
+        EXPECT_EQ("c_int", ColumnNameOf(column.Get()));
+        ASSERT_EQ(0, helper.GetColumn(column, c.foldedSchema, c.delimitedTable, "Id"));
+        EXPECT_EQ("id", ColumnNameOf(column.Get()));
+        // A normalised lookup of the mixed-case name misses it where the source folds names.
+        if (std::string(c.dsn) == "mv_pg")
+        {
+            EXPECT_EQ(-1, helper.GetTable(table, "", c.schema, c.mixedTable, false, false));
+        }
+
+        // The columns above were read; none is read for a table that is not there.
+        const auto readsColumns = [](const std::string& line) {
+            return line.find("ColumnList") != std::string::npos ||
+                   line.find("Read Table") != std::string::npos;
+        };
+        EXPECT_TRUE(std::any_of(log->traced.begin(), log->traced.end(), readsColumns));
+        const size_t before = log->traced.size();
+        EXPECT_EQ(-1, helper.GetColumn(column, c.schema, "fx_no_such_table", "id"));
+        EXPECT_FALSE(column);
+        EXPECT_FALSE(std::any_of(log->traced.begin() + before, log->traced.end(), readsColumns));
+        EXPECT_EQ(-1, helper.GetTable(table, "", c.schema, "fx_no_such_table", false, false));
+    }
+}
+
+} // namespace
