@@ -6,7 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 
 san=$root/build/san
-"$root/scripts/build.sh" "$san" -DMV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# Warnings are errors here, so that a new one fails CI.
+"$root/scripts/build.sh" "$san" -DMV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DMV_WERROR=ON
 
 services=$root/build
 trap '"$root/scripts/services.sh" stop "$services"' EXIT
@@ -21,6 +22,6 @@ ctest --test-dir "$san" --output-on-failure -j "$(nproc)" --label-exclude nosan 
 
 # Tests that cannot run under the sanitizers (a hosted JVM) run in the plain tree.
 if ctest --test-dir "$san" -N -L nosan 2>/dev/null | grep -q "Total Tests: [1-9]"; then
-    "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_WERROR=ON
     ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" -L nosan
 fi
