@@ -16,11 +16,40 @@ user=mv_test
 password=${MV_TEST_PASSWORD:-mv_test_pw}
 pg_bin=/usr/lib/postgresql/15/bin
 
+# The PostgreSQL server runs as user postgres, which must reach its folders. When the build
+# tree lies below a folder it cannot enter (a 0700 home or mktemp folder), the cluster lives in
+# a folder of its own under /var/tmp, named after the build tree; "$svc/pg.dir" records where.
+pg_dir() {
+    if runuser -u postgres -- test -x "$svc" 2>/dev/null; then
+        echo "$svc/pg"
+    else
+        echo "/var/tmp/migrava-pg-$(printf '%s' "$svc" | sha1sum | cut -c1-16)"
+    fi
+}
+
+# Creates the cluster folder owned by postgres; refuses a path that exists as a link or belongs
+# to another user (a shared folder such as /var/tmp).
+make_pg_dir() {
+    local dir=$1
+    if [ -L "$dir" ] || { [ -e "$dir" ] && [ "$(stat -c %U "$dir")" != postgres ] && [ "$dir" != "$svc/pg" ]; }; then
+        echo "services.sh: $dir exists and is not a folder of user postgres; remove it" >&2
+        exit 1
+    fi
+    rm -rf "$dir"
+    mkdir -m 0700 "$dir"
+    chown postgres:postgres "$dir"
+    runuser -u postgres -- mkdir -p "$dir/data" "$dir/run"
+}
+
 start_pg() {
-    local dir=$svc/pg
+    local dir
+    dir=$(pg_dir)
+    echo "$dir" >"$svc/pg.dir"
+    if [ "$dir" != "$svc/pg" ]; then
+        echo "PostgreSQL folders are in $dir (user postgres cannot enter $svc)"
+    fi
     if [ ! -f "$dir/data/PG_VERSION" ]; then
-        rm -rf "$dir"; mkdir -p "$dir/data" "$dir/run"
-        chown -R postgres:postgres "$dir"
+        make_pg_dir "$dir"
         runuser -u postgres -- "$pg_bin/initdb" -D "$dir/data" --auth=trust -U postgres -E UTF8 \
             --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
         cat >>"$dir/data/postgresql.conf" <<CONF
@@ -50,7 +79,8 @@ CONF
 }
 
 stop_pg() {
-    local dir=$svc/pg
+    local dir
+    dir=$(cat "$svc/pg.dir" 2>/dev/null || pg_dir)
     [ -f "$dir/data/postmaster.pid" ] || return 0
     runuser -u postgres -- "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null || true
 }
@@ -136,7 +166,7 @@ export ODBCSYSINI=$dir
 export ODBCINI=$dir/odbc.ini
 export MV_PG_PORT=$pg_port
 export MV_MYSQL_PORT=$my_port
-export MV_PG_SOCKET_DIR=$svc/pg/run
+export MV_PG_SOCKET_DIR=$(pg_dir)/run
 export MV_MYSQL_SOCKET=$svc/mysql/mysqld.sock
 export MV_TEST_USER=$user
 export MV_TEST_PASSWORD=$password
