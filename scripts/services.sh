@@ -16,11 +16,14 @@ user=mv_test
 password=${MV_TEST_PASSWORD:-mv_test_pw}
 pg_bin=/usr/lib/postgresql/15/bin
 
+# Runs a command as user postgres from "/" (the caller's folder may be closed to that user).
+as_pg() { (cd / && runuser -u postgres -- "$@"); }
+
 # The PostgreSQL server runs as user postgres, which must reach its folders. When the build
 # tree lies below a folder it cannot enter (a 0700 home or mktemp folder), the cluster lives in
 # a folder of its own under /var/tmp, named after the build tree; "$svc/pg.dir" records where.
 pg_dir() {
-    if runuser -u postgres -- test -x "$svc" 2>/dev/null; then
+    if as_pg test -x "$svc" 2>/dev/null; then
         echo "$svc/pg"
     else
         echo "/var/tmp/migrava-pg-$(printf '%s' "$svc" | sha1sum | cut -c1-16)"
@@ -38,7 +41,7 @@ make_pg_dir() {
     rm -rf "$dir"
     mkdir -m 0700 "$dir"
     chown postgres:postgres "$dir"
-    runuser -u postgres -- mkdir -p "$dir/data" "$dir/run"
+    as_pg mkdir -p "$dir/data" "$dir/run"
 }
 
 start_pg() {
@@ -50,7 +53,7 @@ start_pg() {
     fi
     if [ ! -f "$dir/data/PG_VERSION" ]; then
         make_pg_dir "$dir"
-        runuser -u postgres -- "$pg_bin/initdb" -D "$dir/data" --auth=trust -U postgres -E UTF8 \
+        as_pg "$pg_bin/initdb" -D "$dir/data" --auth=trust -U postgres -E UTF8 \
             --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
         cat >>"$dir/data/postgresql.conf" <<CONF
 listen_addresses = '127.0.0.1'
@@ -68,8 +71,8 @@ local all all trust
 host all postgres 127.0.0.1/32 trust
 host all all 127.0.0.1/32 scram-sha-256
 CONF
-    runuser -u postgres -- "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null
-    local psql=(runuser -u postgres -- psql -h "$dir/run" -p "$pg_port" -U postgres -v ON_ERROR_STOP=1 -q)
+    as_pg "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null
+    local psql=(as_pg psql -h "$dir/run" -p "$pg_port" -U postgres -v ON_ERROR_STOP=1 -q)
     if ! "${psql[@]}" -tAc "select 1 from pg_roles where rolname='$user'" | grep -q 1; then
         "${psql[@]}" -c "create role $user login password '$password' createdb"
         "${psql[@]}" -c "create database $user owner $user"
@@ -82,7 +85,7 @@ stop_pg() {
     local dir
     dir=$(cat "$svc/pg.dir" 2>/dev/null || pg_dir)
     [ -f "$dir/data/postmaster.pid" ] || return 0
-    runuser -u postgres -- "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null || true
+    as_pg "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null || true
 }
 
 start_my() {
