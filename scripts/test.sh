@@ -1,6 +1,7 @@
 #!/bin/bash
-# The test command: installs what is missing, builds the sanitizer tree, starts the test
-# databases, runs every test and stops the databases. Exits non-zero on any failure.
+# The test command: installs what is missing, builds the sanitizer tree (warnings are errors),
+# starts the test databases, runs every test and the fuzz harnesses over their saved corpora,
+# and stops the databases. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -19,6 +20,10 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:fast_
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$san" --output-on-failure -j "$(nproc)" --label-exclude nosan "$@"
+
+# The fuzz harnesses (clang-14, a tree of their own), each once over its saved corpus.
+"$root/scripts/fuzz.sh" build
+"$root/scripts/fuzz.sh" check
 
 # Tests that cannot run under the sanitizers (a hosted JVM) run in the plain tree.
 if ctest --test-dir "$san" -N -L nosan 2>/dev/null | grep -q "Total Tests: [1-9]"; then
