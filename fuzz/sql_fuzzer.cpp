@@ -1,7 +1,9 @@
 // SQL text through the parser component with the standard grammar: the parse tree must be a
 // well-formed document whose character data is the input, byte for byte (for inputs that XML
 // can carry as text at all), a refused text must name an unexpected token, and no input may
-// crash or hang the parser.
+// crash or hang the parser. A text that gives a tree also takes the component's full path
+// (preparation, parse, tree-to-serial).
+#include "CMVDBDatabaseInfo.h"
 #include "CMVDBSQLParser.h"
 #include "FuzzSupport.h"
 
@@ -54,8 +56,17 @@ bool IsXmlText(const std::string& text)
 
 CMVDBSQLParser& Parser()
 {
-    // The grammar folders lie beside the harness (bin/Grammar).
-    static IMVDBPtr<CMVDBSQLParser> parser(new CMVDBSQLParser("Ansi"));
+    // The grammar folders lie beside the harness (bin/Grammar); the source is a standard SQL one.
+    static IMVDBPtr<CMVDBSQLParser> parser = []
+    {
+        IMVDBPtr<CMVDBSQLParser> created(new CMVDBSQLParser("Ansi"));
+        DB_VERSION_INFO version;
+        version.primary.DbmsType = 11;
+        IMVDBPtr<CMVDBDatabaseInfo> info(new CMVDBDatabaseInfo(version));
+        created->set_DatabaseInfo(info.Get());
+        created->set_Mode("");
+        return created;
+    }();
     return *parser;
 }
 
@@ -95,5 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Fail("sql_fuzzer", "the parse tree is not well-formed XML:\n" + tree);
     if (xmlText && content != text)
         fuzz::Fail("sql_fuzzer", "the parse tree does not keep the input text; tree text:\n" + content);
+
+    // The component's own path: preparation, parse and tree-to-serial.
+    parser.set_Query(text.c_str());
+    (void)parser.Parse(false);
+    std::string serial;
+    parser.get_SerialText(serial);
+    parser.set_Query("");
     return 0;
 }
