@@ -1,7 +1,8 @@
 #!/bin/bash
 # Starts or stops the test databases on loopback: PostgreSQL 15 and MariaDB, each in a folder
 # under the build tree, and writes the ODBC data sources mv_pg, mv_mysql and mv_sqlite.
-#   scripts/services.sh start|stop [build-dir]
+#   scripts/services.sh start|stop|clean [build-dir]
+# clean stops the databases and removes their folders (the PostgreSQL one too, wherever it lies).
 # After start, "build-dir/services/env.sh" exports what the tests need.
 set -euo pipefail
 
@@ -179,5 +180,13 @@ ENV
 case "$cmd" in
     start) mkdir -p "$svc"; write_odbc; start_pg; start_my; echo "Test databases are running; see $svc/env.sh" ;;
     stop) stop_my; stop_pg ;;
-    *) echo "usage: $0 start|stop [build-dir]" >&2; exit 2 ;;
+    clean)
+        stop_my; stop_pg
+        pgdir=$(cat "$svc/pg.dir" 2>/dev/null || pg_dir)
+        case "$pgdir" in
+            "$svc"/*) ;;
+            /var/tmp/migrava-pg-*) rm -rf "$pgdir" ;;
+        esac
+        rm -rf "$svc" ;;
+    *) echo "usage: $0 start|stop|clean [build-dir]" >&2; exit 2 ;;
 esac
