@@ -73,10 +73,12 @@ run() {
         if (cd "$crashes" && "$tree/bin/${name}_fuzzer" $(options "$name") -max_total_time="$seconds" \
             -print_final_stats=1 -artifact_prefix="$crashes/" "${extra[@]}" "$work" "$root/fuzz/corpus/$name" \
             >"$tree/run-$name.log" 2>&1); then
-            grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb|^#[0-9]+.*DONE' "$tree/run-$name.log" | tail -3 || true
+            echo "  $name: $(grep -a -E '^#[0-9]+' "$tree/run-$name.log" | tail -1)"
         else
             echo "  $name: FAILED; inputs in $crashes"
-            grep -E 'check failed|ERROR: (AddressSanitizer|libFuzzer)|runtime error' "$tree/run-$name.log" | head -5 || true
+            echo "  $name: $(grep -a -E '^#[0-9]+' "$tree/run-$name.log" | tail -1)"
+            grep -a -E 'check failed|ERROR: (AddressSanitizer|libFuzzer)|runtime error' "$tree/run-$name.log" |
+                sort | uniq -c | head -5 || true
             failed=1
         fi
     done
