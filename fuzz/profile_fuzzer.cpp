@@ -1,11 +1,13 @@
 // The INI layer over an arbitrary file: every read of every section and key, answers within the
-// buffer sizes, and a value written into the file reads back unchanged.
+// buffer sizes, a CR-only file reads like its LF twin, and a value written into the file reads
+// back unchanged.
 #include "FuzzSupport.h"
 #include "MVProfile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -40,6 +42,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)GetPrivateProfileInt(section.c_str(), key.c_str(), -7, file.c_str());
             char value[64];
             (void)GetPrivateProfileString(section.c_str(), key.c_str(), "", value, small, file.c_str());
+        }
+    }
+
+    // A file whose lines end in CR alone reads like its twin with LF line ends.
+    const std::string content(reinterpret_cast<const char*>(data), size);
+    if (content.find('\r') != std::string::npos && content.find('\n') == std::string::npos)
+    {
+        std::string twinText = content;
+        for (char& c : twinText)
+            if (c == '\r')
+                c = '\n';
+        const std::string twin = fuzz::ScratchDir() + "/twin.ini";
+        fuzz::WriteFile(twin, twinText);
+        const std::vector<std::string> sections = ReadProfileSectionNames(file);
+        if (sections != ReadProfileSectionNames(twin))
+            fuzz::Fail("profile_fuzzer", "a CR-only file gives other sections than its LF twin");
+        for (const std::string& section : sections)
+        {
+            const std::vector<std::string> keys = ReadProfileKeys(section, file);
+            if (keys != ReadProfileKeys(section, twin))
+                fuzz::Fail("profile_fuzzer", "a CR-only file gives other keys than its LF twin");
+            for (const std::string& key : keys)
+                if (ReadProfileString(section, key, "", file) != ReadProfileString(section, key, "", twin))
+                    fuzz::Fail("profile_fuzzer", "a CR-only file gives other values than its LF twin");
         }
     }
 
