@@ -1,6 +1,6 @@
 // Packed containers ("<size>.<flag>." and a scrambled zlib stream, as mvpack writes them): a
-// damaged container is refused with a reason and no content; one that unpacks packs again to a
-// container that unpacks to the same content.
+// damaged container is refused with a reason and no content; one that unpacks holds no more than
+// it declares and packs again to a container that unpacks to the same content.
 #include "FuzzSupport.h"
 #include "MVPackedContainer.h"
 
@@ -27,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzz::Fail("packed_fuzzer", "a refused container left content or gave no reason");
         return 0;
     }
-    if (!header || static_cast<size_t>(length) != content.size() || content.size() != declared)
-        fuzz::Fail("packed_fuzzer", "the unpacked length does not match the declared size");
+    // The container may declare more than it holds (grammar files are held to the exact size by
+    // the grammar keeper), never less.
+    if (!header || static_cast<size_t>(length) != content.size() || content.size() > declared)
+        fuzz::Fail("packed_fuzzer", "the unpacked length does not fit the declared size");
 
     // A flag of "." or a blank cannot be written back: the header would read differently.
     if (flag == '.' || std::isspace(static_cast<unsigned char>(flag)))
