@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh check [NAME...]        run each harness once over its saved corpus (CI)
 #   scripts/fuzz.sh run SECONDS [NAME...]  fuzz each harness for SECONDS, one after the other
 # NAME is a harness without "_fuzzer" (sql, grammar, packed, cmdline, profile, options_xml,
-# codepage); none means all. A run starts from the saved corpus and keeps what it learns in
+# codepage, options_ini); none means all. A run starts from the saved corpus and keeps what it learns in
 # build/fuzz/work/NAME (the saved corpus is not changed); failing inputs land in
 # build/fuzz/crashes/NAME. MV_FUZZ_JOBS runs that many workers per harness (default 1);
 # MV_FUZZ_KEEP_GOING=1 keeps fuzzing after a failure; harnesses read settings of their own
@@ -13,7 +13,15 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree=${MV_FUZZ_TREE:-$root/build/fuzz}
-all=(sql grammar packed cmdline profile options_xml codepage)
+all=(sql grammar packed cmdline profile options_xml codepage options_ini)
+
+# The saved corpus of a harness.
+corpus_of() {
+    case "$1" in
+        options_ini) echo "$root/migrava/fuzz/corpus/OptionsIni" ;;
+        *) echo "$root/fuzz/corpus/$1" ;;
+    esac
+}
 
 build() {
     if [ -f "$tree/CMakeCache.txt" ] && ! grep -q '^MV_FUZZ:BOOL=ON' "$tree/CMakeCache.txt"; then
@@ -40,7 +48,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 check() {
     local failed=0 name
     for name in "$@"; do
-        local corpus=$root/fuzz/corpus/$name
+        local corpus
+        corpus=$(corpus_of "$name")
         local n
         n=$(find "$corpus" -type f | wc -l)
         # Each file once, whole (a directory would cut inputs to -max_len).
@@ -71,7 +80,7 @@ run() {
         echo "fuzzing $name for $seconds s (log: $tree/run-$name.log)"
         # shellcheck disable=SC2046
         if (cd "$crashes" && "$tree/bin/${name}_fuzzer" $(options "$name") -max_total_time="$seconds" \
-            -print_final_stats=1 -artifact_prefix="$crashes/" "${extra[@]}" "$work" "$root/fuzz/corpus/$name" \
+            -print_final_stats=1 -artifact_prefix="$crashes/" "${extra[@]}" "$work" "$(corpus_of "$name")" \
             >"$tree/run-$name.log" 2>&1); then
             echo "  $name: $(grep -a -E '^#[0-9]+' "$tree/run-$name.log" | tail -1)"
         else
