@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace
 {
@@ -77,13 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The component takes a C string: the text ends at the first NUL.
     std::string text(reinterpret_cast<const char*>(data), size);
     text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
-    // MV_FUZZ_SQL_SKIP=raw leaves out texts with bytes that XML cannot carry as they are (not
-    // UTF-8, control characters, CR), so that a run can look past gaps already known.
-    static const bool skipRaw =
-        std::getenv("MV_FUZZ_SQL_SKIP") != nullptr && std::string(std::getenv("MV_FUZZ_SQL_SKIP")) == "raw";
     const bool xmlText = IsXmlText(text);
-    if (skipRaw && (!xmlText || text.find('\r') != std::string::npos))
-        return 0;
 
     CMVDBSQLParser& parser = Parser();
     parser.set_Query(text.c_str());

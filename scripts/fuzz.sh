@@ -8,8 +8,7 @@
 # codepage, options_ini); none means all. A run starts from the saved corpus and keeps what it learns in
 # build/fuzz/work/NAME (the saved corpus is not changed); failing inputs land in
 # build/fuzz/crashes/NAME. MV_FUZZ_JOBS runs that many workers per harness (default 1);
-# MV_FUZZ_KEEP_GOING=1 keeps fuzzing after a failure; harnesses read settings of their own
-# (see fuzz/*_fuzzer.cpp). Exits non-zero when a harness failed.
+# MV_FUZZ_KEEP_GOING=1 keeps fuzzing after a failure. Exits non-zero when a harness failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree=${MV_FUZZ_TREE:-$root/build/fuzz}
