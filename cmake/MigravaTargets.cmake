@@ -38,6 +38,10 @@ function(mv_shared_library name)
   file(WRITE ${vs} "{\n  global:\n${symtext}  local: *;\n};\n")
   set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON LINK_DEPENDS ${vs})
+  if(MV_FUZZ)
+    # The fuzzing tree links the static libraries into its harnesses only.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
   target_link_options(${name} PRIVATE "LINKER:--version-script=${vs}" "LINKER:--no-undefined"
     "LINKER:--exclude-libs,ALL")
   target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/generated)
@@ -69,6 +73,11 @@ function(mv_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
+  endif()
+  if(MV_FUZZ)
+    # The fuzzing tree builds no test programs; the target stays for the folders that name it.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${A_LABELS}" TIMEOUT 600)

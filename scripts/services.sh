@@ -1,7 +1,8 @@
 #!/bin/bash
 # Starts or stops the test databases on loopback: PostgreSQL 15 and MariaDB, each in a folder
 # under the build tree, and writes the ODBC data sources mv_pg, mv_mysql and mv_sqlite.
-#   scripts/services.sh start|stop [build-dir]
+#   scripts/services.sh start|stop|clean [build-dir]
+# clean stops the databases and removes their folders (the PostgreSQL one too, wherever it lies).
 # After start, "build-dir/services/env.sh" exports what the tests need.
 set -euo pipefail
 
@@ -16,12 +17,44 @@ user=mv_test
 password=${MV_TEST_PASSWORD:-mv_test_pw}
 pg_bin=/usr/lib/postgresql/15/bin
 
+# Runs a command as user postgres from "/" (the caller's folder may be closed to that user).
+as_pg() { (cd / && runuser -u postgres -- "$@"); }
+
+# The PostgreSQL server runs as user postgres, which must reach its folders. When the build
+# tree lies below a folder it cannot enter (a 0700 home or mktemp folder), the cluster lives in
+# a folder of its own under /var/tmp, named after the build tree; "$svc/pg.dir" records where.
+pg_dir() {
+    if as_pg test -x "$svc" 2>/dev/null; then
+        echo "$svc/pg"
+    else
+        echo "/var/tmp/migrava-pg-$(printf '%s' "$svc" | sha1sum | cut -c1-16)"
+    fi
+}
+
+# Creates the cluster folder owned by postgres; refuses a path that exists as a link or belongs
+# to another user (a shared folder such as /var/tmp).
+make_pg_dir() {
+    local dir=$1
+    if [ -L "$dir" ] || { [ -e "$dir" ] && [ "$(stat -c %U "$dir")" != postgres ] && [ "$dir" != "$svc/pg" ]; }; then
+        echo "services.sh: $dir exists and is not a folder of user postgres; remove it" >&2
+        exit 1
+    fi
+    rm -rf "$dir"
+    mkdir -m 0700 "$dir"
+    chown postgres:postgres "$dir"
+    as_pg mkdir -p "$dir/data" "$dir/run"
+}
+
 start_pg() {
-    local dir=$svc/pg
+    local dir
+    dir=$(pg_dir)
+    echo "$dir" >"$svc/pg.dir"
+    if [ "$dir" != "$svc/pg" ]; then
+        echo "PostgreSQL folders are in $dir (user postgres cannot enter $svc)"
+    fi
     if [ ! -f "$dir/data/PG_VERSION" ]; then
-        rm -rf "$dir"; mkdir -p "$dir/data" "$dir/run"
-        chown -R postgres:postgres "$dir"
-        runuser -u postgres -- "$pg_bin/initdb" -D "$dir/data" --auth=trust -U postgres -E UTF8 \
+        make_pg_dir "$dir"
+        as_pg "$pg_bin/initdb" -D "$dir/data" --auth=trust -U postgres -E UTF8 \
             --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
         cat >>"$dir/data/postgresql.conf" <<CONF
 listen_addresses = '127.0.0.1'
@@ -39,8 +72,8 @@ local all all trust
 host all postgres 127.0.0.1/32 trust
 host all all 127.0.0.1/32 scram-sha-256
 CONF
-    runuser -u postgres -- "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null
-    local psql=(runuser -u postgres -- psql -h "$dir/run" -p "$pg_port" -U postgres -v ON_ERROR_STOP=1 -q)
+    as_pg "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null
+    local psql=(as_pg psql -h "$dir/run" -p "$pg_port" -U postgres -v ON_ERROR_STOP=1 -q)
     if ! "${psql[@]}" -tAc "select 1 from pg_roles where rolname='$user'" | grep -q 1; then
         "${psql[@]}" -c "create role $user login password '$password' createdb"
         "${psql[@]}" -c "create database $user owner $user"
@@ -50,9 +83,10 @@ CONF
 }
 
 stop_pg() {
-    local dir=$svc/pg
+    local dir
+    dir=$(cat "$svc/pg.dir" 2>/dev/null || pg_dir)
     [ -f "$dir/data/postmaster.pid" ] || return 0
-    runuser -u postgres -- "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null || true
+    as_pg "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null || true
 }
 
 start_my() {
@@ -136,7 +170,7 @@ export ODBCSYSINI=$dir
 export ODBCINI=$dir/odbc.ini
 export MV_PG_PORT=$pg_port
 export MV_MYSQL_PORT=$my_port
-export MV_PG_SOCKET_DIR=$svc/pg/run
+export MV_PG_SOCKET_DIR=$(pg_dir)/run
 export MV_MYSQL_SOCKET=$svc/mysql/mysqld.sock
 export MV_TEST_USER=$user
 export MV_TEST_PASSWORD=$password
@@ -146,5 +180,13 @@ ENV
 case "$cmd" in
     start) mkdir -p "$svc"; write_odbc; start_pg; start_my; echo "Test databases are running; see $svc/env.sh" ;;
     stop) stop_my; stop_pg ;;
-    *) echo "usage: $0 start|stop [build-dir]" >&2; exit 2 ;;
+    clean)
+        stop_my; stop_pg
+        pgdir=$(cat "$svc/pg.dir" 2>/dev/null || pg_dir)
+        case "$pgdir" in
+            "$svc"/*) ;;
+            /var/tmp/migrava-pg-*) rm -rf "$pgdir" ;;
+        esac
+        rm -rf "$svc" ;;
+    *) echo "usage: $0 start|stop|clean [build-dir]" >&2; exit 2 ;;
 esac

@@ -1,12 +1,14 @@
 #!/bin/bash
-# The test command: installs what is missing, builds the sanitizer tree, starts the test
-# databases, runs every test and stops the databases. Exits non-zero on any failure.
+# The test command: installs what is missing, builds the sanitizer tree (warnings are errors),
+# starts the test databases, runs every test and the fuzz harnesses over their saved corpora,
+# and stops the databases. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 
 san=$root/build/san
-"$root/scripts/build.sh" "$san" -DMV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# Warnings are errors here, so that a new one fails CI.
+"$root/scripts/build.sh" "$san" -DMV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DMV_WERROR=ON
 
 services=$root/build
 trap '"$root/scripts/services.sh" stop "$services"' EXIT
@@ -19,8 +21,12 @@ export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$san" --output-on-failure -j "$(nproc)" --label-exclude nosan "$@"
 
+# The fuzz harnesses (clang-14, a tree of their own), each once over its saved corpus.
+"$root/scripts/fuzz.sh" build
+"$root/scripts/fuzz.sh" check
+
 # Tests that cannot run under the sanitizers (a hosted JVM) run in the plain tree.
 if ctest --test-dir "$san" -N -L nosan 2>/dev/null | grep -q "Total Tests: [1-9]"; then
-    "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_WERROR=ON
     ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" -L nosan
 fi

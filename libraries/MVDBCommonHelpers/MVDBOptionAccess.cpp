@@ -3,6 +3,11 @@
 
 #include <strings.h>
 
+void TraceDefaultOptionFailure(const std::string& name, int result)
+{
+    LogTraceF("\nFAILED to get default value for option %s (result: %d)", name.c_str(), result);
+}
+
 bool ParseBoolText(const char* text)
 {
     if (text == nullptr)

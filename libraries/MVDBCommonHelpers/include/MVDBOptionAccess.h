@@ -87,6 +87,10 @@ template <class T> void MVDBDeleteOptionValue(void* value)
 template <class T> bool GetOption(IMVDBOptionSet* set, const std::string& name, T* value);
 template <class T> int SetOption(IMVDBOptionSet* set, const std::string& name, const T* value);
 
+// Traces a failed read of the default set's value of name (kept out of line: inlined into
+// GetOption, the set's null-name check would make the compiler see a null name here).
+void TraceDefaultOptionFailure(const std::string& name, int result);
+
 // Reads name with T's key from set: 0 copies the value, any other result is returned unchanged.
 template <class T> int GetDefaultOption(IMVDBOptionSet* set, const std::string& name, T* value)
 {
@@ -279,7 +283,7 @@ template <class T> bool GetOption(IMVDBOptionSet* set, const std::string& name, 
             return true;
         if (result == 1)
             return false;
-        LogTraceF("\nFAILED to get default value for option %s (result: %d)", name.c_str(), result);
+        TraceDefaultOptionFailure(name, result);
     }
     if (result == -1)
     {

@@ -133,7 +133,7 @@ private:
 
     std::string m_name;
     unsigned m_size = 0;
-    int32_t m_reserved = 0;
+    [[maybe_unused]] int32_t m_reserved = 0;
     bool m_creator = false; // this object created the segment
     MemoryIsUsedRecord* m_users = nullptr;
     std::unique_ptr<Impl> m_segment;

@@ -84,6 +84,7 @@ public:
     int Clear() override { return -3; }
 
     // 300 when the product's catalog holds no record, else 0.
+    using CMVDBListT<IMVDBDataTypeInfo>::Load;
     virtual int Load();
     virtual int CreateItem(IMVDBDataTypeInfo** item);
 

@@ -1,0 +1,4 @@
+INSERT INTO t (a, b) VALUES (1, 'x');
+UPDATE t SET a = a + 1 WHERE b LIKE 'x%';
+DELETE FROM t WHERE a IS NULL;
+COMMIT;

@@ -1,0 +1,1 @@
+SELECT 1, 1.5, .5e-3, 2E+10, -7 FROM dual WHERE a BETWEEN 1 AND 2 OR b IN (1, 2, 3);

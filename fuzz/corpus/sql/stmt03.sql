@@ -1,0 +1,1 @@
+SELECT ALL x FROM t

@@ -1,0 +1,1 @@
+SELECT * FROM orders o WHERE o.total > 100.50 ORDER BY o.total DESC

@@ -1,0 +1,1 @@
+SELECT t.* FROM s.t AS t

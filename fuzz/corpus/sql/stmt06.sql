@@ -1,0 +1,1 @@
+SELECT c.id, COUNT(*) FROM customers c GROUP BY c.id HAVING COUNT(*) > 1

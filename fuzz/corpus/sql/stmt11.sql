@@ -1,0 +1,1 @@
+SELECT a FROM t1 FULL OUTER JOIN t2 ON t1.a = t2.b AND t1.c <> t2.d

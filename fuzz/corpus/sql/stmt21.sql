@@ -1,0 +1,1 @@
+SELECT a FROM t WHERE b = ANY (SELECT b FROM u) AND NOT c = 1

@@ -1,0 +1,1 @@
+SELECT CAST(b AS VARCHAR(20)), CAST(c AS double precision) FROM t

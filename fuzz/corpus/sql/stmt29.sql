@@ -1,0 +1,1 @@
+SELECT 1.5e10, .5, 3., 'it''s', N'unicode' FROM t

@@ -1,0 +1,1 @@
+SELECT a FROM t WHERE b = ? AND c = :host_var

@@ -1,0 +1,1 @@
+SELECT "Quoted Column", "x""y" FROM "My Table"

@@ -1,0 +1,3 @@
+SELECT a -- trailing comment
+FROM t /* block
+comment */ WHERE a < 5

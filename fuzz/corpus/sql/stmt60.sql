@@ -1,0 +1,1 @@
+CREATE VIEW v2 (x, y) AS SELECT a, b FROM t WHERE a > 0

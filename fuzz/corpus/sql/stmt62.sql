@@ -1,0 +1,1 @@
+CREATE UNIQUE INDEX i2 ON s.t (a ASC, b DESC)

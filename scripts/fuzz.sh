@@ -1,0 +1,108 @@
+#!/bin/bash
+# The fuzz harnesses of fuzz/ (clang-14 libFuzzer with address and undefined-behaviour checks),
+# built in a tree of their own.
+#   scripts/fuzz.sh build                  configure and build build/fuzz
+#   scripts/fuzz.sh check [NAME...]        run each harness once over its saved corpus (CI)
+#   scripts/fuzz.sh run SECONDS [NAME...]  fuzz each harness for SECONDS, one after the other
+# NAME is a harness without "_fuzzer" (sql, grammar, packed, cmdline, profile, options_xml,
+# codepage, options_ini); none means all. A run starts from the saved corpus and keeps what it learns in
+# build/fuzz/work/NAME (the saved corpus is not changed); failing inputs land in
+# build/fuzz/crashes/NAME. MV_FUZZ_JOBS runs that many workers per harness (default 1);
+# MV_FUZZ_KEEP_GOING=1 keeps fuzzing after a failure. Exits non-zero when a harness failed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+tree=${MV_FUZZ_TREE:-$root/build/fuzz}
+all=(sql grammar packed cmdline profile options_xml codepage options_ini)
+
+# The saved corpus of a harness.
+corpus_of() {
+    case "$1" in
+        options_ini) echo "$root/migrava/fuzz/corpus/OptionsIni" ;;
+        *) echo "$root/fuzz/corpus/$1" ;;
+    esac
+}
+
+build() {
+    if [ -f "$tree/CMakeCache.txt" ] && ! grep -q '^MV_FUZZ:BOOL=ON' "$tree/CMakeCache.txt"; then
+        echo "fuzz.sh: $tree is not a fuzzing tree" >&2
+        exit 1
+    fi
+    "$root/scripts/build.sh" "$tree" -DMV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_WERROR=ON
+}
+
+# Options of every run: a slow input is a failure, and SQL texts may be longer than the seeds.
+options() {
+    local name=$1
+    echo "-timeout=20 -rss_limit_mb=2560"
+    case "$name" in
+        sql) echo "-max_len=16384 -dict=$root/fuzz/sql.dict" ;;
+        grammar) echo "-max_len=65536" ;;
+        *) echo "-max_len=8192" ;;
+    esac
+}
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+check() {
+    local failed=0 name
+    for name in "$@"; do
+        local corpus
+        corpus=$(corpus_of "$name")
+        local n
+        n=$(find "$corpus" -type f | wc -l)
+        # Each file once, whole (a directory would cut inputs to -max_len).
+        if find "$corpus" -type f -print0 | sort -z |
+            xargs -0 "$tree/bin/${name}_fuzzer" -timeout=20 -rss_limit_mb=2560 >"$tree/check-$name.log" 2>&1; then
+            echo "fuzz corpus $name: $n inputs pass"
+        else
+            echo "fuzz corpus $name: FAILED (see $tree/check-$name.log)"
+            tail -n 30 "$tree/check-$name.log"
+            failed=1
+        fi
+    done
+    return $failed
+}
+
+run() {
+    local seconds=$1; shift
+    local failed=0 name
+    for name in "$@"; do
+        local work=$tree/work/$name crashes=$tree/crashes/$name
+        mkdir -p "$work" "$crashes"
+        local extra=()
+        if [ "${MV_FUZZ_KEEP_GOING:-0}" = 1 ]; then
+            extra=(-fork="${MV_FUZZ_JOBS:-1}" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+        elif [ "${MV_FUZZ_JOBS:-1}" -gt 1 ]; then
+            extra=(-jobs="$MV_FUZZ_JOBS" -workers="$MV_FUZZ_JOBS")
+        fi
+        echo "fuzzing $name for $seconds s (log: $tree/run-$name.log)"
+        # shellcheck disable=SC2046
+        if (cd "$crashes" && "$tree/bin/${name}_fuzzer" $(options "$name") -max_total_time="$seconds" \
+            -print_final_stats=1 -artifact_prefix="$crashes/" "${extra[@]}" "$work" "$(corpus_of "$name")" \
+            >"$tree/run-$name.log" 2>&1); then
+            echo "  $name: $(grep -a -E '^#[0-9]+' "$tree/run-$name.log" | tail -1)"
+        else
+            echo "  $name: FAILED; inputs in $crashes"
+            echo "  $name: $(grep -a -E '^#[0-9]+' "$tree/run-$name.log" | tail -1)"
+            grep -a -E 'check failed|ERROR: (AddressSanitizer|libFuzzer)|runtime error' "$tree/run-$name.log" |
+                sort | uniq -c | head -5 || true
+            failed=1
+        fi
+    done
+    return $failed
+}
+
+cmd=${1:-}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+    build) build ;;
+    check) [ $# -gt 0 ] || set -- "${all[@]}"; check "$@" ;;
+    run)
+        seconds=${1:-}
+        [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: $0 run SECONDS [NAME...]" >&2; exit 2; }
+        shift
+        [ $# -gt 0 ] || set -- "${all[@]}"
+        run "$seconds" "$@" ;;
+    *) echo "usage: $0 build | check [NAME...] | run SECONDS [NAME...]" >&2; exit 2 ;;
+esac
