@@ -86,6 +86,8 @@ public:
                           IMVDBListT<IMVDBUnknown>** list, int32_t flags);
     // Precache marks and unsupported kinds of the table readers.
     CTableReadState& GetTableReadState() { return m_tableReadState; }
+    // The keys of the table lists cached so far (CSessionObjectCache::GetTableKeys).
+    std::set<std::string> GetCachedTableKeys() const { return m_objectCache.GetTableKeys(); }
 
 protected:
     // Cached lists go before the registry of the container, which lets the objects go.
