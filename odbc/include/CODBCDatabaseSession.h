@@ -198,6 +198,11 @@ public:
 
     // Replaces the choice of back-end by data source name; used by tests only.
     void SetApiFactoryForTests(ApiFactoryFunction factory) { m_apiFactoryForTests = std::move(factory); }
+    // Replaces where the query sets come from; used by tests only.
+    void SetQuerySetLoaderForTests(CQueryBuilder::ResourceLoader loader)
+    {
+        m_queryBuilder.SetResourceLoader(std::move(loader));
+    }
 
 protected:
     ~CODBCDatabaseSession() override;

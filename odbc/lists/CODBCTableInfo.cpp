@@ -298,9 +298,20 @@ int CODBCTableInfo::CreateObjects(int32_t kind, const char* xmlText)
         if (session->GetDbmsVersion().primary.DbmsType == MVDB_DB_MSSQL && (kind == 29 || kind == 30))
         {
             const std::string marker = kind == 29 ? "__rule_end_del__" : "__default_end_del__";
+            // Line breaks come raw from a row query and as character references from a row item.
             std::string replaced;
-            for (const char c : rows)
-                replaced += c == '\n' ? marker : std::string(1, c);
+            for (size_t at = 0; at < rows.size(); ++at)
+            {
+                if (rows[at] == '\n')
+                    replaced += marker;
+                else if (rows.compare(at, 5, "&#10;") == 0)
+                {
+                    replaced += marker;
+                    at += 4;
+                }
+                else
+                    replaced += rows[at];
+            }
             rows = replaced;
         }
         int32_t id = 0;
