@@ -52,7 +52,8 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "CREATE INDEX k_child_multi_ix ON mv_src_a.k_child (pa, pb DESC, id)",
             "COMMENT ON TABLE mv_src_a.k_child IS 'child''s rows\nsecond line'",
             "COMMENT ON COLUMN mv_src_a.k_child.note IS 'it''s a note'",
-            "COMMENT ON COLUMN mv_src_a.k_parent.label IS 'label'",
+            // A comment longer than any fixed buffer.
+            "COMMENT ON COLUMN mv_src_a.k_parent.label IS '" + std::string(3000, 'L') + "'",
             "CREATE TABLE mv_src_b.k_ref (id integer PRIMARY KEY, oa integer, ob varchar(10),"
             " CONSTRAINT k_ref_parent_fk FOREIGN KEY (oa, ob) REFERENCES mv_src_a.k_parent (a, b)"
             " ON UPDATE SET NULL ON DELETE RESTRICT)",
@@ -61,7 +62,7 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "CREATE INDEX \"\xC3\xBCx\" ON mv_src_b.\"\xC3\x9Cn\xC3\xAF"
             "code\" (a)",
             "COMMENT ON COLUMN mv_src_a.\"O'Brien \"\"W\xC3\xA9ird\"\"\".name IS 'O''Brien''s\nname'",
-            "COMMENT ON SCHEMA mv_src_b IS 'fixture 2'",
+            "COMMENT ON SCHEMA mv_src_b IS 'fixture 3'",
         };
     if (dsn == "mv_mysql")
         return {
@@ -92,7 +93,7 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "ALTER TABLE `fx with space` ADD CONSTRAINT `fx with space fk` FOREIGN KEY (x)"
             " REFERENCES `fx O'Brien \"W\xC3\xA9ird\"` (id)",
             "SET FOREIGN_KEY_CHECKS = 1",
-            "ALTER TABLE fx_types COMMENT = 'fixture 2'",
+            "ALTER TABLE fx_types COMMENT = 'fixture 3'",
         };
     if (dsn == "mv_sqlite")
         return {
@@ -102,7 +103,7 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "DROP TABLE IF EXISTS \"fx with space\"",
             "DROP TABLE IF EXISTS fx_child",
             "DROP TABLE IF EXISTS fx_parent",
-            "CREATE TABLE fx_types (/* fixture 2 */ id integer PRIMARY KEY AUTOINCREMENT, c_varchar "
+            "CREATE TABLE fx_types (/* fixture 3 */ id integer PRIMARY KEY AUTOINCREMENT, c_varchar "
             "varchar(20) DEFAULT "
             "'abc',"
             " c_num numeric(10,2), c_int int NOT NULL DEFAULT 5, c_text text, c_date date, c_blob blob)",
@@ -153,7 +154,7 @@ struct FixtureGuard
 {
     const char* lock;
     const char* unlock;
-    const char* marker; // a query whose first value holds "fixture 2" once the fixture stands
+    const char* marker; // a query whose first value holds "fixture 3" once the fixture stands
 };
 
 FixtureGuard GuardOf(const std::string& dsn)
@@ -191,7 +192,7 @@ std::string EnsureSourceFixture(const std::string& dsn)
     {
         std::string marker;
         const bool standing = connection.QueryValue(guard.marker, marker).empty() &&
-                              marker.find("fixture 2") != std::string::npos;
+                              marker.find("fixture 3") != std::string::npos;
         for (const std::string& sql : standing ? std::vector<std::string>() : SourceFixtureStatements(dsn))
         {
             failure = connection.Execute(sql);

@@ -265,6 +265,9 @@ TEST_F(TablePartsOdbcTest, PostgreSqlPartsEqualTheCatalog)
     ASSERT_EQ(comments.size(), 2u);
     EXPECT_EQ(comments[0].at("comments"), "child's rows\nsecond line");
     EXPECT_EQ(comments[1].at("column"), "note");
+    const std::vector<RowMap> label = Rows(Table("mv_src_a", "k_parent").Get(), 26);
+    ASSERT_EQ(label.size(), 1u);
+    EXPECT_TRUE(label[0].at("comments") == std::string(3000, 'L')) << label[0].at("comments").size();
     const std::vector<RowMap> cross = Rows(Table("mv_src_b", "k_ref").Get(), 22);
     ASSERT_EQ(cross.size(), 2u);
     EXPECT_EQ(cross[0].at("pktable_schem"), "mv_src_a");
