@@ -173,6 +173,12 @@ int CODBCTableInfo::get_Objects(int32_t kind, IMVDBListT<IMVDBUnknown>** list, c
         else if (GetTablePartReaderTraits(kind) != nullptr && IsTablePartSplitProduct(dbms))
         {
             result = MVDBReadTablePart(session, kind, m_catalog, m_schema, m_name, precache);
+            found = session->GetCachedObjects(kind, catalog, schema, name, cached.GetAddressOf(), 0);
+            // A read of all tables keeps only the rows of listed tables: one never listed is read alone.
+            if (result == 0 && found == 100 && precache &&
+                state.listed[kind].count(CSessionObjectCache::MakeKey(4, 0, m_catalog, m_schema, m_name)) ==
+                    0)
+                result = MVDBReadTablePart(session, kind, m_catalog, m_schema, m_name, false);
             if (result == 0)
             {
                 found = session->GetCachedObjects(kind, catalog, schema, name, cached.GetAddressOf(), 0);

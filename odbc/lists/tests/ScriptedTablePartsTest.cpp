@@ -589,3 +589,26 @@ TEST(ScriptedTableParts, FailingRowQueryFailsTheKind)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ScriptedTableParts, TableNeverListedIsReadAloneAfterAReadOfAllTables)
+{
+    Scripted s(Product(MVDB_DB_VPOSTGRES, -1, 12));
+    bool precache = true;
+    ::SetParam(s.session.Get(), "PRECACHE_OBJECTS", &precache);
+    s.Script(6, {{{}, "S", "T1", "a", "1", "p1"}});
+    IMVDBPtr<IMVDBObjectInfo> object;
+    ASSERT_EQ(s.session->create_new_object(object.GetAddressOf(), 0), 0);
+    object->set_Schema("S");
+    object->set_Name("T1");
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> list;
+    ASSERT_EQ(dynamic_cast<CODBCTableInfo*>(object.Get())->get_Objects(21, list.GetAddressOf()), 0);
+    int length = 0;
+    list->get_Length(&length);
+    EXPECT_EQ(length, 1);
+    EXPECT_EQ(s.api->prepared, (std::vector<std::string>{"pk '%' '%'", "pk 'S' 'T1'"}));
+}
+
+} // namespace
