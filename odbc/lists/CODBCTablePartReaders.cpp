@@ -270,7 +270,11 @@ std::list<std::string> TablePartRowQueryColumnNames(int kind, const DB_VERSION_I
 CODBCTablePartList::CODBCTablePartList(CODBCDatabaseSession* session, IMVDBTableInfo* table, int kind)
     : ListBase(session, table), m_traits(*GetTablePartReaderTraits(kind))
 {
-    MV_PROFILE_SCOPE((std::string("CODBC") + m_traits.typeName + "::CODBC" + m_traits.typeName).c_str());
+    const std::string name = std::string("CODBC") + m_traits.typeName;
+    const CProfileScope scope(GetProfilePointId((name + "::" + name).c_str()));
+    const char* const operations[ScopeCount] = {"GetQuery", "OpenCursor", "PostFetch", "CreateItem"};
+    for (int i = 0; i < ScopeCount; ++i)
+        m_scopeIds[i] = GetProfilePointId((name + "::" + operations[i]).c_str());
     if (session == nullptr)
         return;
     m_bPrecache = MVDBReadPrecacheFlag(session);
@@ -280,7 +284,7 @@ CODBCTablePartList::CODBCTablePartList(CODBCDatabaseSession* session, IMVDBTable
 std::string& CODBCTablePartList::GetQuery(std::string& query, const std::string& schema,
                                           const std::string& object)
 {
-    MV_PROFILE_SCOPE((std::string("CODBC") + m_traits.typeName + "::GetQuery").c_str());
+    const CProfileScope scope(ScopeId(ScopeGetQuery));
     PushSystemColumnNames(m_pDatabaseSession.Get(), m_traits.systemColumnNames);
     query =
         m_pDatabaseSession->GetQuery(m_traits.queryKind, PartQueryParameters(m_bPrecache, schema, object));
@@ -289,7 +293,7 @@ std::string& CODBCTablePartList::GetQuery(std::string& query, const std::string&
 
 int CODBCTablePartList::OpenCursor()
 {
-    MV_PROFILE_SCOPE((std::string("CODBC") + m_traits.typeName + "::OpenCursor").c_str());
+    const CProfileScope scope(ScopeId(ScopeOpenCursor));
     m_bCatalogFunction = false;
     m_bRowTaken = false;
     m_groupSchema.clear();
@@ -388,7 +392,7 @@ void CODBCTablePartList::HandOver(const std::string& schema, const std::string& 
 
 int CODBCTablePartList::PostFetch()
 {
-    MV_PROFILE_SCOPE((std::string("CODBC") + m_traits.typeName + "::PostFetch").c_str());
+    const CProfileScope scope(ScopeId(ScopePostFetch));
     const int result = ListBase::PostFetch();
     if (result == 100)
     {
@@ -416,7 +420,7 @@ int CODBCTablePartList::PostFetch()
 
 int CODBCTablePartList::CreateItem(IMVDBExecuteDatabaseInfo** item)
 {
-    MV_PROFILE_SCOPE((std::string("CODBC") + m_traits.typeName + "::CreateItem").c_str());
+    const CProfileScope scope(ScopeId(ScopeCreateItem));
     if (item == nullptr)
         return -4;
     std::string schema = RowSchema();

@@ -126,7 +126,19 @@ private:
     size_t Position(int column) const;
     void HandOver(const std::string& schema, const std::string& table);
 
+    // Profiler points of the kind's own class name ("CODBCPrimaryKeyList::PostFetch" ...).
+    enum Scope
+    {
+        ScopeGetQuery,
+        ScopeOpenCursor,
+        ScopePostFetch,
+        ScopeCreateItem,
+        ScopeCount
+    };
+    int ScopeId(Scope scope) const { return m_scopeIds[scope]; }
+
     const TablePartReaderTraits& m_traits;
+    int m_scopeIds[ScopeCount] = {};
     bool m_bPrecache = false;
     bool m_bCatalogFunction = false;
     bool m_bRowTaken = false;
