@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -28,25 +29,6 @@ int Count(const std::string& text, const std::string& what)
     return count;
 }
 
-// Rows of the server's own catalog, each cell joined by "|" (NULL as "-").
-std::vector<std::string> CatalogRows(const std::string& dsn, const std::string& sql,
-                                     const std::vector<std::string>& parameters = {})
-{
-    MvTest::CTestConnection connection;
-    EXPECT_EQ(connection.Connect(dsn), "");
-    std::vector<MvTest::TestRow> rows;
-    EXPECT_EQ(connection.QueryRows(sql, rows, parameters), "") << sql;
-    std::vector<std::string> texts;
-    for (const auto& row : rows)
-    {
-        std::string text;
-        for (size_t i = 0; i < row.size(); ++i)
-            text += (i == 0 ? "" : "|") + (row[i] ? *row[i] : std::string("-"));
-        texts.push_back(text);
-    }
-    return texts;
-}
-
 class TablePartsOdbcTest : public ::testing::Test
 {
 protected:
@@ -59,7 +41,31 @@ protected:
     void TearDown() override
     {
         session.Clear();
+        connections.clear();
         SetGlobalLog(nullptr);
+    }
+
+    // Rows of the server's own catalog, each cell joined by "|" (NULL as "-").
+    std::vector<std::string> CatalogRows(const std::string& dsn, const std::string& sql,
+                                         const std::vector<std::string>& parameters = {})
+    {
+        std::unique_ptr<MvTest::CTestConnection>& connection = connections[dsn];
+        if (!connection)
+        {
+            connection.reset(new MvTest::CTestConnection());
+            EXPECT_EQ(connection->Connect(dsn), "");
+        }
+        std::vector<MvTest::TestRow> rows;
+        EXPECT_EQ(connection->QueryRows(sql, rows, parameters), "") << sql;
+        std::vector<std::string> texts;
+        for (const auto& row : rows)
+        {
+            std::string text;
+            for (size_t i = 0; i < row.size(); ++i)
+                text += (i == 0 ? "" : "|") + (row[i] ? *row[i] : std::string("-"));
+            texts.push_back(text);
+        }
+        return texts;
     }
 
     void Connect(const std::string& dsn, bool precache = false)
@@ -156,6 +162,7 @@ protected:
 
     IMVDBPtr<CMemoryLog> log;
     IMVDBPtr<CODBCDatabaseSession> session;
+    std::map<std::string, std::unique_ptr<MvTest::CTestConnection>> connections;
 };
 
 // The catalog's keys of one table: name:columns in key order.
