@@ -50,6 +50,9 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "CREATE INDEX k_child_expr_ix ON mv_src_a.k_child (lower(note), id DESC)",
             "CREATE UNIQUE INDEX k_child_partial_ux ON mv_src_a.k_child (pb) WHERE pa > 0",
             "CREATE INDEX k_child_multi_ix ON mv_src_a.k_child (pa, pb DESC, id)",
+            // A key may reference a unique index that no constraint owns.
+            "CREATE UNIQUE INDEX k_child_note_ux ON mv_src_a.k_child (note)",
+            "ALTER TABLE mv_src_a.k_child ADD COLUMN other_note text REFERENCES mv_src_a.k_child (note)",
             "COMMENT ON TABLE mv_src_a.k_child IS 'child''s rows\nsecond line'",
             "COMMENT ON COLUMN mv_src_a.k_child.note IS 'it''s a note'",
             // A comment longer than any fixed buffer.
@@ -62,7 +65,7 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "CREATE INDEX \"\xC3\xBCx\" ON mv_src_b.\"\xC3\x9Cn\xC3\xAF"
             "code\" (a)",
             "COMMENT ON COLUMN mv_src_a.\"O'Brien \"\"W\xC3\xA9ird\"\"\".name IS 'O''Brien''s\nname'",
-            "COMMENT ON SCHEMA mv_src_b IS 'fixture 3'",
+            "COMMENT ON SCHEMA mv_src_b IS 'fixture 4'",
         };
     if (dsn == "mv_mysql")
         return {
@@ -93,7 +96,7 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "ALTER TABLE `fx with space` ADD CONSTRAINT `fx with space fk` FOREIGN KEY (x)"
             " REFERENCES `fx O'Brien \"W\xC3\xA9ird\"` (id)",
             "SET FOREIGN_KEY_CHECKS = 1",
-            "ALTER TABLE fx_types COMMENT = 'fixture 3'",
+            "ALTER TABLE fx_types COMMENT = 'fixture 4'",
         };
     if (dsn == "mv_sqlite")
         return {
@@ -103,7 +106,7 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "DROP TABLE IF EXISTS \"fx with space\"",
             "DROP TABLE IF EXISTS fx_child",
             "DROP TABLE IF EXISTS fx_parent",
-            "CREATE TABLE fx_types (/* fixture 3 */ id integer PRIMARY KEY AUTOINCREMENT, c_varchar "
+            "CREATE TABLE fx_types (/* fixture 4 */ id integer PRIMARY KEY AUTOINCREMENT, c_varchar "
             "varchar(20) DEFAULT "
             "'abc',"
             " c_num numeric(10,2), c_int int NOT NULL DEFAULT 5, c_text text, c_date date, c_blob blob)",
@@ -154,7 +157,7 @@ struct FixtureGuard
 {
     const char* lock;
     const char* unlock;
-    const char* marker; // a query whose first value holds "fixture 3" once the fixture stands
+    const char* marker; // a query whose first value holds "fixture 4" once the fixture stands
 };
 
 FixtureGuard GuardOf(const std::string& dsn)
@@ -192,7 +195,7 @@ std::string EnsureSourceFixture(const std::string& dsn)
     {
         std::string marker;
         const bool standing = connection.QueryValue(guard.marker, marker).empty() &&
-                              marker.find("fixture 3") != std::string::npos;
+                              marker.find("fixture 4") != std::string::npos;
         for (const std::string& sql : standing ? std::vector<std::string>() : SourceFixtureStatements(dsn))
         {
             failure = connection.Execute(sql);

@@ -263,11 +263,11 @@ TEST_F(TablePartsOdbcTest, PostgreSqlPartsEqualTheCatalog)
                           row.at("ordinal_position") + " " + row.at("column_name") + " " +
                           row.at("asc_or_desc") + " [" + row.at("cardinality") + "] [" +
                           row.at("filter_condition") + "]");
-    EXPECT_EQ(indexes,
-              (std::vector<std::string>{"k_child_expr_ix 1 1 lower(note) A [lower(note)] []",
-                                        "k_child_expr_ix 1 2 id D [] []", "k_child_multi_ix 1 1 pa A [] []",
-                                        "k_child_multi_ix 1 2 pb D [] []", "k_child_multi_ix 1 3 id A [] []",
-                                        "k_child_partial_ux 0 1 pb A [] [pa > 0]"}));
+    EXPECT_EQ(indexes, (std::vector<std::string>{
+                           "k_child_expr_ix 1 1 lower(note) A [lower(note)] []",
+                           "k_child_expr_ix 1 2 id D [] []", "k_child_multi_ix 1 1 pa A [] []",
+                           "k_child_multi_ix 1 2 pb D [] []", "k_child_multi_ix 1 3 id A [] []",
+                           "k_child_note_ux 0 1 note A [] []", "k_child_partial_ux 0 1 pb A [] [pa > 0]"}));
     const std::vector<RowMap> comments = Rows(child.Get(), 26);
     ASSERT_EQ(comments.size(), 2u);
     EXPECT_EQ(comments[0].at("comments"), "child's rows\nsecond line");
@@ -308,7 +308,7 @@ TEST_F(TablePartsOdbcTest, PrecacheReadsEachKindOnceForEveryTable)
     EXPECT_EQ(Count(trace, "Adding PrimaryKeyList (mv_src_a, k_parent) length = 2"), 1);
     EXPECT_EQ(Count(trace, "Adding PrimaryKeyList (mv_src_b, k_ref) length = 1"), 1);
     EXPECT_EQ(Count(trace, "Adding PrimaryKeyList ("), 5);
-    EXPECT_EQ(Count(trace, "Adding ForeignKeyList (mv_src_a, k_child) length = 3"), 1);
+    EXPECT_EQ(Count(trace, "Adding ForeignKeyList (mv_src_a, k_child) length = 4"), 1);
     EXPECT_EQ(Count(trace, "Adding ForeignKeyList (mv_src_b, k_ref) length = 2"), 1);
     EXPECT_EQ(Count(trace, "Adding ForeignKeyList ("), 3);
     EXPECT_EQ(Count(trace, "Adding IndexesList (mv_src_b, \xC3\x9Cn\xC3\xAF"
