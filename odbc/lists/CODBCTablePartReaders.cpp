@@ -155,6 +155,29 @@ int MakeItem(CODBCDatabaseSession* session, int kind, const std::string& catalog
 
 } // namespace
 
+const char* TablePartInfoClassName(int kind)
+{
+    switch (kind)
+    {
+    case 21:
+        return "CODBCPrimaryKeyInfo";
+    case 22:
+        return "CODBCForeignKeyInfo";
+    case 24:
+        return "CODBCUniqueConstraintsInfo";
+    case 25:
+        return "CODBCCheckConstraintsInfo";
+    case 26:
+        return "CODBCCommentsInfo";
+    case 29:
+        return "CODBCRuleBindingInfo";
+    case 30:
+        return "CODBCDefaultBindingInfo";
+    default:
+        return "CODBCIndexesInfo";
+    }
+}
+
 const TablePartReaderTraits* GetTablePartReaderTraits(int kind)
 {
     const auto found = AllTraits().find(kind);

@@ -13,6 +13,9 @@
 #include "CODBCQueryRunners.h"
 #include "CRowInfoT.h"
 
+// The class name of the row items of a kind ("CODBCPrimaryKeyInfo" ...).
+const char* TablePartInfoClassName(int kind);
+
 // One row of a table part, of kind N. Keeps the product id of its session (for the row text) and
 // no reference to the session, which holds the item in its cache.
 template <int N> class CODBCTablePartInfoT : public CExecuteDatabaseInfoT<N, CMVDBUnknownList, CDataTypeInfo>
@@ -20,6 +23,7 @@ template <int N> class CODBCTablePartInfoT : public CExecuteDatabaseInfoT<N, CMV
 public:
     explicit CODBCTablePartInfoT(CODBCDatabaseSession* session)
     {
+        MV_PROFILE_SCOPE(ScopeName(false).c_str());
         const std::string xmlName = MVDBIdentifierTypeToString(N);
         ::SetParam(this, "XMLName", &xmlName);
         this->set_DatabaseInfo(session);
@@ -42,9 +46,15 @@ public:
     }
 
 protected:
-    ~CODBCTablePartInfoT() override = default;
+    ~CODBCTablePartInfoT() override { MV_PROFILE_SCOPE(ScopeName(true).c_str()); }
 
 private:
+    static std::string ScopeName(bool destructor)
+    {
+        const std::string name = TablePartInfoClassName(N);
+        return name + (destructor ? "::~" : "::") + name;
+    }
+
     int32_t m_dbms = -1;
 };
 
