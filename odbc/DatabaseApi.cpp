@@ -262,6 +262,26 @@ SQLRETURN CDatabaseApiODBC::SQLStatistics(SQLHSTMT stmt, SQLCHAR* catalog, SQLSM
                                              tableLength, unique, reserved));
 }
 
+SQLRETURN CDatabaseApiODBC::SQLPrimaryKeys(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength,
+                                           SQLCHAR* schema, SQLSMALLINT schemaLength, SQLCHAR* table,
+                                           SQLSMALLINT tableLength)
+{
+    ODBC_CALL("SQLPrimaryKeys",
+              SQLPrimaryKeys(stmt, catalog, catalogLength, schema, schemaLength, table, tableLength));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLForeignKeys(SQLHSTMT stmt, SQLCHAR* pkCatalog, SQLSMALLINT pkCatalogLength,
+                                           SQLCHAR* pkSchema, SQLSMALLINT pkSchemaLength, SQLCHAR* pkTable,
+                                           SQLSMALLINT pkTableLength, SQLCHAR* fkCatalog,
+                                           SQLSMALLINT fkCatalogLength, SQLCHAR* fkSchema,
+                                           SQLSMALLINT fkSchemaLength, SQLCHAR* fkTable,
+                                           SQLSMALLINT fkTableLength)
+{
+    ODBC_CALL("SQLForeignKeys", SQLForeignKeys(stmt, pkCatalog, pkCatalogLength, pkSchema, pkSchemaLength,
+                                               pkTable, pkTableLength, fkCatalog, fkCatalogLength, fkSchema,
+                                               fkSchemaLength, fkTable, fkTableLength));
+}
+
 SQLRETURN CDatabaseApiODBC::SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output)
 {
     ODBC_CALL("SQLAllocHandle", SQLAllocHandle(type, input, output));

@@ -86,6 +86,8 @@ public:
                           IMVDBListT<IMVDBUnknown>** list, int32_t flags);
     // Precache marks and unsupported kinds of the table readers.
     CTableReadState& GetTableReadState() { return m_tableReadState; }
+    // The keys of the table lists cached so far (CSessionObjectCache::GetTableKeys).
+    std::set<std::string> GetCachedTableKeys() const { return m_objectCache.GetTableKeys(); }
 
 protected:
     // Cached lists go before the registry of the container, which lets the objects go.
@@ -196,6 +198,11 @@ public:
 
     // Replaces the choice of back-end by data source name; used by tests only.
     void SetApiFactoryForTests(ApiFactoryFunction factory) { m_apiFactoryForTests = std::move(factory); }
+    // Replaces where the query sets come from; used by tests only.
+    void SetQuerySetLoaderForTests(CQueryBuilder::ResourceLoader loader)
+    {
+        m_queryBuilder.SetResourceLoader(std::move(loader));
+    }
 
 protected:
     ~CODBCDatabaseSession() override;

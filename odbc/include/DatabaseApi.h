@@ -94,6 +94,18 @@ public:
     virtual int SetDbmsVersion(DB_VERSION_INFO version);
     // The kind of back-end (MVDB_API_TYPE).
     virtual int GetApiType() = 0;
+    // The key catalog calls; a back-end without them answers SQL_ERROR.
+    virtual SQLRETURN SQLPrimaryKeys(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
+                                     SQLSMALLINT)
+    {
+        return SQL_ERROR;
+    }
+    virtual SQLRETURN SQLForeignKeys(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
+                                     SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
+                                     SQLSMALLINT)
+    {
+        return SQL_ERROR;
+    }
 
     const DB_VERSION_INFO& GetDbmsVersion() const { return m_dbmsVersion; }
 
@@ -166,6 +178,13 @@ public:
     SQLRETURN SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) override;
     SQLRETURN SQLSetEnvAttr(SQLHENV env, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length) override;
     int GetApiType() override { return MVDB_API_ODBC; }
+    SQLRETURN SQLPrimaryKeys(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                             SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength) override;
+    SQLRETURN SQLForeignKeys(SQLHSTMT stmt, SQLCHAR* pkCatalog, SQLSMALLINT pkCatalogLength,
+                             SQLCHAR* pkSchema, SQLSMALLINT pkSchemaLength, SQLCHAR* pkTable,
+                             SQLSMALLINT pkTableLength, SQLCHAR* fkCatalog, SQLSMALLINT fkCatalogLength,
+                             SQLCHAR* fkSchema, SQLSMALLINT fkSchemaLength, SQLCHAR* fkTable,
+                             SQLSMALLINT fkTableLength) override;
 
     // Statement handles from SQLAllocStmt not yet passed to SQLFreeStmt.
     const std::set<SQLHSTMT>& GetOpenStatements() const { return m_statements; }

@@ -2,6 +2,7 @@
 #include "CODBCTableInfo.h"
 
 #include "CODBCColumnLists.h"
+#include "CODBCTablePartReaders.h"
 #include "DatabaseInfoXslt.h"
 #include "IMVDBIdentifierInfo.h"
 #include "IdentifierRules.h"
@@ -119,7 +120,9 @@ int CODBCTableInfo::get_Objects(int32_t kind, IMVDBListT<IMVDBUnknown>** list, c
         bool main = true;
         ::GetParam(session, "MAIN_PRECACHE_OBJECTS", &main);
         const auto& covered = state.covered[kind];
-        if (main && covered.count(MVDBTableKey(m_schema, m_name)) != 0)
+        const auto& listed = state.listed[kind];
+        if (main && (covered.count(MVDBTableKey(m_schema, m_name)) != 0 ||
+                     listed.count(CSessionObjectCache::MakeKey(4, 0, m_catalog, m_schema, m_name)) != 0))
         {
             IMVDBPtr<CMVDBUnknownList> empty(new CMVDBUnknownList());
             return empty->QueryInterface(MVDBListId<IMVDBUnknown>::Get(), reinterpret_cast<void**>(list));
@@ -167,6 +170,41 @@ int CODBCTableInfo::get_Objects(int32_t kind, IMVDBListT<IMVDBUnknown>** list, c
                     *list = cached.Detach();
             }
         }
+        else if (GetTablePartReaderTraits(kind) != nullptr && IsTablePartSplitProduct(dbms))
+        {
+            result = MVDBReadTablePart(session, kind, m_catalog, m_schema, m_name, precache);
+            found = session->GetCachedObjects(kind, catalog, schema, name, cached.GetAddressOf(), 0);
+            // A read of all tables keeps only the rows of listed tables: one never listed is read alone.
+            if (result == 0 && found == 100 && precache &&
+                state.listed[kind].count(CSessionObjectCache::MakeKey(4, 0, m_catalog, m_schema, m_name)) ==
+                    0)
+                result = MVDBReadTablePart(session, kind, m_catalog, m_schema, m_name, false);
+            if (result == 0)
+            {
+                found = session->GetCachedObjects(kind, catalog, schema, name, cached.GetAddressOf(), 0);
+                if (found == 100)
+                {
+                    // A read of all tables found nothing for this one: it has none of that kind.
+                    IMVDBPtr<CMVDBUnknownList> empty(new CMVDBUnknownList());
+                    session->AddObjectsToCache(kind, catalog, schema, name, empty.Get());
+                    found = session->GetCachedObjects(kind, catalog, schema, name, cached.GetAddressOf(), 0);
+                }
+                result = found < 0 ? found : 0;
+                if (result == 0)
+                    *list = cached.Detach();
+            }
+        }
+        else if (GetTablePartReaderTraits(kind) != nullptr)
+        {
+            result = ReadTablePartRows(kind);
+            if (result == 0 || result == 100)
+            {
+                IMVDBPtr<CMVDBUnknownList> empty(new CMVDBUnknownList());
+                session->AddObjectsToCache(kind, catalog, schema, name, empty.Get());
+                result =
+                    empty->QueryInterface(MVDBListId<IMVDBUnknown>::Get(), reinterpret_cast<void**>(list));
+            }
+        }
         else
             result = -4;
         const long elapsed = static_cast<long>(
@@ -184,6 +222,35 @@ int CODBCTableInfo::get_Objects(int32_t kind, IMVDBListT<IMVDBUnknown>** list, c
     }
     SetReadStructureStatus(kind, result);
     return result;
+}
+
+int CODBCTableInfo::ReadTablePartRows(int32_t kind)
+{
+    CODBCDatabaseSession* session = Session();
+    if (session == nullptr)
+        return -1;
+    const std::list<std::string> names = TablePartRowQueryColumnNames(kind, session->GetDbmsVersion());
+    switch (kind)
+    {
+    case 21:
+        return ReadObjects<CODBCPrimaryKeyQuery>(kind, names);
+    case 22:
+        return ReadObjects<CODBCForeignKeyQuery>(kind, names);
+    case 24:
+        return ReadObjects<CODBCUniqueConstraintQuery>(kind, names);
+    case 25:
+        return ReadObjects<CODBCCheckConstraintQuery>(kind, names);
+    case 26:
+        return ReadObjects<CODBCCommentQuery>(kind, names);
+    case 29:
+        return ReadObjects<CODBCRuleBindingQuery>(kind, names);
+    case 30:
+        return ReadObjects<CODBCDefaultBindingQuery>(kind, names);
+    case 32:
+        return ReadObjects<CODBCIndexQuery>(kind, names);
+    default:
+        return -4;
+    }
 }
 
 std::string CODBCTableInfo::EscapeXmlParamText(const std::string& text)
@@ -237,9 +304,20 @@ int CODBCTableInfo::CreateObjects(int32_t kind, const char* xmlText)
         if (session->GetDbmsVersion().primary.DbmsType == MVDB_DB_MSSQL && (kind == 29 || kind == 30))
         {
             const std::string marker = kind == 29 ? "__rule_end_del__" : "__default_end_del__";
+            // Line breaks come raw from a row query and as character references from a row item.
             std::string replaced;
-            for (const char c : rows)
-                replaced += c == '\n' ? marker : std::string(1, c);
+            for (size_t at = 0; at < rows.size(); ++at)
+            {
+                if (rows[at] == '\n')
+                    replaced += marker;
+                else if (rows.compare(at, 5, "&#10;") == 0)
+                {
+                    replaced += marker;
+                    at += 4;
+                }
+                else
+                    replaced += rows[at];
+            }
             rows = replaced;
         }
         int32_t id = 0;

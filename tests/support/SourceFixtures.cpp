@@ -35,10 +35,41 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "CREATE TABLE mv_src_b.t_other (id bigserial, ref integer NOT NULL)",
             "CREATE TABLE mv_src_b.\"\xC3\x9Cn\xC3\xAF"
             "code\" (a integer DEFAULT 7)",
-            "COMMENT ON SCHEMA mv_src_b IS 'fixture 1'",
+            // Keys, indexes, constraints and comments.
+            "CREATE TABLE mv_src_a.k_parent (a integer, b varchar(10), label text NOT NULL,"
+            " price numeric(8,2) CHECK (price >= 0),"
+            " CONSTRAINT k_parent_pk PRIMARY KEY (a, b), CONSTRAINT k_parent_label_uq UNIQUE (label),"
+            " CONSTRAINT k_parent_ab_uq UNIQUE (b, a), CONSTRAINT k_parent_order CHECK (a < 1000 AND b <> "
+            "''))",
+            "CREATE TABLE mv_src_a.k_child (id integer PRIMARY KEY, pa integer, pb varchar(10), up integer,"
+            " note text,"
+            " CONSTRAINT k_child_parent_fk FOREIGN KEY (pa, pb) REFERENCES mv_src_a.k_parent (a, b)"
+            " ON DELETE CASCADE ON UPDATE CASCADE,"
+            " CONSTRAINT k_child_up_fk FOREIGN KEY (up) REFERENCES mv_src_a.k_child (id) ON DELETE SET NULL"
+            " DEFERRABLE INITIALLY DEFERRED)",
+            "CREATE INDEX k_child_expr_ix ON mv_src_a.k_child (lower(note), id DESC)",
+            "CREATE UNIQUE INDEX k_child_partial_ux ON mv_src_a.k_child (pb) WHERE pa > 0",
+            "CREATE INDEX k_child_multi_ix ON mv_src_a.k_child (pa, pb DESC, id)",
+            // A key may reference a unique index that no constraint owns.
+            "CREATE UNIQUE INDEX k_child_note_ux ON mv_src_a.k_child (note)",
+            "ALTER TABLE mv_src_a.k_child ADD COLUMN other_note text REFERENCES mv_src_a.k_child (note)",
+            "COMMENT ON TABLE mv_src_a.k_child IS 'child''s rows\nsecond line'",
+            "COMMENT ON COLUMN mv_src_a.k_child.note IS 'it''s a note'",
+            // A comment longer than any fixed buffer.
+            "COMMENT ON COLUMN mv_src_a.k_parent.label IS '" + std::string(3000, 'L') + "'",
+            "CREATE TABLE mv_src_b.k_ref (id integer PRIMARY KEY, oa integer, ob varchar(10),"
+            " CONSTRAINT k_ref_parent_fk FOREIGN KEY (oa, ob) REFERENCES mv_src_a.k_parent (a, b)"
+            " ON UPDATE SET NULL ON DELETE RESTRICT)",
+            "ALTER TABLE mv_src_a.\"with space\" ADD CONSTRAINT \"with space fk\" FOREIGN KEY (x)"
+            " REFERENCES mv_src_a.\"O'Brien \"\"W\xC3\xA9ird\"\"\" (id)",
+            "CREATE INDEX \"\xC3\xBCx\" ON mv_src_b.\"\xC3\x9Cn\xC3\xAF"
+            "code\" (a)",
+            "COMMENT ON COLUMN mv_src_a.\"O'Brien \"\"W\xC3\xA9ird\"\"\".name IS 'O''Brien''s\nname'",
+            "COMMENT ON SCHEMA mv_src_b IS 'fixture 4'",
         };
     if (dsn == "mv_mysql")
         return {
+            "SET FOREIGN_KEY_CHECKS = 0",
             "DROP VIEW IF EXISTS fx_view",
             "DROP TABLE IF EXISTS fx_types, fx_big, `fx O'Brien \"W\xC3\xA9ird\"`, `fx with space`",
             "CREATE TABLE fx_types (id int AUTO_INCREMENT PRIMARY KEY, c_char char(10),"
@@ -51,7 +82,21 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "CREATE TABLE `fx O'Brien \"W\xC3\xA9ird\"` (id int PRIMARY KEY, name text)",
             "CREATE TABLE `fx with space` (x int DEFAULT 0)",
             "CREATE VIEW fx_view AS SELECT id FROM fx_types",
-            "ALTER TABLE fx_types COMMENT = 'fixture 1'",
+            "DROP TABLE IF EXISTS fx_child, fx_parent",
+            "CREATE TABLE fx_parent (a int, b varchar(10), label varchar(20) NOT NULL,"
+            " price decimal(8,2) CHECK (price >= 0), PRIMARY KEY (a, b), CONSTRAINT fx_parent_label_uq "
+            "UNIQUE (label),"
+            " CONSTRAINT fx_parent_order CHECK (a < 1000 AND b <> '')) COMMENT 'parent''s rows'",
+            "CREATE TABLE fx_child (id int PRIMARY KEY, pa int, pb varchar(10), up int,"
+            " note varchar(100) COMMENT 'it''s a note\nsecond line',"
+            " CONSTRAINT fx_child_parent_fk FOREIGN KEY (pa, pb) REFERENCES fx_parent (a, b)"
+            " ON DELETE CASCADE ON UPDATE CASCADE,"
+            " CONSTRAINT fx_child_up_fk FOREIGN KEY (up) REFERENCES fx_child (id) ON DELETE SET NULL,"
+            " INDEX fx_child_multi_ix (pa, pb DESC, id), UNIQUE INDEX fx_child_ux (note))",
+            "ALTER TABLE `fx with space` ADD CONSTRAINT `fx with space fk` FOREIGN KEY (x)"
+            " REFERENCES `fx O'Brien \"W\xC3\xA9ird\"` (id)",
+            "SET FOREIGN_KEY_CHECKS = 1",
+            "ALTER TABLE fx_types COMMENT = 'fixture 4'",
         };
     if (dsn == "mv_sqlite")
         return {
@@ -59,12 +104,24 @@ std::vector<std::string> SourceFixtureStatements(const std::string& dsn)
             "DROP TABLE IF EXISTS fx_types",
             "DROP TABLE IF EXISTS \"fx O'Brien \"\"W\xC3\xA9ird\"\"\"",
             "DROP TABLE IF EXISTS \"fx with space\"",
-            "CREATE TABLE fx_types (/* fixture 1 */ id integer PRIMARY KEY AUTOINCREMENT, c_varchar "
+            "DROP TABLE IF EXISTS fx_child",
+            "DROP TABLE IF EXISTS fx_parent",
+            "CREATE TABLE fx_types (/* fixture 4 */ id integer PRIMARY KEY AUTOINCREMENT, c_varchar "
             "varchar(20) DEFAULT "
             "'abc',"
             " c_num numeric(10,2), c_int int NOT NULL DEFAULT 5, c_text text, c_date date, c_blob blob)",
             "CREATE TABLE \"fx O'Brien \"\"W\xC3\xA9ird\"\"\" (id integer PRIMARY KEY, name text)",
-            "CREATE TABLE \"fx with space\" (x int DEFAULT 0)",
+            "CREATE TABLE \"fx with space\" (x int DEFAULT 0 REFERENCES \"fx O'Brien \"\"W\xC3\xA9ird\"\"\" "
+            "(id))",
+            "CREATE INDEX \"fx sp\xC3\xA4"
+            "ce ix\" ON \"fx with space\" (x DESC)",
+            "CREATE TABLE fx_parent (a int, b varchar(10), label text NOT NULL UNIQUE, PRIMARY KEY (a, b))",
+            "CREATE TABLE fx_child (id integer PRIMARY KEY, pa int, pb varchar(10), up int REFERENCES "
+            "fx_child (id)"
+            " ON DELETE SET NULL, FOREIGN KEY (pa, pb) REFERENCES fx_parent (a, b) ON DELETE CASCADE ON "
+            "UPDATE CASCADE)",
+            "CREATE INDEX fx_child_multi_ix ON fx_child (pa, pb DESC, id)",
+            "CREATE UNIQUE INDEX fx_child_ux ON fx_child (pb)",
             "CREATE VIEW fx_view AS SELECT id FROM fx_types",
         };
     return {};
@@ -74,17 +131,21 @@ std::vector<std::string> SourceFixtureTables(const std::string& dsn)
 {
     if (dsn == "mv_pg")
         return {"mv_src_a.O'Brien \"W\xC3\xA9ird\"",
+                "mv_src_a.k_child",
+                "mv_src_a.k_parent",
                 "mv_src_a.t_big",
                 "mv_src_a.t_serial",
                 "mv_src_a.t_types",
                 "mv_src_a.with space",
+                "mv_src_b.k_ref",
                 "mv_src_b.t_other",
                 "mv_src_b.\xC3\x9Cn\xC3\xAF"
                 "code"};
     if (dsn == "mv_mysql")
-        return {"fx O'Brien \"W\xC3\xA9ird\"", "fx with space", "fx_big", "fx_types"};
+        return {
+            "fx O'Brien \"W\xC3\xA9ird\"", "fx with space", "fx_big", "fx_child", "fx_parent", "fx_types"};
     if (dsn == "mv_sqlite")
-        return {"fx O'Brien \"W\xC3\xA9ird\"", "fx with space", "fx_types"};
+        return {"fx O'Brien \"W\xC3\xA9ird\"", "fx with space", "fx_child", "fx_parent", "fx_types"};
     return {};
 }
 
@@ -96,7 +157,7 @@ struct FixtureGuard
 {
     const char* lock;
     const char* unlock;
-    const char* marker; // a query whose first value holds "fixture 1" once the fixture stands
+    const char* marker; // a query whose first value holds "fixture 4" once the fixture stands
 };
 
 FixtureGuard GuardOf(const std::string& dsn)
@@ -134,7 +195,7 @@ std::string EnsureSourceFixture(const std::string& dsn)
     {
         std::string marker;
         const bool standing = connection.QueryValue(guard.marker, marker).empty() &&
-                              marker.find("fixture 1") != std::string::npos;
+                              marker.find("fixture 4") != std::string::npos;
         for (const std::string& sql : standing ? std::vector<std::string>() : SourceFixtureStatements(dsn))
         {
             failure = connection.Execute(sql);

@@ -35,6 +35,10 @@ public:
     // created, 100 no row, else the failure of the query.
     template <class Q> int ReadObjects(int32_t kind, const std::list<std::string>& columnNames);
 
+    // Reads a key, index, constraint, comment or binding kind with its row query into script
+    // objects: 0, 100 (no row), else the failure.
+    int ReadTablePartRows(int32_t kind);
+
     // Escaping of stylesheet parameter texts.
     static std::string EscapeXmlParamText(const std::string& text);
 

@@ -18,6 +18,8 @@ struct CTableReadState
     std::set<int32_t> precached;
     std::map<int32_t, std::set<std::string>> covered;
     std::map<int32_t, int> notSupported;
+    // Per kind read for all tables: the tables listed when it ran (keys of GetTableKeys).
+    std::map<int32_t, std::set<std::string>> listed;
 };
 
 class CSessionObjectCache
@@ -45,10 +47,13 @@ public:
     // Releases every cached list.
     void Clear();
     size_t GetListCount() const { return m_lists.size(); }
+    // The keys (MakeKey with case 4 and kind 0) of every table list cached so far.
+    const std::set<std::string>& GetTableKeys() const { return m_tableKeys; }
 
 private:
     std::map<std::string, IMVDBPtr<IMVDBListT<IMVDBUnknown>>> m_lists;
     std::map<std::string, int32_t> m_listRegistry;
+    std::set<std::string> m_tableKeys;
     std::map<std::string, std::string> m_targets;
     std::map<std::string, int32_t> m_targetRegistry;
     std::map<std::string, std::string> m_types;

@@ -341,7 +341,7 @@ TEST_F(TableColumnsOdbcTest, PrecacheServesEveryTableWithOneQueryPerKind)
     Connect("mv_pg", true);
     std::vector<IMVDBPtr<IMVDBTableInfo>> tables;
     ListTables("mv_src_%", "%", &tables);
-    ASSERT_EQ(tables.size(), 7u);
+    ASSERT_EQ(tables.size(), MvTest::SourceFixtureTables("mv_pg").size());
     std::vector<std::map<std::string, ReadColumn>> precached;
     for (auto& table : tables)
         precached.push_back(Columns(table.Get()));
