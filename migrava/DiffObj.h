@@ -48,7 +48,7 @@ public:
     IMVDBObjectInfo* GetSecond() const { return m_second.Get(); }
 
 private:
-    Migrava* m_owner;
+    [[maybe_unused]] Migrava* m_owner; // the run that asked for the comparison
     std::string m_diffText;
     int m_kind = -1;
     std::set<int> m_firstLines;

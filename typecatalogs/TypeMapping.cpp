@@ -391,7 +391,8 @@ std::string FormatTypeWithParams(DB_VERSION_INFO key, const std::string& typeNam
         }
         else if (typeName == "DEC" && s < 0)
         {
-            p -= s;
+            // The digits before the point grow by the negative scale, up to the largest precision.
+            p = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(p) - s, INT32_MAX));
             s = 0;
         }
     }

@@ -58,6 +58,8 @@ TEST(FormatTypeWithParams, FillsThePatternWithinTheRecordLimits)
         {10, -1, "TIMESTAMP", 0, 0, 0, 0, 3, 0, 6, "SCALE", "TIMESTAMP(4)"},
         {10, -1, "TIMESTAMP", 0, 0, 0, 0, 0, 0, 6, "SCALE", "TIMESTAMP(6)"},
         {10, -1, "DEC", 0, 38, 5, 38, -2, -10, 38, "LEADING PRECISION,SCALE", "DEC(7,0)"},
+        {10, -1, "DEC", 0, 38, 2147483000, INT32_MAX, -1000, INT32_MIN, 38, "LEADING PRECISION,SCALE",
+         "DEC(2147483647,0)"},
         {3, 1, "FLOAT", 15, 48, 0, 0, 0, 0, 0, "PRECISION", "FLOAT"},
         {3, 0, "FLOAT", 15, 48, 0, 0, 0, 0, 0, "PRECISION", "FLOAT(15)"},
         {7, -1, "NUMERIC", 10, 1000, 0, 0, 2, 0, 1000, "PRECISION;SCALE;LENGTH", "NUMERIC(10)"},
