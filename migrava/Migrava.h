@@ -119,6 +119,10 @@ public:
     int CreateConverter(const char* text);
     int CreateDataExporter();
     int RunObjectLoop(int passLimit);
+    // The object's qualified target name: "schema.name" normalised by the session, or the name
+    // alone without a schema. The IMigrava form takes the kind from the object's "XMLName".
+    std::string GetObjectFullName(int kind, const std::string& schema, const std::string& name);
+    std::string GetObjectFullName(int kind, IMVDBObjectInfo* object);
     // The C# and Java helper sources of a converted application, written into the output folder
     // when the products ask for them; -1 when a file cannot be written.
     int WriteHelperSources(int sourceId, int targetId, const std::string& targetDb,
