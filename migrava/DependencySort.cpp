@@ -49,8 +49,8 @@ IMVDBPtr<IMVDBObjectInfo> ParentOf(IMVDBObjectInfo* object)
 {
     IMVDBPtr<IMVDBObjectInfo> info;
     IMVDBUnknown* parent = nullptr;
-    if (object->HasOption("Parent") && ::GetParam<IMVDBObjectInfo, IMVDBUnknown*>(object, "Parent", &parent) &&
-        parent != nullptr)
+    if (object->HasOption("Parent") &&
+        ::GetParam<IMVDBObjectInfo, IMVDBUnknown*>(object, "Parent", &parent) && parent != nullptr)
         parent->QueryInterface(IMVDBObjectInfo::GetIDI(), info.GetVoidAddressOf());
     return info;
 }
@@ -146,8 +146,9 @@ public:
                 {
                     if (m_break != frame.object)
                     {
-                        WriteStatus(frame.object, kUnsorted,
-                                    "\nCheckDependencies SetParam(OPT_SortStatus=CHY_UNSORTED_ITEM) FAILED\n");
+                        WriteStatus(
+                            frame.object, kUnsorted,
+                            "\nCheckDependencies SetParam(OPT_SortStatus=CHY_UNSORTED_ITEM) FAILED\n");
                         frames.pop_back();
                         childResult = false;
                         haveChild = !frames.empty();
@@ -156,7 +157,8 @@ public:
                         continue;
                     }
                     if (GetDependParent(child) == frame.owner &&
-                        std::find(frame.deferred.begin(), frame.deferred.end(), child) == frame.deferred.end())
+                        std::find(frame.deferred.begin(), frame.deferred.end(), child) ==
+                            frame.deferred.end())
                         frame.deferred.push_back(child);
                 }
             }
@@ -283,17 +285,16 @@ MVDBObjectInfoList SortByDepend(const MVDBObjectInfoList& list)
     MV_PROFILE_SCOPE("Migrava::SortByDepend");
     MVDBObjectInfoList output;
     DependWalk walk(list, output);
+    std::unordered_set<IMVDBObjectInfo*> earlier;
     for (size_t i = 0; i < list.size(); ++i)
     {
         IMVDBObjectInfo* object = list[i].Get();
+        const bool named = !earlier.insert(object).second;
         if (ReadStatus(object, "SortByDepend") == kSorted)
         {
-            for (size_t j = 0; j < i; ++j)
-                if (list[j].Get() == object)
-                {
-                    output.push_back(list[i]);
-                    break;
-                }
+            // Placed by an earlier walk: only a second entry of the list repeats it.
+            if (named)
+                output.push_back(list[i]);
             continue;
         }
         std::vector<StackEntry> stack{{object, -1}};
@@ -310,7 +311,8 @@ namespace
 class TablePasses
 {
 public:
-    TablePasses(const MVDBObjectInfoList& input, MVDBObjectInfoList& output) : m_members(input), m_output(output)
+    TablePasses(const MVDBObjectInfoList& input, MVDBObjectInfoList& output)
+        : m_members(input), m_output(output)
     {
     }
 

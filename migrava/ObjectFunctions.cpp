@@ -151,8 +151,7 @@ void GetTargetOwnerQualifiedName(const std::string& owner, const std::string& na
     schemaOut.clear();
     nameOut.clear();
     SplitQualifiedName(name, schemaOut, nameOut, target);
-    if (schemaOut.empty() && !owner.empty() &&
-        (id == 1 || id == 0 || id == 30 || id == 10 || sqlServerLike))
+    if (schemaOut.empty() && !owner.empty() && (id == 1 || id == 0 || id == 30 || id == 10 || sqlServerLike))
         schemaOut = sqlServerLike ? ownerText : UpperCaseText(ownerText);
 }
 

@@ -42,8 +42,9 @@ std::string NormalizedObjectFullName(IMVDBDatabaseInfo2* database, int kind, con
         database->QueryInterface(IMVDBIdentifierInfo::GetIDI(), info.GetVoidAddressOf());
     auto prepare = [&](const std::string& text, int textKind)
     {
-        return normalizer != nullptr ? normalizer->PrepareSingleObjectName(text, textKind, info.Get(), kPrepareCheckCase)
-                                     : text;
+        return normalizer != nullptr
+                   ? normalizer->PrepareSingleObjectName(text, textKind, info.Get(), kPrepareCheckCase)
+                   : text;
     };
     const std::string normalizedSchema = schema.empty() ? std::string() : prepare(schema, 33);
     const std::string normalizedName = prepare(name, kind);

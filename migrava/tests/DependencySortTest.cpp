@@ -17,7 +17,8 @@ class DependencySortTest : public ::testing::Test
 {
 protected:
     // Objects are created in call order, so ObjectIDs ascend with it.
-    IMVDBObjectInfo* Make(const std::string& name, const std::string& kind = "View", IMVDBObjectInfo* parent = nullptr)
+    IMVDBObjectInfo* Make(const std::string& name, const std::string& kind = "View",
+                          IMVDBObjectInfo* parent = nullptr)
     {
         IMVDBPtr<IMVDBObjectInfo> object;
         EXPECT_EQ(database->create_new_object(object.GetAddressOf(), kind == "Table" ? 0 : 28), 0);

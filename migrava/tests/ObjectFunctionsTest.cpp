@@ -79,9 +79,9 @@ TEST(ObjectFunctions, KindSupportFollowsTheProduct)
         bool supported;
     };
     const Case cases[] = {
-        {3, 2, 9, true},   {3, 2, 8, false}, {3, 2, -1, true}, {3, 1, -1, true},  {3, 7, -1, false},
-        {5, 7, -1, true},  {5, 2, 11, true}, {5, 3, -1, false}, {5, 12, -1, false}, {10, 2, -1, true},
-        {11, 2, -1, true}, {10, 3, -1, false}, {11, 7, -1, false}, {0, 12, -1, true}, {6, 36, -1, true},
+        {3, 2, 9, true},   {3, 2, 8, false},   {3, 2, -1, true},   {3, 1, -1, true},   {3, 7, -1, false},
+        {5, 7, -1, true},  {5, 2, 11, true},   {5, 3, -1, false},  {5, 12, -1, false}, {10, 2, -1, true},
+        {11, 2, -1, true}, {10, 3, -1, false}, {11, 7, -1, false}, {0, 12, -1, true},  {6, 36, -1, true},
     };
     for (const Case& c : cases)
     {
@@ -126,10 +126,10 @@ TEST(ObjectFunctions, TargetOwnerQualifiedNames)
         const char* object;
     };
     const Case cases[] = {
-        {"SA", "orders", 2, "dbo", "orders"},     {"sa", "orders", 3, "dbo", "orders"},
-        {"scott", "emp", 1, "SCOTT", "emp"},      {"scott", "emp", 7, "", "emp"},
-        {"sa", "orders", 1, "SA", "orders"},      {"", "emp", 1, "", "emp"},
-        {"scott", "hr.emp", 1, "hr", "emp"},      {"joe", "x", 2, "joe", "x"},
+        {"SA", "orders", 2, "dbo", "orders"},          {"sa", "orders", 3, "dbo", "orders"},
+        {"scott", "emp", 1, "SCOTT", "emp"},           {"scott", "emp", 7, "", "emp"},
+        {"sa", "orders", 1, "SA", "orders"},           {"", "emp", 1, "", "emp"},
+        {"scott", "hr.emp", 1, "hr", "emp"},           {"joe", "x", 2, "joe", "x"},
         {"\xc3\xa9mile", "t", 0, "\xc3\x89MILE", "t"},
     };
     for (const Case& c : cases)

@@ -33,8 +33,9 @@ Mapped Map(int source, int target, Column c)
     bool lengthSet = true, leadingSet = true, scaleSet = true;
     Mapped m;
     m.internal = -2;
-    m.text = GetColumnTargetType(Product(source, 12), Product(target, 12), c.name, c.length, lengthSet, c.leading,
-                                 leadingSet, c.scale, scaleSet, c.identity, c.odbcType, &m.internal);
+    m.text =
+        GetColumnTargetType(Product(source, 12), Product(target, 12), c.name, c.length, lengthSet, c.leading,
+                            leadingSet, c.scale, scaleSet, c.identity, c.odbcType, &m.internal);
     m.typeName = c.name;
     m.length = c.length;
     m.scale = c.scale;
