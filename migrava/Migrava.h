@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CMVDBDatabaseInfo.h"
+#include "DependencySort.h"
 #include "IMVDBDatabaseSession.h"
 #include "IMigrava.h"
 #include "ILog.h"
@@ -123,6 +124,9 @@ public:
     // alone without a schema. The IMigrava form takes the kind from the object's "XMLName".
     std::string GetObjectFullName(int kind, const std::string& schema, const std::string& name);
     std::string GetObjectFullName(int kind, IMVDBObjectInfo* object);
+    // Appends the DDL section text of the objects [first, last) (see AppendObjectScripts); 0.
+    int ExportObject(std::string& text, MVDBObjectInfoList::const_iterator first,
+                     MVDBObjectInfoList::const_iterator last);
     // The C# and Java helper sources of a converted application, written into the output folder
     // when the products ask for them; -1 when a file cannot be written.
     int WriteHelperSources(int sourceId, int targetId, const std::string& targetDb,

@@ -10,6 +10,9 @@
 #include "ObjectKinds.h"
 #include "ObjectTexts.h"
 
+#include <cstring>
+#include <stdexcept>
+
 namespace
 {
 
@@ -96,4 +99,19 @@ std::string Migrava::GetObjectFullName(IMVDBObjectInfo* object)
     ::GetParam<IMVDBObjectInfo, std::string>(object, "XMLName", &xmlName);
     const int kind = MVDBIdentifierStringToType(xmlName.c_str());
     return GetObjectFullName(kind < 0 ? 0 : kind, object);
+}
+
+std::string GetXMLAttribute(IMVDBObjectInfo* object, const char* name)
+{
+    MV_PROFILE_SCOPE("GetXMLAttribute");
+    unsigned length = 0;
+    const int found = object->GetAttribute(name, nullptr, 0, &length);
+    if (found == 100)
+        return std::string();
+    if (found < 0)
+        throw std::invalid_argument("attribute length");
+    std::string value(length + 1, '\0');
+    object->GetAttribute(name, &value[0], static_cast<unsigned>(value.size()), &length);
+    value.resize(std::strlen(value.c_str()));
+    return value;
 }

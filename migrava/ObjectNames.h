@@ -22,3 +22,7 @@ bool GetDDLFileOriginalParam(IMVDBObjectInfo* object, std::string& value);
 // Trace and set them: 0, or -1 when the object takes no parameters.
 int SetDDLFileParam(IMVDBObjectInfo* object, const std::string& value);
 int SetDDLFileOriginalParam(IMVDBObjectInfo* object, const std::string& value);
+
+// The object's XML attribute of that name; empty when it has none. std::invalid_argument when
+// the object reports an impossible length.
+std::string GetXMLAttribute(IMVDBObjectInfo* object, const char* name);
