@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,11 @@ public:
     // alone without a schema. The IMigrava form takes the kind from the object's "XMLName".
     std::string GetObjectFullName(int kind, const std::string& schema, const std::string& name);
     std::string GetObjectFullName(int kind, IMVDBObjectInfo* object);
+    // Reads one kind of structure for every table of the list (see TableStructure.h).
+    int ReadTableObjectStructure(IMVDBListT<IMVDBUnknown>* list, bool unknownList, int kind,
+                                 std::string* status);
+    // The kinds a structure read found unsupported by the source.
+    const std::set<int>& GetNotSupportedKinds() const { return m_notSupportedKinds; }
     // Appends the DDL section text of the objects [first, last) (see AppendObjectScripts); 0.
     int ExportObject(std::string& text, MVDBObjectInfoList::const_iterator first,
                      MVDBObjectInfoList::const_iterator last);
@@ -362,6 +368,7 @@ private:
     StopEvent m_stopEvent;
     std::unique_ptr<Mve::MVControlChannel> m_controlChannel;
 
+    std::set<int> m_notSupportedKinds;
     int m_selectedTableCount = 0;
     time_t m_startTime = 0;
     int m_conversionPass = 0;
