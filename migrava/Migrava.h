@@ -128,6 +128,8 @@ public:
     // Reads one kind of structure for every table of the list (see TableStructure.h).
     int ReadTableObjectStructure(IMVDBListT<IMVDBUnknown>* list, bool unknownList, int kind,
                                  std::string* status);
+    // Reads every kind of structure of the tables with the progress lines of the log.
+    void ReadTableObjects(IMVDBListT<IMVDBUnknown>* list, bool unknownList);
     // The kinds a structure read found unsupported by the source.
     const std::set<int>& GetNotSupportedKinds() const { return m_notSupportedKinds; }
     // Appends the DDL section text of the objects [first, last) (see AppendObjectScripts); 0.
