@@ -177,12 +177,6 @@ std::string Migrava::GetOutTableName(IMVDBObjectInfo*, int, bool)
     return std::string();
 }
 
-std::string Migrava::GetObjectFullName(IMVDBObjectInfo*)
-{
-    TraceNotBuilt("Migrava::GetObjectFullName");
-    return std::string();
-}
-
 int Migrava::CreatePriKeyScriptBuild(IMVDBObjectInfo*, const char*)
 {
     return TraceNotBuilt("Migrava::CreatePriKeyScriptBuild");

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CMVDBDatabaseInfo.h"
+#include "DependencySort.h"
 #include "IMVDBDatabaseSession.h"
 #include "IMigrava.h"
 #include "ILog.h"
@@ -119,6 +121,20 @@ public:
     int CreateConverter(const char* text);
     int CreateDataExporter();
     int RunObjectLoop(int passLimit);
+    // The object's qualified target name: "schema.name" normalised by the session, or the name
+    // alone without a schema. The IMigrava form takes the kind from the object's "XMLName".
+    std::string GetObjectFullName(int kind, const std::string& schema, const std::string& name);
+    std::string GetObjectFullName(int kind, IMVDBObjectInfo* object);
+    // Reads one kind of structure for every table of the list (see TableStructure.h).
+    int ReadTableObjectStructure(IMVDBListT<IMVDBUnknown>* list, bool unknownList, int kind,
+                                 std::string* status);
+    // Reads every kind of structure of the tables with the progress lines of the log.
+    void ReadTableObjects(IMVDBListT<IMVDBUnknown>* list, bool unknownList);
+    // The kinds a structure read found unsupported by the source.
+    const std::set<int>& GetNotSupportedKinds() const { return m_notSupportedKinds; }
+    // Appends the DDL section text of the objects [first, last) (see AppendObjectScripts); 0.
+    int ExportObject(std::string& text, MVDBObjectInfoList::const_iterator first,
+                     MVDBObjectInfoList::const_iterator last);
     // The C# and Java helper sources of a converted application, written into the output folder
     // when the products ask for them; -1 when a file cannot be written.
     int WriteHelperSources(int sourceId, int targetId, const std::string& targetDb,
@@ -354,6 +370,7 @@ private:
     StopEvent m_stopEvent;
     std::unique_ptr<Mve::MVControlChannel> m_controlChannel;
 
+    std::set<int> m_notSupportedKinds;
     int m_selectedTableCount = 0;
     time_t m_startTime = 0;
     int m_conversionPass = 0;

@@ -1,0 +1,28 @@
+// Target names of objects and the output-file parameters of an object.
+#pragma once
+
+#include <string>
+
+class IMVDBDatabaseInfo2;
+class IMVDBObjectInfo;
+
+// "schema.name" with both parts normalised by the database's name normaliser (the schema as
+// kind 33), or the normalised name alone when the schema is empty. Without a normaliser the
+// parts stay as given.
+std::string NormalizedObjectFullName(IMVDBDatabaseInfo2* database, int kind, const std::string& schema,
+                                     const std::string& name);
+
+// prefix + base + "." + extension, in double quotes when it holds a blank after its first
+// character.
+std::string EncloseObject(const std::string& prefix, const std::string& base, const std::string& extension);
+
+// Read "DDLFile" / "DDLFileOriginal" and trace the value read; false when there is none.
+bool GetDDLFileParam(IMVDBObjectInfo* object, std::string& value);
+bool GetDDLFileOriginalParam(IMVDBObjectInfo* object, std::string& value);
+// Trace and set them: 0, or -1 when the object takes no parameters.
+int SetDDLFileParam(IMVDBObjectInfo* object, const std::string& value);
+int SetDDLFileOriginalParam(IMVDBObjectInfo* object, const std::string& value);
+
+// The object's XML attribute of that name; empty when it has none. std::invalid_argument when
+// the object reports an impossible length.
+std::string GetXMLAttribute(IMVDBObjectInfo* object, const char* name);
