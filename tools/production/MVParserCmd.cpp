@@ -1,12 +1,15 @@
 // MVParser: parses one text in a process of its own. The parser library runs it for large texts:
 // options on the command line, the text on standard input, the result on standard output and the
 // error records on standard error.
+#include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
 
 #include "CMVDBSQLParser.h"
 #include "ChildProgram.h"
+#include "MVParserTrace.h"
 
 namespace po = boost::program_options;
 
@@ -142,6 +145,23 @@ public:
         parser->m_Extension.Reset(query);
         lexer->m_Extension.output.clear();
         int r = 0;
+        // The grammar's error reports would mix with the records on standard error (a token may
+        // hold "@<"): they go nowhere while the text is parsed.
+        const int records = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        auto restore = [&]
+        {
+            std::fflush(stderr);
+            if (records >= 0)
+            {
+                ::dup2(records, STDERR_FILENO);
+                ::close(records);
+            }
+            if (null >= 0)
+                ::close(null);
+        };
         try
         {
             lexer->SetInput(query, dbms);
@@ -149,9 +169,11 @@ public:
         }
         catch (const std::exception&)
         {
+            restore();
             std::printf("FAILED: %s\n", "Exception in yyparse");
             return -1;
         }
+        restore();
         const std::string errors = SerializeErrors(parser->m_Extension.unexpected);
         if (r == 0)
         {
@@ -188,6 +210,8 @@ public:
 
 int main(int argc, char** argv)
 {
+    // Standard error carries the error records only: the grammar's reports are not written.
+    MVParserTrace::SetSink([](const std::string&) {});
     const po::options_description options = BuildOptions();
     po::variables_map vm;
     const bool parsed = MVChild::ParseArguments(argc, argv, options, vm, "CFGNAME");
