@@ -766,7 +766,8 @@ int CMVDBSQLParser::RunParserProgram(bool showErrors)
                 : out;
         return 1;
     }
-    if (m_childFailure.empty() && out.empty())
+    // A tree is never empty; colouring and comment records may be.
+    if (m_childFailure.empty() && out.empty() && !m_coloring && !m_block)
         m_childFailure = "MVParser gave an empty result";
     if (!m_childFailure.empty())
     {

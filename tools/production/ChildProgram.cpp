@@ -17,6 +17,48 @@ namespace
 std::string g_programName;
 }
 
+po::options_description ParserOptions()
+{
+    po::options_description options("Allowed options", 80, 40);
+    options.add_options()                                                                                //
+        ("HELP", "Produce help message.")                                                                //
+        ("DBNAME", po::value<std::string>()->required(), "Database name. Argument is mandatory.")        //
+        ("DBTYPE", po::value<int>()->required(), "Database type. Argument is mandatory.")                //
+        ("SHOWERR", po::value<bool>()->default_value(true)->implicit_value(true), "Show errors.")        //
+        ("COLORING", po::value<bool>()->default_value(true)->implicit_value(true), "Need coloring.")     //
+        ("COMMENT", po::value<bool>()->default_value(true)->implicit_value(true), "Comment block find.") //
+        ("PARSER_PR4GL", po::value<bool>()->default_value(true), "Parser Progress4GL.")                  //
+        ("MSSQL_QID", po::value<bool>()->default_value(true), "MSSQL quoted identifier.")                //
+        ("PATTERNVER", po::value<bool>()->default_value(false), "Pattern version.")                      //
+        ("CHAR", po::value<int>()->default_value(0), "Char position.")                                   //
+        ("SSTATE", po::value<int>()->default_value(0), "Start state.")                                   //
+        ("LBRACKETS", po::value<int>()->default_value(0), "Left brackets count.")                        //
+        ("CURCOLOR", po::value<int>()->default_value(0), "Current color.")                               //
+        ("LLINE", po::value<int>()->default_value(0), "Last line position.")                             //
+        ("PRCHAR", po::value<int>()->default_value(0), "Previous char position.")                        //
+        ("DEFINES", po::value<std::string>(), "Pascal defines.")                                         //
+        ("CFGNAME", po::value<std::string>()->default_value("MVParserCmd.cfg"), "Config file name.")     //
+        ("CMPFNAME", po::value<std::string>(), "CMP file name.")                                         //
+        ("QUERYSIZE", po::value<int>(), "Query size.")                                                   //
+        ("APISOURCEDB", po::value<std::string>(), "API source DB.")                                      //
+        ("MVPCMD_OPT_PARSE_DIRECTIVES", po::value<bool>(), "Parse CPP directives.");
+    return options;
+}
+
+po::options_description TranslatorOptions()
+{
+    po::options_description options("Allowed options", 80, 40);
+    options.add_options()                                          //
+        ("HELP", "Produce help message.")                          //
+        ("CFGNAME", po::value<std::string>(), "Config file name.") //
+        ("XSLTPATH", po::value<std::string>()->default_value(".Precompiled\\tree2serial.crs"),
+         "xslt path.")                                           //
+        ("CMPFNAME", po::value<std::string>(), "CMP file name.") //
+        ("QUERYSIZE", po::value<int>(), "Query size.")           //
+        ("MGRVKRWZD", po::value<int>()->implicit_value(0), "Parent process is Migrava KRT.");
+    return options;
+}
+
 bool ParseArguments(int argc, char** argv, const po::options_description& options, po::variables_map& vm,
                     const std::string& configFileOption)
 {

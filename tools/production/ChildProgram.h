@@ -12,6 +12,10 @@ namespace MVChild
 
 namespace po = boost::program_options;
 
+// The option tables of the parser and the translator program.
+po::options_description ParserOptions();
+po::options_description TranslatorOptions();
+
 // Parses the option arguments (a "/" or "-" first; other arguments are ignored) into vm. On an
 // error: banner and option list on standard output, "Command line error: ..." on standard error,
 // and false. configFile, when not empty and readable, is parsed after the command line.

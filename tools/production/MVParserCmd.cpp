@@ -18,34 +18,6 @@ namespace
 
 std::string g_finishFile;
 
-po::options_description BuildOptions()
-{
-    po::options_description options("Allowed options", 80, 40);
-    options.add_options()                                                                                //
-        ("HELP", "Produce help message.")                                                                //
-        ("DBNAME", po::value<std::string>()->required(), "Database name. Argument is mandatory.")        //
-        ("DBTYPE", po::value<int>()->required(), "Database type. Argument is mandatory.")                //
-        ("SHOWERR", po::value<bool>()->default_value(true)->implicit_value(true), "Show errors.")        //
-        ("COLORING", po::value<bool>()->default_value(true)->implicit_value(true), "Need coloring.")     //
-        ("COMMENT", po::value<bool>()->default_value(true)->implicit_value(true), "Comment block find.") //
-        ("PARSER_PR4GL", po::value<bool>()->default_value(true), "Parser Progress4GL.")                  //
-        ("MSSQL_QID", po::value<bool>()->default_value(true), "MSSQL quoted identifier.")                //
-        ("PATTERNVER", po::value<bool>()->default_value(false), "Pattern version.")                      //
-        ("CHAR", po::value<int>()->default_value(0), "Char position.")                                   //
-        ("SSTATE", po::value<int>()->default_value(0), "Start state.")                                   //
-        ("LBRACKETS", po::value<int>()->default_value(0), "Left brackets count.")                        //
-        ("CURCOLOR", po::value<int>()->default_value(0), "Current color.")                               //
-        ("LLINE", po::value<int>()->default_value(0), "Last line position.")                             //
-        ("PRCHAR", po::value<int>()->default_value(0), "Previous char position.")                        //
-        ("DEFINES", po::value<std::string>(), "Pascal defines.")                                         //
-        ("CFGNAME", po::value<std::string>()->default_value("MVParserCmd.cfg"), "Config file name.")     //
-        ("CMPFNAME", po::value<std::string>(), "CMP file name.")                                         //
-        ("QUERYSIZE", po::value<int>(), "Query size.")                                                   //
-        ("APISOURCEDB", po::value<std::string>(), "API source DB.")                                      //
-        ("MVPCMD_OPT_PARSE_DIRECTIVES", po::value<bool>(), "Parse CPP directives.");
-    return options;
-}
-
 // "@<line@<token" for each entry in line order, every "@" of a token written "@>".
 std::string SerializeErrors(const UnexpectedTokens& errors)
 {
@@ -212,7 +184,7 @@ int main(int argc, char** argv)
 {
     // Standard error carries the error records only: the grammar's reports are not written.
     MVParserTrace::SetSink([](const std::string&) {});
-    const po::options_description options = BuildOptions();
+    const po::options_description options = MVChild::ParserOptions();
     po::variables_map vm;
     const bool parsed = MVChild::ParseArguments(argc, argv, options, vm, "CFGNAME");
     if (vm.count("HELP"))

@@ -12,20 +12,6 @@ namespace po = boost::program_options;
 namespace
 {
 
-po::options_description BuildOptions()
-{
-    po::options_description options("Allowed options", 80, 40);
-    options.add_options()                                          //
-        ("HELP", "Produce help message.")                          //
-        ("CFGNAME", po::value<std::string>(), "Config file name.") //
-        ("XSLTPATH", po::value<std::string>()->default_value(".Precompiled\\tree2serial.crs"),
-         "xslt path.")                                           //
-        ("CMPFNAME", po::value<std::string>(), "CMP file name.") //
-        ("QUERYSIZE", po::value<int>(), "Query size.")           //
-        ("MGRVKRWZD", po::value<int>()->implicit_value(0), "Parent process is Migrava KRT.");
-    return options;
-}
-
 // Transforms the input in place: the result, or the error text of the step that failed.
 int TransformInput(const po::variables_map& vm, std::string& input)
 {
@@ -61,7 +47,7 @@ int TransformInput(const po::variables_map& vm, std::string& input)
 
 int main(int argc, char** argv)
 {
-    const po::options_description options = BuildOptions();
+    const po::options_description options = MVChild::TranslatorOptions();
     po::variables_map vm;
     const bool parsed = MVChild::ParseArguments(argc, argv, options, vm, "");
     if (vm.count("HELP"))

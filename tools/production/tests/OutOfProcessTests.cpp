@@ -171,3 +171,28 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"tr_segv", nullptr, "segv", nullptr, "MVTranslator was ended by signal 11"},
         FailureCase{"tr_early", nullptr, "early", nullptr, "MVTranslator did not read its input"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(OutOfProcess, DefinesReachTheParserProgramThroughAPrivateFileThatIsRemoved)
+{
+    IMVDBPtr<CMVDBSQLParser> parser(new CMVDBSQLParser("Common", kBin));
+    IMVDBPtr<CCaptureLog> log(new CCaptureLog);
+    parser->set_Log(log.Get());
+    CMVDBSQLParser::SetChildProgramFolder(kBin);
+    auto info = MakeInfo(55);
+    int zero = 0;
+    std::string defines = "DEBUG;WIN32";
+    SetParam(info.Get(), "EXT_PARSER_SIZE", &zero);
+    SetParam(info.Get(), "DEFINES", &defines);
+    ASSERT_EQ(0, parser->set_DatabaseInfo(info.Get()));
+    ASSERT_EQ(0, parser->set_Mode(""));
+    parser->set_Query("SELECT 1;");
+    const int rc = parser->Parse(true);
+    CMVDBSQLParser::SetChildProgramFolder("");
+    EXPECT_EQ(0, rc) << log->traced;
+    const size_t at = log->traced.find(" /CFGNAME=");
+    ASSERT_NE(std::string::npos, at) << log->traced;
+    const std::string file = log->traced.substr(at + 10, log->traced.find('\n', at) - at - 10);
+    EXPECT_NE(std::string::npos, file.find("MVParserCmd.")) << file;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists("MVParserCmd.cfg"));
+}
