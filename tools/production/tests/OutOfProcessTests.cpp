@@ -196,3 +196,27 @@ TEST(OutOfProcess, DefinesReachTheParserProgramThroughAPrivateFileThatIsRemoved)
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists("MVParserCmd.cfg"));
 }
+
+TEST(OutOfProcess, ColouringAndCommentSearchInTheChildEqualTheInProcessOutput)
+{
+    IMVDBPtr<CMVDBSQLParser> parser(new CMVDBSQLParser("Ansi", kBin));
+    const std::vector<std::string> queries = {"/* a */ SELECT 1; -- b\nSELECT 'x' FROM t;", "SELECT 1;"};
+    for (const char* mode : {"-cl", "-cb"})
+        for (const std::string& query : queries)
+        {
+            SCOPED_TRACE(std::string(mode) + " " + query);
+            std::string results[2];
+            for (int child = 0; child < 2; ++child)
+            {
+                auto info = InfoWithThreshold(child ? 0 : 1 << 30);
+                CMVDBSQLParser::SetChildProgramFolder(child ? kBin : "/nonexistent");
+                ASSERT_EQ(0, parser->set_DatabaseInfo(info.Get()));
+                ASSERT_EQ(0, parser->set_Mode(mode));
+                parser->set_Query(query.c_str());
+                EXPECT_EQ(0, parser->Parse(true));
+                parser->get_ParseResult(results[child]);
+            }
+            CMVDBSQLParser::SetChildProgramFolder("");
+            EXPECT_EQ(results[0], results[1]);
+        }
+}
