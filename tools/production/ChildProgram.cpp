@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <unistd.h>
 
 #include "MVVersion.h"
@@ -69,9 +70,15 @@ bool ParseArguments(int argc, char** argv, const po::options_description& option
         g_programName = cut == std::string::npos ? path : path.substr(cut + 1);
     }
     std::vector<std::string> words;
+    // The option library's messages substitute "%name%" placeholders with the words themselves and
+    // never end when a word holds a placeholder: such input gets a plain message.
+    bool percent = false;
     for (int i = 1; i < argc; ++i)
         if (argv[i][0] == '/' || argv[i][0] == '-')
+        {
             words.emplace_back(argv[i]);
+            percent = percent || words.back().find('%') != std::string::npos;
+        }
     const int style = po::command_line_style::allow_short | po::command_line_style::allow_slash_for_short |
                       po::command_line_style::long_allow_adjacent |
                       po::command_line_style::short_allow_adjacent |
@@ -86,7 +93,11 @@ bool ParseArguments(int argc, char** argv, const po::options_description& option
             std::ifstream file(name, std::ios::binary);
             if (file)
             {
-                po::store(po::parse_config_file(file, options, false), vm);
+                std::ostringstream text;
+                text << file.rdbuf();
+                percent = percent || text.str().find('%') != std::string::npos;
+                std::istringstream lines(text.str());
+                po::store(po::parse_config_file(lines, options, false), vm);
                 po::notify(vm);
             }
         }
@@ -96,7 +107,9 @@ bool ParseArguments(int argc, char** argv, const po::options_description& option
         PrintBanner();
         PrintOptions(options);
         std::cout << std::endl;
-        const std::string message = std::string("Command line error: ") + e.what() + "\n";
+        const std::string message =
+            std::string("Command line error: ") +
+            (percent ? "an option or its value is not valid (an option holds \"%\")" : e.what()) + "\n";
         WriteAll(STDERR_FILENO, message);
         return false;
     }

@@ -85,6 +85,10 @@ TEST(ParserProgram, HelpAndOptionErrors)
     EXPECT_NE(std::string::npos, missing.err.find("Command line error: "));
     EXPECT_EQ(255, Start({kBin + "/MVParser", "/DBNAME=Ansi", "/DBTYPE=11", "/SHOWERR=maybe"}, "").exit);
     EXPECT_EQ(255, Start({kBin + "/MVParser", "/DBNAME=NoSuchGrammar", "/DBTYPE=11"}, "SELECT 1;").exit);
+    // A word holding one of the option library's message placeholders once made it loop forever.
+    const ChildRun placeholder = Start({kBin + "/MVParser", "/QU%canonical_option%ZD"}, "");
+    EXPECT_EQ(255, placeholder.exit);
+    EXPECT_NE(std::string::npos, placeholder.err.find("Command line error: "));
 }
 
 TEST(ParserProgram, ModesInputSizesAndDebugFiles)
