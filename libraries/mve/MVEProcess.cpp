@@ -374,6 +374,7 @@ int MVEProcess::Communicate(const std::string& input, const MVOutputCallback& on
             }
         }
     }
+    m_inputWritten = written;
     ClosePipes();
     return Wait();
 }

@@ -4,11 +4,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <exception>
+#include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 #include "MVDBOptionAccess.h"
 #include "MVECodePage.h"
+#include "MVEException.h"
+#include "MVEProcess.h"
 #include "MVListChains.h"
 #include "MVParserTrace.h"
 #include "MVXslt.h"
@@ -18,6 +25,55 @@ namespace
 {
 
 bool g_parentTool = false;
+std::mutex g_childFolderLock;
+std::string g_childFolder;
+
+std::string LibraryFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) == 0 || info.dli_fname == nullptr)
+        return std::string();
+    std::string path = info.dli_fname;
+    if (path.find('/') == std::string::npos)
+    {
+        char buffer[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        path = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    }
+    const size_t cut = path.rfind('/');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+std::string BaseName(const std::string& path)
+{
+    const size_t cut = path.rfind('/');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// A private configuration file for the parser program (mode 0600); empty when it cannot be made.
+std::string WriteChildConfiguration(const std::string& text)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/MVParserCmd.XXXXXX";
+    const int fd = ::mkstemp(&name[0]);
+    if (fd < 0)
+        return std::string();
+    size_t done = 0;
+    while (done < text.size())
+    {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (done != text.size())
+    {
+        ::unlink(name.c_str());
+        return std::string();
+    }
+    return name;
+}
 
 bool EqualsNoCase(const std::string& a, const std::string& b)
 {
@@ -185,10 +241,12 @@ int CMVDBSQLParser::set_DatabaseInfo(IMVDBDatabaseInfo2* info)
     m_lexer->m_majorVersion = d.MajorVersion;
     m_lexer->m_minorVersion = d.MinorVersion;
 
+    m_defines.clear();
     if (d.DbmsType == 55)
     {
         std::string defines;
         GetParam(set, "DEFINES", &defines);
+        m_defines = defines;
         for (const std::string& piece : SplitAll(defines, ';'))
             if (!piece.empty())
                 ext.symbols.push_back(piece);
@@ -258,9 +316,9 @@ void CMVDBSQLParser::SetLastError(const std::string& description, const Unexpect
 
 int CMVDBSQLParser::RunParser(bool showErrors)
 {
-    (void)showErrors;
-    // Texts of EXT_PARSER_SIZE characters or more are parsed here as well until the parser
-    // program takes them.
+    m_childRunFailed = false;
+    if (!m_patternTool && m_prepared.size() >= static_cast<size_t>(std::max(m_parseSize, 0)))
+        return RunParserProgram(showErrors);
     const int dbms = DbmsId();
     if (m_coloring || m_block)
     {
@@ -319,6 +377,8 @@ int CMVDBSQLParser::Parse(bool showErrors)
     const std::string previous = m_result;
     PrepareQuery();
     int r = RunParser(showErrors);
+    if (m_childRunFailed)
+        return -1; // the last error names the child program and its status
     if (m_varying && (HasUnexpectedTokens() || r < 0))
     {
         m_firstRun = r;
@@ -355,6 +415,12 @@ int CMVDBSQLParser::RetryParse(bool showErrors)
     m_parser->m_Extension.unexpected.clear();
     const int firstResult = m_firstRun == 0 ? 0 : -1;
     const int r = RunParser(showErrors);
+    if (m_childRunFailed)
+    {
+        m_result = keptResult;
+        quoted = !quoted;
+        return -1;
+    }
     if (HasUnexpectedTokens() || r != 0)
     {
         m_result = keptResult;
@@ -524,10 +590,28 @@ int CMVDBSQLParser::TreeToSerial()
     // The colouring and block outputs are no trees: they are handed back as they are.
     if (m_coloring || m_block)
         return 0;
-    // Results of EXT_PARSER_SIZE characters or more are serialised here as well until the
-    // translator program takes them.
     int rc = 0;
-    if (!m_result.empty())
+    if (!m_result.empty() && !m_patternTool &&
+        m_result.size() >= static_cast<size_t>(std::max(m_serialSize, 0)))
+    {
+        std::string folded;
+        const std::string& input = FoldListChains(m_result, folded) ? folded : m_result;
+        std::vector<std::string> args{ChildProgramFolder() + "/MVTranslator"};
+        BuildTranslatorCommandLine(args, static_cast<int>(input.size()));
+        std::string out, err;
+        rc = ExecuteCmdTool(args, input, out, err);
+        folded.clear();
+        // A positive exit or an empty text is no serial text either.
+        if (rc != 0 || out.empty())
+        {
+            if (m_childFailure.empty())
+                m_childFailure = "MVTranslator gave an empty result";
+            LogTraceF("\nFAILED: %s\n", m_childFailure.c_str());
+            return -1;
+        }
+        m_result.swap(out);
+    }
+    else if (!m_result.empty())
     {
         std::string text = m_result;
         rc = TransformTreeInProcess(text);
@@ -543,4 +627,206 @@ int CMVDBSQLParser::TreeToSerial()
     }
     m_result = "<?xml version=\"1.0\" ?>" + m_result;
     return rc;
+}
+
+std::string CMVDBSQLParser::ChildProgramFolder()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_childFolderLock);
+        if (!g_childFolder.empty())
+            return g_childFolder;
+    }
+    return LibraryFolder();
+}
+
+void CMVDBSQLParser::SetChildProgramFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(g_childFolderLock);
+    g_childFolder = folder;
+}
+
+void CMVDBSQLParser::BuildParserCommandLine(std::vector<std::string>& args, bool showErrors, int querySize)
+{
+    const CLexerExtension& ext = m_lexer->m_Extension;
+    auto add = [&](const char* name, const std::string& value)
+    { args.push_back(std::string("/") + name + "=" + value); };
+    auto number = [&](const char* name, long long value) { add(name, std::to_string(value)); };
+    DB_VERSION_INFO version;
+    unsigned dbType = 36;
+    if (m_dbInfo && m_dbInfo->get_DbmsVersion(&version) >= 0)
+        dbType = static_cast<unsigned>(version.primary.DbmsType);
+    add("DBNAME", m_lexer->GrammarName());
+    number("DBTYPE", dbType);
+    number("SHOWERR", showErrors ? 1 : 0);
+    number("COLORING", m_coloring ? 1 : 0);
+    number("COMMENT", m_block ? 1 : 0);
+    number("PARSER_PR4GL", ext.windowsPlatform ? 1 : 0);
+    number("MSSQL_QID", ext.quotedIdentifiers ? 1 : 0);
+    number("CURCOLOR", ext.currentColor);
+    number("LLINE", ext.lastLine);
+    number("PRCHAR", ext.previousChar);
+    number("CHAR", ext.position);
+    number("SSTATE", ext.m_nStartState);
+    number("LBRACKETS", ext.brackets);
+    number("PATTERNVER", m_lexer->PatternTool() ? 1 : 0);
+    number("QUERYSIZE", querySize);
+    number("MVPCMD_OPT_PARSE_DIRECTIVES", ext.cDirectives ? 1 : 0);
+    if (!ext.apiSource.empty())
+        add("APISOURCEDB", ext.apiSource);
+}
+
+void CMVDBSQLParser::BuildTranslatorCommandLine(std::vector<std::string>& args, int textSize)
+{
+    args.push_back("/XSLTPATH=.Precompiled\\tree2serial.crs");
+    args.push_back("/QUERYSIZE=" + std::to_string(textSize));
+    if (g_parentTool)
+        args.push_back("/MGRVKRWZD");
+}
+
+int CMVDBSQLParser::ExecuteCmdTool(const std::vector<std::string>& args, const std::string& input,
+                                   std::string& out, std::string& err)
+{
+    out.clear();
+    err.clear();
+    m_childFailure.clear();
+    const std::string commandLine = Mve::JoinArguments(args);
+    const std::string program = BaseName(args.empty() ? std::string() : args[0]);
+    LogTraceF("\nMVParser: starting %s\n", commandLine.c_str());
+    Mve::MVEProcess process;
+    process.SetStreams(Mve::MVStream::Pipe, Mve::MVStream::Pipe, Mve::MVStream::Pipe);
+    try
+    {
+        if (args.empty())
+            throw new Mve::MVException(-994, "no program", __FILE__, __LINE__);
+        process.Start(args);
+    }
+    catch (Mve::MVException* e)
+    {
+        m_childFailure = program + " could not be started: " + e->GetMessage();
+        delete e;
+        LogTraceF("\nFAILED: StartCmdTool error. Command line %s\n", commandLine.c_str());
+        return -1;
+    }
+    const int code = process.Communicate(input, [&](int stream, const char* data, size_t length)
+                                         { (stream == 1 ? out : err).append(data, length); });
+    const Mve::MVProcessStatus status = process.GetStatus();
+    if (status.signal != 0)
+        m_childFailure = program + " was ended by signal " + std::to_string(status.signal) + " (" +
+                         strsignal(status.signal) + ")";
+    else if (code != 0)
+        m_childFailure = program + " ended with exit code " + std::to_string(code == -1 ? 255 : code);
+    else if (process.GetInputWritten() != input.size())
+        m_childFailure = program + " did not read its input (" + std::to_string(process.GetInputWritten()) +
+                         " of " + std::to_string(input.size()) + " bytes)";
+    if (m_childFailure.empty())
+        return 0;
+    if (process.GetInputWritten() != input.size())
+        LogTraceF("\nFAILED: MVParser WriteFile error. %zu of %zu bytes written\n", process.GetInputWritten(),
+                  input.size());
+    LogTraceF("\nFAILED: MVParser error. %s\n", m_childFailure.c_str());
+    return status.signal != 0 || code == 0 ? -1 : code;
+}
+
+int CMVDBSQLParser::RunParserProgram(bool showErrors)
+{
+    std::vector<std::string> args{ChildProgramFolder() + "/MVParser"};
+    BuildParserCommandLine(args, showErrors, static_cast<int>(m_prepared.size()));
+    std::string configuration;
+    if (!m_defines.empty())
+    {
+        configuration = WriteChildConfiguration("DEFINES=" + m_defines + "\n");
+        if (configuration.empty())
+        {
+            m_childFailure = "MVParser: the configuration file cannot be written";
+            m_childRunFailed = true;
+            SetLastError(m_childFailure);
+            LogTraceF("\nFAILED: %s\n", m_childFailure.c_str());
+            return -1;
+        }
+        args.push_back("/CFGNAME=" + configuration);
+    }
+    std::string out, err;
+    const int rc = ExecuteCmdTool(args, m_prepared, out, err);
+    if (!configuration.empty())
+        ::unlink(configuration.c_str());
+    LogTraceF("%s", err.c_str());
+    auto& ext = m_parser->m_Extension;
+    // Exit 255 with error records: a syntax error the child reported.
+    if (rc == -1 && !err.empty() && m_childFailure.find("exit code 255") != std::string::npos)
+    {
+        LogTraceF("\nFAILED: MVParser ExecuteCmdTool error. Command Line: %s\n",
+                  Mve::JoinArguments(args).c_str());
+        ext.unexpected.clear();
+        ParseErrorRecords(err, ext.unexpected);
+        // The child's output is the error text, a blank and the code lines around its line.
+        const std::string place = " " + GetErrorPlace(ExtractLineNumber(out), m_prepared);
+        ext.lastError =
+            out.size() >= place.size() && out.compare(out.size() - place.size(), place.size(), place) == 0
+                ? out.substr(0, out.size() - place.size())
+                : out;
+        return 1;
+    }
+    // A tree is never empty; colouring and comment records may be.
+    if (m_childFailure.empty() && out.empty() && !m_coloring && !m_block)
+        m_childFailure = "MVParser gave an empty result";
+    if (!m_childFailure.empty())
+    {
+        m_childRunFailed = true;
+        SetLastError(m_childFailure);
+        LogTraceF("\nFAILED: %s\n", m_childFailure.c_str());
+        return -1;
+    }
+    // Tokens the parse recovered from come with a successful result as well.
+    ext.unexpected.clear();
+    if (!err.empty())
+        ParseErrorRecords(err, ext.unexpected);
+    m_result.swap(out);
+    return 0;
+}
+
+std::string UnescapeAt(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        out += text[i];
+        if (text[i] == '@' && i + 1 < text.size() && text[i + 1] == '>')
+            ++i;
+    }
+    return out;
+}
+
+std::string EscapeAt(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        out += c;
+        if (c == '@')
+            out += '>';
+    }
+    return out;
+}
+
+void ParseErrorRecords(const std::string& errorText, std::multimap<int32_t, std::string>& records)
+{
+    size_t at = errorText.find("@<");
+    while (at != std::string::npos)
+    {
+        const size_t lineStart = at + 2;
+        const size_t lineEnd = errorText.find("@<", lineStart);
+        if (lineEnd == std::string::npos)
+            return;
+        const size_t textStart = lineEnd + 2;
+        const size_t next = errorText.find("@<", textStart);
+        const std::string line = UnescapeAt(errorText.substr(lineStart, lineEnd - lineStart));
+        const std::string text = UnescapeAt(
+            errorText.substr(textStart, next == std::string::npos ? std::string::npos : next - textStart));
+        char* end = nullptr;
+        const long number = std::strtol(line.c_str(), &end, 10);
+        records.emplace(static_cast<int32_t>(number), text);
+        at = next;
+    }
 }

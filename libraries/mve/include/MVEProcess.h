@@ -85,6 +85,8 @@ public:
     int GetOutputFd() const { return m_fds[1]; }
     int GetErrorFd() const { return m_fds[2]; }
     void CloseInput();
+    // How many bytes of the last Communicate's input reached the child.
+    size_t GetInputWritten() const { return m_inputWritten; }
 
 private:
     bool Reap(bool block);
@@ -98,6 +100,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_environment;
     std::string m_folder;
     bool m_newGroup = false;
+    size_t m_inputWritten = 0;
 };
 
 // Settings of a run through RunProcess.

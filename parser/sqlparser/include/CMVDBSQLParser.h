@@ -56,6 +56,14 @@ public:
     virtual int RetryParse(bool showErrors);
     virtual bool HasUnexpectedTokens();
     virtual void ReportParseError();
+    // The child programs: the MVParser options of this parse and the MVTranslator options.
+    virtual void BuildParserCommandLine(std::vector<std::string>& args, bool showErrors, int querySize);
+    virtual void BuildTranslatorCommandLine(std::vector<std::string>& args, int textSize);
+    // Runs args[0] with the input on its standard input and collects its standard output and error.
+    // The exit code as callers read it (255 as -1); -1 as well when it could not be started or died
+    // by a signal. ChildFailure() then names the program and its status.
+    virtual int ExecuteCmdTool(const std::vector<std::string>& args, const std::string& input,
+                               std::string& out, std::string& err);
 
     // The text that the last Parse handed to the grammar (the query after preparation).
     const std::string& PreparedQuery() const { return m_prepared; }
@@ -66,11 +74,18 @@ public:
     int ParseSizeThreshold() const { return m_parseSize; }
     bool VaryingParsing() const { return m_varying; }
 
+    // The last child run: empty when it succeeded, else the program and its status or signal.
+    const std::string& ChildFailure() const { return m_childFailure; }
+    // The folder the child programs are started from: the library's own (dladdr) unless set.
+    static std::string ChildProgramFolder();
+    static void SetChildProgramFolder(const std::string& folder);
+
     // The library's parent-tool flag (the last set_DatabaseInfo of the process sets it).
     static bool ParentToolFlag();
 
 protected:
     int RunParser(bool showErrors);
+    int RunParserProgram(bool showErrors);
     void PrepareQuery();
     void PrepareSourceByDbms(std::string& text);
     int DbmsId();
@@ -91,8 +106,19 @@ protected:
     int m_serialSize = 102400;
     bool m_varying = false;
     bool m_patternTool = false;
-    int m_firstRun = 0; // result of the first run when a retry follows
+    int m_firstRun = 0;            // result of the first run when a retry follows
+    std::string m_defines;         // the DEFINES handed to the parser program through its configuration
+    std::string m_childFailure;    // see ChildFailure
+    bool m_childRunFailed = false; // the last run failed in its child, not in the grammar
 };
+
+// The error records of the parser program's standard error ("@<line@<text", "@" written "@>")
+// into the map line -> text.
+void ParseErrorRecords(const std::string& errorText, std::multimap<int32_t, std::string>& records);
+// Every "@>" back into "@", in one pass from the left.
+std::string UnescapeAt(const std::string& text);
+// And the writer's side: every "@" as "@>".
+std::string EscapeAt(const std::string& text);
 
 // The excerpt around a line of the query ("Code lines:\n<<<<\n...\n>>>>\n"), empty when the line
 // is outside the query; and the line number of a "%d %s" error text (-1 when there is none).

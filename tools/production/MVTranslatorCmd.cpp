@@ -1,0 +1,81 @@
+// MVTranslator: applies one rule stylesheet (by default the precompiled tree-to-serial one) to the
+// XML text on standard input and writes the result to standard output.
+#include <iostream>
+#include <unistd.h>
+
+#include "ChildProgram.h"
+#include "MVXslt.h"
+#include "RuleFiles.h"
+
+namespace po = boost::program_options;
+
+namespace
+{
+
+// Transforms the input in place: the result, or the error text of the step that failed.
+int TransformInput(const po::variables_map& vm, std::string& input)
+{
+    if (vm.count("MGRVKRWZD"))
+        SetRavantorParent(1);
+    std::string rules;
+    if (LoadRuleStylesheet(rules, vm["XSLTPATH"].as<std::string>()) != 0 || InlineRuleImports(rules) != 0)
+    {
+        input = "Error: MVTranslatorCmd LoadRuleFile";
+        return -1;
+    }
+    std::shared_ptr<xml::XMLTransformer> transformer = xml::CreateXMLTransformer(0);
+    if (!transformer || !transformer->LoadStylesheet(rules))
+    {
+        input = "Error: MVTranslatorCmd SetStylesheet";
+        return -1;
+    }
+    if (!transformer->LoadInput(input, ""))
+    {
+        input = "Error: MVTranslatorCmd SetSource";
+        return -1;
+    }
+    if (!transformer->Transform())
+    {
+        input = "Error: MVTranslatorCmd Transform";
+        return -1;
+    }
+    input = transformer->GetResult();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const po::options_description options = MVChild::TranslatorOptions();
+    po::variables_map vm;
+    const bool parsed = MVChild::ParseArguments(argc, argv, options, vm, "");
+    if (vm.count("HELP"))
+    {
+        MVChild::PrintBanner();
+        MVChild::PrintOptions(options);
+        std::cout << std::endl;
+        return 0;
+    }
+    if (!parsed)
+        return -1;
+    const int size = vm.count("QUERYSIZE") ? vm["QUERYSIZE"].as<int>() : 0;
+    std::string input;
+    MVChild::ReadInput(STDIN_FILENO, input, size > 0 ? static_cast<size_t>(size) : 0);
+    const std::string debug = vm.count("CMPFNAME") ? vm["CMPFNAME"].as<std::string>() : std::string();
+    if (!debug.empty())
+        MVChild::WriteTextFile(debug + "TRPRE", input);
+    if (input.empty())
+    {
+        MVChild::PrintBanner();
+        MVChild::PrintOptions(options);
+        std::cout << std::endl;
+        return -1;
+    }
+    const int result = TransformInput(vm, input);
+    MVChild::WriteAll(STDOUT_FILENO, input);
+    ::close(STDOUT_FILENO);
+    if (!debug.empty())
+        MVChild::WriteTextFile(debug + "TRPOST", input);
+    return result;
+}
