@@ -13,6 +13,7 @@
 #include "CTransformHelper.h"
 #include "IMVDBDatabaseInfo.h"
 #include "MVDBMain.h"
+#include "MVDispatch.h"
 
 namespace Mve
 {
@@ -57,8 +58,11 @@ public:
     CMigravaDatabaseInfo(const CMigravaDatabaseInfo&) = delete;
     CMigravaDatabaseInfo& operator=(const CMigravaDatabaseInfo&) = delete;
 
-    // The function table bound under "urn:DatabaseInfo" for one stage.
+    // The function table bound under "urn:DatabaseInfo" for one stage: the dispatch table of the
+    // rule functions, then the database-info object's own functions for names it does not know.
     xml::XsltExtensionObject MakeExtension();
+    // The rule functions by name (GetIDsOfNames/Invoke), in catalogue order.
+    const std::shared_ptr<disp::DispatchTable>& Dispatch() const { return m_dispatch; }
 
     int set_TargetDatabaseInfo(IMVDBDatabaseInfo2* info);
     void ReadOptimizationOption();
@@ -111,7 +115,26 @@ public:
     std::vector<std::pair<std::string, double>> m_xsltProfile;
     XmlDocument m_savedNode;
     std::vector<PatternReportObject> m_patternReport;
+
+    // Ready-made answers: "<Error/>" and "<Info>Use external xml</Info>".
+    std::shared_ptr<xmlDoc> m_errorReply;
+    std::shared_ptr<xmlDoc> m_useExternalXmlReply;
+
+private:
+    void BuildDispatch();
+    // Rule functions (bodies in DatabaseInfoDispatch.cpp).
+    std::string SetXmlVariable(bool global, bool fileMode, const std::string& name,
+                               const disp::NodeSet& nodes, const std::string& group);
+    disp::Variant GetXmlVariable(bool global, bool fileMode, const std::string& name,
+                                 const std::string& group);
+    std::string ParsedObjectsFolder() const;
+
+    std::shared_ptr<disp::DispatchTable> m_dispatch;
+    std::vector<xml::XsltFunction> m_objectFunctions; // the source database info's own table
 };
+
+// Lowers a leading run of capitals (A-Z) but the last before a non-capital: XMLParser -> xmlParser.
+std::string MakeLowerUppers(const std::string& text);
 
 // Key of a rule variable: group + "_MGRVA_VAR_DEL_" + name.
 std::string MakeVariableKey(const std::string& name, const std::string& group);

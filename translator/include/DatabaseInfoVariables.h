@@ -1,0 +1,29 @@
+// Process-wide rule variables: local and global texts, node sets held as documents, file paths.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+// A node set kept by a variable: a deep copy under a "SQL" root, so it outlives the transform
+// that passed it in. Readers hand out the root's children and hold the document.
+using HeldNodes = std::shared_ptr<xmlDoc>;
+
+struct VariableMaps
+{
+    std::mutex lock; // held per access, never across a transform
+    std::unordered_map<std::string, std::string> local;
+    std::unordered_map<std::string, std::string> global;
+    std::unordered_map<std::string, HeldNodes> localXml;
+    std::unordered_map<std::string, HeldNodes> globalXml;
+    std::unordered_map<std::string, std::string> localXmlFiles;
+    std::unordered_map<std::string, std::string> globalXmlFiles;
+    std::unordered_map<std::string, std::string> copy;
+    unsigned long globalValueTotal = 0;
+    unsigned long globalXmlTotal = 0;
+};
+
+VariableMaps& Variables();
