@@ -16,6 +16,7 @@
 #include <libxslt/xsltutils.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -163,11 +164,20 @@ void PushVariant(xmlXPathParserContextPtr parser, TransformState& state, disp::V
         valuePush(parser, xmlXPathNewString(BAD_CAST value.Text.c_str()));
         break;
     case disp::VarType::Double:
-        valuePush(parser, xmlXPathNewFloat(value.Double));
-        break;
     case disp::VarType::Int32:
-        valuePush(parser, xmlXPathNewFloat(value.Int32));
+    {
+        const double number = value.Type == disp::VarType::Double ? value.Double : value.Int32;
+        // libxml2 writes whole numbers from 1e9 up in exponent form: hand those over as their digits.
+        if (std::fabs(number) >= 1e9 && std::fabs(number) < 1e15 && number == std::floor(number))
+        {
+            disp::Variant text = value;
+            disp::ChangeType(text, disp::VarType::Text);
+            valuePush(parser, xmlXPathNewString(BAD_CAST text.Text.c_str()));
+        }
+        else
+            valuePush(parser, xmlXPathNewFloat(number));
         break;
+    }
     case disp::VarType::Int16:
         valuePush(parser, xmlXPathNewFloat(value.Int16));
         break;

@@ -11,8 +11,10 @@
 #include "CMigravaDatabaseInfo.h"
 #include "DatabaseInfoVariables.h"
 #include "DatabaseInfoXslt.h"
+#include "DbmsNames.h"
 #include "IdentifierRules.h"
 #include "MVXslt.h"
+#include "NormalizeName.h"
 
 namespace
 {
@@ -492,6 +494,87 @@ void CMigravaDatabaseInfo::BuildDispatch()
         out = Variant::FromDouble(1);
         return disp::kOk;
     };
+    // Descriptors of the two databases and of the conversion.
+    auto version = [this](bool source) -> const DB_VERSION_INFO*
+    {
+        IMVDBDatabaseInfo2* info = source ? m_dbHelper.GetDbInfoSource() : m_dbHelper.GetDbInfoTarget();
+        return info != nullptr ? info->GetDbmsVersionPtr() : nullptr;
+    };
+    auto number = [](std::function<double()> call)
+    {
+        return [call](Arguments&, Variant& out)
+        {
+            out = Variant::FromDouble(call());
+            return disp::kOk;
+        };
+    };
+    bodies["GetSourceDatabase"] = Text(
+        [version](Arguments&)
+        {
+            const DB_VERSION_INFO* v = version(true);
+            return v != nullptr ? GetDbmsCodeNameOf(*v) : std::string();
+        });
+    bodies["GetSourceDatabaseFull"] = Text(
+        [version](Arguments&)
+        {
+            const DB_VERSION_INFO* v = version(true);
+            return v != nullptr ? GetDbmsProductNameOf(*v) : std::string();
+        });
+    bodies["GetDestDatabase"] = Text(
+        [version](Arguments&)
+        {
+            const DB_VERSION_INFO* v = version(false);
+            return v != nullptr ? GetDbmsCodeNameOf(*v) : std::string();
+        });
+    bodies["GetDestDatabaseFull"] = Text(
+        [version](Arguments&)
+        {
+            const DB_VERSION_INFO* v = version(false);
+            return v != nullptr ? GetDbmsProductNameOf(*v) : std::string();
+        });
+    // The subtype and the minor version read unsigned (undefined -1 is 4294967295), the major signed.
+    bodies["GetSourceDatabaseSubType"] = number(
+        [version]
+        {
+            const DB_VERSION_INFO* v = version(true);
+            return v != nullptr ? static_cast<double>(static_cast<uint32_t>(v->primary.SubType)) : 0.0;
+        });
+    bodies["GetTargetDatabaseMajorVersion"] = number(
+        [version]
+        {
+            const DB_VERSION_INFO* v = version(false);
+            return v != nullptr ? static_cast<double>(v->primary.MajorVersion) : 0.0;
+        });
+    bodies["GetTargetDatabaseMinorVersion"] = number(
+        [version]
+        {
+            const DB_VERSION_INFO* v = version(false);
+            return v != nullptr ? static_cast<double>(static_cast<uint32_t>(v->primary.MinorVersion)) : 0.0;
+        });
+    bodies["GetSourceSchema"] = Text(
+        [this](Arguments&)
+        {
+            IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource();
+            CNormalizeName* normalizer = source != nullptr ? source->get_NormalizeName() : nullptr;
+            return normalizer != nullptr ? normalizer->GetSourceSchema() : std::string();
+        });
+    bodies["GetDatabaseXml"] = [this, version](Arguments&, Variant& out)
+    {
+        const DB_VERSION_INFO* source = version(true);
+        const DB_VERSION_INFO* target = version(false);
+        if (source == nullptr || target == nullptr)
+        {
+            out = Variant::FromDocument(m_errorReply);
+            return disp::kOk;
+        }
+        const std::string text = BuildDatabaseVersionXml(*source, *target);
+        LogTraceF("\nTranslator> GetDatabaseXml, %d symbols nodeset", static_cast<int>(text.size()));
+        std::shared_ptr<xmlDoc> document = xml::CreateXMLDocument(text);
+        out = Variant::FromDocument(document ? document : m_errorReply);
+        return disp::kOk;
+    };
+    bodies["GetConversionStage"] = number([this] { return static_cast<double>(m_conversionStage); });
+    bodies["GetConvertingObjectId"] = number([this] { return static_cast<double>(m_objectId); });
     // Node sets.
     bodies["nodeset"] = [this](Arguments& a, Variant& out)
     {

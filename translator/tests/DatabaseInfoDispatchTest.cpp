@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "CMVDBDatabaseInfo.h"
 #include "CMigravaDatabaseInfo.h"
 #include "DatabaseInfoVariables.h"
 #include "MVXslt.h"
@@ -243,6 +244,40 @@ TEST_F(RuleCallTest, XmlVariablesHoldCopiesInMemoryAndFilesInFileMode)
     EXPECT_EQ(
         "1",
         Call("concat(db:SetVariableXMLExt('u', //item, 'g'), count(db:GetVariableXMLExt('u', 'g')//Error))"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(RuleCallTest, DescriptorsOfBothDatabases)
+{
+    IMVDBPtr<CMVDBDatabaseInfo> source =
+        new CMVDBDatabaseInfo(DB_VERSION_INFO(2, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1));
+    IMVDBPtr<CMVDBDatabaseInfo> target =
+        new CMVDBDatabaseInfo(DB_VERSION_INFO(4, -1, 11, 0, -1, -1, 36, -1, -1, -1, -1, -1));
+    info.m_dbHelper.set_SourceDatabaseInfo(source.Get());
+    info.m_dbHelper.set_TargetDatabaseInfo(target.Get());
+    info.m_conversionStage = 3;
+    info.m_objectId = -2;
+    const CallRow rows[] = {
+        {"concat(db:GetSourceDatabase(), '/', db:GetSourceDatabaseFull(), '/', db:GetDestDatabase())",
+         "MSSQL/MSSQLServer/MySQL", false},
+        {"concat(db:GetTargetDatabaseMajorVersion(), '/', db:GetTargetDatabaseMinorVersion(), '/', "
+         "db:GetSourceDatabaseSubType(), '/', db:GetConversionStage(), '/', db:GetConvertingObjectId())",
+         "11/0/4294967295/3/-2", false},
+        {"db:GetDatabaseXml()",
+         "<DB><SourceDataBase value=\"MSSQL\"/><SourceDataBaseFull value=\"MSSQLServer\"/>", true},
+    };
+    for (const CallRow& row : rows)
+    {
+        const std::string got = Call(row.Expression, row.Copy);
+        EXPECT_EQ(0u, got.find(row.Expected)) << row.Expression << " gave " << got;
+    }
+    *target->GetDbmsVersionPtr() = DB_VERSION_INFO(36, -1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1);
+    EXPECT_EQ("-1/4294967295",
+              Call("concat(db:GetTargetDatabaseMajorVersion(), '/', db:GetTargetDatabaseMinorVersion())"));
 }
 
 } // namespace
