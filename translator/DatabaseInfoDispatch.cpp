@@ -4,7 +4,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <map>
 
@@ -13,7 +16,10 @@
 #include "DatabaseInfoXslt.h"
 #include "DbmsNames.h"
 #include "IdentifierRules.h"
+#include "MVEException.h"
+#include "MVEProcess.h"
 #include "MVXslt.h"
+#include "ObjectKinds.h"
 #include "NormalizeName.h"
 
 namespace
@@ -575,6 +581,47 @@ void CMigravaDatabaseInfo::BuildDispatch()
     };
     bodies["GetConversionStage"] = number([this] { return static_cast<double>(m_conversionStage); });
     bodies["GetConvertingObjectId"] = number([this] { return static_cast<double>(m_objectId); });
+    // Identifier targets and types recorded in the source database info.
+    auto target = [this](Arguments& a, std::string& name)
+    {
+        IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource();
+        if (source == nullptr)
+            return false;
+        const int kind = MVDBIdentifierStringToType(a[0].Text.c_str());
+        // Found only on success: "not found" and "not supported" both answer no target.
+        return source->GetIdentifierTarget(kind, a[1].Text.c_str(), a[2].Text.c_str(), a[3].Text.c_str(),
+                                           a[4].Text.c_str(), name) >= 0;
+    };
+    bodies["GetIdentifierTargetName"] = Text(
+        [target](Arguments& a)
+        {
+            std::string name;
+            if (!target(a, name))
+                name.clear();
+            LogTraceF("\nTranslator> GetIdentifierTarget: %s, %s, %s, %s, %s. Result: %s", a[0].Text.c_str(),
+                      a[1].Text.c_str(), a[2].Text.c_str(), a[3].Text.c_str(), a[4].Text.c_str(),
+                      name.c_str());
+            return name;
+        });
+    bodies["FindIdentifierTarget"] = [target](Arguments& a, Variant& out)
+    {
+        std::string name;
+        const int found = target(a, name) ? 1 : 0;
+        LogTraceF("\nTranslator> FindIdentifierTarget: %s, %s, %s, %s, %s. Result: %d\n", a[0].Text.c_str(),
+                  a[1].Text.c_str(), a[2].Text.c_str(), a[3].Text.c_str(), a[4].Text.c_str(), found);
+        out = Variant::FromInt32(found);
+        return disp::kOk;
+    };
+    bodies["GetIdentifierType"] = Text(
+        [this](Arguments& a)
+        {
+            std::string type;
+            IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource();
+            if (source == nullptr || source->GetIdentifierType(a[0].Text.c_str(), type) < 0)
+                type.clear();
+            LogTraceF("\nTranslator> GetIdentifierType: %s. Result: %s", a[0].Text.c_str(), type.c_str());
+            return type;
+        });
     // Node sets.
     bodies["nodeset"] = [this](Arguments& a, Variant& out)
     {
@@ -669,4 +716,50 @@ xml::XsltExtensionObject CMigravaDatabaseInfo::MakeExtension()
                               return xml::XsltValue::FromString(m_queryName);
                           }});
     return object;
+}
+
+bool CMigravaDatabaseInfo::RunProcessAndWait(
+    const std::vector<std::string>& args, const std::string& folder,
+    const std::vector<std::pair<std::string, std::string>>& environment, int timeoutMs,
+    Mve::MVProcessStatus* status, bool* timedOut)
+{
+    if (timedOut != nullptr)
+        *timedOut = false;
+    Mve::MVEProcess process;
+    process.SetWorkingFolder(folder);
+    process.SetStreams(Mve::MVStream::Null, Mve::MVStream::Null, Mve::MVStream::Null);
+    process.SetNewProcessGroup(true);
+    for (const auto& variable : environment)
+        process.SetEnvironment(variable.first, variable.second);
+    try
+    {
+        process.Start(args);
+    }
+    catch (Mve::MVException* error)
+    {
+        delete error;
+        if (status != nullptr)
+            *status = Mve::MVProcessStatus();
+        return false;
+    }
+    if (timeoutMs > 0)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (process.IsRunning())
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                // The child leads its own group: the whole group goes.
+                ::kill(-process.GetPid(), SIGKILL);
+                if (timedOut != nullptr)
+                    *timedOut = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    process.Wait();
+    if (status != nullptr)
+        *status = process.GetStatus();
+    return true;
 }

@@ -15,11 +15,7 @@
 #include "MVDBMain.h"
 #include "MVDispatch.h"
 
-namespace Mve
-{
-// The process manager of the converter channel (the system library's process layer).
-class MVEProcessManager;
-} // namespace Mve
+#include "MVEProcess.h"
 
 constexpr const char* kCommentKeeperNamespace = "urn:CommentKeeper";
 
@@ -73,6 +69,12 @@ public:
     void ClearXMLVariables();
     std::string GetVariable(const std::string& name, const std::string& group);
     void SetVariable(const std::string& name, const std::string& value, const std::string& group);
+    // Runs a program from its argument vector (no shell) in `folder` with variables added to its
+    // environment, in a process group of its own that is killed when timeoutMs (> 0) passes; false
+    // when it could not be started. How it ended is in `status`.
+    static bool RunProcessAndWait(const std::vector<std::string>& args, const std::string& folder,
+                                  const std::vector<std::pair<std::string, std::string>>& environment,
+                                  int timeoutMs, Mve::MVProcessStatus* status, bool* timedOut = nullptr);
     // Adds 1 to the stage counter and to the pattern's counter; answers the stage counter.
     int IncCounter(const std::string& name);
     // Files a report line under schema "." name (+ "_" + the converting file's extension).

@@ -5,6 +5,9 @@
 #include <strings.h>
 
 #include <cctype>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <fstream>
 #include <set>
 
@@ -278,6 +281,96 @@ TEST_F(RuleCallTest, DescriptorsOfBothDatabases)
     *target->GetDbmsVersionPtr() = DB_VERSION_INFO(36, -1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1);
     EXPECT_EQ("-1/4294967295",
               Call("concat(db:GetTargetDatabaseMajorVersion(), '/', db:GetTargetDatabaseMinorVersion())"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(RuleProcessTest, RunsArgumentVectorsWithAddedVariablesAndKillsTheGroupAtTheTimeOut)
+{
+    tt::RuleFolder folder;
+    Mve::MVProcessStatus status;
+    EXPECT_TRUE(CMigravaDatabaseInfo::RunProcessAndWait({"/bin/true"}, "", {}, 0, &status));
+    EXPECT_EQ(0, status.exitCode);
+    EXPECT_TRUE(CMigravaDatabaseInfo::RunProcessAndWait({"/bin/false"}, "", {}, 0, &status));
+    EXPECT_EQ(1, status.exitCode);
+    EXPECT_TRUE(
+        CMigravaDatabaseInfo::RunProcessAndWait({"/bin/sh", "-c", "kill -TERM $$"}, "", {}, 0, &status));
+    EXPECT_EQ(SIGTERM, status.signal);
+    EXPECT_FALSE(
+        CMigravaDatabaseInfo::RunProcessAndWait({folder.Path("missing-program")}, "", {}, 0, &status));
+    EXPECT_FALSE(status.started);
+
+    // An argument with blanks and ";" arrives whole; an added variable is seen; the folder is used.
+    EXPECT_TRUE(CMigravaDatabaseInfo::RunProcessAndWait(
+        {"/bin/sh", "-c", "printf '%s|%s' \"$1\" \"$MV_RULE_TEST\" > out.txt", "sh", "a b; rm -rf x"},
+        folder.Root(), {{"MV_RULE_TEST", "seen"}}, 0, &status));
+    EXPECT_EQ("a b; rm -rf x|seen", folder.Read("out.txt"));
+
+    // A sleeper and its own child are killed at the time-out.
+    bool timedOut = false;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(
+        CMigravaDatabaseInfo::RunProcessAndWait({"/bin/sh", "-c", "sleep 30 & echo $! > child.pid; wait"},
+                                                folder.Root(), {}, 300, &status, &timedOut));
+    EXPECT_TRUE(timedOut);
+    EXPECT_EQ(SIGKILL, status.signal);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    const int child = std::atoi(folder.Read("child.pid").c_str());
+    ASSERT_GT(child, 0);
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i)
+    {
+        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        gone = !stat.good() || (close != std::string::npos && line.compare(close + 2, 1, "Z") == 0);
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone);
+}
+
+class TargetInfo : public CMVDBDatabaseInfo
+{
+public:
+    TargetInfo() : CMVDBDatabaseInfo(DB_VERSION_INFO(7, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1)) {}
+    int GetIdentifierTarget(int32_t kind, const char*, const char*, const char* name, const char*,
+                            std::string& target) override
+    {
+        if (kind != 0 || std::string(name) == "none")
+            return -1;
+        target = std::string(name) == "empty" ? "" : "T_" + std::string(name);
+        return 0;
+    }
+    int GetIdentifierType(const char* name, std::string& type) override
+    {
+        type = std::string(name) == "v" ? "INT" : "";
+        return type.empty() ? -1 : 0;
+    }
+};
+
+TEST_F(RuleCallTest, IdentifierTargetsAndTypes)
+{
+    IMVDBPtr<TargetInfo> source = new TargetInfo;
+    info.m_dbHelper.set_SourceDatabaseInfo(source.Get());
+    const CallRow rows[] = {
+        {"concat(db:GetIdentifierTargetName('Table', '', 's', 'a', ''), '/', "
+         "db:FindIdentifierTarget('Table', '', 's', 'a', ''))",
+         "T_a/1", false},
+        {"concat(db:GetIdentifierTargetName('Table', '', 's', 'empty', ''), '/', "
+         "db:FindIdentifierTarget('Table', '', 's', 'empty', ''))",
+         "/1", false},
+        {"concat(db:GetIdentifierTargetName('Table', '', 's', 'none', ''), '/', "
+         "db:FindIdentifierTarget('View', '', 's', 'a', ''))",
+         "/0", false},
+        {"concat(db:GetIdentifierType('v'), '/', db:GetIdentifierType('w'))", "INT/", false},
+    };
+    for (const CallRow& row : rows)
+        Check(row);
 }
 
 } // namespace
