@@ -190,6 +190,123 @@ std::string MakeLowerUppers(const std::string& text)
     }
 }
 
+namespace
+{
+
+// Left/Mid with clamping: a negative start counts as 0, a negative length as 0.
+std::string Mid(const std::string& text, long start, long length = -2)
+{
+    if (start < 0)
+        start = 0;
+    if (static_cast<size_t>(start) >= text.size())
+        return std::string();
+    if (length == -2)
+        return text.substr(static_cast<size_t>(start));
+    return text.substr(static_cast<size_t>(start), length < 0 ? 0 : static_cast<size_t>(length));
+}
+
+long At(const std::string& text, const char* marker)
+{
+    const size_t at = text.find(marker);
+    return at == std::string::npos ? -1 : static_cast<long>(at);
+}
+
+} // namespace
+
+std::string ExtractStatistics(const std::unordered_map<std::string, std::string>& variables,
+                              const std::string& group)
+{
+    std::string classes, variableLines, enums, functions;
+    const std::string tail = "\toccurence(s);\n";
+    for (const auto& entry : variables)
+    {
+        if (entry.first.find(group + kDelimiter) == std::string::npos)
+            continue;
+        const std::string s = Mid(entry.first, static_cast<long>(group.size() + 15));
+        const std::string& c = entry.second;
+        long p = 0;
+        long q = 0;
+        long w = 0;
+        long u = 0;
+        if ((p = At(s, "ObjectExtent_")) >= 0)
+            classes += "Class \t" + Mid(s, p + 13) + "\t\t" + c + tail;
+        else if ((p = At(s, "ObjectEvent_")) >= 0)
+        {
+            q = At(s, "_Extent_");
+            functions +=
+                "Class event \t" + Mid(s, q + 8) + "." + Mid(s, p + 12, q - p - 12) + "\t\t" + c + tail;
+        }
+        else if ((p = At(s, "ObjectProperty_")) >= 0)
+        {
+            q = At(s, "_Extent_");
+            variableLines +=
+                "Class property \t" + Mid(s, q + 8) + "." + Mid(s, p + 15, q - p - 15) + "\t\t" + c + tail;
+        }
+        else if ((p = At(s, "_VarName_")) >= 0)
+        {
+            w = At(s, "_ClassName_");
+            u = At(s, "_UnitName_");
+            variableLines += "Class Variable\t" + Mid(s, w + 11, u - w - 11) + "." +
+                             Mid(s, p + 9, w - p - 9) + "." + Mid(s, 0, p) + "\t" + Mid(s, u + 10) + "\t" +
+                             c + tail;
+        }
+        else if ((p = At(s, "_FnName_")) >= 0)
+        {
+            w = At(s, "_ClassName_");
+            u = At(s, "_UnitName_");
+            functions += "Class Function\t" + Mid(s, w + 11, u - w - 11) + "." + Mid(s, p + 8, w - p - 8) +
+                         "." + Mid(s, 0, p) + "\t" + Mid(s, u + 10) + "\t" + c + tail;
+        }
+        else if ((p = At(s, "_VarNameType_")) >= 0)
+        {
+            u = At(s, "_UnitName_");
+            variableLines += "Class Variable\t" + Mid(s, u + 10) + "." + Mid(s, p + 13, u - p - 13) + "." +
+                             Mid(s, 0, p) + "\t\t" + c + tail;
+        }
+        else if ((p = At(s, "_LocalFnName_")) >= 0)
+        {
+            u = At(s, "_UnitName_");
+            functions += "Local Function\t" + Mid(s, p + 13, u - p - 13) + "." + Mid(s, 0, p) + "\t" +
+                         Mid(s, u + 10) + "\t" + c + tail;
+        }
+        else if ((p = At(s, "_FnNameUnit_")) >= 0)
+        {
+            u = At(s, "_UnitName_");
+            functions += "Unit Function\t" + Mid(s, p + 12, u - p - 12) + "." + Mid(s, 0, p) + "\t" +
+                         Mid(s, u + 10) + "\t" + c + tail;
+        }
+        else if ((p = At(s, "_FnNameSystem")) >= 0)
+            functions += "System Function\tSystem." + Mid(s, 0, p) + "\t\t" + c + tail;
+        else if ((p = At(s, "_VarNameUnit_")) >= 0)
+        {
+            w = At(s, "_ClassName_");
+            if (w >= 0)
+                variableLines += "Class Variable\t" + Mid(s, p + 13, w - p - 13) + "." + Mid(s, w + 11) +
+                                 "." + Mid(s, 0, p) + "\t\t" + c + tail;
+            else
+                variableLines += "Unit Variable\t" + Mid(s, p + 13) + "." + Mid(s, 0, p) + "\t\t" + c + tail;
+        }
+        else if ((p = At(s, "_EnumNameProc_")) >= 0)
+        {
+            u = At(s, "_UnitName_");
+            enums += "Enum UnitProc Variable\t" + Mid(s, u + 10) + "." + Mid(s, p + 14, u - p - 14) + "." +
+                     Mid(s, 0, p) + "\t\t" + c + tail;
+        }
+        else if ((p = At(s, "_EnumNameUnit_")) >= 0)
+        {
+            w = At(s, "_ClassName_");
+            if (w >= 0)
+                enums += "Enum Unit Variable\t" + Mid(s, p + 14, w - p - 14) + "." + Mid(s, w + 11) + "." +
+                         Mid(s, 0, p) + "\t\t" + c + tail;
+            else
+                enums += "Enum Unit Variable\t" + Mid(s, p + 14) + "." + Mid(s, 0, p) + "\t\t" + c + tail;
+        }
+        else if ((w = At(s, "_ClassName_")) >= 0)
+            classes += "Class\t" + Mid(s, w + 11) + "." + Mid(s, 0, w) + "\t\t" + c + tail;
+    }
+    return classes + variableLines + enums + functions;
+}
+
 std::string CMigravaDatabaseInfo::ParsedObjectsFolder() const
 {
     return (m_outputFolder.empty() ? std::string(".") : m_outputFolder) + "/ParsedObjects";
@@ -469,6 +586,13 @@ void CMigravaDatabaseInfo::BuildDispatch()
                 else
                     ++entry;
             return std::string();
+        });
+    bodies["ExtractStatistics"] = Text(
+        [](Arguments& a)
+        {
+            VariableMaps& maps = Variables();
+            std::lock_guard<std::mutex> lock(maps.lock);
+            return ExtractStatistics(maps.local, a[0].Text);
         });
     // Counters, report, settings.
     bodies["IncCounter"] = Text([this](Arguments& a) { return std::to_string(IncCounter(a[0].Text)); });

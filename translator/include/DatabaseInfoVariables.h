@@ -27,3 +27,7 @@ struct VariableMaps
 };
 
 VariableMaps& Variables();
+
+// The report of counting variables of a group: classes, variables, enumerations, functions.
+std::string ExtractStatistics(const std::unordered_map<std::string, std::string>& variables,
+                              const std::string& group);

@@ -374,3 +374,30 @@ TEST_F(RuleCallTest, IdentifierTargetsAndTypes)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ExtractStatisticsTest, DecodesTheItemNamesIntoFourSections)
+{
+    const std::string key = std::string("G") + "_MGRVA_VAR_DEL_";
+    const std::unordered_map<std::string, std::string> variables = {
+        {key + "Length_FnNameSystem", "5"},
+        {key + "Button1_VarName_Caption_ClassName_TButton_UnitName_Unit1", "2"},
+        {key + "Red_EnumNameUnit_TColor", "4"},
+        {key + "Form1ObjectExtent_TForm1", "3"},
+        {"other" + std::string("_MGRVA_VAR_DEL_") + "XObjectExtent_Y", "9"},
+        {key + "plain", "1"},
+    };
+    EXPECT_EQ("Class \tTForm1\t\t3\toccurence(s);\n"
+              "Class Variable\tTButton.Caption.Button1\tUnit1\t2\toccurence(s);\n"
+              "Enum Unit Variable\tTColor.Red\t\t4\toccurence(s);\n"
+              "System Function\tSystem.Length\t\t5\toccurence(s);\n",
+              ExtractStatistics(variables, "G"));
+    const std::unordered_map<std::string, std::string> shortened = {
+        {key + "B_VarName_C_ClassName_K_UnitName_", "1"}};
+    EXPECT_EQ("Class Variable\tK.C.B\t\t1\toccurence(s);\n", ExtractStatistics(shortened, "G"));
+    EXPECT_EQ("", ExtractStatistics(variables, "None"));
+}
+
+} // namespace
