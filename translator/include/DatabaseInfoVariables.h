@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // A node set kept by a variable: a deep copy under a "SQL" root, so it outlives the transform
 // that passed it in. Readers hand out the root's children and hold the document.
@@ -31,3 +32,12 @@ VariableMaps& Variables();
 // The report of counting variables of a group: classes, variables, enumerations, functions.
 std::string ExtractStatistics(const std::unordered_map<std::string, std::string>& variables,
                               const std::string& group);
+
+// Blocks of the saved global state (32-bit little-endian counts and lengths, texts without a
+// terminator). List: count, then each length and bytes. Map: count, then key length, key, value
+// length, value per entry.
+std::string EncodeListBlock(const std::vector<std::string>& list);
+std::string EncodeMapBlock(const std::unordered_map<std::string, std::string>& map);
+// False, the target unchanged, when a count or length runs past the block's end or bytes are left.
+bool DecodeListBlock(const std::string& block, std::vector<std::string>& list);
+bool DecodeMapBlock(const std::string& block, std::unordered_map<std::string, std::string>& map);

@@ -401,3 +401,37 @@ TEST(ExtractStatisticsTest, DecodesTheItemNamesIntoFourSections)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(GlobalStateBlockTest, MapAndListBlocksHaveTheirBytesAndLyingBlocksAreRefused)
+{
+    const std::string map = EncodeMapBlock({{"k", "vv"}});
+    EXPECT_EQ(std::string("\x01\0\0\0\x01\0\0\0k\x02\0\0\0vv", 15), map);
+    EXPECT_EQ(std::string("\x02\0\0\0\x01\0\0\0a\0\0\0\0", 13), EncodeListBlock({"a", ""}));
+
+    std::unordered_map<std::string, std::string> target = {{"old", "1"}, {"older", "2"}};
+    ASSERT_TRUE(DecodeMapBlock(EncodeMapBlock({{"a", "1"}, {"b", "2"}}), target));
+    EXPECT_EQ((std::unordered_map<std::string, std::string>{{"a", "1"}, {"b", "2"}}), target);
+
+    const std::string lying[] = {
+        std::string("\x01\0\0\0\x09\0\0\0k\x02\0\0\0vv", 15), // key length past the end
+        std::string("\xff\xff\xff\x7f", 4),                   // count past the end
+        map.substr(0, 14),                                    // cut short
+        map + "x",                                            // bytes left over
+        std::string(),
+    };
+    for (const std::string& block : lying)
+    {
+        EXPECT_FALSE(DecodeMapBlock(block, target));
+        EXPECT_EQ(2u, target.size());
+    }
+    std::vector<std::string> list = {"kept"};
+    EXPECT_FALSE(DecodeListBlock(std::string("\x01\0\0\0\x05\0\0\0ab", 10), list));
+    EXPECT_EQ(std::vector<std::string>{"kept"}, list);
+    EXPECT_TRUE(DecodeListBlock(EncodeListBlock({"x", "y"}), list));
+    EXPECT_EQ((std::vector<std::string>{"x", "y"}), list);
+}
+
+} // namespace
