@@ -746,6 +746,29 @@ void CMigravaDatabaseInfo::BuildDispatch()
             LogTraceF("\nTranslator> GetIdentifierType: %s. Result: %s", a[0].Text.c_str(), type.c_str());
             return type;
         });
+    // Identifiers normalised for the source, remembered for the object's life.
+    bodies["NormalizeIdentifier"] = Text(
+        [this](Arguments& a)
+        {
+            const std::string& identifier = a[0].Text;
+            const auto found = m_normalizedIdentifiers.find(identifier);
+            if (found != m_normalizedIdentifiers.end())
+                return found->second;
+            IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource();
+            if (source == nullptr)
+                return std::string();
+            std::string text;
+            m_dbHelper.GetNormalizeIdentifier(text, identifier);
+            const DB_VERSION_INFO* v = source->GetDbmsVersionPtr();
+            if (v != nullptr && v->primary.DbmsType == 2)
+            {
+                const size_t end = text.find_last_not_of(" \t\r\n\v\f");
+                text.erase(end == std::string::npos ? 0 : end + 1);
+                text.erase(0, text.find_first_not_of(" \t\r\n\v\f"));
+            }
+            m_normalizedIdentifiers.emplace(identifier, text);
+            return text;
+        });
     // Node sets.
     bodies["nodeset"] = [this](Arguments& a, Variant& out)
     {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,7 @@ private:
 
     std::shared_ptr<disp::DispatchTable> m_dispatch;
     std::vector<xml::XsltFunction> m_objectFunctions; // the source database info's own table
+    std::unordered_map<std::string, std::string> m_normalizedIdentifiers;
 };
 
 // Lowers a leading run of capitals (A-Z) but the last before a non-capital: XMLParser -> xmlParser.

@@ -435,3 +435,22 @@ TEST(GlobalStateBlockTest, MapAndListBlocksHaveTheirBytesAndLyingBlocksAreRefuse
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(RuleCallTest, NormalizeIdentifierTrimsForSqlServerAndRemembersItsAnswers)
+{
+    IMVDBPtr<CMVDBDatabaseInfo> mssql =
+        new CMVDBDatabaseInfo(DB_VERSION_INFO(2, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1));
+    IMVDBPtr<CMVDBDatabaseInfo> postgres =
+        new CMVDBDatabaseInfo(DB_VERSION_INFO(7, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1));
+    info.m_dbHelper.set_SourceDatabaseInfo(mssql.Get());
+    EXPECT_EQ("[abc]", Call("concat('[', db:NormalizeIdentifier(' abc '), ']')"));
+    info.m_dbHelper.set_SourceDatabaseInfo(postgres.Get());
+    EXPECT_EQ(
+        "[abc]|[ xyz ]",
+        Call("concat('[', db:normalizeidentifier(' abc '), ']|[', db:NormalizeIdentifier(' xyz '), ']')"));
+}
+
+} // namespace
