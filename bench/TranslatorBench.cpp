@@ -110,10 +110,19 @@ int main(int argc, char** argv)
               "<xslt:template match=\"text()[.='a']\"><xslt:value-of select=\"db:SetVariable('a', "
               "., 'g')\"/><xslt:value-of select=\"db:GetVariable('a', 'g')\"/></xslt:template>"
               "</xslt:stylesheet>");
+    // Node-set variables and nodeset through the dispatch table, once per statement.
+    Write(root + "/rules/.Precompiled/calls.crs",
+          std::string(kOpen) +
+              "<xslt:template match=\"text()[.='b']\"><xslt:value-of select=\"db:SetVariableXML('b', .., "
+              "'g')\"/>"
+              "<xslt:value-of select=\"db:nodeset('&lt;x>b&lt;/x>')/x[count(db:GetVariableXML('b', 'g')) = "
+              "1]\"/>"
+              "</xslt:template></xslt:stylesheet>");
     Write(root + "/rules/.dat/rules.dat",
           "<XSLTMap><Stage><XSLT id=\"1\" type=\"Precompiled\" name=\"IDENTITY\" path=\"identity.crs\"/>"
           "<XSLT id=\"2\" type=\"Precompiled\" name=\"RENAME\" path=\"rename.crs\"/>"
-          "<XSLT id=\"3\" type=\"Precompiled\" name=\"VARS\" path=\"vars.crs\"/></Stage></XSLTMap>");
+          "<XSLT id=\"3\" type=\"Precompiled\" name=\"VARS\" path=\"vars.crs\"/>"
+          "<XSLT id=\"4\" type=\"Precompiled\" name=\"CALLS\" path=\"calls.crs\"/></Stage></XSLTMap>");
     SetRuleHostFolder(root);
     IMVDBPtr<CMVDBDatabaseInfo> pg(
         new CMVDBDatabaseInfo(DB_VERSION_INFO(7, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1)));

@@ -16,6 +16,7 @@
 #include <libxslt/xsltutils.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -130,7 +131,146 @@ struct TransformState
     const std::vector<XsltExtensionObject>* Extensions = nullptr;
     const std::vector<std::pair<std::string, SharedDoc>>* DocumentParameters = nullptr;
     std::vector<OwnedDoc> ResultDocuments;
+    std::vector<SharedDoc> HeldDocuments; // node sets handed out by dispatch objects
 };
+
+// The dispatch object of the function's namespace that knows the name, with its identifier.
+disp::IDispatchObject* FindDispatch(const TransformState& state, const xmlChar* name, const xmlChar* uri,
+                                    int* id)
+{
+    if (name == nullptr || uri == nullptr || state.Extensions == nullptr)
+        return nullptr;
+    for (const XsltExtensionObject& object : *state.Extensions)
+    {
+        if (!object.Dispatch || object.NamespaceUri != reinterpret_cast<const char*>(uri))
+            continue;
+        std::vector<int> ids(1, -1);
+        if (object.Dispatch->GetIDsOfNames({reinterpret_cast<const char*>(name)}, ids) == disp::kOk)
+        {
+            *id = ids[0];
+            return object.Dispatch.get();
+        }
+    }
+    return nullptr;
+}
+
+std::string NodeText(xmlNode* node);
+
+void PushVariant(xmlXPathParserContextPtr parser, TransformState& state, disp::Variant& value)
+{
+    switch (value.Type)
+    {
+    case disp::VarType::Text:
+        valuePush(parser, xmlXPathNewString(BAD_CAST value.Text.c_str()));
+        break;
+    case disp::VarType::Double:
+    case disp::VarType::Int32:
+    {
+        const double number = value.Type == disp::VarType::Double ? value.Double : value.Int32;
+        // libxml2 writes whole numbers from 1e9 up in exponent form: hand those over as their digits.
+        if (std::fabs(number) >= 1e9 && std::fabs(number) < 1e15 && number == std::floor(number))
+        {
+            disp::Variant text = value;
+            disp::ChangeType(text, disp::VarType::Text);
+            valuePush(parser, xmlXPathNewString(BAD_CAST text.Text.c_str()));
+        }
+        else
+            valuePush(parser, xmlXPathNewFloat(number));
+        break;
+    }
+    case disp::VarType::Int16:
+        valuePush(parser, xmlXPathNewFloat(value.Int16));
+        break;
+    case disp::VarType::NodeSet:
+    {
+        xmlXPathObjectPtr set = xmlXPathNewNodeSet(nullptr);
+        if (value.Nodes.Document)
+        {
+            state.HeldDocuments.push_back(value.Nodes.Document); // lives until the transform ends
+            if (value.Nodes.Nodes.empty())
+                xmlXPathNodeSetAdd(set->nodesetval, reinterpret_cast<xmlNode*>(value.Nodes.Document.get()));
+        }
+        for (xmlNode* node : value.Nodes.Nodes)
+            xmlXPathNodeSetAdd(set->nodesetval, node);
+        valuePush(parser, set);
+        break;
+    }
+    case disp::VarType::Empty:
+        valuePush(parser, xmlXPathNewCString(""));
+        break;
+    }
+}
+
+// Calls a dispatch object: XPath values become variants (node sets walked in place), the result
+// goes back; a failing code stops the transform with the function, the code and the position.
+void InvokeDispatch(xmlXPathParserContextPtr parser, int nargs, xsltTransformContextPtr ctxt,
+                    TransformState& state, disp::IDispatchObject& object, int id)
+{
+    std::vector<xmlXPathObjectPtr> popped;
+    disp::DispParams params;
+    for (int i = 0; i < nargs; ++i)
+    {
+        xmlXPathObjectPtr value = valuePop(parser);
+        if (value == nullptr)
+            break;
+        popped.push_back(value);
+        disp::Variant argument;
+        switch (value->type)
+        {
+        case XPATH_STRING:
+            argument = disp::Variant::FromText(
+                value->stringval != nullptr ? reinterpret_cast<const char*>(value->stringval) : "");
+            break;
+        case XPATH_NUMBER:
+            argument = disp::Variant::FromDouble(value->floatval);
+            break;
+        case XPATH_BOOLEAN:
+            argument = disp::Variant::FromInt32(value->boolval ? 1 : 0);
+            break;
+        case XPATH_NODESET:
+        case XPATH_XSLT_TREE:
+        {
+            std::vector<xmlNode*> nodes;
+            if (value->nodesetval != nullptr)
+                nodes.assign(value->nodesetval->nodeTab,
+                             value->nodesetval->nodeTab + value->nodesetval->nodeNr);
+            argument = disp::Variant::FromNodes(std::move(nodes));
+            break;
+        }
+        default:
+        {
+            xmlChar* text = xmlXPathCastToString(value);
+            argument = disp::Variant::FromText(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+            xmlFree(text);
+            break;
+        }
+        }
+        params.Arguments.push_back(std::move(argument)); // the last argument comes first
+    }
+    disp::Variant result;
+    disp::ExcepInfo exception;
+    unsigned argumentError = 0;
+    const int code = static_cast<int>(popped.size()) == nargs
+                         ? object.Invoke(id, &params, &result, &exception, &argumentError)
+                         : disp::DISP_E_BADPARAMCOUNT;
+    if (code < 0)
+    {
+        std::string message = "extension function " + object.NameOf(id) + " failed: " + disp::CodeName(code);
+        if (code == disp::DISP_E_TYPEMISMATCH)
+            message += ", argument " + std::to_string(argumentError) + " from the last";
+        if (!exception.Description.empty())
+            message += ": " + exception.Description;
+        xsltTransformError(ctxt, nullptr, nullptr, "%s\n", message.c_str());
+        ctxt->state = XSLT_STATE_STOPPED;
+        for (xmlXPathObjectPtr value : popped)
+            xmlXPathFreeObject(value);
+        xmlXPathErr(parser, XPATH_EXPR_ERROR);
+        return;
+    }
+    PushVariant(parser, state, result);
+    for (xmlXPathObjectPtr value : popped)
+        xmlXPathFreeObject(value);
+}
 
 const XsltFunction* FindFunction(const TransformState& state, const xmlChar* name, const xmlChar* uri)
 {
@@ -166,6 +306,16 @@ void DispatchFunction(xmlXPathParserContextPtr parser, int nargs)
 {
     xsltTransformContextPtr ctxt = xsltXPathGetTransformContext(parser);
     auto* state = ctxt != nullptr ? static_cast<TransformState*>(ctxt->_private) : nullptr;
+    int dispatchId = -1;
+    disp::IDispatchObject* dispatch =
+        state != nullptr
+            ? FindDispatch(*state, parser->context->function, parser->context->functionURI, &dispatchId)
+            : nullptr;
+    if (dispatch != nullptr)
+    {
+        InvokeDispatch(parser, nargs, ctxt, *state, *dispatch, dispatchId);
+        return;
+    }
     const XsltFunction* function =
         state != nullptr ? FindFunction(*state, parser->context->function, parser->context->functionURI)
                          : nullptr;
@@ -285,7 +435,9 @@ xmlXPathFunction LookupFunction(void* data, const xmlChar* name, const xmlChar* 
     if (xmlXPathFunction known = xsltXPathFunctionLookup(ctxt->xpathCtxt, name, uri))
         return known;
     auto* state = static_cast<TransformState*>(ctxt->_private);
-    if (state != nullptr && FindFunction(*state, name, uri) != nullptr)
+    int id = -1;
+    if (state != nullptr &&
+        (FindFunction(*state, name, uri) != nullptr || FindDispatch(*state, name, uri, &id) != nullptr))
         return DispatchFunction;
     return nullptr;
 }

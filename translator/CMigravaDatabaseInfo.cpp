@@ -1,6 +1,8 @@
 // The translator's extension object: settings, variables, counters and the report store.
 #include "CMigravaDatabaseInfo.h"
 
+#include "DatabaseInfoVariables.h"
+
 #include <mutex>
 #include <unordered_map>
 
@@ -10,40 +12,6 @@
 
 namespace
 {
-
-// Rule variables live as long as the library stays loaded and are shared by its translators.
-struct VariableMaps
-{
-    std::mutex lock;
-    std::unordered_map<std::string, std::string> local;
-    std::unordered_map<std::string, std::string> global;
-    std::unordered_map<std::string, std::string> localXml; // node sets kept as XML text
-    std::unordered_map<std::string, std::string> globalXml;
-    std::unordered_map<std::string, std::string> copy;
-};
-
-VariableMaps& Variables()
-{
-    static VariableMaps maps;
-    return maps;
-}
-
-using xml::XsltKind;
-using xml::XsltValue;
-
-xml::XsltFunction Function(const char* name, std::vector<XsltKind> arguments,
-                           std::function<XsltValue(const std::vector<XsltValue>&)> call)
-{
-    return xml::XsltFunction{name, std::move(arguments), std::move(call)};
-}
-
-std::string JoinNodes(const std::vector<std::string>& nodes)
-{
-    std::string text = "<SQL>";
-    for (const std::string& node : nodes)
-        text += node;
-    return text + "</SQL>";
-}
 
 void LoadKeeperStylesheet(CTransformHelper& helper, const char* name, std::string* failedFile)
 {
@@ -96,7 +64,16 @@ xml::XsltExtensionObject CCommentsKeeper::MakeExtension()
     return object;
 }
 
-CMigravaDatabaseInfo::CMigravaDatabaseInfo() = default;
+VariableMaps& Variables()
+{
+    static VariableMaps maps;
+    return maps;
+}
+
+CMigravaDatabaseInfo::CMigravaDatabaseInfo()
+{
+    BuildDispatch();
+}
 
 CMigravaDatabaseInfo::~CMigravaDatabaseInfo()
 {
@@ -144,6 +121,7 @@ void CMigravaDatabaseInfo::ClearXMLVariables()
     VariableMaps& maps = Variables();
     std::lock_guard<std::mutex> lock(maps.lock);
     maps.localXml.clear();
+    maps.localXmlFiles.clear(); // the files stay on disk
 }
 
 std::string CMigravaDatabaseInfo::GetVariable(const std::string& name, const std::string& group)
@@ -221,79 +199,4 @@ void CMigravaDatabaseInfo::ResetStageState(bool collect)
     m_graphCounter = 0;
     m_calledPatterns.clear();
     m_collectPatterns = collect;
-}
-
-xml::XsltExtensionObject CMigravaDatabaseInfo::MakeExtension()
-{
-    xml::XsltExtensionObject object;
-    object.NamespaceUri = MVDB_DATABASE_INFO_NAMESPACE;
-    const XsltKind S = XsltKind::String;
-    object.Functions.push_back(
-        Function("IncCounter", {S},
-                 [this](const std::vector<XsltValue>& a)
-                 { return XsltValue::FromString(std::to_string(IncCounter(a[0].Text))); }));
-    object.Functions.push_back(Function("CollectUserReport", {S, S, S, S},
-                                        [this](const std::vector<XsltValue>& a)
-                                        {
-                                            CollectUserReport(a[0].Text, a[1].Text, a[2].Text, a[3].Text);
-                                            return XsltValue::FromString("OK");
-                                        }));
-    object.Functions.push_back(Function("GetVariable", {S, S},
-                                        [this](const std::vector<XsltValue>& a) {
-                                            return XsltValue::FromString(GetVariable(a[0].Text, a[1].Text));
-                                        }));
-    object.Functions.push_back(Function("SetVariable", {S, S, S},
-                                        [this](const std::vector<XsltValue>& a)
-                                        {
-                                            SetVariable(a[0].Text, a[1].Text, a[2].Text);
-                                            return XsltValue::FromString("");
-                                        }));
-    object.Functions.push_back(Function("SetGlobalVariable", {S, S, S},
-                                        [](const std::vector<XsltValue>& a)
-                                        {
-                                            VariableMaps& maps = Variables();
-                                            std::lock_guard<std::mutex> lock(maps.lock);
-                                            maps.global[MakeVariableKey(a[0].Text, a[2].Text)] = a[1].Text;
-                                            return XsltValue::FromString("");
-                                        }));
-    object.Functions.push_back(
-        Function("GetGlobalVariable", {S, S},
-                 [](const std::vector<XsltValue>& a)
-                 {
-                     VariableMaps& maps = Variables();
-                     std::lock_guard<std::mutex> lock(maps.lock);
-                     const auto found = maps.global.find(MakeVariableKey(a[0].Text, a[1].Text));
-                     return XsltValue::FromString(found == maps.global.end() ? "" : found->second);
-                 }));
-    object.Functions.push_back(Function("SetVariableXML", {S, XsltKind::NodeSet, S},
-                                        [](const std::vector<XsltValue>& a)
-                                        {
-                                            VariableMaps& maps = Variables();
-                                            std::lock_guard<std::mutex> lock(maps.lock);
-                                            maps.localXml[MakeVariableKey(a[0].Text, a[2].Text)] =
-                                                JoinNodes(a[1].Nodes);
-                                            return XsltValue::FromString("");
-                                        }));
-    object.Functions.push_back(
-        Function("GetVariableXML", {S, S},
-                 [](const std::vector<XsltValue>& a)
-                 {
-                     VariableMaps& maps = Variables();
-                     std::lock_guard<std::mutex> lock(maps.lock);
-                     const auto found = maps.localXml.find(MakeVariableKey(a[0].Text, a[1].Text));
-                     return XsltValue::FromXml(found == maps.localXml.end() ? "<Error/>" : found->second);
-                 }));
-    object.Functions.push_back(Function("GetQueryName", {},
-                                        [this](const std::vector<XsltValue>&)
-                                        { return XsltValue::FromString(m_queryName); }));
-    object.Functions.push_back(Function("GetOutputFolder", {},
-                                        [this](const std::vector<XsltValue>&)
-                                        { return XsltValue::FromString(m_outputFolder); }));
-    if (IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource())
-    {
-        xml::XsltExtensionObject info = MakeDatabaseInfoExtension(source);
-        for (xml::XsltFunction& function : info.Functions)
-            object.Functions.push_back(std::move(function));
-    }
-    return object;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "MVDispatch.h"
+
 class ILog;
 class IProfiler;
 
@@ -52,6 +54,9 @@ struct XsltExtensionObject
 {
     std::string NamespaceUri;
     std::vector<XsltFunction> Functions;
+    // Optional: names are resolved here first (GetIDsOfNames, then Invoke); a name it does not
+    // know falls back to Functions. A failing code stops the transform naming the function.
+    std::shared_ptr<disp::IDispatchObject> Dispatch;
 };
 
 class XMLTransformer

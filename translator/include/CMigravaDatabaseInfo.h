@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,12 +14,9 @@
 #include "CTransformHelper.h"
 #include "IMVDBDatabaseInfo.h"
 #include "MVDBMain.h"
+#include "MVDispatch.h"
 
-namespace Mve
-{
-// The process manager of the converter channel (the system library's process layer).
-class MVEProcessManager;
-} // namespace Mve
+#include "MVEProcess.h"
 
 constexpr const char* kCommentKeeperNamespace = "urn:CommentKeeper";
 
@@ -57,8 +55,11 @@ public:
     CMigravaDatabaseInfo(const CMigravaDatabaseInfo&) = delete;
     CMigravaDatabaseInfo& operator=(const CMigravaDatabaseInfo&) = delete;
 
-    // The function table bound under "urn:DatabaseInfo" for one stage.
+    // The function table bound under "urn:DatabaseInfo" for one stage: the dispatch table of the
+    // rule functions, then the database-info object's own functions for names it does not know.
     xml::XsltExtensionObject MakeExtension();
+    // The rule functions by name (GetIDsOfNames/Invoke), in catalogue order.
+    const std::shared_ptr<disp::DispatchTable>& Dispatch() const { return m_dispatch; }
 
     int set_TargetDatabaseInfo(IMVDBDatabaseInfo2* info);
     void ReadOptimizationOption();
@@ -69,6 +70,12 @@ public:
     void ClearXMLVariables();
     std::string GetVariable(const std::string& name, const std::string& group);
     void SetVariable(const std::string& name, const std::string& value, const std::string& group);
+    // Runs a program from its argument vector (no shell) in `folder` with variables added to its
+    // environment, in a process group of its own that is killed when timeoutMs (> 0) passes; false
+    // when it could not be started. How it ended is in `status`.
+    static bool RunProcessAndWait(const std::vector<std::string>& args, const std::string& folder,
+                                  const std::vector<std::pair<std::string, std::string>>& environment,
+                                  int timeoutMs, Mve::MVProcessStatus* status, bool* timedOut = nullptr);
     // Adds 1 to the stage counter and to the pattern's counter; answers the stage counter.
     int IncCounter(const std::string& name);
     // Files a report line under schema "." name (+ "_" + the converting file's extension).
@@ -111,7 +118,27 @@ public:
     std::vector<std::pair<std::string, double>> m_xsltProfile;
     XmlDocument m_savedNode;
     std::vector<PatternReportObject> m_patternReport;
+
+    // Ready-made answers: "<Error/>" and "<Info>Use external xml</Info>".
+    std::shared_ptr<xmlDoc> m_errorReply;
+    std::shared_ptr<xmlDoc> m_useExternalXmlReply;
+
+private:
+    void BuildDispatch();
+    // Rule functions (bodies in DatabaseInfoDispatch.cpp).
+    std::string SetXmlVariable(bool global, bool fileMode, const std::string& name,
+                               const disp::NodeSet& nodes, const std::string& group);
+    disp::Variant GetXmlVariable(bool global, bool fileMode, const std::string& name,
+                                 const std::string& group);
+    std::string ParsedObjectsFolder() const;
+
+    std::shared_ptr<disp::DispatchTable> m_dispatch;
+    std::vector<xml::XsltFunction> m_objectFunctions; // the source database info's own table
+    std::unordered_map<std::string, std::string> m_normalizedIdentifiers;
 };
+
+// Lowers a leading run of capitals (A-Z) but the last before a non-capital: XMLParser -> xmlParser.
+std::string MakeLowerUppers(const std::string& text);
 
 // Key of a rule variable: group + "_MGRVA_VAR_DEL_" + name.
 std::string MakeVariableKey(const std::string& name, const std::string& group);

@@ -55,9 +55,12 @@ TEST(TransformHelperTest, ReuseCyclesAndDeepTreesStayWhole)
                                     "<xslt:template match=\"/*\"><r p=\"{$p}\" n=\"{ext:f()}\" "
                                     "xmlns:ext=\"urn:x\"/></xslt:template>")));
     int calls = 0;
-    xml::XsltExtensionObject object{"urn:x", {{"F", {}, [&calls](const std::vector<xml::XsltValue>&) {
-                                                   return xml::XsltValue::FromNumber(++calls);
-                                               }}}};
+    xml::XsltExtensionObject object{
+        "urn:x",
+        {{"F",
+          {},
+          [&calls](const std::vector<xml::XsltValue>&) { return xml::XsltValue::FromNumber(++calls); }}},
+        nullptr};
     XmlDocument input = xml::CreateXMLDocument("<a/>");
     for (int cycle = 1; cycle <= 100; ++cycle)
     {

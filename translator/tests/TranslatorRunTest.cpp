@@ -166,6 +166,31 @@ TEST_F(TranslatorRunTest, ThreeStagesRunInOrderWithTheExtensionObjectAndParamete
     EXPECT_EQ(3u, translator->GetHelperCacheSize());
 }
 
+TEST_F(TranslatorRunTest, VariablesLiveAcrossStagesAndLocalOnesEndWithTheTranslation)
+{
+    // Stage 1 sets the variables on the first translation only; stage 3 reads them.
+    folder.Write(
+        "rules/.Precompiled/setvars.crs",
+        tt::Stylesheet(std::string(tt::kIdentityTemplate) +
+                       "<xslt:template match=\"/*\"><xslt:copy>"
+                       "<xslt:if test=\"db:GetGlobalVariable('first', 'stages')=''\">"
+                       "<xslt:attribute name=\"s\"><xslt:value-of select=\"concat("
+                       "db:SetVariable('L', 'loc', 'stages'), db:SetGlobalVariable('G', 'glob', 'stages'), "
+                       "db:SetGlobalVariable('first', 1, 'stages'), "
+                       "db:SetVariableXML('X', //TNUMBER, 'stages'))\"/></xslt:attribute></xslt:if>"
+                       "<xslt:apply-templates select=\"@*|node()\"/></xslt:copy></xslt:template>"));
+    folder.Write("rules/.Precompiled/readvars.crs",
+                 tt::Stylesheet("<xslt:template match=\"/\"><r l=\"{db:GetVariable('L', 'stages')}\" "
+                                "g=\"{db:GetGlobalVariable('G', 'stages')}\" "
+                                "x=\"{db:GetVariableXML('X', 'stages')/@pos}\" "
+                                "missing=\"{count(db:GetVariableXML('none', 'stages')//Error)}\"/>"
+                                "</xslt:template>"));
+    Map(Entry(1, "SET", "setvars.crs") + Entry(2, "IDENTITY", "identity.crs") +
+        Entry(3, "READ", "readvars.crs"));
+    EXPECT_NE(std::string::npos, Run().find("<r l=\"loc\" g=\"glob\" x=\"8\" missing=\"1\"/>"));
+    EXPECT_NE(std::string::npos, Run().find("<r l=\"\" g=\"glob\" x=\"\" missing=\"1\"/>"));
+}
+
 TEST_F(TranslatorRunTest, CountingStageRepeatsThreeTimesWithFreshCountersAndIterationLog)
 {
     Map(Entry(1, "IDENTITY", "identity.crs") + Entry(2, "COUNT", "counter.crs") +

@@ -1,0 +1,34 @@
+// Fuzz target: any bytes as a saved list or map block, and as a number text for the dispatch
+// layer. Nothing may crash; a block that decodes encodes back to one that decodes the same.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "DatabaseInfoVariables.h"
+#include "MVDispatch.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::unordered_map<std::string, std::string> map;
+    if (DecodeMapBlock(bytes, map))
+    {
+        std::unordered_map<std::string, std::string> again;
+        if (!DecodeMapBlock(EncodeMapBlock(map), again) || again != map)
+            abort();
+    }
+    std::vector<std::string> list;
+    if (DecodeListBlock(bytes, list))
+    {
+        if (EncodeListBlock(list) != bytes)
+            abort();
+    }
+    disp::Variant value = disp::Variant::FromText(bytes);
+    if (disp::ChangeType(value, disp::VarType::Int32) == disp::kOk)
+    {
+        disp::ChangeType(value, disp::VarType::Text);
+        if (disp::ChangeType(value, disp::VarType::Double) != disp::kOk)
+            abort();
+    }
+    return 0;
+}

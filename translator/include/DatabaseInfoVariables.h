@@ -1,0 +1,43 @@
+// Process-wide rule variables: local and global texts, node sets held as documents, file paths.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// A node set kept by a variable: a deep copy under a "SQL" root, so it outlives the transform
+// that passed it in. Readers hand out the root's children and hold the document.
+using HeldNodes = std::shared_ptr<xmlDoc>;
+
+struct VariableMaps
+{
+    std::mutex lock; // held per access, never across a transform
+    std::unordered_map<std::string, std::string> local;
+    std::unordered_map<std::string, std::string> global;
+    std::unordered_map<std::string, HeldNodes> localXml;
+    std::unordered_map<std::string, HeldNodes> globalXml;
+    std::unordered_map<std::string, std::string> localXmlFiles;
+    std::unordered_map<std::string, std::string> globalXmlFiles;
+    std::unordered_map<std::string, std::string> copy;
+    unsigned long globalValueTotal = 0;
+    unsigned long globalXmlTotal = 0;
+};
+
+VariableMaps& Variables();
+
+// The report of counting variables of a group: classes, variables, enumerations, functions.
+std::string ExtractStatistics(const std::unordered_map<std::string, std::string>& variables,
+                              const std::string& group);
+
+// Blocks of the saved global state (32-bit little-endian counts and lengths, texts without a
+// terminator). List: count, then each length and bytes. Map: count, then key length, key, value
+// length, value per entry.
+std::string EncodeListBlock(const std::vector<std::string>& list);
+std::string EncodeMapBlock(const std::unordered_map<std::string, std::string>& map);
+// False, the target unchanged, when a count or length runs past the block's end or bytes are left.
+bool DecodeListBlock(const std::string& block, std::vector<std::string>& list);
+bool DecodeMapBlock(const std::string& block, std::unordered_map<std::string, std::string>& map);
