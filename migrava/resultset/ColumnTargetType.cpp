@@ -2,7 +2,7 @@
 #include "ColumnTargetType.h"
 
 #include "TypeMapping.h"
-#include "TypeTextFormatting.h"
+#include "TypeMapping.h"
 
 std::string GetColumnTargetType(const DB_VERSION_INFO& source, const DB_VERSION_INFO& target,
                                 std::string& typeName, int32_t& length, bool& lengthSet, int32_t& leading,
