@@ -301,7 +301,8 @@ int yyfparser::yywork()
         {
             if (yyskip > 0)
                 --yyskip;
-            const bool token = yylookahead;
+            // The end of input can be read again and again: shifting it is no progress.
+            const bool token = yylookahead && yychar != 0;
             if (!yypush(action))
                 return 1;
             yytokentostack(yytop);

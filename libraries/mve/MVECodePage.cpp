@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -45,9 +46,10 @@ bool IsUtf8Name(const std::string& name)
     return plain == "UTF8";
 }
 
-// Length of the ill-formed UTF-8 sequence at `p`: a lead byte with the continuation bytes that may
-// follow it (the maximal subpart), or one byte that cannot start a character.
-size_t Utf8BadLength(const unsigned char* p, size_t left)
+// Bytes at `p` that belong to the UTF-8 sequence starting there: a lead byte with the
+// continuation bytes that may follow it (a whole character when it is `need` + 1 long, else the
+// maximal subpart of an ill-formed one), or one byte that cannot start a character.
+size_t Utf8Match(const unsigned char* p, size_t left, size_t& need)
 {
     // Continuation bytes a lead byte takes, and the range of its first continuation byte.
     struct Lead
@@ -61,17 +63,50 @@ size_t Utf8BadLength(const unsigned char* p, size_t left)
         {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
         {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
     };
+    need = 0;
+    if (p[0] < 0x80)
+        return 1;
     for (const Lead& lead : leads)
     {
         if (p[0] < lead.from || p[0] > lead.to)
             continue;
+        need = lead.need;
         size_t n = 1;
         while (n <= lead.need && n < left && p[n] >= (n == 1 ? lead.low : 0x80) &&
                p[n] <= (n == 1 ? lead.high : 0xBF))
             ++n;
         return n;
     }
+    need = 1; // never whole
     return 1;
+}
+
+// UTF-8 is decoded here rather than by iconv, which takes code points above U+10FFFF and the
+// 5- and 6-byte forms.
+bool DecodeUtf8(const unsigned char* p, size_t left, std::wstring& out, const wchar_t* bad)
+{
+    while (left > 0)
+    {
+        size_t need = 0;
+        const size_t n = Utf8Match(p, left, need);
+        if (n == need + 1)
+        {
+            uint32_t c = need == 0 ? p[0] : p[0] & (0x7F >> (need + 1));
+            for (size_t i = 1; i < n; ++i)
+                c = (c << 6) | (p[i] & 0x3F);
+            out += static_cast<wchar_t>(c);
+        }
+        else if (bad)
+            out += *bad;
+        else
+        {
+            out.clear();
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
 }
 
 // Decodes `length` bytes of `from` into wide characters. With `bad`, each invalid or cut sequence
@@ -80,10 +115,11 @@ size_t Utf8BadLength(const unsigned char* p, size_t left)
 bool Decode(const char* input, size_t length, const std::string& from, std::wstring& out, const wchar_t* bad)
 {
     out.clear();
+    if (IsUtf8Name(from))
+        return DecodeUtf8(reinterpret_cast<const unsigned char*>(input), length, out, bad);
     CIconv cd("WCHAR_T", from.c_str());
     if (!cd.Ok())
         return false;
-    const bool utf8 = IsUtf8Name(from);
     char* in = const_cast<char*>(input);
     size_t left = length;
     wchar_t chunk[1024];
@@ -102,9 +138,7 @@ bool Decode(const char* input, size_t length, const std::string& from, std::wstr
             return false;
         }
         // A cut sequence takes the rest of the text.
-        const size_t skip = error == EINVAL ? left
-                            : utf8          ? Utf8BadLength(reinterpret_cast<const unsigned char*>(in), left)
-                                            : 1;
+        const size_t skip = error == EINVAL ? left : 1;
         out += *bad;
         in += skip;
         left -= skip;
@@ -113,32 +147,52 @@ bool Decode(const char* input, size_t length, const std::string& from, std::wstr
 }
 
 // Encodes wide characters into `to`; a character `to` lacks becomes `missing`, or fails without it.
+// What is no Unicode character (a surrogate, above U+10FFFF) is lacking everywhere, though iconv
+// writes such values to UTF-8.
 bool Encode(const std::wstring& wide, const std::string& to, std::string& out, const char* missing)
 {
     out.clear();
     CIconv cd(to.c_str(), "WCHAR_T");
     if (!cd.Ok())
         return false;
-    char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(wide.data()));
-    size_t left = wide.size() * sizeof(wchar_t);
     char chunk[4096];
-    while (left > 0)
+    size_t start = 0;
+    while (start <= wide.size())
     {
-        char* dst = chunk;
-        size_t room = sizeof(chunk);
-        const size_t rc = iconv(cd.Get(), &in, &left, &dst, &room);
-        const int error = errno;
-        out.append(chunk, sizeof(chunk) - room);
-        if (rc != static_cast<size_t>(-1) || error == E2BIG)
-            continue;
-        if (error != EILSEQ || !missing || left < sizeof(wchar_t))
+        size_t end = start;
+        while (end < wide.size() && static_cast<uint32_t>(wide[end]) <= 0x10FFFF &&
+               (wide[end] < 0xD800 || wide[end] > 0xDFFF))
+            ++end;
+        char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(wide.data() + start));
+        size_t left = (end - start) * sizeof(wchar_t);
+        while (left > 0)
         {
-            out.clear();
-            return false;
+            char* dst = chunk;
+            size_t room = sizeof(chunk);
+            const size_t rc = iconv(cd.Get(), &in, &left, &dst, &room);
+            const int error = errno;
+            out.append(chunk, sizeof(chunk) - room);
+            if (rc != static_cast<size_t>(-1) || error == E2BIG)
+                continue;
+            if (error != EILSEQ || !missing || left < sizeof(wchar_t))
+            {
+                out.clear();
+                return false;
+            }
+            out += missing;
+            in += sizeof(wchar_t);
+            left -= sizeof(wchar_t);
         }
-        out += missing;
-        in += sizeof(wchar_t);
-        left -= sizeof(wchar_t);
+        if (end < wide.size())
+        {
+            if (!missing)
+            {
+                out.clear();
+                return false;
+            }
+            out += missing;
+        }
+        start = end + 1;
     }
     char* dst = chunk;
     size_t room = sizeof(chunk);

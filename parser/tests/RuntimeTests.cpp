@@ -210,6 +210,9 @@ TEST(ParserRuntime, TablesThatMakeNoProgressEndTheParse)
     const yl::yyreduction unitRule[] = {{0, 1, -1}};
     const yl::yystateaction circling[] = {{0, 1, yl::YYAT_ERROR, 0}, {0, 0, yl::YYAT_REDUCE, 0}};
     const yl::yytokenaction shiftEnd[] = {{0, yl::YYAT_SHIFT, 1}};
+    // State 0 shifts the end token into state 0: the end is read again after each shift.
+    const yl::yystateaction shifting[] = {{0, 1, yl::YYAT_ERROR, 0}};
+    const yl::yytokenaction shiftEndAgain[] = {{0, yl::YYAT_SHIFT, 0}};
     const yl::yystategoto gotos[] = {{0, -1}, {0, -1}};
     const yl::yynontermgoto toState0[] = {{0, 0}};
     const yl::yynontermgoto toState1[] = {{0, 1}};
@@ -218,15 +221,20 @@ TEST(ParserRuntime, TablesThatMakeNoProgressEndTheParse)
         const char* name;
         const yl::yyreduction* reductions;
         const yl::yystateaction* states;
+        const yl::yytokenaction* tokens;
         const yl::yynontermgoto* nontermgoto;
         int stateCount;
         int perToken;
         const char* message;
     } cases[] = {
-        {"growing", emptyRule, growing, toState0, 1, 0, "parser makes no progress\n"},
-        {"growing, bounded by the input", emptyRule, growing, toState0, 1, 2,
+        {"growing", emptyRule, growing, shiftEnd, toState0, 1, 0, "parser makes no progress\n"},
+        {"growing, bounded by the input", emptyRule, growing, shiftEnd, toState0, 1, 2,
          "parser stack overflow (400)\n"},
-        {"circling", unitRule, circling, toState1, 2, 0, "parser makes no progress\n"},
+        {"circling", unitRule, circling, shiftEnd, toState1, 2, 0, "parser makes no progress\n"},
+        {"shifting the end", emptyRule, shifting, shiftEndAgain, toState0, 1, 0,
+         "parser makes no progress\n"},
+        {"shifting the end, bounded by the input", emptyRule, shifting, shiftEndAgain, toState0, 1, 8,
+         "parser stack overflow (400)\n"},
     };
     for (const auto& c : cases)
     {
@@ -235,7 +243,7 @@ TEST(ParserRuntime, TablesThatMakeNoProgressEndTheParse)
         parser.yyerr = &messages;
         parser.yyreductiontab = c.reductions;
         parser.yystateactiontab = c.states;
-        parser.yytokenactiontab = shiftEnd;
+        parser.yytokenactiontab = c.tokens;
         parser.yytokenaction_size = 1;
         parser.yystategototab = gotos;
         parser.yynontermgototab = c.nontermgoto;
@@ -243,6 +251,7 @@ TEST(ParserRuntime, TablesThatMakeNoProgressEndTheParse)
         parser.yystate_count = c.stateCount;
         parser.yystack_size = 100;
         parser.yystack_per_token = c.perToken;
+        parser.yystack_max = 1 << 16; // a runaway ends here, not in all memory
         ASSERT_TRUE(parser.yycreate(nullptr));
         EXPECT_EQ(parser.yyparse(), 1) << c.name;
         EXPECT_EQ(messages.str(), c.message) << c.name;

@@ -63,6 +63,7 @@ struct Case
     const char* page;
     bool toAnsi; // Utf8ToAnsi; otherwise AnsiToUtf8
     std::vector<Piece> pieces;
+    bool likeIconv = true; // iconv -c keeps the same characters (it keeps values above U+10FFFF)
 };
 
 } // namespace
@@ -84,6 +85,20 @@ TEST(CodePage, InvalidAndCutSequencesAreMarkedWhereTheyStandAndTheRestIsKept)
           {"\xA0", true},
           {"\x80", true},
           {"c", false}}},
+        // Above U+10FFFF, in four bytes or five: no lead byte reaches there, so each byte is a mark.
+        {"UTF-8",
+         false,
+         {{"a", false}, {"\xF4", true}, {"\x9D", true}, {"\x84", true}, {"\x9E", true}, {"b", false}},
+         false},
+        {"UTF-8",
+         false,
+         {{"\xF8", true},
+          {"\x88", true},
+          {"\x80", true},
+          {"\x80", true},
+          {"\x80", true},
+          {"\xF4\x8F\xBF\xBF", false}},
+         false},
         {"CP1252", false, {{"\x81", true}, {"caf\xE9 \x80", false}, {"\x8D", true}, {"b", false}}},
         {"CP1252", false, {{"\xE9t\xE9", false}, {"\x9D", true}}},
         {"CP1251", false, {{"\x98", true}, {"\xC6x", false}, {"\x98", true}, {"\xE6", false}}},
@@ -94,6 +109,11 @@ TEST(CodePage, InvalidAndCutSequencesAreMarkedWhereTheyStandAndTheRestIsKept)
         // UTF-8 to ANSI: a stray or cut sequence, or a character the page lacks, becomes "?".
         {"UTF-8", true, {{"\x80", true}, {"\xC3\xA9", false}, {"\xE2\x82", true}, {"x", false}}},
         {"UTF-8", true, {{"a", false}, {"\xF0\x9F", true}}},
+        {"UTF-8",
+         true,
+         {{"a", false}, {"\xF4", true}, {"\x9D", true}, {"\x84", true}, {"\x9E", true}, {"b", false}},
+         false},
+        {"CP1252", true, {{"x", false}, {"\xF4", true}, {"\x90", true}, {"\x80", true}, {"\x80", true}}},
         {"CP1252",
          true,
          {{"\xC3", true},
@@ -135,6 +155,8 @@ TEST(CodePage, InvalidAndCutSequencesAreMarkedWhereTheyStandAndTheRestIsKept)
             AnsiToUtf8(input, out);
         SetAnsiCodePage("");
         EXPECT_EQ(Hex(out), Hex(expected));
+        if (!c.likeIconv)
+            continue;
 
         // Without the marks it is what iconv -c keeps of the whole text.
         std::string kept;
@@ -159,4 +181,11 @@ TEST(CodePage, StrictConversionRefusesInvalidInputAndSubstitutesOnlyMissingChara
     EXPECT_EQ(AnsiToWide("a\x83"), L"");
     EXPECT_EQ(AnsiToWide("a\x83\x41"), L"a\x30A2");
     SetAnsiCodePage("");
+    // UTF-8 beyond U+10FFFF is invalid input; such a wide value or a surrogate is a missing character.
+    EXPECT_FALSE(ConvertCodePage("a\xF4\x90\x80\x80", "UTF-8", "UTF-16LE", out, true));
+    EXPECT_EQ(AnsiToWide("a\xF4\x90\x80\x80"), L"");
+    EXPECT_EQ(AnsiToWide("a\xF4\x8F\xBF\xBF"), std::wstring(L"a") + static_cast<wchar_t>(0x10FFFF));
+    EXPECT_EQ(
+        WideToAnsi(std::wstring{L'a', static_cast<wchar_t>(0x110000), static_cast<wchar_t>(0xD800), L'b'}),
+        "a??b");
 }
