@@ -37,6 +37,8 @@ bool IsSpecialFirstCharUtf8(const DB_VERSION_INFO& key, int kind, char32_t ch, c
 
 // True when the whole text is valid UTF-8.
 bool IsValidUtf8(const std::string& text);
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t cp);
 // True when prefix is not empty and text starts with it.
 bool StartsWith(const std::string& text, const std::string& prefix);
 // True when word is (without regard to case) in the product's reserved-word list.
