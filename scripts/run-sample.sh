@@ -4,8 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-if [ ! -x "$root/build/bin/Migrava" ]; then
-    echo "Built the libraries into $root/build/bin; the Migrava program is not part of this build yet."
+if [ ! -f "$root/samples/sample.dsn" ]; then
+    echo "Built Migrava and its libraries into $root/build/bin; the sample database is not bundled yet."
     exit 0
 fi
 out=$root/build/sample-output
