@@ -54,6 +54,10 @@ public:
     int GetGeneralInfo(std::string& out);
     int GetDataTypes(std::string& out);
     int GetObjects(int32_t kind, std::string& out, IMVDBListT<IMVDBObjectInfo>* list, bool brief);
+    // The session's objects of a kind matching schema and name patterns: mode 1 lists them, mode 0
+    // gives each with its body. 0, or the session's negative code or 300 (kind not supported).
+    int GetObjectsXmlByKind(int32_t kind, std::string& out, uint8_t mode, const std::string& schema,
+                            const std::string& name);
     void InitObjectsMaps();
     const std::string& get_Xml() const { return m_xml; }
     const std::string& get_Errors() const { return m_errors; }

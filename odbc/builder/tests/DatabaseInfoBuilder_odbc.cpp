@@ -193,6 +193,31 @@ TEST_P(DatabaseInfoBuilderOdbc, DocumentOverListsAndOverAKindMask)
     EXPECT_EQ(masked.find("<Columns>"), std::string::npos) << "brief";
 }
 
+TEST_P(DatabaseInfoBuilderOdbc, AKindMaskChoosesTheSections)
+{
+    CXMLDatabaseInfoBuilder builder(session.Get());
+    ASSERT_EQ(builder.Build(0u, true), 0);
+    const std::string typesOnly = builder.get_Xml();
+    EXPECT_EQ(XmlLint(typesOnly, "--noout").first, 0);
+    EXPECT_EQ(XPath(typesOnly, "count(/DatabaseInfo/*)"), "1");
+    EXPECT_EQ(XPath(typesOnly, "count(/DatabaseInfo/DataTypes)"), "1");
+
+    ASSERT_EQ(builder.Build(0x1u, true), 0);
+    const std::string tables = builder.get_Xml();
+    EXPECT_EQ(XmlLint(tables, "--noout").first, 0);
+    EXPECT_EQ(XPath(tables, "name(/DatabaseInfo/*[2])"), "Tables");
+    EXPECT_NE(tables.find("_types\""), std::string::npos);
+
+    // Exceptions are a kind no source here lists: no section and no error entry.
+    ASSERT_EQ(builder.Build(0x8000u, true), 0);
+    EXPECT_EQ(XPath(builder.get_Xml(), "count(/DatabaseInfo/*)"), "1");
+    EXPECT_EQ(builder.get_Errors(), "<Errors></Errors>");
+
+    std::string one;
+    EXPECT_EQ(builder.GetObjectsXmlByKind(0, one, 1, "%", "no_such_table"), 0);
+    EXPECT_EQ(one, "");
+}
+
 TEST_P(DatabaseInfoBuilderOdbc, AListFailingMidwayLeavesNoDocument)
 {
     IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables = Tables();
