@@ -819,6 +819,90 @@ int CXMLDatabaseInfoBuilder::GetObjectsXmlByKind(int32_t kind, std::string& out,
     return result;
 }
 
+namespace
+{
+
+std::string MappingElement(const SourceTypeRecord& record, int32_t size, int32_t leading, int32_t minScale,
+                           int32_t maxScale)
+{
+    std::string out = "<DataType name=\"" + EscapeBodyXmlText(record.Name) + "\" type=\"" +
+                      EscapeBodyXmlText(GetInternalTypeName(record.TypeId)) + "\"";
+    if (record.SizeKind == 0)
+        out += Attribute("length", std::to_string(size));
+    else if (record.SizeKind == 1)
+        out += Attribute("precision", std::to_string(size));
+    if (record.HasLeadingPrecision)
+        out += Attribute("leading_precision", std::to_string(leading));
+    if (record.HasScale)
+    {
+        out += Attribute("minScale", std::to_string(minScale));
+        out += Attribute("maxScale", std::to_string(maxScale));
+    }
+    out += Attribute("fixedPrecScale", record.FixedPrecScale ? "Yes" : "No");
+    if (record.CreateParams != nullptr && *record.CreateParams != '\0')
+        out += Attribute("createParams", record.CreateParams);
+    return out + "/>";
+}
+
+} // namespace
+
+int CXMLDatabaseInfoBuilder::GetDBMSToDBMSDataTypeMapping(DB_VERSION_INFO target,
+                                                          const std::string& sourceName,
+                                                          const std::string& canonicalName, int32_t length,
+                                                          int32_t precision, int32_t scale, std::string& out)
+{
+    MV_PROFILE_SCOPE("CXMLDatabaseInfoBuilder::GetDBMSToDBMSDataTypeMapping");
+    out.clear();
+    if (!m_session)
+        return -4;
+    DB_VERSION_INFO source{};
+    const int versionResult = m_session->get_DbmsVersion(&source);
+    if (versionResult < 0)
+        return versionResult;
+    std::vector<const SourceTypeRecord*> records;
+    GetSourceTypeRecords(source, sourceName, records);
+    const int32_t size = std::max(length, precision);
+    const std::string upperName = Upper(sourceName);
+    SourceTypeRecord added{1, "", 0, 0, 0, false, 0, 0, false, false, "LENGTH", false};
+    if (records.empty())
+    {
+        // The record of a type the catalog lacks: the canonical type when given, else a text type.
+        added.Name = upperName.c_str();
+        added.MaxSize = size;
+        if (!canonicalName.empty())
+        {
+            added.TypeId = GetInternalTypeIdByName(canonicalName);
+            added.MaxScale = scale;
+        }
+        records.push_back(&added);
+    }
+    // A record serves when the size and scale fit within it; synonyms only when the name has
+    // nothing else (int4 is a synonym of INT).
+    const bool onlySynonyms =
+        std::all_of(records.begin(), records.end(), [](const SourceTypeRecord* r) { return r->IsSynonym; });
+    for (const SourceTypeRecord* record : records)
+    {
+        if ((record->IsSynonym && !onlySynonyms) || (record->MaxSize > 0 && size > record->MaxSize) ||
+            scale > record->MaxScale)
+            continue;
+        const int32_t used = size > 0 ? size : record->MaxSize;
+        const int32_t usedScale = record->HasScale ? scale : record->MaxScale;
+        if (record->CreateParams != nullptr && *record->CreateParams != '\0')
+        {
+            std::vector<const TargetTypeRecord*> targets;
+            FindTargetTypes(target, record->TypeId, used, used, usedScale, targets, false);
+            for (const TargetTypeRecord* t : targets)
+            {
+                SourceTypeRecord shown = *record;
+                shown.Name = t->Name;
+                out += MappingElement(shown, t->MaxSize, t->MaxLeadingPrecision, t->MinScale, t->MaxScale);
+            }
+        }
+        out += MappingElement(*record, used, record->MaxLeadingPrecision, record->MinScale, usedScale);
+    }
+    return versionResult;
+}
+
 int CXMLDatabaseInfoBuilder::BuildSections(uint32_t kindMask, IMVDBListT<IMVDBObjectInfo>* const lists[17],
                                            bool fromSession, bool brief)
 {

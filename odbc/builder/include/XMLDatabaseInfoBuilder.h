@@ -59,6 +59,12 @@ public:
     int GetObjectsXmlByKind(int32_t kind, std::string& out, uint8_t mode, const std::string& schema,
                             const std::string& name);
     void InitObjectsMaps();
+    // DataType elements mapping one source type (with its canonical name, or "" to look it up) of
+    // the session's product to a target product: per catalog record of the size, its target types
+    // and then the record itself. 0 or the failing code; -4 without a session.
+    int GetDBMSToDBMSDataTypeMapping(DB_VERSION_INFO target, const std::string& sourceName,
+                                     const std::string& canonicalName, int32_t length, int32_t precision,
+                                     int32_t scale, std::string& out);
     const std::string& get_Xml() const { return m_xml; }
     const std::string& get_Errors() const { return m_errors; }
 

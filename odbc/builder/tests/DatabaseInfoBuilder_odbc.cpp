@@ -218,6 +218,34 @@ TEST_P(DatabaseInfoBuilderOdbc, AKindMaskChoosesTheSections)
     EXPECT_EQ(one, "");
 }
 
+TEST_P(DatabaseInfoBuilderOdbc, SourceTypesMapToTargetDataTypes)
+{
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "types of the PostgreSQL catalog";
+    CXMLDatabaseInfoBuilder builder(session.Get());
+    DB_VERSION_INFO mysql;
+    mysql.primary.DbmsType = 4;
+    mysql.primary.SubType = -1;
+    mysql.primary.MajorVersion = 5;
+    mysql.primary.MinorVersion = 1;
+    std::string out;
+    ASSERT_GE(builder.GetDBMSToDBMSDataTypeMapping(mysql, "int4", "", 0, 10, 0, out), 0);
+    EXPECT_EQ(XmlLint("<r>" + out + "</r>", "--noout").first, 0) << out;
+    EXPECT_NE(out.find("<DataType name=\"INT4\" type=\"INTEGER\" precision=\"10\""), std::string::npos)
+        << out;
+    ASSERT_GE(builder.GetDBMSToDBMSDataTypeMapping(mysql, "numeric", "", 0, 10, 2, out), 0);
+    EXPECT_EQ(XmlLint("<r>" + out + "</r>", "--noout").first, 0) << out;
+    EXPECT_NE(out.find("<DataType "), std::string::npos) << out;
+
+    // The target's types first, then the source's own, with the column's precision and scale.
+    EXPECT_NE(out.find("precision=\"10\" minScale=\"0\" maxScale=\"2\""), std::string::npos) << out;
+    EXPECT_EQ(XPath("<r>" + out + "</r>", "string(/r/DataType[last()]/@name)"), "NUMERIC") << out;
+    EXPECT_GT(XPath("<r>" + out + "</r>", "count(/r/DataType)"), "1") << out;
+
+    CXMLDatabaseInfoBuilder detached;
+    EXPECT_EQ(detached.GetDBMSToDBMSDataTypeMapping(mysql, "int4", "", 0, 10, 0, out), -4);
+}
+
 TEST_P(DatabaseInfoBuilderOdbc, AListFailingMidwayLeavesNoDocument)
 {
     IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables = Tables();
