@@ -9,19 +9,59 @@
 #include <vector>
 
 #include "IMVDBDatabaseInfo.h"
+#include "IMVDBDatabaseSession.h"
 #include "IdentifierRules.h"
 #include "MVDBMain.h"
 #include "MVXsltResources.h"
 #include "ObjectKinds.h"
 #include "RuleTextSupport.h"
+#include "XMLDatabaseInfoBuilder.h"
 
 namespace
 {
 
+// The query set's parameter query of a function or procedure.
+constexpr int kRoutineParamsQuery = 16;
+
+// Objects read through a live session with the DatabaseInfo builder.
+class CSessionObjectSource final : public IRuleObjectSource
+{
+public:
+    explicit CSessionObjectSource(IMVDBDatabaseSession* session) : m_session(session), m_builder(session) {}
+
+    int GetObjectsXmlByKind(int kind, std::string& out, int mode, const std::string& schema,
+                            const std::string& name) override
+    {
+        return m_builder.GetObjectsXmlByKind(kind, out, mode != 0 ? 1 : 0, schema, name);
+    }
+
+    std::string GetRoutineParamsQuery(const std::string& schema, const std::string& name) override
+    {
+        std::string query;
+        if (m_session->GetQuery(query, kRoutineParamsQuery, schema.c_str(), name.c_str(), false) < 0)
+            query.clear();
+        return query;
+    }
+
+private:
+    IMVDBDatabaseSession* m_session;
+    CXMLDatabaseInfoBuilder m_builder;
+};
+
+std::unique_ptr<IRuleObjectSource> SessionSource(IMVDBDatabaseInfo2* info)
+{
+    if (info == nullptr)
+        return nullptr;
+    IMVDBPtr<IMVDBDatabaseSession> session;
+    if (info->QueryInterface(IMVDBDatabaseSession::GetIDI(), session.GetVoidAddressOf()) != 0 || !session)
+        return nullptr;
+    return std::make_unique<CSessionObjectSource>(session.Get());
+}
+
 std::mutex g_factoryMutex;
 RuleObjectSourceFactory& Factory()
 {
-    static RuleObjectSourceFactory factory;
+    static RuleObjectSourceFactory factory = SessionSource;
     return factory;
 }
 
@@ -72,7 +112,7 @@ void CollectObjects(xmlNode* node, std::vector<xmlNode*>& out)
 void SetRuleObjectSourceFactory(RuleObjectSourceFactory factory)
 {
     const std::lock_guard<std::mutex> lock(g_factoryMutex);
-    Factory() = std::move(factory);
+    Factory() = factory ? std::move(factory) : RuleObjectSourceFactory(SessionSource);
 }
 
 std::string GetObjectXml(const std::string& kindName, const std::string& schema, const std::string& name,

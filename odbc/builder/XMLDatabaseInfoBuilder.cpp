@@ -7,12 +7,14 @@
 #include "ObjectKinds.h"
 #include "TypeMapping.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -142,8 +144,8 @@ void LogTraceDetailText(const std::string& text)
 
 std::string FailureElement(int code, const std::string& description)
 {
-    return "<ErrorInfo Code=\"" + std::to_string(code) + "\" Description=\"" + EscapeBodyXmlText(description) +
-           "\" NativeInfo=\"\" />";
+    return "<ErrorInfo Code=\"" + std::to_string(code) + "\" Description=\"" +
+           EscapeBodyXmlText(description) + "\" NativeInfo=\"\" />";
 }
 
 const char* const kSectionElements[17] = {
@@ -189,8 +191,8 @@ bool CXMLDatabaseInfoBuilder::IsXmlName(const std::string& name)
 
 void CXMLDatabaseInfoBuilder::AddNameError(const std::string& what, const std::string& name)
 {
-    m_errors += "<ErrorInfo Code=\"-1\" Description=\"" + EscapeBodyXmlText(what + " is no XML name: " + name) +
-                "\" NativeInfo=\"\" />";
+    m_errors += "<ErrorInfo Code=\"-1\" Description=\"" +
+                EscapeBodyXmlText(what + " is no XML name: " + name) + "\" NativeInfo=\"\" />";
 }
 
 std::string CXMLDatabaseInfoBuilder::FormatAttributeList(IMVDBObjectInfo* object)
@@ -580,7 +582,8 @@ int CXMLDatabaseInfoBuilder::GetDataTypeInfo(IMVDBDataTypeInfo* info, std::strin
                     out += EscapeBodyXmlText(pair.second);
             return 0;
         }
-        out = "<DataType name=\"" + EscapeBodyXmlText(name) + "\" type=\"" + EscapeBodyXmlText(typeName) + "\"";
+        out =
+            "<DataType name=\"" + EscapeBodyXmlText(name) + "\" type=\"" + EscapeBodyXmlText(typeName) + "\"";
         if (hasPrecision)
         {
             out += Attribute("precision", std::to_string(precision));
@@ -664,12 +667,12 @@ int CXMLDatabaseInfoBuilder::GetGeneralInfo(std::string& out)
         m_session->GetDriverVersion(driverVersion);
         m_session->GetOdbcVersion(odbc);
         const DbmsDescriptor& d = version.primary;
-        out = "DatabaseName=\"" + EscapeBodyXmlText(database) + "\" DbmsType=\"" + std::to_string(d.DbmsType) +
-              "\" DbmsName=\"" + EscapeBodyXmlText(dbms) + "\" DbmsVersion=\"" + EscapeBodyXmlText(versionText) +
-              "\" MajorDbmsVersion=\"" + std::to_string(d.MajorVersion) + "\" MinorDbmsVersion=\"" +
-              std::to_string(d.MinorVersion) + "\" DataDriverName=\"" + EscapeBodyXmlText(driver) +
-              "\" DataDriverVersion=\"" + EscapeBodyXmlText(driverVersion) + "\" ODBCVersion=\"" +
-              EscapeBodyXmlText(odbc) + "\"";
+        out = "DatabaseName=\"" + EscapeBodyXmlText(database) + "\" DbmsType=\"" +
+              std::to_string(d.DbmsType) + "\" DbmsName=\"" + EscapeBodyXmlText(dbms) + "\" DbmsVersion=\"" +
+              EscapeBodyXmlText(versionText) + "\" MajorDbmsVersion=\"" + std::to_string(d.MajorVersion) +
+              "\" MinorDbmsVersion=\"" + std::to_string(d.MinorVersion) + "\" DataDriverName=\"" +
+              EscapeBodyXmlText(driver) + "\" DataDriverVersion=\"" + EscapeBodyXmlText(driverVersion) +
+              "\" ODBCVersion=\"" + EscapeBodyXmlText(odbc) + "\"";
         return 0;
     }
     catch (int code)
@@ -759,7 +762,8 @@ int CXMLDatabaseInfoBuilder::GetObjects(int32_t kind, std::string& out, IMVDBLis
                 if (!::GetParam(item.Get(), "ObjectID", &id))
                     id.clear();
                 text = "<" + MVDBIdentifierTypeToString(kind) + " id=\"" + EscapeBodyXmlText(id) +
-                       "\" schema=\"" + EscapeBodyXmlText(schema) + "\" name=\"" + EscapeBodyXmlText(name) + "\" ";
+                       "\" schema=\"" + EscapeBodyXmlText(schema) + "\" name=\"" + EscapeBodyXmlText(name) +
+                       "\" ";
                 if (kind == 5)
                 {
                     std::string restart;
@@ -777,6 +781,128 @@ int CXMLDatabaseInfoBuilder::GetObjects(int32_t kind, std::string& out, IMVDBLis
     return 0;
 }
 
+int CXMLDatabaseInfoBuilder::GetObjectsXmlByKind(int32_t kind, std::string& out, uint8_t mode,
+                                                 const std::string& schema, const std::string& name)
+{
+    MV_PROFILE_SCOPE("CXMLDatabaseInfoBuilder::GetObjectsXmlByKind");
+    out.clear();
+    int result = -4;
+    try
+    {
+        if (m_session)
+        {
+            IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
+            result = m_session->get_Objects(kind, "", schema.c_str(), name.c_str(), list.GetAddressOf(),
+                                            mode != 0 ? 0 : MVDB_OBJECTS_WITH_BODY);
+            if (result >= 0 && result != 300)
+            {
+                if (!list)
+                    return 0;
+                list->Reset();
+                return GetObjects(kind, out, list.Get(), mode != 0);
+            }
+        }
+    }
+    catch (const ListFailure& failure)
+    {
+        out.clear();
+        result = failure.code;
+    }
+    catch (...)
+    {
+        out.clear();
+        AddError("Cannot retrieve list of " + MVDBIdentifierTypeToString(kind) + "s.", "");
+        return -1;
+    }
+    if (result < 0)
+        AddError("Cannot retrieve list of " + MVDBIdentifierTypeToString(kind) + "s.", "");
+    return result;
+}
+
+namespace
+{
+
+std::string MappingElement(const SourceTypeRecord& record, int32_t size, int32_t leading, int32_t minScale,
+                           int32_t maxScale)
+{
+    std::string out = "<DataType name=\"" + EscapeBodyXmlText(record.Name) + "\" type=\"" +
+                      EscapeBodyXmlText(GetInternalTypeName(record.TypeId)) + "\"";
+    if (record.SizeKind == 0)
+        out += Attribute("length", std::to_string(size));
+    else if (record.SizeKind == 1)
+        out += Attribute("precision", std::to_string(size));
+    if (record.HasLeadingPrecision)
+        out += Attribute("leading_precision", std::to_string(leading));
+    if (record.HasScale)
+    {
+        out += Attribute("minScale", std::to_string(minScale));
+        out += Attribute("maxScale", std::to_string(maxScale));
+    }
+    out += Attribute("fixedPrecScale", record.FixedPrecScale ? "Yes" : "No");
+    if (record.CreateParams != nullptr && *record.CreateParams != '\0')
+        out += Attribute("createParams", record.CreateParams);
+    return out + "/>";
+}
+
+} // namespace
+
+int CXMLDatabaseInfoBuilder::GetDBMSToDBMSDataTypeMapping(DB_VERSION_INFO target,
+                                                          const std::string& sourceName,
+                                                          const std::string& canonicalName, int32_t length,
+                                                          int32_t precision, int32_t scale, std::string& out)
+{
+    MV_PROFILE_SCOPE("CXMLDatabaseInfoBuilder::GetDBMSToDBMSDataTypeMapping");
+    out.clear();
+    if (!m_session)
+        return -4;
+    DB_VERSION_INFO source{};
+    const int versionResult = m_session->get_DbmsVersion(&source);
+    if (versionResult < 0)
+        return versionResult;
+    std::vector<const SourceTypeRecord*> records;
+    GetSourceTypeRecords(source, sourceName, records);
+    const int32_t size = std::max(length, precision);
+    const std::string upperName = Upper(sourceName);
+    SourceTypeRecord added{1, "", 0, 0, 0, false, 0, 0, false, false, "LENGTH", false};
+    if (records.empty())
+    {
+        // The record of a type the catalog lacks: the canonical type when given, else a text type.
+        added.Name = upperName.c_str();
+        added.MaxSize = size;
+        if (!canonicalName.empty())
+        {
+            added.TypeId = GetInternalTypeIdByName(canonicalName);
+            added.MaxScale = scale;
+        }
+        records.push_back(&added);
+    }
+    // A record serves when the size and scale fit within it; synonyms only when the name has
+    // nothing else (int4 is a synonym of INT).
+    const bool onlySynonyms =
+        std::all_of(records.begin(), records.end(), [](const SourceTypeRecord* r) { return r->IsSynonym; });
+    for (const SourceTypeRecord* record : records)
+    {
+        if ((record->IsSynonym && !onlySynonyms) || (record->MaxSize > 0 && size > record->MaxSize) ||
+            scale > record->MaxScale)
+            continue;
+        const int32_t used = size > 0 ? size : record->MaxSize;
+        const int32_t usedScale = record->HasScale ? scale : record->MaxScale;
+        if (record->CreateParams != nullptr && *record->CreateParams != '\0')
+        {
+            std::vector<const TargetTypeRecord*> targets;
+            FindTargetTypes(target, record->TypeId, used, used, usedScale, targets, false);
+            for (const TargetTypeRecord* t : targets)
+            {
+                SourceTypeRecord shown = *record;
+                shown.Name = t->Name;
+                out += MappingElement(shown, t->MaxSize, t->MaxLeadingPrecision, t->MinScale, t->MaxScale);
+            }
+        }
+        out += MappingElement(*record, used, record->MaxLeadingPrecision, record->MinScale, usedScale);
+    }
+    return versionResult;
+}
+
 int CXMLDatabaseInfoBuilder::BuildSections(uint32_t kindMask, IMVDBListT<IMVDBObjectInfo>* const lists[17],
                                            bool fromSession, bool brief)
 {
@@ -791,41 +917,26 @@ int CXMLDatabaseInfoBuilder::BuildSections(uint32_t kindMask, IMVDBListT<IMVDBOb
         const std::string section = kSectionElements[kind];
         const std::string snapshot = "str" + section + "Xml";
         ProfilerSaveSnapshot(snapshot.c_str());
-        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
+        std::string text;
+        bool append = false;
         if (fromSession)
         {
-            if ((kindMask & (1u << kind)) == 0)
-                continue;
-            const int result = m_session->get_Objects(kind, "", "%", "%", list.GetAddressOf(),
-                                                      brief ? 0 : MVDB_OBJECTS_WITH_BODY);
-            if (result < 0 || result == 300 || !list)
+            if ((kindMask & (1u << kind)) != 0 &&
+                GetObjectsXmlByKind(kind, text, brief ? 1 : 0, "%", "%") == 0)
             {
-                if (result < 0)
-                    AddError("Cannot retrieve list of " + MVDBIdentifierTypeToString(kind) + "s.", "");
-                continue;
+                append = true;
+                if (kind == 14 || kind == 15 || kind == 16)
+                    LogTraceDetailText(text);
             }
         }
-        else
+        else if (lists[kind] != nullptr)
         {
-            list = lists[kind];
-            if (!list)
-                continue;
+            lists[kind]->Reset();
+            GetObjects(kind, text, lists[kind], brief);
+            append = true;
         }
-        list->Reset();
-        std::string text;
-        try
-        {
-            GetObjects(kind, text, list.Get(), brief);
-        }
-        catch (const ListFailure& failure)
-        {
-            if (!fromSession)
-                throw;
-            if (failure.code < 0)
-                AddError("Cannot retrieve list of " + MVDBIdentifierTypeToString(kind) + "s.", "");
-            continue;
-        }
-        m_xml += "<" + section + ">" + text + "</" + section + ">";
+        if (append)
+            m_xml += "<" + section + ">" + text + "</" + section + ">";
         LogTraceDetailText(ProfilerReportSinceSnapshot(snapshot.c_str()));
     }
     return 0;

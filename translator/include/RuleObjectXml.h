@@ -23,6 +23,7 @@ public:
 };
 
 // Gives the object source of a database info's session; nullptr when the info has no session.
+// The default reads a live session with the DatabaseInfo builder; nullptr restores it.
 using RuleObjectSourceFactory = std::function<std::unique_ptr<IRuleObjectSource>(IMVDBDatabaseInfo2*)>;
 void SetRuleObjectSourceFactory(RuleObjectSourceFactory factory);
 

@@ -54,7 +54,17 @@ public:
     int GetGeneralInfo(std::string& out);
     int GetDataTypes(std::string& out);
     int GetObjects(int32_t kind, std::string& out, IMVDBListT<IMVDBObjectInfo>* list, bool brief);
+    // The session's objects of a kind matching schema and name patterns: mode 1 lists them, mode 0
+    // gives each with its body. 0, or the session's negative code or 300 (kind not supported).
+    int GetObjectsXmlByKind(int32_t kind, std::string& out, uint8_t mode, const std::string& schema,
+                            const std::string& name);
     void InitObjectsMaps();
+    // DataType elements mapping one source type (with its canonical name, or "" to look it up) of
+    // the session's product to a target product: per catalog record of the size, its target types
+    // and then the record itself. 0 or the failing code; -4 without a session.
+    int GetDBMSToDBMSDataTypeMapping(DB_VERSION_INFO target, const std::string& sourceName,
+                                     const std::string& canonicalName, int32_t length, int32_t precision,
+                                     int32_t scale, std::string& out);
     const std::string& get_Xml() const { return m_xml; }
     const std::string& get_Errors() const { return m_errors; }
 

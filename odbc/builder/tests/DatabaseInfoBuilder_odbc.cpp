@@ -193,6 +193,59 @@ TEST_P(DatabaseInfoBuilderOdbc, DocumentOverListsAndOverAKindMask)
     EXPECT_EQ(masked.find("<Columns>"), std::string::npos) << "brief";
 }
 
+TEST_P(DatabaseInfoBuilderOdbc, AKindMaskChoosesTheSections)
+{
+    CXMLDatabaseInfoBuilder builder(session.Get());
+    ASSERT_EQ(builder.Build(0u, true), 0);
+    const std::string typesOnly = builder.get_Xml();
+    EXPECT_EQ(XmlLint(typesOnly, "--noout").first, 0);
+    EXPECT_EQ(XPath(typesOnly, "count(/DatabaseInfo/*)"), "1");
+    EXPECT_EQ(XPath(typesOnly, "count(/DatabaseInfo/DataTypes)"), "1");
+
+    ASSERT_EQ(builder.Build(0x1u, true), 0);
+    const std::string tables = builder.get_Xml();
+    EXPECT_EQ(XmlLint(tables, "--noout").first, 0);
+    EXPECT_EQ(XPath(tables, "name(/DatabaseInfo/*[2])"), "Tables");
+    EXPECT_NE(tables.find("_types\""), std::string::npos);
+
+    // Exceptions are a kind no source here lists: no section and no error entry.
+    ASSERT_EQ(builder.Build(0x8000u, true), 0);
+    EXPECT_EQ(XPath(builder.get_Xml(), "count(/DatabaseInfo/*)"), "1");
+    EXPECT_EQ(builder.get_Errors(), "<Errors></Errors>");
+
+    std::string one;
+    EXPECT_EQ(builder.GetObjectsXmlByKind(0, one, 1, "%", "no_such_table"), 0);
+    EXPECT_EQ(one, "");
+}
+
+TEST_P(DatabaseInfoBuilderOdbc, SourceTypesMapToTargetDataTypes)
+{
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "types of the PostgreSQL catalog";
+    CXMLDatabaseInfoBuilder builder(session.Get());
+    DB_VERSION_INFO mysql;
+    mysql.primary.DbmsType = 4;
+    mysql.primary.SubType = -1;
+    mysql.primary.MajorVersion = 5;
+    mysql.primary.MinorVersion = 1;
+    std::string out;
+    ASSERT_GE(builder.GetDBMSToDBMSDataTypeMapping(mysql, "int4", "", 0, 10, 0, out), 0);
+    EXPECT_EQ(XmlLint("<r>" + out + "</r>", "--noout").first, 0) << out;
+    EXPECT_NE(out.find("<DataType name=\"INT4\" type=\"INTEGER\" precision=\"10\""), std::string::npos)
+        << out;
+    ASSERT_GE(builder.GetDBMSToDBMSDataTypeMapping(mysql, "numeric", "", 0, 10, 2, out), 0);
+    EXPECT_EQ(XmlLint("<r>" + out + "</r>", "--noout").first, 0) << out;
+    EXPECT_NE(out.find("<DataType "), std::string::npos) << out;
+
+    // The target's types first, then the source's own, with the column's precision and scale.
+    EXPECT_NE(out.find("precision=\"10\" minScale=\"0\" maxScale=\"2\""), std::string::npos) << out;
+    EXPECT_EQ(XPath("<r>" + out + "</r>", "string(/r/DataType[last()]/@name)"), "NUMERIC") << out;
+    EXPECT_GT(XPath("<r>" + out + "</r>", "count(/r/DataType)"), "1") << out;
+
+    CXMLDatabaseInfoBuilder detached;
+    EXPECT_EQ(detached.GetDBMSToDBMSDataTypeMapping(mysql, "int4", "", 0, 10, 0, out), -4);
+}
+
 TEST_P(DatabaseInfoBuilderOdbc, AListFailingMidwayLeavesNoDocument)
 {
     IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables = Tables();
