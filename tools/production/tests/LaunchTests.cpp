@@ -311,3 +311,29 @@ TEST(Launcher, ControlPortsNobodyUsesLeaveTheRunAlone)
     }
     fs::remove_all(script.parent_path());
 }
+
+TEST(Launcher, AnotherFirstRequestIsAnsweredAndTheScriptRunsOn)
+{
+    const fs::path script = Fixture("waits.sh", "read line\necho \"got $line\"\nexit 4\n");
+    const int requestPort = FreePort();
+    const int eventPort = FreePort();
+    Mve::MVEProcess launcher;
+    launcher.SetStreams(Mve::MVStream::Pipe, Mve::MVStream::Pipe, Mve::MVStream::Null);
+    launcher.Start({kLaunch, "/BAT=" + script.string(), "/LOG=" + (script.parent_path() / "w.log").string(),
+                    "/REQPORT=" + std::to_string(requestPort), "/EVENTPORT=" + std::to_string(eventPort)});
+    const int request = Connect(requestPort);
+    ASSERT_GE(request, 0);
+    const int event = Connect(eventPort);
+    ASSERT_GE(event, 0);
+    EXPECT_EQ("started\n", Receive(event));
+    ASSERT_EQ(8, send(request, "terminat", 8, MSG_NOSIGNAL));
+    EXPECT_EQ("ok", Receive(request));
+    std::string out;
+    EXPECT_EQ(4, launcher.Communicate("go\n", [&](int, const char* data, size_t length)
+                                      { out.append(data, length); }));
+    EXPECT_NE(std::string::npos, out.find("got go\n")) << out;
+    EXPECT_EQ(std::string::npos, out.find("Terminate")) << out;
+    close(request);
+    close(event);
+    fs::remove_all(script.parent_path());
+}
