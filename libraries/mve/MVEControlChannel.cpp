@@ -81,11 +81,24 @@ long ConnectedPeerUid(int fd)
     return -1;
 }
 
-MVControlChannel::MVControlChannel() = default;
+MVControlChannel::MVControlChannel()
+{
+    if (pipe2(m_cancel, O_CLOEXEC | O_NONBLOCK) != 0)
+        m_cancel[0] = m_cancel[1] = -1;
+}
 
 MVControlChannel::~MVControlChannel()
 {
     Close();
+    CloseFd(m_cancel[0]);
+    CloseFd(m_cancel[1]);
+}
+
+void MVControlChannel::CancelAccept()
+{
+    const char cancel = 0;
+    if (m_cancel[1] >= 0 && write(m_cancel[1], &cancel, 1) < 0)
+        return;
 }
 
 int MVControlChannel::Accept(int port)
@@ -133,8 +146,8 @@ int MVControlChannel::Accept(int port)
                           std::to_string(m_acceptTimeoutMs / 1000) + " s";
             break;
         }
-        pollfd waitFor = {listener, POLLIN, 0};
-        const int ready = poll(&waitFor, 1, static_cast<int>(left));
+        pollfd waitFor[2] = {{listener, POLLIN, 0}, {m_cancel[0], POLLIN, 0}};
+        const int ready = poll(waitFor, 2, static_cast<int>(left));
         if (ready < 0 && errno != EINTR)
         {
             m_lastError = SystemText("poll");
@@ -142,6 +155,11 @@ int MVControlChannel::Accept(int port)
         }
         if (ready <= 0)
             continue;
+        if (waitFor[1].revents != 0)
+        {
+            m_lastError = "accept on port " + std::to_string(port) + " cancelled";
+            break;
+        }
         int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (accepted < 0)
         {

@@ -1,5 +1,6 @@
 // MVDBLaunch: runs an import script with its output on the console and in a log, passes what is
-// typed to it, and kills its whole process tree on SIGINT, SIGTERM or SIGHUP.
+// typed to it, and kills its whole process tree on SIGINT, SIGTERM or SIGHUP, or on a "terminate"
+// request of a controlling program on the /REQPORT and /EVENTPORT loopback ports.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,13 +9,16 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "CConsoleProcessManager.h"
+#include "MVEControlChannel.h"
 #include "MVVersion.h"
 
 namespace
@@ -22,14 +26,43 @@ namespace
 
 int g_terminate[2] = {-1, -1}; // the terminate event: a self-pipe
 
-void OnSignal(int)
+// What set the terminate event.
+constexpr char kBySignal = 1;
+constexpr char kByRequest = 2;
+
+void SetTerminate(char by)
 {
     const int saved = errno;
-    const char byte = 1;
-    if (::write(g_terminate[1], &byte, 1) < 0)
+    if (::write(g_terminate[1], &by, 1) < 0)
     {
     }
     errno = saved;
+}
+
+void OnSignal(int)
+{
+    SetTerminate(kBySignal);
+}
+
+int PortNumber(const std::string& argument, size_t prefix)
+{
+    const long port = std::strtol(argument.c_str() + prefix, nullptr, 10);
+    return port > 0 && port <= 65535 ? static_cast<int>(port) : 0;
+}
+
+// The control connections: request port first, then event port; "started" once both are open;
+// a first request beginning with "terminate" sets the terminate event (the listener answers "ok").
+void ServeControl(Mve::MVControlChannel* channel, int requestPort, int eventPort)
+{
+    if (!channel->OpenRequest(requestPort) || !channel->OpenEvent(eventPort))
+        return; // the script runs on without a controller
+    channel->StartListener(
+        [](const char* data, size_t length)
+        {
+            if (length >= 9 && std::memcmp(data, "terminate", 9) == 0)
+                SetTerminate(kByRequest);
+        });
+    channel->SendEvent("started\n");
 }
 
 void WriteAll(int fd, const char* data, size_t length)
@@ -119,6 +152,8 @@ int main(int argc, char** argv)
         (!StartsWithNoCase(args[2], "/REQPORT=") || !StartsWithNoCase(args[3], "/EVENTPORT=")))
         return Usage(name);
     const std::string script = args[0].substr(5);
+    const int requestPort = args.size() == 4 ? PortNumber(args[2], 9) : 0;
+    const int eventPort = args.size() == 4 ? PortNumber(args[3], 11) : 0;
     std::string logName;
     if (args.size() >= 2 && args[1].size() > 5)
         logName = args[1].substr(5);
@@ -156,6 +191,12 @@ int main(int argc, char** argv)
     log.Append(banner.data(), banner.size());
 
     int exitCode = 1;
+    // Accepts until the run ends, without a time limit.
+    Mve::MVControlChannel control;
+    control.SetAcceptTimeout(std::numeric_limits<int>::max());
+    std::thread controlThread;
+    if (requestPort != 0)
+        controlThread = std::thread(ServeControl, &control, requestPort, eventPort);
     {
         CConsoleProcessManager manager;
         manager.Create();
@@ -209,9 +250,11 @@ int main(int argc, char** argv)
                 pollfd wait{g_terminate[0], POLLIN, 0};
                 ::poll(&wait, 1, 100);
                 char drained[16];
-                if (wait.revents != 0 && ::read(g_terminate[0], drained, sizeof drained) > 0)
+                const ssize_t set = wait.revents != 0 ? ::read(g_terminate[0], drained, sizeof drained) : 0;
+                if (set > 0)
                 {
-                    Print("CtrlHandler");
+                    if (std::memchr(drained, kBySignal, static_cast<size_t>(set)) != nullptr)
+                        Print("CtrlHandler");
                     killed = true;
                     const bool ok = manager.KillProcessTree();
                     for (int i = 0; i < 200 && !manager.GetExitCode(&code); ++i)
@@ -240,6 +283,10 @@ int main(int argc, char** argv)
             exitCode = killed ? 1 : (code == -1 ? 255 : code);
         }
     }
+    control.CancelAccept();
+    if (controlThread.joinable())
+        controlThread.join();
+    control.Close();
     ::close(log.fd);
     return exitCode;
 }

@@ -57,13 +57,17 @@ public:
     // Why the last Accept failed.
     const std::string& GetLastError() const { return m_lastError; }
 
+    // Ends a waiting Accept from another thread and makes every later one fail at once.
+    void CancelAccept();
+
 private:
     static void ListenerProcedure(MVThreadArgs* args);
     void Listen();
 
     int m_request = -1;
     int m_event = -1;
-    int m_wake[2] = {-1, -1}; // wakes the listener for StopListener
+    int m_wake[2] = {-1, -1};   // wakes the listener for StopListener
+    int m_cancel[2] = {-1, -1}; // readable once CancelAccept ran
     int m_acceptTimeoutMs = kDefaultAcceptTimeoutMs;
     RequestHandler m_handler;
     std::unique_ptr<MVThread> m_listener;

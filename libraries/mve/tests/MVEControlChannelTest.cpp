@@ -182,6 +182,21 @@ TEST(ControlChannelTest, AcceptGivesUpOnTimeOutBusyPortOrBadPortAndReleasesThePo
     close(busy);
 }
 
+TEST(ControlChannelTest, CancelEndsAWaitingAcceptAndEveryLaterOne)
+{
+    MVControlChannel channel;
+    const int port = FreePort();
+    std::future<bool> opened =
+        std::async(std::launch::async, [&channel, port]() { return channel.OpenRequest(port); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the accept is waiting by now
+    const Clock::time_point start = Clock::now();
+    channel.CancelAccept();
+    EXPECT_FALSE(opened.get());
+    EXPECT_FALSE(channel.OpenEvent(FreePort()));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_NE(std::string::npos, channel.GetLastError().find("cancelled")) << channel.GetLastError();
+}
+
 TEST(ControlChannelTest, ConnectionOfAnotherUserIsClosedAndTheAcceptGoesOn)
 {
     if (geteuid() != 0)
