@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "IMVDBSQLParser.h"
+#include "MVEBuffer.h"
 #include "MVDBMain.h"
 
 class CKeptLog : public MVDBUnknownT<ILog>
@@ -18,16 +18,9 @@ public:
     void Trace(const char* text) override { trace += text; }
     void TraceV(const char* format, va_list args) override
     {
-        va_list copy;
-        va_copy(copy, args);
-        const int n = std::vsnprintf(nullptr, 0, format, copy);
-        va_end(copy);
-        if (n <= 0)
-            return;
-        std::string buffer(static_cast<size_t>(n) + 1, '\0');
-        std::vsnprintf(&buffer[0], buffer.size(), format, args);
-        buffer.resize(static_cast<size_t>(n));
-        trace += buffer;
+        std::string text;
+        Mve::FormatStringV(text, format, args);
+        trace += text;
     }
     void TraceF(const char* format, ...) override
     {
