@@ -1,10 +1,15 @@
 // The driver's table walk, table names and row search over the run's settings.
 #include "Migrava.h"
 
+#include <stdexcept>
+
 #include "IMVDBObjectInfo.h"
+#include "IdentifierRules.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
+#include "MultiMemberTables.h"
 #include "NormalizeName.h"
+#include "QueryTables.h"
 #include "RowSearch.h"
 #include "TableNames.h"
 
@@ -47,6 +52,45 @@ void Migrava::ExportTables()
     hooks.writeToListFile = [this]() { return WriteToListFile(); };
     hooks.resetTableState = [this]() { m_currentOutputFileName.clear(); };
     hooks.currentTableChanged = [this](IMVDBTableInfo* table) { m_currentTable = table; };
+    QueryTableHooks queryHooks;
+    IMVDBDatabaseSession* session = m_session.Get();
+    queryHooks.newTable = [session]()
+    {
+        IMVDBPtr<IMVDBObjectInfo> table;
+        if (session != nullptr)
+            session->create_new_object(table.GetAddressOf(), 0);
+        return table;
+    };
+    queryHooks.defaultSchema = [session]()
+    {
+        std::string schema;
+        if (session != nullptr && session->GetDefaultSchemaText(schema) < 0)
+            throw std::invalid_argument("default schema");
+        return schema;
+    };
+    queryHooks.storedCase = [session](const std::string& part)
+    {
+        IMVDBPtr<IMVDBIdentifierInfo> info;
+        if (session != nullptr)
+            session->QueryInterface(IMVDBIdentifierInfo::GetIDI(), info.GetVoidAddressOf());
+        return NormalizeIdentifierCase(part, info.Get(), nullptr);
+    };
+    const bool exportConstraints = m_exportConstraintsForQueries;
+    queryHooks.readStructure = [this, exportConstraints](IMVDBListT<IMVDBUnknown>* list)
+    { ReadTableObjects(list, !exportConstraints); };
+    // The statements' parse trees and tables come from the converter, which is not built yet: a
+    // query then fails with "Unable to parse query".
+    hooks.tablesFromSelects = [this, queryHooks, exportConstraints](const std::string& query)
+    { return CreateTableListFromSelects(query, m_sourceVersion, exportConstraints, queryHooks); };
+    hooks.viewsToTables = [this, queryHooks]()
+    {
+        ConvertViewsToTables(
+            m_tableWalk.Slot(2).Get(), m_tableWalk.Slot(0),
+            [this](IMVDBObjectInfo* view) { return GetOutTableName(view, 0, true); }, queryHooks);
+        m_tableWalk.Slot(2).Clear();
+    };
+    hooks.convertMultiMembered = [session](IMVDBTableInfo* table)
+    { return ConvertMultiMemberedTable(session, table); };
     if (!hooks.convert)
         hooks.convert = [](IMVDBTableInfo*, CTableWalk::Position, CTableWalk::Position)
         { return TraceNotBuilt("Migrava::Convert"); };

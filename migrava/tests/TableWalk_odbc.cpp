@@ -13,6 +13,8 @@
 #include "IMVDBObjectInfo.h"
 #include "MVDBOptionAccess.h"
 #include "ObjectTexts.h"
+#include "QueryTables.h"
+#include "ReportTestObjects.h"
 #include "RowSearch.h"
 #include "SessionLibrary.h"
 #include "TableNames.h"
@@ -265,6 +267,118 @@ TEST_F(TableWalkOdbcTest, WalkConvertsParentsFirstEachGroupWithItsOwnObjects)
         ::GetParam<IMVDBObjectInfo, int>(tables.at(entry.first).Get(), "ConvertStatus", &status);
         EXPECT_EQ(status, 0);
     }
+}
+
+TEST_F(TableWalkOdbcTest, TableNamesFollowTheSourcesRulesAndTableDataIsNamedByItsTable)
+{
+    using MvReportTest::CTestTable;
+    IMVDBPtr<CTestTable> plain(new CTestTable("mv_rs", "orders"));
+    IMVDBPtr<CTestTable> awkward(new CTestTable("Mv Rs", "Order\"s"));
+    IMVDBPtr<CTestTable> bare(new CTestTable("", "orders"));
+    IMVDBDatabaseInfo2* info = session.Get();
+    EXPECT_EQ(GetSourceTableName(info, nullptr, plain.Get(), false, true), "mv_rs.orders");
+    EXPECT_EQ(GetSourceTableName(info, nullptr, plain.Get(), false, false), "orders");
+    EXPECT_EQ(GetSourceTableName(info, nullptr, plain.Get(), true, true), "orders");
+    EXPECT_EQ(GetSourceTableName(info, nullptr, awkward.Get(), false, true), "\"Mv Rs\".\"Order\"\"s\"");
+    EXPECT_EQ(GetSourceTableName(info, nullptr, bare.Get(), false, true), "orders");
+    EXPECT_EQ(GetSourceTableName(info, nullptr, nullptr, false, true), "");
+    // An object with a parent (the table-data object) is named by its table, with the schema.
+    IMVDBPtr<MvReportTest::CTestObject> data(new MvReportTest::CTestObject("TableData", "x", "data"));
+    IMVDBUnknown* parent = static_cast<IMVDBObjectInfo*>(awkward.Get());
+    ::SetParam(static_cast<IMVDBObjectInfo*>(data.Get()), "Parent", &parent);
+    EXPECT_EQ(GetSourceTableName(info, nullptr, data.Get(), false, false), "\"Mv Rs\".\"Order\"\"s\"");
+    EXPECT_EQ(GetTargetTableName(info, info, nullptr, data.Get(), false), "\"Mv Rs\".\"Order\"\"s\"");
+    // The names the server gives back work in its own SQL.
+    std::string value;
+    EXPECT_EQ(connection.QueryValue("select count(*) from " +
+                                        GetSourceTableName(info, nullptr, plain.Get(), false, true),
+                                    value),
+              "");
+    EXPECT_EQ(value, "4");
+}
+
+TEST_F(TableWalkOdbcTest, ViewsBecomeTablesThatReadTheViewsRows)
+{
+    CUsedSourceNames::Instance().Clear();
+    // A query table of the run took the name already.
+    CUsedSourceNames::Instance().MakeUnique("mv_rs", "v_open");
+    // The session lists no views yet: view objects are made from the server's catalog.
+    std::vector<MvTest::TestRow> rows;
+    ASSERT_EQ(connection.QueryRows("select table_schema, table_name from information_schema.views where "
+                                   "table_schema = 'mv_rs' order by table_name",
+                                   rows),
+              "");
+    IMVDBPtr<CMVDBUnknownList> views(new CMVDBUnknownList());
+    for (const auto& row : rows)
+    {
+        IMVDBPtr<IMVDBObjectInfo> view;
+        ASSERT_EQ(session->create_new_object(view.GetAddressOf(), 2), 0);
+        view->set_Schema(row[0]->c_str());
+        view->set_Name(row[1]->c_str());
+        const std::string script = "view " + *row[1];
+        ::SetOption<std::string>(view.Get(), "SourceScript", &script);
+        views->Add(view.Get());
+    }
+    QueryTableHooks hooks;
+    IMVDBDatabaseSession* raw = session.Get();
+    hooks.newTable = [raw]()
+    {
+        IMVDBPtr<IMVDBObjectInfo> table;
+        raw->create_new_object(table.GetAddressOf(), 0);
+        return table;
+    };
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> slot;
+    ConvertViewsToTables(
+        views.Get(), slot, [this](IMVDBObjectInfo* object) { return Name(object); }, hooks);
+    ASSERT_TRUE(slot);
+    std::map<std::string, IMVDBPtr<IMVDBObjectInfo>> made;
+    IMVDBPtr<IMVDBUnknown> item;
+    while (slot->get_Next(item.GetAddressOf()) == 0 && item)
+    {
+        IMVDBPtr<IMVDBObjectInfo> table;
+        ASSERT_EQ(item->QueryInterface(IMVDBObjectInfo::GetIDI(), table.GetVoidAddressOf()), 0);
+        made[GetObjectNameText(table.Get())] = table;
+    }
+    ASSERT_EQ(made.size(), 2u);
+    ASSERT_EQ(made.count("v_open2"), 1u);
+    ASSERT_EQ(made.count("V Mixed"), 1u);
+    const auto clause = [](IMVDBObjectInfo* table)
+    {
+        std::string text;
+        ::GetOption<std::string>(table, "SelectClause", &text);
+        return text;
+    };
+    EXPECT_EQ(clause(made["v_open2"].Get()), "SELECT * FROM mv_rs.v_open");
+    EXPECT_EQ(clause(made["V Mixed"].Get()), "SELECT * FROM mv_rs.\"V Mixed\"");
+    EXPECT_EQ(SortedIds(clause(made["v_open2"].Get())),
+              SortedIds("select id from mv_rs.orders where status = 'open'"));
+    EXPECT_EQ(SortedIds(clause(made["V Mixed"].Get())),
+              SortedIds("select id from mv_rs.items where sku <> 'a'"));
+    bool converted = false;
+    std::string script;
+    ::GetOption<bool>(made["v_open2"].Get(), "TableConvertedFromView", &converted);
+    ::GetOption<std::string>(made["v_open2"].Get(), "TableConvertedFromViewSourceScript", &script);
+    EXPECT_TRUE(converted);
+    EXPECT_EQ(script, "view v_open");
+    EXPECT_EQ(GetObjectSchemaText(made["v_open2"].Get()), "mv_rs");
+    // A view without a schema is read by its name alone.
+    IMVDBPtr<MvReportTest::CTestObject> bare(new MvReportTest::CTestObject("View", "", "v_open"));
+    IMVDBPtr<CMVDBUnknownList> one(new CMVDBUnknownList());
+    one->Add(static_cast<IMVDBObjectInfo*>(bare.Get()));
+    ConvertViewsToTables(
+        one.Get(), slot, [this](IMVDBObjectInfo* object) { return Name(object); }, hooks);
+    int length = 0;
+    slot->get_Length(&length);
+    EXPECT_EQ(length, 3);
+    IMVDBPtr<IMVDBUnknown> last;
+    slot->Reset();
+    while (slot->get_Next(item.GetAddressOf()) == 0 && item)
+        last = item;
+    IMVDBPtr<IMVDBObjectInfo> lastTable;
+    last->QueryInterface(IMVDBObjectInfo::GetIDI(), lastTable.GetVoidAddressOf());
+    EXPECT_EQ(clause(lastTable.Get()), "SELECT * FROM v_open");
+    EXPECT_EQ(GetObjectNameText(lastTable.Get()), "v_open3");
+    CUsedSourceNames::Instance().Clear();
 }
 
 } // namespace
