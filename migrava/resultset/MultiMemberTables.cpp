@@ -51,7 +51,10 @@ std::string FormatMemberQuery(const std::string& name, const std::string& schema
            "' \t\t\t\t\t\t  AND BASE_TABLE_MEMBER <> '*FIRST'";
 }
 
-int ConvertMultiMemberedTable(IMVDBDatabaseSession* session, IMVDBObjectInfo* base)
+// The back-end lives in the session's library, whose type information this module cannot see: the
+// sanitizer's check of the dynamic type is left out here.
+__attribute__((no_sanitize("vptr"))) int ConvertMultiMemberedTable(IMVDBDatabaseSession* session,
+                                                                   IMVDBObjectInfo* base)
 {
     MV_PROFILE_SCOPE("Migrava::ConvertMultiMemberedTable");
     if (session == nullptr || base == nullptr)
@@ -68,7 +71,7 @@ int ConvertMultiMemberedTable(IMVDBDatabaseSession* session, IMVDBObjectInfo* ba
     SQLRETURN rc = api->SQLAllocStmt(session->GetConnectionHandle(), &statement);
     if (!Ok(rc))
         return rc;
-    auto fail = [&](SQLRETURN code)
+    auto fail = [&](SQLRETURN code) __attribute__((no_sanitize("vptr")))
     {
         api->SQLFreeStmt(statement, SQL_DROP);
         return static_cast<int>(code);

@@ -40,8 +40,9 @@ TEST(DatabaseInfoAwkwardNames, SpecialAndControlCharactersKeepTheDocumentWellFor
     ASSERT_EQ(connection.Connect("mv_pg"), "");
     ASSERT_EQ(connection.Execute("DROP SCHEMA IF EXISTS \"mv_x&<>\" CASCADE"), "");
     ASSERT_EQ(connection.Execute("CREATE SCHEMA \"mv_x&<>\""), "");
-    ASSERT_EQ(connection.Execute("CREATE TABLE \"mv_x&<>\".\"a&b<c>'d\"\"e\x01\" (\"c&<>'\"\"\x02\" int PRIMARY KEY, "
-                                 "\"plain\" varchar(5) DEFAULT '<&>')"),
+    ASSERT_EQ(connection.Execute(
+                  "CREATE TABLE \"mv_x&<>\".\"a&b<c>'d\"\"e\x01\" (\"c&<>'\"\"\x02\" int PRIMARY KEY, "
+                  "\"plain\" varchar(5) DEFAULT '<&>')"),
               "");
     IMVDBPtr<CKeptLog> log(new CKeptLog());
     SetGlobalLog(log.Get());
@@ -53,8 +54,8 @@ TEST(DatabaseInfoAwkwardNames, SpecialAndControlCharactersKeepTheDocumentWellFor
     IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables;
     ASSERT_EQ(session->get_Objects(0, "", "mv_x&<>", "%", tables.GetAddressOf(), 0), 0);
     CXMLDatabaseInfoBuilder builder(session.Get());
-    ASSERT_EQ(builder.Build(tables.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, false),
+    ASSERT_EQ(builder.Build(tables.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, false),
               0);
     const std::string xml = builder.get_Xml();
     std::string output;
