@@ -51,6 +51,16 @@ std::string ApplyDateTimeConcatMapping(const std::string& controlText, const std
     FILE* file = std::fopen(mappingPath.c_str(), "r");
     if (file == nullptr)
         return controlText;
+    const std::string result = ApplyDateTimeConcatMapping(controlText, file, mappingPath, tableName);
+    std::fclose(file);
+    return result;
+}
+
+std::string ApplyDateTimeConcatMapping(const std::string& controlText, FILE* file,
+                                       const std::string& mappingPath, const std::string& tableName)
+{
+    if (file == nullptr)
+        return controlText;
     // time column -> (date column, table pattern)
     std::map<std::string, std::pair<std::string, std::string>> mapping;
     for (;;)
@@ -69,7 +79,6 @@ std::string ApplyDateTimeConcatMapping(const std::string& controlText, const std
         else if (pattern == "*" && mapping.find(time) == mapping.end())
             mapping[time] = std::make_pair(date, pattern);
     }
-    std::fclose(file);
 
     static const std::regex declarationPattern("TM_[a-zA-Z0-9_]*[ \t]+DATE[ \t]+\"HH24:MI:SS\"");
     static const std::regex tailPattern("[ \t]+DATE[ \t]+\"HH24:MI:SS\"");

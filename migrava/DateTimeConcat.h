@@ -2,6 +2,7 @@
 // column, as a mapping file says.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 // The control text with the "TM_... DATE \"HH24:MI:SS\"" field of every mapped time column turned
@@ -12,3 +13,6 @@
 // 1023 characters is cut, and a short last record is traced and ignored.
 std::string ApplyDateTimeConcatMapping(const std::string& controlText, const std::string& mappingPath,
                                        const std::string& tableName);
+// The same over an open mapping file (read to its end, not closed); a null file changes nothing.
+std::string ApplyDateTimeConcatMapping(const std::string& controlText, FILE* mapping,
+                                       const std::string& mappingName, const std::string& tableName);
