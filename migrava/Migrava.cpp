@@ -21,6 +21,9 @@
 #include "MVXslt.h"
 #include "OptionRecordList.h"
 #include "ReportManager.h"
+#include "RowSearch.h"
+#include "TableNames.h"
+#include "TransferColumns.h"
 
 std::string GetProgramDescription();
 
@@ -171,10 +174,9 @@ std::string Migrava::GetSchemaName(IMVDBObjectInfo* object)
     return schema;
 }
 
-std::string Migrava::GetOutTableName(IMVDBObjectInfo*, int, bool)
+std::string Migrava::GetOutTableName(IMVDBObjectInfo* object, int nameOnly, bool withSchema)
 {
-    TraceNotBuilt("Migrava::GetOutTableName");
-    return std::string();
+    return GetSourceTableName(m_session.Get(), this, object, nameOnly != 0, withSchema);
 }
 
 int Migrava::CreatePriKeyScriptBuild(IMVDBObjectInfo*, const char*)
@@ -194,10 +196,15 @@ int Migrava::GetTranslatedName(std::string& text, const char*, const char*, int)
     return TraceNotBuilt("Migrava::GetTranslatedName");
 }
 
-int Migrava::GetTableColumnType(std::string& text, const char*, const RSColumnDesc*)
+int Migrava::GetTableColumnType(std::string& text, const char*, const RSColumnDesc* column)
 {
+    MV_PROFILE_SCOPE("Migrava::GetTableColumnType");
     text.clear();
-    return TraceNotBuilt("Migrava::GetTableColumnType");
+    if (column == nullptr)
+        return -1;
+    // The project's own column types need the type rules' transformer, which is not loaded yet.
+    text = GetCatalogColumnType(m_sourceVersion, get_TargetDbms(), *column);
+    return 0;
 }
 
 int Migrava::MakeDiffDatabaseReport()

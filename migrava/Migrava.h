@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "MVEUtils.h"
 #include "MVXslt.h"
 #include "MVNamedEvent.h"
+#include "TableWalk.h"
 
 namespace Mve
 {
@@ -265,6 +267,26 @@ public:
     // Every password the run knows (command line, environment, INI keys PWD and PWD2).
     std::vector<std::string> GetSecrets() const;
 
+    // The tables of the run (see TableWalk.h): ExportTables forms the set and walks it once.
+    void ExportTables();
+    int SetAllTables();
+    // List mode: the current table's name into the table list file; 0, or -1.
+    int WriteToListFile();
+    // Closes the table list file after the walk; -1 when its writes failed.
+    int CloseListFile();
+    CTableWalk& GetTableWalk() { return m_tableWalk; }
+    IMVDBTableInfo* GetCurrentTable() const { return m_tableWalk.GetCurrentTable(); }
+    // The table's target-side SQL name.
+    std::string GetTargetTableName(IMVDBObjectInfo* table, bool omitSchema);
+    // Records the table's output file base name from its translated target name (the /OFN value
+    // for the first table).
+    void SetOutputFilename(IMVDBObjectInfo* table, const std::string& targetName);
+    const std::string& GetCurrentOutputFileName() const { return m_currentOutputFileName; }
+    // The output file base name recorded for a table; empty when none.
+    std::string GetOutputFileBaseName(IMVDBObjectInfo* table) const;
+    // The row searches of the table list; -1 when a search has no operator.
+    int ProcessRowSearch(const MVDBObjectInfoList& tables);
+
 private:
     // The report writer over the run's state.
     class ReportWriter MakeReportWriter();
@@ -374,4 +396,12 @@ private:
     int m_selectedTableCount = 0;
     time_t m_startTime = 0;
     int m_conversionPass = 0;
+
+    // The tables of the run, the list file of list mode and the output file base names.
+    CTableWalk m_tableWalk;
+    std::unique_ptr<CTableListFile> m_listFile;
+    std::string m_currentOutputFileName;
+    bool m_tablesWalked = false;
+    std::map<int32_t, std::string> m_outputFileBaseNames;
+    std::unique_ptr<class CRowSearch> m_rowSearch;
 };

@@ -6,21 +6,22 @@
 #   scripts/fuzz.sh run SECONDS [NAME...]  fuzz each harness for SECONDS, one after the other
 # NAME is a harness without "_fuzzer" (sql, sql_pg, sql_mysql, grammar, packed, cmdline, profile, options_xml,
 # codepage, options_ini, diff_output, column_text, name_normalise, type_name, global_state,
-# child_protocol); none means all.
+# child_protocol, datetime_mapping); none means all.
 # A run starts from the saved corpus and keeps what it learns in build/fuzz/work/NAME (the saved
 # corpus is not changed); failing inputs land in build/fuzz/crashes/NAME. MV_FUZZ_JOBS runs that many workers per harness (default 1);
 # MV_FUZZ_KEEP_GOING=1 keeps fuzzing after a failure. Exits non-zero when a harness failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree=${MV_FUZZ_TREE:-$root/build/fuzz}
-all=(sql sql_pg sql_mysql grammar packed cmdline profile options_xml codepage options_ini diff_output column_text name_normalise
-    type_name global_state child_protocol)
+all=(sql sql_pg sql_mysql grammar packed cmdline profile options_xml codepage options_ini diff_output column_text
+    name_normalise type_name global_state child_protocol datetime_mapping)
 
 # The saved corpus of a harness.
 corpus_of() {
     case "$1" in
         options_ini) echo "$root/migrava/fuzz/corpus/OptionsIni" ;;
         diff_output) echo "$root/migrava/fuzz/corpus/DiffOutput" ;;
+        datetime_mapping) echo "$root/migrava/fuzz/corpus/DateTimeMapping" ;;
         column_text) echo "$root/migrava/resultset/fuzz/corpus/ColumnText" ;;
         name_normalise) echo "$root/odbc/helpers/fuzz/corpus" ;;
         type_name) echo "$root/typecatalogs/fuzz/corpus/TypeName" ;;

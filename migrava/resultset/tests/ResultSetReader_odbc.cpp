@@ -2,6 +2,7 @@
 // date/time masks and the SQL Server target forms, long values in pieces equal to the server's
 // bytes, their keeper's replay, and the failure texts.
 #include "ReaderTestSupport.h"
+#include "TransferColumns.h"
 
 #include <dirent.h>
 
@@ -297,6 +298,45 @@ TEST_P(ReaderFixture, IdentityColumnGetsItsWholeCurrentMaximum)
         << manager->GetErrorMessage();
     ASSERT_TRUE(::GetOption<long>(manager->Columns[0].ColumnInfo, "IdentityMax", &maximum));
     EXPECT_EQ(maximum, 3000000000L);
+    manager->CloseStatement();
+    manager->FreeStatementResources(false);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_P(ReaderFixture, IdentityDefinitionReadForTheTransferUnlessTurnedOff)
+{
+    const std::string dsn = GetParam();
+    const std::string table = dsn == "mv_mysql" ? "`mv_ident'\"q`" : "\"mv_ident'q\"";
+    for (const bool convert : {false, true})
+    {
+        SCOPED_TRACE(convert);
+        Reader();
+        ASSERT_EQ(manager->SQLExecDirect(("select id, v from " + table).c_str()), 0)
+            << manager->GetErrorMessage();
+        // Described without a table name: the identity is known, its maximum not yet.
+        ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0) << manager->GetErrorMessage();
+        RSColumnDesc* identity = manager->GetIdentityColumn(true);
+        ASSERT_NE(identity, nullptr);
+        long maximum = -1;
+        EXPECT_FALSE(::GetOption<long>(identity->ColumnInfo, "IdentityMax", &maximum));
+        // These products have no identity query: 100, then the maximum of the identity column.
+        EXPECT_EQ(GetColumnExtendedInfo(*manager, table, convert, false), convert ? SQL_NO_DATA : 0);
+        EXPECT_EQ(::GetOption<long>(identity->ColumnInfo, "IdentityMax", &maximum), convert);
+        EXPECT_EQ(maximum, convert ? 3000000000L : -1L);
+        manager->CloseStatement();
+        manager->FreeStatementResources(false);
+    }
+    // A DDL-only run reads no maximum.
+    Reader();
+    ASSERT_EQ(manager->SQLExecDirect(("select id, v from " + table).c_str()), 0);
+    ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0);
+    SetColumnIdentity(*manager, table, true);
+    long maximum = -1;
+    EXPECT_FALSE(::GetOption<long>(manager->GetIdentityColumn(true)->ColumnInfo, "IdentityMax", &maximum));
     manager->CloseStatement();
     manager->FreeStatementResources(false);
 }

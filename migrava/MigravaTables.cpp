@@ -1,0 +1,173 @@
+// The driver's table walk, table names and row search over the run's settings.
+#include "Migrava.h"
+
+#include <stdexcept>
+
+#include "IMVDBObjectInfo.h"
+#include "IdentifierRules.h"
+#include "MVDBModule.h"
+#include "MVDBOptionAccess.h"
+#include "MultiMemberTables.h"
+#include "NormalizeName.h"
+#include "QueryTables.h"
+#include "RowSearch.h"
+#include "TableNames.h"
+
+namespace
+{
+
+constexpr int kDb2 = 0;
+constexpr int kAs400 = 2;
+
+int32_t IdOf(IMVDBObjectInfo* object)
+{
+    int32_t id = 0;
+    ::GetParam<IMVDBObjectInfo, int32_t>(object, "ObjectID", &id);
+    return id;
+}
+
+} // namespace
+
+void Migrava::ExportTables()
+{
+    MV_PROFILE_SCOPE("Migrava::ExportTables");
+    CTableWalk::Settings& settings = m_tableWalk.GetSettings();
+    settings.query = m_hasSelect ? m_selectClause : std::string();
+    bool views = false;
+    if (m_session)
+        ::GetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "CONVERT_VIEW2TABLE", &views);
+    settings.convertViews = views;
+    settings.nonStop = m_nonStop;
+    settings.listMode = HasCommand("/TABLST");
+    settings.multiMembered =
+        m_sourceVersion.primary.DbmsType == kDb2 && m_sourceVersion.primary.SubType == kAs400;
+
+    CTableWalk::Hooks& hooks = m_tableWalk.GetHooks();
+    hooks.rowSearch = [this](const MVDBObjectInfoList& tables) { return ProcessRowSearch(tables); };
+    hooks.setOutPutTableInfo = [this](IMVDBTableInfo* table)
+    {
+        // The target name comes from the converter; until it translates, the source name stands.
+        SetOutputFilename(table, GetOutTableName(table, 0, true));
+    };
+    hooks.writeToListFile = [this]() { return WriteToListFile(); };
+    hooks.resetTableState = [this]() { m_currentOutputFileName.clear(); };
+    hooks.currentTableChanged = [this](IMVDBTableInfo* table) { m_currentTable = table; };
+    QueryTableHooks queryHooks;
+    IMVDBDatabaseSession* session = m_session.Get();
+    queryHooks.newTable = [session]()
+    {
+        IMVDBPtr<IMVDBObjectInfo> table;
+        if (session != nullptr)
+            session->create_new_object(table.GetAddressOf(), 0);
+        return table;
+    };
+    queryHooks.defaultSchema = [session]()
+    {
+        std::string schema;
+        if (session != nullptr && session->GetDefaultSchemaText(schema) < 0)
+            throw std::invalid_argument("default schema");
+        return schema;
+    };
+    queryHooks.storedCase = [session](const std::string& part)
+    {
+        IMVDBPtr<IMVDBIdentifierInfo> info;
+        if (session != nullptr)
+            session->QueryInterface(IMVDBIdentifierInfo::GetIDI(), info.GetVoidAddressOf());
+        return NormalizeIdentifierCase(part, info.Get(), nullptr);
+    };
+    const bool exportConstraints = m_exportConstraintsForQueries;
+    queryHooks.readStructure = [this, exportConstraints](IMVDBListT<IMVDBUnknown>* list)
+    { ReadTableObjects(list, !exportConstraints); };
+    // The statements' parse trees and tables come from the converter, which is not built yet: a
+    // query then fails with "Unable to parse query".
+    hooks.tablesFromSelects = [this, queryHooks, exportConstraints](const std::string& query)
+    { return CreateTableListFromSelects(query, m_sourceVersion, exportConstraints, queryHooks); };
+    hooks.viewsToTables = [this, queryHooks]()
+    {
+        ConvertViewsToTables(
+            m_tableWalk.Slot(2).Get(), m_tableWalk.Slot(0),
+            [this](IMVDBObjectInfo* view) { return GetOutTableName(view, 0, true); }, queryHooks);
+        m_tableWalk.Slot(2).Clear();
+    };
+    hooks.convertMultiMembered = [session](IMVDBTableInfo* table)
+    { return ConvertMultiMemberedTable(session, table); };
+    if (!hooks.convert)
+        hooks.convert = [](IMVDBTableInfo*, CTableWalk::Position, CTableWalk::Position)
+        { return TraceNotBuilt("Migrava::Convert"); };
+    // The /OFN name applies to the first table of the run only.
+    if (!m_tablesWalked)
+        m_currentOutputFileName = m_outFilesName;
+    m_tablesWalked = true;
+    m_tableWalk.ExportTables();
+}
+
+int Migrava::SetAllTables()
+{
+    return m_tableWalk.SetAllTables();
+}
+
+int Migrava::WriteToListFile()
+{
+    if (!m_listFile)
+    {
+        CTableListFile::Settings settings;
+        settings.folder = m_outputFolder;
+        settings.name = m_tableListFile;
+        settings.objectTemplate = m_objectFilters[0];
+        settings.generatedBy = GetProgramBanner();
+        settings.timestamp = !IniNo("common", "GENERATE_VERSION_TIMESTAMP");
+        settings.startTime = m_startTime;
+        settings.crlf = m_importSystem == 1;
+        m_listFile = std::make_unique<CTableListFile>(settings);
+    }
+    return m_listFile->Write(GetOutTableName(m_tableWalk.GetCurrentTable(), 0, true));
+}
+
+int Migrava::CloseListFile()
+{
+    return m_listFile ? m_listFile->Close() : 0;
+}
+
+std::string Migrava::GetTargetTableName(IMVDBObjectInfo* table, bool omitSchema)
+{
+    return ::GetTargetTableName(m_session.Get(), m_targetDatabase.Get(), this, table, omitSchema);
+}
+
+void Migrava::SetOutputFilename(IMVDBObjectInfo* table, const std::string& targetName)
+{
+    MV_PROFILE_SCOPE("Migrava::SetOutputFilename");
+    if (m_currentOutputFileName.empty())
+        m_currentOutputFileName = ::GetOutputFileBaseName(targetName, get_TargetDbms().primary.DbmsType);
+    if (table != nullptr)
+        m_outputFileBaseNames[IdOf(table)] = m_currentOutputFileName;
+}
+
+std::string Migrava::GetOutputFileBaseName(IMVDBObjectInfo* table) const
+{
+    const auto found =
+        table != nullptr ? m_outputFileBaseNames.find(IdOf(table)) : m_outputFileBaseNames.end();
+    return found != m_outputFileBaseNames.end() ? found->second : std::string();
+}
+
+int Migrava::ProcessRowSearch(const MVDBObjectInfoList& tables)
+{
+    if (!m_rowSearch)
+    {
+        IMVDBDatabaseInfo2* session = m_session.Get();
+        m_rowSearch = std::make_unique<CRowSearch>(
+            [this](IMVDBObjectInfo* table) { return GetOutTableName(table, 0, true); },
+            [session](const std::string& schema, const std::string& name)
+            { return GetSQLTableName(session, schema, name, false, session); },
+            [session](const std::string& column)
+            {
+                CNormalizeName* normalizer = session != nullptr ? session->get_NormalizeName() : nullptr;
+                IMVDBPtr<IMVDBIdentifierInfo> info;
+                if (session != nullptr)
+                    session->QueryInterface(IMVDBIdentifierInfo::GetIDI(), info.GetVoidAddressOf());
+                return normalizer != nullptr
+                           ? normalizer->PrepareSingleObjectName(column, 17, info.Get(), NORMALIZE_CHECK_CASE)
+                           : column;
+            });
+    }
+    return m_rowSearch->ProcessRowSearch(tables);
+}
