@@ -462,6 +462,11 @@ MV_JNI jobject JNICALL Java_com_migrava_bridge_Dispatch_invokev(JNIEnv* env, jcl
         }
         if (code < 0)
         {
+            // The result Variant never reaches Java code that could release it.
+            const jint resultKey = GetKey(env, resultObject, "m_pVariant");
+            RemoveSlot(resultKey);
+            SetKey(env, resultObject, "m_pVariant", 0);
+            env->DeleteLocalRef(resultObject);
             Raise(env, code, "invoke error");
             return nullptr;
         }

@@ -112,8 +112,12 @@ public class BridgeTests {
         debug.release();
     }
 
+    // The table's size during the call (its own result included).
     private static int handleCount(Dispatch d) {
-        return (int) call(d, "HandleCount", 2).toDouble();
+        Variant count = call(d, "HandleCount", 2);
+        int size = (int) count.toDouble();
+        count.release();
+        return size;
     }
 
     private static void threadsAndCycles(Dispatch d) throws InterruptedException {
@@ -129,7 +133,7 @@ public class BridgeTests {
                     Variant text = new Variant(value);
                     Variant group = new Variant("threads");
                     Variant copy = new Variant(value);
-                    call(d, "AppendByRef", 1, copy);
+                    call(d, "AppendByRef", 1, copy).release();
                     if (!(value + "!").equals(copy.toString()))
                         wrong[index]++;
                     name.release();
@@ -153,7 +157,8 @@ public class BridgeTests {
             v.release();
             cycle.release();
         }
-        check(handleCount(d) == before, "handle table after the cycles: " + handleCount(d) + " was " + before);
+        int after = handleCount(d);
+        check(after == before, "handle table after the cycles: " + after + " was " + before);
     }
 
     public static void main(String[] args) throws Exception {
