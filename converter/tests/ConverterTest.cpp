@@ -249,6 +249,27 @@ TEST(ConversionRunTest, FailuresNameTheirStepAndKeepThePreviousText)
     EXPECT_EQ(1, code);
 }
 
+TEST(ConversionRunTest, SyntaxErrorsGiveCodeOneWithTheUnexpectedTokens)
+{
+    // The product grammars recover from every broken statement: a small strict grammar serves as
+    // Common here ("SELECT" and one number).
+    const fs::path strict = fs::path(MV_BIN_DIR).parent_path() / "parser/sqlparser/testbase/Grammar/Tiny";
+    Installation tiny(true, true, true, false, strict);
+    IMVDBPtr<IMVDBSQLConverter2> converter = tiny.Converter();
+    ASSERT_EQ(0, converter->set_SourceDatabaseInfo(Info(kCommon).Get())) << LastError(converter.Get());
+    converter->set_SourceQuery("select 1");
+    EXPECT_EQ(0, converter->Parse()) << LastError(converter.Get());
+    converter->set_SourceQuery("select 1 22");
+    EXPECT_GT(0, converter->Parse());
+    int code = 0;
+    MVDBErrorDetailList nested;
+    const std::string text = LastError(converter.Get(), &code, &nested);
+    EXPECT_EQ(1, code);
+    EXPECT_FALSE(text.empty());
+    ASSERT_FALSE(nested.empty()) << text;
+    EXPECT_NE(std::string::npos, nested.front().find("22")) << nested.front();
+}
+
 TEST(ConversionRunTest, InitFailureDropsTheTranslatorAndTheNextSourceLoadsANewOne)
 {
     Installation noOptions(true, true, false, true);

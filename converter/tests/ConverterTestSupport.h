@@ -56,9 +56,10 @@ inline std::string Read(const fs::path& path)
 class Installation
 {
 public:
-    // ownTranslator: a copy of the translator, a module of its own that reads this folder's rules.
+    // ownTranslator: a copy of the translator, a module of its own that reads this folder's rules;
+    // commonGrammar: a grammar folder that serves as Common, with a copy of the parser that reads it.
     explicit Installation(bool translator = true, bool parser = true, bool initOptions = true,
-                          bool ownTranslator = false)
+                          bool ownTranslator = false, const fs::path& commonGrammar = fs::path())
     {
         char pattern[] = "/tmp/mvconverter.XXXXXX";
         m_root = mkdtemp(pattern);
@@ -68,10 +69,13 @@ public:
             fs::copy_file(bin / "MVDBSQLTranslator.so", m_root / "MVDBSQLTranslator.so");
         else if (translator)
             fs::create_symlink(bin / "MVDBSQLTranslator.so", m_root / "MVDBSQLTranslator.so");
-        if (parser)
+        if (!commonGrammar.empty())
+            fs::copy_file(bin / "MVParser.so", m_root / "MVParser.so");
+        else if (parser)
             fs::create_symlink(bin / "MVParser.so", m_root / "MVParser.so");
         fs::create_directories(m_root / "Grammar");
-        fs::create_directory_symlink(bin / "Grammar" / "Common", m_root / "Grammar" / "Common");
+        fs::create_directory_symlink(commonGrammar.empty() ? bin / "Grammar" / "Common" : commonGrammar,
+                                     m_root / "Grammar" / "Common");
         const fs::path rules = m_root / "rules";
         Write(rules / ".dat" / "rules.dat",
               "<XSLTMap><Stage>"
