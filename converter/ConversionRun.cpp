@@ -1,8 +1,6 @@
 // One conversion: Init, the source query, Parse, Convert with its step times, the finishing of
 // the target text, the XML dump of COBOL and ASP.NET objects, and the result getters.
 #include <libxml/tree.h>
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
 #include <strings.h>
 
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <fstream>
 
 #include "CMVDBSQLConverter.h"
+#include "ConverterText.h"
 #include "DbmsCatalog.h"
 #include "MVECodePage.h"
 #include "MVXslt.h"
@@ -74,70 +73,17 @@ std::string ToAnsi(const std::string& utf8)
     return Utf8ToAnsi(utf8.c_str(), out);
 }
 
-constexpr int kLongLine = 1024;
-constexpr const char* kDelimiters = " \t,;:()";
-
-// Cuts every line longer than kLongLine before a delimiter, so that each new line starts with it.
-// A run whose next kLongLine characters hold no delimiter stays whole (traced); -1 then.
-int SplitLongLines(std::string& text)
-{
-    char pattern[64];
-    std::snprintf(pattern, sizeof pattern, "(?:^|\\n)([^\\n]{%d,})(?:$|\\n)", kLongLine);
-    int errorCode = 0;
-    PCRE2_SIZE errorOffset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
-                                     PCRE2_MULTILINE, &errorCode, &errorOffset, nullptr);
-    if (code == nullptr)
-        return -1;
-    pcre2_match_data* match = pcre2_match_data_create_from_pattern(code, nullptr);
-    int result = 0;
-    size_t offset = 0;
-    while (offset <= text.size() && pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                                                offset, 0, match, nullptr) > 1)
-    {
-        const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(match);
-        size_t start = vector[2];
-        size_t end = vector[3];
-        while (end - start > static_cast<size_t>(kLongLine))
-        {
-            // The last delimiter after the line's first character within its first kLongLine + 1.
-            size_t cut = std::string::npos;
-            for (size_t at = start + kLongLine; at > start; --at)
-                if (std::strchr(kDelimiters, text[at]) != nullptr && text[at] != '\0')
-                {
-                    cut = at;
-                    break;
-                }
-            if (cut == std::string::npos)
-            {
-                LogTraceF("\nConverter: a line of %zu characters has no delimiter within %d; left whole\n",
-                          end - start, kLongLine);
-                result = -1;
-                break;
-            }
-            text.insert(cut, 1, '\n');
-            ++end;
-            start = cut + 1;
-        }
-        offset = end;
-    }
-    pcre2_match_data_free(match);
-    pcre2_code_free(code);
-    return result;
-}
-
 } // namespace
 
 int CMVDBSQLConverter::FinishText(std::string& text)
 {
-    ReplaceAll(text, "??MG??", IsAnsiCodePage932() ? std::string("\x81\x40") : std::string("\xE3\x80\x80"));
-    ReplaceAll(text, "MIGRAVA_DATA_LINK_ESCAPE_REPLACER", std::string(1, '\x10'));
+    ConverterText::ReplacePlaceholders(text);
     DB_VERSION_INFO version;
     if (!m_targetInfo || m_targetInfo->get_DbmsVersion(&version) < 0)
         version = DB_VERSION_INFO();
     if (FindDbmsByVersion(version).productName != "Oracle")
         return 0;
-    return SplitLongLines(text);
+    return ConverterText::SplitLongLines(text);
 }
 
 int CMVDBSQLConverter::Init(const char* text)

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "CMVDBSQLConverter.h"
+#include "ConverterText.h"
 #include "MVDBManager.h"
 #include "MVDBResources.h"
 #include "MVDispatch.h"
@@ -75,88 +76,6 @@ std::shared_ptr<disp::IDispatch> HoldDispatch(disp::IDispatch* object)
     return std::shared_ptr<disp::IDispatch>(object, [](disp::IDispatch* held) { held->Release(); });
 }
 
-// UTF-8 to UTF-16; an invalid or cut sequence becomes U+FFFD.
-std::u16string Utf8ToUtf16(const std::string& text)
-{
-    std::u16string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size())
-    {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        uint32_t code = 0xFFFD;
-        size_t length = 1;
-        size_t need = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
-        if (need == 0)
-            code = c;
-        else if (need <= 3 && i + need < text.size())
-        {
-            uint32_t value = c & (0x3F >> need);
-            size_t k = 1;
-            for (; k <= need; ++k)
-            {
-                const unsigned char next = static_cast<unsigned char>(text[i + k]);
-                if ((next & 0xC0) != 0x80)
-                    break;
-                value = (value << 6) | (next & 0x3F);
-            }
-            const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-            if (k > need && value >= least[need] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF))
-            {
-                code = value;
-                length = need + 1;
-            }
-        }
-        i += length;
-        if (code >= 0x10000)
-        {
-            code -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        }
-        else
-            out.push_back(static_cast<char16_t>(code));
-    }
-    return out;
-}
-
-// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(const jchar* text, size_t length)
-{
-    std::string out;
-    out.reserve(length);
-    for (size_t i = 0; i < length; ++i)
-    {
-        uint32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF)
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (code >= 0xD800 && code <= 0xDFFF)
-            code = 0xFFFD;
-        if (code < 0x80)
-            out.push_back(static_cast<char>(code));
-        else if (code < 0x800)
-        {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-        else if (code < 0x10000)
-        {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-        else
-        {
-            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-    }
-    return out;
-}
-
 std::string ReadString(JNIEnv* env, jstring text)
 {
     if (text == nullptr)
@@ -164,12 +83,12 @@ std::string ReadString(JNIEnv* env, jstring text)
     const jsize length = env->GetStringLength(text);
     std::u16string units(static_cast<size_t>(length), u'\0');
     env->GetStringRegion(text, 0, length, reinterpret_cast<jchar*>(&units[0]));
-    return Utf16ToUtf8(reinterpret_cast<const jchar*>(units.data()), units.size());
+    return ConverterText::Utf16ToUtf8(units.data(), units.size());
 }
 
 jstring MakeString(JNIEnv* env, const std::string& text)
 {
-    const std::u16string units = Utf8ToUtf16(text);
+    const std::u16string units = ConverterText::Utf8ToUtf16(text);
     return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
 }
 

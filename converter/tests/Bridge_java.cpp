@@ -21,7 +21,8 @@ public:
         m_root = mkdtemp(pattern);
         const fs::path bin = MV_BIN_DIR;
         const fs::path tests = bin.parent_path() / "tests" / "bridge";
-        fs::create_symlink(tests / "MVDBSQLConverter.so", m_root / "MVDBSQLConverter.so");
+        // A copy: Java loads a library by its canonical path, which a link would leave.
+        fs::copy_file(tests / "MVDBSQLConverter.so", m_root / "MVDBSQLConverter.so");
         fs::create_symlink(bin / "MVDBSQLTranslator.so", m_root / "MVDBSQLTranslator.so");
         fs::create_symlink(bin / "MVParser.so", m_root / "MVParser.so");
         fs::create_directory_symlink(bin / "Grammar", m_root / "Grammar");
@@ -63,6 +64,7 @@ TEST(JavaBridgeTest, CallsTheAutomationObjectFromJavaWithoutJniWarnings)
     EXPECT_NE(std::string::npos, output.find("OK")) << output;
     EXPECT_EQ(std::string::npos, output.find("WARNING")) << output;
     EXPECT_EQ(std::string::npos, output.find("FAIL")) << output;
+    std::printf("%s", output.c_str());
 }
 
 TEST(JavaBridgeTest, WithoutTheOdbcManagerCreateInstanceRaises)
