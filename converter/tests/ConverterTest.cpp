@@ -188,6 +188,16 @@ TEST(ConversionRunTest, TestRulesConvertAndTheTargetTextIsAlwaysTerminated)
     MVDBXmlDocument tree;
     EXPECT_EQ(0, converter->get_TargetQuery(&tree));
     EXPECT_TRUE(tree);
+
+    // A cut never ends inside a character: "é" (two bytes) goes whole.
+    converter->set_SourceQuery("select a from é");
+    ASSERT_EQ(0, converter->Convert()) << LastError(converter.Get());
+    const std::string accented = TargetText(converter.Get());
+    ASSERT_EQ(0u, accented.size() - accented.rfind("é") - 2) << accented;
+    converter->get_TargetQuery(nullptr, 0, &length);
+    std::vector<char> inside(length, 'x');
+    EXPECT_EQ(1, converter->get_TargetQuery(inside.data(), length, nullptr));
+    EXPECT_EQ(accented.substr(0, accented.size() - 2), std::string(inside.data()));
 }
 
 TEST(ConversionRunTest, ConvertTimesTheParseOnlyWhenItParses)
