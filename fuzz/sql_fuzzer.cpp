@@ -1,4 +1,5 @@
-// SQL text through the parser component with the standard grammar: the parse tree must be a
+// SQL text through the parser component with one grammar (the standard one unless the build names
+// another, as the product harnesses do): the parse tree must be a
 // well-formed document whose character data is the input, byte for byte (for inputs that XML
 // can carry as text at all), a refused text must name an unexpected token, and no input may
 // crash or hang the parser. A text that gives a tree also takes the component's full path
@@ -9,6 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#ifndef MV_SQL_GRAMMAR
+#define MV_SQL_GRAMMAR "Ansi"
+#define MV_SQL_PRODUCT 11
+#endif
 
 namespace
 {
@@ -55,12 +61,12 @@ bool IsXmlText(const std::string& text)
 
 CMVDBSQLParser& Parser()
 {
-    // The grammar folders lie beside the harness (bin/Grammar); the source is a standard SQL one.
+    // The grammar folders lie beside the harness (bin/Grammar); the source is of the grammar's product.
     static IMVDBPtr<CMVDBSQLParser> parser = []
     {
-        IMVDBPtr<CMVDBSQLParser> created(new CMVDBSQLParser("Ansi"));
+        IMVDBPtr<CMVDBSQLParser> created(new CMVDBSQLParser(MV_SQL_GRAMMAR));
         DB_VERSION_INFO version;
-        version.primary.DbmsType = 11;
+        version.primary.DbmsType = MV_SQL_PRODUCT;
         IMVDBPtr<CMVDBDatabaseInfo> info(new CMVDBDatabaseInfo(version));
         created->set_DatabaseInfo(info.Get());
         created->set_Mode("");
@@ -85,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string tree = parser.ParseToString();
     // A text the grammar cannot recover from gives no tree, only its unexpected tokens.
     if (tree.empty() && parser.GrammarParser().m_Extension.unexpected.empty())
-        fuzz::Fail("sql_fuzzer", "no tree and no unexpected token");
+        fuzz::Fail(MV_SQL_GRAMMAR " sql_fuzzer", "no tree and no unexpected token");
     // What a parse keeps lives until the next one: an empty parse frees it now, so that the
     // fuzzer's leak check (run whenever an input leaves more blocks than it found) stays quiet.
     parser.set_Query("");
@@ -96,9 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::string content;
     if (!fuzz::ParseXml(tree, &content))
-        fuzz::Fail("sql_fuzzer", "the parse tree is not well-formed XML:\n" + tree);
+        fuzz::Fail(MV_SQL_GRAMMAR " sql_fuzzer", "the parse tree is not well-formed XML:\n" + tree);
     if (xmlText && content != text)
-        fuzz::Fail("sql_fuzzer", "the parse tree does not keep the input text; tree text:\n" + content);
+        fuzz::Fail(MV_SQL_GRAMMAR " sql_fuzzer",
+                   "the parse tree does not keep the input text; tree text:\n" + content);
 
     // The component's own path: preparation, parse and tree-to-serial.
     parser.set_Query(text.c_str());

@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh build                  configure and build build/fuzz
 #   scripts/fuzz.sh check [NAME...]        run each harness once over its saved corpus (CI)
 #   scripts/fuzz.sh run SECONDS [NAME...]  fuzz each harness for SECONDS, one after the other
-# NAME is a harness without "_fuzzer" (sql, grammar, packed, cmdline, profile, options_xml,
+# NAME is a harness without "_fuzzer" (sql, sql_pg, sql_mysql, grammar, packed, cmdline, profile, options_xml,
 # codepage, options_ini, diff_output, column_text, name_normalise, type_name, global_state,
 # child_protocol, converter_text); none means all.
 # A run starts from the saved corpus and keeps what it learns in build/fuzz/work/NAME (the saved
@@ -13,7 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree=${MV_FUZZ_TREE:-$root/build/fuzz}
-all=(sql grammar packed cmdline profile options_xml codepage options_ini diff_output column_text name_normalise
+all=(sql sql_pg sql_mysql grammar packed cmdline profile options_xml codepage options_ini diff_output column_text name_normalise
     type_name global_state child_protocol converter_text)
 
 # The saved corpus of a harness.
@@ -44,7 +44,7 @@ options() {
     local name=$1
     echo "-timeout=20 -rss_limit_mb=2560"
     case "$name" in
-        sql) echo "-max_len=16384 -dict=$root/fuzz/sql.dict" ;;
+        sql | sql_pg | sql_mysql) echo "-max_len=16384 -dict=$root/fuzz/sql.dict" ;;
         grammar) echo "-max_len=65536" ;;
         *) echo "-max_len=8192" ;;
     esac

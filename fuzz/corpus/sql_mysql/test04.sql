@@ -1,0 +1,1 @@
+SELECT COUNT(b) FROM t1 WHERE b >= 0;

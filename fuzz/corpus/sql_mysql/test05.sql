@@ -1,0 +1,1 @@
+create procedure p1() select * from _t1;

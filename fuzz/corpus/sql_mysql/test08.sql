@@ -1,0 +1,1 @@
+CREATE TABLE db1.t1 (a char(30)) ENGINE=MEMORY;

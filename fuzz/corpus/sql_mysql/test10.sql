@@ -1,0 +1,1 @@
+REPLACE INTO t1 SET id1=3, val1='c', d1=1.00103;

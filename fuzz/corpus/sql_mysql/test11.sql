@@ -1,0 +1,1 @@
+select count(*) from t1 where match a against ('aaaxxx');

@@ -1,0 +1,1 @@
+SET sql_mode='STRICT_ALL_TABLES,NO_ZERO_DATE';

@@ -1,0 +1,1 @@
+SELECT * FROM t1 LEFT JOIN t2 ON a1=0;

@@ -1,0 +1,1 @@
+select * from t1 where a is null;

@@ -1,0 +1,1 @@
+set tmp_memory_table_size=default;

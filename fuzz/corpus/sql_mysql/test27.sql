@@ -1,0 +1,1 @@
+INSERT INTO `t3` VALUES (19,6,'n');

@@ -1,0 +1,1 @@
+SET GLOBAL log_output = @old_log_output;

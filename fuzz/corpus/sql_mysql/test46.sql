@@ -1,0 +1,1 @@
+INSERT INTO it1 VALUES (NULL,'x'), (NULL,'f');

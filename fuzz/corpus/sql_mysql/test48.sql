@@ -1,0 +1,1 @@
+select sum(duration) from information_schema.profiling;

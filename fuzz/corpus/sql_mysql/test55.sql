@@ -1,0 +1,1 @@
+set @@global.concurrent_insert= 0;

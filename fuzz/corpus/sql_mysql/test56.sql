@@ -1,0 +1,1 @@
+CALL p1((SELECT * FROM t1 LIMIT 1));

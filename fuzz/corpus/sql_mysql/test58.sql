@@ -1,0 +1,1 @@
+INSERT INTO t1 VALUES (0.1),(0.2),(0.3);

@@ -1,0 +1,1 @@
+insert into t1 values(10,'bob',10);

@@ -1,0 +1,1 @@
+SELECT hex(convert(0xAA using utf32));

@@ -1,0 +1,1 @@
+set @tmp_optimizer_switch=@@optimizer_switch;

@@ -1,0 +1,1 @@
+set global event_scheduler= @event_scheduler_save;

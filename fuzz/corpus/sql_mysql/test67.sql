@@ -1,0 +1,1 @@
+CREATE TABLE t1 (a int, b int, PRIMARY KEY (a,b));

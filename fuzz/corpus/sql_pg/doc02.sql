@@ -1,0 +1,2 @@
+
+REVOKE admins FROM joe;

@@ -1,0 +1,2 @@
+
+ALTER PROCEDURE check_password(text) RESET search_path;

@@ -1,0 +1,2 @@
+
+ALTER TABLE distributors DROP COLUMN address RESTRICT;

@@ -1,0 +1,2 @@
+
+RAISE unique_violation USING MESSAGE = 'Duplicate user ID: ' || user_id;

@@ -1,0 +1,2 @@
+
+UPDATE my_table SET a = 5;

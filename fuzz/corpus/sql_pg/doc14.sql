@@ -1,0 +1,2 @@
+
+ALTER TABLE distributors ADD COLUMN address varchar(30);

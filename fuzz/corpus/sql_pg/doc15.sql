@@ -1,0 +1,2 @@
+
+CREATE TABLESPACE dbspace LOCATION '/data/dbs';

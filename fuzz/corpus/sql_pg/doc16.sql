@@ -1,0 +1,2 @@
+
+ALTER TABLE myschema.distributors SET SCHEMA yourschema;

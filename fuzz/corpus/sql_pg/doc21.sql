@@ -1,0 +1,2 @@
+
+ALTER RULE notify_all ON emp RENAME TO notify_me;

@@ -1,0 +1,2 @@
+
+ROLLBACK TO SAVEPOINT my_savepoint;

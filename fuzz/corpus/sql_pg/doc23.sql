@@ -1,0 +1,2 @@
+
+ALTER PUBLICATION noinsert SET (publish = 'update, delete');

@@ -1,0 +1,5 @@
+
+CREATE TABLE distributors (
+    did     integer,
+    name    varchar(40) UNIQUE
+);

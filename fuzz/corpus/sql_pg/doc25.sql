@@ -1,0 +1,2 @@
+
+ALTER PROCEDURE insert_data(integer, integer) DEPENDS ON EXTENSION myext;

@@ -1,0 +1,2 @@
+
+CREATE COLLATION french (locale = 'fr_FR.utf8');

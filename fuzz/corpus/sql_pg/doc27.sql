@@ -1,0 +1,2 @@
+
+DROP INDEX title_idx;

@@ -1,0 +1,2 @@
+
+DROP SERVER IF EXISTS foo;

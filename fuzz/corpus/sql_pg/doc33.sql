@@ -1,0 +1,2 @@
+
+ALTER TEXT SEARCH DICTIONARY my_dict ( language = dutch, StopWords );

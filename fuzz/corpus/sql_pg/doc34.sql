@@ -1,0 +1,2 @@
+
+CREATE PUBLICATION sales_publication FOR TABLES IN SCHEMA marketing, sales;

@@ -1,0 +1,2 @@
+
+ALTER TABLESPACE index_space RENAME TO fast_raid;

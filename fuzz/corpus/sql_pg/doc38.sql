@@ -1,0 +1,2 @@
+
+ALTER ROLE fred IN DATABASE devel SET client_min_messages = DEBUG;

@@ -1,0 +1,6 @@
+
+SHOW DateStyle;
+ DateStyle
+-----------
+ ISO, MDY
+(1 row)

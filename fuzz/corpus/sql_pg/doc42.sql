@@ -1,0 +1,2 @@
+
+DROP TRIGGER if_dist_exists ON films;

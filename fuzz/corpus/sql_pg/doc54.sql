@@ -1,0 +1,2 @@
+
+TRUNCATE bigtable, fattable RESTART IDENTITY;

@@ -1,0 +1,2 @@
+
+DROP FUNCTION update_employee_salaries;

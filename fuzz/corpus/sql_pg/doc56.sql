@@ -1,0 +1,2 @@
+
+CREATE INDEX title_idx ON films (title) WITH (deduplicate_items = off);

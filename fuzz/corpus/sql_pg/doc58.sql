@@ -1,0 +1,7 @@
+
+BEGIN ATOMIC
+  statement;
+  statement;
+  ...
+  statement;
+END

@@ -1,0 +1,2 @@
+
+ALTER OPERATOR @@ (text, text) OWNER TO joe;

@@ -1,0 +1,2 @@
+
+ALTER TABLE distributors RENAME TO suppliers;

@@ -1,0 +1,2 @@
+
+ALTER SYSTEM RESET wal_level;

@@ -1,0 +1,2 @@
+
+DELETE FROM films WHERE kind <> 'Musical';
