@@ -4,6 +4,7 @@
 #include <libxml/xpath.h>
 #include <strings.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -111,6 +112,8 @@ bool AsDouble(const Variant& value, double& number)
         return ParseNumber(value.Text, number);
     case VarType::NodeSet:
         return ParseNumber(NodeSetText(value.Nodes), number);
+    case VarType::Dispatch:
+        return false;
     }
     return false;
 }
@@ -203,6 +206,17 @@ Variant Variant::FromNodes(std::vector<xmlNode*> nodes)
     return value;
 }
 
+Variant Variant::FromDispatch(IDispatch* object)
+{
+    Variant value;
+    if (object == nullptr)
+        return value;
+    object->AddRef();
+    value.Type = VarType::Dispatch;
+    value.Object = std::shared_ptr<IDispatch>(object, [](IDispatch* held) { held->Release(); });
+    return value;
+}
+
 int ChangeType(Variant& value, VarType wanted)
 {
     if (value.Type == wanted)
@@ -214,6 +228,8 @@ int ChangeType(Variant& value, VarType wanted)
         return kOk;
     case VarType::Text:
     {
+        if (value.Type == VarType::Dispatch)
+            return DISP_E_TYPEMISMATCH;
         std::string text;
         switch (value.Type)
         {
@@ -259,6 +275,7 @@ int ChangeType(Variant& value, VarType wanted)
         return kOk;
     }
     case VarType::NodeSet:
+    case VarType::Dispatch:
         return DISP_E_TYPEMISMATCH;
     }
     return DISP_E_TYPEMISMATCH;
@@ -327,7 +344,7 @@ namespace
 
 VarType KindType(char kind)
 {
-    switch (kind)
+    switch (toupper(static_cast<unsigned char>(kind)))
     {
     case 'S':
         return VarType::Text;
@@ -389,6 +406,10 @@ int DispatchTable::Invoke(int id, DispParams* params, Variant* result, ExcepInfo
             try
             {
                 code = member->Call ? member->Call(arguments, out) : kNotImplemented;
+                // By-reference arguments go back to the caller, in the caller's order reversed.
+                for (size_t i = 0; i < count && code >= 0; ++i)
+                    if (islower(static_cast<unsigned char>(member->Parameters[i])))
+                        params->Arguments[count - 1 - i] = arguments[i];
             }
             catch (const std::bad_alloc&)
             {

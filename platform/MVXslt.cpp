@@ -196,6 +196,7 @@ void PushVariant(xmlXPathParserContextPtr parser, TransformState& state, disp::V
         break;
     }
     case disp::VarType::Empty:
+    case disp::VarType::Dispatch:
         valuePush(parser, xmlXPathNewCString(""));
         break;
     }

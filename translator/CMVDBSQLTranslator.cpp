@@ -86,6 +86,8 @@ int CMVDBSQLTranslator::QueryInterface(const char* id, void** out)
         *out = static_cast<IMVDBSQLTranslatorInfo*>(this);
     else if (MVDBIdEquals(id, MVDB_DATABASE_INFO_NAMESPACE))
         *out = static_cast<IMVDBUnknown*>(&m_extensionUnknown);
+    else if (MVDBIdEquals(id, disp::IDispatch::GetIDI()))
+        *out = static_cast<disp::IDispatch*>(&m_extensionDispatch);
     else
         return -1;
     AddRef();

@@ -39,8 +39,11 @@ enum class VarType
     Double,
     Int32,
     Int16,
-    NodeSet, // nodes walked in place, or a held document
+    NodeSet,  // nodes walked in place, or a held document
+    Dispatch, // a counted automation object
 };
+
+class IDispatch;
 
 // A node set: borrowed nodes (valid during the call that passed them) or a held document, which
 // lives as long as any holder (a variable store, a transform's result list).
@@ -58,6 +61,7 @@ struct Variant
     int32_t Int32 = 0;
     int16_t Int16 = 0;
     NodeSet Nodes;
+    std::shared_ptr<IDispatch> Object; // Dispatch: one reference, released with the last holder
 
     static Variant FromText(std::string text);
     static Variant FromDouble(double value);
@@ -65,6 +69,8 @@ struct Variant
     static Variant FromInt16(int16_t value);
     static Variant FromDocument(std::shared_ptr<xmlDoc> document);
     static Variant FromNodes(std::vector<xmlNode*> nodes);
+    // Holds a new reference to the object (null gives Empty).
+    static Variant FromDispatch(IDispatch* object);
 };
 
 // Converts in place to the wanted type: numbers to text in their shortest form, text to numbers
@@ -105,9 +111,20 @@ public:
     virtual std::string NameOf(int id) const = 0;
 };
 
-// One operation: parameter kinds as letters (S text, D double, I int32, N node set) and the result
-// kind (S, D, I, H int16, N, '-' none). The call gets converted arguments in the caller's order
-// and an out-value already of the result type.
+// The automation face that a component hands out for the id "IDispatch": counted like the
+// component that owns it (AddRef/Release as in IMVDBUnknown).
+class IDispatch : public IDispatchObject
+{
+public:
+    static const char* GetIDI() { return "IDispatch"; }
+    virtual int AddRef() = 0;
+    virtual int Release() = 0;
+};
+
+// One operation: parameter kinds as letters (S text, D double, I int32, N node set; a lower-case
+// letter passes the argument by reference: what the call leaves in it is written back into the
+// caller's argument) and the result kind (S, D, I, H int16, N, '-' none). The call gets converted
+// arguments in the caller's order and an out-value already of the result type.
 struct DispatchMember
 {
     std::string Name;

@@ -235,3 +235,50 @@ TEST(DispatchXsltTest, StylesheetsCallByNameAndFailuresStopTheTransform)
 }
 
 } // namespace
+
+namespace
+{
+
+// A counted object whose references the test can watch.
+class CountedDispatch : public disp::IDispatch
+{
+public:
+    int count = 0;
+    int AddRef() override { return ++count; }
+    int Release() override { return --count; }
+    int GetIDsOfNames(const std::vector<std::string>&, std::vector<int>&) override { return disp::kOk; }
+    int Invoke(int, disp::DispParams*, Variant*, disp::ExcepInfo*, unsigned*) override { return disp::kOk; }
+    std::string NameOf(int) const override { return std::string(); }
+};
+
+} // namespace
+
+TEST(DispatchTest, ObjectsAreHeldCountedAndByReferenceArgumentsGoBack)
+{
+    CountedDispatch object;
+    {
+        Variant held = Variant::FromDispatch(&object);
+        EXPECT_EQ(VarType::Dispatch, held.Type);
+        Variant copy = held;
+        EXPECT_EQ(1, object.count);
+        EXPECT_EQ(disp::DISP_E_TYPEMISMATCH, disp::ChangeType(copy, VarType::Text));
+        EXPECT_EQ(disp::DISP_E_TYPEMISMATCH, disp::ChangeType(copy, VarType::Double));
+        Variant text = Variant::FromText("x");
+        EXPECT_EQ(disp::DISP_E_TYPEMISMATCH, disp::ChangeType(text, VarType::Dispatch));
+    }
+    EXPECT_EQ(0, object.count);
+    EXPECT_EQ(VarType::Empty, Variant::FromDispatch(nullptr).Type);
+
+    disp::DispatchTable table;
+    table.Add({"Swap", "sS", '-',
+               [](std::vector<Variant>& arguments, Variant&)
+               {
+                   std::swap(arguments[0].Text, arguments[1].Text);
+                   return disp::kOk;
+               }});
+    disp::DispParams params;
+    params.Arguments = {Variant::FromText("second"), Variant::FromText("first")};
+    ASSERT_EQ(disp::kOk, table.Invoke(1, &params, nullptr, nullptr, nullptr));
+    EXPECT_EQ("second", params.Arguments[1].Text); // by reference: written back
+    EXPECT_EQ("second", params.Arguments[0].Text); // by value: the caller's stays
+}

@@ -141,6 +141,28 @@ private:
         CMVDBSQLTranslator& m_owner;
     };
 
+    // The automation face of the extension object ("IDispatch"), counted with the translator.
+    class CExtensionDispatch : public disp::IDispatch
+    {
+    public:
+        explicit CExtensionDispatch(CMVDBSQLTranslator& owner) : m_owner(owner) {}
+        int AddRef() override { return m_owner.AddRef(); }
+        int Release() override { return m_owner.Release(); }
+        int GetIDsOfNames(const std::vector<std::string>& names, std::vector<int>& ids) override
+        {
+            return m_owner.m_extension->Dispatch()->GetIDsOfNames(names, ids);
+        }
+        int Invoke(int id, disp::DispParams* params, disp::Variant* result, disp::ExcepInfo* exception,
+                   unsigned* argumentError) override
+        {
+            return m_owner.m_extension->Dispatch()->Invoke(id, params, result, exception, argumentError);
+        }
+        std::string NameOf(int id) const override { return m_owner.m_extension->Dispatch()->NameOf(id); }
+
+    private:
+        CMVDBSQLTranslator& m_owner;
+    };
+
     void AppendDebugFile(const char* fileName, const std::string& text);
     bool IsDetailUrlShown();
 
@@ -151,6 +173,7 @@ private:
     IMVDBPtr<IMVDBErrorInfo> m_lastError;
     std::unique_ptr<CMigravaDatabaseInfo> m_extension;
     CExtensionUnknown m_extensionUnknown;
+    CExtensionDispatch m_extensionDispatch{*this};
     std::unique_ptr<CGlobalXsltMap> m_xsltMap;
     MVDBXmlDocument m_options;
     std::vector<std::pair<std::string, std::string>> m_parameters;
