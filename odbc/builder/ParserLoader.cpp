@@ -3,6 +3,7 @@
 #include "ParserLoader.h"
 
 #include "CMVDBDatabaseInfo.h"
+#include "DatabaseInfoXslt.h"
 #include "DbmsCatalog.h"
 #include "MVDBResources.h"
 
@@ -254,4 +255,17 @@ int ParseSqlToXml(const char* text, const char* productName, std::string& out)
     if (RawParseQuery(text, &held, &out, &message) < 0)
         out = "<Error>Can not pars sql</Error>";
     return 0;
+}
+
+namespace
+{
+int ParseObjectText(const std::string& text, const std::string& product, std::string& tree)
+{
+    return ParseSqlToXml(text.c_str(), product.c_str(), tree);
+}
+} // namespace
+
+void InstallDatabaseInfoObjectParser()
+{
+    SetDatabaseInfoObjectParser(&ParseObjectText);
 }

@@ -21,3 +21,6 @@ int RawParseQuery(const char* text, IMVDBSQLParser** parser, std::string* result
 // Parses text with the parser of a product named as in the DBMS catalogue; out receives the
 // parse XML or an error element. Always 0.
 int ParseSqlToXml(const char* text, const char* productName, std::string& out);
+
+// Lets the dependency stylesheet's "ParseObject" parse through ParseSqlToXml.
+void InstallDatabaseInfoObjectParser();
