@@ -236,6 +236,11 @@ int RawParseQuery(const char* text, IMVDBSQLParser** parser, std::string* result
 
 int ParseSqlToXml(const char* text, const char* productName, std::string& out)
 {
+    return ParseSqlToXml(text, productName, out, std::string());
+}
+
+int ParseSqlToXml(const char* text, const char* productName, std::string& out, const std::string& folder)
+{
     MV_PROFILE_SCOPE("ParseSqlToXml");
     const DB_VERSION_INFO version = FindDbmsByName(productName != nullptr ? productName : "").version;
     if (version.primary.DbmsType == MVDB_DB_UNKNOWN)
@@ -245,7 +250,7 @@ int ParseSqlToXml(const char* text, const char* productName, std::string& out)
     }
     IMVDBPtr<CMVDBDatabaseInfo> info(new CMVDBDatabaseInfo(version));
     IMVDBPtr<IMVDBSQLParser> parser;
-    if (CreateParser(info.Get(), parser.GetAddressOf(), std::string()) < 0)
+    if (CreateParser(info.Get(), parser.GetAddressOf(), folder) < 0)
     {
         out = "<Error>Can not create parser</Error>";
         return 0;
@@ -259,13 +264,20 @@ int ParseSqlToXml(const char* text, const char* productName, std::string& out)
 
 namespace
 {
+std::string& ObjectParserFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
 int ParseObjectText(const std::string& text, const std::string& product, std::string& tree)
 {
-    return ParseSqlToXml(text.c_str(), product.c_str(), tree);
+    return ParseSqlToXml(text.c_str(), product.c_str(), tree, ObjectParserFolder());
 }
 } // namespace
 
-void InstallDatabaseInfoObjectParser()
+void InstallDatabaseInfoObjectParser(const std::string& folder)
 {
+    ObjectParserFolder() = folder;
     SetDatabaseInfoObjectParser(&ParseObjectText);
 }

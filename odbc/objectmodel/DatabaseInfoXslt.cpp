@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 #include "CMVDBUnknownList.h"
@@ -440,6 +441,38 @@ XsltValue GetObjectFromDotNameSource(IMVDBDatabaseInfo2*, const std::vector<Xslt
     return Text(DottedParts(args[0].Text).back());
 }
 
+// The text of the Body element of a body XML (the text itself when it is no XML).
+std::string BodyOfXml(const std::string& xml)
+{
+    const size_t open = xml.find("<Body");
+    if (xml.empty() || xml[0] != '<')
+        return xml;
+    const size_t start = open == std::string::npos ? open : xml.find('>', open);
+    const size_t end = start == std::string::npos ? start : xml.find("</Body>", start);
+    if (end == std::string::npos || xml[start - 1] == '/')
+        return std::string();
+    std::string text;
+    const std::string raw = xml.substr(start + 1, end - start - 1);
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        static const std::pair<const char*, char> entities[] = {
+            {"&lt;", '<'},   {"&gt;", '>'},   {"&quot;", '"'}, {"&apos;", '\''},
+            {"&#10;", '\n'}, {"&#13;", '\r'}, {"&amp;", '&'}};
+        bool replaced = false;
+        for (const auto& entity : entities)
+            if (raw.compare(i, std::strlen(entity.first), entity.first) == 0)
+            {
+                text += entity.second;
+                i += std::strlen(entity.first) - 1;
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            text += raw[i];
+    }
+    return text;
+}
+
 // GetObjectBody(kind, schema, name): the body text of the source object (names as prepared or
 // plain), empty when it is not found.
 XsltValue GetObjectBody(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
@@ -456,7 +489,7 @@ XsltValue GetObjectBody(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& 
     {
         body = OptionText(object.Get(), "Body");
         if (body.empty())
-            body = OptionText(object.Get(), "BodyXML");
+            body = BodyOfXml(OptionText(object.Get(), "BodyXML"));
     }
     return Text(body);
 }

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "CMVDBDatabaseInfo.h"
+#include "CMVDBUnknownList.h"
+#include "ParserLoader.h"
 #include "DatabaseInfoXslt.h"
 #include "MVDBOptionAccess.h"
 #include "ObjectKinds.h"
@@ -18,10 +20,53 @@ namespace
 {
 
 // A source database whose identity maximum query answers from a table of fixed values.
+// A list of the objects it was given.
+class CObjectList : public CMVDBListT<IMVDBObjectInfo>
+{
+public:
+    int get_Next(IMVDBObjectInfo** item) override
+    {
+        if (item == nullptr)
+            return -4;
+        if (m_next >= items.size())
+            return 100;
+        *item = items[m_next++].Get();
+        (*item)->AddRef();
+        return 0;
+    }
+    std::vector<IMVDBPtr<IMVDBObjectInfo>> items;
+
+private:
+    size_t m_next = 0;
+};
+
 class CDependInfo : public CMVDBDatabaseInfo
 {
 public:
     explicit CDependInfo(const DB_VERSION_INFO& version) : CMVDBDatabaseInfo(version) {}
+    // Sequences: the one of the fixture's project, with its source text.
+    int get_Objects(int32_t kind, const char*, const char* schema, const char* name,
+                    IMVDBListT<IMVDBObjectInfo>** list, int32_t) override
+    {
+        if (list == nullptr)
+            return -4;
+        asked.push_back(std::to_string(kind) + " " + schema + "." + name);
+        IMVDBPtr<CObjectList> found(new CObjectList());
+        if (kind == 5 && std::string(schema) == "s" && std::string(name) == "emp_seq")
+        {
+            IMVDBPtr<IMVDBObjectInfo> sequence;
+            create_new_object(sequence.GetAddressOf(), 5);
+            const std::string body =
+                "<Sequence schema=\"s\" name=\"emp_seq\"><Body>CREATE SEQUENCE s.emp_seq "
+                "INCREMENT BY 5</Body></Sequence>";
+            ::SetParam(sequence.Get(), "BodyXML", &body);
+            found->items.push_back(sequence);
+        }
+        *list = found.Get();
+        (*list)->AddRef();
+        return 0;
+    }
+    std::vector<std::string> asked;
     int ExecuteDatabaseQuery(const char* query, std::string& result) override
     {
         queries.push_back(query);
@@ -130,7 +175,8 @@ public:
             IMVDBPtr<IMVDBObjectInfo> object;
             object.Attach(found);
             const std::string kind = Text(object.Get(), "XMLName");
-            if (kind == "SqlScripts")
+            // The container's own objects (a sequence read for the project) are no scripts.
+            if (kind == "SqlScripts" || kind.empty())
                 continue;
             names[id] = "new" + std::to_string(++created) + ":" + kind;
             order.push_back(id);
@@ -351,6 +397,19 @@ TEST(MakeDepend, ATableWithoutColumnsLeftIsExcluded)
     EXPECT_EQ(Text(run.Object("emp.NOTE"), "Exclude"), "1");
     // The project's sequence makes its mapped column an identity.
     EXPECT_EQ(Text(run.Object("emp.EMP_ID"), "IsIdentity"), "1");
+}
+
+TEST(MakeDepend, AProjectSequenceMakesItsColumnAnIdentityWithTheParsedIncrement)
+{
+    InstallDatabaseInfoObjectParser(MV_BUILDER_TEST_PARSER);
+    // SQLite sources parse with the Common grammar: here the small sequence grammar.
+    DependRun run(40, "company.xml");
+    run.Set("TARGET_DB", "ORA");
+    ASSERT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.info->asked, std::vector<std::string>{"5 s.emp_seq"});
+    EXPECT_EQ(Text(run.Object("emp.EMP_ID"), "IsIdentity"), "1");
+    EXPECT_EQ(Text(run.Object("emp.EMP_ID"), "IdentityInc"), "5");
+    InstallDatabaseInfoObjectParser();
 }
 
 } // namespace
