@@ -13,7 +13,9 @@
 #include "BuilderTestSupport.h"
 #include "CODBCDatabaseSession.h"
 #include "DatabaseInfoXslt.h"
+#include "CMVDBDatabaseInfo.h"
 #include "MVXslt.h"
+#include "ParserLoader.h"
 #include "SourceFixtures.h"
 #include "TestConnection.h"
 #include "XMLDatabaseInfoBuilder.h"
@@ -316,4 +318,28 @@ TEST_F(PartScriptsOdbc, MariaDbKeysIndexesChecksAndCommentsAreRecreated)
     }
     EXPECT_EQ(MariaDbCatalog(server, "mv_parts_my"), MariaDbCatalog(server, original));
     EXPECT_EQ(server.Execute("DROP DATABASE IF EXISTS mv_parts_my"), "");
+}
+
+TEST_F(PartScriptsOdbc, SqliteScriptsParseWithTheCommonGrammar)
+{
+    IMVDBPtr<CODBCDatabaseSession> session = Connect("mv_sqlite");
+    const std::string pattern = std::string(MvTest::kFixturePrefix) + "%";
+    const Scripts scripts = ObjectScripts(session.Get(), {{"%", pattern}});
+    ASSERT_FALSE(scripts.byKind.count("ForeignKey") == 0) << scripts.document;
+    ASSERT_FALSE(scripts.byKind.count("Index") == 0) << scripts.document;
+    DB_VERSION_INFO common;
+    common.primary.DbmsType = 40;
+    IMVDBPtr<CMVDBDatabaseInfo> info(new CMVDBDatabaseInfo(common));
+    IMVDBPtr<IMVDBSQLParser> parser;
+    ASSERT_EQ(CreateParser(info.Get(), parser.GetAddressOf(), std::string(MV_BIN_DIR) + "/"), 0);
+    IMVDBSQLParser* held = parser.Get();
+    for (const std::string& script : scripts.InOrder())
+    {
+        std::string tree;
+        std::string message;
+        EXPECT_EQ(RawParseQuery(script.c_str(), &held, &tree, &message), 0) << script;
+        EXPECT_EQ(message, "OK!") << script;
+        // The statement is parsed, not kept as an unrecognised token list.
+        EXPECT_NE(tree.find("<sql_statement>"), std::string::npos) << script;
+    }
 }
