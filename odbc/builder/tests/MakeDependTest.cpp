@@ -372,17 +372,31 @@ TEST(MakeDepend, ASelectedObjectRunAfterAnAllObjectsRunMakesNoSecondDropScript)
     run.Set("GENERATE_DROP_INDEX", "1");
     ASSERT_EQ(run.Run(), 0);
     const std::string first = run.List();
-    // The table and an index are processed again from their saved elements.
+    // The table is processed again from its saved element: nothing new is made.
     const std::string reset = "1";
     ::SetOption<std::string>(run.Object("dept"), "NeedDepend", &reset);
     ASSERT_EQ(run.Run(run.IdOf("dept")), 0);
-    ASSERT_EQ(run.Run(run.IdOf("dept.ix_name")), 0);
     EXPECT_EQ(Text(run.Object("dept"), "NeedDepend"), "0");
+    EXPECT_EQ(run.List(), first);
+    // An index, its links and markers cleared, gets its own links back (its table is found around
+    // its saved element) and no second drop script.
+    IMVDBObjectInfo* index = run.Object("dept.ix_name");
+    index->ClearDepends();
+    ::SetOption<std::string>(index, "NeedDepend", &reset);
+    ::SetOption<std::string>(index, "Exclude", &reset);
+    ASSERT_EQ(run.Run(run.IdOf("dept.ix_name")), 0);
+    EXPECT_EQ(Text(index, "Exclude"), "0");
+    EXPECT_EQ(Text(index, "NeedDepend"), "0");
+    int32_t level = -1;
+    EXPECT_EQ(index->GetDepend(run.Object("dept"), &level), 0);
+    EXPECT_EQ(level, 0);
+    EXPECT_EQ(index->GetDepend(run.Object("dept.pk"), &level), 0);
+    EXPECT_EQ(level, 3);
     const std::string second = run.List();
-    EXPECT_EQ(first, second);
+    EXPECT_EQ(second.find("new11"), std::string::npos) << second;
     // An unknown object id changes nothing.
     ASSERT_EQ(run.Run(987654), 0);
-    EXPECT_EQ(run.List(), first);
+    EXPECT_EQ(run.List(), second);
 }
 
 TEST(MakeDepend, ATableWithoutColumnsLeftIsExcluded)
