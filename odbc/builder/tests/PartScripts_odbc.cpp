@@ -260,7 +260,7 @@ std::string MariaDbCatalog(MvTest::CTestConnection& connection, const std::strin
                     where + " ORDER BY 1, 2, 4") +
            Rows(connection, "SELECT TABLE_NAME, CONSTRAINT_NAME, UPDATE_RULE, DELETE_RULE FROM"
                             " information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = '" +
-                                database + "' ORDER BY 1, 2") +
+                                database + "' AND TABLE_NAME LIKE 'fx%' ORDER BY 1, 2") +
            Rows(connection,
                 "SELECT TABLE_NAME, CONSTRAINT_NAME, CHECK_CLAUSE FROM information_schema.CHECK_CONSTRAINTS"
                 " WHERE CONSTRAINT_SCHEMA = '" +
