@@ -757,6 +757,9 @@ int CXMLDatabaseInfoBuilder::GetObjects(int32_t kind, std::string& out, IMVDBLis
     out.clear();
     if (list == nullptr)
         return 0;
+    // The whole list is read first: a session precaches the parts of all listed tables with one
+    // query a kind only once the table list is complete.
+    std::vector<IMVDBPtr<IMVDBObjectInfo>> items;
     for (;;)
     {
         IMVDBPtr<IMVDBObjectInfo> item;
@@ -765,8 +768,11 @@ int CXMLDatabaseInfoBuilder::GetObjects(int32_t kind, std::string& out, IMVDBLis
             break;
         if (next < 0)
             throw ListFailure{next, kind};
-        if (!item)
-            continue;
+        if (item)
+            items.push_back(item);
+    }
+    for (const IMVDBPtr<IMVDBObjectInfo>& item : items)
+    {
         std::string text;
         if (kind == 0)
             GetTable(item.Get(), text, brief);
