@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "CODBCDatabaseSession.h"
@@ -40,12 +41,21 @@ public:
     void TraceDetail(const char*) override {}
 
     long queries = 0;
+    std::map<std::string, long> byList;
+    std::FILE* trace = nullptr;
 
 private:
+    // "Open ODBC Cursor for <list>..." starts a query ("FINISHED Open ..." ends it).
     void Count(const char* text)
     {
-        if (std::string(text).find("Open ODBC Cursor for") != std::string::npos)
-            ++queries;
+        const std::string line = text;
+        if (trace != nullptr)
+            std::fputs(text, trace);
+        const std::string mark = "\nOpen ODBC Cursor for ";
+        if (line.compare(0, mark.size(), mark) != 0)
+            return;
+        ++queries;
+        ++byList[line.substr(mark.size(), line.find_first_of(" .", mark.size()) - mark.size())];
     }
 };
 
@@ -59,6 +69,9 @@ int main(int argc, char** argv)
         return 2;
     }
     IMVDBPtr<CCountingLog> log(new CCountingLog());
+    // MV_BENCH_TRACE=<file>: the session's trace goes there too.
+    if (const char* path = std::getenv("MV_BENCH_TRACE"))
+        log->trace = std::fopen(path, "w");
     SetGlobalLog(log.Get());
     const char* user = std::getenv("MV_TEST_USER");
     const char* password = std::getenv("MV_TEST_PASSWORD");
@@ -87,7 +100,11 @@ int main(int argc, char** argv)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
             .count());
     std::printf("%ld %ld %zu\n", ms, log->queries, builder.get_Xml().size());
+    for (const auto& list : log->byList)
+        std::fprintf(stderr, "%8ld %s\n", list.second, list.first.c_str());
     session.Clear();
     SetGlobalLog(nullptr);
+    if (log->trace != nullptr)
+        std::fclose(log->trace);
     return built == 0 ? 0 : 1;
 }

@@ -321,7 +321,14 @@ std::string GetCompleteTypeName(DB_VERSION_INFO key, const std::string& typeName
     std::vector<const SourceTypeRecord*> records;
     GetSourceTypeRecords(key, typeName, records);
     if (records.empty())
-        return typeName;
+    {
+        // Without a catalog record nothing fills an empty parameter list ("VARCHAR()" of a
+        // product without a type catalog): it is left out.
+        std::string name = typeName;
+        for (size_t at = name.find("()"); at != std::string::npos; at = name.find("()", at))
+            name.erase(at, 2);
+        return name;
+    }
     const SourceTypeRecord* chosen = records.back();
     for (const SourceTypeRecord* r : records)
         if (r->TypeId == typeId && (r->CreateParams[0] == '\0' ||

@@ -3,6 +3,7 @@
 #include "ParserLoader.h"
 
 #include "CMVDBDatabaseInfo.h"
+#include "DatabaseInfoXslt.h"
 #include "DbmsCatalog.h"
 #include "MVDBResources.h"
 
@@ -235,6 +236,11 @@ int RawParseQuery(const char* text, IMVDBSQLParser** parser, std::string* result
 
 int ParseSqlToXml(const char* text, const char* productName, std::string& out)
 {
+    return ParseSqlToXml(text, productName, out, std::string());
+}
+
+int ParseSqlToXml(const char* text, const char* productName, std::string& out, const std::string& folder)
+{
     MV_PROFILE_SCOPE("ParseSqlToXml");
     const DB_VERSION_INFO version = FindDbmsByName(productName != nullptr ? productName : "").version;
     if (version.primary.DbmsType == MVDB_DB_UNKNOWN)
@@ -244,7 +250,7 @@ int ParseSqlToXml(const char* text, const char* productName, std::string& out)
     }
     IMVDBPtr<CMVDBDatabaseInfo> info(new CMVDBDatabaseInfo(version));
     IMVDBPtr<IMVDBSQLParser> parser;
-    if (CreateParser(info.Get(), parser.GetAddressOf(), std::string()) < 0)
+    if (CreateParser(info.Get(), parser.GetAddressOf(), folder) < 0)
     {
         out = "<Error>Can not create parser</Error>";
         return 0;
@@ -254,4 +260,24 @@ int ParseSqlToXml(const char* text, const char* productName, std::string& out)
     if (RawParseQuery(text, &held, &out, &message) < 0)
         out = "<Error>Can not pars sql</Error>";
     return 0;
+}
+
+namespace
+{
+std::string& ObjectParserFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+int ParseObjectText(const std::string& text, const std::string& product, std::string& tree)
+{
+    return ParseSqlToXml(text.c_str(), product.c_str(), tree, ObjectParserFolder());
+}
+} // namespace
+
+void InstallDatabaseInfoObjectParser(const std::string& folder)
+{
+    ObjectParserFolder() = folder;
+    SetDatabaseInfoObjectParser(&ParseObjectText);
 }

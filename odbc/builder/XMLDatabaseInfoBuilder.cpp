@@ -69,9 +69,29 @@ int64_t NumberOf(const std::string& text)
     return static_cast<int64_t>(value);
 }
 
+// An attribute value: escaped, and line breaks and tabs as character references so that a reader
+// keeps them (a parser turns a literal one into a blank).
+std::string AttributeValue(const std::string& value)
+{
+    const std::string escaped = EscapeBodyXmlText(value);
+    std::string out;
+    for (const char c : escaped)
+    {
+        if (c == '\n')
+            out += "&#10;";
+        else if (c == '\r')
+            out += "&#13;";
+        else if (c == '\t')
+            out += "&#9;";
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string Attribute(const char* name, const std::string& value)
 {
-    return std::string(" ") + name + "=\"" + EscapeBodyXmlText(value) + "\"";
+    return std::string(" ") + name + "=\"" + AttributeValue(value) + "\"";
 }
 
 bool OwnerFilteredProduct(int32_t type)
@@ -208,7 +228,7 @@ std::string CXMLDatabaseInfoBuilder::FormatAttributeList(IMVDBObjectInfo* object
             AddNameError("The attribute key", pair.first);
             continue;
         }
-        out += pair.first + "=\"" + EscapeBodyXmlText(pair.second) + "\" ";
+        out += pair.first + "=\"" + AttributeValue(pair.second) + "\" ";
     }
     return out;
 }
@@ -270,8 +290,8 @@ int CXMLDatabaseInfoBuilder::GetTable(IMVDBObjectInfo* table, std::string& out, 
     out.clear();
     std::string catalog, schema, name;
     GetObjectName(table, catalog, schema, name);
-    out = "<Table " + FormatAttributeList(table) + " schema=\"" + EscapeBodyXmlText(schema) + "\" name=\"" +
-          EscapeBodyXmlText(name) + "\">";
+    out = "<Table " + FormatAttributeList(table) + " schema=\"" + AttributeValue(schema) + "\" name=\"" +
+          AttributeValue(name) + "\">";
     SetObjectToMap(0, schema, name, table);
     if (!brief)
     {
@@ -473,7 +493,7 @@ int CXMLDatabaseInfoBuilder::GetTableColumn(IMVDBUnknown* item, std::string& out
                 value = fallback;
             return value;
         };
-        out = "<Column " + FormatAttributeList(column.Get()) + "name=\"" + EscapeBodyXmlText(name) + "\"";
+        out = "<Column " + FormatAttributeList(column.Get()) + "name=\"" + AttributeValue(name) + "\"";
         if (nullable != 2)
             out += Attribute("nullable", std::to_string(nullable));
         if (!defaultValue.empty())
@@ -511,12 +531,12 @@ int CXMLDatabaseInfoBuilder::GetTableColumn(IMVDBUnknown* item, std::string& out
         if (repeat > 0)
         {
             const std::string first = out;
-            const std::string nameText = "name=\"" + EscapeBodyXmlText(name) + "\"";
+            const std::string nameText = "name=\"" + AttributeValue(name) + "\"";
             for (int i = 2; i <= repeat; ++i)
             {
                 std::string copy = first;
                 ReplaceEvery(copy, nameText,
-                             "name=\"" + EscapeBodyXmlText(name) + "@" + std::to_string(i) + "\"");
+                             "name=\"" + AttributeValue(name) + "@" + std::to_string(i) + "\"");
                 out += copy;
             }
         }
@@ -737,6 +757,9 @@ int CXMLDatabaseInfoBuilder::GetObjects(int32_t kind, std::string& out, IMVDBLis
     out.clear();
     if (list == nullptr)
         return 0;
+    // The whole list is read first: a session precaches the parts of all listed tables with one
+    // query a kind only once the table list is complete.
+    std::vector<IMVDBPtr<IMVDBObjectInfo>> items;
     for (;;)
     {
         IMVDBPtr<IMVDBObjectInfo> item;
@@ -745,8 +768,11 @@ int CXMLDatabaseInfoBuilder::GetObjects(int32_t kind, std::string& out, IMVDBLis
             break;
         if (next < 0)
             throw ListFailure{next, kind};
-        if (!item)
-            continue;
+        if (item)
+            items.push_back(item);
+    }
+    for (const IMVDBPtr<IMVDBObjectInfo>& item : items)
+    {
         std::string text;
         if (kind == 0)
             GetTable(item.Get(), text, brief);

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <strings.h>
 
 #include "CMVDBUnknownList.h"
 #include "CRegex.h"
@@ -278,6 +280,349 @@ XsltValue Replace(IMVDBDatabaseInfo2*, const std::vector<XsltValue>& args)
     return XsltValue::FromString(text);
 }
 
+// ---- Functions of the dependency stylesheet ----
+
+XsltValue Text(std::string text)
+{
+    return XsltValue::FromString(std::move(text));
+}
+
+std::string OptionText(IMVDBObjectInfo* object, const std::string& name)
+{
+    std::string text;
+    if (object == nullptr || name.empty())
+        return text;
+    if (name == "BodyXML")
+    {
+        if (object->get_BodyXML(text) < 0)
+            text.clear();
+        return text;
+    }
+    if (object->HasOption(name.c_str()) && !::GetOption<std::string>(object, name, &text))
+        text.clear();
+    return text;
+}
+
+// GetOption(id, name), GetColumnOption(id, name), GetTableOption(id, name): the option as text.
+XsltValue GetObjectOption(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    IMVDBPtr<IMVDBObjectInfo> object = FindObject(info, args[0].Text);
+    return Text(OptionText(object.Get(), args[1].Text));
+}
+
+// GetAtribute(id, name): the attribute, or empty.
+XsltValue GetAtribute(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    IMVDBPtr<IMVDBObjectInfo> object = FindObject(info, args[0].Text);
+    return Text(object ? AttributeOf(object.Get(), args[1].Text.c_str()) : std::string());
+}
+
+// GetDatabaseParamValue(name): the run option as text, empty when it is not set.
+XsltValue GetDatabaseParamValue(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    std::string text;
+    if (info == nullptr || args[0].Text.empty() || !info->HasOption(args[0].Text.c_str()) ||
+        !::GetParam(info, args[0].Text, &text))
+        text.clear();
+    return Text(text);
+}
+
+// SetDatabaseParamValue(name, value).
+XsltValue SetDatabaseParamValue(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    if (info != nullptr && !args[0].Text.empty())
+        ::SetParam(info, args[0].Text, &args[1].Text);
+    return Text("");
+}
+
+// GetDestDatabase(): the code name of the run option TARGET_DB (a code or product name), or of
+// the source when no target is set.
+XsltValue GetDestDatabase(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    std::string target;
+    if (info == nullptr || !info->HasOption("TARGET_DB") || !::GetParam(info, "TARGET_DB", &target) ||
+        target.empty())
+        return GetSourceDatabase(info, args);
+    const CDbmsCatalog& catalog = GetDbmsCatalog();
+    for (size_t i = 0; i < catalog.GetCount(); ++i)
+    {
+        const DbmsCatalogEntry& entry = catalog.GetEntry(i);
+        if (strcasecmp(entry.codeName.c_str(), target.c_str()) == 0 ||
+            strcasecmp(entry.productName.c_str(), target.c_str()) == 0 ||
+            strcasecmp(entry.displayName.c_str(), target.c_str()) == 0)
+            return Text(entry.codeName);
+    }
+    return Text(target);
+}
+
+// GetSourceDatabaseFull(): the source's product name in the DBMS catalogue.
+XsltValue GetSourceDatabaseFull(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>&)
+{
+    DB_VERSION_INFO version;
+    if (info == nullptr || info->get_DbmsVersion(&version) < 0)
+        return Text("");
+    return Text(GetDbmsProductName(version));
+}
+
+// The identifier quote of the source: the session's, else by product.
+std::string QuoteOf(IMVDBDatabaseInfo2* info)
+{
+    std::string quote;
+    if (info != nullptr && info->GetIdentifierQuoteText(quote) >= 0 && quote.size() == 1 && quote != " ")
+        return quote;
+    DB_VERSION_INFO version;
+    if (info != nullptr && info->get_DbmsVersion(&version) >= 0 && version.primary.DbmsType == 4)
+        return "`";
+    return "\"";
+}
+
+std::string Quoted(const std::string& name, const std::string& quote)
+{
+    std::string out = quote;
+    for (const char c : name)
+    {
+        out += c;
+        if (std::string(1, c) == quote)
+            out += c;
+    }
+    return out + quote;
+}
+
+// PrepareObjectName(name, kind): the name delimited as the source writes it in a statement;
+// empty stays empty.
+XsltValue PrepareObjectName(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    return Text(args[0].Text.empty() ? std::string() : Quoted(args[0].Text, QuoteOf(info)));
+}
+
+// The parts of a dotted source name, delimiters ("", `` or []) removed and doubled ones undone.
+std::vector<std::string> DottedParts(const std::string& text)
+{
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '"' || c == '`' || c == '[')
+        {
+            const char close = c == '[' ? ']' : c;
+            for (++i; i < text.size(); ++i)
+            {
+                if (text[i] == close)
+                {
+                    if (i + 1 < text.size() && text[i + 1] == close)
+                    {
+                        parts.back() += close;
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+                parts.back() += text[i];
+            }
+        }
+        else if (c == '.')
+            parts.emplace_back();
+        else if (c != ' ' && c != '\t')
+            parts.back() += c;
+    }
+    return parts;
+}
+
+// GetSchemaFromDotNameSource(name): the part before the object name, or empty.
+XsltValue GetSchemaFromDotNameSource(IMVDBDatabaseInfo2*, const std::vector<XsltValue>& args)
+{
+    const std::vector<std::string> parts = DottedParts(args[0].Text);
+    return Text(parts.size() > 1 ? parts[parts.size() - 2] : std::string());
+}
+
+// GetObjectFromDotNameSource(name): the last part.
+XsltValue GetObjectFromDotNameSource(IMVDBDatabaseInfo2*, const std::vector<XsltValue>& args)
+{
+    return Text(DottedParts(args[0].Text).back());
+}
+
+// The text of the Body element of a body XML (the text itself when it is no XML).
+std::string BodyOfXml(const std::string& xml)
+{
+    const size_t open = xml.find("<Body");
+    if (xml.empty() || xml[0] != '<')
+        return xml;
+    const size_t start = open == std::string::npos ? open : xml.find('>', open);
+    const size_t end = start == std::string::npos ? start : xml.find("</Body>", start);
+    if (end == std::string::npos || xml[start - 1] == '/')
+        return std::string();
+    std::string text;
+    const std::string raw = xml.substr(start + 1, end - start - 1);
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        static const std::pair<const char*, char> entities[] = {
+            {"&lt;", '<'},   {"&gt;", '>'},   {"&quot;", '"'}, {"&apos;", '\''},
+            {"&#10;", '\n'}, {"&#13;", '\r'}, {"&amp;", '&'}};
+        bool replaced = false;
+        for (const auto& entity : entities)
+            if (raw.compare(i, std::strlen(entity.first), entity.first) == 0)
+            {
+                text += entity.second;
+                i += std::strlen(entity.first) - 1;
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            text += raw[i];
+    }
+    return text;
+}
+
+// GetObjectBody(kind, schema, name): the body text of the source object (names as prepared or
+// plain), empty when it is not found.
+XsltValue GetObjectBody(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    const std::vector<std::string> schema = DottedParts(args[1].Text);
+    const std::vector<std::string> name = DottedParts(args[2].Text);
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
+    IMVDBPtr<IMVDBObjectInfo> object;
+    std::string body;
+    if (info != nullptr &&
+        info->get_Objects(KindOfTypeName(args[0].Text), "", schema.back().c_str(), name.back().c_str(),
+                          list.GetAddressOf(), 0) == 0 &&
+        list && list->get_Next(object.GetAddressOf()) == 0 && object)
+    {
+        body = OptionText(object.Get(), "Body");
+        if (body.empty())
+            body = BodyOfXml(OptionText(object.Get(), "BodyXML"));
+    }
+    return Text(body);
+}
+
+// Whether text is one or more delimited identifiers joined by dots (what PrepareObjectName gives).
+bool IsDelimitedName(const std::string& text, const std::string& quote)
+{
+    size_t i = 0;
+    const char q = quote.empty() ? '"' : quote[0];
+    while (i < text.size())
+    {
+        if (text[i] != q)
+            return false;
+        for (++i;; ++i)
+        {
+            if (i >= text.size())
+                return false;
+            if (text[i] == q)
+            {
+                if (i + 1 < text.size() && text[i + 1] == q)
+                {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        }
+        ++i;
+        if (i == text.size())
+            return true;
+        if (text[i] != '.')
+            return false;
+        ++i;
+    }
+    return false;
+}
+
+// GetIdentityMaxColumnValue(table, column): "<Result><Row ident=.../></Result>" with the column's
+// highest value; names must come delimited (PrepareObjectName), else nothing is run.
+XsltValue GetIdentityMaxColumnValue(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    const std::string quote = QuoteOf(info);
+    std::string result;
+    if (info == nullptr || !IsDelimitedName(args[0].Text, quote) || !IsDelimitedName(args[1].Text, quote) ||
+        info->ExecuteDatabaseQueryCached(
+            ("select max(" + args[1].Text + ") as ident from " + args[0].Text).c_str(), result, false) < 0)
+        return Text("<Result/>");
+    return Text(result);
+}
+
+// GetDiffData(table, refTable, column, refColumn): the differing values; only SQL Server's query
+// set has that query, so every product here answers no rows.
+XsltValue GetDiffData(IMVDBDatabaseInfo2*, const std::vector<XsltValue>&)
+{
+    return Text("<Result/>");
+}
+
+// AddDataCorelation(column, cur, ref): the pair joins the column's option "DataCorelation".
+XsltValue AddDataCorelation(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    IMVDBPtr<IMVDBObjectInfo> column = FindObject(info, args[0].Text);
+    if (!column)
+        return Text("");
+    std::string rows = OptionText(column.Get(), "DataCorelation");
+    rows += "<Row cur=\"" + XmlAttributeText(args[1].Text) + "\" ref=\"" + XmlAttributeText(args[2].Text) +
+            "\"/>";
+    ::SetOption<std::string>(column.Get(), "DataCorelation", &rows);
+    return Text("");
+}
+
+// SetDatatypeInfo(refColumn, column): the column's data type records the referenced column's
+// ("ReferencedDataType") and takes its "TargetDataType" when that is set.
+XsltValue SetDatatypeInfo(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    IMVDBPtr<IMVDBObjectInfo> refObject = FindObject(info, args[0].Text);
+    IMVDBPtr<IMVDBObjectInfo> object = FindObject(info, args[1].Text);
+    IMVDBPtr<IMVDBColumnInfo> refColumn, column;
+    if (!refObject || !object ||
+        refObject->QueryInterface(IMVDBColumnInfo::GetIDI(), refColumn.GetVoidAddressOf()) < 0 ||
+        !refColumn || object->QueryInterface(IMVDBColumnInfo::GetIDI(), column.GetVoidAddressOf()) < 0 ||
+        !column)
+        return Text("");
+    IMVDBPtr<IMVDBDataTypeInfo> refType, type;
+    if (refColumn->get_DataTypeInfo(refType.GetAddressOf()) < 0 || !refType ||
+        column->get_DataTypeInfo(type.GetAddressOf()) < 0 || !type)
+        return Text("");
+    const std::string refId = ObjectIdText(refType.Get());
+    ::SetOption<std::string>(type.Get(), "ReferencedDataType", &refId);
+    const std::string target = OptionText(refType.Get(), "TargetDataType");
+    if (!target.empty())
+        ::SetOption<std::string>(type.Get(), "TargetDataType", &target);
+    return Text("");
+}
+
+// SaveNode(node, id): keeps the node's XML under the object for later runs.
+XsltValue SaveNode(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    IMVDBPtr<IMVDBObjectInfo> object = FindObject(info, args[1].Text);
+    if (object && !args[0].Nodes.empty())
+        ::SetOption<std::string>(object.Get(), "DependNode", &args[0].Nodes.front());
+    return Text("");
+}
+
+// RestoreNode(id): the saved node as a document; an empty document element when none is saved.
+XsltValue RestoreNode(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    IMVDBPtr<IMVDBObjectInfo> object = FindObject(info, args[0].Text);
+    const std::string saved = OptionText(object.Get(), "DependNode");
+    return XsltValue::FromXml(saved.empty() ? "<Saved/>" : saved);
+}
+
+// NodeSet(text): the XML text as a document; an empty set when it does not parse.
+XsltValue NodeSet(IMVDBDatabaseInfo2*, const std::vector<XsltValue>& args)
+{
+    return XsltValue::FromXml(args[0].Text);
+}
+
+MVDBObjectParser& ObjectParser()
+{
+    static MVDBObjectParser parser = nullptr;
+    return parser;
+}
+
+// ParseObject(text, product): the parse tree of the text by the product's parser.
+XsltValue ParseObject(IMVDBDatabaseInfo2*, const std::vector<XsltValue>& args)
+{
+    const MVDBObjectParser parser = ObjectParser();
+    std::string tree;
+    if (parser == nullptr || parser(args[0].Text, args[1].Text, tree) < 0 || tree.empty())
+        tree = "<Error>No parser</Error>";
+    return XsltValue::FromXml(tree);
+}
+
 struct FunctionEntry
 {
     const char* Name;
@@ -303,6 +648,29 @@ const std::vector<FunctionEntry>& FunctionTable()
         {"RegExp2Nodeset", {XsltKind::String, XsltKind::String, XsltKind::String}, &RegExp2Nodeset},
         {"MakeUpper", {XsltKind::String}, &MakeUpper},
         {"replace", {XsltKind::String, XsltKind::String, XsltKind::String}, &Replace},
+        {"GetDatabaseParamValue", {XsltKind::String}, &GetDatabaseParamValue},
+        {"SetDatabaseParamValue", {XsltKind::String, XsltKind::String}, &SetDatabaseParamValue},
+        {"GetDestDatabase", {}, &GetDestDatabase},
+        {"GetSourceDatabaseFull", {}, &GetSourceDatabaseFull},
+        {"GetOption", {XsltKind::String, XsltKind::String}, &GetObjectOption},
+        {"SetColumnOption", {XsltKind::String, XsltKind::String, XsltKind::String}, &SetOption},
+        {"GetColumnOption", {XsltKind::String, XsltKind::String}, &GetObjectOption},
+        {"GetTableOption", {XsltKind::String, XsltKind::String}, &GetObjectOption},
+        {"GetAtribute", {XsltKind::String, XsltKind::String}, &GetAtribute},
+        {"PrepareObjectName", {XsltKind::String, XsltKind::String}, &PrepareObjectName},
+        {"GetSchemaFromDotNameSource", {XsltKind::String}, &GetSchemaFromDotNameSource},
+        {"GetObjectFromDotNameSource", {XsltKind::String}, &GetObjectFromDotNameSource},
+        {"GetObjectBody", {XsltKind::String, XsltKind::String, XsltKind::String}, &GetObjectBody},
+        {"GetIdentityMaxColumnValue", {XsltKind::String, XsltKind::String}, &GetIdentityMaxColumnValue},
+        {"GetDiffData",
+         {XsltKind::String, XsltKind::String, XsltKind::String, XsltKind::String},
+         &GetDiffData},
+        {"AddDataCorelation", {XsltKind::String, XsltKind::String, XsltKind::String}, &AddDataCorelation},
+        {"SetDatatypeInfo", {XsltKind::String, XsltKind::String}, &SetDatatypeInfo},
+        {"SaveNode", {XsltKind::NodeSet, XsltKind::String}, &SaveNode},
+        {"RestoreNode", {XsltKind::String}, &RestoreNode},
+        {"NodeSet", {XsltKind::String}, &NodeSet},
+        {"ParseObject", {XsltKind::String, XsltKind::String}, &ParseObject},
     };
     return table;
 }
@@ -312,6 +680,11 @@ const std::vector<FunctionEntry>& FunctionTable()
 void SetDatabaseInfoIdentifierNormalizer(MVDBIdentifierNormalizer normalizer)
 {
     Normalizer() = normalizer;
+}
+
+void SetDatabaseInfoObjectParser(MVDBObjectParser parser)
+{
+    ObjectParser() = parser;
 }
 
 xml::XsltExtensionObject MakeDatabaseInfoExtension(IMVDBDatabaseInfo2* info)

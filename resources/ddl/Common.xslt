@@ -41,4 +41,60 @@
       <xslt:with-param name="dialect" select="$dialect"/>
     </xslt:call-template>
   </xslt:template>
+
+  <!-- The table of a part: the Table around it, else the part's schema and object attributes, else
+       the SCHEMA and OBJECT parameters. -->
+  <xslt:template name="part-table">
+    <xslt:param name="dialect"/>
+    <xslt:variable name="table" select="ancestor::Table[1]"/>
+    <xslt:choose>
+      <xslt:when test="$table">
+        <xslt:call-template name="qualified-name">
+          <xslt:with-param name="schema" select="string($table/@schema)"/>
+          <xslt:with-param name="name" select="string($table/@name)"/>
+          <xslt:with-param name="dialect" select="$dialect"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="string(@object) != ''">
+        <xslt:call-template name="qualified-name">
+          <xslt:with-param name="schema" select="string(@schema)"/>
+          <xslt:with-param name="name" select="string(@object)"/>
+          <xslt:with-param name="dialect" select="$dialect"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:call-template name="qualified-name">
+          <xslt:with-param name="schema" select="string($SCHEMA)"/>
+          <xslt:with-param name="name" select="string($OBJECT)"/>
+          <xslt:with-param name="dialect" select="$dialect"/>
+        </xslt:call-template>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- "(a, b)": the delimited names of a node set. -->
+  <xslt:template name="name-list">
+    <xslt:param name="names"/>
+    <xslt:param name="dialect"/>
+    <xslt:text>(</xslt:text>
+    <xslt:for-each select="$names">
+      <xslt:if test="position() != 1">, </xslt:if>
+      <xslt:call-template name="quote">
+        <xslt:with-param name="name" select="string(.)"/>
+        <xslt:with-param name="dialect" select="$dialect"/>
+      </xslt:call-template>
+    </xslt:for-each>
+    <xslt:text>)</xslt:text>
+  </xslt:template>
+
+  <!-- A text as an SQL string literal: quotes doubled (MySQL: backslashes too). -->
+  <xslt:template name="literal">
+    <xslt:param name="text"/>
+    <xslt:param name="dialect"/>
+    <xslt:variable name="quoted" select="dbinfo:replace(string($text), &quot;'&quot;, &quot;''&quot;)"/>
+    <xslt:choose>
+      <xslt:when test="$dialect = 'mysql'"><xslt:value-of select="concat(&quot;'&quot;, dbinfo:replace($quoted, '\', '\\'), &quot;'&quot;)"/></xslt:when>
+      <xslt:otherwise><xslt:value-of select="concat(&quot;'&quot;, $quoted, &quot;'&quot;)"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
 </xslt:stylesheet>

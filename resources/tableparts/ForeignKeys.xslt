@@ -63,6 +63,9 @@
         </xsl:choose>
         <xsl:value-of select="db:AddAtribute($id, 'no_check_option', string(@no_check_option))"/>
         <xsl:value-of select="db:AddAtribute($id, 'enforced', string(@enforced))"/>
+        <xsl:if test="@deferrability = '5' or @deferrability = '6'">
+          <xsl:value-of select="db:AddAtribute($id, 'deferrability', string(@deferrability))"/>
+        </xsl:if>
       </xsl:if>
     </xsl:for-each>
   </xsl:template>

@@ -21,3 +21,9 @@ int RawParseQuery(const char* text, IMVDBSQLParser** parser, std::string* result
 // Parses text with the parser of a product named as in the DBMS catalogue; out receives the
 // parse XML or an error element. Always 0.
 int ParseSqlToXml(const char* text, const char* productName, std::string& out);
+// The same with the parser library of folder.
+int ParseSqlToXml(const char* text, const char* productName, std::string& out, const std::string& folder);
+
+// Lets the dependency stylesheet's "ParseObject" parse through ParseSqlToXml, with the parser
+// library of folder (empty: the folder of the library that holds this code).
+void InstallDatabaseInfoObjectParser(const std::string& folder = std::string());

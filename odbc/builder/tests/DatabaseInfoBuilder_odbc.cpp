@@ -178,6 +178,28 @@ TEST_P(DatabaseInfoBuilderOdbc, DocumentOverListsAndOverAKindMask)
         EXPECT_EQ(XPath(xml, "string(" + types + "[@name=\"c_int\"]/@default)"), "5");
         EXPECT_EQ(XPath(xml, "string(" + types + "[@name=\"id\"]/@identity_inc)"), "5");
         EXPECT_EQ(XPath(xml, "string(//Table[@name=\"with space\"]/@schema)"), "mv_src_a");
+        // The table's parts are its script objects, with their names, columns, rules and texts whole.
+        const std::string child = "//Table[@name=\"k_child\"]/SqlScripts/";
+        EXPECT_EQ(XPath(xml, "count(" + child + "ForeignKey)"), "3");
+        EXPECT_EQ(XPath(xml, "string(" + child + "ForeignKey[@fk_name=\"k_child_parent_fk\"]/@delete)"),
+                  "CASCADE");
+        EXPECT_EQ(XPath(xml, "string(" + child + "ForeignKey[@fk_name=\"k_child_up_fk\"]/@deferrability)"),
+                  "5");
+        EXPECT_EQ(XPath(xml, "string(" + child + "PrimaryKey/REFERENCE/@column)"), "id");
+        EXPECT_EQ(XPath(xml, "string(" + child + "Index[@name=\"k_child_partial_ux\"]/@index_type)"),
+                  "pa > 0");
+        EXPECT_EQ(XPath(xml, "string(" + child + "Index[@name=\"k_child_expr_ix\"]/ON[1]/@expr)"), "yes");
+        EXPECT_EQ(XPath(xml, "string(" + child + "Comment[@column=\"\"]/@clause)"),
+                  "child''s rows\nsecond line");
+        EXPECT_EQ(XPath(xml, "count(//Table[@name=\"k_parent\"]/SqlScripts/CheckConstraint)"), "2");
+    }
+    if (GetParam() == "mv_mysql")
+    {
+        const std::string child = "//Table[@name=\"fx_child\"]/SqlScripts/";
+        EXPECT_EQ(XPath(xml, "count(" + child + "ForeignKey)"), "2");
+        EXPECT_EQ(XPath(xml, "string(" + child + "Index[@name=\"fx_child_multi_ix\"]/ON[2]/@order)"), "DESC");
+        EXPECT_EQ(XPath(xml, "string(" + child + "Comment[@column=\"note\"]/@clause)"),
+                  "it''s a note\nsecond line");
     }
 
     ASSERT_EQ(builder.Build((1u << 0) | (1u << 2), true), 0);

@@ -16,3 +16,8 @@ xml::XsltExtensionObject MakeDatabaseInfoExtension(IMVDBDatabaseInfo2* info);
 // sessions); without one the name is answered unchanged.
 typedef std::string (*MVDBIdentifierNormalizer)(IMVDBDatabaseInfo2* info, const std::string& name);
 void SetDatabaseInfoIdentifierNormalizer(MVDBIdentifierNormalizer normalizer);
+
+// How "ParseObject" parses a source text for a product (the catalogue's product name): 0 and the
+// parse XML in tree, or a negative code. Without one the function answers an Error element.
+typedef int (*MVDBObjectParser)(const std::string& text, const std::string& product, std::string& tree);
+void SetDatabaseInfoObjectParser(MVDBObjectParser parser);

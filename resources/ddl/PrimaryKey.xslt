@@ -1,0 +1,24 @@
+<?xml version="1.0"?>
+<xslt:stylesheet id="PrimaryKey.xslt" xmlns:xslt="http://www.w3.org/1999/XSL/Transform" version="1.0" xmlns:dbinfo="urn:DatabaseInfo">
+  <!-- ALTER TABLE ... ADD PRIMARY KEY; named where the dialect keeps the name. -->
+  <xslt:template match="PrimaryKey">
+    <xslt:variable name="dialect"><xslt:call-template name="dialect"/></xslt:variable>
+    <xslt:text>ALTER TABLE </xslt:text>
+    <xslt:call-template name="part-table"><xslt:with-param name="dialect" select="$dialect"/></xslt:call-template>
+    <xslt:text> ADD </xslt:text>
+    <xslt:if test="$dialect != 'mysql' and string(@name) != ''">
+      <xslt:text>CONSTRAINT </xslt:text>
+      <xslt:call-template name="quote">
+        <xslt:with-param name="name" select="string(@name)"/>
+        <xslt:with-param name="dialect" select="$dialect"/>
+      </xslt:call-template>
+      <xslt:text> </xslt:text>
+    </xslt:if>
+    <xslt:text>PRIMARY KEY </xslt:text>
+    <xslt:call-template name="name-list">
+      <xslt:with-param name="names" select="REFERENCE/@column"/>
+      <xslt:with-param name="dialect" select="$dialect"/>
+    </xslt:call-template>
+    <xslt:text>;&#10;</xslt:text>
+  </xslt:template>
+</xslt:stylesheet>
