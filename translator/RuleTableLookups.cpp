@@ -181,6 +181,10 @@ std::string CMigravaDatabaseInfo::GetParsedObjectsFolder(const std::string& name
     std::string base;
     if (IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource())
         GetParam<IMVDBDatabaseInfo2, std::string>(source, "DIR", &base);
+    // A folder written with backslashes (".\\Export") names the same folder here.
+    for (char& c : base)
+        if (c == '\\')
+            c = '/';
     if (base.empty())
         base = m_outputFolder.empty() ? std::string(".") : m_outputFolder;
     const std::string folder = base + "/" + name;

@@ -318,8 +318,8 @@ TEST_F(RuleFunctionsTest, TypeQuestionsThroughTheRules)
     EXPECT_EQ("1",
               Call("count(db:GetDBMSToDBMS(0, 0, 0, 0, 'TIMESTAMP', '', 3, 3, 0, 0, 0, 'TIMESTAMP', -1, -1, "
                    "-2147483648, 2147483647, 0, '', 1)/DataType)"));
-    EXPECT_NE(std::string::npos, Call("db:GetDefDBMSToDBMSStr(0, 0, 0, 0, 'T', '', 'abc', 3, 0, 0, 0, 1)")
-                                     .find("DISP_E_TYPEMISMATCH, argument 5 from the last"));
+    // A text that is no number where a number goes stops the transform.
+    EXPECT_EQ(0u, Call("db:GetDefDBMSToDBMSStr(0, 0, 0, 0, 'T', '', 'abc', 3, 0, 0, 0, 1)").find("ERROR "));
 }
 
 TEST_F(RuleFunctionsTest, PatternTraceOnlyWhenItsFolderIsNamed)

@@ -9,6 +9,7 @@
 #include "CMigravaDatabaseInfo.h"
 #include "CODBCDatabaseSession.h"
 #include "DbmsCatalog.h"
+#include "MVDBOptionAccess.h"
 #include "MVXslt.h"
 #include "TestConnection.h"
 #include "TranslatorTestSupport.h"
@@ -63,7 +64,8 @@ TEST_F(RuleFunctionsOdbcTest, LookupsQueriesAndTypesOnPostgreSQL)
         new CMVDBDatabaseInfo(DB_VERSION_INFO(MVDB_DB_MySQL, -1, 10, 6, -1, -1, 36, -1, -1, -1, -1, -1));
     info.m_dbHelper.set_SourceDatabaseInfo(session.Get());
     info.m_dbHelper.set_TargetDatabaseInfo(mysql.Get());
-    info.m_outputFolder = folder.Path("out");
+    const std::string dir = folder.Path("out");
+    ::SetOption<std::string>(session.Get(), "DIR", &dir);
     info.m_optimizeByPerformance = true;
 
     // The table with its columns, then from the cache.
@@ -80,8 +82,11 @@ TEST_F(RuleFunctionsOdbcTest, LookupsQueriesAndTypesOnPostgreSQL)
         "concat(count(db:GetTableColumnsEx('a|b', 'c', 'd')), count(db:GetTableColumnsEx('a', 'b|c', 'd')))");
     EXPECT_EQ(2, log->Count("Get Table Columns Extended"));
     // The column's type as a data_type fragment.
-    EXPECT_EQ("varchar", Call("db:nodeset(db:GetTableColumnType('mv_rule_fx', 't_rule', 'd'))"
-                              "//T__UNKNOWN"));
+    EXPECT_EQ(
+        "<data_type><dt_unknown><T__UNKNOWN>INTEGER</T__UNKNOWN><length>0</length><precision>32</precision>"
+        "<scale>0</scale><MVDBType>INTEGER</MVDBType><origin_name>INTEGER</origin_name></dt_unknown></"
+        "data_type>",
+        Call("db:nodeset(db:GetTableColumnType('mv_rule_fx', 't_rule', 'id'))", true));
 
     // File mode: the external-XML reply, and a UTF-8 file that xmllint reads, the column whole.
     info.m_optimizeByPerformance = false;
