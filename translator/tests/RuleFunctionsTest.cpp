@@ -413,3 +413,31 @@ TEST(RuleGlobalStateTest, SavedStateCarriesTheLocalVariablesThroughSharedMemory)
 }
 
 } // namespace
+
+namespace
+{
+
+// A translator's Save carries the local variables to the translator handed the same manager.
+TEST(RuleGlobalStateTest, TranslatorsSaveAndLoadThroughTheProcessManager)
+{
+    Mve::MVEProcessManager manager;
+    ASSERT_TRUE(
+        manager.CreateSharedMemory(("mv_rule_manager_" + std::to_string(::getpid())).c_str(), 1 << 16));
+    CMigravaDatabaseInfo first;
+    first.ClearVariables();
+    first.SetVariable("n", "carried", "g");
+    first.SaveGlobalVariables(); // no manager yet: nothing written
+    EXPECT_EQ(nullptr, manager.segment->FindBlock("g_variableMap"));
+    first.m_processManager = &manager;
+    first.SaveGlobalVariables();
+    first.ClearVariables();
+    EXPECT_EQ("", first.GetVariable("n", "g"));
+
+    CMigravaDatabaseInfo second;
+    second.m_processManager = &manager;
+    second.LoadGlobalVariables();
+    EXPECT_EQ("carried", second.GetVariable("n", "g"));
+    second.ClearVariables();
+}
+
+} // namespace
