@@ -10,6 +10,7 @@
 #include "CODBCDatabaseSession.h"
 #include "DbmsCatalog.h"
 #include "MVDBOptionAccess.h"
+#include "MVResources.h"
 #include "MVXslt.h"
 #include "TestConnection.h"
 #include "TranslatorTestSupport.h"
@@ -132,6 +133,56 @@ TEST_F(RuleFunctionsOdbcTest, LookupsQueriesAndTypesOnPostgreSQL)
     // A domain maps as its base type with the domain's length.
     const std::string mapped = Call("db:GetDefDBMSToDBMSStr(0, 0, 0, 0, 'dom20', '', 0, 0, 0, 0, 0, 1)");
     EXPECT_NE(std::string::npos, mapped.find("VARCHAR(20)")) << mapped;
+}
+
+} // namespace
+
+namespace
+{
+
+// A DB2 source (the PostgreSQL server behind a session that takes itself for DB2, with a query set
+// whose synonym query names the real table): a synonym's columns are those of its table.
+TEST_F(RuleFunctionsOdbcTest, ASynonymOnADb2SourceAnswersItsTable)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    MvTest::CTestConnection connection;
+    ASSERT_EQ("", connection.Connect("mv_pg"));
+    for (const char* statement : {"DROP SCHEMA IF EXISTS \"MV_RULE_SYN\" CASCADE", "CREATE SCHEMA \"MV_RULE_SYN\"",
+                                  "CREATE TABLE \"MV_RULE_SYN\".\"T_REAL\" (\"ID\" integer, \"NAME\" varchar(5))"})
+        ASSERT_EQ("", connection.Execute(statement));
+
+    std::string querySet;
+    ASSERT_TRUE(MVLoadResource("XML", 144, querySet));
+    const std::string synonym = "<Queries name=\"MVDB_QUERY_TABLEBYSYNONYM\"><Query><body>"
+                                "SELECT 'MV_RULE_SYN' AS schema, 'T_REAL' AS object WHERE '%1' = 'MV_RULE_SYN' AND "
+                                "'%2' = 'S_ALIAS'</body><Parameters><param num=\"1\" name=\"SchemaPattern\"/>"
+                                "<param num=\"2\" name=\"ObjectPattern\"/></Parameters></Query></Queries>";
+    querySet.insert(querySet.rfind("</QuerySet>"), synonym);
+
+    tt::LogScope log;
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    session->SetDataSourceName("mv_pg");
+    session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+    session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(0, session->Connect());
+    session->SetQuerySetLoaderForTests(
+        [querySet](int, std::string& text)
+        {
+            text = querySet;
+            return 0;
+        });
+    const DB_VERSION_INFO db2(MVDB_DB_DB2, -1, 11, 5, -1, -1, 36, -1, -1, -1, -1, -1);
+    session->set_DbmsVersion(&db2);
+    IMVDBPtr<CMVDBDatabaseInfo> oracle =
+        new CMVDBDatabaseInfo(DB_VERSION_INFO(MVDB_DB_ORA, -1, 19, 0, -1, -1, 36, -1, -1, -1, -1, -1));
+    info.m_dbHelper.set_SourceDatabaseInfo(session.Get());
+    info.m_dbHelper.set_TargetDatabaseInfo(oracle.Get());
+    info.m_optimizeByPerformance = true;
+
+    EXPECT_EQ("T_REAL", Call("db:GetTableColumns('mv_rule_syn', 's_alias')/Table/@name"));
+    EXPECT_EQ("2", Call("count(db:GetTableColumns('mv_rule_syn', 's_alias')//Column)"));
+    EXPECT_EQ(1, log->Count("(HIT(|mv_rule_syn|0|s_alias))"));
+    EXPECT_EQ("1", Call("count(db:GetTableColumns('mv_rule_syn', 'no_alias')//Error)"));
 }
 
 } // namespace
