@@ -441,3 +441,52 @@ TEST(RuleGlobalStateTest, TranslatorsSaveAndLoadThroughTheProcessManager)
 }
 
 } // namespace
+
+namespace
+{
+
+struct CatalogueRow
+{
+    const char* Name;
+    const char* Parameters;
+    char Result;
+    int Issue;
+};
+
+const CatalogueRow kCatalogueRows[] = {
+#define MV_DBINFO_FUNCTION(name, parameters, result, issue) {#name, parameters, result, issue},
+#include "DatabaseInfoCatalogue.inc"
+#undef MV_DBINFO_FUNCTION
+};
+
+// Every function this object builds itself has a body, also without database infos.
+TEST(RuleCatalogueTest, EveryOwnFunctionHasABody)
+{
+    tt::RuleFolder folder;
+    CMigravaDatabaseInfo info;
+    info.m_outputFolder = folder.Root();
+    info.m_optimizeByPerformance = true;
+    int own = 0;
+    for (const CatalogueRow& row : kCatalogueRows)
+    {
+        if (row.Issue != 25)
+            continue;
+        ++own;
+        disp::DispParams params;
+        for (const char* kind = row.Parameters; *kind != '\0'; ++kind)
+            params.Arguments.insert(params.Arguments.begin(), *kind == 'N'   ? disp::Variant::FromNodes({})
+                                                              : *kind == 'S' ? disp::Variant::FromText("1")
+                                                                             : disp::Variant::FromDouble(1));
+        std::vector<int> ids;
+        ASSERT_EQ(disp::kOk, info.Dispatch()->GetIDsOfNames({row.Name}, ids));
+        disp::Variant result;
+        disp::ExcepInfo exception;
+        EXPECT_EQ(disp::kOk, info.Dispatch()->Invoke(ids[0], &params, &result, &exception, nullptr))
+            << row.Name << ": " << exception.Description;
+    }
+    EXPECT_GT(own, 0);
+    info.ClearVariables();
+    info.ClearXMLVariables();
+}
+
+} // namespace

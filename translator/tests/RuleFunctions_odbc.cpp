@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "CMVDBDatabaseInfo.h"
 #include "CMigravaDatabaseInfo.h"
@@ -147,16 +148,18 @@ TEST_F(RuleFunctionsOdbcTest, ASynonymOnADb2SourceAnswersItsTable)
     MV_SKIP_WITHOUT_TEST_DATABASES();
     MvTest::CTestConnection connection;
     ASSERT_EQ("", connection.Connect("mv_pg"));
-    for (const char* statement : {"DROP SCHEMA IF EXISTS \"MV_RULE_SYN\" CASCADE", "CREATE SCHEMA \"MV_RULE_SYN\"",
-                                  "CREATE TABLE \"MV_RULE_SYN\".\"T_REAL\" (\"ID\" integer, \"NAME\" varchar(5))"})
+    for (const char* statement :
+         {"DROP SCHEMA IF EXISTS \"MV_RULE_SYN\" CASCADE", "CREATE SCHEMA \"MV_RULE_SYN\"",
+          "CREATE TABLE \"MV_RULE_SYN\".\"T_REAL\" (\"ID\" integer, \"NAME\" varchar(5))"})
         ASSERT_EQ("", connection.Execute(statement));
 
     std::string querySet;
     ASSERT_TRUE(MVLoadResource("XML", 144, querySet));
-    const std::string synonym = "<Queries name=\"MVDB_QUERY_TABLEBYSYNONYM\"><Query><body>"
-                                "SELECT 'MV_RULE_SYN' AS schema, 'T_REAL' AS object WHERE '%1' = 'MV_RULE_SYN' AND "
-                                "'%2' = 'S_ALIAS'</body><Parameters><param num=\"1\" name=\"SchemaPattern\"/>"
-                                "<param num=\"2\" name=\"ObjectPattern\"/></Parameters></Query></Queries>";
+    const std::string synonym =
+        "<Queries name=\"MVDB_QUERY_TABLEBYSYNONYM\"><Query><body>"
+        "SELECT 'MV_RULE_SYN' AS schema, 'T_REAL' AS object WHERE '%1' = 'MV_RULE_SYN' AND "
+        "'%2' = 'S_ALIAS'</body><Parameters><param num=\"1\" name=\"SchemaPattern\"/>"
+        "<param num=\"2\" name=\"ObjectPattern\"/></Parameters></Query></Queries>";
     querySet.insert(querySet.rfind("</QuerySet>"), synonym);
 
     tt::LogScope log;
@@ -183,6 +186,105 @@ TEST_F(RuleFunctionsOdbcTest, ASynonymOnADb2SourceAnswersItsTable)
     EXPECT_EQ("2", Call("count(db:GetTableColumns('mv_rule_syn', 's_alias')//Column)"));
     EXPECT_EQ(1, log->Count("(HIT(|mv_rule_syn|0|s_alias))"));
     EXPECT_EQ("1", Call("count(db:GetTableColumns('mv_rule_syn', 'no_alias')//Error)"));
+}
+
+} // namespace
+
+namespace
+{
+
+std::string Middle(const std::string& text)
+{
+    const std::string d = "__MV_DELIM_DOT__";
+    const size_t first = text.find(d);
+    const size_t second = text.find(d, first + d.size());
+    return first == std::string::npos || second == std::string::npos
+               ? std::string()
+               : text.substr(first + d.size(), second - first - d.size());
+}
+
+// PostgreSQL table names, as a PostgreSQL script writes them, translated for MySQL: each makes a
+// table of its own there.
+TEST(RuleNameTranslationOdbcTest, PostgreSqlNamesMakeMySqlTables)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    const std::string longName(70, 'l');
+    const std::vector<std::string> names = {"\"O'Brien \"\"W\xC3\xA9ird\"\"\"",
+                                            "k_child",
+                                            "k_parent",
+                                            "t_big",
+                                            "t_serial",
+                                            "t_types",
+                                            "\"with space\"",
+                                            "k_ref",
+                                            "t_other",
+                                            "\"\xC3\x9Cn\xC3\xAF"
+                                            "code\"",
+                                            "\"select\"",
+                                            "\"order\"",
+                                            "\"Key\"",
+                                            "\"MixedCase\"",
+                                            "\"a-b\"",
+                                            "a$b",
+                                            longName,
+                                            longName + "x",
+                                            "\"group\"",
+                                            "\"table\"",
+                                            "\"123abc\"",
+                                            "na\xC3\xAFve",
+                                            "\"\xE6\x97\xA5\xE6\x9C\xAC\"",
+                                            "\"percent%\"",
+                                            "\"back`tick\"",
+                                            "\"semi;colon\"",
+                                            "\"Upper\"",
+                                            "upper",
+                                            "\"user\"",
+                                            "\"where\""};
+    ASSERT_EQ(30u, names.size());
+
+    auto connect = [](const char* dsn)
+    {
+        IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+        session->SetDataSourceName(dsn);
+        session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+        session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+        EXPECT_EQ(0, session->Connect());
+        return session;
+    };
+    IMVDBPtr<CODBCDatabaseSession> postgres = connect("mv_pg");
+    IMVDBPtr<CODBCDatabaseSession> mysql = connect("mv_mysql");
+    postgres->get_NormalizeName()->SetSourceAndTarget(static_cast<IMVDBDatabaseInfo2*>(postgres.Get()),
+                                                      static_cast<IMVDBDatabaseInfo2*>(mysql.Get()));
+    CMigravaDatabaseInfo info;
+    info.m_dbHelper.set_SourceDatabaseInfo(postgres.Get());
+    info.m_dbHelper.set_TargetDatabaseInfo(mysql.Get());
+    disp::DispatchMember* translate = info.Dispatch()->Find("TranslateObjectNameStr");
+    ASSERT_NE(nullptr, translate);
+
+    MvTest::CTestConnection target;
+    ASSERT_EQ("", target.Connect("mv_mysql"));
+    std::set<std::string> made;
+    for (const std::string& name : names)
+    {
+        std::vector<disp::Variant> args;
+        for (const std::string& text : {std::string("Table"), std::string("mv_src_a"), name, std::string(),
+                                        std::string(), std::string(), std::string()})
+            args.push_back(disp::Variant::FromText(text));
+        args.push_back(disp::Variant::FromDouble(0));
+        args.push_back(disp::Variant::FromDouble(0));
+        disp::Variant out;
+        ASSERT_EQ(disp::kOk, translate->Call(args, out));
+        const std::string translated = Middle(out.Text);
+        ASSERT_FALSE(translated.empty()) << name << " gave " << out.Text;
+        EXPECT_EQ(0u, out.Text.find("__MV_DELIM_DOT__")) << "no schema for MySQL: " << out.Text;
+        const std::string ddl = translated[0] == '`' ? translated : "`" + translated + "`";
+        target.Execute("DROP TABLE IF EXISTS " + ddl);
+        EXPECT_EQ("", target.Execute("CREATE TABLE " + ddl + " (id int)")) << name << " as " << translated;
+        made.insert(ddl);
+    }
+    EXPECT_EQ(30u, made.size());
+    for (const std::string& ddl : made)
+        target.Execute("DROP TABLE IF EXISTS " + ddl);
 }
 
 } // namespace
