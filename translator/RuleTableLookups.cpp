@@ -218,10 +218,11 @@ disp::Variant CMigravaDatabaseInfo::LookUpTableColumns(int form, const std::stri
     std::string text = kErrorText;
     m_lastParsedText = text;
     IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource();
-    const DbmsDescriptor* s = Primary(source);
+    // A source or target without a descriptor is no product of the special cases.
+    static const DbmsDescriptor kUnknown = DB_VERSION_INFO().primary;
+    const DbmsDescriptor* s = Primary(source) != nullptr ? Primary(source) : &kUnknown;
     const DbmsDescriptor* t = Primary(m_dbHelper.GetDbInfoTarget());
     const bool temporary =
-        s != nullptr &&
         (s->DbmsType == MVDB_DB_MSSQL || (s->DbmsType == MVDB_DB_SYBASE && s->SubType == 1)) &&
         !table.empty() && table[0] == '#' && useOnlyCache;
     if (source == nullptr || temporary || (schema.empty() && table.empty()))
