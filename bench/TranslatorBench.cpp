@@ -1,5 +1,5 @@
 // Translator throughput: one parsed statement replicated into trees of 1,000 and 10,000
-// statements, run through identity, rename and variable stages; prints statements per second.
+// statements, run through identity, rename, variable and look-up stages; prints statements per second.
 #include <dlfcn.h>
 #include <libxml/tree.h>
 #include <unistd.h>
@@ -118,11 +118,20 @@ int main(int argc, char** argv)
               "<xslt:value-of select=\"db:nodeset('&lt;x>b&lt;/x>')/x[count(db:GetVariableXML('b', 'g')) = "
               "1]\"/>"
               "</xslt:template></xslt:stylesheet>");
+    // Name translation and cached table look-ups, once per statement.
+    Write(root + "/rules/.Precompiled/lookups.crs",
+          std::string(kOpen) +
+              "<xslt:template match=\"text()[.='1']\"><xslt:value-of select=\"substring-after("
+              "db:TranslateObjectNameStr('Table', 's', 't', '', '', '', '', 0, 1), '__MV_DELIM_DOT__')\"/>"
+              "<xslt:value-of select=\"count(db:TranslateObjectName('Column', '', 't', 'a', '', '', '', 0, 0)"
+              "//sql_identifier) + count(db:GetTableColumns('s', 't')//Error)\"/>"
+              "</xslt:template></xslt:stylesheet>");
     Write(root + "/rules/.dat/rules.dat",
           "<XSLTMap><Stage><XSLT id=\"1\" type=\"Precompiled\" name=\"IDENTITY\" path=\"identity.crs\"/>"
           "<XSLT id=\"2\" type=\"Precompiled\" name=\"RENAME\" path=\"rename.crs\"/>"
           "<XSLT id=\"3\" type=\"Precompiled\" name=\"VARS\" path=\"vars.crs\"/>"
-          "<XSLT id=\"4\" type=\"Precompiled\" name=\"CALLS\" path=\"calls.crs\"/></Stage></XSLTMap>");
+          "<XSLT id=\"4\" type=\"Precompiled\" name=\"CALLS\" path=\"calls.crs\"/>"
+          "<XSLT id=\"5\" type=\"Precompiled\" name=\"LOOKUPS\" path=\"lookups.crs\"/></Stage></XSLTMap>");
     SetRuleHostFolder(root);
     IMVDBPtr<CMVDBDatabaseInfo> pg(
         new CMVDBDatabaseInfo(DB_VERSION_INFO(7, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1)));

@@ -73,12 +73,14 @@ VariableMaps& Variables()
 CMigravaDatabaseInfo::CMigravaDatabaseInfo()
 {
     BuildDispatch();
+    OpenPatternTrace();
 }
 
 CMigravaDatabaseInfo::~CMigravaDatabaseInfo()
 {
     if (m_commentsKeeper)
         m_commentsKeeper->SetKeeperObject(nullptr);
+    ClosePatternTrace();
 }
 
 int CMigravaDatabaseInfo::set_TargetDatabaseInfo(IMVDBDatabaseInfo2* info)
@@ -96,15 +98,16 @@ void CMigravaDatabaseInfo::ReadOptimizationOption()
 
 void CMigravaDatabaseInfo::LoadGlobalVariables()
 {
-    // The shared-memory blocks are read through the process manager once its layer is built.
-    if (m_processManager == nullptr)
+    if (m_processManager == nullptr || !m_processManager->segment || !m_processManager->segment->IsOpen())
         return;
+    LoadGlobalState(*m_processManager->segment);
 }
 
 void CMigravaDatabaseInfo::SaveGlobalVariables()
 {
-    if (m_processManager == nullptr)
+    if (m_processManager == nullptr || !m_processManager->segment || !m_processManager->segment->IsOpen())
         return;
+    SaveGlobalState(*m_processManager->segment);
 }
 
 void CMigravaDatabaseInfo::ClearVariables()

@@ -309,7 +309,7 @@ std::string ExtractStatistics(const std::unordered_map<std::string, std::string>
 
 std::string CMigravaDatabaseInfo::ParsedObjectsFolder() const
 {
-    return (m_outputFolder.empty() ? std::string(".") : m_outputFolder) + "/ParsedObjects";
+    return GetParsedObjectsFolder("ParsedObjects");
 }
 
 std::string CMigravaDatabaseInfo::SetXmlVariable(bool global, bool fileMode, const std::string& name,
@@ -776,6 +776,12 @@ void CMigravaDatabaseInfo::BuildDispatch()
         out = Variant::FromDocument(document ? document : m_errorReply);
         return disp::kOk;
     };
+
+    AddTableLookupBodies(bodies);
+    AddTypeQueryBodies(bodies);
+    AddQueryBodies(bodies);
+    AddNameTranslationBodies(bodies);
+    AddPatternBodies(bodies);
 
     m_dispatch = std::make_shared<disp::DispatchTable>();
     for (const CatalogueEntry& entry : kCatalogue)

@@ -2,7 +2,10 @@
 // ask about, rule variables, stage counters, the pattern report store and the comment keeper.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,6 +126,50 @@ public:
     std::shared_ptr<xmlDoc> m_errorReply;
     std::shared_ptr<xmlDoc> m_useExternalXmlReply;
 
+    // Parsed-object caches, keyed by three request texts (found 0, not found 100). The memory
+    // cache keeps node sets, the file cache the paths of files written under the parsed-object
+    // folder; both live as long as the object.
+    static std::string MakeObjectCacheKey(const std::string& t1, const std::string& t2,
+                                          const std::string& t3);
+    int FindObjectsInCache(const std::string& t1, const std::string& t2, const std::string& t3,
+                           disp::Variant& out);
+    int AddObjectsToCache(const std::string& t1, const std::string& t2, const std::string& t3,
+                          const disp::Variant& nodes);
+    std::string FindObjectsFile(const std::string& t1, const std::string& t2, const std::string& t3);
+    int FindObjectsInFileCache(const std::string& t1, const std::string& t2, const std::string& t3,
+                               disp::Variant& out);
+    // 0; -1 when the file could not be written (traced, nothing recorded).
+    int AddObjectsToFile(const std::string& t1, const std::string& t2, const std::string& t3,
+                         const std::string& text);
+    // The folder `name` under the source's "DIR" option (the output folder when it is empty), created.
+    std::string GetParsedObjectsFolder(const std::string& name) const;
+    // A fresh file "TMPXXXXXX" + ending in the folder, created empty (mode 0600); empty on failure.
+    static std::string MakeTempFileName(const std::string& folder, const std::string& ending);
+    // The table lookups behind GetTableColumns (form 0), GetTableColumnsEx (1) and
+    // GetTableColumnsEx2 (2); file mode of form 2 answers the external-XML reply.
+    disp::Variant LookUpTableColumns(int form, const std::string& catalog, const std::string& schema,
+                                     const std::string& table, bool useOnlyCache);
+    // The node set of an XML text; the error reply when it does not parse.
+    disp::Variant NodeSetOfText(const std::string& text) const;
+    // Pattern statistics, kept only while the pattern trace is open.
+    struct PatternStatistics
+    {
+        int Nesting = 0;
+        std::chrono::steady_clock::time_point Started;
+        long long StartAvailable = 0;
+        int ElapsedMs = 0;
+        long long MemoryDelta = 0;
+    };
+    // Opens the pattern trace in the folder MIGRAVA_PATTERN_TRACE names (no trace without it).
+    void OpenPatternTrace();
+    bool PatternTraceOpen() const { return m_patternTrace != nullptr; }
+    std::string PatternTracePath() const { return m_patternTracePath; }
+    void StartPatternStatistics(const std::string& name);
+    void StopPatternStatistics(PatternStatistics& record);
+    const PatternStatistics* FindPatternStatistics(const std::string& name) const;
+    // Available memory in bytes (/proc/meminfo MemAvailable); 0 when unknown.
+    static long long AvailableMemory();
+
 private:
     void BuildDispatch();
     // Rule functions (bodies in DatabaseInfoDispatch.cpp).
@@ -131,6 +178,25 @@ private:
     disp::Variant GetXmlVariable(bool global, bool fileMode, const std::string& name,
                                  const std::string& group);
     std::string ParsedObjectsFolder() const;
+
+    // Bodies of the rule functions, added by name; each group lives in a file of its own.
+    using Body = std::function<int(std::vector<disp::Variant>&, disp::Variant&)>;
+    void AddTableLookupBodies(std::map<std::string, Body>& bodies);
+    void AddTypeQueryBodies(std::map<std::string, Body>& bodies);
+    void AddQueryBodies(std::map<std::string, Body>& bodies);
+    void AddNameTranslationBodies(std::map<std::string, Body>& bodies);
+    void AddPatternBodies(std::map<std::string, Body>& bodies);
+    void ClosePatternTrace();
+
+    std::map<std::string, disp::Variant> m_objectCache;
+    std::map<std::string, std::string> m_objectFileCache;
+    std::string m_lastParsedText;
+    std::string m_executeQueryFile;
+    std::string m_splitIdentifierFile;
+    unsigned long long m_parsedSymbolTotal = 0;
+    std::FILE* m_patternTrace = nullptr;
+    std::string m_patternTracePath;
+    std::map<std::string, PatternStatistics> m_patternStatistics;
 
     std::shared_ptr<disp::DispatchTable> m_dispatch;
     std::vector<xml::XsltFunction> m_objectFunctions; // the source database info's own table

@@ -3,6 +3,7 @@
 
 #include <libxml/tree.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,10 @@ struct VariableMaps
     std::unordered_map<std::string, std::string> copy;
     unsigned long globalValueTotal = 0;
     unsigned long globalXmlTotal = 0;
+    // State of the query-conversion functions, carried with the saved state.
+    std::vector<std::string> files;
+    std::unordered_map<std::string, std::string> filesStr;
+    int32_t curIndex = 0;
 };
 
 VariableMaps& Variables();
@@ -41,3 +46,15 @@ std::string EncodeMapBlock(const std::unordered_map<std::string, std::string>& m
 // False, the target unchanged, when a count or length runs past the block's end or bytes are left.
 bool DecodeListBlock(const std::string& block, std::vector<std::string>& list);
 bool DecodeMapBlock(const std::string& block, std::unordered_map<std::string, std::string>& map);
+
+namespace Mve
+{
+class MVESharedMemory;
+}
+// Writes the saved state into the segment: "g_Files", "g_FilesStr", "g_variableMap",
+// "g_variableMapCopy" and the 4 bytes of "g_nCurIndex", in that order. False (traced) when the
+// segment refused a block; the blocks before it stay written.
+bool SaveGlobalState(Mve::MVESharedMemory& memory);
+// Reads the same names in the same order; an absent name leaves its state. A block that does not
+// decode stops the load there (traced), its state unchanged. False then or on a segment failure.
+bool LoadGlobalState(Mve::MVESharedMemory& memory);
