@@ -777,6 +777,8 @@ void CMigravaDatabaseInfo::BuildDispatch()
         return disp::kOk;
     };
 
+    AddRuleServiceBodies(bodies);
+
     m_dispatch = std::make_shared<disp::DispatchTable>();
     for (const CatalogueEntry& entry : kCatalogue)
     {
