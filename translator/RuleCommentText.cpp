@@ -87,6 +87,25 @@ bool IsSpaceByte(char c)
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
+// The first marker at or after from that is outside string literals.
+size_t FindOutsideLiterals(const std::string& text, const std::string& marker, size_t from)
+{
+    for (size_t i = from; i < text.size(); ++i)
+    {
+        if (text[i] == '\'')
+        {
+            const size_t close = text.find('\'', i + 1);
+            if (close == std::string::npos)
+                return std::string::npos;
+            i = close;
+            continue;
+        }
+        if (At(text, i, marker.c_str()))
+            return i;
+    }
+    return std::string::npos;
+}
+
 } // namespace
 
 std::string ConvertCommentText(const std::string& text, const std::string& dbmsName)
@@ -181,6 +200,15 @@ std::string CommentSing2MultText(const std::string& text, const std::string& mar
                 out += text[i];
                 break;
             }
+            if (text[i] == '\'')
+            {
+                // A string literal is copied whole.
+                const size_t close = text.find('\'', i + 1);
+                const size_t end = close == std::string::npos ? n : close + 1;
+                out.append(text, i, end - i);
+                i = end;
+                continue;
+            }
             if (At(text, i, "/*"))
             {
                 if (remove)
@@ -226,12 +254,13 @@ std::string CommentSing2MultText(const std::string& text, const std::string& mar
         return out;
     }
 
-    // The marker loop; the search goes on after what it wrote, so no comment is nested.
+    // The marker loop; the search goes on after what it wrote, so no comment is nested, and
+    // skips string literals.
     std::string work = text;
     size_t from = 0;
     for (;;)
     {
-        const size_t at = work.find(marker, from);
+        const size_t at = FindOutsideLiterals(work, marker, from);
         if (at == std::string::npos)
             break;
         const std::string rest = work.substr(at + markerLength);
@@ -409,8 +438,10 @@ std::string SetConcatText(const std::string& text, const std::string& language)
         {
             if (depth == 0 && HasInnerLineComment(l3))
             {
+                // Blanks between two slashes make "//" in L3 only: no line comment then.
                 const size_t at = l2.find("//");
-                l = l2.substr(0, at) + "\"+ " + l2.substr(at);
+                if (at != std::string::npos)
+                    l = l2.substr(0, at) + "\"+ " + l2.substr(at);
             }
         };
         if (r.empty())
@@ -461,7 +492,7 @@ std::string SetConcatText(const std::string& text, const std::string& language)
             r += commentClose;
         else if (depth != 0 || Ends(p2, "*/") || p.empty())
             r += commentClose;
-        else if (depth == 0 && HasInnerLineComment(p3))
+        else if (depth == 0 && HasInnerLineComment(p3) && Contains(p2, "//"))
             r += commentClose;
         else
             r += plusClose;

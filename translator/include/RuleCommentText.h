@@ -11,7 +11,7 @@
 std::string ConvertCommentText(const std::string& text, const std::string& dbmsName);
 // Line comments that begin with marker become block comments, or comments are removed (remove).
 // byteScanner: the scanner used for Oracle sources and HiRDB targets, else the marker loop.
-// An empty marker gives the text back.
+// String literals are copied as they are; an empty marker gives the text back.
 std::string CommentSing2MultText(const std::string& text, const std::string& marker, bool remove,
                                  bool byteScanner);
 // The first marker replaced by replacement; the text itself when it holds no marker.

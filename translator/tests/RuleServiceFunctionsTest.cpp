@@ -139,6 +139,10 @@ TEST(CommentFunctionTest, TransformsEndAndKeepCodeStringsAndMarkers)
          [] { return CommentSing2MultText("a /* x", "--", true, true); }, "a "},
         {"scanner: /*/ is one comment", [] { return CommentSing2MultText("/*/ -- x", "--", false, true); },
          "/*/ /* x*/"},
+        {"loop: literal kept", [] { return CommentSing2MultText("'a--b' -- c", "--", false, false); },
+         "'a--b' /* c*/"},
+        {"scanner: literal kept", [] { return CommentSing2MultText("'a--b' -- c", "--", true, true); },
+         "'a--b' "},
         {"empty marker", [] { return CommentSing2MultText("a -- b", "", false, false); }, "a -- b"},
         {"empty marker, scanner", [] { return CommentSing2MultText("a -- b", "", true, true); }, "a -- b"},
         {"single comment", [] { return ConvertSingleCommentText("-- note", "--", "//"); }, "// note"},
@@ -187,6 +191,7 @@ TEST(SetConcatTest, LayoutsOfTheHostLanguages)
         {"cpp", "a\n  b\nc", "a \"\\\n  \" b \"\\\n\" c"},
         {"pascal", "a\nb", "a \"\n\" b"},
         {"java", "", ""},
+        {"java", "a\nb / /x\nc", "a \"+\n\" b / /x \"+\n\" c"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.Expected, SetConcatText(row.Text, row.Language)) << row.Language << ": " << row.Text;
