@@ -31,22 +31,12 @@
 #include "RuleCommentText.h"
 #include "RuleFiles.h"
 #include "RuleObjectXml.h"
+#include "RuleServiceBodies.h"
 #include "RuleTextSupport.h"
+#include "RuleTypeRange.h"
 
 using disp::Variant;
 using RuleArguments = std::vector<Variant>;
-
-// Per-object state of these functions.
-struct RuleServiceState
-{
-    std::unordered_map<std::string, IMVDBPtr<IMVDBSQLParser>> parsers;
-    std::unordered_map<std::string, std::shared_ptr<xmlDoc>> parses; // parser name + query
-    std::string fileTag;                                             // makes this object's file names its own
-    std::shared_ptr<xmlDoc> emptyQueryReply;
-    std::shared_ptr<xmlDoc> cannotCreateParserReply;
-    std::shared_ptr<xmlDoc> cannotParseReply;
-    std::shared_ptr<xmlDoc> unknownDatabaseReply;
-};
 
 namespace
 {
@@ -267,6 +257,49 @@ std::string UnescapeSpace(std::string text)
 
 } // namespace
 
+std::string MakeUniqueLabelIn(IMVDBDatabaseInfo2* src, IMVDBDatabaseInfo2* dst, std::string label,
+                              std::string scope)
+{
+    MV_PROFILE_SCOPE("CMigravaDatabaseInfo::_MakeUniqueLabel");
+    if (src == nullptr || dst == nullptr)
+        return label;
+    std::string first;
+    std::string rest;
+    SplitQualifiedName(scope, first, rest, *VersionOf(src));
+    std::vector<int> kinds;
+    if (!first.empty())
+        kinds.push_back(33);
+    kinds.push_back(6);
+    kinds.push_back(34);
+    std::string trace =
+        "\nMakeUniqueLabel source: " + scope + "." + label + "\n" + "MakeUniqueLabel target: ";
+    auto quoted = [](const std::string& part)
+    { return !part.empty() && (part.front() == '"' || part.back() == '"'); };
+    if (DbmsIdOf(dst) == 10)
+    {
+        if (scope.find('.', first.size()) != std::string::npos)
+        {
+            std::string name = scope.substr(std::min(scope.size(), first.size() + 1));
+            if (!quoted(name))
+                name = "\"" + name + "\"";
+            if (!first.empty() && first.find('.') != std::string::npos && !quoted(first))
+                first = "\"" + first + "\"";
+            scope = first + "." + name;
+        }
+        if (!label.empty() && label.find('.') != std::string::npos && !quoted(label))
+            label = "\"" + label + "\"";
+    }
+    CNormalizeName* names = src->get_NormalizeName();
+    std::string unique = scope + "." + label;
+    if (names != nullptr)
+        unique = names->MakeUniqueName(kinds, unique).name;
+    trace += unique;
+    LogTrace(trace.c_str());
+    std::string result;
+    LastQualifiedNamePart(unique, result, *VersionOf(dst));
+    return result;
+}
+
 void CMigravaDatabaseInfo::AddRuleServiceBodies(
     std::map<std::string, std::function<int(std::vector<disp::Variant>&, disp::Variant&)>>& bodies)
 {
@@ -297,7 +330,7 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
 
     // Labels: unique within their routine, the last part of the unique name.
     bodies["MakeUniqueLabel"] = text(
-        [this, source, target, normalizer](RuleArguments& a)
+        [this, source, target](RuleArguments& a)
         {
             MV_PROFILE_SCOPE("CMigravaDatabaseInfo::MakeUniqueLabel");
             std::string label = a[0].Text;
@@ -319,43 +352,7 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
                     scope += m_trId;
             }
 
-            std::string result;
-            {
-                MV_PROFILE_SCOPE("CMigravaDatabaseInfo::_MakeUniqueLabel");
-                std::string first;
-                std::string rest;
-                SplitQualifiedName(scope, first, rest, *VersionOf(src));
-                std::vector<int> kinds;
-                if (!first.empty())
-                    kinds.push_back(33);
-                kinds.push_back(6);
-                kinds.push_back(34);
-                std::string trace =
-                    "\nMakeUniqueLabel source: " + scope + "." + label + "\n" + "MakeUniqueLabel target: ";
-                auto quoted = [](const std::string& part)
-                { return !part.empty() && (part.front() == '"' || part.back() == '"'); };
-                if (DbmsIdOf(dst) == 10)
-                {
-                    if (scope.find('.', first.size()) != std::string::npos)
-                    {
-                        std::string name = scope.substr(std::min(scope.size(), first.size() + 1));
-                        if (!quoted(name))
-                            name = "\"" + name + "\"";
-                        if (!first.empty() && first.find('.') != std::string::npos && !quoted(first))
-                            first = "\"" + first + "\"";
-                        scope = first + "." + name;
-                    }
-                    if (!label.empty() && label.find('.') != std::string::npos && !quoted(label))
-                        label = "\"" + label + "\"";
-                }
-                CNormalizeName* names = normalizer();
-                std::string unique = scope + "." + label;
-                if (names != nullptr)
-                    unique = names->MakeUniqueName(kinds, unique).name;
-                trace += unique;
-                LogTrace(trace.c_str());
-                LastQualifiedNamePart(unique, result, *VersionOf(dst));
-            }
+            const std::string result = MakeUniqueLabelIn(src, dst, label, scope);
             LogTraceF("\nMakeUniqueLabel result: %s", result.c_str());
             return result;
         });
@@ -1057,4 +1054,64 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
         out = Variant::FromDocument(m_useExternalXmlReply);
         return disp::kOk;
     };
+
+    // Normaliser options.
+    bodies["InitOptions"] = text(
+        [source, target, normalizer](RuleArguments& a)
+        {
+            MV_PROFILE_SCOPE("CMigravaDatabaseInfo::InitOptions");
+            auto on = [&a](int i) { return a[i].Text.empty() || a[i].Text[0] != '0'; };
+            IMVDBDatabaseInfo2* src = source();
+            IMVDBDatabaseInfo2* dst = target();
+            CNormalizeName* names = normalizer();
+            if (src == nullptr || dst == nullptr || names == nullptr)
+                return std::string();
+            int32_t targetQuoted = 0;
+            int32_t sourceCase = 0;
+            dst->get_QuotedIdentifierCase(&targetQuoted);
+            src->get_IdentifierCase(&sourceCase);
+            names->SetSourceAndTarget(IdentifierInfoOf(src), IdentifierInfoOf(dst));
+            bool removePrefix = false;
+            GetParam<IMVDBDatabaseInfo2, bool>(src, "REMOVE_VAR_PREFIX", &removePrefix);
+            const std::string prefix = removePrefix ? std::string() : OptionText(src, "VAR_PREFIX");
+            names->SetTranslateRules(on(1), a[0].Text.c_str(), on(3), a[2].Text.c_str(), on(4), on(5),
+                                     a[10].Text.c_str(), on(11), a[12].Text.c_str(), a[13].Text.c_str(),
+                                     sourceCase, targetQuoted, std::atoi(a[14].Text.c_str()), prefix.c_str());
+            names->SetAdditionalTranslateRules(on(6), on(7), on(8), on(9));
+            return std::string();
+        });
+
+    // Numbers and the type-mapping range.
+    bodies["IntToHex"] = text(
+        [](RuleArguments& a)
+        {
+            MV_PROFILE_SCOPE("CMigravaDatabaseInfo::IntToHex");
+            int value = 0;
+            if (a[0].Text.empty() || std::sscanf(a[0].Text.c_str(), "%d", &value) != 1)
+                return std::string();
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(value));
+            return std::string(hex);
+        });
+    bodies["PowerOfNum"] = [](RuleArguments& a, Variant& out)
+    {
+        MV_PROFILE_SCOPE("CMigravaDatabaseInfo::PowerOfNum");
+        out = Variant::FromDouble(std::log(a[1].Double) / std::log(a[0].Double));
+        return disp::kOk;
+    };
+    bodies["IsNumber"] = [](RuleArguments& a, Variant& out)
+    {
+        MV_PROFILE_SCOPE("CMigravaDatabaseInfo::IsNumber");
+        const bool digit = !a[0].Text.empty() && a[0].Text[0] >= '0' && a[0].Text[0] <= '9';
+        out = Variant::FromDouble(digit ? 1 : 0);
+        return disp::kOk;
+    };
+    AddObjectParameterBodies(*this, state, bodies);
+    bodies["GetDBMSToDBMSDataTypeMappingRange"] = text(
+        [source, target](RuleArguments& a)
+        {
+            MV_PROFILE_SCOPE("CMigravaDatabaseInfo::GetDBMSToDBMSDataTypeMappingRange");
+            return GetDataTypeMappingRange(source(), target(), a[4].Text, a[5].Text, ToInt32(a[6].Double),
+                                           ToInt32(a[7].Double), ToInt32(a[8].Double));
+        });
 }

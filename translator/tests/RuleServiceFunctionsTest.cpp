@@ -267,6 +267,54 @@ TEST(RuleNameTest, LabelsQualifiedNamesAndNamePreparation)
     EXPECT_EQ("x", Call(info, "DebugString", {T("x")}).Text);
 }
 
+TEST(RuleNameTest, InitOptionsSetsTheNormaliserRules)
+{
+    CMigravaDatabaseInfo info;
+    auto mssql = Info(2);
+    auto oracle = Info(1);
+    info.m_dbHelper.set_SourceDatabaseInfo(mssql.Get());
+    info.m_dbHelper.set_TargetDatabaseInfo(oracle.Get());
+    const std::string prefix = "p_";
+    SetParam<IMVDBDatabaseInfo2, std::string>(info.m_dbHelper.GetDbInfoSource(), "VAR_PREFIX", &prefix);
+    auto init = [&](const char* truncate, const char* nonAlnum, const char* vowels, const char* columnCase)
+    {
+        return Call(info, "InitOptions",
+                    {T("_"), T("1"), T("x"), T("1"), T(truncate), T(nonAlnum), T(vowels), T("0"), T("0"),
+                     T("0"), T(""), T("1"), T(""), T(""), T(columnCase)})
+            .Text;
+    };
+    CNormalizeName* names = mssql->get_NormalizeName();
+    EXPECT_EQ("", init("1", "", "0", "2"));
+    EXPECT_TRUE(names->GetRemoveNonAlnumWhenLong());
+    EXPECT_FALSE(names->GetRemoveVowelsWhenLong());
+    EXPECT_EQ(2, names->GetColumnNameCase());
+    EXPECT_EQ("p_", names->GetVariablePrefixSetting());
+    init("0yes", "1", "1", "x");
+    EXPECT_FALSE(names->GetRemoveNonAlnumWhenLong());
+    EXPECT_TRUE(names->GetRemoveVowelsWhenLong());
+    EXPECT_EQ(0, names->GetColumnNameCase());
+    const bool remove = true;
+    SetParam<IMVDBDatabaseInfo2, bool>(info.m_dbHelper.GetDbInfoSource(), "REMOVE_VAR_PREFIX", &remove);
+    init("1", "1", "1", " 1");
+    EXPECT_EQ("", names->GetVariablePrefixSetting());
+    EXPECT_EQ(1, names->GetColumnNameCase());
+}
+
+TEST(RuleNumberTest, HexPowersAndDigits)
+{
+    CMigravaDatabaseInfo info;
+    const std::pair<const char*, const char*> hex[] = {{"255", "FF"},   {"-1", "FFFFFFFF"}, {"0", "0"},
+                                                       {" 42ab", "2A"}, {"", ""},           {"x", ""}};
+    for (const auto& row : hex)
+        EXPECT_EQ(row.second, Call(info, "IntToHex", {T(row.first)}).Text) << row.first;
+    EXPECT_DOUBLE_EQ(3.0, Call(info, "PowerOfNum", {D(2), D(8)}).Double);
+    EXPECT_DOUBLE_EQ(0.0, Call(info, "PowerOfNum", {D(10), D(1)}).Double);
+    EXPECT_EQ(1.0, Call(info, "IsNumber", {T("7ab")}).Double);
+    EXPECT_EQ(0.0, Call(info, "IsNumber", {T("-7")}).Double);
+    EXPECT_EQ(0.0, Call(info, "IsNumber", {T(" 7")}).Double);
+    EXPECT_EQ(0.0, Call(info, "IsNumber", {T("")}).Double);
+}
+
 TEST(RuleNameTest, HiRdbQuotesTheRoutineOfADottedScope)
 {
     CMigravaDatabaseInfo info;

@@ -1,0 +1,44 @@
+// Shared pieces of the rule-function bodies that live in files of their own: the per-object state
+// and the unique-label step other functions reuse.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <libxml/tree.h>
+
+#include "IMVDBSQLParser.h"
+#include "MVDBMain.h"
+#include "MVDispatch.h"
+
+class CMigravaDatabaseInfo;
+class IMVDBDatabaseInfo2;
+
+using RuleBodyMap = std::map<std::string, std::function<int(std::vector<disp::Variant>&, disp::Variant&)>>;
+
+// Per-object state of these functions.
+struct RuleServiceState
+{
+    std::unordered_map<std::string, IMVDBPtr<IMVDBSQLParser>> parsers;
+    std::unordered_map<std::string, std::shared_ptr<xmlDoc>> parses; // parser name + query
+    std::string fileTag;                                             // makes this object's file names its own
+    std::shared_ptr<xmlDoc> emptyQueryReply;
+    std::shared_ptr<xmlDoc> cannotCreateParserReply;
+    std::shared_ptr<xmlDoc> cannotParseReply;
+    std::shared_ptr<xmlDoc> unknownDatabaseReply;
+    std::map<std::string, std::string> globalTypeNames; // type text -> chosen name
+    std::set<std::string> usedGlobalTypeNames;
+};
+
+// The label made unique in its scope by the source normaliser, its last part ("schema.routine"
+// or "routine" scopes; HiRDB targets quote dotted parts).
+std::string MakeUniqueLabelIn(IMVDBDatabaseInfo2* source, IMVDBDatabaseInfo2* target, std::string label,
+                              std::string scope);
+
+// The table, column, object and database parameter functions.
+void AddObjectParameterBodies(CMigravaDatabaseInfo& info, RuleServiceState& state, RuleBodyMap& bodies);
