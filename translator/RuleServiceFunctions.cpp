@@ -1107,6 +1107,9 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
         return disp::kOk;
     };
     AddObjectParameterBodies(*this, state, bodies);
+    AddNestedConversionBodies(*this, state, bodies);
+    AddStringUtilityBodies(*this, bodies);
+    AddFileFunctionBodies(*this, bodies);
     bodies["GetDBMSToDBMSDataTypeMappingRange"] = text(
         [source, target](RuleArguments& a)
         {

@@ -33,6 +33,8 @@ struct RuleServiceState
     std::shared_ptr<xmlDoc> unknownDatabaseReply;
     std::map<std::string, std::string> globalTypeNames; // type text -> chosen name
     std::set<std::string> usedGlobalTypeNames;
+    bool odbcInfoLoaded = false;
+    std::vector<std::string> odbcInfo; // read as pairs
 };
 
 // The label made unique in its scope by the source normaliser, its last part ("schema.routine"
@@ -42,3 +44,9 @@ std::string MakeUniqueLabelIn(IMVDBDatabaseInfo2* source, IMVDBDatabaseInfo2* ta
 
 // The table, column, object and database parameter functions.
 void AddObjectParameterBodies(CMigravaDatabaseInfo& info, RuleServiceState& state, RuleBodyMap& bodies);
+// Nested conversion, connection, colouring maps, descriptors, ODBC information, catalog columns.
+void AddNestedConversionBodies(CMigravaDatabaseInfo& info, RuleServiceState& state, RuleBodyMap& bodies);
+// Trimming, generated-SQL white space, character codes, hexadecimal literals, GUIDs, matches.
+void AddStringUtilityBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);
+// The converted file's names, source files, growing output files, form-file values, path pieces.
+void AddFileFunctionBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);

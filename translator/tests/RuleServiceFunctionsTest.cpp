@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <regex>
 
@@ -576,6 +577,184 @@ TEST(RuleXmlFileTest, ResolverRulesAndTheProcessWideCache)
     std::string text;
     ASSERT_EQ(0, ReadWholeFile(text, info.GetVariable("GetXmlFile", "GetXmlFile")));
     EXPECT_EQ("<ex/>", text);
+}
+
+// A sub-tree converted by a translator library of its own (a copy beside fixture rules) on the
+// nested thread; the caller's local variables survive the nested run.
+TEST(NestedConversionTest, ConvertRunsASecondTranslationAndKeepsTheCallersVariables)
+{
+    tt::RuleFolder folder;
+    std::filesystem::copy_file(std::string(MV_BIN_DIR) + "/MVDBSQLTranslator.so",
+                               folder.Path("MVDBSQLTranslator.so"));
+    folder.Write("rules/.Precompiled/LostSpace.crs", tt::Identity());
+    folder.Write("rules/.Precompiled/CommentKeeperPrepare.crs", tt::Identity());
+    folder.Write("rules/.Precompiled/identity.crs", tt::Identity());
+    folder.Write("rules/Manual/rename.crs",
+                 tt::Stylesheet(std::string(tt::kIdentityTemplate) +
+                                "<xslt:template match=\"old\"><renamed><xslt:apply-templates "
+                                "select=\"@*|node()\"/></renamed></xslt:template>"));
+    folder.Write("rules/.dat/rules.dat",
+                 "<XSLTMap><Stage><XSLT id=\"1\" type=\"Precompiled\" name=\"A\" path=\"identity.crs\"/>"
+                 "<XSLT id=\"2\" type=\"Manual\" name=\"B\" path=\"rename\"/></Stage></XSLTMap>");
+    SetRuleHostFolder(folder.Root());
+    CMigravaDatabaseInfo info;
+    info.m_outputFolder = folder.Path("out");
+    info.SetVariable("kept", "before", "Outer");
+    std::shared_ptr<xmlDoc> tree = xml::CreateXMLDocument("<SQL><old a=\"1\">x</old></SQL>");
+    const Variant converted =
+        Call(info, "Convert", {T("PostgreSQL"), T("Oracle"), Variant::FromDocument(tree)});
+    EXPECT_EQ("<SQL><renamed a=\"1\">x</renamed></SQL>", Xml(converted));
+    EXPECT_EQ("before", info.GetVariable("kept", "Outer"));
+
+    info.m_developmentMode = true;
+    std::vector<xmlNode*> nodes = {xmlDocGetRootElement(tree.get())->children};
+    EXPECT_EQ("<renamed a=\"1\">x</renamed>",
+              Xml(Call(info, "Convert", {T("PostgreSQL"), T("Oracle"), Variant::FromNodes(nodes)})));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("out/Internal")));
+    const Variant empty = Call(info, "Convert", {T("PostgreSQL"), T("Oracle"), Variant::FromNodes({})});
+    EXPECT_FALSE(empty.Nodes.Document);
+    EXPECT_TRUE(empty.Nodes.Nodes.empty());
+    SetRuleHostFolder("");
+}
+
+TEST(RuleParseTest, ColourAndBlockMapsOfAQuery)
+{
+    SetRuleHostFolder(MV_BIN_DIR);
+    CMigravaDatabaseInfo info;
+    EXPECT_NE("", Call(info, "getColorMap", {T("SELECT 1"), T("Common SQL")}).Text);
+    EXPECT_EQ("", Call(info, "getColorMap", {T("SELECT 1"), T("NoSuchProduct")}).Text);
+    SetRuleHostFolder("");
+}
+
+TEST(RuleStringTest, TrimsCodesHexFormattingAndGuids)
+{
+    CMigravaDatabaseInfo info;
+    struct Row
+    {
+        const char* Name;
+        std::vector<Variant> Args;
+        const char* Expected;
+    };
+    const Row rows[] = {
+        {"Ascii2Str", {D(21)}, "\\x15"},
+        {"Ascii2Str", {D(65)}, "A"},
+        {"Ascii2Str", {D(10)}, "\\n"},
+        {"Ascii2Str", {D(200)}, "\xC3\x88"},
+        {"Unicode2Str", {D(0x20AC)}, "\xE2\x82\xAC"},
+        {"HexToInt", {T(" 0x1f ")}, "31"},
+        {"HexToInt", {T("0xFFFFFFFF")}, "-1"},
+        {"HexToInt", {T("0X1F")}, ""},
+        {"HexToInt", {T("1F")}, ""},
+        {"HexToInt", {T("0x")}, ""},
+        {"FormatingSQL", {D(1), T(""), T("  SELECT 1  ")}, "SELECT 1\n   "},
+        {"FormatingSQL", {D(0), T("a\n   "), T("x")}, "a\n"},
+        {"FormatingSQL", {D(2.5), T("a"), T("x")}, "a\n         "},
+        {"InsertSpaces", {D(-1)}, ""},
+        {"InsertSpaces", {D(1.2)}, "  "},
+        {"DeleteChar", {T("a b\n\tc")}, " \n\t"},
+        {"StrTrimFn", {T(" \t x \n")}, "x"},
+        {"StrTrimLeftStr", {T("xxyaxy"), T("xy")}, "axy"},
+        {"StrTrimRightStr", {T("xxyaxy"), T("xy")}, "xxya"},
+        {"RemoveSpaces", {T("a b\r\n\tc")}, "ABC"},
+        {"RemoveStringQuotes", {T("a 'x' b 'y"), T("'")}, "a  b y"},
+        {"RemoveStringQuotes", {T("a 'x'"), T("")}, "a 'x'"},
+        {"EscapeXML", {T("a<b&c")}, "a&lt;b&amp;c"},
+        {"AfterFormatingSQL", {T("a\n\n\nb")}, "a\n\n\nb"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.Expected, Call(info, row.Name, row.Args).Text) << row.Name;
+    EXPECT_EQ(100.0, Call(info, "IsEOL", {T(" \n ")}).Double);
+    EXPECT_EQ(0.0, Call(info, "IsEOL", {T("   ")}).Double);
+    EXPECT_EQ(0.0, Call(info, "IsEOL", {T(" \nx")}).Double);
+
+    auto oracle = Info(1);
+    info.m_dbHelper.set_TargetDatabaseInfo(oracle.Get());
+    EXPECT_EQ("a\nb\r\nc", Call(info, "AfterFormatingSQL", {T("a\n\n  \nb\r\n\r\nc")}).Text);
+
+    const std::string guid = Call(info, "GenGuid", {}).Text;
+    EXPECT_EQ(36u, guid.size());
+    EXPECT_NE(guid, Call(info, "GenGuid", {}).Text);
+    EXPECT_EQ(0, std::system(("uuidparse " + guid + " | grep -q random").c_str())) << guid;
+    const std::string matches = Xml(Call(info, "RegExp2Nodeset", {T("a1 b2"), T("([a-z])(\\d)"), T("")}));
+    EXPECT_EQ(2, CntStr(matches, "<Item ")) << matches;
+}
+
+TEST(RuleFileTest, ConvertingNamesFileContentsGrowingFilesAndFormValues)
+{
+    tt::RuleFolder folder;
+    CMigravaDatabaseInfo info;
+    auto progress = Info(47);
+    info.m_dbHelper.set_SourceDatabaseInfo(progress.Get());
+    info.m_outputFolder = folder.Path("out");
+    info.m_inputFolder = folder.Path("in");
+    const std::pair<const char*, const char*> names[] = {
+        {"order_p.p", "order"}, {"order_p", "order"}, {"order.p", "order"}};
+    for (const auto& row : names)
+    {
+        info.m_queryName = row.first;
+        EXPECT_EQ(row.second, Call(info, "GetConvertingFileName", {T("")}).Text) << row.first;
+    }
+    info.m_queryName = "a.w";
+    EXPECT_EQ("w", Call(info, "GetConvertingFileName", {T("EXTENTION_PROGRESS_4GL")}).Text);
+    info.m_queryName = "abc";
+    EXPECT_EQ("p", Call(info, "GetConvertingFileName", {T("EXTENTION_PROGRESS_4GL")}).Text);
+    EXPECT_EQ("main", Call(info, "GetConvertingFileName", {T("C:\\src\\main.cbl")}).Text);
+
+    // Whole files, NUL bytes included; a missing file is empty.
+    std::string big(100 * 1024, 'x');
+    big[10] = '\0';
+    big[70000] = '\0';
+    folder.Write("in/big.txt", big);
+    auto oracle = Info(1);
+    info.m_dbHelper.set_SourceDatabaseInfo(oracle.Get());
+    EXPECT_EQ(big, Call(info, "GetFileContent", {T("big.txt")}).Text);
+    EXPECT_EQ("", Call(info, "GetFileContent", {T("missing.txt")}).Text);
+
+    // Three calls build one document; names outside the output folder are refused.
+    Call(info, "WriteText2File", {T("<doc>\n</doc>"), T("sub\\d.xml"), T("</doc>"), T("1")});
+    Call(info, "WriteText2File", {T("<a/>\n"), T("sub/d.xml"), T("</doc>"), T("0")});
+    Call(info, "WriteText2File", {T("<b/>\n"), T("sub/d.xml"), T("</doc>"), T("0")});
+    EXPECT_EQ("<doc>\n<a/>\n<b/>\n</doc>", folder.Read("out/sub/d.xml"));
+    Call(info, "WriteText2File", {T("<c/>"), T("sub/d.xml"), T("</other>"), T("0")});
+    EXPECT_EQ("<doc>\n<a/>\n<b/>\n</doc><c/>", folder.Read("out/sub/d.xml"));
+    for (const char* name : {"../x.txt", "/tmp/mv_t26_abs.txt", "sub/../../y.txt"})
+    {
+        std::vector<int> ids;
+        info.Dispatch()->GetIDsOfNames({"WriteText2File"}, ids);
+        disp::DispParams params;
+        params.Arguments = {T("0"), T(""), T(name), T("x")};
+        Variant result;
+        disp::ExcepInfo exception;
+        EXPECT_EQ(disp::kFalse, info.Dispatch()->Invoke(ids[0], &params, &result, &exception, nullptr))
+            << name;
+        EXPECT_EQ("", result.Text);
+    }
+    EXPECT_FALSE(folder.Exists("x.txt"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/mv_t26_abs.txt"));
+    EXPECT_FALSE(folder.Exists("y.txt"));
+
+    // A form file: a tab name with its number two bytes before it, and zero-ended name segments.
+    const std::string longName(40, 'T');
+    std::string form = std::string("\x01\x02\x85\x00", 4) + longName + std::string(6, '\0');
+    const size_t segments = form.size();
+    form += std::string("&First?") + '\0' + "Sec&ond!" + '\0';
+    folder.Write("in/form.frm", form);
+    EXPECT_EQ(5.0, Call(info, "GetNumberTabPage", {T(longName), T("C:\\forms\\form.frm")}).Double);
+    EXPECT_EQ(100.0, Call(info, "GetNumberTabPage", {T("x"), T("none.frm")}).Double);
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "%zx", segments - 6);
+    EXPECT_EQ("First", Call(info, "GetNameTabPage", {T("form.frm"), T(offset), D(1)}).Text);
+    EXPECT_EQ("Second", Call(info, "GetNameTabPage", {T("form.frm"), T(offset), D(2)}).Text);
+    EXPECT_EQ("", Call(info, "GetNameTabPage", {T("form.frm"), T(offset), D(3)}).Text);
+    EXPECT_EQ("", Call(info, "GetNameTabPage", {T("form.frm"), T(offset), D(-1)}).Text);
+
+    EXPECT_EQ("b.c", Call(info, "GetFileFromStr", {T("C:/a/b.c.txt")}).Text);
+    EXPECT_EQ("", Call(info, "GetPathFromStr", {T("name")}).Text);
+    EXPECT_EQ("a\\b\\", Call(info, "GetPathFromStr", {T("a\\b\\c.txt")}).Text);
+    EXPECT_EQ("name", Call(info, "GetFileExtension", {T("name")}).Text);
+    EXPECT_EQ("a/c", Call(info, "GetAbsPathStr", {T("a/b/../c")}).Text);
+    info.m_statMode = true;
+    EXPECT_EQ(1.0, Call(info, "GetStatMode", {}).Double);
 }
 
 } // namespace

@@ -147,4 +147,33 @@ TEST(RuleServiceOdbcTest, ParametersOnTablesColumnsObjectsAndTheDatabase)
               body);
 }
 
+TEST(RuleServiceOdbcTest, ConnectOdbcInformationAndCatalogColumns)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    tt::LogScope log;
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    CMigravaDatabaseInfo info;
+    info.m_dbHelper.set_SourceDatabaseInfo(session.Get());
+    const std::string user = MvTest::EnvText("MV_TEST_USER");
+    const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
+
+    const std::string refused = Call(info, "Connect", {T("mv_pg"), T(user), T("wrong-" + password)}).Text;
+    EXPECT_EQ(0u, refused.find("<ConnectionError><Errors><ErrorInfo ")) << refused;
+    EXPECT_EQ(refused.find("<ErrorInfo"), refused.rfind("<ErrorInfo")) << refused;
+
+    const std::string connected = Call(info, "Connect", {T("mv_pg"), T(user), T(password)}).Text;
+    EXPECT_EQ(0u, connected.find("<ConnectionError><DatabaseInfo")) << connected.substr(0, 200);
+    for (const std::string& line : log->traced)
+        EXPECT_EQ(std::string::npos, line.find(password)) << line;
+
+    const double rows = Call(info, "getODBCInfoCount", {}).Double;
+    EXPECT_GT(rows, 0);
+    EXPECT_NE("",
+              Call(info, "getODBCInfo", {disp::Variant::FromDouble(0), disp::Variant::FromDouble(0)}).Text);
+    EXPECT_EQ("",
+              Call(info, "getODBCInfo", {disp::Variant::FromDouble(-1), disp::Variant::FromDouble(0)}).Text);
+    EXPECT_EQ(
+        "", Call(info, "getODBCInfo", {disp::Variant::FromDouble(rows), disp::Variant::FromDouble(0)}).Text);
+}
+
 } // namespace
