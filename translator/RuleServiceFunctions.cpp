@@ -1110,6 +1110,7 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
     AddNestedConversionBodies(*this, state, bodies);
     AddStringUtilityBodies(*this, bodies);
     AddFileFunctionBodies(*this, bodies);
+    AddProfilingBodies(*this, state, bodies);
     bodies["GetDBMSToDBMSDataTypeMappingRange"] = text(
         [source, target](RuleArguments& a)
         {

@@ -2,6 +2,7 @@
 // and the unique-label step other functions reuse.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +34,8 @@ struct RuleServiceState
     std::shared_ptr<xmlDoc> unknownDatabaseReply;
     std::map<std::string, std::string> globalTypeNames; // type text -> chosen name
     std::set<std::string> usedGlobalTypeNames;
+    bool patternTracking = true; // GraphBuilder_PatternIsNotCalled records first entries
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> profilerStack;
     bool odbcInfoLoaded = false;
     std::vector<std::string> odbcInfo; // read as pairs
 };
@@ -50,3 +53,5 @@ void AddNestedConversionBodies(CMigravaDatabaseInfo& info, RuleServiceState& sta
 void AddStringUtilityBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);
 // The converted file's names, source files, growing output files, form-file values, path pieces.
 void AddFileFunctionBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);
+// Profiler sections of rules, exclusive timings, the call-graph text, first pattern entries, Save_Node.
+void AddProfilingBodies(CMigravaDatabaseInfo& info, RuleServiceState& state, RuleBodyMap& bodies);

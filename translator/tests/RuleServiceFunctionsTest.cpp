@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <regex>
+#include <thread>
 
 #include "CMVDBDatabaseInfo.h"
 #include "CMVDBSQLTranslator.h"
@@ -19,6 +20,7 @@
 #include "MVDBOptionAccess.h"
 #include "MVXslt.h"
 #include "RuleCommentText.h"
+#include "RuleProfiling.h"
 #include "RuleFiles.h"
 #include "TranslatorTestSupport.h"
 
@@ -755,6 +757,53 @@ TEST(RuleFileTest, ConvertingNamesFileContentsGrowingFilesAndFormValues)
     EXPECT_EQ("a/c", Call(info, "GetAbsPathStr", {T("a/b/../c")}).Text);
     info.m_statMode = true;
     EXPECT_EQ(1.0, Call(info, "GetStatMode", {}).Double);
+}
+
+TEST(RuleProfilingTest, SectionsTimingsGraphTextAndSavedNodes)
+{
+    CMigravaDatabaseInfo info;
+    const size_t points = RuleProfiles().points.size();
+    Call(info, "prof_start", {T("rule-section-t26")});
+    Call(info, "prof_start", {T("rule-section-t26")});
+    EXPECT_EQ(points + 1, RuleProfiles().points.size());
+    EXPECT_EQ(2u, RuleProfiles().stack.size());
+    Call(info, "prof_end", {});
+    Call(info, "prof_end", {});
+    Call(info, "prof_end", {});
+    EXPECT_TRUE(RuleProfiles().stack.empty());
+
+    EXPECT_EQ("Ok", Call(info, "Profiler_Profiler", {T("A"), T("S")}).Text);
+    EXPECT_EQ("Ok", Call(info, "Profiler_Profiler", {T("B"), T("s")}).Text);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ("Ok", Call(info, "Profiler_Profiler", {T("B"), T("E")}).Text);
+    EXPECT_EQ("Ok", Call(info, "Profiler_Profiler", {T("A"), T("e")}).Text);
+    ASSERT_EQ(2u, info.m_xsltProfile.size());
+    EXPECT_EQ("B", info.m_xsltProfile[0].first);
+    EXPECT_GE(info.m_xsltProfile[0].second, 150.0);
+    EXPECT_LT(info.m_xsltProfile[1].second, 100.0);
+    EXPECT_EQ("Error", Call(info, "Profiler_Profiler", {T("A"), T("x")}).Text);
+    EXPECT_EQ("Error", Call(info, "Profiler_Profiler", {T("A"), T("E")}).Text);
+    Call(info, "Profiler_Profiler", {T("C"), T("S")});
+    EXPECT_EQ("Error", Call(info, "Profiler_Profiler", {T("D"), T("E")}).Text);
+    EXPECT_EQ("Error", Call(info, "Profiler_Profiler", {T("C"), T("E")}).Text);
+
+    EXPECT_EQ(1.0, Call(info, "GraphBuilder_Count", {}).Double);
+    EXPECT_EQ(2.0, Call(info, "GraphBuilder_Count", {}).Double);
+    EXPECT_EQ("TRUE", Call(info, "GraphBuilder_PatternIsNotCalled", {T("p")}).Text);
+    EXPECT_EQ("FALSE", Call(info, "GraphBuilder_PatternIsNotCalled", {T("p")}).Text);
+    Call(info, "GraphBuilder_CollectString", {T("n"), Variant::FromNodes({})});
+    std::shared_ptr<xmlDoc> graph = xml::CreateXMLDocument("<g>a&lt;b</g>");
+    Call(info, "GraphBuilder_CollectString", {T("m"), Variant::FromDocument(graph)});
+    EXPECT_EQ("n\t##\nm\t#<g>a<b</g>#\n", info.m_collectedPatternText);
+
+    std::shared_ptr<xmlDoc> first = xml::CreateXMLDocument("<first><x/></first>");
+    std::shared_ptr<xmlDoc> second = xml::CreateXMLDocument("<second/>");
+    std::shared_ptr<xmlDoc> third = xml::CreateXMLDocument("<third/>");
+    EXPECT_EQ("<first><x/></first>",
+              Xml(Call(info, "Save_Node", {Variant::FromNodes({xmlDocGetRootElement(first.get())})})));
+    first.reset(); // the saved copy outlives the tree it came from
+    EXPECT_EQ("<first><x/></first>", Xml(Call(info, "Save_Node", {Variant::FromDocument(second)})));
+    EXPECT_EQ("<second/>", Xml(Call(info, "Save_Node", {Variant::FromDocument(third)})));
 }
 
 } // namespace
