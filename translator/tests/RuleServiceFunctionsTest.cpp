@@ -329,6 +329,19 @@ TEST(RuleNameTest, HiRdbQuotesTheRoutineOfADottedScope)
     EXPECT_EQ("lbl", Call(info, "MakeUniqueLabel", {T("lbl"), T("s.r")}).Text);
     EXPECT_EQ(1, log->Count("MakeUniqueLabel source: s.r.lbl"));
     EXPECT_EQ(1, log->Count("s.\"r\".lbl"));
+    EXPECT_EQ("lbl", Call(info, "MakeUniqueLabel", {T("lbl"), T("r")}).Text);
+    EXPECT_EQ(1, log->Count("MakeUniqueLabel source: r.lbl\nMakeUniqueLabel target: r.lbl"));
+
+    // A label of a script object is made unique under its scope with the object's id appended.
+    IMVDBPtr<IMVDBObjectInfo> script;
+    ASSERT_GE(source->create_new_object(script.GetAddressOf(), 28), 0);
+    const std::string xmlName = "Script";
+    SetParam<IMVDBObjectInfo, std::string>(script.Get(), "XMLName", &xmlName);
+    int32_t id = -1;
+    GetParam<IMVDBObjectInfo, int32_t>(script.Get(), "ObjectID", &id);
+    info.m_trId = std::to_string(id);
+    Call(info, "MakeUniqueLabel", {T("lbl"), T("proc")});
+    EXPECT_EQ(1, log->Count("MakeUniqueLabel source: proc" + info.m_trId + ".lbl")) << info.m_trId;
 }
 
 TEST(RuleNameTest, ProcedureParameterTypes)
