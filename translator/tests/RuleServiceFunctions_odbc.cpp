@@ -174,6 +174,26 @@ TEST(RuleServiceOdbcTest, ConnectOdbcInformationAndCatalogColumns)
               Call(info, "getODBCInfo", {disp::Variant::FromDouble(-1), disp::Variant::FromDouble(0)}).Text);
     EXPECT_EQ(
         "", Call(info, "getODBCInfo", {disp::Variant::FromDouble(rows), disp::Variant::FromDouble(0)}).Text);
+
+    // The catalog's columns come from the table-column function of the same object.
+    auto invoke = [&info](const std::string& name, std::vector<disp::Variant> args, std::string& xml)
+    {
+        std::vector<int> ids;
+        info.Dispatch()->GetIDsOfNames({name}, ids);
+        disp::DispParams params;
+        params.Arguments.assign(args.rbegin(), args.rend());
+        disp::Variant result;
+        disp::ExcepInfo exception;
+        const int code = info.Dispatch()->Invoke(ids.at(0), &params, &result, &exception, nullptr);
+        xml = result.Nodes.Document ? "document" : exception.Description;
+        return code;
+    };
+    std::string direct;
+    std::string catalog;
+    const int directCode = invoke("GetTableColumns", {T("mv_src_a"), T("t_serial")}, direct);
+    EXPECT_EQ(directCode, invoke("GetCatTableColumns", {T(""), T("mv_src_a"), T("t_serial")}, catalog));
+    EXPECT_EQ(direct, catalog);
+    EXPECT_EQ(directCode, invoke("GetCatTableColumns", {T(user), T("mv_src_a"), T("t_serial")}, catalog));
 }
 
 } // namespace
