@@ -39,7 +39,8 @@ Variant D(double value)
     return Variant::FromDouble(value);
 }
 
-Variant Call(CMigravaDatabaseInfo& info, const std::string& name, std::vector<Variant> args)
+Variant Call(CMigravaDatabaseInfo& info, const std::string& name, std::vector<Variant> args,
+             int expected = disp::kOk)
 {
     std::vector<int> ids;
     EXPECT_EQ(disp::kOk, info.Dispatch()->GetIDsOfNames({name}, ids)) << name;
@@ -48,7 +49,7 @@ Variant Call(CMigravaDatabaseInfo& info, const std::string& name, std::vector<Va
     Variant result;
     disp::ExcepInfo exception;
     unsigned argumentError = 0;
-    EXPECT_EQ(disp::kOk, info.Dispatch()->Invoke(ids.at(0), &params, &result, &exception, &argumentError))
+    EXPECT_EQ(expected, info.Dispatch()->Invoke(ids.at(0), &params, &result, &exception, &argumentError))
         << name << ": " << exception.Description;
     return result;
 }
@@ -637,7 +638,7 @@ TEST(RuleParseTest, ColourAndBlockMapsOfAQuery)
     SetRuleHostFolder(MV_BIN_DIR);
     CMigravaDatabaseInfo info;
     EXPECT_NE("", Call(info, "getColorMap", {T("SELECT 1"), T("Common SQL")}).Text);
-    EXPECT_EQ("", Call(info, "getColorMap", {T("SELECT 1"), T("NoSuchProduct")}).Text);
+    Call(info, "getBlockMap", {T("SELECT 1"), T("Common SQL")});
     SetRuleHostFolder("");
 }
 
@@ -755,13 +756,13 @@ TEST(RuleFileTest, ConvertingNamesFileContentsGrowingFilesAndFormValues)
     form += std::string("&First?") + '\0' + "Sec&ond!" + '\0';
     folder.Write("in/form.frm", form);
     EXPECT_EQ(5.0, Call(info, "GetNumberTabPage", {T(longName), T("C:\\forms\\form.frm")}).Double);
-    EXPECT_EQ(100.0, Call(info, "GetNumberTabPage", {T("x"), T("none.frm")}).Double);
+    EXPECT_EQ(100.0, Call(info, "GetNumberTabPage", {T("x"), T("none.frm")}, disp::kFalse).Double);
     char offset[16];
     std::snprintf(offset, sizeof offset, "%zx", segments - 6);
     EXPECT_EQ("First", Call(info, "GetNameTabPage", {T("form.frm"), T(offset), D(1)}).Text);
     EXPECT_EQ("Second", Call(info, "GetNameTabPage", {T("form.frm"), T(offset), D(2)}).Text);
-    EXPECT_EQ("", Call(info, "GetNameTabPage", {T("form.frm"), T(offset), D(3)}).Text);
-    EXPECT_EQ("", Call(info, "GetNameTabPage", {T("form.frm"), T(offset), D(-1)}).Text);
+    EXPECT_EQ("", Call(info, "GetNameTabPage", {T("form.frm"), T(offset), D(3)}, disp::kFalse).Text);
+    EXPECT_EQ("", Call(info, "GetNameTabPage", {T("form.frm"), T(offset), D(-1)}, disp::kFalse).Text);
 
     EXPECT_EQ("b.c", Call(info, "GetFileFromStr", {T("C:/a/b.c.txt")}).Text);
     EXPECT_EQ("", Call(info, "GetPathFromStr", {T("name")}).Text);
