@@ -46,6 +46,7 @@ CCommentsKeeper::CCommentsKeeper(std::string* failedFile)
 
 int CCommentsKeeper::SetKeeperObject(const xml::XsltExtensionObject* object)
 {
+    m_bound = object != nullptr;
     m_prepareTransform.addObject(object, kCommentKeeperNamespace);
     return m_lostSpaceTransform.addObject(object, kCommentKeeperNamespace);
 }
@@ -55,13 +56,6 @@ int CCommentsKeeper::SetIntermediateXML(XmlDocument document)
     if (document != m_intermediate)
         m_intermediate = std::move(document);
     return 0;
-}
-
-xml::XsltExtensionObject CCommentsKeeper::MakeExtension()
-{
-    xml::XsltExtensionObject object;
-    object.NamespaceUri = kCommentKeeperNamespace;
-    return object;
 }
 
 VariableMaps& Variables()

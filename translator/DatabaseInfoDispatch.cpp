@@ -782,6 +782,7 @@ void CMigravaDatabaseInfo::BuildDispatch()
     AddQueryBodies(bodies);
     AddNameTranslationBodies(bodies);
     AddPatternBodies(bodies);
+    AddRuleServiceBodies(bodies);
 
     m_dispatch = std::make_shared<disp::DispatchTable>();
     for (const CatalogueEntry& entry : kCatalogue)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -34,13 +35,41 @@ public:
     int SetKeeperObject(const xml::XsltExtensionObject* object);
     int SetIntermediateXML(XmlDocument document);
     XmlDocument GetIntermediateXML() const { return m_intermediate; }
-    // The keeper's extension functions (filled by the comment-keeping rules' support).
+    // The keeper's four functions for its own stylesheets (SetSpaceId 11, IsSpaceIdSet 12,
+    // SetParentNeighbor 21, GetParentNeighbor 22).
     xml::XsltExtensionObject MakeExtension();
+
+    // The running stage's document becomes the source snapshot. 0.
+    int SetSourceXML();
+    // The running stage's document becomes the target snapshot; the prepare stylesheet runs
+    // over it. 0 or the failing code.
+    int SetTargetXML();
+    // Finds the text lost between the snapshots; both are dropped on success. 0 or kE_FAIL.
+    int Process();
+    // The lost text kept for a node at its position, handed out once; empty otherwise. 0.
+    int GetSpace(int32_t id, int32_t position, std::string& text);
+    // The lost-space document of the snapshots. 0 or -1.
+    int GetLostSpace(XmlDocument* out);
+    // Reads a serialised lost-space document into the present nodes and lost texts. 0 or -1.
+    int ParseXml(const std::string& text);
+
+    std::string SetSpaceId(double id);
+    std::string IsSpaceIdSet(double id);
+    std::string SetParentNeighbor(double id, const std::string& text);
+    std::string GetParentNeighbor(double id);
 
 private:
     CTransformHelper m_lostSpaceTransform;
     CTransformHelper m_prepareTransform;
     XmlDocument m_intermediate;
+    XmlDocument m_source;
+    XmlDocument m_target;
+    std::unordered_map<int32_t, uint32_t> m_presentNodes;
+    std::unordered_map<int32_t, std::string> m_lostSpaces;
+    std::set<uint32_t> m_spaceIds;
+    std::map<uint32_t, std::string> m_parentNeighbors;
+    std::shared_ptr<disp::IDispatchObject> m_dispatch;
+    bool m_bound = false; // the keeper's functions are bound in both helpers
 };
 
 // One report line store: objects in first-reported order, each with its lines by pattern.
@@ -178,6 +207,9 @@ private:
     disp::Variant GetXmlVariable(bool global, bool fileMode, const std::string& name,
                                  const std::string& group);
     std::string ParsedObjectsFolder() const;
+    // Bodies of the label, name, layout, comment, parsing and XML-file functions (own file).
+    void AddRuleServiceBodies(
+        std::map<std::string, std::function<int(std::vector<disp::Variant>&, disp::Variant&)>>& bodies);
 
     // Bodies of the rule functions, added by name; each group lives in a file of its own.
     using Body = std::function<int(std::vector<disp::Variant>&, disp::Variant&)>;
@@ -201,6 +233,7 @@ private:
     std::shared_ptr<disp::DispatchTable> m_dispatch;
     std::vector<xml::XsltFunction> m_objectFunctions; // the source database info's own table
     std::unordered_map<std::string, std::string> m_normalizedIdentifiers;
+    std::shared_ptr<struct RuleServiceState> m_ruleServices; // parsers, parse cache, file names
 };
 
 // Lowers a leading run of capitals (A-Z) but the last before a non-capital: XMLParser -> xmlParser.

@@ -69,7 +69,7 @@ TEST(DatabaseInfoCatalogueTest, EveryNameResolvesInAnyCaseToItsOwnPosition)
 TEST(DatabaseInfoCatalogueTest, FunctionsNotBuiltYetSaySo)
 {
     CMigravaDatabaseInfo info;
-    for (const char* name : {"GetSpace", "GetRandomValue", "MakeUniqueLabel"})
+    for (const char* name : {"FindCommon", "GetRandomValue", "GetComments"})
     {
         std::vector<int> ids;
         ASSERT_EQ(disp::kOk, info.Dispatch()->GetIDsOfNames({name}, ids));
@@ -161,7 +161,7 @@ TEST_F(RuleCallTest, CallsConvertArgumentsAndResults)
         {twentyOne.c_str(), "ERROR MakeUpper failed: DISP_E_BADPARAMCOUNT", false},
         {"db:GetRandomValue('abc', 1)",
          "ERROR GetRandomValue failed: DISP_E_TYPEMISMATCH, argument 1 from the last", false},
-        {"db:GetSpace(1, 2)", "ERROR GetSpace failed: E_NOTIMPL: GetSpace is not built yet", false},
+        {"db:FindCommon(1, 2, 3)", "ERROR FindCommon failed: E_NOTIMPL: FindCommon is not built yet", false},
         {"db:NoSuchFunction()", "ERROR ", false},
     };
     for (const CallRow& row : rows)

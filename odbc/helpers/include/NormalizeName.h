@@ -161,6 +161,9 @@ public:
     int GetTargetIdentifierCase() const { return TargetIdentifierCase; }
     int GetTargetQuotedIdentifierCase() const { return TargetQuotedIdentifierCase; }
     bool GetRemoveNonAlnumWhenLong() const { return RemoveNonAlnumWhenLong; }
+    bool GetRemoveVowelsWhenLong() const { return RemoveVowelsWhenLong; }
+    const std::string& GetVariablePrefixSetting() const { return VariablePrefix; }
+    int GetColumnNameCase() const { return ColumnNameCase; }
     // Project-only: forgets the library's recorded names.
     static void ClearNormalizedNames();
     // Project-only: the recorded entry of a source name; false when none is recorded.

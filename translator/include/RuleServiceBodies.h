@@ -1,0 +1,57 @@
+// Shared pieces of the rule-function bodies that live in files of their own: the per-object state
+// and the unique-label step other functions reuse.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <libxml/tree.h>
+
+#include "IMVDBSQLParser.h"
+#include "MVDBMain.h"
+#include "MVDispatch.h"
+
+class CMigravaDatabaseInfo;
+class IMVDBDatabaseInfo2;
+
+using RuleBodyMap = std::map<std::string, std::function<int(std::vector<disp::Variant>&, disp::Variant&)>>;
+
+// Per-object state of these functions.
+struct RuleServiceState
+{
+    std::unordered_map<std::string, IMVDBPtr<IMVDBSQLParser>> parsers;
+    std::unordered_map<std::string, std::shared_ptr<xmlDoc>> parses; // parser name + query
+    std::string fileTag;                                             // makes this object's file names its own
+    std::shared_ptr<xmlDoc> emptyQueryReply;
+    std::shared_ptr<xmlDoc> cannotCreateParserReply;
+    std::shared_ptr<xmlDoc> cannotParseReply;
+    std::shared_ptr<xmlDoc> unknownDatabaseReply;
+    std::map<std::string, std::string> globalTypeNames; // type text -> chosen name
+    std::set<std::string> usedGlobalTypeNames;
+    bool patternTracking = true; // GraphBuilder_PatternIsNotCalled records first entries
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> profilerStack;
+    bool odbcInfoLoaded = false;
+    std::vector<std::string> odbcInfo; // read as pairs
+};
+
+// The label made unique in its scope by the source normaliser, its last part ("schema.routine"
+// or "routine" scopes; HiRDB targets quote dotted parts).
+std::string MakeUniqueLabelIn(IMVDBDatabaseInfo2* source, IMVDBDatabaseInfo2* target, std::string label,
+                              std::string scope);
+
+// The table, column, object and database parameter functions.
+void AddObjectParameterBodies(CMigravaDatabaseInfo& info, RuleServiceState& state, RuleBodyMap& bodies);
+// Nested conversion, connection, colouring maps, descriptors, ODBC information, catalog columns.
+void AddNestedConversionBodies(CMigravaDatabaseInfo& info, RuleServiceState& state, RuleBodyMap& bodies);
+// Trimming, generated-SQL white space, character codes, hexadecimal literals, GUIDs, matches.
+void AddStringUtilityBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);
+// The converted file's names, source files, growing output files, form-file values, path pieces.
+void AddFileFunctionBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);
+// Profiler sections of rules, exclusive timings, the call-graph text, first pattern entries, Save_Node.
+void AddProfilingBodies(CMigravaDatabaseInfo& info, RuleServiceState& state, RuleBodyMap& bodies);
