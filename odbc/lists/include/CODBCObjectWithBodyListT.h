@@ -416,14 +416,9 @@ protected:
         ~Class() override = default;                                                                         \
     };
 
-MVDB_BODY_LIST(CODBCViewList, 2, CODBCViewInfo, "ViewList", false)
 MVDB_BODY_LIST(CODBCSynonymList, 3, CODBCSynonymInfo, "SynonymList", false)
 MVDB_BODY_LIST(CODBCUserAccountList, 4, CODBCUserAccountInfo, "UserAccountList", false)
 MVDB_BODY_LIST(CODBCSequenceList, 5, CODBCSequenceInfo, "SequenceList", false)
-MVDB_BODY_LIST(CODBCStoredProcedureList, 6, CODBCStoredProcedureInfo, "StoredProcedureList", true)
-MVDB_BODY_LIST(CODBCFunctionList, 7, CODBCFunctionInfo, "FunctionList", true)
-MVDB_BODY_LIST(CODBCTriggerList, 8, CODBCTriggerInfo, "TriggerList", false)
-MVDB_BODY_LIST(CODBCPackageList, 9, CODBCPackageInfo, "PackageList", false)
 MVDB_BODY_LIST(CODBCUserDefinedTypeList, 12, CODBCUserDefinedTypeInfo, "UserDefinedTypeList", false)
 MVDB_BODY_LIST(CODBCMacroList, 14, CODBCMacroInfo, "MacroList", false)
 MVDB_BODY_LIST(CODBCExceptionList, 15, CODBCExceptionInfo, "ExceptionList", false)
