@@ -380,8 +380,7 @@ TEST_F(CodeObjectsOdbcTest, MariaDbObjectsRecreateFromTheirBodies)
     ASSERT_EQ(functions.size(), 1u);
     ASSERT_EQ(triggers.size(), 2u);
     EXPECT_EQ(
-        BodyOf(views.at("c20 my AS view").Get()).find("CREATE VIEW `mv_test`.`c20 my AS view` AS select 1"),
-        0u)
+        BodyOf(views.at("c20 my AS view").Get()).find("CREATE VIEW mv_test.`c20 my AS view` AS select 1"), 0u)
         << BodyOf(views.at("c20 my AS view").Get());
 
     // The view that others read comes first.
