@@ -87,15 +87,14 @@ std::string NormalizeParameterName(CODBCDatabaseSession* session, const std::str
     return NormalizeOnSession(session, text, 39);
 }
 
-// A dollar-quote tag that does not occur in the body: $$, else $mv$, $mv1$, ...
+// A dollar-quote tag that the body neither holds nor runs into at its ends: $$, else $mv$, $mv1$, ...
 std::string DollarTag(const std::string& body)
 {
-    if (body.find("$$") == std::string::npos)
-        return "$$";
-    for (int i = 0;; ++i)
+    for (int i = -1;; ++i)
     {
-        const std::string tag = i == 0 ? "$mv$" : "$mv" + std::to_string(i) + "$";
-        if (body.find(tag) == std::string::npos)
+        const std::string tag = i < 0 ? "$$" : i == 0 ? "$mv$" : "$mv" + std::to_string(i) + "$";
+        const std::string quoted = tag + body + tag;
+        if (quoted.find(tag, tag.size()) == tag.size() + body.size())
             return tag;
     }
 }
@@ -570,6 +569,7 @@ int CODBCViewList::get_ViewColumns(IMVDBListT<IMVDBUnknown>** list)
     try
     {
         IMVDBPtr<CODBCViewColumnsList> columns(new CODBCViewColumnsList(GetSession()));
+        columns->SetRecordSection(GetListKey());
         const int result = columns->Load(m_strRowSchema.c_str(), m_strRowName.c_str());
         if (result < 0 || result == 300)
             return result;
@@ -595,6 +595,7 @@ std::string CODBCViewList::ViewComments(const std::string& schema, const std::st
         IMVDBPtr<CODBCAdditionalDatabaseQuery> query(CreateViewCommentsQuery(dbms, GetSession()));
         if (!query)
             return text;
+        query->SetRecordSection(GetListKey());
         const int loaded = query->Load(schema.c_str(), name.c_str());
         if (loaded < 0 || loaded == 300)
             return text;
@@ -819,6 +820,7 @@ int CODBCStoredProcedureList::BuildHeader(std::string& text)
     try
     {
         IMVDBPtr<CODBCStoredProcedureHeader> header(new CODBCStoredProcedureHeader(GetSession()));
+        header->SetRecordSection(GetListKey());
         return BuildRoutineHeader(header.Get(), m_strRowSchema, m_strRowName, true, text);
     }
     catch (int code)
@@ -840,6 +842,7 @@ int CODBCStoredProcedureList::get_StoredProcedureParams(IMVDBListT<IMVDBUnknown>
     try
     {
         IMVDBPtr<CODBCStoredProcedureParamsList> params(new CODBCStoredProcedureParamsList(GetSession()));
+        params->SetRecordSection(GetListKey());
         const int result = params->Load(m_strRowSchema.c_str(), m_strRowName.c_str());
         if (result < 0 || result == 300)
             return result;
@@ -884,6 +887,7 @@ void CODBCStoredProcedureList::SetFirstBodyLine()
         try
         {
             IMVDBPtr<CODBCStoredProcedureParamsList> list(new CODBCStoredProcedureParamsList(GetSession()));
+            list->SetRecordSection(GetListKey());
             const int loaded = list->Load(m_strRowSchema.c_str(), m_strRowName.c_str());
             if (loaded < 0 || loaded == 300)
                 LogPrintF("\nWARNING: The parameters of procedure %s.%s could not be read (%d).\n",
@@ -1028,11 +1032,10 @@ SQLRETURN CODBCFunctionList::Fetch()
     return code;
 }
 
+// The row's own columns are recorded and replayed by the Serialize pair the base calls.
 int CODBCFunctionList::PostFetch()
 {
     MV_PROFILE_SCOPE("CODBCFunctionList::PostFetch");
-    Serialize(GetCacheInputStream(GetSession()));
-    Serialize(GetCacheOutputStream(GetSession()));
     return Base::PostFetch();
 }
 
@@ -1121,6 +1124,7 @@ int CODBCFunctionList::BuildPostgresBody()
         m_strLastReturnType = m_colReturnType.text;
     const std::string specific = m_colExtra1.text;
     IMVDBPtr<CODBCFunctionParamsList> list(new CODBCFunctionParamsList(GetSession()));
+    list->SetRecordSection(GetListKey());
     const int loaded = list->Load(m_strRowSchema.c_str(), m_strRowName.c_str(), specific.c_str());
     if (loaded < 0 || loaded == 300)
         return loaded;
@@ -1160,6 +1164,7 @@ int CODBCFunctionList::BuildDb2Body()
     try
     {
         IMVDBPtr<CODBCFunctionParamsList> list(new CODBCFunctionParamsList(GetSession()));
+        list->SetRecordSection(GetListKey());
         const int loaded = list->Load(m_strRowSchema.c_str(), m_strRowName.c_str(), m_colExtra1.text.c_str());
         if (loaded < 0 || loaded == 300)
             LogPrintF("\nWARNING: The parameters of function %s could not be read (%d).\n", routine.c_str(),
@@ -1203,6 +1208,7 @@ int CODBCFunctionList::BuildHeader(std::string& text)
     try
     {
         IMVDBPtr<CODBCFunctionParamsHeader> header(new CODBCFunctionParamsHeader(GetSession()));
+        header->SetRecordSection(GetListKey());
         return BuildRoutineHeader(header.Get(), m_strRowSchema, m_strRowName, false, text);
     }
     catch (int code)
@@ -1378,6 +1384,7 @@ int CODBCTriggerList::get_TriggerParams(IMVDBListT<IMVDBUnknown>** list)
     try
     {
         IMVDBPtr<CODBCTriggerParamsList> params(new CODBCTriggerParamsList(GetSession()));
+        params->SetRecordSection(GetListKey());
         const int result = params->Load(m_strRowSchema.c_str(), m_strRowName.c_str());
         if (result < 0 || result == 300)
             return result;
@@ -1406,6 +1413,7 @@ int CODBCTriggerList::GetUpdateColumns(std::string& text)
     try
     {
         IMVDBPtr<CODBCTriggerUpdateColumnsList> list(new CODBCTriggerUpdateColumnsList(GetSession()));
+        list->SetRecordSection(GetListKey());
         result = list->Load(m_strRowSchema.c_str(), m_strRowName.c_str());
         if (result >= 0 && result != 300)
         {
@@ -1532,6 +1540,7 @@ void CODBCTriggerList::SetFirstBodyLine()
         try
         {
             IMVDBPtr<CODBCTriggerParamsList> list(new CODBCTriggerParamsList(GetSession()));
+            list->SetRecordSection(GetListKey());
             TraceOldAs400("[AS400.<5] CODBCTriggerParamsList created\n");
             const int loaded = list->Load(m_strRowSchema.c_str(), m_strRowName.c_str());
             IMVDBPtr<IMVDBUnknown> item;

@@ -230,6 +230,14 @@ public:
     }
 
 protected:
+    // PostgreSQL routines of one name (overloads) are separate objects, told apart by their
+    // specific names; their infos are not shared through the cache by name.
+    bool RowContinuesObject() override
+    {
+        return !((N == 6 || N == 7) && IsPostgresFamily()) || this->m_colExtra1.text == this->m_strPrevType;
+    }
+    bool ReuseCachedInfo() override { return !((N == 6 || N == 7) && IsPostgresFamily()); }
+
     DbmsDescriptor Product() const { return this->m_pDatabaseSession->GetDbmsVersion().primary; }
     bool IsDb2ForI() const { return Product().DbmsType == MVDB_DB_DB2 && Product().SubType == 2; }
     bool IsPostgresFamily() const

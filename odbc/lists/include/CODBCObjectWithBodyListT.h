@@ -164,7 +164,7 @@ public:
                 c = '\n';
         m_colBody.text = text;
         const SQLLEN rowLength = m_colBody.indicator;
-        if (m_strRowSchema == m_strPrevSchema && m_strRowName == m_strPrevName)
+        if (m_strRowSchema == m_strPrevSchema && m_strRowName == m_strPrevName && RowContinuesObject())
         {
             if (a != 100)
             {
@@ -224,7 +224,8 @@ public:
                   m_colExtra1.text.c_str(), m_bLoadBody ? "LoadBody" : "",
                   static_cast<int>(m_colBody.text.size()));
         IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
-        if (m_pDatabaseSession->GetCachedObjects(N, m_strRowCatalog.c_str(), m_strRowSchema.c_str(),
+        if (ReuseCachedInfo() &&
+            m_pDatabaseSession->GetCachedObjects(N, m_strRowCatalog.c_str(), m_strRowSchema.c_str(),
                                                  m_strRowName.c_str(), cached.GetAddressOf(), 0) == 0 &&
             cached)
         {
@@ -283,10 +284,12 @@ public:
         return info->QueryInterface(IMVDBObjectInfo::GetIDI(), reinterpret_cast<void**>(out));
     }
 
+    // The object-list level of the row (catalog, schema, name) comes first.
     int Serialize(ICacheOutputStream* out) override
     {
         if (out == nullptr)
             return 0;
+        CODBCObjectList::Serialize(out);
         *out << m_colBody << m_colSecondBody;
         WriteInt32(*out, m_nLine);
         WriteInt32(*out, static_cast<int32_t>(m_nLineInd));
@@ -298,6 +301,7 @@ public:
     {
         if (in == nullptr || !in->FindSection(GetListKey().c_str()))
             return 0;
+        CODBCObjectList::Serialize(in);
         *in >> m_colBody >> m_colSecondBody;
         m_nLine = ReadInt32(*in);
         ReadIndicator(*in, m_nLineInd);
@@ -306,6 +310,11 @@ public:
     }
 
     virtual void SetFirstBodyLine() { m_strBody = m_colBody.text; }
+    // Whether a row of the same schema and name belongs to the object being collected (routines
+    // of one name are told apart by their specific names where a list reads them).
+    virtual bool RowContinuesObject() { return true; }
+    // Whether an info cached under the object's schema and name may stand for it.
+    virtual bool ReuseCachedInfo() { return true; }
     virtual void AddNextBodyLine()
     {
         m_strBody += m_strPad;

@@ -81,6 +81,18 @@ std::map<std::string, std::string> Rows(MvTest::CTestConnection& db, const std::
     return result;
 }
 
+typedef std::vector<std::pair<std::string, IMVDBPtr<IMVDBObjectInfo>>> Infos;
+
+// The body of the first object of that name.
+std::string Body(const Infos& objects, const std::string& name)
+{
+    for (const auto& object : objects)
+        if (object.first == name)
+            return BodyOf(object.second.Get());
+    ADD_FAILURE() << name << " not read";
+    return std::string();
+}
+
 class CodeObjectsOdbcTest : public ::testing::Test
 {
 protected:
@@ -103,11 +115,10 @@ protected:
         session->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
         ASSERT_EQ(session->Connect(), 0);
     }
-    // name -> info of every object of a kind matching the patterns, with bodies.
-    std::map<std::string, IMVDBPtr<IMVDBObjectInfo>> Read(int kind, const char* schema, const char* pattern,
-                                                          int flags = 1)
+    // (name, info) of every object of a kind matching the patterns, with bodies, in list order.
+    Infos Read(int kind, const char* schema, const char* pattern, int flags = 1)
     {
-        std::map<std::string, IMVDBPtr<IMVDBObjectInfo>> objects;
+        Infos objects;
         IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
         const int loaded = session->get_Objects(kind, "", schema, pattern, list.GetAddressOf(), flags);
         EXPECT_EQ(loaded, 0) << kind;
@@ -115,7 +126,7 @@ protected:
             return objects;
         IMVDBPtr<IMVDBObjectInfo> info;
         while (list->get_Next(info.GetAddressOf()) == 0)
-            objects[NameOf(info.Get())] = info;
+            objects.emplace_back(NameOf(info.Get()), info);
         return objects;
     }
 
@@ -141,6 +152,7 @@ std::vector<std::string> PgFixture(const std::string& s)
             ".f_sql(a int, b int default 5) returns int language sql immutable strict as "
             "'select a + b'",
         "create function " + s + ".fxsql() returns int language sql as 'select 2'",
+        "create function " + s + ".f_sql(t text) returns text language sql as $$select t || '$'$$",
         "create function " + s +
             ".f_out(in a int, out b int, inout c text default 'x') language plpgsql as $$begin b := a; c := "
             "c "
@@ -180,10 +192,11 @@ std::map<std::string, std::string> PgDefinitions(MvTest::CTestConnection& db, co
                   "n.oid = c.relnamespace where c.relkind = 'v' and " +
                       where))
         all.insert(row);
-    for (const auto& row :
-         Rows(db, "select 'routine ' || p.proname, pg_get_functiondef(p.oid) from pg_proc p "
-                  "join pg_namespace n on n.oid = p.pronamespace where " +
-                      where))
+    for (const auto& row : Rows(
+             db, "select 'routine ' || p.proname || '(' || pg_get_function_identity_arguments(p.oid) || ')', "
+                 "pg_get_functiondef(p.oid) from pg_proc p "
+                 "join pg_namespace n on n.oid = p.pronamespace where " +
+                     where))
         all.insert(row);
     for (const auto& row :
          Rows(db, "select 'trigger ' || t.tgname, pg_get_triggerdef(t.oid) from pg_trigger t "
@@ -202,7 +215,7 @@ TEST_F(CodeObjectsOdbcTest, PostgresObjectsRecreateFromTheirBodies)
     for (const std::string& statement : PgFixture(s))
         ASSERT_EQ("", db.Execute(statement));
     const std::map<std::string, std::string> before = PgDefinitions(db, s);
-    ASSERT_EQ(before.size(), 5u + 10u + 3u);
+    ASSERT_EQ(before.size(), 5u + 11u + 3u);
 
     Connect("mv_pg");
     const auto views = Read(2, s.c_str(), "%");
@@ -210,7 +223,7 @@ TEST_F(CodeObjectsOdbcTest, PostgresObjectsRecreateFromTheirBodies)
     const auto procedures = Read(6, s.c_str(), "%");
     const auto triggers = Read(8, s.c_str(), "%");
     ASSERT_EQ(views.size(), 5u);
-    ASSERT_EQ(functions.size(), 9u);
+    ASSERT_EQ(functions.size(), 10u);
     ASSERT_EQ(procedures.size(), 1u);
     ASSERT_EQ(triggers.size(), 3u);
 
@@ -221,22 +234,30 @@ TEST_F(CodeObjectsOdbcTest, PostgresObjectsRecreateFromTheirBodies)
         ASSERT_TRUE(::GetParam(f.second.Get(), "TRIGGER_FUNCTION", &flag)) << f.first;
         EXPECT_EQ(flag, f.first == "trg_fn") << f.first;
     }
-    EXPECT_NE(BodyOf(functions.at("f_out").Get())
+    EXPECT_NE(Body(functions, "f_out")
                   .find("(a integer, OUT b integer, INOUT c text DEFAULT 'x'::text)\nRETURNS record\n"),
               std::string::npos)
-        << BodyOf(functions.at("f_out").Get());
-    EXPECT_NE(BodyOf(functions.at("f_sql").Get()).find("$$ LANGUAGE sql IMMUTABLE STRICT\n"),
+        << Body(functions, "f_out");
+    int overloads = 0;
+    for (const auto& f : functions)
+        if (f.first == "f_sql")
+        {
+            const std::string body = BodyOf(f.second.Get());
+            overloads += body.find("(a integer, b integer DEFAULT 5)") != std::string::npos &&
+                         body.find("$$ LANGUAGE sql IMMUTABLE STRICT\n") != std::string::npos;
+            overloads += body.find("(t text)\nRETURNS text\n\nAS $$select t || '$'$$ LANGUAGE sql\n") !=
+                         std::string::npos;
+        }
+    EXPECT_EQ(overloads, 2);
+    EXPECT_NE(Body(functions, "f_set").find("RETURNS SETOF integer\n"), std::string::npos);
+    EXPECT_NE(Body(functions, "f_dollar").find("AS $mv$begin return '$$'; end$mv$ LANGUAGE plpgsql"),
               std::string::npos);
-    EXPECT_NE(BodyOf(functions.at("f_set").Get()).find("RETURNS SETOF integer\n"), std::string::npos);
-    EXPECT_NE(
-        BodyOf(functions.at("f_dollar").Get()).find("AS $mv$begin return '$$'; end$mv$ LANGUAGE plpgsql"),
-        std::string::npos);
-    EXPECT_EQ(BodyOf(views.at("vbig").Get()).size() > 70000, true);
-    EXPECT_EQ(BodyOf(triggers.at("tr_multi").Get())
+    EXPECT_EQ(Body(views, "vbig").size() > 70000, true);
+    EXPECT_EQ(Body(triggers, "tr_multi")
                   .find("CREATE TRIGGER tr_multi BEFORE INSERT OR DELETE OR UPDATE OF a, b ON " + s +
                         ".t FOR EACH ROW EXECUTE FUNCTION " + s + ".trg_fn()"),
               0u)
-        << BodyOf(triggers.at("tr_multi").Get());
+        << Body(triggers, "tr_multi");
 
     std::string script = "SET check_function_bodies = false;\n";
     for (const auto* kind : {&functions, &procedures, &views, &triggers})
@@ -272,8 +293,9 @@ TEST_F(CodeObjectsOdbcTest, PostgresCursorsGiveParametersEventsAndExactNames)
 
     // An exact name holding "_" finds only its own object.
     const auto exact = Read(7, s.c_str(), "f_sql", MVDB_OBJECTS_WITH_BODY | MVDB_OBJECTS_EXACT_NAME);
-    ASSERT_EQ(exact.size(), 1u);
-    EXPECT_EQ(exact.begin()->first, "f_sql");
+    ASSERT_EQ(exact.size(), 2u);
+    EXPECT_EQ(exact[0].first, "f_sql");
+    EXPECT_EQ(exact[1].first, "f_sql");
 
     // One trigger parameter item per event.
     IMVDBPtr<CODBCTriggerList> triggers(new CODBCTriggerList(session.Get()));
@@ -379,12 +401,11 @@ TEST_F(CodeObjectsOdbcTest, MariaDbObjectsRecreateFromTheirBodies)
     ASSERT_EQ(procedures.size(), 2u);
     ASSERT_EQ(functions.size(), 1u);
     ASSERT_EQ(triggers.size(), 2u);
-    EXPECT_EQ(
-        BodyOf(views.at("c20 my AS view").Get()).find("CREATE VIEW mv_test.`c20 my AS view` AS select 1"), 0u)
-        << BodyOf(views.at("c20 my AS view").Get());
+    EXPECT_EQ(Body(views, "c20 my AS view").find("CREATE VIEW mv_test.`c20 my AS view` AS select 1"), 0u)
+        << Body(views, "c20 my AS view");
 
     // The view that others read comes first.
-    std::string script = "DELIMITER //\n" + BodyOf(views.at("c20v1").Get()) + "\n//\n";
+    std::string script = "DELIMITER //\n" + Body(views, "c20v1") + "\n//\n";
     for (const auto* kind : {&procedures, &functions, &views, &triggers})
         for (const auto& object : *kind)
             if (object.first != "c20v1")

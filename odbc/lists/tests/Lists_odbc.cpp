@@ -199,8 +199,12 @@ TEST_F(ListsOdbcTest, BodyListReadsWholeViewTextsCachesInfosAndWritesWellFormedX
         EXPECT_EQ(count, 2);
     }
     EXPECT_EQ(marks->queries, 1);
-    EXPECT_EQ(session->get_Objects(2, "", "public", "lists_m%", objects.GetAddressOf(), 1 | 16), 300);
-    EXPECT_NE(ErrorText().find("Objects not supported."), std::string::npos);
+    // Past the cache, the product's own view query reads them again.
+    ASSERT_EQ(session->get_Objects(2, "", "public", "lists_m%", objects.GetAddressOf(), 1 | 16), 0);
+    int reread = 0;
+    while (objects->get_Next(info.GetAddressOf()) == 0)
+        reread += info ? 1 : 0;
+    EXPECT_EQ(reread, 2);
     Run("drop view lists_long");
     Run("drop view lists_marks");
 }

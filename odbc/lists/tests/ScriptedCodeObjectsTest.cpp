@@ -412,7 +412,7 @@ TEST(ScriptedCodeObjectsTest, PostgresHeadsAndTriggerFunctionFlag)
     s.api->answers["funcs 's' '%' ''"] = {
         {"s", "f1", "begin return new; end", "1", "f1_1", "plpgsql", "\"TRIGGER\""},
         {"s", "f2", "select 1", "1", "f2_2", "", "integer"},
-        {"s", "f3", "select 2", "1", "f3_3", "sql STABLE", "trigger"}};
+        {"s", "f3", "select 2$", "1", "f3_3", "sql STABLE", "trigger"}};
     s.api->answers["fparams 's' 'f2' 'f2_2'"] = {{"a", "integer"},
                                                  {"OUT Bad Name", "text DEFAULT 'x'::text"}};
     IMVDBPtr<CODBCObjectList> list;
@@ -433,7 +433,7 @@ TEST(ScriptedCodeObjectsTest, PostgresHeadsAndTriggerFunctionFlag)
               "CREATE OR REPLACE  FUNCTION s.f2 /*f2_2*/ (a integer, OUT \"Bad Name\" text DEFAULT "
               "'x'::text)\nRETURNS integer\n\nAS $$select 1$$ LANGUAGE plpgsql\n\n\n");
     EXPECT_EQ(bodies[2].second,
-              "CREATE OR REPLACE  FUNCTION s.f3 /*f3_3*/ ()\nRETURNS trigger\n\nAS $$select 2$$ "
+              "CREATE OR REPLACE  FUNCTION s.f3 /*f3_3*/ ()\nRETURNS trigger\n\nAS $mv$select 2$$mv$ "
               "LANGUAGE sql STABLE\n\n\n");
 
     s.api->answers["trigs 's' '%' ''"] = {{"s", "t1", "EXECUTE FUNCTION s.f()", "1", kNull},
