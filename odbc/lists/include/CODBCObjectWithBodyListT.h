@@ -130,10 +130,9 @@ public:
         return code;
     }
 
+    // The object list's PostFetch records and replays the whole row (Serialize chains the levels).
     int PostFetch() override
     {
-        Serialize(GetCacheInputStream(GetSession()));
-        Serialize(GetCacheOutputStream(GetSession()));
         int a = CODBCObjectList::PostFetch();
         if (a < 0 || a == 1)
             return a;
@@ -284,29 +283,26 @@ public:
         return info->QueryInterface(IMVDBObjectInfo::GetIDI(), reinterpret_cast<void**>(out));
     }
 
-    // The object-list level of the row (catalog, schema, name) comes first.
     int Serialize(ICacheOutputStream* out) override
     {
         if (out == nullptr)
             return 0;
-        CODBCObjectList::Serialize(out);
         *out << m_colBody << m_colSecondBody;
         WriteInt32(*out, m_nLine);
         WriteInt32(*out, static_cast<int32_t>(m_nLineInd));
         WriteFlag(*out, m_bEncrypted);
-        return 0;
+        return CODBCObjectList::Serialize(out);
     }
 
     int Serialize(ICacheInputStream* in) override
     {
         if (in == nullptr || !in->FindSection(GetListKey().c_str()))
             return 0;
-        CODBCObjectList::Serialize(in);
         *in >> m_colBody >> m_colSecondBody;
         m_nLine = ReadInt32(*in);
         ReadIndicator(*in, m_nLineInd);
         m_bEncrypted = ReadFlag(*in);
-        return 0;
+        return CODBCObjectList::Serialize(in);
     }
 
     virtual void SetFirstBodyLine() { m_strBody = m_colBody.text; }
