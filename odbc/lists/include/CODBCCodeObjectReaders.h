@@ -281,8 +281,6 @@ private:
     std::string ViewComments(const std::string& schema, const std::string& name);
     CODBCColumnBufferT<128> m_colRefreshMethod;
     CODBCColumnBufferT<128> m_colRefreshMode;
-    // The refresh method of the view being collected (its own, not the next row's).
-    bool m_bPrevMaterialized = false;
 };
 
 // The comment query of the view comments of a product: DB2, HiRDB, SAP HANA and SQL Server.
