@@ -188,7 +188,9 @@ std::string BuildQualifiedObjectsXml(const std::string& kindName, const std::str
         return list;
     std::unique_ptr<IRuleObjectSource> source = SourceOf(info);
     std::string result = "<Objects>";
-    xmlDoc* doc = xmlReadMemory(list.data(), static_cast<int>(list.size()), nullptr, "UTF-8",
+    // Objects of several schemas come as sibling elements: one root holds them all.
+    const std::string document = "<List>" + list + "</List>";
+    xmlDoc* doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, "UTF-8",
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     std::vector<xmlNode*> objects;
     if (doc != nullptr && xmlDocGetRootElement(doc) != nullptr)

@@ -1,6 +1,7 @@
 // Session operations over the lists and query runners.
 #include "SessionStatements.h"
 
+#include "CODBCCodeObjectReaders.h"
 #include "CODBCColumnLists.h"
 #include "CODBCObjectWithBodyListT.h"
 #include "CODBCTableInfo.h"

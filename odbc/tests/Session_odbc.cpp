@@ -153,11 +153,11 @@ TEST_F(SessionOdbcTest, StatementsQueriesRowCountsAndObjectsRunThroughTheSession
     EXPECT_EQ(session->GetTableRowCount("session_rows"), -1);
     EXPECT_LT(session->ExecuteDirect("select from where"), 0);
 
-    // No view query for this product: the list answers 300 and nothing is cached.
+    // No macro query for this product: the list answers 300 and nothing is cached.
     IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> views;
-    EXPECT_EQ(session->get_Objects(2, "", "public", "%", views.GetAddressOf(), 1), 300);
+    EXPECT_EQ(session->get_Objects(14, "", "public", "%", views.GetAddressOf(), 1), 300);
     IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
-    EXPECT_EQ(session->GetCachedObjects(2, "", "public", "%", cached.GetAddressOf(), 0), 100);
+    EXPECT_EQ(session->GetCachedObjects(14, "", "public", "%", cached.GetAddressOf(), 0), 100);
 
     // One object per kind, schema and name; the cache answers it under the session's identifier case.
     const int id = session->CreateObject("View", "public", "v1", 0);

@@ -36,4 +36,43 @@ TEST(RuleObjectXmlOdbcTest, AViewOfTheSourceWithItsBody)
     EXPECT_EQ("<Error>GetBody</Error>", GetObjectXml("View", "", "no_such_view", session.Get()));
 }
 
+TEST(RuleObjectXmlOdbcTest, PostgresViewsAndFunctionsWithBodiesAndParameters)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    MvTest::CTestConnection db;
+    ASSERT_EQ("", db.Connect("mv_pg"));
+    for (const char* statement :
+         {"create schema if not exists mv_r20a", "create schema if not exists \"O'Brien\"",
+          "create or replace view mv_r20a.r20v as select 1 as one",
+          "create or replace function mv_r20a.r20f(a int, out b text) language sql as $$select 'a&b'$$",
+          "create or replace function \"O'Brien\".r20f(c date default current_date) returns int language sql "
+          "as "
+          "'select 1'"})
+        ASSERT_EQ("", db.Execute(statement));
+    tt::LogScope log;
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    session->SetDataSourceName("mv_pg");
+    session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+    session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(0, session->Connect());
+
+    const std::string view = GetObjectBodyXml("View", "mv_r20a", "r20v", session.Get());
+    EXPECT_EQ(0u, view.find("CREATE OR REPLACE VIEW mv_r20a.r20v AS")) << view;
+    const std::string function = GetObjectBodyXml("Function", "mv_r20a", "r20f", session.Get());
+    EXPECT_NE(std::string::npos, function.find("(a integer, OUT b text)")) << function;
+    EXPECT_NE(std::string::npos, function.find("$$select 'a&b'$$ LANGUAGE sql")) << function;
+
+    const std::string objects = BuildQualifiedObjectsXml("Function", "r20f", session.Get());
+    EXPECT_EQ(0u,
+              objects.find(
+                  "<Objects><Object type=\"Function\" database=\"\" schema=\"O&apos;Brien\" name=\"r20f\">"))
+        << objects;
+    EXPECT_NE(std::string::npos, objects.find("schema=\"mv_r20a\" name=\"r20f\">")) << objects;
+    EXPECT_NE(std::string::npos, objects.find("name=\"c\" type=\"date DEFAULT CURRENT_DATE\"")) << objects;
+    EXPECT_NE(std::string::npos, objects.find("name=\"OUT b\" type=\"text\"")) << objects;
+    session.Clear();
+    db.Execute("drop schema mv_r20a cascade");
+    db.Execute("drop function \"O'Brien\".r20f(date)");
+}
+
 } // namespace

@@ -206,8 +206,8 @@ TEST_P(DatabaseInfoBuilderOdbc, DocumentOverListsAndOverAKindMask)
     const std::string masked = builder.get_Xml();
     EXPECT_EQ(XmlLint(masked, "--noout").first, 0) << masked.substr(0, 4000);
     EXPECT_NE(masked.find("<Tables><Table "), std::string::npos);
-    // Views are read on MariaDB; the other sources do not list them yet (300): no section, no error.
-    if (GetParam() == "mv_mysql")
+    // Views are read on MariaDB and PostgreSQL; SQLite does not list them (300): no section, no error.
+    if (GetParam() != "mv_sqlite")
         EXPECT_NE(masked.find("<Views><View id=\""), std::string::npos) << masked;
     else
         EXPECT_EQ(masked.find("<Views>"), std::string::npos) << masked;

@@ -343,9 +343,15 @@ public:
     // statement a runner was given); empty when the query follows from those.
     virtual std::string GetListKeyText() const { return std::string(); }
 
+    // Records and replays this list inside another list's section: a cursor read while that list
+    // handles a row writes in its place, so the other list's record goes on unbroken.
+    void SetRecordSection(const std::string& key) { m_strRecordKey = key; }
+
     // The section key of this list's record.
     std::string GetListKey()
     {
+        if (!m_strRecordKey.empty())
+            return m_strRecordKey;
         std::string typeName;
         GetTypeName(typeName);
         return MakeListCacheKey(typeName, GetObjectKind(), m_strCatalog, m_strSchema, m_strObject,
@@ -361,7 +367,7 @@ public:
         int result = 0;
         m_bEnded = false;
         m_bNoData = false;
-        if (out != nullptr)
+        if (out != nullptr && m_strRecordKey.empty())
             out->BeginSection(key.c_str());
         try
         {
@@ -538,4 +544,5 @@ private:
 
     bool m_bCatalogSwitched = false;
     std::string m_strSavedCatalog;
+    std::string m_strRecordKey;
 };

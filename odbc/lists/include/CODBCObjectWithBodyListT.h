@@ -130,10 +130,9 @@ public:
         return code;
     }
 
+    // The object list's PostFetch records and replays the whole row (Serialize chains the levels).
     int PostFetch() override
     {
-        Serialize(GetCacheInputStream(GetSession()));
-        Serialize(GetCacheOutputStream(GetSession()));
         int a = CODBCObjectList::PostFetch();
         if (a < 0 || a == 1)
             return a;
@@ -164,7 +163,7 @@ public:
                 c = '\n';
         m_colBody.text = text;
         const SQLLEN rowLength = m_colBody.indicator;
-        if (m_strRowSchema == m_strPrevSchema && m_strRowName == m_strPrevName)
+        if (m_strRowSchema == m_strPrevSchema && m_strRowName == m_strPrevName && RowContinuesObject())
         {
             if (a != 100)
             {
@@ -224,7 +223,8 @@ public:
                   m_colExtra1.text.c_str(), m_bLoadBody ? "LoadBody" : "",
                   static_cast<int>(m_colBody.text.size()));
         IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
-        if (m_pDatabaseSession->GetCachedObjects(N, m_strRowCatalog.c_str(), m_strRowSchema.c_str(),
+        if (ReuseCachedInfo() &&
+            m_pDatabaseSession->GetCachedObjects(N, m_strRowCatalog.c_str(), m_strRowSchema.c_str(),
                                                  m_strRowName.c_str(), cached.GetAddressOf(), 0) == 0 &&
             cached)
         {
@@ -291,7 +291,7 @@ public:
         WriteInt32(*out, m_nLine);
         WriteInt32(*out, static_cast<int32_t>(m_nLineInd));
         WriteFlag(*out, m_bEncrypted);
-        return 0;
+        return CODBCObjectList::Serialize(out);
     }
 
     int Serialize(ICacheInputStream* in) override
@@ -302,10 +302,15 @@ public:
         m_nLine = ReadInt32(*in);
         ReadIndicator(*in, m_nLineInd);
         m_bEncrypted = ReadFlag(*in);
-        return 0;
+        return CODBCObjectList::Serialize(in);
     }
 
     virtual void SetFirstBodyLine() { m_strBody = m_colBody.text; }
+    // Whether a row of the same schema and name belongs to the object being collected (routines
+    // of one name are told apart by their specific names where a list reads them).
+    virtual bool RowContinuesObject() { return true; }
+    // Whether an info cached under the object's schema and name may stand for it.
+    virtual bool ReuseCachedInfo() { return true; }
     virtual void AddNextBodyLine()
     {
         m_strBody += m_strPad;
@@ -416,14 +421,9 @@ protected:
         ~Class() override = default;                                                                         \
     };
 
-MVDB_BODY_LIST(CODBCViewList, 2, CODBCViewInfo, "ViewList", false)
 MVDB_BODY_LIST(CODBCSynonymList, 3, CODBCSynonymInfo, "SynonymList", false)
 MVDB_BODY_LIST(CODBCUserAccountList, 4, CODBCUserAccountInfo, "UserAccountList", false)
 MVDB_BODY_LIST(CODBCSequenceList, 5, CODBCSequenceInfo, "SequenceList", false)
-MVDB_BODY_LIST(CODBCStoredProcedureList, 6, CODBCStoredProcedureInfo, "StoredProcedureList", true)
-MVDB_BODY_LIST(CODBCFunctionList, 7, CODBCFunctionInfo, "FunctionList", true)
-MVDB_BODY_LIST(CODBCTriggerList, 8, CODBCTriggerInfo, "TriggerList", false)
-MVDB_BODY_LIST(CODBCPackageList, 9, CODBCPackageInfo, "PackageList", false)
 MVDB_BODY_LIST(CODBCUserDefinedTypeList, 12, CODBCUserDefinedTypeInfo, "UserDefinedTypeList", false)
 MVDB_BODY_LIST(CODBCMacroList, 14, CODBCMacroInfo, "MacroList", false)
 MVDB_BODY_LIST(CODBCExceptionList, 15, CODBCExceptionInfo, "ExceptionList", false)

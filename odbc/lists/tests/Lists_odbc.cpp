@@ -182,8 +182,8 @@ TEST_F(ListsOdbcTest, BodyListReadsWholeViewTextsCachesInfosAndWritesWellFormedX
     ::GetParam(info.Get(), "ObjectID", &id);
     EXPECT_EQ(id, views["lists_long"].first);
 
-    // By pattern through the session: a list read to its end answers the same request from the cache,
-    // while the query set has no view query here, so a load would answer 300.
+    // By pattern through the session: a list read to its end answers the same request from the cache
+    // (the test query gave both views), while a load past the cache runs the product's view query.
     IMVDBPtr<CTestViewList> marks(new CTestViewList(session.Get(), kViewQuery));
     ASSERT_EQ(marks->Load("", "public", "lists_m%", true), 0);
     while (marks->get_Next(info.GetAddressOf()) == 0)
@@ -199,8 +199,12 @@ TEST_F(ListsOdbcTest, BodyListReadsWholeViewTextsCachesInfosAndWritesWellFormedX
         EXPECT_EQ(count, 2);
     }
     EXPECT_EQ(marks->queries, 1);
-    EXPECT_EQ(session->get_Objects(2, "", "public", "lists_m%", objects.GetAddressOf(), 1 | 16), 300);
-    EXPECT_NE(ErrorText().find("Objects not supported."), std::string::npos);
+    // Past the cache, the product's own view query reads what matches the pattern.
+    ASSERT_EQ(session->get_Objects(2, "", "public", "lists_m%", objects.GetAddressOf(), 1 | 16), 0);
+    int reread = 0;
+    while (objects->get_Next(info.GetAddressOf()) == 0)
+        reread += info ? 1 : 0;
+    EXPECT_EQ(reread, 1);
     Run("drop view lists_long");
     Run("drop view lists_marks");
 }

@@ -4,6 +4,7 @@
 #include "SourceFixtures.h"
 
 #include "CODBCQueryRunners.h"
+#include "TestConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,72 @@ TEST_F(RecordReplayOdbcTest, ColumnReadsReplayWithoutAConnection)
     EXPECT_EQ(ColumnLines(offline.Get()), recorded);
     offline->SetInputStream(nullptr);
     EXPECT_EQ(offline->GetConnectionHandle(), nullptr);
+}
+
+// The bodies of code objects, "kind name: body" per object, in list order.
+std::vector<std::string> CodeObjectBodies(CODBCDatabaseSession* session, const char* schema)
+{
+    std::vector<std::string> bodies;
+    for (const int kind : {2, 7, 8})
+    {
+        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
+        if (session->get_Objects(kind, "", schema, "%", list.GetAddressOf(), MVDB_OBJECTS_WITH_BODY) != 0 ||
+            !list)
+            return bodies;
+        IMVDBPtr<IMVDBObjectInfo> info;
+        while (list->get_Next(info.GetAddressOf()) == 0)
+        {
+            char name[256] = {0};
+            unsigned length = 0;
+            info->get_Name(name, sizeof(name), &length);
+            std::string xml;
+            ::GetParam(info.Get(), "BodyXML", &xml);
+            bool trigger = false;
+            ::GetParam(info.Get(), "TRIGGER_FUNCTION", &trigger);
+            bodies.push_back(std::to_string(kind) + " " + name + (trigger ? " trigger" : "") + ": " +
+                             xml.substr(xml.find("<Body")));
+        }
+    }
+    return bodies;
+}
+
+TEST_F(RecordReplayOdbcTest, CodeObjectHeadsReplayWithoutAConnection)
+{
+    MvTest::CTestConnection db;
+    ASSERT_EQ("", db.Connect("mv_pg"));
+    for (const char* statement :
+         {"drop schema if exists mv_replay20 cascade", "create schema mv_replay20",
+          "create table mv_replay20.t (a int)", "create view mv_replay20.v as select a from mv_replay20.t",
+          "create function mv_replay20.f(x int, out y text) language sql as $$select 'y'$$",
+          "create function mv_replay20.g() returns trigger language plpgsql as $$begin return new; end$$",
+          "create trigger tr after insert or delete on mv_replay20.t for each row execute function "
+          "mv_replay20.g()"})
+        ASSERT_EQ("", db.Execute(statement));
+    IMVDBPtr<CODBCDatabaseSession> live(new CODBCDatabaseSession());
+    live->SetDataSourceName("mv_pg");
+    live->SetUserName(EnvText("MV_TEST_USER").c_str());
+    live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(live->Connect(), 0);
+    CMemoryRecord record;
+    live->SetOutputStream(&record);
+    const std::vector<std::string> recorded = CodeObjectBodies(live.Get(), "mv_replay20");
+    live->SetOutputStream(nullptr);
+    ASSERT_EQ(recorded.size(), 4u);
+    EXPECT_NE(recorded[1].find("(x integer, OUT y text)"), std::string::npos) << recorded[1];
+    EXPECT_NE(recorded[2].find("7 g trigger: "), std::string::npos) << recorded[2];
+    EXPECT_NE(recorded[3].find("AFTER INSERT OR DELETE ON mv_replay20.t FOR EACH ROW EXECUTE"),
+              std::string::npos)
+        << recorded[3];
+
+    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
+    DB_VERSION_INFO version;
+    ASSERT_EQ(live->get_DbmsVersion(&version), 0);
+    offline->set_DbmsVersion(&version);
+    CMemoryReplay replay(record.sections);
+    offline->SetInputStream(&replay);
+    EXPECT_EQ(CodeObjectBodies(offline.Get(), "mv_replay20"), recorded);
+    offline->SetInputStream(nullptr);
+    db.Execute("drop schema mv_replay20 cascade");
 }
 
 } // namespace
