@@ -189,6 +189,12 @@ int CODBCExecuteDatabaseQuery::compute()
         m_strResult += "</Result>";
         return 0;
     }
+    catch (const CCacheStreamError& error)
+    {
+        OnError(error.what());
+        m_strResult.clear();
+        return -1;
+    }
     catch (...)
     {
         return -1;

@@ -3,6 +3,7 @@
 
 #include "CODBCColumnLists.h"
 #include "CODBCObjectWithBodyListT.h"
+#include "CODBCOtherObjectLists.h"
 #include "CODBCTableInfo.h"
 #include "CODBCQueryRunners.h"
 #include "SessionObjectCache.h"

@@ -112,6 +112,18 @@ public:
                 return 0;
             }
         }
+        catch (const CCacheStreamError& error)
+        {
+            // A damaged record ends the list: no half-read row becomes an item.
+            OnError(error.what());
+            m_bEnded = true;
+            if (*item != nullptr)
+            {
+                (*item)->Release();
+                *item = nullptr;
+            }
+            return -1;
+        }
         catch (int code)
         {
             return code;
@@ -379,6 +391,12 @@ public:
                 if (result < 0)
                     FreeStatement();
             }
+        }
+        catch (const CCacheStreamError& error)
+        {
+            OnError(error.what());
+            result = -1;
+            FreeStatement();
         }
         catch (int code)
         {

@@ -130,10 +130,9 @@ public:
         return code;
     }
 
+    // The object list's PostFetch records and replays the whole row (Serialize chains the levels).
     int PostFetch() override
     {
-        Serialize(GetCacheInputStream(GetSession()));
-        Serialize(GetCacheOutputStream(GetSession()));
         int a = CODBCObjectList::PostFetch();
         if (a < 0 || a == 1)
             return a;
@@ -291,7 +290,7 @@ public:
         WriteInt32(*out, m_nLine);
         WriteInt32(*out, static_cast<int32_t>(m_nLineInd));
         WriteFlag(*out, m_bEncrypted);
-        return 0;
+        return CODBCObjectList::Serialize(out);
     }
 
     int Serialize(ICacheInputStream* in) override
@@ -302,7 +301,7 @@ public:
         m_nLine = ReadInt32(*in);
         ReadIndicator(*in, m_nLineInd);
         m_bEncrypted = ReadFlag(*in);
-        return 0;
+        return CODBCObjectList::Serialize(in);
     }
 
     virtual void SetFirstBodyLine() { m_strBody = m_colBody.text; }
@@ -417,17 +416,10 @@ protected:
     };
 
 MVDB_BODY_LIST(CODBCViewList, 2, CODBCViewInfo, "ViewList", false)
-MVDB_BODY_LIST(CODBCSynonymList, 3, CODBCSynonymInfo, "SynonymList", false)
-MVDB_BODY_LIST(CODBCUserAccountList, 4, CODBCUserAccountInfo, "UserAccountList", false)
-MVDB_BODY_LIST(CODBCSequenceList, 5, CODBCSequenceInfo, "SequenceList", false)
 MVDB_BODY_LIST(CODBCStoredProcedureList, 6, CODBCStoredProcedureInfo, "StoredProcedureList", true)
 MVDB_BODY_LIST(CODBCFunctionList, 7, CODBCFunctionInfo, "FunctionList", true)
 MVDB_BODY_LIST(CODBCTriggerList, 8, CODBCTriggerInfo, "TriggerList", false)
 MVDB_BODY_LIST(CODBCPackageList, 9, CODBCPackageInfo, "PackageList", false)
-MVDB_BODY_LIST(CODBCUserDefinedTypeList, 12, CODBCUserDefinedTypeInfo, "UserDefinedTypeList", false)
-MVDB_BODY_LIST(CODBCMacroList, 14, CODBCMacroInfo, "MacroList", false)
-MVDB_BODY_LIST(CODBCExceptionList, 15, CODBCExceptionInfo, "ExceptionList", false)
-MVDB_BODY_LIST(CODBCEventList, 16, CODBCEventInfo, "EventList", false)
 
 #undef MVDB_BODY_LIST
 
