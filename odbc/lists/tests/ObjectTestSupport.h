@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -136,8 +137,10 @@ inline std::map<std::string, std::string> Bodies(CODBCDatabaseSession* session, 
 }
 
 // Sections in the order they were begun, each under its key; written to and read from a file as
-// (key length, key, byte count, bytes) records. Replay keeps a position per key: a key's next
-// section is taken when the one being read is used up.
+// (key length, key, byte count, bytes) records. A replay runs the lists in the order of the
+// recording, so it reads the values in file order: a list's FindSection enters the next section
+// when that section is its own, and values an outer list wrote after an inner list began its
+// section are read back from there, where they were written.
 class CSectionFile : public std::iostream, public ICacheInputStream, public ICacheOutputStream
 {
 public:
@@ -150,37 +153,35 @@ public:
     }
     void BeginSection(const char* key) override { m_sections.emplace_back(key, std::string()); }
 
+    // Reads on in file order; a section begun by another load is entered only by its FindSection.
     uint64_t Read(void* buffer, uint64_t count) override
     {
-        if (m_current.empty())
+        if (!m_entered)
             return 0;
-        Cursor& cursor = m_cursors[m_current];
-        const std::string& bytes = m_sections[cursor.section].second;
-        const uint64_t n = std::min<uint64_t>(count, bytes.size() - cursor.position);
-        bytes.copy(static_cast<char*>(buffer), n, cursor.position);
-        cursor.position += n;
+        const std::string& bytes = m_sections[m_section].second;
+        const uint64_t n = std::min<uint64_t>(count, bytes.size() - m_position);
+        bytes.copy(static_cast<char*>(buffer), n, m_position);
+        m_position += n;
         return n;
     }
     bool FindSection(const char* key) override
     {
-        auto found = m_cursors.find(key);
-        if (found != m_cursors.end())
-        {
-            Cursor& cursor = found->second;
-            if (cursor.position >= m_sections[cursor.section].second.size())
-            {
-                const size_t next = NextSection(key, cursor.section + 1);
-                if (next != m_sections.size())
-                    cursor = Cursor{next, 0};
-            }
-            m_current = key;
-            return true;
-        }
-        const size_t first = NextSection(key, 0);
-        if (first == m_sections.size())
+        if (m_keys.empty())
+            for (const auto& section : m_sections)
+                m_keys.insert(section.first);
+        if (m_keys.count(key) == 0)
             return false;
-        m_cursors[key] = Cursor{first, 0};
-        m_current = key;
+        if (!m_entered)
+        {
+            if (!m_sections.empty() && m_sections[0].first == key)
+                m_entered = true;
+        }
+        else if (m_position == m_sections[m_section].second.size() && m_section + 1 < m_sections.size() &&
+                 m_sections[m_section + 1].first == key)
+        {
+            ++m_section;
+            m_position = 0;
+        }
         return true;
     }
 
@@ -214,8 +215,10 @@ public:
     bool Parse(const std::string& bytes)
     {
         m_sections.clear();
-        m_cursors.clear();
-        m_current.clear();
+        m_keys.clear();
+        m_section = 0;
+        m_position = 0;
+        m_entered = false;
         size_t at = 0;
         while (at < bytes.size())
         {
@@ -235,18 +238,6 @@ public:
     std::vector<std::pair<std::string, std::string>>& Sections() { return m_sections; }
 
 private:
-    struct Cursor
-    {
-        size_t section;
-        size_t position;
-    };
-    size_t NextSection(const std::string& key, size_t from) const
-    {
-        for (size_t i = from; i < m_sections.size(); ++i)
-            if (m_sections[i].first == key)
-                return i;
-        return m_sections.size();
-    }
     static void AppendCount(std::string& out, uint64_t count)
     {
         for (int i = 0; i < 8; ++i)
@@ -264,8 +255,10 @@ private:
     }
 
     std::vector<std::pair<std::string, std::string>> m_sections;
-    std::map<std::string, Cursor> m_cursors;
-    std::string m_current;
+    std::set<std::string> m_keys;
+    size_t m_section = 0;
+    size_t m_position = 0;
+    bool m_entered = false;
 };
 
 } // namespace ObjectTest
