@@ -33,6 +33,8 @@ inline std::string MVDBTrimRight(const std::string& text)
 template <class L, class I> class CODBCListT : public CMVDBListT<I>
 {
 public:
+    using CMVDBListT<I>::Load;
+
     explicit CODBCListT(CODBCDatabaseSession* session)
         : m_pDatabaseSession(session), m_pItems(new CMVDBUnknownList())
     {
