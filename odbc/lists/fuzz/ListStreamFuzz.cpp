@@ -70,7 +70,8 @@ struct Offline
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const int32_t products[][2] = {{7, -1}, {4, -1}, {1, -1}, {6, -1}, {3, 2}, {2, -1}, {0, 0}, {29, -1}};
+    static const int32_t products[][2] = {{7, -1}, {4, -1}, {1, -1}, {6, -1},
+                                          {3, 2},  {2, -1}, {0, 0},  {29, -1}};
     if (size < 1)
         return 0;
     DB_VERSION_INFO version;
