@@ -174,7 +174,8 @@ protected:
     std::string SizeSuffix() const;
 
     CODBCColumnBufferT<128> m_colAttrName;
-    CODBCColumnBufferT<128> m_colAttrType;
+    // A domain's type text carries its default and checks: longer than a name.
+    CODBCColumnBufferT<4096> m_colAttrType;
     CODBCColumnBufferT<128> m_colLength;
     CODBCColumnBufferT<128> m_colScale;
     CODBCColumnBufferT<128> m_colDefault;
