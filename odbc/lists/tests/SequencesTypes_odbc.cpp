@@ -33,6 +33,9 @@ const char* const kFixture[] = {
     "CREATE TYPE mv_r21_seq.\"Typ ü\" AS (a varchar(20))",
     "CREATE DOMAIN mv_r21_seq.d_pos AS  integer DEFAULT 5 NOT NULL CHECK (VALUE > 0) CHECK (VALUE < 1000)",
     "CREATE DOMAIN mv_r21_seq.\"D'name\" AS varchar(10) CHECK (VALUE <> 'it''s')",
+    // A type text longer than a name.
+    "CREATE DOMAIN mv_r21_seq.d_long AS varchar(200) DEFAULT 'first value' CHECK (VALUE IN ('first value', "
+    "'second value', 'third value', 'fourth value', 'fifth value', 'sixth value', 'seventh value'))",
 };
 
 // The attributes that make two sequences behave alike, per sequence name.
@@ -101,7 +104,7 @@ TEST_F(SequencesTypesOdbcTest, PostgresBodiesReplayIntoEqualSequencesAndTypes)
     const auto lastValues = Pairs(connection, kLastValues);
     const auto typeFacts = Pairs(connection, kTypeFacts);
     ASSERT_EQ(sequenceFacts.size(), 8u) << "the identity sequence is the table's";
-    ASSERT_EQ(typeFacts.size(), 4u);
+    ASSERT_EQ(typeFacts.size(), 5u);
 
     IMVDBPtr<CODBCDatabaseSession> session = Connected("mv_pg");
     ASSERT_TRUE(session);
@@ -111,7 +114,7 @@ TEST_F(SequencesTypesOdbcTest, PostgresBodiesReplayIntoEqualSequencesAndTypes)
     const auto types = Bodies(session.Get(), 12, kSchema, &result);
     ASSERT_EQ(result, 0);
     ASSERT_EQ(sequences.size(), 8u);
-    ASSERT_EQ(types.size(), 4u);
+    ASSERT_EQ(types.size(), 5u);
     EXPECT_EQ(sequences.at("s_desc"),
               "CREATE SEQUENCE mv_r21_seq.s_desc INCREMENT BY -2 MINVALUE -100 MAXVALUE "
               "10 START WITH 8 CACHE 1 NO CYCLE ");
