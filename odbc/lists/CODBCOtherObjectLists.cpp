@@ -560,16 +560,18 @@ int CODBCUserDefinedTypeList::BindNames()
 
 void CODBCUserDefinedTypeList::BindAttributes()
 {
-    for (auto* buffer : {&m_colAttrName, &m_colAttrType, &m_colLength, &m_colScale, &m_colDefault,
-                         &m_colNullable, &m_colCheck})
+    Bind(m_colAttrName);
+    Bind(m_colAttrType);
+    for (auto* buffer : {&m_colLength, &m_colScale, &m_colDefault, &m_colNullable, &m_colCheck})
         Bind(*buffer);
 }
 
 int CODBCUserDefinedTypeList::PreFetch()
 {
     const int result = CODBCAttributeListT::PreFetch();
-    for (auto* buffer : {&m_colAttrName, &m_colAttrType, &m_colLength, &m_colScale, &m_colDefault,
-                         &m_colNullable, &m_colCheck})
+    Clear(m_colAttrName);
+    Clear(m_colAttrType);
+    for (auto* buffer : {&m_colLength, &m_colScale, &m_colDefault, &m_colNullable, &m_colCheck})
         Clear(*buffer);
     return result;
 }

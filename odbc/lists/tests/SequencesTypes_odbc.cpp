@@ -34,8 +34,9 @@ const char* const kFixture[] = {
     "CREATE DOMAIN mv_r21_seq.d_pos AS  integer DEFAULT 5 NOT NULL CHECK (VALUE > 0) CHECK (VALUE < 1000)",
     "CREATE DOMAIN mv_r21_seq.\"D'name\" AS varchar(10) CHECK (VALUE <> 'it''s')",
     // A type text longer than a name.
-    "CREATE DOMAIN mv_r21_seq.d_long AS varchar(200) DEFAULT 'first value' CHECK (VALUE IN ('first value', "
-    "'second value', 'third value', 'fourth value', 'fifth value', 'sixth value', 'seventh value'))",
+    "CREATE DOMAIN mv_r21_seq.d_long AS varchar(200) DEFAULT 'first value' CHECK (VALUE <> 'a forbidden "
+    "value "
+    "number one' AND VALUE <> 'a forbidden value number two' AND VALUE <> 'a forbidden value number three')",
 };
 
 // The attributes that make two sequences behave alike, per sequence name.
