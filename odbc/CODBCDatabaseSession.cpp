@@ -4,6 +4,7 @@
 #include "CODBCDatabaseSession.h"
 
 #include "CODBCObjectInfos.h"
+#include "CODBCTemplateList.h"
 #include "SessionStatements.h"
 
 #include "DbmsCatalog.h"
@@ -841,6 +842,12 @@ int CODBCDatabaseSession::get_Objects(int32_t kind, const char* catalog, const c
     ::GetParam(this, "USE_ODBC_FUNCTIONS", &useOdbcFunctions);
     m_queryBuilder.UseOdbcFunctions = !useOdbcFunctions;
     return SessionGetObjects(this, kind, catalog, schema, name, list, flags, nullptr);
+}
+
+int CODBCDatabaseSession::get_Objects(int32_t kind, const char* names, IMVDBListT<IMVDBObjectInfo>** list,
+                                      int32_t flags)
+{
+    return SessionGetNamedObjects(this, kind, names, list, flags);
 }
 
 int CODBCDatabaseSession::get_DataTypes(IMVDBListT<IMVDBDataTypeInfo>** list)

@@ -171,6 +171,9 @@ public:
     int get_Objects(int32_t kind, const char* catalog, const char* schema, const char* name,
                     IMVDBListT<IMVDBObjectInfo>** list, int32_t flags) override;
     using CDatabaseSession::get_Objects;
+    // The objects of a kind named by a "|"-separated list of names and name templates.
+    int get_Objects(int32_t kind, const char* names, IMVDBListT<IMVDBObjectInfo>** list,
+                    int32_t flags) override;
     int get_DataTypes(IMVDBListT<IMVDBDataTypeInfo>** list) override;
 
     // List forms of the query request.

@@ -15,7 +15,7 @@ void PrepareColumnsForRow(Session* session, const std::string& key, Columns& col
     ICacheOutputStream* out = GetCacheOutputStream(session);
     if (in != nullptr && in->FindSection(key.c_str()))
     {
-        const int32_t count = ReadInt32(*in);
+        const int32_t count = ReadColumnCount(*in);
         while (count > 0 && columns.size() < static_cast<size_t>(count))
             columns.emplace_back();
     }
@@ -188,6 +188,12 @@ int CODBCExecuteDatabaseQuery::compute()
         }
         m_strResult += "</Result>";
         return 0;
+    }
+    catch (const CCacheStreamError& error)
+    {
+        OnError(error.what());
+        m_strResult.clear();
+        return -1;
     }
     catch (...)
     {

@@ -128,3 +128,11 @@ void ReadTextField(ICacheInputStream& in, char* field, size_t size)
     ReadExactly(in, field, length);
     field[length] = '\0';
 }
+
+int32_t ReadColumnCount(ICacheInputStream& in)
+{
+    const int32_t count = ReadInt32(in);
+    if (count > 32767)
+        throw CCacheStreamError("the record stream holds an impossible column count");
+    return count;
+}

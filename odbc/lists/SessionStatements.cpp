@@ -4,6 +4,7 @@
 #include "CODBCCodeObjectReaders.h"
 #include "CODBCColumnLists.h"
 #include "CODBCObjectWithBodyListT.h"
+#include "CODBCOtherObjectLists.h"
 #include "CODBCTableInfo.h"
 #include "CODBCQueryRunners.h"
 #include "SessionObjectCache.h"

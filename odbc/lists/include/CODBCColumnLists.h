@@ -304,7 +304,7 @@ private:
     int TakeDefault(const std::string& schema, const std::string& table);
     int TakeIdentity(const std::string& schema, const std::string& table);
 
-    IMVDBTableInfo* m_pTable;
+    [[maybe_unused]] IMVDBTableInfo* m_pTable;
     std::string m_defaultSchema;
     // The rows come from the catalog function (its column 13 holds the default).
     bool m_bCatalogFunction = false;

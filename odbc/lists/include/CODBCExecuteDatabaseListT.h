@@ -83,7 +83,7 @@ public:
         ICacheOutputStream* out = GetCacheOutputStream(this->GetSession());
         if (in != nullptr && in->FindSection(this->GetListKey().c_str()))
         {
-            const int32_t count = ReadInt32(*in);
+            const int32_t count = ReadColumnCount(*in);
             while (count > 0 && m_columns.size() < static_cast<size_t>(count))
                 m_columns.emplace_back();
         }

@@ -33,6 +33,8 @@ inline std::string MVDBTrimRight(const std::string& text)
 template <class L, class I> class CODBCListT : public CMVDBListT<I>
 {
 public:
+    using CMVDBListT<I>::Load;
+
     explicit CODBCListT(CODBCDatabaseSession* session)
         : m_pDatabaseSession(session), m_pItems(new CMVDBUnknownList())
     {
@@ -111,6 +113,18 @@ public:
                 m_pItems->get_Length(&this->m_readCount);
                 return 0;
             }
+        }
+        catch (const CCacheStreamError& error)
+        {
+            // A damaged record ends the list: no half-read row becomes an item.
+            OnError(error.what());
+            m_bEnded = true;
+            if (*item != nullptr)
+            {
+                (*item)->Release();
+                *item = nullptr;
+            }
+            return -1;
         }
         catch (int code)
         {
@@ -385,6 +399,12 @@ public:
                 if (result < 0)
                     FreeStatement();
             }
+        }
+        catch (const CCacheStreamError& error)
+        {
+            OnError(error.what());
+            result = -1;
+            FreeStatement();
         }
         catch (int code)
         {

@@ -81,7 +81,10 @@ protected:
     ~CODBCObjectInfoWithBodyT() override = default;
 };
 
-// Kinds whose dependency list comes with the dependency readers; until then they answer -3.
+// Reads the objects of its kind that info depends on, through a dependency list on its session: 300
+// and no list when the product has no dependency query.
+int GetObjectDependencies(IMVDBObjectInfo* info, int kind, IMVDBListT<IMVDBObjectInfo>** list);
+
 #define MVDB_ODBC_INFO_WITH_DEPENDENCIES(Class, Kind, Interface, Getter)                                     \
     class Class : public CODBCObjectInfoWithBodyT<Kind, Interface>                                           \
     {                                                                                                        \
@@ -89,10 +92,7 @@ protected:
         explicit Class(IMVDBDatabaseInfo2* session) : CODBCObjectInfoWithBodyT<Kind, Interface>(session) {}  \
         int Getter(IMVDBListT<IMVDBObjectInfo>** list) override                                              \
         {                                                                                                    \
-            if (list == nullptr)                                                                             \
-                return -4;                                                                                   \
-            *list = nullptr;                                                                                 \
-            return -3;                                                                                       \
+            return GetObjectDependencies(this, Kind, list);                                                  \
         }                                                                                                    \
                                                                                                              \
     protected:                                                                                               \

@@ -403,34 +403,6 @@ protected:
     bool m_bPrevEncrypted = false;
 };
 
-#define MVDB_BODY_LIST(Class, Kind, Info, TypeName, SecondSource)                                            \
-    class Class : public CODBCObjectWithBodyListT<Kind, Info>                                                \
-    {                                                                                                        \
-    public:                                                                                                  \
-        explicit Class(CODBCDatabaseSession* session) : CODBCObjectWithBodyListT<Kind, Info>(session)        \
-        {                                                                                                    \
-            m_bSecondSource = SecondSource;                                                                  \
-        }                                                                                                    \
-        std::string& GetTypeName(std::string& name) override                                                 \
-        {                                                                                                    \
-            name = TypeName;                                                                                 \
-            return name;                                                                                     \
-        }                                                                                                    \
-                                                                                                             \
-    protected:                                                                                               \
-        ~Class() override = default;                                                                         \
-    };
-
-MVDB_BODY_LIST(CODBCSynonymList, 3, CODBCSynonymInfo, "SynonymList", false)
-MVDB_BODY_LIST(CODBCUserAccountList, 4, CODBCUserAccountInfo, "UserAccountList", false)
-MVDB_BODY_LIST(CODBCSequenceList, 5, CODBCSequenceInfo, "SequenceList", false)
-MVDB_BODY_LIST(CODBCUserDefinedTypeList, 12, CODBCUserDefinedTypeInfo, "UserDefinedTypeList", false)
-MVDB_BODY_LIST(CODBCMacroList, 14, CODBCMacroInfo, "MacroList", false)
-MVDB_BODY_LIST(CODBCExceptionList, 15, CODBCExceptionInfo, "ExceptionList", false)
-MVDB_BODY_LIST(CODBCEventList, 16, CODBCEventInfo, "EventList", false)
-
-#undef MVDB_BODY_LIST
-
 // A list of the given kind on the session, with one reference for the caller; null for a kind
 // without an object list with bodies.
 CODBCObjectList* CreateObjectWithBodyList(CODBCDatabaseSession* session, int kind);

@@ -68,6 +68,8 @@ bool ReadFlag(ICacheInputStream& in);
 void ReadString(ICacheInputStream& in, std::string& text);
 // Fails on a length that does not fit the field (size - 1 bytes) or a short stream.
 void ReadTextField(ICacheInputStream& in, char* field, size_t size);
+// A result's column count: a count no result can have (over 32767) fails as a damaged stream.
+int32_t ReadColumnCount(ICacheInputStream& in);
 // Reads a value into an indicator field.
 inline void ReadIndicator(ICacheInputStream& in, SQLLEN& indicator)
 {
