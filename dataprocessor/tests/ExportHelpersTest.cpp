@@ -1,0 +1,115 @@
+// Hexadecimal values, doubled characters, file references and file positions of the exporter.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "DataOutputer.h"
+#include "ExportHelpers.h"
+
+TEST(ExportHelpers, EncodeHexWritesUpperCasePairsWithoutTerminator)
+{
+    const unsigned char bytes[] = {0x00, 0x7F, 0xFF, 0xA5};
+    char out[10];
+    std::memset(out, '#', sizeof out);
+    EncodeHex(bytes, out, 4);
+    EXPECT_EQ("007FFFA5##", std::string(out, 10));
+    EncodeHex(nullptr, out, 1);
+    EncodeHex(bytes, nullptr, 1);
+    EncodeHex(bytes, out, 0);
+    EXPECT_EQ("007FFFA5##", std::string(out, 10));
+}
+
+TEST(ExportHelpers, DecodeHexAppendsBytesAndRefusesMalformedText)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {"", true, {0x01}},
+        {"4142", true, {0x01, 0x41, 0x42}},
+        {"00fFa0", true, {0x01, 0x00, 0xFF, 0xA0}},
+        {"414", false, {0x01}},
+        {"4g", false, {0x01}},
+        {"41 2", false, {0x01}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<unsigned char> bytes{0x01};
+        EXPECT_EQ(c.ok, DecodeHex(c.text, bytes)) << c.text;
+        EXPECT_EQ(c.bytes, bytes) << c.text;
+    }
+    const unsigned char all[] = {0x00, 0x10, 0x9F, 0xFE};
+    char hex[8];
+    EncodeHex(all, hex, 4);
+    std::vector<unsigned char> back;
+    ASSERT_TRUE(DecodeHex(std::string(hex, 8), back));
+    EXPECT_EQ(std::vector<unsigned char>(all, all + 4), back);
+}
+
+TEST(ExportHelpers, QuoteBytesReplacesTheVector)
+{
+    std::vector<unsigned char> bytes{9, 9, 9, 9, 9, 9};
+    QuoteBytes(nullptr, nullptr, bytes);
+    EXPECT_EQ(std::vector<unsigned char>({'"', '"'}), bytes);
+    const unsigned char value[] = {'a', 0, '"'};
+    QuoteBytes(value, value + 3, bytes);
+    EXPECT_EQ(std::vector<unsigned char>({'"', 'a', 0, '"', '"'}), bytes);
+}
+
+TEST(ExportHelpers, DoubleCharacterDoublesEveryOccurrence)
+{
+    char out[16];
+    size_t length = 99;
+    EXPECT_EQ(out, DoubleCharacter("a\"b\"c", out, '"', 5, &length));
+    EXPECT_EQ("a\"\"b\"\"c", std::string(out, length));
+    EXPECT_EQ(7u, length);
+    DoubleCharacter("||", out, '|', 2, &length);
+    EXPECT_EQ("||||", std::string(out, length));
+    DoubleCharacter("a\0|b", out, '|', 4, &length);
+    EXPECT_EQ(std::string("a\0||b", 5), std::string(out, length));
+    DoubleCharacter(nullptr, out, '"', 5, &length);
+    EXPECT_EQ(0u, length);
+}
+
+TEST(ExportHelpers, ReplaceBackslashesCountsReplacements)
+{
+    std::string path = "C:\\data\\lob\\10000";
+    EXPECT_EQ(3, ReplaceBackslashes(path));
+    EXPECT_EQ("C:/data/lob/10000", path);
+    std::string empty;
+    EXPECT_EQ(0, ReplaceBackslashes(empty));
+    std::string text = "\xc3\xa4\\\xe2\x82\xac\\";
+    EXPECT_EQ(2, ReplaceBackslashes(text));
+    EXPECT_EQ("\xc3\xa4/\xe2\x82\xac/", text);
+}
+
+TEST(ExportHelpers, FileSizeIsTheCurrentPosition)
+{
+    FILE* f = tmpfile();
+    ASSERT_NE(nullptr, f);
+    const int fd = fileno(f);
+    ASSERT_EQ(6, write(fd, "abcdef", 6));
+    int64_t value = -1;
+    ASSERT_TRUE(MVGetFileSizeEx(fd, &value));
+    EXPECT_EQ(6, value);
+    int64_t at = -1;
+    ASSERT_TRUE(MVSetFilePointerEx(fd, -4, &at, MVOutput::kFileCurrent));
+    EXPECT_EQ(2, at);
+    ASSERT_TRUE(MVSetFilePointerEx(fd, 0, &at, MVOutput::kFileBegin));
+    ASSERT_TRUE(MVGetFileSizeEx(fd, &value));
+    EXPECT_EQ(0, value) << "the position, not the length on disk";
+    const int64_t far = int64_t{6} << 30;
+    ASSERT_TRUE(MVSetFilePointerEx(fd, far, &at, MVOutput::kFileEnd));
+    EXPECT_EQ(far + 6, at);
+    EXPECT_FALSE(MVSetFilePointerEx(fd, -1, &at, MVOutput::kFileBegin));
+    EXPECT_FALSE(MVSetFilePointerEx(fd, 0, &at, 3));
+    EXPECT_FALSE(MVGetFileSizeEx(-1, &value));
+    fclose(f);
+}
