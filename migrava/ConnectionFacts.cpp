@@ -63,20 +63,27 @@ bool IsOnPath(const std::string& tool)
     }
 }
 
-// The text as one word of the POSIX shell: unchanged when it holds only safe characters, else in
-// single quotes (an apostrophe written as '\'').
+// The text as one word of the POSIX shell: every character outside a safe set escaped with a
+// backslash (a line break quoted), so that "$", "`", blanks and quotes stay literal.
 std::string ShellWord(const std::string& text)
 {
-    bool plain = !text.empty();
+    if (text.empty())
+        return "''";
+    std::string word;
     for (const char c : text)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+=:,@%", c) != nullptr))
-            plain = false;
-    if (plain)
-        return text;
-    std::string word = "'";
-    for (const char c : text)
-        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
+    {
+        if (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+=:,@%", c) != nullptr ||
+            static_cast<unsigned char>(c) >= 0x80)
+            word += c;
+        else if (c == '\n')
+            word += "'\n'";
+        else
+        {
+            word += '\\';
+            word += c;
+        }
+    }
+    return word;
 }
 
 } // namespace
@@ -176,7 +183,7 @@ void Migrava::GetBinDirectory(const char* section, std::string& command, const c
         for (char& c : folder)
             if (c == '\\')
                 c = '/';
-        command += ShellWord(folder);
+        command += folder.empty() ? std::string() : ShellWord(folder);
     }
     else
         command += folder.find(' ') != std::string::npos ? "\"" + folder + "\"" : folder;
