@@ -288,6 +288,7 @@ int Migrava::ReadDataSourceStructure()
         sourceType = sessionVersion.primary.DbmsType;
         sourceSubType = sessionVersion.primary.SubType;
     }
+    const std::string tableListFile = CommandValue("/TF");
     for (int kind = 0; kind < kObjectKindCount; ++kind)
     {
         if (kind == 1 || kind == 10 || kind == 11)
@@ -296,13 +297,26 @@ int Migrava::ReadDataSourceStructure()
             continue;
         m_objectLists[kind].Clear();
         const std::string word = GetObjectTypeDisplayName(kind);
-        const char* listFile =
-            (kind == 0 && !m_tableListFilter.empty()) ? m_tableListFilter.c_str() : nullptr;
+        const char* listFile = (kind == 0 && !tableListFile.empty()) ? tableListFile.c_str() : nullptr;
         if (ReadDataSourceStructure(session, m_objectFilters[kind], listFile, word.c_str(), 5, kind, prefix,
                                     counter) < 0)
             failed = true;
         if (kind == 0 && m_objectLists[0])
-            ReadTableObjects(reinterpret_cast<IMVDBListT<IMVDBUnknown>*>(m_objectLists[0].Get()), false);
+        {
+            // The table parts are read over the same objects as components.
+            IMVDBPtr<CMVDBUnknownList> tables(new CMVDBUnknownList());
+            IMVDBListT<IMVDBObjectInfo>* list = m_objectLists[0].Get();
+            list->Reset();
+            IMVDBObjectInfo* raw = nullptr;
+            while (list->get_Next(&raw) == 0 && raw != nullptr)
+            {
+                tables->Add(raw);
+                raw->Release();
+                raw = nullptr;
+            }
+            list->Reset();
+            ReadTableObjects(tables.Get(), false);
+        }
     }
     PrintMemoryStatus(m_trace, "After reading database structure");
     ConsoleOnly(")");
@@ -496,7 +510,9 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
         LogTraceF("\nSource script:\n%s\n", script.c_str());
         if (script.empty())
         {
-            const std::string name = ObjectAttribute(object.Get(), "name");
+            std::string name = ObjectAttribute(object.Get(), "name");
+            if (name.empty())
+                name = ObjectAttribute(object.Get(), "object");
             if (!name.empty())
                 object->set_Name(name.c_str());
             const std::string file = ObjectAttribute(object.Get(), "file");

@@ -12,7 +12,6 @@
       <xslt:variable name="table" select="normalize-space(@*[translate(local-name(), $upper, $lower) = 'table_name'])"/>
       <xslt:variable name="id" select="dbinfo:CreateScriptObject('Command')"/>
       <xslt:if test="$id != '' and $table != ''">
-        <xslt:value-of select="dbinfo:AddAtribute($id, 'name', concat('MGR_', $table))"/>
         <xslt:value-of select="dbinfo:AddAtribute($id, 'object', concat('MGR_', $table))"/>
         <xslt:value-of select="dbinfo:AddAtribute($id, 'row_id', string(@*[translate(local-name(), $upper, $lower) = 'id']))"/>
         <xslt:value-of select="dbinfo:AddObjectsToCache($id)"/>

@@ -39,7 +39,7 @@
     <xslt:value-of select="$target/@name"/>
     <xslt:variable name="params" select="translate($target/@createParams, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')"/>
     <xslt:variable name="size" select="string(($source/@length | $source/@precision)[1])"/>
-    <xslt:if test="$params != '' and $size != '' and $size != '0' and $size != '-1'">
+    <xslt:if test="$params != '' and not(contains($target/@name, '(')) and $size != '' and $size != '0' and $size != '-1'">
       <xslt:text>(</xslt:text>
       <xslt:value-of select="$size"/>
       <xslt:if test="contains($params, 'SCALE') and $source/@maxScale and $source/@maxScale != '0'">
