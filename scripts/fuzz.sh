@@ -6,7 +6,7 @@
 #   scripts/fuzz.sh run SECONDS [NAME...]  fuzz each harness for SECONDS, one after the other
 # NAME is a harness without "_fuzzer" (sql, grammar, packed, cmdline, profile, options_xml,
 # codepage, options_ini, diff_output, column_text, name_normalise, type_name, global_state,
-# child_protocol); none means all.
+# child_protocol, project_file); none means all.
 # A run starts from the saved corpus and keeps what it learns in build/fuzz/work/NAME (the saved
 # corpus is not changed); failing inputs land in build/fuzz/crashes/NAME. MV_FUZZ_JOBS runs that many workers per harness (default 1);
 # MV_FUZZ_KEEP_GOING=1 keeps fuzzing after a failure. Exits non-zero when a harness failed.
@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree=${MV_FUZZ_TREE:-$root/build/fuzz}
 all=(sql grammar packed cmdline profile options_xml codepage options_ini diff_output column_text name_normalise
-    type_name global_state child_protocol)
+    type_name global_state child_protocol project_file)
 
 # The saved corpus of a harness.
 corpus_of() {
@@ -26,6 +26,7 @@ corpus_of() {
         type_name) echo "$root/typecatalogs/fuzz/corpus/TypeName" ;;
         global_state) echo "$root/translator/fuzz/corpus" ;;
         child_protocol) echo "$root/tools/production/fuzz/corpus/ChildProtocol" ;;
+        project_file) echo "$root/migrava/fuzz/corpus/ProjectFile" ;;
         *) echo "$root/fuzz/corpus/$1" ;;
     esac
 }
