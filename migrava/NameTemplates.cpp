@@ -47,9 +47,22 @@ std::string TableListTemplate(const std::string& text, const std::string& separa
         else
             joined += c;
     }
-    const std::string doubled = separator + separator;
-    for (size_t at = joined.find(doubled); at != std::string::npos; at = joined.find(doubled))
-        joined.replace(at, doubled.size(), separator);
+    // Doubled separators become one, in one pass.
+    std::string single;
+    single.reserve(joined.size());
+    for (size_t at = 0; at < joined.size();)
+    {
+        if (joined.compare(at, separator.size(), separator) == 0)
+        {
+            single += separator;
+            at += separator.size();
+            while (joined.compare(at, separator.size(), separator) == 0)
+                at += separator.size();
+        }
+        else
+            single += joined[at++];
+    }
+    joined.swap(single);
     while (!joined.empty() && separator.find(joined.back()) != std::string::npos)
         joined.pop_back();
     return joined;
