@@ -1,6 +1,7 @@
 // Reading the source structure on PostgreSQL through the program: counts of the selected kinds,
 // the global type mapping in the trace, selections from a project file and a table-list file, and
 // the replication control table.
+#include <functional>
 #include <regex>
 
 #include "ProgramRunner.h"
@@ -25,17 +26,23 @@ protected:
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         ASSERT_EQ("", m_db.Connect("mv_pg"));
-        for (const char* sql :
-             {"DROP SCHEMA IF EXISTS s28 CASCADE", "CREATE SCHEMA s28",
-              "CREATE TABLE s28.emp (id int PRIMARY KEY, name varchar(30), salary numeric(10,2), born date)",
-              "CREATE TABLE s28.\"O'Brien\" (id int, note text)", "CREATE TABLE s28.\"Zürich\" (id bigint)",
-              "CREATE TABLE s28.excluded (id int)", "CREATE VIEW s28.v_emp AS SELECT id, name FROM s28.emp"})
+        // A schema of each test's own: the tests run side by side.
+        m_schema =
+            "s28_" + std::to_string(std::hash<std::string>()(MvMigravaTest::TestFolderName()) % 100000);
+        const std::string s = m_schema;
+        for (const std::string& sql :
+             {"DROP SCHEMA IF EXISTS " + s + " CASCADE", "CREATE SCHEMA " + s,
+              "CREATE TABLE " + s +
+                  ".emp (id int PRIMARY KEY, name varchar(30), salary numeric(10,2), born date)",
+              "CREATE TABLE " + s + ".\"O'Brien\" (id int, note text)",
+              "CREATE TABLE " + s + ".\"Zürich\" (id bigint)", "CREATE TABLE " + s + ".excluded (id int)",
+              "CREATE VIEW " + s + ".v_emp AS SELECT id, name FROM " + s + ".emp"})
             ASSERT_EQ("", m_db.Execute(sql));
     }
     void TearDown() override
     {
         if (m_db.Connected())
-            m_db.Execute("DROP SCHEMA IF EXISTS s28 CASCADE");
+            m_db.Execute("DROP SCHEMA IF EXISTS " + m_schema + " CASCADE");
         std::filesystem::remove_all(m_folder);
     }
 
@@ -54,14 +61,15 @@ protected:
     }
 
     std::filesystem::path m_folder;
+    std::string m_schema;
     MvTest::CTestConnection m_db;
 };
 
 TEST_F(StructureTest, SelectedKindsAreCountedAndTheTypeMappingIsTraced)
 {
-    const auto result = Run({"/T=s28.*", "/V=s28.*", "/TRACE"});
-    const int tables = Count("SELECT count(*) FROM information_schema.tables WHERE table_schema = 's28' AND "
-                             "table_type = 'BASE TABLE'");
+    const auto result = Run({"/T=" + m_schema + ".*", "/V=" + m_schema + ".*", "/TRACE"});
+    const int tables = Count("SELECT count(*) FROM information_schema.tables WHERE table_schema = '" +
+                             m_schema + "' AND table_type = 'BASE TABLE'");
     EXPECT_NE(std::string::npos,
               result.output.find("\nReading database structure...(" + std::to_string(tables) + " tables"))
         << result.output;
@@ -75,7 +83,7 @@ TEST_F(StructureTest, SelectedKindsAreCountedAndTheTypeMappingIsTraced)
     const std::string block = trace.substr(mapping, trace.find("\n\n", mapping + 30) - mapping);
     EXPECT_TRUE(std::regex_search(block, std::regex(R"(\nINT {25}INT {22}\n)"))) << block;
     EXPECT_TRUE(std::regex_search(block, std::regex(R"(\nVARCHAR\(\d+\) +\S)"))) << block;
-    EXPECT_NE(std::string::npos, trace.find("Reading tables (template s28.*)..."));
+    EXPECT_NE(std::string::npos, trace.find("Reading tables (template " + m_schema + ".*)..."));
 }
 
 TEST_F(StructureTest, ProjectSelectsExactlyItsTablesAndAQueryDropsThem)
@@ -83,25 +91,28 @@ TEST_F(StructureTest, ProjectSelectsExactlyItsTablesAndAQueryDropsThem)
     std::ofstream(m_folder / "prj.xml", std::ios::binary)
         << "\xEF\xBB\xBF<?xml version=\"1.0\" "
            "encoding=\"UTF-8\"?>\n<DatabaseInfo>\n<SelectedObjects>\n<Tables>\n"
-           "<Table schema=\"s28\" name=\"O&apos;Brien\"/>\n<Table schema=\"s28\" name=\"Zürich\"/>\n"
-           "<Table schema=\"s28\" name=\"excluded\" "
-           "Exclude=\"1\"/>\n</Tables>\n</SelectedObjects>\n</DatabaseInfo>\n";
+        << "<Table schema=\"" << m_schema << "\" name=\"O&apos;Brien\"/>\n<Table schema=\"" << m_schema
+        << "\" name=\"Zürich\"/>\n<Table schema=\"" << m_schema
+        << "\" name=\"excluded\" Exclude=\"1\"/>\n</Tables>\n</SelectedObjects>\n</DatabaseInfo>\n";
     auto result = Run({"/PRJF=prj.xml"});
     EXPECT_NE(std::string::npos, result.output.find("structure...(2 tables) OK")) << result.output;
     const std::string log = ReadWhole(m_folder / "out" / "migrava.log");
-    EXPECT_NE(std::string::npos, log.find("Reading tables (template s28.O'Brien| s28.Zürich)...Ok (2 tables"))
+    EXPECT_NE(std::string::npos, log.find("Reading tables (template " + m_schema + ".O'Brien| " + m_schema +
+                                          ".Zürich)...Ok (2 tables"))
         << log;
 
     result = Run({"/PRJF=prj.xml", "/S=select 1"});
     EXPECT_NE(std::string::npos, result.output.find("structure...) OK")) << result.output;
 
     std::ofstream(m_folder / "tl.lst", std::ios::binary)
-        << ";List of tables\r\n;Generated by Migrava\r\n;Timestamp 1\r\n\r\ns28.emp\r\n\r\ns28.O'Brien\r\n";
+        << ";List of tables\r\n;Generated by Migrava\r\n;Timestamp 1\r\n\r\n"
+        << m_schema << ".emp\r\n\r\n"
+        << m_schema << ".O'Brien\r\n";
     result = Run({"/TF=tl.lst"});
     EXPECT_NE(std::string::npos, result.output.find("structure...(2 tables) OK")) << result.output;
-    EXPECT_NE(
-        std::string::npos,
-        ReadWhole(m_folder / "out" / "migrava.log").find("Reading tables (template s28.emp|s28.O'Brien)..."));
+    EXPECT_NE(std::string::npos,
+              ReadWhole(m_folder / "out" / "migrava.log")
+                  .find("Reading tables (template " + m_schema + ".emp|" + m_schema + ".O'Brien)..."));
 }
 
 TEST_F(StructureTest, ReplicationReadsOneCommandPerControlRow)
