@@ -212,34 +212,14 @@ int Migrava::MakeDiffDatabaseReport()
     return TraceNotBuilt("Migrava::MakeDiffDatabaseReport");
 }
 
-int Migrava::BuildOptions()
-{
-    return TraceNotBuilt("Migrava::BuildOptions");
-}
-
-int Migrava::InitTransformHelpers()
-{
-    return TraceNotBuilt("Migrava::InitTransformHelpers");
-}
-
-int Migrava::ReadDataSourceStructure()
-{
-    return TraceNotBuilt("Migrava::ReadDataSourceStructure");
-}
-
 int Migrava::MakeDepend()
 {
-    return TraceNotBuilt("Migrava::MakeDepend");
+    return MakeDepend(m_session.Get(), -1);
 }
 
 int Migrava::CreateConverter(const char*)
 {
     return TraceNotBuilt("Migrava::CreateConverter");
-}
-
-int Migrava::CreateDataExporter()
-{
-    return TraceNotBuilt("Migrava::CreateDataExporter");
 }
 
 int Migrava::RunObjectLoop(int)
@@ -374,7 +354,7 @@ int Migrava::Make()
     if (compare)
         return MakeDiffDatabaseReport();
 
-    TraceNotBuilt("PathManager::SetDatabaseSession");
+    m_pathManager.SetDatabaseSession(m_session.Get(), m_ddlOnly);
 
     if (Connect(m_session.Get(), m_dataSource.c_str(), m_user.c_str(), m_password.c_str()) != 0)
         return -1;

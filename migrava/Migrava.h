@@ -23,6 +23,8 @@
 #include "MVXslt.h"
 #include "MVNamedEvent.h"
 #include "TableWalk.h"
+#include "OutputNaming.h"
+#include "ProjectFile.h"
 
 namespace Mve
 {
@@ -239,6 +241,54 @@ public:
     int GetTranslatedName(std::string& text, const char* name, const char* parentName, int kind) override;
     int GetTableColumnType(std::string& text, const char* tableName, const RSColumnDesc* column) override;
 
+    // Connection facts for the generated scripts: command line first, then the session, then the
+    // product's INI section; a null output is skipped, an unknown section leaves it as it was.
+    void GetSourceDBConnectionInfo(const char* section, std::string* host, std::string* database,
+                                   std::string* port, std::string* user, std::string* password);
+    void GetTargetDBLoginInfo(const char* section, std::string* database, std::string* user,
+                              std::string* password);
+    void GetTargetPort(const char* section, std::string* port);
+    void GetTargetServerName(const char* section, std::string* server);
+    // Appends the tool's command path to the command: one shell word for UNIX, double quotes
+    // around a path with a blank for Windows.
+    void GetBinDirectory(const char* section, std::string& command, const char* tool, const char* subfolder);
+    // The folder of the target's tools: looked up once per run on PATH; empty, so that scripts
+    // call the tool by its name.
+    std::string GetBINOption(DB_VERSION_INFO target);
+
+    // Output names: the same given name gives the same file name for the whole run.
+    std::string NormalizeFileName(const std::string& name, bool keepCase);
+    PathManager& GetPathManager() { return m_pathManager; }
+
+    // Project file, /F and /FF: the project XML text and the options document.
+    void BuildProjFile(const std::string& scriptList, std::string& project, CopyList& copyList);
+    bool NeedConvertInList(IMVDBListT<IMVDBObjectInfo>* list);
+    bool NeedConvertIteration();
+    const std::string& GetProjectXml() const { return m_projectXml; }
+    const CopyList& GetCopyList() const { return m_copyList; }
+    // The options XML the transformers see as "Options"; empty when there is none.
+    const std::string& GetOptionsXml() const { return m_optionsXml; }
+
+    // Transformers of the run's stylesheets, and the dependency document.
+    int InitTransformHelper(int resourceId, const std::shared_ptr<xml::XMLTransformer>& transformer);
+    std::shared_ptr<xml::XMLTransformer> GetTransformHelper(int resourceId) const;
+    int MakeDepend(IMVDBDatabaseSession* session, int objectId);
+    static const std::string& GetDependencyText();
+
+    // Source structure.
+    int ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::string& templateText,
+                                const char* tableListFile, const char* kindWord, int flags, int kind,
+                                std::string& prefix, int& counter);
+    int SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out);
+    // A script file as the object's body (FilePath, IsUtf8 and BodyXML); nothing when unreadable.
+    void ReadScriptFileInto(IMVDBObjectInfo* object, const std::string& file);
+    void WriteProjectObjectsFile(IMVDBListT<IMVDBObjectInfo>* list);
+    static std::string MakeFolderEntry(const std::string& path);
+    IMVDBListT<IMVDBObjectInfo>* GetObjectList(int kind) const { return m_objectLists[kind].Get(); }
+    int DataTypeMapping();
+    void TraceTabInfo();
+    const std::string& GetMessage() const { return m_message; }
+
     // Read-only views of the run settings.
     CMVCommandLineParser* GetParser() { return m_parser.get(); }
     const std::string& GetDataSource() const { return m_dataSource; }
@@ -391,6 +441,20 @@ private:
     // Control of the run by another program
     StopEvent m_stopEvent;
     std::unique_ptr<Mve::MVControlChannel> m_controlChannel;
+
+    // Output naming, connection facts and libraries
+    PathManager m_pathManager;
+    bool m_binOptionKnown = false;
+    std::string m_binOption;
+    IMVDBPtr<IMVDBUnknown> m_exporter;
+    std::string m_message;
+
+    // Project, options and the run's transformers (by stylesheet resource id)
+    std::string m_projectXml;
+    CopyList m_copyList;
+    std::string m_optionsXml;
+    std::vector<std::pair<int, std::shared_ptr<xml::XMLTransformer>>> m_transformers;
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> m_objectLists[kObjectKindCount];
 
     std::set<int> m_notSupportedKinds;
     int m_selectedTableCount = 0;

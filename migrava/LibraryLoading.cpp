@@ -1,0 +1,107 @@
+// Loading of the data exporter and the SQL converter libraries, and the converter's last error
+// as the text the object conversion prints.
+#include "LibraryLoading.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "MVDBModule.h"
+#include "MVDBResources.h"
+#include "Migrava.h"
+
+namespace
+{
+
+const char kExporterLibrary[] = "MVDataProcessor.dll";
+const char kConverterLibrary[] = "MVDBSQLConverter.dll";
+
+} // namespace
+
+int Migrava::CreateDataExporter()
+{
+    MV_PROFILE_SCOPE("Migrava::CreateDataExporter");
+    if (m_exporter)
+        return 0;
+    m_exporter.Clear();
+    IMVDBPtr<IMVDBErrorInfo> error;
+    const int result = CreateLibraryInstance(kExporterLibrary, "IDIMVDataExporter",
+                                             m_exporter.GetVoidAddressOf(), error.GetAddressOf());
+    if (result < 0 || !m_exporter)
+    {
+        m_exporter.Clear();
+        const char* format = (result == -10 && !error)
+                                 ? "SQL data exporter library %s couldn't be loaded."
+                                 : "SQL data exporter library %s unexpected loading error.";
+        char message[256];
+        std::snprintf(message, sizeof message, format, kExporterLibrary);
+        m_message = message;
+        LogTrace(message);
+        return -1;
+    }
+    // The exporter's interface is wired once the exporter library publishes it.
+    TraceNotBuilt("IMVDataExporter::set_ODBCManager");
+    return 0;
+}
+
+int LoadConverterLibrary(void** converter, IMVDBErrorInfo** errorInfo)
+{
+    return CreateLibraryInstance(kConverterLibrary, "IDIMVDBSQLConverter", converter, errorInfo);
+}
+
+void SkipTwoWords(const std::string& text, std::string& out)
+{
+    const size_t first = text.find(' ');
+    if (first == std::string::npos)
+        return;
+    const size_t second = text.find(' ', first + 1);
+    if (second == std::string::npos)
+        return;
+    out = text.substr(second + 1);
+}
+
+std::string& GetConverterLastErrorText(std::string& out, IMVDBErrorInfo* lastError,
+                                       const std::string& supportAddress)
+{
+    out = "OK!";
+    if (lastError == nullptr)
+        return out;
+    int code = 0;
+    lastError->get_Code(&code);
+    char buffer[1024] = "";
+    unsigned length = 0;
+    lastError->get_Description(buffer, sizeof buffer, &length);
+    const std::string description = buffer;
+    if (code != 1)
+    {
+        out = description + " error";
+        return out;
+    }
+    // "<line> <word> <rest>": the line and the word are read within the description's bounds.
+    const char* at = description.c_str();
+    char* end = nullptr;
+    const long line = std::strtol(at, &end, 10);
+    if (end == at || line == 0 || line < 0 || line > 0x7FFFFFFF)
+    {
+        out = "Converter: last error in the parser";
+        return out;
+    }
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    const char* wordEnd = end;
+    while (*wordEnd != '\0' && !std::isspace(static_cast<unsigned char>(*wordEnd)))
+        ++wordEnd;
+    const std::string word(static_cast<const char*>(end), wordEnd);
+    std::string rest;
+    SkipTwoWords(description, rest);
+    out = "Parser error: line " + std::to_string(line) + " - unexpected token '" + word + "'\n" + rest +
+          "Solution: Try to comment/modify this line and restart the conversion or contact " + supportAddress;
+    return out;
+}
+
+void GetConverterErrorMap(IMVDBErrorInfo* lastError, MVDBErrorDetailList& details)
+{
+    MVDBErrorDetailList* list = nullptr;
+    if (lastError == nullptr || lastError->get_List(&list) < 0 || list == nullptr || list == &details)
+        return;
+    details = *list;
+}

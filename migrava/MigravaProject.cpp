@@ -1,0 +1,173 @@
+// The run's selection: project file, /F and /FF script lists, the options document, the tests
+// of what is left to convert, and output file names.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "MVDBModule.h"
+#include "MVDBOptionAccess.h"
+#include "MVEFile.h"
+#include "Migrava.h"
+#include "ObjectFunctions.h"
+#include "ObjectKinds.h"
+#include "OptionRecordList.h"
+
+namespace
+{
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream content;
+    content << file.rdbuf();
+    bytes = content.str();
+    return true;
+}
+
+void TraceDebugText(const std::string& text)
+{
+    if (ILog* log = GetGlobalLog())
+        log->TraceDetail(text.c_str());
+}
+
+} // namespace
+
+int Migrava::BuildOptions()
+{
+    MV_PROFILE_SCOPE("Migrava::BuildOptions");
+    std::string project;
+    const std::string projectName = CommandValue("/PRJF");
+    std::string projectPath;
+    if (!projectName.empty())
+    {
+        const bool absolute = projectName[0] == '/';
+        projectPath = absolute ? projectName : CombinePath(GetCurrentDir(), projectName, true);
+        if (!FileExists(projectPath))
+        {
+            LogPrintF("\nProject file \"%s\" doesn't exist.", projectPath.c_str());
+            projectPath = absolute ? projectName : PathManager::JoinPath(m_outputFolder, projectName);
+        }
+        std::string bytes;
+        if (!ReadWholeFile(projectPath, bytes))
+            LogPrintF("\nProject file \"%s\" doesn't exist.", projectPath.c_str());
+        else
+            project = ProjectTextFromBytes(bytes);
+    }
+
+    std::string scriptList = CommandValue("/F");
+    const std::string listFile = CommandValue("/FF");
+    if (!listFile.empty())
+    {
+        std::string bytes;
+        if (!ReadWholeFile(listFile, bytes))
+            LogTrace("Option FF can't open file");
+        else
+        {
+            const std::string entries = ParseObjectListText(bytes);
+            if (!entries.empty())
+                scriptList += (scriptList.empty() ? "" : "|") + entries;
+        }
+    }
+
+    std::string generated;
+    if (!scriptList.empty())
+        BuildProjFile(scriptList, generated, m_copyList);
+    const bool both = !project.empty() && !generated.empty();
+    project = MergeProjectText(project, generated);
+    if (both && m_trace)
+    {
+        std::ofstream copy(PathManager::JoinPath(m_outputFolder, "migrava.xml"),
+                           std::ios::binary | std::ios::trunc);
+        if (copy)
+            copy << project;
+    }
+
+    if (!project.empty() && xml::CreateXMLDocument(project))
+    {
+        m_projectXml = project;
+        CXMLOptionsBuilder::Build(m_projectXml.c_str());
+    }
+    else if (!projectName.empty())
+        LogPrintF("\nProject file \"%s\" couldn't be loaded.", projectPath.c_str());
+
+    const std::string options = CXMLOptionsBuilder::get_Xml();
+    TraceDebugText(options);
+    m_optionsXml = (!options.empty() && xml::CreateXMLDocument(options)) ? options : std::string();
+    return 0;
+}
+
+void Migrava::BuildProjFile(const std::string& scriptList, std::string& project, CopyList& copyList)
+{
+    MV_PROFILE_SCOPE("Migrava::BuildProjFile");
+    BuildScriptProject(scriptList, project, copyList);
+}
+
+bool Migrava::NeedConvertInList(IMVDBListT<IMVDBObjectInfo>* list)
+{
+    MV_PROFILE_SCOPE("Migrava::NeedConvertInList");
+    if (list == nullptr)
+        return false;
+    list->Reset();
+    for (;;)
+    {
+        IMVDBObjectInfo* raw = nullptr;
+        const int result = list->get_Next(&raw);
+        IMVDBPtr<IMVDBObjectInfo> object;
+        object.Attach(raw);
+        if (result < 0 || result == 100 || !object)
+        {
+            list->Reset();
+            return false;
+        }
+        bool dirty = true;
+        GetParam<IMVDBObjectInfo, bool>(object.Get(), "Dirty", &dirty);
+        std::string xmlName;
+        GetParam<IMVDBObjectInfo, std::string>(object.Get(), "XMLName", &xmlName);
+        const int kind = MVDBIdentifierStringToType(xmlName.c_str());
+        if (!IsObjectKindSupported(kind, m_targetDatabase.Get()))
+        {
+            list->Reset();
+            return false;
+        }
+        if (dirty)
+        {
+            list->Reset();
+            return true;
+        }
+    }
+}
+
+bool Migrava::NeedConvertIteration()
+{
+    MV_PROFILE_SCOPE("Migrava::NeedConvertIteration");
+    for (const int kind : {0, 2, 6, 7, 8, 9, 4, 5, 3, 13, 14, 12, 15, 16})
+        if (NeedConvertInList(m_objectLists[kind].Get()))
+            return true;
+    return false;
+}
+
+std::string Migrava::NormalizeFileName(const std::string& name, bool keepCase)
+{
+    static std::map<std::string, std::string> cache;
+    const auto found = cache.find(name);
+    if (found != cache.end())
+        return found->second;
+    std::string replace;
+    if (m_session)
+        GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "REPLACE_NON_EN_SYMBOLS", &replace);
+    for (char& c : replace)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const FileName fileName(name, keepCase, replace == "yes");
+    cache[name] = fileName.GetName();
+    return fileName.GetName();
+}

@@ -1,0 +1,335 @@
+// The run's prepared stylesheet transformers, the table that resolves the stylesheets' imports and
+// includes by stylesheet id, the extension object the driver's transforms bind, and the
+// dependency document.
+#include <strings.h>
+
+#include <mutex>
+
+#include "DatabaseInfoXslt.h"
+#include "IdentifierRules.h"
+#include "MVDBModule.h"
+#include "MVDBOptionAccess.h"
+#include "MVResources.h"
+#include "Migrava.h"
+#include "MigravaTransforms.h"
+#include "MVPackedContainer.h"
+#include "XMLDatabaseInfoBuilder.h"
+
+namespace
+{
+
+struct XsltResourceEntry
+{
+    int ResourceId;
+    const char* ResourceName;
+    std::string StylesheetId;
+};
+
+std::vector<XsltResourceEntry>& ResourceTable()
+{
+    static std::vector<XsltResourceEntry> table;
+    return table;
+}
+
+void FillResourceTable()
+{
+    static std::once_flag filled;
+    std::call_once(filled,
+                   []
+                   {
+                       static const struct
+                       {
+                           int id;
+                           const char* name;
+                       } rows[] = {
+                           {108, "IDR_XSLT_COMMON"},
+                           {127, "IDR_XSLT_COMMON_MATCH"},
+                           {107, "IDR_XSLT_GET_TABLE_COLUMN_TYPE"},
+                           {116, "IDR_XSLT_GENERATE_DDL"},
+                           {109, "IDR_XSLT_TYPE_MAPPING"},
+                           {110, "IDR_XSLT_TRACE_TABLE_INFO"},
+                           {111, "IDR_XSLT_PARSE_ERROR"},
+                           {118, "IDR_XSLT_REPORTING"},
+                           {120, "IDR_XSLT_OBJECTLIST"},
+                           {121, "IDR_XSLT_RESOLVE_DATA_TYPE"},
+                           {123, "IDR_XSLT_SELECTONLYTABLE"},
+                           {124, "IDR_XSLT_FIND_EXPORTED_COLUMN"},
+                           {126, "IDR_XSLT_INSERT_TARGET_DB_TYPE_MAPPING"},
+                       };
+                       for (const auto& row : rows)
+                       {
+                           std::string id;
+                           MigravaXslt::GetStylesheetId(id, row.id);
+                           ResourceTable().push_back({row.id, row.name, id});
+                       }
+                   });
+}
+
+// The included stylesheet's body: no declaration, its root start tag as a comment, no end tag.
+void StripStylesheetFrame(std::string& text)
+{
+    const std::string declaration = "<?xml version=\"1.0\"?>";
+    for (size_t at = text.find(declaration); at != std::string::npos; at = text.find(declaration, at))
+        text.erase(at, declaration.size());
+    const size_t root = text.find("<xslt:stylesheet");
+    const size_t rootEnd = root == std::string::npos ? root : text.find('>', root);
+    if (rootEnd != std::string::npos)
+    {
+        text.insert(rootEnd + 1, "-->");
+        text.insert(root, "<!--");
+    }
+    const std::string close = "</xslt:stylesheet>";
+    for (size_t at = text.find(close); at != std::string::npos; at = text.find(close, at))
+        text.erase(at, close.size());
+}
+
+int InlineReferences(std::string& text, const std::string& start, int depth)
+{
+    std::string output;
+    size_t copy = 0;
+    for (;;)
+    {
+        const size_t at = text.find(start, copy);
+        if (at == std::string::npos)
+        {
+            output.append(text, copy, std::string::npos);
+            text.swap(output);
+            return 0;
+        }
+        output.append(text, copy, at - copy);
+        const size_t hrefStart = at + start.size();
+        const size_t hrefEnd = text.find('"', hrefStart);
+        const size_t close = hrefEnd == std::string::npos ? hrefEnd : text.find('>', hrefEnd);
+        if (close == std::string::npos || depth > 16)
+            return -1;
+        const std::string href = text.substr(hrefStart, hrefEnd - hrefStart);
+        const XsltResourceEntry* match = nullptr;
+        for (const XsltResourceEntry& entry : ResourceTable())
+            if (!entry.StylesheetId.empty() && strcasecmp(entry.StylesheetId.c_str(), href.c_str()) == 0)
+            {
+                match = &entry;
+                break;
+            }
+        if (match == nullptr)
+        {
+            LogTraceF("\nERROR: no stylesheet resource has the id \"%s\"", href.c_str());
+            return -1;
+        }
+        std::string body;
+        if (MigravaXslt::LoadResource(body, match->ResourceId) != 0)
+            return -1;
+        StripStylesheetFrame(body);
+        if (MigravaXslt::InlineImports(body, depth + 1) != 0)
+            return -1;
+        output += body;
+        copy = close + 1;
+    }
+}
+
+std::string NormalizeSessionIdentifier(IMVDBDatabaseInfo2* info, const std::string& name)
+{
+    IMVDBPtr<IMVDBIdentifierInfo> identifiers;
+    if (info == nullptr ||
+        info->QueryInterface(IMVDBIdentifierInfo::GetIDI(), identifiers.GetVoidAddressOf()) != 0 ||
+        !identifiers)
+        return UnquoteIdentifier(name);
+    return NormalizeIdentifierCase(name, identifiers.Get(), nullptr);
+}
+
+// The dependency text of the last MakeDepend over all objects.
+std::string& DependencyText()
+{
+    static std::string text;
+    return text;
+}
+
+int32_t Truncated(double value)
+{
+    return (value >= -2147483648.0 && value <= 2147483647.0) ? static_cast<int32_t>(value) : 0;
+}
+
+} // namespace
+
+namespace MigravaXslt
+{
+
+int LoadResource(std::string& text, int resourceId)
+{
+    const MVResourceEntry* entry = MVFindResource("XSLT", resourceId);
+    if (entry == nullptr)
+    {
+        LogTraceF("\nERROR: FindResource returns NULL(ID = %d)", resourceId);
+        return -1;
+    }
+    if (entry->Size == 0)
+    {
+        LogTrace("\nERROR: SizeofResource returns 0");
+        return -1;
+    }
+    const std::string bytes(reinterpret_cast<const char*>(entry->Data), entry->Size);
+    if (bytes[0] == '<')
+    {
+        text = bytes;
+        return 0;
+    }
+    std::string content, error;
+    if (MVPacked::UnpackResource(bytes, content, &error) < 0)
+    {
+        LogTraceF("\nERROR: packed XSLT resource %d cannot be read: %s", resourceId, error.c_str());
+        return -1;
+    }
+    text.swap(content);
+    return 0;
+}
+
+int GetStylesheetId(std::string& id, int resourceId)
+{
+    std::string text;
+    if (LoadResource(text, resourceId) != 0)
+        return -1;
+    const std::string marker = "<xslt:stylesheet id=\"";
+    const size_t at = text.find(marker);
+    if (at == std::string::npos)
+        return -1;
+    const size_t begin = at + marker.size();
+    const size_t end = text.find('"', begin);
+    if (end == std::string::npos || end - begin >= 64)
+        return -1;
+    id = text.substr(begin, end - begin);
+    return 0;
+}
+
+int InlineImports(std::string& text, int depth)
+{
+    FillResourceTable();
+    if (InlineReferences(text, "<xslt:import href=\"", depth) != 0)
+        return -1;
+    return InlineReferences(text, "<xslt:include href=\"", depth);
+}
+
+int FindResourceByStylesheetId(const std::string& id)
+{
+    FillResourceTable();
+    for (const auto& entry : ResourceTable())
+        if (!entry.StylesheetId.empty() && strcasecmp(entry.StylesheetId.c_str(), id.c_str()) == 0)
+            return entry.ResourceId;
+    return 0;
+}
+
+std::vector<xml::XsltExtensionObject> SessionExtensions(IMVDBDatabaseSession* session)
+{
+    SetDatabaseInfoIdentifierNormalizer(&NormalizeSessionIdentifier);
+    xml::XsltExtensionObject object = MakeDatabaseInfoExtension(session);
+    using xml::XsltKind;
+    using xml::XsltValue;
+    // The source type's target types for the session's "TargetDB" target.
+    object.Functions.push_back(
+        {"GetDBMSToDBMSDataTypeMappingRange",
+         {XsltKind::Number, XsltKind::Number, XsltKind::Number, XsltKind::Number, XsltKind::String,
+          XsltKind::String, XsltKind::Number, XsltKind::Number, XsltKind::Number},
+         [session](const std::vector<XsltValue>& args)
+         {
+             std::string out;
+             DB_VERSION_INFO target;
+             if (session == nullptr || !GetTargetDbVersion(session, target))
+                 return XsltValue::FromString(out);
+             CXMLDatabaseInfoBuilder builder(session);
+             builder.GetDBMSToDBMSDataTypeMapping(target, args[4].Text, args[5].Text,
+                                                  Truncated(args[6].Number), Truncated(args[7].Number),
+                                                  Truncated(args[8].Number), out);
+             return XsltValue::FromString(out);
+         }});
+    return {object};
+}
+
+bool GetTargetDbVersion(IMVDBDatabaseSession* session, DB_VERSION_INFO& target)
+{
+    return session != nullptr &&
+           GetParam<IMVDBDatabaseSession, DB_VERSION_INFO>(session, "TargetDB", &target);
+}
+
+} // namespace MigravaXslt
+
+int Migrava::InitTransformHelper(int resourceId, const std::shared_ptr<xml::XMLTransformer>& transformer)
+{
+    MV_PROFILE_SCOPE("Migrava::InitTransformHelper");
+    FillResourceTable();
+    std::string text;
+    if (!transformer || MigravaXslt::LoadResource(text, resourceId) != 0 ||
+        MigravaXslt::InlineImports(text) != 0)
+        return -1;
+    if (!transformer->LoadStylesheet(text))
+    {
+        LogTraceF("\nERROR: the stylesheet %d does not load: %s", resourceId,
+                  transformer->GetLastErrorText().c_str());
+        return -1;
+    }
+    if (!m_optionsXml.empty())
+        transformer->SetDocumentParameter("Options", m_optionsXml);
+    return 0;
+}
+
+int Migrava::InitTransformHelpers()
+{
+    MV_PROFILE_SCOPE("Migrava::InitTransformHelpers");
+    static const int kRows[] = {107, 110, 118, 120, 123, 124, 140};
+    m_transformers.clear();
+    int result = 0;
+    // Every row is built: a failed stylesheet leaves its own transformer empty, not the later ones.
+    for (const int id : kRows)
+    {
+        std::shared_ptr<xml::XMLTransformer> transformer = xml::CreateXMLTransformer();
+        if (InitTransformHelper(id, transformer) != 0)
+        {
+            result = -1;
+            transformer.reset();
+        }
+        m_transformers.emplace_back(id, transformer);
+        if (id == 118 && transformer)
+            m_reportTransformer = transformer;
+    }
+    return result;
+}
+
+std::shared_ptr<xml::XMLTransformer> Migrava::GetTransformHelper(int resourceId) const
+{
+    for (const auto& row : m_transformers)
+        if (row.first == resourceId)
+            return row.second;
+    return nullptr;
+}
+
+const std::string& Migrava::GetDependencyText()
+{
+    return DependencyText();
+}
+
+namespace
+{
+
+int DependXsltPart(IMVDBDatabaseSession* session, int objectId)
+{
+    MV_PROFILE_SCOPE("MakeDepend - XSLT part");
+    return session->MakeDepend(DependencyText().c_str(), objectId);
+}
+
+} // namespace
+
+int Migrava::MakeDepend(IMVDBDatabaseSession* session, int objectId)
+{
+    MV_PROFILE_SCOPE("Migrava::MakeDepend");
+    if (session == nullptr)
+        return -1;
+    if (objectId == -1)
+    {
+        CXMLDatabaseInfoBuilder builder(session);
+        // Only the tables are described: the dependency stylesheet orders them.
+        builder.Build(m_objectLists[0].Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr, nullptr, nullptr, false);
+        DependencyText() =
+            "<ROOT><ProjectFile>" + m_projectXml + "</ProjectFile>" + builder.get_Xml() + "</ROOT>";
+    }
+    if (ILog* log = GetGlobalLog())
+        log->TraceDetail(DependencyText().c_str());
+    return DependXsltPart(session, objectId);
+}

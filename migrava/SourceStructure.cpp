@@ -1,0 +1,551 @@
+// Reading the source structure kind by kind: name templates from the command line, a table-list
+// file or the project, the session's object lists, source scripts and script files.
+#include "SourceStructure.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "CMVDBUnknownList.h"
+#include "CRegex.h"
+#include "DbmsCatalog.h"
+#include "MVDBModule.h"
+#include "MVDBOptionAccess.h"
+#include "MVECodePage.h"
+#include "MVEFile.h"
+#include "Migrava.h"
+#include "MigravaTransforms.h"
+#include "MVXsltResources.h"
+#include "ObjectTexts.h"
+
+namespace
+{
+
+// The objects of one kind that the run read, in the order read; each kept once.
+class CObjectInfoList : public CMVDBListT<IMVDBObjectInfo>
+{
+public:
+    int get_Length(int* count) override
+    {
+        if (count == nullptr)
+            return -4;
+        *count = static_cast<int>(m_items.size());
+        return 0;
+    }
+    int get_Next(IMVDBObjectInfo** item) override
+    {
+        if (item == nullptr)
+            return -4;
+        *item = nullptr;
+        if (m_cursor >= m_items.size())
+            return 100;
+        *item = m_items[m_cursor++].Get();
+        (*item)->AddRef();
+        ++m_readCount;
+        return 0;
+    }
+    int Reset() override
+    {
+        m_cursor = 0;
+        m_readCount = 0;
+        return 0;
+    }
+    int Add(IMVDBObjectInfo* item) override
+    {
+        if (item == nullptr)
+            return -4;
+        for (const auto& held : m_items)
+            if (held.Get() == item)
+                return 0;
+        m_items.emplace_back(item);
+        return 0;
+    }
+    int Clear() override
+    {
+        m_items.clear();
+        m_cursor = 0;
+        return 0;
+    }
+
+private:
+    std::vector<IMVDBPtr<IMVDBObjectInfo>> m_items;
+    size_t m_cursor = 0;
+};
+
+std::string Trim(const std::string& text, const char* blanks = " \t\r\n")
+{
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+long ElapsedMs(std::chrono::steady_clock::time_point started)
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count());
+}
+
+std::string ObjectAttribute(IMVDBObjectInfo* object, const char* name)
+{
+    const auto* attributes = object->get_Attributes();
+    if (attributes == nullptr)
+        return std::string();
+    const auto found = attributes->find(name);
+    return found != attributes->end() ? found->second : std::string();
+}
+
+std::string ObjectText(IMVDBObjectInfo* object, int (IMVDBObjectInfo::*getter)(char*, unsigned, unsigned*))
+{
+    unsigned length = 0;
+    if ((object->*getter)(nullptr, 0, &length) < 0)
+        return std::string();
+    std::string text(length + 1, '\0');
+    (object->*getter)(&text[0], static_cast<unsigned>(text.size()), &length);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+void WriteToLog(const std::string& text)
+{
+    if (ILog* log = GetGlobalLog())
+        log->WriteLog(text.c_str());
+}
+
+void ConsoleOnly(const std::string& text)
+{
+    LogConsolePrintF("%s", text.c_str());
+}
+
+} // namespace
+
+int Migrava::ReadDataSourceStructure()
+{
+    MV_PROFILE_SCOPE("Migrava::ReadDataSourceStructure");
+    IMVDBDatabaseSession* session = m_session.Get();
+    if (session == nullptr)
+        return -1;
+    const auto started = std::chrono::steady_clock::now();
+    std::string prefix = "(";
+    int counter = 0;
+    auto seconds = [&]() { return (ElapsedMs(started) + 500) / 1000; };
+
+    if (m_migrationSequence == 4)
+    {
+        LogPrint("\nReading replication structure...");
+        std::string rows;
+        session->ExecuteDatabaseQueryCached("select id, table_name, replicate_status from control_tran", rows,
+                                            true);
+        if (ILog* log = GetGlobalLog())
+            log->TraceDetail(rows.c_str());
+        std::string ids;
+        const std::shared_ptr<xml::XMLTransformer> transformer = GetTransformHelper(140);
+        if (!transformer)
+            LogTrace("\nERROR: the replication control stylesheet is not loaded");
+        else
+        {
+            transformer->Reset();
+            if (transformer->LoadInput(rows, "") &&
+                transformer->Transform(MigravaXslt::SessionExtensions(session)))
+                ids = transformer->GetResult();
+        }
+        const int result = ReadDataSourceStructure(session, ids, nullptr, "command", 1, 0, prefix, counter);
+        ConsoleOnly(" for update)");
+        char line[64];
+        std::snprintf(line, sizeof line, result < 0 ? " Failed (%ld sec)" : " OK (%ld sec)", seconds());
+        ConsoleOnly(line);
+        return result < 0 ? result : 0;
+    }
+
+    LogPrint(m_dataSource == "FIXED" ? "\nReading file list..." : "\nReading database structure...");
+    bool failed = false;
+    if (m_trace && DataTypeMapping() < 0)
+        failed = true;
+    if (m_hasSelect || !m_selectFileName.empty())
+        m_projectXml = RemoveSelectedObjects(m_projectXml);
+    int sourceType = m_sourceVersion.primary.DbmsType, sourceSubType = m_sourceVersion.primary.SubType;
+    DB_VERSION_INFO sessionVersion;
+    if (session->get_DbmsVersion(&sessionVersion) >= 0)
+    {
+        sourceType = sessionVersion.primary.DbmsType;
+        sourceSubType = sessionVersion.primary.SubType;
+    }
+    const std::string tableListFile = CommandValue("/TF");
+    for (int kind = 0; kind < kObjectKindCount; ++kind)
+    {
+        if (kind == 1 || kind == 10 || kind == 11)
+            continue;
+        if (kind == 16 && sourceType != 3 && sourceSubType != 2)
+            continue;
+        m_objectLists[kind].Clear();
+        const std::string word = GetObjectTypeDisplayName(kind);
+        const char* listFile = (kind == 0 && !tableListFile.empty()) ? tableListFile.c_str() : nullptr;
+        if (ReadDataSourceStructure(session, m_objectFilters[kind], listFile, word.c_str(), 5, kind, prefix,
+                                    counter) < 0)
+            failed = true;
+        if (kind == 0 && m_objectLists[0])
+        {
+            // The table parts are read over the same objects as components.
+            IMVDBPtr<CMVDBUnknownList> tables(new CMVDBUnknownList());
+            IMVDBListT<IMVDBObjectInfo>* list = m_objectLists[0].Get();
+            list->Reset();
+            IMVDBObjectInfo* raw = nullptr;
+            while (list->get_Next(&raw) == 0 && raw != nullptr)
+            {
+                tables->Add(raw);
+                raw->Release();
+                raw = nullptr;
+            }
+            list->Reset();
+            ReadTableObjects(tables.Get(), false);
+        }
+    }
+    PrintMemoryStatus(m_trace, "After reading database structure");
+    ConsoleOnly(")");
+    char line[64];
+    std::snprintf(line, sizeof line, failed ? " Failed (%ld sec)" : " OK (%ld sec)", seconds());
+    ConsoleOnly(line);
+    return 0;
+}
+
+int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::string& templateText,
+                                     const char* tableListFile, const char* kindWord, int flags, int kind,
+                                     std::string& prefix, int& counter)
+{
+    MV_PROFILE_SCOPE("Migrava::ReadDataSourceStructure");
+    if (session == nullptr || kind < 0 || kind >= kObjectKindCount)
+        return -1;
+    const std::string word = std::strcmp(kindWord, "script") == 0 ? "file" : kindWord;
+    int cacheCount = 1000000;
+    GetParam<IMVDBDatabaseSession, int>(session, "CACHE_OBJECTS_COUNT", &cacheCount);
+    std::string names = templateText;
+    const int isTemplate = names.empty() ? 0 : 1;
+    SetParam<IMVDBDatabaseSession, int>(session, "OBJECT_NAME_IS_TEMPLATE", &isTemplate);
+
+    DB_VERSION_INFO version;
+    session->get_DbmsVersion(&version);
+    if (names.empty() && tableListFile != nullptr && *tableListFile != '\0')
+    {
+        std::string text;
+        const std::string given = tableListFile;
+        if (!ReadSourceFile(given, text, nullptr) &&
+            !ReadSourceFile(MakeAbsolutePath(m_outputFolder, given), text, nullptr) &&
+            !ReadSourceFile(CombinePath(GetCurrentDir(), given, true), text, nullptr))
+        {
+            LogPrintF("\nERROR: Reading the table list file: %s: %s", given.c_str(), std::strerror(errno));
+            return -1;
+        }
+        names = TableListTemplate(text, version.primary.DbmsType == 1 ? "| " : "|");
+    }
+    if (names.empty() && !m_projectXml.empty())
+    {
+        const std::shared_ptr<xml::XMLTransformer> transformer = GetTransformHelper(120);
+        if (!transformer)
+            LogTrace("\nERROR: the object list stylesheet is not loaded");
+        else
+        {
+            if (kind == 12 && m_twoSteps)
+                TraceNotBuilt("the two-step preprocessing of user-defined types");
+            transformer->Reset();
+            if (!m_optionsXml.empty())
+                transformer->SetDocumentParameter("Options", m_optionsXml);
+            // The kind word is a literal string parameter, never XPath text.
+            if (transformer->SetTextParameter("obj_type", word == "file" ? "script" : word) &&
+                transformer->LoadInput(m_projectXml, "") &&
+                transformer->Transform(MigravaXslt::SessionExtensions(session)))
+            {
+                std::string selected = Trim(transformer->GetResult());
+                if (!selected.empty())
+                    selected.pop_back();
+                names = selected;
+            }
+            else
+                LogTraceF("\nERROR: the object list of the project failed: %s",
+                          transformer->GetLastErrorText().c_str());
+        }
+    }
+    if (names.empty())
+        return 0;
+
+    WriteToLog("\nReading " + word + "s (template " + names + ")...");
+    counter = 0;
+    const auto started = std::chrono::steady_clock::now();
+    PrintMemoryStatus(m_trace, "reading database structure");
+
+    // The session lists one schema and name pattern at a time; the kind's list gathers them.
+    IMVDBPtr<CObjectInfoList> gathered(new CObjectInfoList());
+    int listed = 0;
+    const int listFlags = isTemplate ? flags : (flags | 32);
+    if (word == "command")
+    {
+        // Command objects of the cache by their ids ("1, 2, ").
+        std::istringstream ids(names);
+        std::string id;
+        while (std::getline(ids, id, ','))
+        {
+            id = Trim(id);
+            IMVDBObjectInfo* object = nullptr;
+            if (!id.empty() && session->get_ObjectId(std::atoi(id.c_str()), &object) == 0 &&
+                object != nullptr)
+            {
+                gathered->Add(object);
+                object->Release();
+            }
+        }
+    }
+    for (const TemplateEntry& entry :
+         word == "command" ? std::vector<TemplateEntry>() : SplitNameTemplate(names, isTemplate != 0))
+    {
+        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> part;
+        listed = session->get_Objects(kind, "", entry.schema.c_str(), entry.name.c_str(), part.GetAddressOf(),
+                                      listFlags);
+        if (listed == 300 || listed < 0)
+            break;
+        IMVDBObjectInfo* raw = nullptr;
+        while (part && part->get_Next(&raw) == 0 && raw != nullptr)
+        {
+            gathered->Add(raw);
+            raw->Release();
+            raw = nullptr;
+        }
+    }
+    if (listed == 300)
+    {
+        LogPrint("Not supported");
+        m_objectLists[kind].Clear();
+        return -1;
+    }
+    if (listed < 0)
+    {
+        LogPrint("Failed");
+        OnDatabaseSessionError(nullptr);
+        m_objectLists[kind].Clear();
+        return listed;
+    }
+    IMVDBListT<IMVDBObjectInfo>* list = gathered.Get();
+    int count = 0;
+    list->get_Length(&count);
+    if (count == 0)
+        count = static_cast<int>(std::count(names.begin(), names.end(), '|')) + 1;
+    if (m_dataSource != "FIXED")
+    {
+        LogTraceF("\n\tObjects count %d", count);
+        LogTraceF("\n\tCache objects count %d", cacheCount);
+        if (count >= cacheCount)
+            session->CacheSystemTables();
+    }
+    int precacheCount = 0;
+    GetParam<IMVDBDatabaseSession, int>(session, "PRECACHE_TABLES_COUNT", &precacheCount);
+    static const int kPrecached[] = {2, 1, 3, 0, 30, 10, 6, 7, 32, 9, 8, 4, 35, 28, 29, 46, 72, 27};
+    const int type = version.primary.DbmsType;
+    if (count < precacheCount ||
+        std::find(std::begin(kPrecached), std::end(kPrecached), type) == std::end(kPrecached))
+    {
+        const bool off = false;
+        SetParam<IMVDBDatabaseSession, bool>(session, "PRECACHE_OBJECTS", &off);
+    }
+    bool precache = false;
+    GetParam<IMVDBDatabaseSession, bool>(session, "PRECACHE_OBJECTS", &precache);
+    SetParam<IMVDBDatabaseSession, bool>(session, "MAIN_PRECACHE_OBJECTS", &precache);
+    LogTraceF("\n\tPrecaching objects: %d", precache ? 1 : 0);
+    LogTraceF("\n\tPrecaching tables count: %d\n", precacheCount);
+
+    m_objectLists[kind] = IMVDBPtr<IMVDBListT<IMVDBObjectInfo>>(list);
+
+    if (!m_projectXml.empty() && kind == 0)
+    {
+        const std::shared_ptr<xml::XMLTransformer> transformer = GetTransformHelper(120);
+        if (transformer)
+        {
+            transformer->Reset();
+            if (!m_optionsXml.empty())
+                transformer->SetDocumentParameter("Options", m_optionsXml);
+            transformer->SetTextParameter("obj_type", "rows_search");
+            if (transformer->LoadInput(m_projectXml, ""))
+                transformer->Transform(MigravaXslt::SessionExtensions(session));
+        }
+    }
+
+    list->Reset();
+    for (;;)
+    {
+        IMVDBObjectInfo* raw = nullptr;
+        const int next = list->get_Next(&raw);
+        IMVDBPtr<IMVDBObjectInfo> object;
+        object.Attach(raw);
+        if (next == 100 || !object)
+            break;
+        if (next < 0)
+        {
+            LogPrint("Failed");
+            OnDatabaseSessionError(nullptr);
+            break;
+        }
+        ++counter;
+        std::string script;
+        if (SetObjectTransformParams(object.Get(), script) != 0)
+        {
+            LogPrint("Failed");
+            OnDatabaseSessionError(nullptr);
+            break;
+        }
+        LogTraceF("\nSource script:\n%s\n", script.c_str());
+        if (script.empty())
+        {
+            std::string name = ObjectAttribute(object.Get(), "name");
+            if (name.empty())
+                name = ObjectAttribute(object.Get(), "object");
+            if (!name.empty())
+                object->set_Name(name.c_str());
+            const std::string file = ObjectAttribute(object.Get(), "file");
+            if (!file.empty())
+                ReadScriptFileInto(object.Get(), file);
+        }
+    }
+    WriteProjectObjectsFile(list);
+    WriteToLog("Ok");
+    list->Reset();
+    const std::string plural = counter == 1 ? "" : "s";
+    ConsoleOnly(prefix + std::to_string(counter) + " " + word + plural);
+    prefix = ",";
+    WriteToLog(" (" + std::to_string(counter) + " " + word + plural + ", " +
+               std::to_string(ElapsedMs(started)) + " msec)");
+    return 0;
+}
+
+void Migrava::ReadScriptFileInto(IMVDBObjectInfo* object, const std::string& file)
+{
+    SetOption<std::string>(object, "FilePath", &file);
+    std::string text;
+    bool isUtf8 = false;
+    if (!ReadSourceFile(file, text, &isUtf8) &&
+        !ReadSourceFile(CombinePath(GetCurrentDir(), file, true), text, &isUtf8))
+        return;
+    const DbmsDescriptor target = get_TargetDbms().primary;
+    const DbmsDescriptor& source = m_sourceVersion.primary;
+    if (target.DbmsType == 47 || target.DbmsType == 75 || target.DbmsType == 15 || target.DbmsType == 73 ||
+        target.DbmsType == 2 || (target.DbmsType == 3 && (target.SubType == 0 || target.SubType == 2)) ||
+        source.DbmsType == 2 || (source.DbmsType == 3 && source.SubType >= 0 && source.SubType <= 2))
+        text += "\n";
+    SetOption<bool>(object, "IsUtf8", &isUtf8);
+    const std::string body = "<Script><Body>" + MVXslt::EscapeXmlText(text) + "</Body></Script>";
+    SetOption<std::string>(object, "BodyXML", &body);
+}
+
+int Migrava::SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out)
+{
+    MV_PROFILE_SCOPE("Migrava::SetObjectTransformParams");
+    out.clear();
+    if (object == nullptr)
+        return -1;
+    bool exclude = false;
+    GetParam<IMVDBObjectInfo, bool>(object, "Exclude", &exclude);
+    if (exclude)
+    {
+        SetOption<std::string>(object, "SourceScript", &out);
+        return 0;
+    }
+    bool dirty = false;
+    GetParam<IMVDBObjectInfo, bool>(object, "Dirty", &dirty);
+    if (!dirty)
+    {
+        GetParam<IMVDBObjectInfo, std::string>(object, "SourceScript", &out);
+        return 0;
+    }
+    std::string body;
+    GetParam<IMVDBObjectInfo, std::string>(object, "BodyXML", &body);
+    if (body.empty())
+    {
+        SetOption<std::string>(object, "SourceScript", &out);
+        return 0;
+    }
+    IMVDBDatabaseInfo2* info = object->get_DatabaseInfo();
+    if (info == nullptr)
+        return -1;
+    const std::shared_ptr<xml::XMLTransformer> transformer = info->GetSQLScriptTransformer();
+    if (!transformer)
+    {
+        LogTrace("\nERROR: the source script stylesheet is not loaded");
+        return -1;
+    }
+    bool comparison = false;
+    GetParam<IMVDBDatabaseInfo2, bool>(info, "Comparison", &comparison);
+    const std::string schema = ObjectText(object, &IMVDBObjectInfo::get_Schema);
+    const std::string name = ObjectText(object, &IMVDBObjectInfo::get_Name);
+    transformer->Reset();
+    if (!transformer->LoadInput(body, "") || !transformer->SetTextParameter("SCHEMA", schema) ||
+        !transformer->SetTextParameter("OBJECT", name) ||
+        !transformer->SetParameter("ComparisonSource", comparison ? "true()" : "false()") ||
+        !transformer->Transform({MakeDatabaseInfoExtension(info)}))
+    {
+        LogTraceF("\nERROR: the source script of %s failed: %s", name.c_str(),
+                  transformer->GetLastErrorText().c_str());
+        return -1;
+    }
+    out = transformer->GetResult();
+    SetOption<std::string>(object, "SourceScript", &out);
+    out = Trim(out);
+    return 0;
+}
+
+void Migrava::WriteProjectObjectsFile(IMVDBListT<IMVDBObjectInfo>* list)
+{
+    std::string uiType;
+    if (m_session)
+        GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "UI_TYPE", &uiType);
+    if (list == nullptr || m_sourceVersion.primary.DbmsType != 57 || strcasecmp(uiType.c_str(), "JSF") != 0)
+        return;
+    std::string text = "<migration_path path=\"\">";
+    list->Reset();
+    for (;;)
+    {
+        IMVDBObjectInfo* raw = nullptr;
+        const int next = list->get_Next(&raw);
+        IMVDBPtr<IMVDBObjectInfo> object;
+        object.Attach(raw);
+        if (next < 0)
+        {
+            LogPrint("Failed");
+            OnDatabaseSessionError(nullptr);
+            break;
+        }
+        if (next == 100 || !object)
+            break;
+        const std::string file = ObjectAttribute(object.Get(), "file");
+        const size_t dot = file.rfind('.');
+        const std::string extension = dot == std::string::npos ? std::string() : file.substr(dot + 1);
+        if (!file.empty() &&
+            (strcasecmp(extension.c_str(), "srs") == 0 || strcasecmp(extension.c_str(), "srf") == 0))
+            text += MakeFolderEntry(file);
+    }
+    text += "</migration_path>";
+    std::ofstream(PathManager::JoinPath(m_outputFolder, "project_objects.xml"),
+                  std::ios::binary | std::ios::trunc)
+        << text;
+}
+
+std::string Migrava::MakeFolderEntry(const std::string& path)
+{
+    const std::string trimmed = Trim(path);
+    const size_t dot = trimmed.rfind('.');
+    const size_t slash = trimmed.find_last_of("/\\");
+    const std::string extension = dot == std::string::npos ? std::string() : trimmed.substr(dot + 1);
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string fileName = trimmed.substr(
+        nameStart, (dot == std::string::npos || dot < nameStart ? trimmed.size() : dot) - nameStart);
+    const std::string folder = slash == std::string::npos ? std::string() : trimmed.substr(0, slash);
+    const size_t folderSlash = folder.find_last_of("/\\");
+    const std::string folderName =
+        folderSlash == std::string::npos ? std::string() : folder.substr(folderSlash + 1);
+    const std::string folderPath = folderSlash == std::string::npos ? folder : folder.substr(0, folderSlash);
+    return "<folder path=\"" + XmlAttributeValue(folderPath) + "\" name=\"" + XmlAttributeValue(folderName) +
+           "\"><file name=\"" + XmlAttributeValue(fileName) + "\" ext=\"" + XmlAttributeValue(extension) +
+           "\"/></folder>";
+}

@@ -1,0 +1,135 @@
+// Reading the source structure on PostgreSQL through the program: counts of the selected kinds,
+// the global type mapping in the trace, selections from a project file and a table-list file, and
+// the replication control table.
+#include <functional>
+#include <regex>
+
+#include "ProgramRunner.h"
+#include "TestConnection.h"
+
+using MvMigravaTest::ReadWhole;
+using MvMigravaTest::RunProgram;
+
+namespace
+{
+
+const std::string kProgram = MV_BIN_DIR "/Migrava";
+
+class StructureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("mv_structure_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        ASSERT_EQ("", m_db.Connect("mv_pg"));
+        // A schema of each test's own: the tests run side by side.
+        m_schema =
+            "s28_" + std::to_string(std::hash<std::string>()(MvMigravaTest::TestFolderName()) % 100000);
+        const std::string s = m_schema;
+        for (const std::string& sql :
+             {"DROP SCHEMA IF EXISTS " + s + " CASCADE", "CREATE SCHEMA " + s,
+              "CREATE TABLE " + s +
+                  ".emp (id int PRIMARY KEY, name varchar(30), salary numeric(10,2), born date)",
+              "CREATE TABLE " + s + ".\"O'Brien\" (id int, note text)",
+              "CREATE TABLE " + s + ".\"Zürich\" (id bigint)", "CREATE TABLE " + s + ".excluded (id int)",
+              "CREATE VIEW " + s + ".v_emp AS SELECT id, name FROM " + s + ".emp"})
+            ASSERT_EQ("", m_db.Execute(sql));
+    }
+    void TearDown() override
+    {
+        if (m_db.Connected())
+            m_db.Execute("DROP SCHEMA IF EXISTS " + m_schema + " CASCADE");
+        std::filesystem::remove_all(m_folder);
+    }
+
+    MvMigravaTest::ProgramResult Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"),
+                                   "/P=" + MvTest::EnvText("MV_TEST_PASSWORD"), "/SOURCE=PostgreSQL",
+                                   "/TARGET=MySQL", "/DIR=out"});
+        return RunProgram(kProgram, m_folder, args, {"HOME=" + m_folder.string()});
+    }
+    int Count(const std::string& sql)
+    {
+        std::string value;
+        EXPECT_EQ("", m_db.QueryValue(sql, value));
+        return std::atoi(value.c_str());
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_schema;
+    MvTest::CTestConnection m_db;
+};
+
+TEST_F(StructureTest, SelectedKindsAreCountedAndTheTypeMappingIsTraced)
+{
+    const auto result = Run({"/T=" + m_schema + ".*", "/V=" + m_schema + ".*", "/TRACE"});
+    const int tables = Count("SELECT count(*) FROM information_schema.tables WHERE table_schema = '" +
+                             m_schema + "' AND table_type = 'BASE TABLE'");
+    EXPECT_NE(std::string::npos,
+              result.output.find("\nReading database structure...(" + std::to_string(tables) + " tables"))
+        << result.output;
+    // Views are read once the view reader is built; until then the kind says so.
+    EXPECT_TRUE(
+        std::regex_search(result.output, std::regex(R"(,\d+ views\) OK \(\d+ sec\)|Not supported\) Failed)")))
+        << result.output;
+    const std::string trace = ReadWhole(m_folder / "out" / "migrava.trc");
+    const size_t mapping = trace.find("\nGlobal data type mapping...\n");
+    ASSERT_NE(std::string::npos, mapping) << trace;
+    const std::string block = trace.substr(mapping, trace.find("\n\n", mapping + 30) - mapping);
+    EXPECT_TRUE(std::regex_search(block, std::regex(R"(\nINT {25}INT {22}\n)"))) << block;
+    EXPECT_TRUE(std::regex_search(block, std::regex(R"(\nVARCHAR\(\d+\) +\S)"))) << block;
+    EXPECT_NE(std::string::npos, trace.find("Reading tables (template " + m_schema + ".*)..."));
+}
+
+TEST_F(StructureTest, ProjectSelectsExactlyItsTablesAndAQueryDropsThem)
+{
+    std::ofstream(m_folder / "prj.xml", std::ios::binary)
+        << "\xEF\xBB\xBF<?xml version=\"1.0\" "
+           "encoding=\"UTF-8\"?>\n<DatabaseInfo>\n<SelectedObjects>\n<Tables>\n"
+        << "<Table schema=\"" << m_schema << "\" name=\"O&apos;Brien\"/>\n<Table schema=\"" << m_schema
+        << "\" name=\"Zürich\"/>\n<Table schema=\"" << m_schema
+        << "\" name=\"excluded\" Exclude=\"1\"/>\n</Tables>\n</SelectedObjects>\n</DatabaseInfo>\n";
+    auto result = Run({"/PRJF=prj.xml"});
+    EXPECT_NE(std::string::npos, result.output.find("structure...(2 tables) OK")) << result.output;
+    const std::string log = ReadWhole(m_folder / "out" / "migrava.log");
+    EXPECT_NE(std::string::npos, log.find("Reading tables (template " + m_schema + ".O'Brien| " + m_schema +
+                                          ".Zürich)...Ok (2 tables"))
+        << log;
+
+    result = Run({"/PRJF=prj.xml", "/S=select 1"});
+    EXPECT_NE(std::string::npos, result.output.find("structure...) OK")) << result.output;
+
+    std::ofstream(m_folder / "tl.lst", std::ios::binary)
+        << ";List of tables\r\n;Generated by Migrava\r\n;Timestamp 1\r\n\r\n"
+        << m_schema << ".emp\r\n\r\n"
+        << m_schema << ".O'Brien\r\n";
+    result = Run({"/TF=tl.lst"});
+    EXPECT_NE(std::string::npos, result.output.find("structure...(2 tables) OK")) << result.output;
+    EXPECT_NE(std::string::npos,
+              ReadWhole(m_folder / "out" / "migrava.log")
+                  .find("Reading tables (template " + m_schema + ".emp|" + m_schema + ".O'Brien)..."));
+}
+
+TEST_F(StructureTest, ReplicationReadsOneCommandPerControlRow)
+{
+    ASSERT_EQ("", m_db.Execute("DROP TABLE IF EXISTS public.control_tran"));
+    ASSERT_EQ("", m_db.Execute("CREATE TABLE public.control_tran (id int, table_name varchar(64), "
+                               "replicate_status int)"));
+    ASSERT_EQ("", m_db.Execute("INSERT INTO public.control_tran VALUES (1, 'emp', 0), (2, 'dept', 0), "
+                               "(3, 'sales', 1)"));
+    const auto result = Run({"/MIGS=REPLICATION", "/TRACE"});
+    m_db.Execute("DROP TABLE IF EXISTS public.control_tran");
+    EXPECT_NE(std::string::npos,
+              result.output.find("Reading replication structure...(3 commands for update) OK"))
+        << result.output;
+    const std::string trace = ReadWhole(m_folder / "out" / "migrava.trc");
+    for (const char* name : {"MGR_emp", "MGR_dept", "MGR_sales"})
+        EXPECT_NE(std::string::npos, trace.find(name)) << name;
+}
+
+} // namespace

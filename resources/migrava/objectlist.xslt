@@ -1,0 +1,83 @@
+<?xml version="1.0"?>
+<xslt:stylesheet id="objectlist.xslt" version="1.0" xmlns:xslt="http://www.w3.org/1999/XSL/Transform" xmlns:dbinfo="urn:DatabaseInfo" extension-element-prefixes="dbinfo">
+  <xslt:output method="text"/>
+  <!-- Over a project: the selected, not excluded objects of one kind (obj_type is the kind's word),
+       each written as its name, schema-qualified when it has a schema, followed by "| ". A name or
+       schema holding "." is enclosed in brackets for SQL Server sources, else in double quotes.
+       With obj_type "rows_search" the row-search attributes of the selected tables go into the
+       options of the tables already read. -->
+  <xslt:param name="obj_type" select="''"/>
+
+  <xslt:variable name="element">
+    <xslt:choose>
+      <xslt:when test="$obj_type = 'table'">Table</xslt:when>
+      <xslt:when test="$obj_type = 'view'">View</xslt:when>
+      <xslt:when test="$obj_type = 'synonym'">Synonym</xslt:when>
+      <xslt:when test="$obj_type = 'user account'">UserAccount</xslt:when>
+      <xslt:when test="$obj_type = 'sequence'">Sequence</xslt:when>
+      <xslt:when test="$obj_type = 'stored procedure'">StoredProcedure</xslt:when>
+      <xslt:when test="$obj_type = 'function'">Function</xslt:when>
+      <xslt:when test="$obj_type = 'trigger'">Trigger</xslt:when>
+      <xslt:when test="$obj_type = 'package'">Package</xslt:when>
+      <xslt:when test="$obj_type = 'user defined type'">UserDefinedType</xslt:when>
+      <xslt:when test="$obj_type = 'script'">Script</xslt:when>
+      <xslt:when test="$obj_type = 'macro'">Macro</xslt:when>
+      <xslt:when test="$obj_type = 'exception'">Exception</xslt:when>
+      <xslt:when test="$obj_type = 'event'">Event</xslt:when>
+    </xslt:choose>
+  </xslt:variable>
+
+  <xslt:template match="/">
+    <xslt:choose>
+      <xslt:when test="$obj_type = 'rows_search'">
+        <xslt:for-each select="/DatabaseInfo/SelectedObjects//Table[@name != ''][@rows_search_using or @rows_search or @rows_search_direction]">
+          <xslt:variable name="id" select="dbinfo:GetObjectFromCache('Table', string(@schema), string(@name))"/>
+          <xslt:if test="$id != '-1'">
+            <xslt:value-of select="dbinfo:SetOption($id, 'RowsSearchUsing', string(@rows_search_using))"/>
+            <xslt:value-of select="dbinfo:SetOption($id, 'RowsSearch', string(@rows_search))"/>
+            <xslt:value-of select="dbinfo:SetOption($id, 'RowsSearchDirection', string(@rows_search_direction))"/>
+          </xslt:if>
+        </xslt:for-each>
+      </xslt:when>
+      <xslt:when test="$element = 'Event'">
+        <xslt:apply-templates select="/DatabaseInfo/SelectedObjects//Events/Event"/>
+      </xslt:when>
+      <xslt:when test="$element = 'Script'">
+        <xslt:apply-templates select="/DatabaseInfo/SelectedObjects//Scripts/Script | /DatabaseInfo/SelectedObjects//Scripts/Form"/>
+      </xslt:when>
+      <xslt:when test="$element != ''">
+        <xslt:apply-templates select="/DatabaseInfo/SelectedObjects//*[local-name() = $element][not(parent::Events)]"/>
+      </xslt:when>
+    </xslt:choose>
+  </xslt:template>
+
+  <xslt:template match="*">
+    <xslt:if test="string(@name) != '' and not(@Exclude = '1') and not(../@Exclude = '1')">
+      <xslt:if test="string(@schema) != ''">
+        <xslt:call-template name="part">
+          <xslt:with-param name="text" select="string(@schema)"/>
+        </xslt:call-template>
+        <xslt:text>.</xslt:text>
+      </xslt:if>
+      <xslt:call-template name="part">
+        <xslt:with-param name="text" select="string(@name)"/>
+      </xslt:call-template>
+      <xslt:text>| </xslt:text>
+    </xslt:if>
+  </xslt:template>
+
+  <xslt:template name="part">
+    <xslt:param name="text"/>
+    <xslt:choose>
+      <xslt:when test="contains($text, '.') and dbinfo:GetSourceDatabase() = 'MSSQL'">
+        <xslt:value-of select="concat('[', $text, ']')"/>
+      </xslt:when>
+      <xslt:when test="contains($text, '.')">
+        <xslt:value-of select="concat('&quot;', $text, '&quot;')"/>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:value-of select="$text"/>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+</xslt:stylesheet>
