@@ -570,6 +570,8 @@ TEST(ProductGrammar, KeyWordsThatNameThingsStillLeadTheirConstructs)
     };
     const Case cases[] = {
         {"PostgreSQL", 7, "CREATE TABLE IF NOT EXISTS if (if int);", "<if_not_exists"},
+        {"PostgreSQL", 7, "ALTER TABLE ONLY t ADD COLUMN if int, DROP COLUMN IF EXISTS if;", "<if_exists"},
+        {"PostgreSQL", 7, "CREATE SEQUENCE if;\nDROP SEQUENCE IF EXISTS if;", "<if_exists"},
         {"PostgreSQL", 7, "SELECT between FROM t WHERE between BETWEEN 1 AND 2;", "<between_predicate"},
         {"PostgreSQL", 7, "SELECT sum(x) OVER (ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM t;",
          "<window_frame_extent"},
