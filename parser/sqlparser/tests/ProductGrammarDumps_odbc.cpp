@@ -319,11 +319,9 @@ TEST(ProductGrammarDumps, MariaDbKeyWordsTheServerTakesAsNamesAreNames)
     for (size_t at = errors.find(" at line "); at != std::string::npos; at = errors.find(" at line ", at + 1))
         refused.insert((std::strtoul(errors.c_str() + at + 9, nullptr, 10) - 2) / 2);
 
-    // BEGIN, END and DO open and close compound statements, ANY and SOME quantify, and the rest
-    // begin types, statements or window clauses.
-    const std::set<std::string> exceptions = {"any",      "begin", "database", "do",     "end",
-                                              "national", "nchar", "nvarchar", "option", "row",
-                                              "schema",   "some",  "window",   "within"};
+    // Compound statements, quantifiers, types, statements and window clauses that begin with
+    // these words still leave them names.
+    const std::set<std::string> exceptions;
     GrammarRun run("MySQL", 4);
     std::set<std::string> failing;
     size_t accepted = 0;

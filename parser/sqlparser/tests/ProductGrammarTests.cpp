@@ -532,8 +532,8 @@ TEST(ProductGrammar, PostgreSqlNonReservedKeyWordsAreNames)
     if (!in)
         GTEST_SKIP() << "postgresql-doc-15 is not installed";
     const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // IF begins IF NOT EXISTS right after TABLE, BETWEEN a predicate, and STDIN a COPY's data.
-    const std::set<std::string> exceptions = {"between", "if", "stdin"};
+    // IF NOT EXISTS, BETWEEN's predicate and COPY's STDIN still leave these words names.
+    const std::set<std::string> exceptions;
     GrammarRun run("PostgreSQL", 7);
     const std::string cell = "<tr><td><code class=\"token\">";
     size_t words = 0;
@@ -556,4 +556,39 @@ TEST(ProductGrammar, PostgreSqlNonReservedKeyWordsAreNames)
     }
     EXPECT_GT(words, 300u);
     EXPECT_EQ(exceptions, failing);
+}
+
+// Key words that may name things keep their own meaning where they lead a construct.
+TEST(ProductGrammar, KeyWordsThatNameThingsStillLeadTheirConstructs)
+{
+    struct Case
+    {
+        const char* grammar;
+        int product;
+        const char* sql;
+        const char* element; // must stand in the tree
+    };
+    const Case cases[] = {
+        {"PostgreSQL", 7, "CREATE TABLE IF NOT EXISTS if (if int);", "<if_not_exists"},
+        {"PostgreSQL", 7, "ALTER TABLE ONLY t ADD COLUMN if int, DROP COLUMN IF EXISTS if;", "<if_exists"},
+        {"PostgreSQL", 7, "CREATE SEQUENCE if;\nDROP SEQUENCE IF EXISTS if;", "<if_exists"},
+        {"PostgreSQL", 7, "SELECT between FROM t WHERE between BETWEEN 1 AND 2;", "<between_predicate"},
+        {"PostgreSQL", 7, "SELECT sum(x) OVER (ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM t;",
+         "<window_frame_extent"},
+        {"PostgreSQL", 7, "SELECT stdin FROM stdin;\nCOPY stdin (stdin) FROM stdin;\n1\t\\N\n\\.\nSELECT 1;",
+         "T__COPY_DATA"},
+        {"PostgreSQL", 7, "SELECT 1 WHERE 1 = ANY (SELECT 1);", "<quantified_comparison_predicate"},
+        {"MySQL", 4, "SELECT 1 FROM t WHERE a = ANY (SELECT some FROM any);",
+         "<quantified_comparison_predicate"},
+        {"MySQL", 4, "SELECT 1 FROM t WHERE a > SOME (SELECT 1);", "<quantified_comparison_predicate"},
+        {"MySQL", 4, "SELECT ROW(1, 2) = ROW(row, 2) FROM t;", "<row_constructor"},
+        {"MySQL", 4, "SELECT database(), schema() FROM database;", "<function_call"},
+        {"MySQL", 4, "CREATE PROCEDURE p() BEGIN SELECT begin, end FROM do; END;", "<pl_sql_statements"},
+    };
+    for (const Case& c : cases)
+    {
+        GrammarRun run(c.grammar, c.product);
+        EXPECT_TRUE(ParsesWhole(run, c.sql)) << c.grammar;
+        EXPECT_NE(std::string::npos, run.Parse(c.sql).tree.find(c.element)) << c.grammar << ": " << c.sql;
+    }
 }
