@@ -8,11 +8,11 @@
 #include "DatabaseInfoXslt.h"
 #include "IdentifierRules.h"
 #include "MVDBModule.h"
+#include "MVDBResources.h"
 #include "MVDBOptionAccess.h"
 #include "MVResources.h"
 #include "Migrava.h"
 #include "MigravaTransforms.h"
-#include "MVPackedContainer.h"
 #include "XMLDatabaseInfoBuilder.h"
 
 namespace
@@ -65,67 +65,6 @@ void FillResourceTable()
                    });
 }
 
-// The included stylesheet's body: no declaration, its root start tag as a comment, no end tag.
-void StripStylesheetFrame(std::string& text)
-{
-    const std::string declaration = "<?xml version=\"1.0\"?>";
-    for (size_t at = text.find(declaration); at != std::string::npos; at = text.find(declaration, at))
-        text.erase(at, declaration.size());
-    const size_t root = text.find("<xslt:stylesheet");
-    const size_t rootEnd = root == std::string::npos ? root : text.find('>', root);
-    if (rootEnd != std::string::npos)
-    {
-        text.insert(rootEnd + 1, "-->");
-        text.insert(root, "<!--");
-    }
-    const std::string close = "</xslt:stylesheet>";
-    for (size_t at = text.find(close); at != std::string::npos; at = text.find(close, at))
-        text.erase(at, close.size());
-}
-
-int InlineReferences(std::string& text, const std::string& start, int depth)
-{
-    std::string output;
-    size_t copy = 0;
-    for (;;)
-    {
-        const size_t at = text.find(start, copy);
-        if (at == std::string::npos)
-        {
-            output.append(text, copy, std::string::npos);
-            text.swap(output);
-            return 0;
-        }
-        output.append(text, copy, at - copy);
-        const size_t hrefStart = at + start.size();
-        const size_t hrefEnd = text.find('"', hrefStart);
-        const size_t close = hrefEnd == std::string::npos ? hrefEnd : text.find('>', hrefEnd);
-        if (close == std::string::npos || depth > 16)
-            return -1;
-        const std::string href = text.substr(hrefStart, hrefEnd - hrefStart);
-        const XsltResourceEntry* match = nullptr;
-        for (const XsltResourceEntry& entry : ResourceTable())
-            if (!entry.StylesheetId.empty() && strcasecmp(entry.StylesheetId.c_str(), href.c_str()) == 0)
-            {
-                match = &entry;
-                break;
-            }
-        if (match == nullptr)
-        {
-            LogTraceF("\nERROR: no stylesheet resource has the id \"%s\"", href.c_str());
-            return -1;
-        }
-        std::string body;
-        if (MigravaXslt::LoadResource(body, match->ResourceId) != 0)
-            return -1;
-        StripStylesheetFrame(body);
-        if (MigravaXslt::InlineImports(body, depth + 1) != 0)
-            return -1;
-        output += body;
-        copy = close + 1;
-    }
-}
-
 std::string NormalizeSessionIdentifier(IMVDBDatabaseInfo2* info, const std::string& name)
 {
     IMVDBPtr<IMVDBIdentifierInfo> identifiers;
@@ -155,56 +94,18 @@ namespace MigravaXslt
 
 int LoadResource(std::string& text, int resourceId)
 {
-    const MVResourceEntry* entry = MVFindResource("XSLT", resourceId);
-    if (entry == nullptr)
-    {
-        LogTraceF("\nERROR: FindResource returns NULL(ID = %d)", resourceId);
-        return -1;
-    }
-    if (entry->Size == 0)
-    {
-        LogTrace("\nERROR: SizeofResource returns 0");
-        return -1;
-    }
-    const std::string bytes(reinterpret_cast<const char*>(entry->Data), entry->Size);
-    if (bytes[0] == '<')
-    {
-        text = bytes;
-        return 0;
-    }
-    std::string content, error;
-    if (MVPacked::UnpackResource(bytes, content, &error) < 0)
-    {
-        LogTraceF("\nERROR: packed XSLT resource %d cannot be read: %s", resourceId, error.c_str());
-        return -1;
-    }
-    text.swap(content);
-    return 0;
+    return ::LoadXsltResource(text, resourceId);
 }
 
 int GetStylesheetId(std::string& id, int resourceId)
 {
-    std::string text;
-    if (LoadResource(text, resourceId) != 0)
-        return -1;
-    const std::string marker = "<xslt:stylesheet id=\"";
-    const size_t at = text.find(marker);
-    if (at == std::string::npos)
-        return -1;
-    const size_t begin = at + marker.size();
-    const size_t end = text.find('"', begin);
-    if (end == std::string::npos || end - begin >= 64)
-        return -1;
-    id = text.substr(begin, end - begin);
-    return 0;
+    return ::GetXsltStylesheetId(id, resourceId);
 }
 
 int InlineImports(std::string& text, int depth)
 {
     FillResourceTable();
-    if (InlineReferences(text, "<xslt:import href=\"", depth) != 0)
-        return -1;
-    return InlineReferences(text, "<xslt:include href=\"", depth);
+    return ::InlineXsltImports(text, FindResourceByStylesheetId, depth);
 }
 
 int FindResourceByStylesheetId(const std::string& id)

@@ -64,16 +64,17 @@ void StripStylesheetFrame(std::string& text)
     RemoveAll(text, "</xslt:stylesheet>");
 }
 
-const XsltResourceEntry* FindStylesheet(const std::string& name)
+// The resource id of a stylesheet of the library's table (0: none).
+int32_t LibraryStylesheet(const std::string& name)
 {
     for (const XsltResourceEntry& entry : XsltResourceTable)
     {
         if (entry.ResourceId == 0)
             break;
         if (entry.StylesheetId[0] != '\0' && strcasecmp(entry.StylesheetId, name.c_str()) == 0)
-            return &entry;
+            return entry.ResourceId;
     }
-    return nullptr;
+    return 0;
 }
 
 } // namespace
@@ -124,10 +125,10 @@ int LoadXsltResource(std::string& text, int32_t id)
     return 0;
 }
 
-int GetXsltStylesheetId(char* buffer, int32_t id)
+int GetXsltStylesheetId(std::string& stylesheetId, int32_t id)
 {
     std::string text;
-    if (buffer == nullptr || LoadXsltResource(text, id) != 0)
+    if (LoadXsltResource(text, id) != 0)
         return -1;
     const std::string marker = "<xslt:stylesheet id=\"";
     const size_t at = text.find(marker);
@@ -137,16 +138,29 @@ int GetXsltStylesheetId(char* buffer, int32_t id)
     const size_t end = text.find('"', begin);
     if (end == std::string::npos || end - begin >= 64)
         return -1;
-    std::memcpy(buffer, text.data() + begin, end - begin);
-    buffer[end - begin] = '\0';
+    stylesheetId = text.substr(begin, end - begin);
     return 0;
 }
 
-int InlineXsltReference(std::string& text, const char* token)
+int GetXsltStylesheetId(char* buffer, int32_t id)
 {
-    InitXsltResourceTable();
+    std::string stylesheetId;
+    if (buffer == nullptr || GetXsltStylesheetId(stylesheetId, id) != 0)
+        return -1;
+    std::memcpy(buffer, stylesheetId.c_str(), stylesheetId.size() + 1);
+    return 0;
+}
+
+int InlineXsltReferences(std::string& text, const char* token,
+                         const std::function<int32_t(const std::string&)>& resourceOf, int depth)
+{
     if (token == nullptr || *token == '\0')
         return 0;
+    if (depth > 16)
+    {
+        LogTrace("\nERROR: stylesheet imports nest deeper than 16 levels");
+        return -1;
+    }
     const std::string tokenText = token;
     std::string result;
     size_t offset = 0;
@@ -158,23 +172,23 @@ int InlineXsltReference(std::string& text, const char* token)
         result.append(text, offset, at - offset);
         const size_t nameBegin = at + tokenText.size();
         const size_t nameEnd = text.find('"', nameBegin);
-        if (nameEnd == std::string::npos)
-            return -1;
-        const XsltResourceEntry* entry = FindStylesheet(text.substr(nameBegin, nameEnd - nameBegin));
-        if (entry == nullptr)
-            return -1;
-        std::string body;
-        int r = LoadXsltResource(body, entry->ResourceId);
-        if (r < 0)
-            return r;
-        StripStylesheetFrame(body);
-        r = InlineXsltImports(body);
-        if (r < 0)
-            return r;
-        result += body;
-        const size_t close = text.find('>', nameEnd);
+        const size_t close = nameEnd == std::string::npos ? nameEnd : text.find('>', nameEnd);
         if (close == std::string::npos)
             return -1;
+        const std::string name = text.substr(nameBegin, nameEnd - nameBegin);
+        const int32_t resourceId = resourceOf(name);
+        if (resourceId == 0)
+        {
+            LogTraceF("\nERROR: no stylesheet resource has the id \"%s\"", name.c_str());
+            return -1;
+        }
+        std::string body;
+        if (LoadXsltResource(body, resourceId) != 0)
+            return -1;
+        StripStylesheetFrame(body);
+        if (InlineXsltImports(body, resourceOf, depth + 1) != 0)
+            return -1;
+        result += body;
         offset = close + 1;
     }
     result.append(text, offset, std::string::npos);
@@ -182,12 +196,24 @@ int InlineXsltReference(std::string& text, const char* token)
     return 0;
 }
 
+int InlineXsltImports(std::string& text, const std::function<int32_t(const std::string&)>& resourceOf,
+                      int depth)
+{
+    if (InlineXsltReferences(text, kImportToken, resourceOf, depth) != 0)
+        return -1;
+    return InlineXsltReferences(text, kIncludeToken, resourceOf, depth);
+}
+
+int InlineXsltReference(std::string& text, const char* token)
+{
+    InitXsltResourceTable();
+    return InlineXsltReferences(text, token, LibraryStylesheet);
+}
+
 int InlineXsltImports(std::string& text)
 {
-    const int r = InlineXsltReference(text, kImportToken);
-    if (r < 0)
-        return r;
-    return InlineXsltReference(text, kIncludeToken);
+    InitXsltResourceTable();
+    return InlineXsltImports(text, LibraryStylesheet);
 }
 
 int GetXsltText(std::string& text, int32_t id)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "MVDBMain.h"
@@ -29,6 +30,16 @@ int LoadXmlResource(std::string& text, int32_t id);
 int LoadXsltResource(std::string& text, int32_t id);
 // The id attribute of a stylesheet resource's root element into a 64-byte buffer; 0 or -1.
 int GetXsltStylesheetId(char* buffer, int32_t id);
+// The same id as a text (at most 63 characters); 0 or -1.
+int GetXsltStylesheetId(std::string& stylesheetId, int32_t id);
+// Replaces every reference that follows token by the body of the stylesheet it names, whose
+// resource id resourceOf gives for the stylesheet id (0: none, traced), inlining the body's own
+// imports and includes the same way; deeper than 16 levels fails. 0, or -1.
+int InlineXsltReferences(std::string& text, const char* token,
+                         const std::function<int32_t(const std::string&)>& resourceOf, int depth = 0);
+// InlineXsltReferences with the import token, then the include token.
+int InlineXsltImports(std::string& text, const std::function<int32_t(const std::string&)>& resourceOf,
+                      int depth = 0);
 // Replaces every reference that follows token (for example "<xslt:import href=\"") by the body of
 // the stylesheet it names; 0, or negative with the text unchanged.
 int InlineXsltReference(std::string& text, const char* token);
