@@ -11,6 +11,7 @@
 #include "MVXsltResources.h"
 #include "NormalizeName.h"
 #include "ObjectKinds.h"
+#include "RuleKindWords.h"
 
 namespace
 {
@@ -23,27 +24,6 @@ constexpr const char* kDot = "<T__DOT>.</T__DOT>";
 constexpr int kClassKind = 38;
 constexpr int kAliasKind = 37;
 constexpr int kIndexKind = 32;
-
-// The kind words rules pass; they win over the general kind names.
-int KindOfName(const std::string& name)
-{
-    static const std::unordered_map<std::string, int> kinds = {
-        {"schema", 0},       {"Table", 0},
-        {"View", 2},         {"StoredProcedure", 6},
-        {"Trigger", 8},      {"Function", 7},
-        {"Package", 9},      {"UserAccount", 4},
-        {"Sequence", 5},     {"Synonym", 3},
-        {"Column", 17},      {"Index", 32},
-        {"Variable", 39},    {"ReferencesConstraint", 23},
-        {"PrimaryKey", 21},  {"Label", 34},
-        {"File Script", 13}, {"table", 0},
-        {"view", 2},         {"procedure", 6},
-        {"trigger", 8},      {"function", 7},
-        {"Alias", 37},
-    };
-    const auto found = kinds.find(name);
-    return found != kinds.end() ? found->second : MVDBIdentifierStringToType(name.c_str());
-}
 
 int DbmsOf(IMVDBDatabaseInfo2* info)
 {
@@ -59,6 +39,35 @@ std::string Piece(const std::string& text)
 
 } // namespace
 
+bool RuleKindWord(const std::string& word, int& kind)
+{
+    static const std::unordered_map<std::string, int> kinds = {
+        {"schema", 0},       {"Table", 0},
+        {"View", 2},         {"StoredProcedure", 6},
+        {"Trigger", 8},      {"Function", 7},
+        {"Package", 9},      {"UserAccount", 4},
+        {"Sequence", 5},     {"Synonym", 3},
+        {"Column", 17},      {"Index", 32},
+        {"Variable", 39},    {"ReferencesConstraint", 23},
+        {"PrimaryKey", 21},  {"Label", 34},
+        {"File Script", 13}, {"table", 0},
+        {"view", 2},         {"procedure", 6},
+        {"trigger", 8},      {"function", 7},
+        {"Alias", 37},
+    };
+    const auto found = kinds.find(word);
+    if (found == kinds.end())
+        return false;
+    kind = found->second;
+    return true;
+}
+
+int RuleObjectKind(const std::string& word)
+{
+    int kind = 0;
+    return RuleKindWord(word, kind) ? kind : MVDBIdentifierStringToType(word.c_str());
+}
+
 void CMigravaDatabaseInfo::AddNameTranslationBodies(std::map<std::string, Body>& bodies)
 {
     // form 0: TranslateObjectName (node set), 1: TranslateObjectNameStr, 2: TranslateObjectNameExt.
@@ -69,7 +78,7 @@ void CMigravaDatabaseInfo::AddNameTranslationBodies(std::map<std::string, Body>&
         static const char* const kTraces[] = {"TranslateName", "TranslateNameStr", "TranslateNameExt"};
         MV_PROFILE_SCOPE((std::string("CMigravaDatabaseInfo::") + kFunctions[form]).c_str());
         const size_t texts = form == 2 ? 10 : 7;
-        const int kind = KindOfName(a[0].Text);
+        const int kind = RuleObjectKind(a[0].Text);
         std::string schema = a[1].Text;
         std::string name = a[2].Text;
         std::string member = a[3].Text;

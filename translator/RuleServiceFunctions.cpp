@@ -21,6 +21,7 @@
 #include "CMigravaDatabaseInfo.h"
 #include "DatabaseInfoVariables.h"
 #include "DbmsCatalog.h"
+#include "RuleKindWords.h"
 #include "IMVDBSQLParser.h"
 #include "IMVDBIdentifierInfo.h"
 #include "IdentifierRules.h"
@@ -79,37 +80,6 @@ int DbmsIdOf(IMVDBDatabaseInfo2* info)
 {
     const DB_VERSION_INFO* version = VersionOf(info);
     return version != nullptr ? version->primary.DbmsType : -1;
-}
-
-// The kinds the rules name in their own words.
-bool KindFromRuleWord(const std::string& word, int& kind)
-{
-    static const std::unordered_map<std::string, int> kWords = {
-        {"schema", 0},       {"Table", 0},
-        {"View", 2},         {"StoredProcedure", 6},
-        {"Trigger", 8},      {"Function", 7},
-        {"Package", 9},      {"UserAccount", 4},
-        {"Sequence", 5},     {"Synonym", 3},
-        {"Column", 17},      {"Index", 32},
-        {"Variable", 39},    {"ReferencesConstraint", 23},
-        {"PrimaryKey", 21},  {"Label", 34},
-        {"File Script", 13}, {"table", 0},
-        {"view", 2},         {"procedure", 6},
-        {"trigger", 8},      {"function", 7},
-        {"Alias", 37}};
-    const auto found = kWords.find(word);
-    if (found == kWords.end())
-        return false;
-    kind = found->second;
-    return true;
-}
-
-// The string converter's kind, replaced by the rule word's kind when there is one.
-int ResolveKind(const std::string& word)
-{
-    int kind = MVDBIdentifierStringToType(word.c_str());
-    KindFromRuleWord(word, kind);
-    return kind;
 }
 
 bool IsDynamicIdentifier(const std::string& part)
@@ -362,7 +332,7 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
         [source, target, normalizer](RuleArguments& a)
         {
             MV_PROFILE_SCOPE("CMigravaDatabaseInfo::TranslateQualifiedIdentifier");
-            const int kind = ResolveKind(a[0].Text);
+            const int kind = RuleObjectKind(a[0].Text);
             std::string trace = "TranslateQualifiedIdentifier source: ";
             for (int i = 0; i < 12; ++i)
                 trace += a[i].Text + ", ";
@@ -477,7 +447,7 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
             MV_PROFILE_SCOPE("CMigravaDatabaseInfo::PrepareObjectNameDest");
             LogTraceF("Translator> PrepareObjectNameDest source: %s\n", a[0].Text.c_str());
             int kind = -1;
-            KindFromRuleWord(a[1].Text, kind);
+            RuleKindWord(a[1].Text, kind);
             IMVDBDatabaseInfo2* dst = target();
             CNormalizeName* names = normalizer();
             std::string name = UnquoteIdentifier(a[0].Text);
