@@ -2,9 +2,12 @@
 #include "RuleFiles.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -124,6 +127,22 @@ std::string GetRulePath(const std::string& name)
 {
     const char* folder = RulesFolderMissing() ? "crs" : GetRulesFolderName();
     return GetRuleHostFolder() + "/" + folder + "/" + Normalise(name);
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text, mode_t mode)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    bool written = true;
+    while (written && done < text.size())
+    {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        written = n > 0 || (n < 0 && errno == EINTR);
+        done += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    return ::close(fd) == 0 && written;
 }
 
 int ReadWholeFile(std::string& text, const std::string& path)

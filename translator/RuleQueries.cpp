@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "CMigravaDatabaseInfo.h"
+#include "RuleFiles.h"
 #include "DatabaseInfoVariables.h"
 #include "NormalizeName.h"
 #include "ObjectKinds.h"
@@ -18,23 +19,6 @@ using disp::Variant;
 using Arguments = std::vector<Variant>;
 
 constexpr const char* kErrorText = "<Error/>";
-
-// Replaces the file's content; false when it cannot be written.
-bool ReplaceFile(const std::string& path, const std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    bool written = true;
-    while (written && done < text.size())
-    {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        written = n > 0;
-        done += n > 0 ? static_cast<size_t>(n) : 0;
-    }
-    return ::close(fd) == 0 && written;
-}
 
 void SetReservedLocal(const char* word, const std::string& path)
 {
@@ -111,7 +95,7 @@ void CMigravaDatabaseInfo::AddQueryBodies(std::map<std::string, Body>& bodies)
             return disp::kOk;
         }
         const std::string path = fileOf(m_executeQueryFile, "_ExecuteQuery");
-        if (path.empty() || !ReplaceFile(path, answer))
+        if (path.empty() || !WriteWholeFile(path, answer))
         {
             LogTraceF("\nTranslator> ExecuteQuery file [%s] NOT WRITTEN", path.c_str());
             out = Variant::FromDocument(m_errorReply);
@@ -148,7 +132,7 @@ void CMigravaDatabaseInfo::AddQueryBodies(std::map<std::string, Body>& bodies)
             return disp::kOk;
         }
         const std::string path = fileOf(m_splitIdentifierFile, "_SplitIdentifier");
-        if (path.empty() || !ReplaceFile(path, result))
+        if (path.empty() || !WriteWholeFile(path, result))
         {
             LogTraceF("\nTranslator> SplitIdentifier file [%s] NOT WRITTEN", path.c_str());
             out = Variant::FromDocument(m_errorReply);

@@ -110,15 +110,6 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-// Whole file written, replacing what was there; false when it could not be written.
-bool WriteWholeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return !out.fail();
-}
-
 bool Openable(const std::string& path)
 {
     struct stat st
@@ -546,7 +537,7 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         const std::string path = folder + "/ProcedureParamType_" + m_ruleServices->fileTag + ".xml";
-        if (!WriteWholeFile(path, ParameterTypeDocument()))
+        if (!WriteWholeFile(path, ParameterTypeDocument(), 0666))
             LogTraceF("\nTranslator> %s NOT WRITTEN", path.c_str());
         {
             VariableMaps& maps = Variables();
@@ -738,7 +729,7 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
                             std::error_code ec;
                             std::filesystem::create_directories(folder, ec);
                             const std::string path = folder + "/ParseRes_" + st.fileTag + ".xml";
-                            WriteWholeFile(path, resultText);
+                            WriteWholeFile(path, resultText, 0666);
                             if (IsRegularFile(path))
                             {
                                 if (variant == 2)
@@ -1012,7 +1003,7 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
             std::lock_guard<std::mutex> lock(caches.lock);
             path = folder + "/GetXmlFile_" + m_ruleServices->fileTag + "_" +
                    std::to_string(caches.savedFiles.size() + 1) + ".xml";
-            if (!WriteWholeFile(path, content))
+            if (!WriteWholeFile(path, content, 0666))
                 LogTraceF("\nTranslator> %s NOT WRITTEN", path.c_str());
             caches.savedFiles[name] = path;
         }

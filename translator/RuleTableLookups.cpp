@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "CMigravaDatabaseInfo.h"
+#include "RuleFiles.h"
 #include "CRegex.h"
 #include "DatabaseInfoVariables.h"
 #include "DbmsCatalog.h"
@@ -59,22 +60,6 @@ const DbmsDescriptor* Primary(IMVDBDatabaseInfo2* info)
         return nullptr;
     const DB_VERSION_INFO* version = info->GetDbmsVersionPtr();
     return version != nullptr ? &version->primary : nullptr;
-}
-
-bool WriteWhole(const std::string& path, const std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    bool written = true;
-    while (written && done < text.size())
-    {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        written = n > 0;
-        done += n > 0 ? static_cast<size_t>(n) : 0;
-    }
-    return ::close(fd) == 0 && written;
 }
 
 } // namespace
@@ -164,7 +149,7 @@ int CMigravaDatabaseInfo::AddObjectsToFile(const std::string& t1, const std::str
 {
     const std::string folder = GetParsedObjectsFolder("ParsedObjects");
     const std::string path = MakeTempFileName(folder, ".xml");
-    if (path.empty() || !WriteWhole(path, text))
+    if (path.empty() || !WriteWholeFile(path, text))
     {
         LogTraceF("\n\tFile xml NOT WRITTEN in [%s]: %s\n", folder.c_str(), std::strerror(errno));
         if (!path.empty())

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 // The assessment-program flag; it chooses "rules_KRT" over "rules".
 void SetRavantorParent(unsigned char flag);
 unsigned char IsRavantorParent();
@@ -20,6 +22,9 @@ std::string GetRulePath(const std::string& name);
 
 // The whole file; -1 when it cannot be opened.
 int ReadWholeFile(std::string& text, const std::string& path);
+// Replaces the file's content (created with mode, less the umask; a link is not followed); false
+// when it cannot be written whole.
+bool WriteWholeFile(const std::string& path, const std::string& text, mode_t mode = 0600);
 // A rule data file (the rule map): the name, else name + "_"; packed content is unpacked.
 // -1 when neither exists or the packed container is damaged.
 int ReadRuleFile(std::string& text, const std::string& name);
