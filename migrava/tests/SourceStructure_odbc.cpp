@@ -73,9 +73,12 @@ TEST_F(StructureTest, SelectedKindsAreCountedAndTheTypeMappingIsTraced)
     EXPECT_NE(std::string::npos,
               result.output.find("\nReading database structure...(" + std::to_string(tables) + " tables"))
         << result.output;
-    // Views are read once the view reader is built; until then the kind says so.
-    EXPECT_TRUE(
-        std::regex_search(result.output, std::regex(R"(,\d+ views\) OK \(\d+ sec\)|Not supported\) Failed)")))
+    // Each kind's count, its word plural unless the count is 1.
+    const int views =
+        Count("SELECT count(*) FROM information_schema.views WHERE table_schema = '" + m_schema + "'");
+    EXPECT_TRUE(std::regex_search(
+        result.output,
+        std::regex("," + std::to_string(views) + " view" + (views == 1 ? "" : "s") + R"(\) OK \(\d+ sec\))")))
         << result.output;
     const std::string trace = ReadWhole(m_folder / "out" / "migrava.trc");
     const size_t mapping = trace.find("\nGlobal data type mapping...\n");
