@@ -57,6 +57,8 @@ public:
     virtual int set_ErrorInfo(IMVDBErrorInfo* errorInfo) = 0;
     // A new reference (null when none); -4 for a null out pointer.
     virtual int get_ErrorInfo(IMVDBErrorInfo** errorInfo) = 0;
+    // The target's character set for the loader (empty but for an Oracle target).
+    virtual void GetCharEncoding(std::string& out) = 0;
 
 protected:
     ~IMVDataExporter() = default;

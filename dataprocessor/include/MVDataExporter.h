@@ -49,7 +49,7 @@ public:
 
     // The target's character set for the loader: the INI value "sqlldr_character_set" of [ora],
     // upper-cased, for an Oracle target; empty for every other.
-    virtual void GetCharEncoding(std::string& out);
+    void GetCharEncoding(std::string& out) override;
 
     // Result position -> descriptor index, filled when long columns move to the end of the query.
     void SetColumnDescOrder(int position, int index);

@@ -208,6 +208,34 @@ bool HandsOver(bool noData, const char* schema, size_t schemaSize, const char* n
     return rowSchema != prevSchema || rowName != prevName;
 }
 
+// A list of one object's rows (columns, parameters), recorded inside its owner's section and handed
+// out to the caller; 300 when the product has no such rows.
+template <class List>
+int HandOutRowList(CODBCDatabaseSession* session, const std::string& section, const std::string& schema,
+                   const std::string& name, IMVDBListT<IMVDBUnknown>** list)
+{
+    if (list == nullptr)
+        return -4;
+    *list = nullptr;
+    try
+    {
+        IMVDBPtr<List> rows(new List(session));
+        rows->SetRecordSection(section);
+        const int result = rows->Load(schema.c_str(), name.c_str());
+        if (result < 0 || result == 300)
+            return result;
+        return rows->QueryInterface(MVDBListId<IMVDBUnknown>::Get(), reinterpret_cast<void**>(list));
+    }
+    catch (int code)
+    {
+        return code;
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}
+
 } // namespace
 
 // ---- text cursors ----
@@ -563,26 +591,8 @@ int CODBCViewList::BindColumns()
 int CODBCViewList::get_ViewColumns(IMVDBListT<IMVDBUnknown>** list)
 {
     MV_PROFILE_SCOPE("CODBCViewList::get_ViewColumns");
-    if (list == nullptr)
-        return -4;
-    *list = nullptr;
-    try
-    {
-        IMVDBPtr<CODBCViewColumnsList> columns(new CODBCViewColumnsList(GetSession()));
-        columns->SetRecordSection(GetListKey());
-        const int result = columns->Load(m_strRowSchema.c_str(), m_strRowName.c_str());
-        if (result < 0 || result == 300)
-            return result;
-        return columns->QueryInterface(MVDBListId<IMVDBUnknown>::Get(), reinterpret_cast<void**>(list));
-    }
-    catch (int code)
-    {
-        return code;
-    }
-    catch (...)
-    {
-        return -1;
-    }
+    return HandOutRowList<CODBCViewColumnsList>(GetSession(), GetListKey(), m_strRowSchema, m_strRowName,
+                                                list);
 }
 
 // One statement per comment row of the view; apostrophes doubled.
@@ -836,26 +846,8 @@ int CODBCStoredProcedureList::BuildHeader(std::string& text)
 int CODBCStoredProcedureList::get_StoredProcedureParams(IMVDBListT<IMVDBUnknown>** list)
 {
     MV_PROFILE_SCOPE("CODBCStoredProcedureList::get_StoredProcedureParams");
-    if (list == nullptr)
-        return -4;
-    *list = nullptr;
-    try
-    {
-        IMVDBPtr<CODBCStoredProcedureParamsList> params(new CODBCStoredProcedureParamsList(GetSession()));
-        params->SetRecordSection(GetListKey());
-        const int result = params->Load(m_strRowSchema.c_str(), m_strRowName.c_str());
-        if (result < 0 || result == 300)
-            return result;
-        return params->QueryInterface(MVDBListId<IMVDBUnknown>::Get(), reinterpret_cast<void**>(list));
-    }
-    catch (int code)
-    {
-        return code;
-    }
-    catch (...)
-    {
-        return -1;
-    }
+    return HandOutRowList<CODBCStoredProcedureParamsList>(GetSession(), GetListKey(), m_strRowSchema,
+                                                          m_strRowName, list);
 }
 
 void CODBCStoredProcedureList::SetFirstBodyLine()
@@ -1378,26 +1370,8 @@ void CODBCTriggerList::AddNextBodyLine()
 int CODBCTriggerList::get_TriggerParams(IMVDBListT<IMVDBUnknown>** list)
 {
     MV_PROFILE_SCOPE("CODBCTriggerList::get_TriggerParams");
-    if (list == nullptr)
-        return -4;
-    *list = nullptr;
-    try
-    {
-        IMVDBPtr<CODBCTriggerParamsList> params(new CODBCTriggerParamsList(GetSession()));
-        params->SetRecordSection(GetListKey());
-        const int result = params->Load(m_strRowSchema.c_str(), m_strRowName.c_str());
-        if (result < 0 || result == 300)
-            return result;
-        return params->QueryInterface(MVDBListId<IMVDBUnknown>::Get(), reinterpret_cast<void**>(list));
-    }
-    catch (int code)
-    {
-        return code;
-    }
-    catch (...)
-    {
-        return -1;
-    }
+    return HandOutRowList<CODBCTriggerParamsList>(GetSession(), GetListKey(), m_strRowSchema, m_strRowName,
+                                                  list);
 }
 
 int CODBCTriggerList::GetUpdateColumns(std::string& text)
