@@ -75,4 +75,31 @@ TEST(RuleObjectXmlOdbcTest, PostgresViewsAndFunctionsWithBodiesAndParameters)
     db.Execute("drop function \"O'Brien\".r20f(date)");
 }
 
+TEST(RuleObjectXmlOdbcTest, MySqlFunctionWithItsParameters)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    MvTest::CTestConnection db;
+    ASSERT_EQ("", db.Connect("mv_mysql"));
+    ASSERT_EQ("", db.Execute("drop function if exists r24f"));
+    ASSERT_EQ("", db.Execute("create function r24f(a int, `b O'x` varchar(10)) returns int deterministic "
+                             "return a + length(`b O'x`)"));
+    tt::LogScope log;
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    session->SetDataSourceName("mv_mysql");
+    session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+    session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(0, session->Connect());
+
+    // The database is the catalog: the function comes once, without a schema, with both parameters.
+    const std::string objects = BuildQualifiedObjectsXml("Function", "r24f", session.Get());
+    EXPECT_EQ(0u, objects.find("<Objects><Object type=\"Function\" database=\"\" schema=\"\" name=\"r24f\">"))
+        << objects;
+    EXPECT_EQ(objects.find("<Object "), objects.rfind("<Object ")) << objects;
+    EXPECT_NE(std::string::npos, objects.find("b O&apos;x")) << objects;
+    const std::string body = GetObjectBodyXml("Function", "", "r24f", session.Get());
+    EXPECT_NE(std::string::npos, body.find("return a + length(`b O'x`)")) << body;
+    session.Clear();
+    db.Execute("drop function r24f");
+}
+
 } // namespace
