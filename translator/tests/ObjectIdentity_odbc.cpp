@@ -115,7 +115,7 @@ TEST(ObjectIdentityOdbcTest, IdsNamesRegistryAndOptionsOnPostgreSQL)
     tt::LogScope log;
     EXPECT_EQ("plain", Call(info, "GetColumnOption", {T(Id(column)), T("BodyXml")}).Text);
     EXPECT_NE("plain", Call(info, "GetColumnOption", {T(Id(column)), T("BodyXML")}).Text);
-    EXPECT_EQ(1, log->Count("GetColumnOption: id - " + Id(column) + ".000000\tcolName - "));
+    EXPECT_EQ(2, log->Count("GetColumnOption: id - " + Id(column) + ".000000\tcolName - "));
     EXPECT_EQ(1, log->Count("\tOptName - BodyXml\tvalue - plain"));
     EXPECT_EQ("", Call(info, "GetColumnOption", {T(Id(table)), T("Note")}).Text);
     EXPECT_EQ("", Call(info, "GetAtribute", {T(Id(table)), T("missing")}).Text);
