@@ -1074,6 +1074,7 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
     AddProfilingBodies(*this, state, bodies);
     AddTextOperationBodies(*this, bodies);
     AddObjectIdentityBodies(*this, bodies);
+    AddQueryConversionBodies(*this, bodies);
     bodies["GetDBMSToDBMSDataTypeMappingRange"] = text(
         [source, target](RuleArguments& a)
         {

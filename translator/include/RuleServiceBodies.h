@@ -59,3 +59,5 @@ void AddProfilingBodies(CMigravaDatabaseInfo& info, RuleServiceState& state, Rul
 void AddTextOperationBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);
 // Object ids by name and back, the identifier registry, cached objects, table and column options.
 void AddObjectIdentityBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);
+// Query texts converted by a child Migrava run, in batches or one at once.
+void AddQueryConversionBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);
