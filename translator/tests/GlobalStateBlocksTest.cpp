@@ -1,10 +1,15 @@
-// Byte images of the saved global state and its eight values carried to another process.
+// Byte images of the saved global state, its eight values carried to another process, and
+// version records among typed options.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+
+#include "CMVDBDatabaseInfo.h"
 #include "DatabaseInfoVariables.h"
+#include "MVDBOptionAccess.h"
 #include "MVESharedMemory.h"
 #include "RuleProfiling.h"
 #include "RuleTextOperations.h"
@@ -160,4 +165,26 @@ TEST(GlobalStateBlockTest, AllEightValuesReachAnotherProcessInOrder)
     SetState({}, {}, {}, {}, {}, {}, {}, 0);
     lone.Close();
     memory.Close();
+}
+
+// A version record written over an option that holds an integer keeps the integer, traced.
+TEST(TypedOptionTest, VersionRecordsKeepOptionsOfAnotherType)
+{
+    IMVDBPtr<CMVDBDatabaseInfo> info(
+        new CMVDBDatabaseInfo(DB_VERSION_INFO(2, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1)));
+    const int number = 7;
+    ASSERT_EQ(0, (SetOption<int>(info.Get(), "VERSION_SLOT", &number)));
+    tt::LogScope log;
+    const DB_VERSION_INFO version(7, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1);
+    EXPECT_NE(0, (SetOption<DB_VERSION_INFO>(info.Get(), "VERSION_SLOT", &version)));
+    int read = 0;
+    ASSERT_TRUE((GetOption<int>(info.Get(), "VERSION_SLOT", &read)));
+    EXPECT_EQ(7, read);
+    EXPECT_EQ(1, log->Count("FAILED to set typed option. Unsupported option type"));
+
+    // A new option of that type takes the whole record.
+    EXPECT_EQ(0, (SetOption<DB_VERSION_INFO>(info.Get(), "VERSION_NEW", &version)));
+    DB_VERSION_INFO back;
+    ASSERT_TRUE((GetOption<DB_VERSION_INFO>(info.Get(), "VERSION_NEW", &back)));
+    EXPECT_EQ(0, std::memcmp(&version, &back, sizeof back));
 }
