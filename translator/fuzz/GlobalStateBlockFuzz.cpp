@@ -24,8 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
     }
     std::map<std::string, int> counters;
-    if (DecodeCounterBlock(bytes, counters) && EncodeCounterBlock(counters) != bytes)
-        abort();
+    if (DecodeCounterBlock(bytes, counters))
+    {
+        // A later equal key replaces an earlier one, so only the decoded map must come back.
+        std::map<std::string, int> again;
+        if (!DecodeCounterBlock(EncodeCounterBlock(counters), again) || again != counters)
+            abort();
+    }
     std::deque<int> stack;
     if (DecodeIntStackBlock(bytes, stack) && EncodeIntStackBlock(stack) != bytes)
         abort();

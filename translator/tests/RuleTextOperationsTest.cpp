@@ -278,6 +278,17 @@ TEST(RuleTextOperationTest, DataFilesAndRemovedFilesStayInTheirFolders)
     EXPECT_EQ(0, Call(info, "RemoveFile", {T("../../" + elsewhere.Root().substr(1) + "/keep.sql")}).Double);
     EXPECT_TRUE(elsewhere.Exists("keep.sql"));
     EXPECT_EQ(2, log->Count("RemoveFile"));
+
+    // Form-file values come from the file; a missing file gives nothing.
+    output.Write("form.frx", std::string("\x01"
+                                         "a\x05"
+                                         "b\x05"
+                                         "c",
+                                         6));
+    EXPECT_EQ("a__MV_DELIM_DOT__b__MV_DELIM_DOT__c",
+              Call(info, "FrxExtractPropertyValue", {T(""), T(""), T(output.Path("form.frx")), T("0")}).Text);
+    EXPECT_EQ("",
+              Call(info, "FrxExtractPropertyValue", {T(""), T(""), T(output.Path("none.frx")), T("0")}).Text);
 }
 
 TEST(RuleTextOperationTest, PlaceholdersNumberPerFileAndTurnBack)
