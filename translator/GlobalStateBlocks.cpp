@@ -112,3 +112,98 @@ bool DecodeMapBlock(const std::string& block, std::unordered_map<std::string, st
     map = std::move(read);
     return true;
 }
+
+std::string EncodeCounterBlock(const std::map<std::string, int>& counters)
+{
+    std::string block;
+    PutLength(block, counters.size());
+    for (const auto& entry : counters)
+    {
+        PutText(block, entry.first);
+        PutLength(block, static_cast<uint32_t>(entry.second));
+    }
+    return block;
+}
+
+std::string EncodeIntStackBlock(const std::deque<int>& stack)
+{
+    std::string block;
+    PutLength(block, stack.size());
+    for (int value : stack)
+        PutLength(block, static_cast<uint32_t>(value));
+    return block;
+}
+
+std::string EncodePairBlock(const std::vector<std::pair<int32_t, int32_t>>& pairs)
+{
+    std::string block;
+    PutLength(block, pairs.size());
+    for (const auto& pair : pairs)
+    {
+        PutLength(block, static_cast<uint32_t>(pair.first));
+        PutLength(block, static_cast<uint32_t>(pair.second));
+    }
+    return block;
+}
+
+bool DecodeCounterBlock(const std::string& block, std::map<std::string, int>& counters)
+{
+    BlockReader reader(block);
+    uint32_t count = 0;
+    if (!reader.Length(count) || count > block.size() / 8)
+        return false;
+    std::map<std::string, int> read;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        std::string key;
+        uint32_t value = 0;
+        if (!reader.Text(key) || !reader.Length(value))
+            return false;
+        read[key] = static_cast<int32_t>(value);
+    }
+    if (!reader.AtEnd())
+        return false;
+    counters = std::move(read);
+    return true;
+}
+
+bool DecodeIntStackBlock(const std::string& block, std::deque<int>& stack)
+{
+    BlockReader reader(block);
+    uint32_t count = 0;
+    if (!reader.Length(count) || count > block.size() / 4)
+        return false;
+    std::deque<int> read;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t value = 0;
+        if (!reader.Length(value))
+            return false;
+        read.push_back(static_cast<int32_t>(value));
+    }
+    if (!reader.AtEnd())
+        return false;
+    stack = std::move(read);
+    return true;
+}
+
+bool DecodePairBlock(const std::string& block, std::vector<std::pair<int32_t, int32_t>>& pairs)
+{
+    BlockReader reader(block);
+    uint32_t count = 0;
+    if (!reader.Length(count) || count > block.size() / 8)
+        return false;
+    std::vector<std::pair<int32_t, int32_t>> read;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t first = 0;
+        uint32_t second = 0;
+        if (!reader.Length(first) || !reader.Length(second))
+            return false;
+        read.emplace_back(static_cast<int32_t>(first), static_cast<int32_t>(second));
+    }
+    if (!reader.AtEnd())
+        return false;
+    pairs = std::move(read);
+    return true;
+}

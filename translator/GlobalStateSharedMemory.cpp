@@ -8,6 +8,7 @@
 #include "MVDBMain.h"
 #include "MVEException.h"
 #include "MVESharedMemory.h"
+#include "RuleProfiling.h"
 
 namespace
 {
@@ -30,7 +31,16 @@ bool SaveGlobalState(Mve::MVESharedMemory& memory)
     std::string filesStr;
     std::string local;
     std::string copy;
+    std::string counters;
+    std::string profileStack;
+    std::string cursors;
     int32_t index = 0;
+    {
+        RuleProfileState& profiles = RuleProfiles();
+        std::lock_guard<std::mutex> lock(profiles.lock);
+        counters = EncodeCounterBlock(profiles.points);
+        profileStack = EncodeIntStackBlock(profiles.stack);
+    }
     {
         VariableMaps& maps = Variables();
         std::lock_guard<std::mutex> lock(maps.lock);
@@ -38,12 +48,13 @@ bool SaveGlobalState(Mve::MVESharedMemory& memory)
         filesStr = EncodeMapBlock(maps.filesStr);
         local = EncodeMapBlock(maps.local);
         copy = EncodeMapBlock(maps.copy);
+        cursors = EncodePairBlock(maps.refCursors);
         index = maps.curIndex;
     }
-    const std::pair<const char*, const std::string*> blocks[] = {{kListNames[0], &files},
-                                                                 {"g_FilesStr", &filesStr},
-                                                                 {"g_variableMap", &local},
-                                                                 {"g_variableMapCopy", &copy}};
+    const std::pair<const char*, const std::string*> blocks[] = {
+        {kListNames[0], &files},       {"g_FilesStr", &filesStr}, {"g_pprof", &counters},
+        {"g_pstack", &profileStack},   {"g_variableMap", &local}, {"g_variableMapCopy", &copy},
+        {"g_refcursorstack", &cursors}};
     const char* name = "";
     try
     {
@@ -84,24 +95,59 @@ bool LoadGlobalState(Mve::MVESharedMemory& memory)
             std::lock_guard<std::mutex> lock(maps.lock);
             maps.files = std::move(files);
         }
-        const std::pair<const char*, std::unordered_map<std::string, std::string> VariableMaps::*> maps[] = {
-            {"g_FilesStr", &VariableMaps::filesStr},
-            {"g_variableMap", &VariableMaps::local},
-            {"g_variableMapCopy", &VariableMaps::copy}};
-        for (const auto& entry : maps)
+        auto refused = [&name]
         {
-            name = entry.first;
+            LogTraceF("\nTranslator> Load global state [%s] refused: the block runs past its end", name);
+            return false;
+        };
+        auto readMap =
+            [&](const char* blockName, std::unordered_map<std::string, std::string> VariableMaps::*member)
+        {
+            name = blockName;
             if (!memory.ReadText(block, name))
-                continue;
+                return true;
             std::unordered_map<std::string, std::string> read;
             if (!DecodeMapBlock(block, read))
-            {
-                LogTraceF("\nTranslator> Load global state [%s] refused: the block runs past its end", name);
-                return false;
-            }
+                return refused();
             VariableMaps& variables = Variables();
             std::lock_guard<std::mutex> lock(variables.lock);
-            variables.*(entry.second) = std::move(read);
+            variables.*member = std::move(read);
+            return true;
+        };
+        if (!readMap("g_FilesStr", &VariableMaps::filesStr))
+            return false;
+        name = "g_pprof";
+        if (memory.ReadText(block, name))
+        {
+            std::map<std::string, int> read;
+            if (!DecodeCounterBlock(block, read))
+                return refused();
+            RuleProfileState& profiles = RuleProfiles();
+            std::lock_guard<std::mutex> lock(profiles.lock);
+            profiles.points = std::move(read);
+        }
+        name = "g_pstack";
+        if (memory.ReadText(block, name))
+        {
+            std::deque<int> read;
+            if (!DecodeIntStackBlock(block, read))
+                return refused();
+            RuleProfileState& profiles = RuleProfiles();
+            std::lock_guard<std::mutex> lock(profiles.lock);
+            profiles.stack = std::move(read);
+        }
+        if (!readMap("g_variableMap", &VariableMaps::local) ||
+            !readMap("g_variableMapCopy", &VariableMaps::copy))
+            return false;
+        name = "g_refcursorstack";
+        if (memory.ReadText(block, name))
+        {
+            std::vector<std::pair<int32_t, int32_t>> read;
+            if (!DecodePairBlock(block, read))
+                return refused();
+            VariableMaps& variables = Variables();
+            std::lock_guard<std::mutex> lock(variables.lock);
+            variables.refCursors = std::move(read);
         }
         name = "g_nCurIndex";
         unsigned char bytes[4] = {0, 0, 0, 0};

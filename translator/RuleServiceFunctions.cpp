@@ -1072,6 +1072,9 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
     AddStringUtilityBodies(*this, bodies);
     AddFileFunctionBodies(*this, bodies);
     AddProfilingBodies(*this, state, bodies);
+    AddTextOperationBodies(*this, bodies);
+    AddObjectIdentityBodies(*this, bodies);
+    AddQueryConversionBodies(*this, bodies);
     bodies["GetDBMSToDBMSDataTypeMappingRange"] = text(
         [source, target](RuleArguments& a)
         {

@@ -4,10 +4,13 @@
 #include <libxml/tree.h>
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // A node set kept by a variable: a deep copy under a "SQL" root, so it outlives the transform
@@ -30,6 +33,7 @@ struct VariableMaps
     std::vector<std::string> files;
     std::unordered_map<std::string, std::string> filesStr;
     int32_t curIndex = 0;
+    std::vector<std::pair<int32_t, int32_t>> refCursors; // index on entry, highest reached
 };
 
 VariableMaps& Variables();
@@ -47,12 +51,22 @@ std::string EncodeMapBlock(const std::unordered_map<std::string, std::string>& m
 bool DecodeListBlock(const std::string& block, std::vector<std::string>& list);
 bool DecodeMapBlock(const std::string& block, std::unordered_map<std::string, std::string>& map);
 
+// Profile counters (count, then key text and 32-bit value per entry in key order), the profile
+// stack and the reference-cursor pairs (count, then the integers from the bottom).
+std::string EncodeCounterBlock(const std::map<std::string, int>& counters);
+std::string EncodeIntStackBlock(const std::deque<int>& stack);
+std::string EncodePairBlock(const std::vector<std::pair<int32_t, int32_t>>& pairs);
+bool DecodeCounterBlock(const std::string& block, std::map<std::string, int>& counters);
+bool DecodeIntStackBlock(const std::string& block, std::deque<int>& stack);
+bool DecodePairBlock(const std::string& block, std::vector<std::pair<int32_t, int32_t>>& pairs);
+
 namespace Mve
 {
 class MVESharedMemory;
 }
-// Writes the saved state into the segment: "g_Files", "g_FilesStr", "g_variableMap",
-// "g_variableMapCopy" and the 4 bytes of "g_nCurIndex", in that order. False (traced) when the
+// Writes the saved state into the segment: "g_Files", "g_FilesStr", "g_pprof", "g_pstack",
+// "g_variableMap", "g_variableMapCopy", "g_refcursorstack" and the 4 bytes of "g_nCurIndex", in
+// that order. False (traced) when the
 // segment refused a block; the blocks before it stay written.
 bool SaveGlobalState(Mve::MVESharedMemory& memory);
 // Reads the same names in the same order; an absent name leaves its state. A block that does not

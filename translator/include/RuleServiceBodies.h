@@ -55,3 +55,9 @@ void AddStringUtilityBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);
 void AddFileFunctionBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);
 // Profiler sections of rules, exclusive timings, the call-graph text, first pattern entries, Save_Node.
 void AddProfilingBodies(CMigravaDatabaseInfo& info, RuleServiceState& state, RuleBodyMap& bodies);
+// Text, date, number-base, parameter-renaming, script-text and COBOL layout functions.
+void AddTextOperationBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);
+// Object ids by name and back, the identifier registry, cached objects, table and column options.
+void AddObjectIdentityBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);
+// Query texts converted by a child Migrava run, in batches or one at once.
+void AddQueryConversionBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies);

@@ -65,8 +65,8 @@ TEST(DatabaseInfoCatalogueTest, EveryNameResolvesInAnyCaseToItsOwnPosition)
               info.Dispatch()->GetIDsOfNames({"MakeUpper", "NoSuch", "MakeLower"}, ids));
 }
 
-// Builds arguments of the declared kinds; a function of a later issue answers its own text.
-TEST(DatabaseInfoCatalogueTest, FunctionsNotBuiltYetSaySo)
+// Builds arguments of the declared kinds; every function has a body now and answers.
+TEST(DatabaseInfoCatalogueTest, FunctionsAnswerWithTheirBodies)
 {
     CMigravaDatabaseInfo info;
     for (const char* name : {"FindCommon", "GetRandomValue", "GetComments"})
@@ -80,9 +80,8 @@ TEST(DatabaseInfoCatalogueTest, FunctionsNotBuiltYetSaySo)
                                                    : disp::Variant::FromText("1"));
         disp::Variant result;
         disp::ExcepInfo exception;
-        EXPECT_EQ(disp::kNotImplemented,
-                  info.Dispatch()->Invoke(ids[0], &params, &result, &exception, nullptr));
-        EXPECT_EQ(std::string(name) + " is not built yet", exception.Description);
+        EXPECT_EQ(disp::kOk, info.Dispatch()->Invoke(ids[0], &params, &result, &exception, nullptr)) << name;
+        EXPECT_EQ("", exception.Description) << name;
     }
 }
 
@@ -161,7 +160,7 @@ TEST_F(RuleCallTest, CallsConvertArgumentsAndResults)
         {twentyOne.c_str(), "ERROR MakeUpper failed: DISP_E_BADPARAMCOUNT", false},
         {"db:GetRandomValue('abc', 1)",
          "ERROR GetRandomValue failed: DISP_E_TYPEMISMATCH, argument 1 from the last", false},
-        {"db:FindCommon(1, 2, 3)", "ERROR FindCommon failed: E_NOTIMPL: FindCommon is not built yet", false},
+        {"db:FindCommon('abcd', 'abxd', '1')", "b", false},
         {"db:NoSuchFunction()", "ERROR ", false},
     };
     for (const CallRow& row : rows)
