@@ -1,9 +1,12 @@
 #!/bin/bash
-# By hand: each product grammar's compile time and the parse throughput of a dump of 1,000
-# tables with keys, indexes and a function each.
+# By hand: each product grammar's compile time and the parse throughput of the dumps of 1,000
+# tables with keys, indexes, two rows and a function each (goal: at least 1 MB/s).
 #   bench/parse-grammars.sh [BUILD_DIR] [PG_DUMP MYSQL_DUMP]
-# Without dump files the script writes such dumps itself in each product's dump style (pg_dump
-# plain with COPY data, mariadb-dump with routines) into a temporary folder.
+# Without dump files the test servers must be running (scripts/services.sh start BUILD_DIR): the
+# tables are made there by bench_tables.py when missing (schema mv_parse_bench on PostgreSQL,
+# database mv_parse_bench on MariaDB), then dumped by pg_dump (plain, data as COPY) and by
+# mariadb-dump --routines --triggers. The servers' settings come from the environment when
+# build/services/env.sh was sourced already.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -13,73 +16,37 @@ trap 'rm -rf "$work"' EXIT
 
 pg_dump_file=${2:-}
 my_dump_file=${3:-}
+if [ -z "$pg_dump_file" ] || [ -z "$my_dump_file" ]; then
+    if [ -z "${MV_PG_SOCKET_DIR:-}" ]; then
+        # shellcheck disable=SC1091
+        . "$build/services/env.sh"
+    fi
+    export PGPASSWORD="$MV_TEST_PASSWORD" MYSQL_PWD="$MV_TEST_PASSWORD"
+    pg_args=(-h "$MV_PG_SOCKET_DIR" -p "$MV_PG_PORT" -U "$MV_TEST_USER")
+    my_args=(-h 127.0.0.1 -P "$MV_MYSQL_PORT" -u "$MV_TEST_USER")
+fi
 if [ -z "$pg_dump_file" ]; then
     pg_dump_file=$work/pg.sql
-    {
-        echo "SET statement_timeout = 0;"
-        echo "SELECT pg_catalog.set_config('search_path', '', false);"
-        for i in $(seq 1 1000); do
-            cat <<SQL
-CREATE TABLE public.t$i (
-    id integer NOT NULL,
-    name character varying(40) DEFAULT 'n'::character varying,
-    amount numeric(12,2),
-    ref integer,
-    made timestamp without time zone DEFAULT now()
-);
-ALTER TABLE ONLY public.t$i ADD CONSTRAINT t${i}_pkey PRIMARY KEY (id);
-CREATE INDEX t${i}_name_idx ON public.t$i USING btree (name);
-CREATE FUNCTION public.f$i(a integer) RETURNS integer
-    LANGUAGE plpgsql
-    AS \$\$
-DECLARE
-  n integer := 0;
-BEGIN
-  SELECT count(*) INTO n FROM public.t$i WHERE id > a;
-  IF n > 10 THEN
-    RETURN n;
-  END IF;
-  RETURN 0;
-END
-\$\$;
-COPY public.t$i (id, name, amount, ref, made) FROM stdin;
-1	a	1.50	\N	2024-01-01 00:00:00
-2	b	2.50	1	2024-01-02 00:00:00
-\.
-
-SQL
-        done
-    } > "$pg_dump_file"
+    have=$(psql -tA "${pg_args[@]}" -c \
+        "SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE nspname = 'mv_parse_bench'" \
+        mv_test)
+    if [ "$have" != 1000 ]; then
+        echo "making 1000 tables on PostgreSQL" >&2
+        python3 "$root/bench/bench_tables.py" pg mv_parse_bench --functions --rows |
+            psql -q -v ON_ERROR_STOP=1 "${pg_args[@]}" mv_test >/dev/null
+    fi
+    pg_dump -n mv_parse_bench "${pg_args[@]}" mv_test >"$pg_dump_file"
 fi
 if [ -z "$my_dump_file" ]; then
     my_dump_file=$work/my.sql
-    {
-        echo "/*M!999999\\- enable the sandbox mode */ "
-        echo "/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;"
-        for i in $(seq 1 1000); do
-            cat <<SQL
-DROP TABLE IF EXISTS \`t$i\`;
-CREATE TABLE \`t$i\` (
-  \`id\` int(11) NOT NULL AUTO_INCREMENT,
-  \`name\` varchar(40) DEFAULT 'n',
-  \`amount\` decimal(12,2) DEFAULT NULL,
-  \`ref\` int(11) DEFAULT NULL,
-  PRIMARY KEY (\`id\`),
-  KEY \`ix_name\` (\`name\`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
-INSERT INTO \`t$i\` VALUES (1,'a',1.50,NULL),(2,'b',2.50,1);
-DELIMITER ;;
-CREATE DEFINER=\`root\`@\`localhost\` FUNCTION \`f$i\`(a INT) RETURNS int(11)
-BEGIN
-  DECLARE n INT DEFAULT 0;
-  SELECT COUNT(*) INTO n FROM \`t$i\` WHERE id > a;
-  IF n > 10 THEN RETURN n; END IF;
-  RETURN 0;
-END ;;
-DELIMITER ;
-SQL
-        done
-    } > "$my_dump_file"
+    have=$(mariadb -N -B "${my_args[@]}" -e \
+        "SELECT count(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = 'mv_parse_bench'")
+    if [ "$have" != 1000 ]; then
+        echo "making 1000 tables on MariaDB" >&2
+        python3 "$root/bench/bench_tables.py" mysql mv_parse_bench --functions --rows |
+            mariadb "${my_args[@]}" >/dev/null
+    fi
+    mariadb-dump --routines --triggers "${my_args[@]}" mv_parse_bench >"$my_dump_file"
 fi
 
 for grammar in PostgreSQL MySQL; do

@@ -13,14 +13,7 @@ cmake --build "$build" --target mv_read_structure_bench -j "${MV_JOBS:-4}" >/dev
 export PGPASSWORD="$MV_TEST_PASSWORD"
 pg() { psql -q -v ON_ERROR_STOP=1 -h "$MV_PG_SOCKET_DIR" -p "$MV_PG_PORT" -U "$MV_TEST_USER" "$@" mv_test; }
 
-python3 - <<'PY' | pg >/dev/null
-print("SET client_min_messages = warning; DROP SCHEMA IF EXISTS mv_bench CASCADE; CREATE SCHEMA mv_bench;")
-for i in range(1000):
-    ref = "" if i == 0 else ", ref integer REFERENCES mv_bench.t%04d (id)" % (i - 1)
-    print("CREATE TABLE mv_bench.t%04d (id integer PRIMARY KEY, name varchar(40) NOT NULL DEFAULT 'x',"
-          " amount numeric(12,2), created timestamp%s);" % (i, ref))
-    print("CREATE INDEX t%04d_name ON mv_bench.t%04d (name);" % (i, i))
-PY
+python3 "$root/bench/bench_tables.py" pg mv_bench | pg >/dev/null
 
 set -- $("$build/bin/mv_read_structure_bench" mv_pg mv_bench)
 build_ms=$1 queries=$2 bytes=$3

@@ -137,7 +137,9 @@ void Migrava::SetOutputFilename(IMVDBObjectInfo* table, const std::string& targe
 {
     MV_PROFILE_SCOPE("Migrava::SetOutputFilename");
     if (m_currentOutputFileName.empty())
-        m_currentOutputFileName = ::GetOutputFileBaseName(targetName, get_TargetDbms().primary.DbmsType);
+        m_currentOutputFileName = ::GetOutputFileBaseName(targetName, get_TargetDbms().primary.DbmsType,
+                                                          [this](const std::string& text)
+                                                          { return NormalizeFileName(text, true); });
     if (table != nullptr)
         m_outputFileBaseNames[IdOf(table)] = m_currentOutputFileName;
 }

@@ -138,6 +138,22 @@ std::vector<std::string> GetQueryStatements(const std::string& treeXml, const st
     return statements;
 }
 
+std::string SelectOnlyTable(xml::XMLTransformer& transformer, const std::string& treeXml,
+                            const std::vector<xml::XsltExtensionObject>& extensions)
+{
+    transformer.Reset();
+    if (!transformer.LoadInput(treeXml, "") || !transformer.SetParameter("always", "true()") ||
+        !transformer.Transform(extensions))
+        return std::string();
+    const std::shared_ptr<xmlDoc> result = xml::CreateXMLDocument(transformer.GetResult());
+    if (!result || xmlDocGetRootElement(result.get()) == nullptr)
+        return std::string();
+    xmlChar* content = xmlNodeGetContent(xmlDocGetRootElement(result.get()));
+    const std::string text = content != nullptr ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    return Trim(text);
+}
+
 std::pair<std::string, std::string>
 SetInTableName(const std::string& statement, const DB_VERSION_INFO& source, const QueryTableHooks& hooks)
 {

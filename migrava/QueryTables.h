@@ -11,6 +11,7 @@
 #include "DbmsDescriptor.h"
 #include "IMVDBList.h"
 #include "MVDBMain.h"
+#include "MVXslt.h"
 
 class IMVDBObjectInfo;
 
@@ -59,6 +60,11 @@ struct QueryTableHooks
     // Reads the structure of the list's tables.
     std::function<void(IMVDBListT<IMVDBUnknown>*)> readStructure;
 };
+
+// The table a statement's parse tree selects from by the selectonlytable rule: the text inside
+// OUT, trimmed; empty when the rule names none or does not run.
+std::string SelectOnlyTable(xml::XMLTransformer& transformer, const std::string& treeXml,
+                            const std::vector<xml::XsltExtensionObject>& extensions);
 
 // The (schema, name) a statement reads, made unique in the process.
 std::pair<std::string, std::string>

@@ -16,6 +16,7 @@ namespace
 {
 
 constexpr int kKindTable = 0;
+constexpr int kKindColumn = 17;
 constexpr int kKindSchema = 33;
 constexpr int kTargetAnts = 13;
 constexpr int kTargetPervasive = 5;
@@ -90,23 +91,30 @@ std::string GetTargetTableName(IMVDBDatabaseInfo2* session, IMVDBDatabaseInfo2* 
     return GetSQLTableName(session, GetObjectSchemaText(table), GetObjectNameText(table), omitSchema, target);
 }
 
-std::string GetOutputFileBaseName(const std::string& targetName, int targetId)
+std::string GetOutputFileBaseName(const std::string& targetName, int targetId,
+                                  const std::function<std::string(const std::string&)>& normalizeFileName)
 {
+    // The ANTS target keeps the dots between the parts: they cross the file-name rules as a word.
+    static const std::string kAntsDelimiter = "_ants_shema_delimiter_";
+    const std::string separator = targetId == kTargetAnts ? kAntsDelimiter : "_";
     std::string text;
     for (const char c : targetName)
-    {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '.')
-            text += targetId == kTargetAnts ? "." : "_";
-        else if (UnsafeFileNameChar(u))
-            text += '_';
-        else if (c == ' ' && targetId != kTargetPervasive)
-            text += '_';
-        else
-            text += c;
-    }
+        text += c == '.' ? separator : std::string(1, c);
+    if (normalizeFileName)
+        text = normalizeFileName(text);
+    if (targetId == kTargetAnts)
+        for (size_t at = text.find(kAntsDelimiter); at != std::string::npos;
+             at = text.find(kAntsDelimiter, at))
+            text.replace(at, kAntsDelimiter.size(), ".");
     text = LowerCaseText(text);
-    // The ANTS form keeps its dots, but never as a name of its own that climbs out of the folder.
+    for (char& c : text)
+    {
+        if (UnsafeFileNameChar(static_cast<unsigned char>(c)))
+            c = '_';
+        else if (c == ' ' && targetId != kTargetPervasive)
+            c = '_';
+    }
+    // Never a name of dots alone that climbs out of the folder, nor a hidden one.
     if (text.empty() || text.find_first_not_of('.') == std::string::npos)
         text = "_" + text.substr(text.empty() ? 0 : 1);
     if (targetId == kTargetAnts)
@@ -117,4 +125,24 @@ std::string GetOutputFileBaseName(const std::string& targetName, int targetId)
             text[0] = '_';
     }
     return text;
+}
+
+std::string GetTranslatedColName(IMVDBDatabaseInfo2* session, const std::string& column,
+                                 const std::string& qualifiedTable, const DB_VERSION_INFO& source)
+{
+    MV_PROFILE_SCOPE("Migrava::GetTranslatedColName");
+    std::string schema, table;
+    SplitQualifiedName(qualifiedTable, schema, table, source);
+    CNormalizeName* normalizer = session != nullptr ? session->get_NormalizeName() : nullptr;
+    IMVDBPtr<IMVDBIdentifierInfo> info;
+    if (session != nullptr)
+        session->QueryInterface(IMVDBIdentifierInfo::GetIDI(), info.GetVoidAddressOf());
+    auto prepare = [&](const std::string& text, int kind) {
+        return normalizer != nullptr ? normalizer->PrepareSingleObjectNameSource(text, kind, info.Get())
+                                     : text;
+    };
+    const std::string tablePart = prepare(table, kKindTable);
+    return "<qualified_sql_identifier>" +
+           CNormalizeName::BuildXMLIdentifier(prepare(column, kKindColumn), kKindColumn, tablePart) +
+           "</qualified_sql_identifier>";
 }

@@ -2,7 +2,10 @@
 // of its output files.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "DbmsDescriptor.h"
 
 class IMVDBDatabaseInfo2;
 class IMVDBObjectInfo;
@@ -23,7 +26,15 @@ std::string GetTargetTableName(IMVDBDatabaseInfo2* session, IMVDBDatabaseInfo2* 
                                IMigravaCallback* callback, IMVDBObjectInfo* table, bool omitSchema);
 
 // The base name of a table's output files from its translated target name: dots become "_" (the
-// ANTS target keeps them), every character a file name or a shell script cannot carry safely
-// becomes "_", the text is lower-cased and blanks become "_" (Pervasive keeps them). Never empty,
-// never "." or "..", never holding "/".
-std::string GetOutputFileBaseName(const std::string& targetName, int targetId);
+// ANTS target keeps them), the text passes the run's file-name rules (normalizeFileName: the
+// driver's NormalizeFileName, case kept), is lower-cased and blanks become "_" (Pervasive keeps
+// them); characters a shell script cannot carry safely become "_". Never empty, never "." or
+// "..", never holding "/".
+std::string GetOutputFileBaseName(const std::string& targetName, int targetId,
+                                  const std::function<std::string(const std::string&)>& normalizeFileName);
+
+// The identifier XML of a column for the converter: a "qualified_sql_identifier" holding the
+// column's "sql_identifier" (kind 17) that names the table part of qualifiedTable, both written as
+// the source writes them.
+std::string GetTranslatedColName(IMVDBDatabaseInfo2* session, const std::string& column,
+                                 const std::string& qualifiedTable, const DB_VERSION_INFO& source);

@@ -12,6 +12,7 @@
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
 #include "ObjectTexts.h"
+#include "OutputNaming.h"
 #include "ReportTestObjects.h"
 #include "RowSearch.h"
 #include "TableNames.h"
@@ -235,16 +236,24 @@ TEST(TableNamesTest, OutputFileBaseNames)
         {"Sch.Tab", 13, "sch.tab"},
         {"S.My Table", 5, "s_my table"},
         {"S.My Table", 4, "s_my_table"},
-        {"a/../b", 4, "a____b"},
+        {"a/../b", 4, "a__b"},
         {"..", 13, "_."},
         {"x..y", 13, "x._y"},
-        {"../etc", 13, "___etc"},
-        {"S.$HOME`id`", 4, "s__home_id_"},
+        {"../etc", 13, "__etc"},
+        {"S.$HOME`id`", 4, "s_homeid"},
         {"", 4, "_"},
+        {"con", 4, "con_"},
         {"S.Grüße", 4, "s_grüße"},
     };
+    // The run's file-name rules, each name as the first of its run.
+    const auto normalize = [](const std::string& text)
+    {
+        FileName::ResetNames();
+        return FileName(text, true, false).GetName();
+    };
     for (const auto& c : cases)
-        EXPECT_EQ(GetOutputFileBaseName(c.target, c.id), c.base) << c.target << " " << c.id;
+        EXPECT_EQ(GetOutputFileBaseName(c.target, c.id, normalize), c.base) << c.target << " " << c.id;
+    FileName::ResetNames();
 }
 
 } // namespace

@@ -297,6 +297,29 @@ TEST_F(TableWalkOdbcTest, TableNamesFollowTheSourcesRulesAndTableDataIsNamedByIt
     EXPECT_EQ(value, "4");
 }
 
+TEST_F(TableWalkOdbcTest, TranslatedColumnNamesAreIdentifierXmlOfTheTablePart)
+{
+    DB_VERSION_INFO pg;
+    pg.primary.DbmsType = 7;
+    const struct
+    {
+        const char* column;
+        const char* table;
+        const char* xml;
+    } cases[] = {
+        {"id", "mv_rs.orders",
+         "<qualified_sql_identifier><sql_identifier identifier_type=\"Column\" table=\"orders\">"
+         "<T__REGULAR_SQL_IDENTIFIER type=\"TOKEN\">id</T__REGULAR_SQL_IDENTIFIER></sql_identifier>"
+         "</qualified_sql_identifier>"},
+        {"My <Col>", "\"Mv Rs\".\"Order\"\"s\"",
+         "<qualified_sql_identifier><sql_identifier identifier_type=\"Column\" table=\"Order&quot;s\">"
+         "<T__REGULAR_SQL_IDENTIFIER type=\"TOKEN\">&quot;My &lt;Col&gt;&quot;</T__REGULAR_SQL_IDENTIFIER>"
+         "</sql_identifier></qualified_sql_identifier>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetTranslatedColName(session.Get(), c.column, c.table, pg), c.xml) << c.column;
+}
+
 TEST_F(TableWalkOdbcTest, ViewsBecomeTablesThatReadTheViewsRows)
 {
     CUsedSourceNames::Instance().Clear();

@@ -85,8 +85,8 @@ TEST(AnsiGrammar, KeywordsIgnoreCaseAndQuotedIdentifiersAreTokens)
     TestLexer lexer("Ansi", MV_BIN_DIR);
     ASSERT_TRUE(lexer.yycreate());
     lexer.SetInput("SeLeCt \"a b\" fromage", "SS_GENERAL");
-    EXPECT_EQ(lexer.Tokens(), (std::vector<std::string>{"_SELECT:SeLeCt", "_QUOTED_IDENTIFIER:\"a b\"",
-                                                        "_IDENTIFIER:fromage"}));
+    EXPECT_EQ(lexer.Tokens(), (std::vector<std::string>{"__SELECT:SeLeCt", "__QUOTED_SQL_IDENTIFIER:\"a b\"",
+                                                        "__REGULAR_SQL_IDENTIFIER:fromage"}));
 }
 
 TEST(AnsiGrammar, MalformedStatementRecoversAtTheSemicolon)
@@ -95,7 +95,7 @@ TEST(AnsiGrammar, MalformedStatementRecoversAtTheSemicolon)
     TestParser parser(lexer);
     EXPECT_EQ(parser.Parse("SELECT a FROM WHERE;\nSELECT b FROM t;"), 0);
     EXPECT_EQ(parser.errors, (std::vector<std::string>{"1 WHERE"}));
-    EXPECT_NE(parser.output.find("delimited_sql_statement(;)"), std::string::npos) << parser.output;
+    EXPECT_NE(parser.output.find("delimited_global_sql_statement(;)"), std::string::npos) << parser.output;
     EXPECT_NE(parser.output.find("sql_identifier(b)"), std::string::npos) << parser.output;
 }
 
@@ -108,26 +108,27 @@ TEST(AnsiGrammar, StandardFormsBuildTheirOwnNodes)
     } cases[] = {
         // IN inside POSITION is no IN predicate.
         {"SELECT POSITION('@' IN email) FROM t",
-         "position_expression(POSITION (literal('@') IN column_reference(qualified_sql_identifier("
+         "position_expression(POSITION (string_literal('@') IN column_reference(qualified_sql_identifier("
          "sql_identifier(email))) ))"},
         {"SELECT EXTRACT(YEAR FROM d) FROM t",
          "extract_expression(EXTRACT (sql_identifier(YEAR) FROM column_reference("},
         {"SELECT SUBSTRING(a FROM 1 FOR 2) FROM t",
          "substring_expression(SUBSTRING (column_reference(qualified_sql_identifier(sql_identifier(a))) FROM "
-         "literal(1) FOR literal(2) ))"},
+         "numeric_literal(1) FOR numeric_literal(2) ))"},
         {"SELECT TRIM(BOTH ' ' FROM x) FROM t",
-         "trim_expression(TRIM (trim_specification(BOTH) literal(' ') FROM"},
+         "trim_expression(TRIM (trim_specification(BOTH) string_literal(' ') FROM"},
         {"SELECT TRIM(LEADING FROM x) FROM t", "trim_expression(TRIM (trim_specification(LEADING) FROM"},
         // A typed literal, and the same word as a name.
         {"SELECT DATE '2024-01-31', date FROM t",
-         "datetime_literal(DATE '2024-01-31'))) , select_item(column_reference(qualified_sql_identifier("
+         "typed_literal(DATE '2024-01-31'))) , select_item(column_reference(qualified_sql_identifier("
          "sql_identifier(date))))"},
         {"SELECT INTERVAL '1' DAY TO SECOND(3) FROM t",
          "interval_literal(INTERVAL '1' interval_qualifier(interval_field(sql_identifier(DAY)) TO "
          "interval_field(sql_identifier(SECOND) (3 ))))"},
         {"SELECT CAST(a AS TIMESTAMP(3) WITH TIME ZONE) FROM t",
-         "data_type(data_type(type_name(sql_identifier(TIMESTAMP)) (3 )) WITH "
-         "type_name(type_name(sql_identifier(TIME)) sql_identifier(ZONE)))"},
+         "data_type(dt_user_defined(dt_user_defined(type_name(sql_identifier(TIMESTAMP)) "
+         "dt_params_with_length((length(3) ))) WITH type_name(type_name(sql_identifier(TIME)) "
+         "sql_identifier(ZONE))))"},
         {"CREATE VIEW v AS SELECT a FROM t WITH LOCAL CHECK OPTION", "check_option(WITH LOCAL CHECK OPTION)"},
         {"SELECT key FROM t ORDER BY value DESC",
          "sort_specification(column_reference(qualified_sql_identifier("
@@ -136,7 +137,8 @@ TEST(AnsiGrammar, StandardFormsBuildTheirOwnNodes)
         {"SELECT SUM(a) OVER (PARTITION BY b ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM t",
          "OVER (window_specification(window_partition(PARTITION BY expression_list(column_reference("
          "qualified_sql_identifier(sql_identifier(b))))) order_by_clause() window_frame(frame_units(ROWS) "
-         "frame_extent(BETWEEN frame_bound(literal(1) sql_identifier(PRECEDING)) AND frame_bound(CURRENT "
+         "frame_extent(BETWEEN frame_bound(numeric_literal(1) sql_identifier(PRECEDING)) AND "
+         "frame_bound(CURRENT "
          "ROW))))"},
     };
     TestLexer lexer("Ansi", MV_BIN_DIR);

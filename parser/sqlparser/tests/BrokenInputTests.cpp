@@ -106,16 +106,17 @@ std::string Serial(const std::string& sql)
 // The serial text of "SELECT <items>;" up to the first select item, and after the last one.
 const std::string kSelectHead =
     "<?xml version=\"1.0\" ?><SQL><T__SPACE "
-    "type=\"TOKEN\"/><statements><delimited_sql_statement><sql_statement>"
-    "<query_statement><query_specification><T_SELECT type=\"TOKEN\" line=\"0\" pos=\"0\">SELECT</T_SELECT>"
-    "<T__SPACE type=\"TOKEN\"> </T__SPACE><select_list><select_sublist>";
+    "type=\"TOKEN\"/><statements><delimited_global_sql_statement><sql_statement>"
+    "<query_statement><select_expression><T__SELECT type=\"TOKEN\" line=\"0\" pos=\"0\">SELECT</T__SELECT>"
+    "<T__SPACE type=\"TOKEN\"> </T__SPACE><select_options/><select_list><select_sublist>";
 std::string SelectTail(int semicolonPos)
 {
-    return "</select_sublist></select_list><table_expression><from_clause/><where_clause/><group_by_clause/>"
-           "<having_clause/></table_expression></query_specification></query_statement></sql_statement>"
-           "<T_SEMICOLON type=\"TOKEN\" line=\"0\" pos=\"" +
+    return "</select_sublist></select_list><from_clause/><where_clause/><group_by_clause/>"
+           "<having_clause/></select_expression></query_statement></sql_statement>"
+           "<T__SEMICOLON type=\"TOKEN\" line=\"0\" pos=\"" +
            std::to_string(semicolonPos) +
-           "\">;</T_SEMICOLON></delimited_sql_statement></statements><T__SPACE type=\"TOKEN\"/></SQL>\n";
+           "\">;</T__SEMICOLON></delimited_global_sql_statement></statements><T__SPACE "
+           "type=\"TOKEN\"/></SQL>\n";
 }
 
 TEST(KeptBytes, SerialTextKeepsCarriageReturns)
@@ -124,40 +125,44 @@ TEST(KeptBytes, SerialTextKeepsCarriageReturns)
         Serial("SELECT a\r\nFROM t;\r\n"),
         kSelectHead +
             "<select_item><column_reference><qualified_sql_identifier><sql_identifier>"
-            "<T_IDENTIFIER type=\"TOKEN\" line=\"0\" pos=\"7\">a</T_IDENTIFIER></sql_identifier>"
+            "<T__REGULAR_SQL_IDENTIFIER type=\"TOKEN\" line=\"0\" "
+            "pos=\"7\">a</T__REGULAR_SQL_IDENTIFIER></sql_identifier>"
             "</qualified_sql_identifier></column_reference></select_item></select_sublist></select_list>"
-            "<T__SPACE type=\"TOKEN\">&#13;\n</T__SPACE><table_expression><from_clause>"
-            "<T_FROM type=\"TOKEN\" line=\"1\" pos=\"0\">FROM</T_FROM><T__SPACE type=\"TOKEN\"> </T__SPACE>"
-            "<table_reference_list><table_primary><qualified_sql_identifier><sql_identifier>"
-            "<T_IDENTIFIER type=\"TOKEN\" line=\"1\" pos=\"5\">t</T_IDENTIFIER></sql_identifier>"
-            "</qualified_sql_identifier></table_primary></table_reference_list></from_clause>"
-            "<where_clause/><group_by_clause/><having_clause/></table_expression></query_specification>"
-            "</query_statement></sql_statement><T_SEMICOLON type=\"TOKEN\" line=\"1\" pos=\"6\">;"
-            "</T_SEMICOLON></delimited_sql_statement></statements>"
+            "<T__SPACE type=\"TOKEN\">&#13;\n</T__SPACE><from_clause>"
+            "<T__FROM type=\"TOKEN\" line=\"1\" pos=\"0\">FROM</T__FROM><T__SPACE type=\"TOKEN\"> </T__SPACE>"
+            "<table_reference_list><table_reference><table_primary><qualified_sql_identifier><sql_identifier>"
+            "<T__REGULAR_SQL_IDENTIFIER type=\"TOKEN\" line=\"1\" "
+            "pos=\"5\">t</T__REGULAR_SQL_IDENTIFIER></sql_identifier>"
+            "</qualified_sql_identifier></table_primary></table_reference></table_reference_list></"
+            "from_clause>"
+            "<where_clause/><group_by_clause/><having_clause/></select_expression>"
+            "</query_statement></sql_statement><T__SEMICOLON type=\"TOKEN\" line=\"1\" pos=\"6\">;"
+            "</T__SEMICOLON></delimited_global_sql_statement></statements>"
             "<T__SPACE type=\"TOKEN\">&#13;\n</T__SPACE></SQL>\n");
 }
 
 TEST(KeptBytes, StringLiteralsKeepControlCharactersAndBytesThatAreNotUtf8)
 {
-    EXPECT_EQ(
-        Serial("SELECT 'a\x01\x0c\x10\x7f"
-               "b';"),
-        kSelectHead +
-            "<select_item><literal><T_STRING type=\"TOKEN\" line=\"0\" pos=\"7\">'aMIGRAVA_BYTE_01_REPLACER"
-            "MIGRAVA_BYTE_0C_REPLACERMIGRAVA_DATA_LINK_ESCAPE_REPLACER\x7f"
-            "b'</T_STRING></literal>"
-            "</select_item>" +
-            SelectTail(15));
-    EXPECT_EQ(
-        Serial("SELECT 'caf\xe9', '\xef\xbf\xbf';"),
-        kSelectHead +
-            "<select_item><literal><T_STRING type=\"TOKEN\" line=\"0\" "
-            "pos=\"7\">'cafMIGRAVA_BYTE_E9_REPLACER'"
-            "</T_STRING></literal></select_item><T_COMMA type=\"TOKEN\" line=\"0\" pos=\"13\">,</T_COMMA>"
-            "<T__SPACE type=\"TOKEN\"> </T__SPACE><select_item><literal>"
-            "<T_STRING type=\"TOKEN\" line=\"0\" pos=\"15\">'MIGRAVA_BYTE_EF_REPLACERMIGRAVA_BYTE_BF_REPLACER"
-            "MIGRAVA_BYTE_BF_REPLACER'</T_STRING></literal></select_item>" +
-            SelectTail(20));
+    EXPECT_EQ(Serial("SELECT 'a\x01\x0c\x10\x7f"
+                     "b';"),
+              kSelectHead +
+                  "<select_item><string_literal><T__CONST_STRING type=\"TOKEN\" line=\"0\" "
+                  "pos=\"7\">'aMIGRAVA_BYTE_01_REPLACER"
+                  "MIGRAVA_BYTE_0C_REPLACERMIGRAVA_DATA_LINK_ESCAPE_REPLACER\x7f"
+                  "b'</T__CONST_STRING></string_literal>"
+                  "</select_item>" +
+                  SelectTail(15));
+    EXPECT_EQ(Serial("SELECT 'caf\xe9', '\xef\xbf\xbf';"),
+              kSelectHead +
+                  "<select_item><string_literal><T__CONST_STRING type=\"TOKEN\" line=\"0\" "
+                  "pos=\"7\">'cafMIGRAVA_BYTE_E9_REPLACER'"
+                  "</T__CONST_STRING></string_literal></select_item><T__COMMA type=\"TOKEN\" line=\"0\" "
+                  "pos=\"13\">,</T__COMMA>"
+                  "<T__SPACE type=\"TOKEN\"> </T__SPACE><select_item><string_literal>"
+                  "<T__CONST_STRING type=\"TOKEN\" line=\"0\" "
+                  "pos=\"15\">'MIGRAVA_BYTE_EF_REPLACERMIGRAVA_BYTE_BF_REPLACER"
+                  "MIGRAVA_BYTE_BF_REPLACER'</T__CONST_STRING></string_literal></select_item>" +
+                  SelectTail(20));
 }
 
 TEST(KeptBytes, TreeEscapingRoundTrips)

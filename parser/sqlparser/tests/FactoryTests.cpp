@@ -61,7 +61,7 @@ TEST(Factory, GrammarBesideTheLibraryGivesAParserThatSerialises)
     EXPECT_EQ(0u, serial.rfind("<?xml version=\"1.0\" ?><SQL>", 0)) << serial;
     EXPECT_EQ(1u, serial.find("?xml"));
     EXPECT_NE(std::string::npos,
-              serial.find("<T_WHERE type=\"TOKEN\" line=\"0\" pos=\"19\">WHERE</T_WHERE>"));
+              serial.find("<T__WHERE type=\"TOKEN\" line=\"0\" pos=\"19\">WHERE</T__WHERE>"));
     EXPECT_TRUE(xml::CreateXMLDocument(serial) != nullptr);
 
     // A database the grammar does not serve, and names that are no grammar library.

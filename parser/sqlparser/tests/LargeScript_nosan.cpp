@@ -33,7 +33,7 @@ TEST(LargeScript, HundredThousandStatementsParseAndSerialise)
     // One flat statement list holding every statement in order.
     EXPECT_EQ(serial.find("<statements>"), serial.rfind("<statements>"));
     size_t statements = 0, at = 0, last = 0;
-    while ((at = serial.find("<delimited_sql_statement>", at)) != std::string::npos)
+    while ((at = serial.find("<delimited_global_sql_statement>", at)) != std::string::npos)
     {
         ++statements;
         last = at++;

@@ -131,8 +131,10 @@ TEST(ParseTree, MalformedStatementRecoversThroughTheErrorRule)
     ASSERT_EQ(1u, unexpected.size());
     EXPECT_EQ(2, unexpected.begin()->first);
     EXPECT_EQ(query, DocumentText(tree));
-    EXPECT_NE(std::string::npos,
-              tree.find("<T_IDENTIFIER type=\"TOKEN\" line=\"2\" pos=\"7\">b</T_IDENTIFIER>"))
+    EXPECT_NE(
+        std::string::npos,
+        tree.find(
+            "<T__REGULAR_SQL_IDENTIFIER type=\"TOKEN\" line=\"2\" pos=\"7\">b</T__REGULAR_SQL_IDENTIFIER>"))
         << tree;
 }
 
@@ -140,12 +142,12 @@ TEST(ParseTree, EmptyNodesAndBlankInputs)
 {
     IMVDBPtr<CMVDBSQLParser> parser = AnsiParser();
     // where_clause, group_by_clause and having_clause are built empty: they follow the table
-    // name (the last child with text) and close the table expression.
+    // name (the last child with text) and close the select expression.
     parser->set_Query("SELECT a FROM t ");
     const std::string tree = parser->ParseToString();
     EXPECT_NE(std::string::npos,
               tree.find("</from_clause><where_clause></where_clause><group_by_clause></group_by_clause>"
-                        "<having_clause></having_clause></table_expression>"));
+                        "<having_clause></having_clause></select_expression>"));
     // Blanks alone: an empty SQL node; the trailing space element holds the whole text.
     parser->set_Query(" \n ");
     EXPECT_EQ(

@@ -475,9 +475,9 @@ std::string FirstText(const std::string& xml, const char* xpath)
 
 } // namespace
 
-// One construct, one name: the same XPaths find the same parts in both products' trees and in
-// their serial forms.
-TEST(ProductGrammar, ConstructsHaveOneNameInBothGrammars)
+// One construct, one name: the same XPaths find the same parts in both products' trees, in the
+// standard grammar's, and in their serial forms (the standard grammar reads PostgreSQL's texts).
+TEST(ProductGrammar, ConstructsHaveOneNameInAllGrammars)
 {
     struct Construct
     {
@@ -490,8 +490,7 @@ TEST(ProductGrammar, ConstructsHaveOneNameInBothGrammars)
          "SELECT a FROM s.t;", "t"},
         {"//data_type/*[starts-with(name(), 'dt_')]/dt_params_with_length/length",
          "CREATE TABLE t (a varchar(20));", "CREATE TABLE t (a varchar(20));", "20"},
-        {"//data_type/dt_numeric/dt_params_with_precision_scale/scale | "
-         "//data_type/dt_decimal/dt_params_with_precision_scale/scale",
+        {"//data_type/*[starts-with(name(), 'dt_')]/dt_params_with_precision_scale/scale",
          "CREATE TABLE t (a numeric(10,2));", "CREATE TABLE t (a decimal(10,2));", "2"},
         {"//function_call/qualified_sql_identifier", "SELECT coalesce(a, 1) FROM t;",
          "SELECT coalesce(a, 1) FROM t;", "coalesce"},
@@ -499,10 +498,17 @@ TEST(ProductGrammar, ConstructsHaveOneNameInBothGrammars)
          "SELECT CASE WHEN a = 1 THEN 'one' END FROM t;", "'one'"},
         {"//sub_select//select_expression//from_clause//sql_identifier",
          "SELECT (SELECT max(b) FROM u) FROM t;", "SELECT (SELECT max(b) FROM u) FROM t;", "u"},
+        {"//from_clause//table_reference/table_primary/correlation_name/sql_identifier",
+         "SELECT x.* FROM t AS x WHERE x.a = 1;", "SELECT x.* FROM t AS x WHERE x.a = 1;", "x"},
+        {"//select_expression/select_list//select_item/column_reference/sql_identifier",
+         "SELECT x.* FROM t AS x WHERE x.a = 1;", "SELECT x.* FROM t AS x WHERE x.a = 1;", "x"},
+        {"//statements/delimited_global_sql_statement[2]//T__SEMICOLON/@pos", "SELECT 1;\nSELECT 2 ;",
+         "SELECT 1;\nSELECT 2 ;", "9"},
     };
     MVDBLIBCreateInstanceFn factory = LoadFactory();
     ASSERT_NE(nullptr, factory);
-    for (const auto& product : {std::make_pair("PostgreSQL", 7), std::make_pair("MySQL", 4)})
+    for (const auto& product :
+         {std::make_pair("PostgreSQL", 7), std::make_pair("MySQL", 4), std::make_pair("Ansi", 11)})
     {
         IMVDBPtr<IMVDBSQLParser> parser;
         const std::string request = std::string("IDIMVDBSQLParserMVParser") + product.first + ".dll";
@@ -512,7 +518,7 @@ TEST(ProductGrammar, ConstructsHaveOneNameInBothGrammars)
         ASSERT_EQ(0, parser->set_Mode(""));
         for (const Construct& c : constructs)
         {
-            parser->set_Query(product.second == 7 ? c.postgresql : c.mysql);
+            parser->set_Query(product.second == 4 ? c.mysql : c.postgresql);
             ASSERT_EQ(0, parser->Parse(true)) << product.first << ": " << c.xpath;
             std::string tree, serial;
             parser->get_ParseResult(tree);
@@ -572,6 +578,12 @@ TEST(ProductGrammar, KeyWordsThatNameThingsStillLeadTheirConstructs)
         {"PostgreSQL", 7, "CREATE TABLE IF NOT EXISTS if (if int);", "<if_not_exists"},
         {"PostgreSQL", 7, "ALTER TABLE ONLY t ADD COLUMN if int, DROP COLUMN IF EXISTS if;", "<if_exists"},
         {"PostgreSQL", 7, "CREATE SEQUENCE if;\nDROP SEQUENCE IF EXISTS if;", "<if_exists"},
+        {"PostgreSQL", 7, "ALTER TABLE if ADD COLUMN a int;\nALTER TABLE IF EXISTS ONLY if RENAME TO x;",
+         "<if_exists"},
+        {"PostgreSQL", 7, "CREATE INDEX if ON if (if);\nCREATE INDEX IF NOT EXISTS i ON ONLY t (a);",
+         "<if_not_exists"},
+        {"PostgreSQL", 7, "BEGIN; COPY t FROM stdin;\n1\n\\.\nCOMMIT;", "T__COPY_DATA"},
+        {"PostgreSQL", 7, "-- data\n/* of t */ COPY t FROM stdin;\n1\n\\.\n", "T__COPY_DATA"},
         {"PostgreSQL", 7, "SELECT between FROM t WHERE between BETWEEN 1 AND 2;", "<between_predicate"},
         {"PostgreSQL", 7, "SELECT sum(x) OVER (ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM t;",
          "<window_frame_extent"},
@@ -590,5 +602,16 @@ TEST(ProductGrammar, KeyWordsThatNameThingsStillLeadTheirConstructs)
         GrammarRun run(c.grammar, c.product);
         EXPECT_TRUE(ParsesWhole(run, c.sql)) << c.grammar;
         EXPECT_NE(std::string::npos, run.Parse(c.sql).tree.find(c.element)) << c.grammar << ": " << c.sql;
+    }
+    // COPY inside a statement names a column: no data follows its FROM stdin.
+    GrammarRun run("PostgreSQL", 7);
+    for (const char* sql :
+         {"SELECT copy FROM stdin;\nSELECT 2;", "INSERT INTO t SELECT a, copy FROM stdin;\nSELECT 2;",
+          "SELECT copy\nFROM stdin;\nSELECT 2;"})
+    {
+        EXPECT_TRUE(ParsesWhole(run, sql)) << sql;
+        const std::string tree = run.Parse(sql).tree;
+        EXPECT_EQ(std::string::npos, tree.find("T__COPY_DATA")) << sql;
+        EXPECT_NE(std::string::npos, tree.find(">2</T__CONST_INTEGER>")) << sql;
     }
 }

@@ -190,7 +190,7 @@ TEST(PublishedParserClient, ParsesForAClientDatabaseInfo)
         std::string serial;
         ASSERT_EQ(parser->get_SerialText(serial), 0);
         EXPECT_EQ(serial.rfind("<?xml version=\"1.0\" ?><SQL>", 0), 0u) << serial;
-        EXPECT_NE(serial.find(">WHERE</T_WHERE>"), std::string::npos) << serial;
+        EXPECT_NE(serial.find(">WHERE</T__WHERE>"), std::string::npos) << serial;
         std::string result;
         ASSERT_EQ(parser->get_ParseResult(result), 0);
         EXPECT_EQ(result, serial);
