@@ -442,6 +442,15 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
             if (WritePostgreTextForByteaFormat(outputer, value.data(), n) != 0)
                 throw "WritePostgreTextForByteaFormat - error";
         }
+        else if (binary)
+        {
+            // A binary value for a bytea loaded in hexadecimal form.
+            std::string text(value.size() * 2, '\0');
+            EncodeHex(reinterpret_cast<const unsigned char*>(value.data()), &text[0], value.size());
+            text = "\\x" + text;
+            if (WritePostgreTextFormat(outputer, text.data(), static_cast<SQLLEN>(text.size())) != 0)
+                throw "WritePostgreTextFormat - error";
+        }
         else if (WritePostgreTextFormat(outputer, value.data(), n) != 0)
             throw "WritePostgreTextFormat - error";
         m_lobPath[0] = '\0';
@@ -502,6 +511,14 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     }
     if (lineHit || columnHit)
         *rowConflict = true;
+    if (pgFamily && !hex)
+        for (size_t i = 0; i < text.size() && !m_pgEscape; ++i)
+        {
+            const char c = text[i];
+            m_pgEscape = c == '\\' || c == '\0' ||
+                         (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ||
+                         (c == '\n' && (i == 0 || text[i - 1] != '\r'));
+        }
     if (*rowConflict && m_migrava->get_ResolveDelimiterConflicts())
         text = EscapeDelimiters(text, d);
 

@@ -182,8 +182,9 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 }
                 isNull = c->Indicator == SQL_NULL_DATA;
                 lobDone = !isNull || conflictForm;
-                if (m_conflict && pgTarget && !conflictForm)
+                if (m_pgEscape && pgTarget && !conflictForm)
                     m_rewriteRow = true;
+                m_pgEscape = false;
             }
             else
             {
@@ -425,7 +426,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 o += "NULL";
             else if (conflictForm)
             {
-                if (Put(outputer, o) != 0)
+                if (Put(outputer, o) != 0 || FlushBuffer(outputer) != 0)
                     return -1;
                 o.clear();
                 if (WritePostgreTextFormat(outputer, nullptr, -1) != 0)
@@ -441,7 +442,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         {
             if (conflictForm)
             {
-                if (Put(outputer, o) != 0)
+                if (Put(outputer, o) != 0 || FlushBuffer(outputer) != 0)
                     return -1;
                 o.clear();
                 if (WritePostgreTextFormat(outputer, v.data(), static_cast<SQLLEN>(v.size())) != 0)

@@ -184,6 +184,8 @@ protected:
     };
     std::map<const RSColumnDesc*, LobValue> m_lobValues;
     std::map<const RSColumnDesc*, std::string> m_lobReferences;
+    // Set when a long value needs the PostgreSQL escape form (the row is written again).
+    bool m_pgEscape = false;
 };
 
 class CConvertRows : public CExportData

@@ -358,6 +358,24 @@ TEST_P(ExportTable, CountingOnlyStoresTheRowCount)
     EXPECT_FALSE(std::filesystem::exists(OutPath("t.txt")));
 }
 
+TEST_P(ExportTable, AFetchThatFailsAfterSomeRowsFailsTheTableWithTheDriversText)
+{
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "the streaming data source is PostgreSQL's";
+    // Rows come 10000 at a time: the third block fails on the server.
+    session = new CODBCDatabaseSession();
+    session->SetDataSourceName("mv_pg_stream");
+    session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+    session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(session->Connect(), 0);
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"});
+    EXPECT_NE(0, Export("mv_div", "select 1 / (20001 - g) from generate_series(1, 30000) g"));
+    EXPECT_NE(std::string::npos, log->printed.find("division by zero")) << log->printed.substr(0, 2000);
+    EXPECT_NE(std::string::npos, log->printed.find("20000 rows exported\n")) << log->printed.substr(0, 2000);
+    EXPECT_NE(std::string::npos, log->printed.find("Exporting rows... Failed (20000 rows exported"));
+    EXPECT_EQ(std::string::npos, log->printed.find("Exporting rows... Ok"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, ExportTable, ::testing::Values("mv_pg", "mv_mysql", "mv_sqlite"));
 
 } // namespace
