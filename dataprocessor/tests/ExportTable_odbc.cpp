@@ -376,6 +376,39 @@ TEST_P(ExportTable, AFetchThatFailsAfterSomeRowsFailsTheTableWithTheDriversText)
     EXPECT_EQ(std::string::npos, log->printed.find("Exporting rows... Ok"));
 }
 
+TEST_P(ExportTable, ALongColumnInTheMiddleIsSelectedLastWhileTheFileKeepsTheTablesOrder)
+{
+    const std::string dsn = GetParam();
+    if (dsn != "mv_pg")
+        GTEST_SKIP() << "text is a long column on PostgreSQL";
+    Wire({"/D=x", "/TARGET=MySQL", "/OF=CSV"});
+    ASSERT_EQ(0, Export("mv_types", "select * from mv_types where id = 4"));
+    // id, c_small .. c_varchar, then c_text (moved to the end of the query), c_date .. c_bin.
+    EXPECT_EQ("4,NULL,NULL,NULL,NULL,0.1,0.1,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL\n", Out("t.txt"));
+}
+
+TEST_P(ExportTable, AutoBecomesFixedForAnOracleTargetWithALongVarcharAndStays)
+{
+    if (GetParam() == "mv_sqlite")
+        GTEST_SKIP() << "SQLite's casts carry no size";
+    Wire({"/D=x", "/TARGET=Oracle", "/OF=AUTO"});
+    ASSERT_EQ(0, Export("mv_types", "select cast(c_varchar as varchar(2500)) from mv_types where id = 3"));
+    EXPECT_EQ(1, *driver->get_OutputFormat());
+    ASSERT_EQ(0, Export("mv_types", "select id from mv_types where id = 3"));
+    EXPECT_EQ(1, *driver->get_OutputFormat());
+    Wire({"/D=x", "/TARGET=Oracle", "/OF=AUTO"});
+    ASSERT_EQ(0, Export("mv_types", "select cast(c_varchar as varchar(40)) from mv_types where id = 3"));
+    EXPECT_EQ(0, *driver->get_OutputFormat());
+}
+
+TEST_P(ExportTable, TheNamesRowIsWrittenForAnEmptyTable)
+{
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"}, "[data]\ncolumn_names_first_row=yes\n");
+    ASSERT_EQ(0, Export("mv_types", "select id, c_int from mv_types where id < 0"));
+    EXPECT_EQ("id,c_int\n", Out("t.txt"));
+    EXPECT_NE(std::string::npos, log->printed.find("Exporting rows... Ok (0 rows exported")) << log->printed;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, ExportTable, ::testing::Values("mv_pg", "mv_mysql", "mv_sqlite"));
 
 } // namespace
