@@ -409,6 +409,25 @@ TEST_P(ExportTable, TheNamesRowIsWrittenForAnEmptyTable)
     EXPECT_NE(std::string::npos, log->printed.find("Exporting rows... Ok (0 rows exported")) << log->printed;
 }
 
+TEST_P(ExportTable, LobFilesHoldTheirValuesAndTheTenThousandthGoesToItsSubfolder)
+{
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "one source is enough";
+    Wire({"/D=x", "/TARGET=Oracle", "/OF=CSV"});
+    ASSERT_EQ(0, Export("mv_lobs",
+                        "select g, decode(lpad(to_hex(g), 8, '0'), 'hex') from generate_series(1, 10001) g "
+                        "union all select 0, null order by 1"));
+    const std::string text = Out("t.txt");
+    // The NULL value of a nullable column is the quoted blank and has no file.
+    EXPECT_EQ(0u, text.find("0,\" \"\n1,./lobs/t/t.0\n")) << text.substr(0, 200);
+    EXPECT_NE(std::string::npos, text.find("10001,./lobs/t/10000/t.10000\n"));
+    EXPECT_EQ(std::string("\0\0\0\x01", 4), Out("lobs/t/t.0"));
+    EXPECT_EQ(std::string("\0\0\x27\x10", 4), Out("lobs/t/t.9999"));
+    EXPECT_EQ(std::string("\0\0\x27\x11", 4), Out("lobs/t/10000/t.10000"));
+    EXPECT_FALSE(std::filesystem::exists(OutPath("lobs/t/t.10000")));
+    EXPECT_EQ(10001, *exporter->get_LobFileCount());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, ExportTable, ::testing::Values("mv_pg", "mv_mysql", "mv_sqlite"));
 
 } // namespace
