@@ -428,6 +428,20 @@ TEST_P(ExportTable, LobFilesHoldTheirValuesAndTheTenThousandthGoesToItsSubfolder
     EXPECT_EQ(10001, *exporter->get_LobFileCount());
 }
 
+TEST_P(ExportTable, InNonStopModeAFailingWriterReturnsItsCodeAndTheNextTableExports)
+{
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV", "/NSTOP"});
+    driver->fileOverride = "/dev/full";
+    table = new MvReportTest::CTestTable("", "mv_types");
+    std::string query = "select id from mv_types";
+    int r = 0;
+    EXPECT_NO_THROW(r = exporter->ExportData(table.Get(), true, &query));
+    EXPECT_EQ(-1, r);
+    driver->fileOverride.clear();
+    ASSERT_EQ(0, Export("mv_types", "select id from mv_types where id = 2"));
+    EXPECT_EQ("2\n", Out("t.txt"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, ExportTable, ::testing::Values("mv_pg", "mv_mysql", "mv_sqlite"));
 
 } // namespace
