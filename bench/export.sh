@@ -10,6 +10,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+# shellcheck disable=SC1091
 . "$build/services/env.sh"
 cmake --build "$build" --target mv_export_bench -j "${MV_JOBS:-4}" >/dev/null
 export PGPASSWORD="$MV_TEST_PASSWORD" MYSQL_PWD="$MV_TEST_PASSWORD"
@@ -42,20 +43,22 @@ INSERT INTO mv_bench_rows WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 
 SQL
     for dsn in mv_pg_stream mv_mysql; do
         target=PostgreSQL; [ $dsn = mv_mysql ] && target=MySQL
-        set -- $("$build/bin/mv_export_bench" migrava $dsn mv_bench_rows $target "$out")
+        # shellcheck disable=SC2046
+        set -- $("$build/bin/mv_export_bench" migrava "$dsn" mv_bench_rows "$target" "$out")
         mrows=$1 mms=$2 rss=$3
-        set -- $("$build/bin/mv_export_bench" bare $dsn mv_bench_rows "$out/bare.csv")
+        # shellcheck disable=SC2046
+        set -- $("$build/bin/mv_export_bench" bare "$dsn" mv_bench_rows "$out/bare.csv")
         bms=$2
         start=$(date +%s%N)
         echo "select * from mv_bench_rows" | isql -b -d, -x0x0a "$dsn" "$MV_TEST_USER" "$MV_TEST_PASSWORD" >"$out/isql.csv"
-        ims=$(ms $start)
-        echo "$dsn, $n rows: Migrava $(rate $mrows $mms) rows/s (peak RSS ${rss} kB), bare ODBC $(rate $n $bms) rows/s, isql $(rate $n $ims) rows/s"
+        ims=$(ms "$start")
+        echo "$dsn, $n rows: Migrava $(rate "$mrows" "$mms") rows/s (peak RSS ${rss} kB), bare ODBC $(rate "$n" "$bms") rows/s, isql $(rate "$n" "$ims") rows/s"
         python3 -c "print('  Migrava / bare: %.2f   Migrava / isql: %.2f' % ($bms / max($mms, 1), $ims / max($mms, 1)))"
     done
     start=$(date +%s%N)
     pg -c "\\copy (select * from mv_bench_rows) to '$out/copy.csv' with (format csv)"
-    cms=$(ms $start)
-    echo "psql \\copy, $n rows: $(rate $n $cms) rows/s"
+    cms=$(ms "$start")
+    echo "psql \\copy, $n rows: $(rate "$n" "$cms") rows/s"
 done
 pg -c "DROP TABLE mv_bench_rows"
 my -e "DROP TABLE mv_bench_rows"

@@ -94,8 +94,6 @@ protected:
         m_folder = std::filesystem::temp_directory_path() /
                    ("mv_export_" + std::to_string(getpid()) + "_" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        for (char& c : m_folderName)
-            c = c == '/' ? '_' : c;
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         setenv("HOME", m_folder.c_str(), 1);
@@ -171,7 +169,6 @@ protected:
     std::string OutPath(const std::string& name) const { return (m_folder / "out" / name).string(); }
 
     std::filesystem::path m_folder;
-    std::string m_folderName;
     MvTest::CTestConnection connection;
     IMVDBPtr<CODBCDatabaseSession> session;
     std::unique_ptr<MvMigravaTest::CArguments> args;
