@@ -82,6 +82,8 @@ int RunMigrava(const char* dsn, const char* table, const char* target, const std
     session->SetPassword(Env("MV_TEST_PASSWORD").c_str());
     if (session->Connect() != 0)
         return 2;
+    std::string hex = "HEX";
+    SetParam(session.Get(), "DATA_LOAD_FORMAT", &hex);
     std::vector<std::string> texts = {
         "Migrava",        "/D=x",       std::string("/TARGET=") + target, "/OF=CSV",
         "/DIR=" + folder, "/OFN=bench", "/INI=" + folder + "/bench.ini"};

@@ -362,8 +362,6 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
 {
     MV_PROFILE_SCOPE("CExportData::WriteLOBInside");
     *length = 0;
-    if (FlushBuffer(outputer) != 0)
-        return nullptr;
     const int target = TargetDbms();
     const int source = SourceDbms();
     const int format = *m_migrava->get_OutputFormat();
@@ -420,7 +418,8 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     if (isNull)
     {
         column->Indicator = SQL_NULL_DATA;
-        if (textMode >= 8 && textMode <= 11 && WritePostgreTextFormat(outputer, nullptr, -1) != 0)
+        if (textMode >= 8 && textMode <= 11 &&
+            (FlushBuffer(outputer) != 0 || WritePostgreTextFormat(outputer, nullptr, -1) != 0))
             throw "WritePostgreTextFormat - error";
         m_lobPath[0] = '\0';
         return m_lobPath;
@@ -429,6 +428,11 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     if (value.empty() && target == 2 && !m_migrava->get_ConvertEmptyStringsToNull())
         value = " ";
 
+    // The loaders' text forms write to the sink directly: the row so far goes first.
+    const bool direct = (textMode >= 8 && textMode <= 12) || target == 12 ||
+                        (target == 3 && (TargetSubtype() == 2 || TargetSubtype() == 3));
+    if (direct && FlushBuffer(outputer) != 0)
+        return nullptr;
     if (textMode >= 8 && textMode <= 11)
     {
         const SQLLEN n = static_cast<SQLLEN>(value.size());
@@ -559,15 +563,8 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     }
     else
         out = std::move(text);
-    if (!WriteText(outputer, out))
-    {
-        LogPrint("Failed");
-        LogCompilerMessage(
-            2, nullptr, 0, 0, "%s",
-            m_error.GetErrorMessage("Writing the LOB to the text file", outputer->GetLastErrorCode()));
+    if (Put(outputer, out) != 0)
         return nullptr;
-    }
-    m_bytesWritten += out.size();
     if (lineHit)
         ++m_rowDelimiterRows;
     if (columnHit)
