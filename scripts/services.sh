@@ -154,6 +154,16 @@ UseDeclareFetch=0
 Debug=0
 CommLog=0
 
+[mv_pg_stream]
+Driver=PostgreSQL Unicode
+Servername=127.0.0.1
+Port=$pg_port
+Database=$user
+UseDeclareFetch=1
+Fetch=10000
+Debug=0
+CommLog=0
+
 [mv_mysql]
 Driver=MariaDB Unicode
 Server=127.0.0.1

@@ -1,0 +1,64 @@
+#!/bin/sh
+# Data export speed and memory by hand: creates mv_bench_rows (1,000,000 rows x 9 columns: int,
+# bigint, numeric(12,2), varchar(40), text of about 100 characters, date, timestamp, boolean,
+# bytea/blob) on the test PostgreSQL and MariaDB, then in one run times Migrava's CSV export
+# (MVDataProcessor through the driver's export sequence), a bare ODBC client (bound columns, one
+# SQLFetch a row, the same CSV), `isql -b` over the same data sources and `psql \copy`. Prints
+# rows/s, the ratios and Migrava's peak RSS (VmHWM) at 100,000 and 1,000,000 rows.
+#   bench/export.sh [build-dir]     (default: build, a RelWithDebInfo tree; the test servers must be
+#                                    running: scripts/services.sh start <build-dir>)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+# shellcheck disable=SC1091
+. "$build/services/env.sh"
+cmake --build "$build" --target mv_export_bench -j "${MV_JOBS:-4}" >/dev/null
+export PGPASSWORD="$MV_TEST_PASSWORD" MYSQL_PWD="$MV_TEST_PASSWORD"
+pg() { psql -q -X -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$MV_PG_PORT" -U "$MV_TEST_USER" "$@" mv_test; }
+my() { mariadb -h 127.0.0.1 -P "$MV_MYSQL_PORT" -u "$MV_TEST_USER" "$@" mv_test; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+ms() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
+rate() { python3 -c "print('%.0f' % ($1 * 1000.0 / max($2, 1)))"; }
+
+for n in 100000 1000000; do
+    pg <<SQL
+SET client_min_messages = warning;
+DROP TABLE IF EXISTS mv_bench_rows;
+CREATE TABLE mv_bench_rows (i int, b bigint, n numeric(12,2), v varchar(40), t text, d date,
+  ts timestamp, f boolean, y bytea);
+INSERT INTO mv_bench_rows SELECT g, g * 1000003, g / 7.0, 'name ' || g, repeat('text, "q" ', 10) || g,
+  date '2000-01-01' + g % 9000, timestamp '2000-01-01' + g * interval '1 second', g % 2 = 0,
+  decode(md5(g::text), 'hex') FROM generate_series(1, $n) g;
+SQL
+    my <<SQL
+DROP TABLE IF EXISTS mv_bench_rows;
+CREATE TABLE mv_bench_rows (i int, b bigint, n numeric(12,2), v varchar(40), t text, d date,
+  ts datetime, f boolean, y blob);
+SET SESSION cte_max_recursion_depth = 2000000;
+INSERT INTO mv_bench_rows WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < $n)
+  SELECT g, g * 1000003, g / 7.0, concat('name ', g), concat(repeat('text, "q" ', 10), g),
+  date '2000-01-01' + interval (g % 9000) day, timestamp '2000-01-01' + interval g second, g % 2 = 0,
+  unhex(md5(g)) FROM s;
+SQL
+    for dsn in mv_pg_stream mv_mysql; do
+        target=PostgreSQL; [ $dsn = mv_mysql ] && target=MySQL
+        # shellcheck disable=SC2046
+        set -- $("$build/bin/mv_export_bench" migrava "$dsn" mv_bench_rows "$target" "$out")
+        mrows=$1 mms=$2 rss=$3
+        # shellcheck disable=SC2046
+        set -- $("$build/bin/mv_export_bench" bare "$dsn" mv_bench_rows "$out/bare.csv")
+        bms=$2
+        start=$(date +%s%N)
+        echo "select * from mv_bench_rows" | isql -b -d, -x0x0a "$dsn" "$MV_TEST_USER" "$MV_TEST_PASSWORD" >"$out/isql.csv"
+        ims=$(ms "$start")
+        echo "$dsn, $n rows: Migrava $(rate "$mrows" "$mms") rows/s (peak RSS ${rss} kB), bare ODBC $(rate "$n" "$bms") rows/s, isql $(rate "$n" "$ims") rows/s"
+        python3 -c "print('  Migrava / bare: %.2f   Migrava / isql: %.2f' % ($bms / max($mms, 1), $ims / max($mms, 1)))"
+    done
+    start=$(date +%s%N)
+    pg -c "\\copy (select * from mv_bench_rows) to '$out/copy.csv' with (format csv)"
+    cms=$(ms "$start")
+    echo "psql \\copy, $n rows: $(rate "$n" "$cms") rows/s"
+done
+pg -c "DROP TABLE mv_bench_rows"
+my -e "DROP TABLE mv_bench_rows"

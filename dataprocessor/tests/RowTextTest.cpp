@@ -1,0 +1,303 @@
+// Rows and values as the text writer writes them for targets that cannot run here: a golden table
+// of target, format, type and value to bytes, and the text forms of the loaders.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "CODBCDatabaseSession.h"
+#include "ExportData.h"
+#include "MVDataExporter.h"
+#include "MigravaTestSupport.h"
+
+namespace
+{
+
+std::string Memory(const std::function<int(DataOutputer*)>& write, int* result = nullptr)
+{
+    std::unique_ptr<DataOutputer> sink(DataOutputer::Factory(DataOutputer::TypeMemory));
+    sink->CreateOutputer("", MVOutput::kGenericWrite, 0, nullptr, MVOutput::kCreateAlways, 0, nullptr);
+    const int r = write(sink.get());
+    if (result)
+        *result = r;
+    return sink->get_data();
+}
+
+TEST(LoaderTextForms, EscapeTheBytesEachLoaderReadsSpecially)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<int(DataOutputer*, const char*, SQLLEN)> writer;
+        std::string in;
+        bool isNull;
+        std::string out;
+    };
+    using E = CExportData;
+    auto oct = [](DataOutputer* o, const char* d, SQLLEN n)
+    { return E::WritePostgreByteaOctFormat(o, d, n, false); };
+    auto oct2 = [](DataOutputer* o, const char* d, SQLLEN n)
+    { return E::WritePostgreByteaOctFormat(o, d, n, true); };
+    const Case cases[] = {
+        {"pg text", E::WritePostgreTextFormat, "a,\\", false, "a\\054\\\\"},
+        {"pg text controls", E::WritePostgreTextFormat, std::string("\b\n\v\f\r\0x", 7), false,
+         "\\b\\n\\v\\f\\r\\\\000x"},
+        {"pg text null", E::WritePostgreTextFormat, "", true, "\\N"},
+        {"pg bytea", E::WritePostgreTextForByteaFormat, "\xc8 a|,\\\n", false,
+         "\\\\310 a\\|\\,\\\\\\\\\\\\012"},
+        {"pg bytea null", E::WritePostgreTextForByteaFormat, "", true, "\\N"},
+        {"pg octal", oct, "A\xff", false, "\\101\\377"},
+        {"pg octal doubled", oct2, "A", false, "\\\\101"},
+        {"sybase asa", E::WriteSybaseASATextFormat, "a\nb\r\tc", false, "\"a\\X0Ab\\X0D\\X09c\""},
+        {"sybase asa null", E::WriteSybaseASATextFormat, "", true, "\\N"},
+        {"sybase iq", E::WriteSybaseIQTextFormat, "a,\"b", false, "a,\"b"},
+        {"access", E::WriteAccessTextFormat, "it's", false, "'it''s'"},
+        {"access null", E::WriteAccessTextFormat, "", true, "NULL"},
+    };
+    for (const Case& c : cases)
+    {
+        int r = -1;
+        const std::string out =
+            Memory([&](DataOutputer* o)
+                   { return c.writer(o, c.in.data(), c.isNull ? -1 : static_cast<SQLLEN>(c.in.size())); },
+                   &r);
+        EXPECT_EQ(0, r) << c.name;
+        EXPECT_EQ(c.out, out) << c.name;
+    }
+    // A Sybase IQ NULL writes nothing and tells the caller.
+    EXPECT_EQ(1, E::WriteSybaseIQTextFormat(nullptr, nullptr, -1));
+}
+
+TEST(LoaderTextForms, AnAccessPictureLosesItsOleHeader)
+{
+    std::string value = std::string(10, 'x') + "aint.Picture" + std::string(32, 'p') + "BMrest";
+    const char* data = value.data();
+    SQLLEN length = static_cast<SQLLEN>(value.size());
+    bool picture = false;
+    CExportData::SkipOlePictureHeader(data, length, picture);
+    EXPECT_TRUE(picture);
+    EXPECT_EQ("BMrest", std::string(data, static_cast<size_t>(length)));
+    std::string plain = "no picture here";
+    data = plain.data();
+    length = static_cast<SQLLEN>(plain.size());
+    CExportData::SkipOlePictureHeader(data, length, picture);
+    EXPECT_FALSE(picture);
+    EXPECT_EQ(plain.data(), data);
+}
+
+TEST(ConvertRows, ConflictFileNamePutsDelBeforeTheExtension)
+{
+    EXPECT_EQ("/x/ORDERS_del.txt", CConvertRows::ConflictFileName("/x/ORDERS.txt"));
+    EXPECT_EQ("/x.d/ORDERS_del", CConvertRows::ConflictFileName("/x.d/ORDERS"));
+    EXPECT_EQ("t_del", CConvertRows::ConflictFileName("t"));
+    EXPECT_FALSE(CConvertRows::UnknownIssueP("[x] Invalid datetime format: 7"));
+    EXPECT_TRUE(CConvertRows::UnknownIssueP("division by zero"));
+}
+
+// One value of a row as the writer writes it for a target.
+class RowTextTest : public MvMigravaTest::DriverTest
+{
+protected:
+    struct Value
+    {
+        int sqlType;
+        std::optional<std::string> text;
+        int bufferLength = 40;
+        std::vector<RSTargetTrait> traits = {};
+    };
+
+    // The row's bytes; the source product is given by its DBMS id (36 none).
+    std::string Row(const std::vector<std::string>& args, const std::vector<Value>& values, int format,
+                    int sourceDbms = 36, int* overflow = nullptr)
+    {
+        EXPECT_EQ(0, Read(args));
+        IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+        DB_VERSION_INFO source;
+        source.primary.DbmsType = sourceDbms;
+        session->set_DbmsVersion(&source);
+        CODBCManager manager(session.Get(), Driver().get_TargetDbms(), SQL_C_CHAR, false);
+        std::vector<std::vector<unsigned char>> buffers;
+        int n = 1;
+        for (const Value& v : values)
+        {
+            manager.Columns.emplace_back(n);
+            RSColumnDesc& c = manager.Columns.back();
+            std::snprintf(c.Name, sizeof c.Name, "c%d", n++);
+            buffers.emplace_back(256, 0);
+            c.Buffer = buffers.back().data();
+            c.BufferSize = buffers.back().size();
+            c.SqlType = static_cast<int16_t>(v.sqlType);
+            c.BufferLength = v.bufferLength;
+            std::memset(c.TargetTraits, 0, sizeof c.TargetTraits);
+            for (RSTargetTrait t : v.traits)
+                c.SetTrait(t, true);
+            c.Indicator = v.text ? static_cast<SQLLEN>(v.text->size()) : SQL_NULL_DATA;
+            if (v.text)
+                std::memcpy(c.Buffer, v.text->data(), v.text->size());
+        }
+        MVDataExporter* exporter = new MVDataExporter();
+        exporter->AddRef();
+        exporter->set_ODBCManager(&manager);
+        exporter->set_Migrava(&Driver());
+        std::string out;
+        {
+            CConvertRows writer(&Driver(), exporter);
+            writer.ApplyTargetDelimiters();
+            std::vector<RSColumnDesc*> list;
+            for (RSColumnDesc& c : manager.Columns)
+            {
+                c.RowDone = false;
+                list.push_back(&c);
+            }
+            out = Memory(
+                [&](DataOutputer* o)
+                {
+                    return writer.ConvertRow(list, format, Driver().get_ExportDelimiters(), o) != 0 ||
+                           writer.FlushBuffer(o);
+                });
+            if (overflow)
+                *overflow = writer.RowsExported();
+        }
+        exporter->Release();
+        for (RSColumnDesc& c : manager.Columns)
+            c.Buffer = nullptr;
+        return out;
+    }
+};
+
+TEST_F(RowTextTest, GoldenValuesPerTarget)
+{
+    using V = Value;
+    const auto ts = MVTrait::kTargetTimestamp;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        int format;
+        std::vector<Value> values;
+        std::string out;
+        int source = 36;
+    };
+    const std::vector<Case> cases = {
+        {"oracle leading blank and quote",
+         {"/TARGET=Oracle"},
+         0,
+         {V{SQL_VARCHAR, std::string(" a\"b")}, V{SQL_VARCHAR, std::nullopt},
+          V{SQL_INTEGER, std::string("7")}},
+         "\" a\"\"b\",,7\n"},
+        {"oracle value starting with a line feed",
+         {"/TARGET=Oracle"},
+         0,
+         {V{SQL_VARCHAR, std::string("\nx")}},
+         "\"<<MIGRAVA_ESC_LDEL>>\nx\"\n"},
+        {"sql server empty varchar and char",
+         {"/TARGET=MSSQL"},
+         0,
+         {V{SQL_VARCHAR, std::string("")}, V{SQL_CHAR, std::string("   ")}},
+         " , \n"},
+        {"mysql null, null text and empty",
+         {"/TARGET=MySQL"},
+         0,
+         {V{SQL_VARCHAR, std::nullopt}, V{SQL_VARCHAR, std::string("null")}, V{SQL_VARCHAR, std::string("")},
+          V{SQL_VARCHAR, std::string("a\"b")}},
+         "NULL,\"null\",\"\",\"a\"\"b\"\n"},
+        {"mysql bit bytes from a mysql source",
+         {"/TARGET=MySQL"},
+         0,
+         {V{SQL_BIT, std::string("1"), 2, {MVTrait::kTargetBit}},
+          V{SQL_BIT, std::string("0"), 2, {MVTrait::kTargetBit}}},
+         std::string("\x01,\x00\n", 4),
+         4},
+        {"postgresql zero dates",
+         {"/TARGET=PostgreSQL"},
+         0,
+         {V{91, std::string("0000-00-00")},
+          V{93, std::string("0000-00-00 00:00:00"), 40, {RS_TRAIT_WANT_FRACTION}}},
+         "0001-01-01,\"0001-01-01 00:00:00\"\n"},
+        {"db2 timestamp padded",
+         {"/TARGET=DB2"},
+         0,
+         {V{93, std::string("2011-03-04 15:07:08"), 26, {RS_TRAIT_WANT_FRACTION}}},
+         "\"2011-03-04-15.07.08.000000\"\n"},
+        {"db2 zero date parts", {"/TARGET=DB2"}, 0, {V{91, std::string("0000-00-00")}}, "0001-01-01\n"},
+        {"timestamp cut to seconds",
+         {"/TARGET=PostgreSQL"},
+         0,
+         {V{93, std::string("2011-03-04 15:07:08.125")}},
+         "\"2011-03-04 15:07:08\"\n"},
+        {"hp nonstop dates",
+         {"/TARGET=HPNonStop"},
+         0,
+         {V{93, std::string("2011-03-04 15:07:08"), 40, {ts}}},
+         "'04/03/11 15:07:08'\n"},
+        {"sybase asa char controls",
+         {"/TARGET=Sybase", "/TPROD=SybaseASA"},
+         0,
+         {V{SQL_CHAR, std::string("a\tb")}},
+         "\"a\\X09b\"\n"},
+        {"oracle 24:00", {"/TARGET=Oracle"}, 0, {V{92, std::string("24:00:00")}}, "00:00:00\n"},
+        {"fix pads to the width",
+         {"/TARGET=Oracle"},
+         1,
+         {V{SQL_VARCHAR, std::string("ab"), 4}, V{SQL_INTEGER, std::nullopt, 3}},
+         "ab     \n"},
+        {"xml names and escapes",
+         {"/TARGET=PostgreSQL"},
+         5,
+         {V{SQL_VARCHAR, std::string("x & <y>")}},
+         "<?xml version=\"1.0\"?>\r\n<rowset>\r\n  <row num=\"1\">\r\n    <c1>x &amp; &lt;y&gt;</c1>\r\n  "
+         "</row>\r\n\n"},
+        {"insert quotes and NULL",
+         {"/TARGET=PostgreSQL"},
+         4,
+         {V{SQL_VARCHAR, std::string("it's")}, V{SQL_INTEGER, std::nullopt}},
+         "'it''s',NULL);\n"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> args = {"/D=x", "/OF=" + std::string(c.format == 1   ? "FIX"
+                                                                      : c.format == 5 ? "XML"
+                                                                      : c.format == 4 ? "INS"
+                                                                                      : "CSV")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (c.source != 36)
+            Read(args), Driver().get_SourceDBVersionInfo()->primary.DbmsType = c.source;
+        std::string out = Row(args, c.values, c.format, c.source);
+        EXPECT_EQ(c.out, out) << c.name;
+    }
+}
+
+TEST_F(RowTextTest, FixWithoutRoomForTheSignCutsAndCountsTheNumber)
+{
+    WriteIni("[data]\nfix_space_for_sign=NO\n");
+    EXPECT_EQ("-1234\n",
+              Row({"/D=x", "/OF=FIX", "/TARGET=Oracle"}, {Value{SQL_SMALLINT, std::string("-12345"), 6}}, 1));
+}
+
+// Oracle timestamps going to a MySQL BIGINT count milliseconds since 1970 in UTC.
+TEST_F(RowTextTest, TimestampToBigintIsTheSameInEveryTimeZone)
+{
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    std::vector<std::string> outs;
+    for (const char* zone : {"UTC", "Asia/Tokyo"})
+    {
+        setenv("TZ", zone, 1);
+        tzset();
+        outs.push_back(
+            Row({"/D=x", "/OF=CSV", "/TARGET=MySQL"},
+                {Value{93, std::string("1970-01-02 00:00:01.5"), 40, {MVTrait::kTimestampToBigint}}}, 0, 1));
+    }
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    EXPECT_EQ("\"86401005\"\n", outs[0]);
+    EXPECT_EQ(outs[0], outs[1]);
+}
+
+} // namespace
