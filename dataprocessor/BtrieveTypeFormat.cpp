@@ -456,7 +456,7 @@ bool MicroKernelTimestamp(const std::string& text, uint64_t& ticks)
 std::string PackMicroKernelDecimal(const std::string& text, int size, int scale)
 {
     const int bytes = (size + scale + 1) / 2;
-    if (bytes <= 0 || scale < 0)
+    if (bytes <= 0 || scale < 0 || 2 * bytes - 1 < scale)
         throw CBtrieveFormatError("DECIMAL of size " + std::to_string(size) + " and scale " +
                                   std::to_string(scale) + " holds no digits");
     const char* p = text.c_str();

@@ -105,13 +105,16 @@ bool PCIXFFile::WriteRow(std::string& error)
         m_partBytes += static_cast<int64_t>(length);
     }
     if (m_partSize > 0 && m_partBytes >= m_partSize)
-    {
-        if (!ClosePart(error))
-            return false;
-        ++m_part;
-        return OpenPart(error);
-    }
+        return NextPart(error);
     return true;
+}
+
+bool PCIXFFile::NextPart(std::string& error)
+{
+    if (!ClosePart(error))
+        return false;
+    ++m_part;
+    return OpenPart(error);
 }
 
 bool PCIXFFile::ClosePart(std::string& error)

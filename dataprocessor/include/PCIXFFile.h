@@ -28,6 +28,8 @@ public:
     // Writes the current row's D records. A value the records cannot carry fails with the writer's
     // text, a short write or a part that cannot be created with the system's error.
     bool WriteRow(std::string& error);
+    // Ends the current part with its A record and starts the next with the same H, T and C records.
+    bool NextPart(std::string& error);
     // Ends the current part with its A record and closes it.
     bool Finish(std::string& error);
 

@@ -189,6 +189,7 @@ TEST(MicroKernelFormat, ValuesTheFieldCannotHoldFailNamingTheColumn)
         {"DECIMAL(5,2)", 3, 2, "1234.5", "more than 3 integer digits"},
         {"DECIMAL(5,2)", 3, 2, "1.239", "more than 2 fraction digits"},
         {"DECIMAL(5,2)", 3, 2, "12a", "not a decimal number"},
+        {"DECIMAL", 0, 4, "1", "holds no digits"},
         {"UINTEGER", 4, 0, "-1", "out of range"},
         {"SMALLINT", 2, 0, "40000", "out of range"},
         {"UBIGINT", 8, 0, "18446744073709551616", "out of range"},
