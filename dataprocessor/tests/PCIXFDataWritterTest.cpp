@@ -484,3 +484,86 @@ TEST(PCIXFFile, LobColumnsReferTheirFilesAndTheReaderFindsThem)
                         "R NULL|file:t.ixf.003.lob=\n"))
         << text;
 }
+
+TEST(PCIXFFile, EveryWriterReadsBackInEveryPart)
+{
+    const std::string dir = TempFolder("ixf_every");
+    PCIXFContext context(1252, 1200);
+    int lobs = 0;
+    context.WriteLOB = [&](RSColumnDesc* column)
+    {
+        const std::string name = "every.ixf.00" + std::to_string(++lobs) + ".lob";
+        std::ofstream(dir + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(column->Buffer), column->Indicator);
+        return name;
+    };
+    struct Spec
+    {
+        const char* type;
+        uint32_t size;
+        int16_t scale;
+        const char* first;
+        const char* firstRead;
+    } specs[] = {
+        {"INTEGER", 10, 0, "-7", "-7"},
+        {"SMALLINT", 5, 0, "12", "12"},
+        {"BIGINT", 19, 0, "9007199254740993", "9007199254740993"},
+        {"DECIMAL(5,2)", 5, 2, "-12.5", "-12.50"},
+        {"DECIMAL(4,0)", 4, 0, "7", "7"},
+        {"FLOAT", 15, 0, "1,5", "1.5"},
+        {"CHAR(4)", 4, 0, "\xc3\xa9t\xc3\xa9", "'\xc3\xa9t\xc3\xa9 '"},
+        {"CHAR(16) FOR BIT DATA", 36, 0, "0a1b2c3d-0000-1111-2222-333344445555",
+         "x:0a1b2c3d000011112222333344445555"},
+        {"VARCHAR(10)", 10, 0, "a,b\n\"c\"", "'a,b\\n\"c\"'"},
+        {"LONG VARCHAR", 0, 0, "long", "'long'"},
+        {"GRAPHIC(3)", 3, 0, "\xe4\xb8\xad", "'\xe4\xb8\xad  '"},
+        {"VARGRAPHIC(20)", 20, 0, "\xe4\xb8\xad\xe6\x96\x87", "'\xe4\xb8\xad\xe6\x96\x87'"},
+        {"TIMESTAMP", 26, 6, "2024-01-02 03:04:05.5", "2024-01-02-03.04.05.500000"},
+        {"TIME", 8, 0, "03:04:05", "03.04.05"},
+        {"DATE", 10, 0, "2024-01-02", "2024-01-02"},
+        {"CLOB(1M)", 1048576, 0, "clob", "file:every.ixf.001.lob=636c6f62"},
+        {"BLOB(1M)", 1048576, 0, "\x01\x02", "file:every.ixf.002.lob=0102"},
+    };
+    std::vector<std::unique_ptr<Column>> columns;
+    std::vector<std::unique_ptr<PCIXFDataWritter>> owned;
+    std::vector<PCIXFDataWritter*> writers;
+    std::string firstRow = "R", nullRow = "R";
+    for (const Spec& s : specs)
+    {
+        columns.push_back(std::make_unique<Column>(s.size, s.scale, true));
+        owned.push_back(CreatePCIXFDataWritter(context, &columns.back()->desc,
+                                               static_cast<int>(owned.size() + 1), 0, s.type,
+                                               "C" + std::to_string(owned.size())));
+        ASSERT_NE(nullptr, owned.back()) << s.type;
+        writers.push_back(owned.back().get());
+        firstRow += std::string(firstRow == "R" ? " " : "|") + s.firstRead;
+        nullRow += std::string(nullRow == "R" ? " " : "|") + "NULL";
+    }
+    std::vector<std::string> parts;
+    PCIXFFile file(
+        context,
+        [&](int part)
+        {
+            parts.push_back(dir + "/every.ixf" + (part == 0 ? std::string() : "." + std::to_string(part)));
+            return parts.back();
+        },
+        1);
+    std::string error;
+    ASSERT_TRUE(file.Start("EVERY", std::tm{}, writers, error)) << error;
+    for (int row = 0; row < 2; ++row)
+    {
+        for (size_t i = 0; i < columns.size(); ++i)
+            columns[i]->Set(row == 0 ? specs[i].first : nullptr);
+        ASSERT_TRUE(file.WriteRow(error)) << error;
+    }
+    ASSERT_TRUE(file.Finish(error)) << error;
+    ASSERT_EQ(3u, parts.size());
+    int status = 0;
+    const std::string text = ReadIxf(parts, &status);
+    ASSERT_EQ(0, status) << text;
+    EXPECT_NE(std::string::npos, text.find("\n" + firstRow + "\n" + nullRow + "\nA 3\n")) << text;
+    // Each part alone is a whole file; the last holds no rows.
+    const std::string last = ReadIxf({parts[2]}, &status);
+    ASSERT_EQ(0, status) << last;
+    EXPECT_EQ(std::string::npos, last.find("\nR ")) << last;
+}
