@@ -2,11 +2,17 @@
 // values the last table left for the load scripts.
 #include "MVDataExporter.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "CODBCManager.h"
+#include "ExportData.h"
+#include "MVDBOptionAccess.h"
 #include "IMVDBDatabaseSession.h"
 #include "IMigrava.h"
 #include "MVDBErrorInfo.h"
@@ -75,33 +81,240 @@ int MVDataExporter::set_Log(ILog* log)
     return 0;
 }
 
-int MVDataExporter::ExportData(IMVDBObjectInfo*, bool, std::string*)
+namespace
+{
+int64_t TickMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The decimal value of a result column's buffer (1-based), 0 when empty.
+int64_t ColumnNumber(CODBCManager* manager, size_t column)
+{
+    const char* text = manager->GetColumnData(column - 1);
+    return text ? std::strtoll(text, nullptr, 10) : 0;
+}
+} // namespace
+
+int MVDataExporter::ExportData(IMVDBObjectInfo* table, bool exportRows, std::string* query)
 {
     MV_PROFILE_SCOPE("MVDataExporter::ExportData");
-    // The query preparation and the writers are not part of this library yet: refuse the table
-    // rather than report it exported.
-    if (ILog* log = GetGlobalLog())
-        log->Print("\nERROR: Data export is not available in this build\n");
-    return -1;
+    if (!m_manager || !m_migrava)
+    {
+        LogPrint("\nERROR: The exporter has no reader or driver\n");
+        return -1;
+    }
+    struct CloseOnExit
+    {
+        CODBCManager* manager;
+        ~CloseOnExit() { manager->CloseStatement(); }
+    } closer{m_manager};
+    m_manager->GeometryColumns.clear();
+    m_manager->GeometryColumns.shrink_to_fit();
+    if (Execute(table, query) != 0)
+    {
+        LogTrace("\nLeave Execute - Failed");
+        throw -1;
+    }
+    bool needConvert = true;
+    if (!GetParam(table, "NeedConvert", &needConvert))
+        needConvert = true;
+    int16_t* format = m_migrava->get_OutputFormat();
+    if (*format == MVFormat::kAuto)
+        *format = (TargetDbms() == 1 && m_longCharacter) ? MVFormat::kFix : MVFormat::kCsv;
+    const std::string name = SourceTableName(table);
+    if (!m_migrava->get_DDLOnly() && exportRows && needConvert)
+    {
+        const std::string snapshot = "ConvertRows (" + name + ")";
+        ProfilerSaveSnapshot(snapshot.c_str());
+        CExportData* writer = nullptr;
+        try
+        {
+            if (*format == MVFormat::kBtr)
+                m_migrava->CreatePriKeyScriptBuild(table, name.c_str());
+            writer = CExportData::Factory(*format, m_migrava, this);
+            if (!writer)
+            {
+                if (m_migrava->get_NonStop())
+                    return -1;
+                LogTrace("\nLeave ConvertRows - Failed");
+                throw -1;
+            }
+            const int r = writer->compute(table);
+            if (m_trace)
+                LogTrace(ProfilerReportSinceSnapshot(snapshot.c_str()).c_str());
+            delete writer;
+            writer = nullptr;
+            if (r != 0)
+            {
+                if (m_migrava->get_NonStop())
+                    return r;
+                LogTrace("\nLeave ConvertRows - Failed");
+                throw -1;
+            }
+        }
+        catch (const CExportData::Error&)
+        {
+            delete writer;
+            LogTrace("DATAEXPORT> ERROR catch(CExportData::Error err)\n");
+            std::string rewritten;
+            ReWriteQueryForEndLOBs(rewritten, table, nullptr);
+            if (query && rewritten != *query)
+            {
+                LogPrint("\nRe-exporting rows to fix data...");
+                return ExportData(table, exportRows, &rewritten);
+            }
+            throw -1;
+        }
+        catch (int)
+        {
+            delete writer;
+            throw;
+        }
+        catch (...)
+        {
+            delete writer;
+            LogTrace("\nDATAEXPORT> ERROR: ConvertRows - exception\n");
+            LogTrace(GetProfilerCallStack(10).c_str());
+            LogTrace(ProfilerReportSinceSnapshot(snapshot.c_str()).c_str());
+            if (m_migrava->get_NonStop())
+                return -1;
+            LogTrace("\nLeave ConvertRows - Failed");
+            throw -1;
+        }
+        return 0;
+    }
+    std::unique_ptr<CExportData> writer(CExportData::Factory(*format, m_migrava, this));
+    if (!writer)
+        return -1;
+    writer->computeRowsCount(table);
+    bool ravantorIsParent = false;
+    if (m_session)
+        GetParam(m_session, "RavantorIsParent", &ravantorIsParent);
+    DB_VERSION_INFO source;
+    if (m_manager->Session)
+        m_manager->Session->get_DbmsVersion(&source);
+    const int sourceDbms = source.primary.DbmsType;
+    if (ravantorIsParent &&
+        (sourceDbms == 6 || (sourceDbms == 0 && source.primary.SubType == 0) || sourceDbms == 2))
+    {
+        const int64_t rows = ColumnNumber(m_manager, 3);
+        int64_t size = ColumnNumber(m_manager, 4);
+        if (sourceDbms == 2)
+            size *= 1024;
+        SetParam(table, "RowsCount", &rows);
+        SetParam(table, "TableDBDataSize", &size);
+    }
+    else
+    {
+        const int64_t rows = ColumnNumber(m_manager, 1);
+        SetParam(table, "RowsCount", &rows);
+    }
+    return 0;
 }
 
-int MVDataExporter::Execute(IMVDBObjectInfo*, std::string*)
+int MVDataExporter::Execute(IMVDBObjectInfo* table, std::string* query)
 {
     MV_PROFILE_SCOPE("MVDataExporter::Execute");
+    const int64_t start = TickMs();
+    m_table = table;
     SetColumnDescDefaultOrder();
-    return -1;
+    if (!m_manager || !m_migrava)
+        return -1;
+    LogConsolePrintF("\nExecuting query... %s ", SourceTableName(table).c_str());
+    try
+    {
+        short r = ExecuteQuery(table, query);
+        size_t geometry = m_manager->GeometryColumns.size();
+        if (SourceDbms() == 1 && TargetDbms() == 10)
+            geometry = 1;
+        if (r < 0 && geometry == 0)
+            throw -1;
+        if (m_manager->LobNotLast || (r < 0 && geometry != 0))
+        {
+            LogTrace("\nRewrite query for end LOBs...");
+            std::string q2;
+            ReWriteQueryForEndLOBs(q2, table, query ? query->c_str() : nullptr);
+            m_manager->CloseStatement();
+            m_manager->FreeStatementResources(false);
+            if (SourceDbms() == 3)
+            {
+                char value[1024] = "";
+                const char* ini = m_migrava->get_IniFilePath();
+                GetPrivateProfileString("sybase", "identifier_delimiter", "", value, sizeof value,
+                                        ini ? ini : "");
+                if (*value)
+                {
+                    ReplaceAllInPlace(q2, "[", value);
+                    ReplaceAllInPlace(q2, "]", value);
+                }
+            }
+            // The column order maps each table position to its place in the rewritten result.
+            r = ExecuteQuery(table, &q2);
+            if (r < 0)
+                throw -1;
+        }
+        std::string targetName;
+        const std::string name = SourceTableName(table);
+        if (m_migrava->GetTranslatedName(targetName, name.c_str(), "", 0) != 0 || targetName.empty())
+            targetName = name;
+        SetParam(table, "TableName", &targetName);
+        if (PrepareColumns() != 0)
+            throw -1;
+        if (AllocateBuffers() != 0)
+        {
+            LogTrace("\nLeave AllocateBuffers - Failed");
+            throw -1;
+        }
+        if (int* parts = m_migrava->get_DataFilePartCount())
+            *parts = 0;
+        m_dataFilePartNumber = 0;
+        LogConsolePrintF("Ok (%ld msec)", static_cast<long>(TickMs() - start));
+        return 0;
+    }
+    catch (...)
+    {
+        LogConsolePrintF("Failed (%ld msec)", static_cast<long>(TickMs() - start));
+        LogCompilerMessage(3, nullptr, 0, 0, "%s", m_manager->GetErrorMessage().c_str());
+        // No later table may be exported with these descriptors.
+        m_manager->CloseStatement();
+        m_manager->FreeStatementResources(false);
+        SetColumnDescDefaultOrder();
+        return -1;
+    }
 }
 
-short MVDataExporter::ExecuteQuery(IMVDBObjectInfo*, std::string*)
+const char* MVDataExporter::GetInsertHeader(int* length)
 {
-    MV_PROFILE_SCOPE("MVDataExporter::ExecuteQuery");
-    return -1;
-}
-
-void MVDataExporter::ReWriteQueryForEndLOBs(std::string& out, IMVDBObjectInfo*, const char* query)
-{
-    MV_PROFILE_SCOPE("MVDataExporter::ReWriteQueryForEndLOBs");
-    out = query ? query : "";
+    MV_PROFILE_SCOPE("MVDataExporter::GetInsertHeader");
+    std::string tableName;
+    const std::string source = SourceTableName(m_table);
+    if (m_migrava->GetTranslatedName(tableName, source.c_str(), "", 0) != 0 || tableName.empty())
+        tableName = source;
+    std::string head = "INSERT INTO " + tableName + " (";
+    bool first = true;
+    for (int i = 0; i < m_columnCount; ++i)
+    {
+        RSColumnDesc* column = GetColumnDesc(i);
+        if (!column || column->Skipped)
+            continue;
+        std::string name;
+        if (m_migrava->GetTranslatedName(name, column->Name, tableName.c_str(), 17) != 0 || name.empty())
+            name = column->Name;
+        if (!first)
+            head += ", ";
+        head += name;
+        first = false;
+    }
+    const int target = TargetDbms();
+    const CExportDelimiters* d = m_migrava->get_ExportDelimiters();
+    head += ")" + (d ? d->lineDelimiter : std::string("\r\n")) + "   VALUES (" +
+            ((target == 19 || target == 24 || target == 25) ? "timestamp " : "");
+    m_insertHeader = head;
+    if (length)
+        *length = static_cast<int>(m_insertHeader.size());
+    return m_insertHeader.c_str();
 }
 
 void MVDataExporter::GetDataFileName(std::string& name)

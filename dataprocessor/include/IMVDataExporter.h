@@ -59,6 +59,8 @@ public:
     virtual int get_ErrorInfo(IMVDBErrorInfo** errorInfo) = 0;
     // The target's character set for the loader (empty but for an Oracle target).
     virtual void GetCharEncoding(std::string& out) = 0;
+    // The driver's result-set reader given by set_ODBCManager (the writers read rows from it).
+    virtual CODBCManager* get_ODBCManager() = 0;
 
 protected:
     ~IMVDataExporter() = default;

@@ -50,12 +50,31 @@ public:
     // The target's character set for the loader: the INI value "sqlldr_character_set" of [ora],
     // upper-cased, for an Oracle target; empty for every other.
     void GetCharEncoding(std::string& out) override;
+    CODBCManager* get_ODBCManager() override { return m_manager; }
+
+    // The INSERT statement head of the current table; its length goes to length.
+    const char* GetInsertHeader(int* length);
 
     // Result position -> descriptor index, filled when long columns move to the end of the query.
     void SetColumnDescOrder(int position, int index);
     void SetColumnDescDefaultOrder();
 
 private:
+    int PrepareColumns();
+    int AllocateBuffers();
+    void SetAdditioalConvertingInfo(RSColumnDesc* column);
+    bool DatetimeWithFraction(RSColumnDesc* column);
+    bool TimeToInteger(RSColumnDesc* column, const std::string& targetType);
+    bool BooleanToChar(RSColumnDesc* column, const std::string& targetType);
+    bool ConvertE2A(RSColumnDesc* column, const std::string& targetType);
+    void IsExportedColumn(RSColumnDesc* column);
+    void MarkSpatialColumns();
+    std::string SourceTableName(IMVDBObjectInfo* table);
+    int SourceDbms() const;
+    int TargetDbms() const;
+
+    IMVDBObjectInfo* m_table = nullptr;
+    bool m_longCharacter = false;
     IMVDBDatabaseSession* m_session = nullptr;
     CODBCManager* m_manager = nullptr;
     DB_VERSION_INFO m_target;

@@ -1,0 +1,377 @@
+// The export driver base: the fetch loop, the row buffer, progress, summary and statistics.
+#include "ExportData.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "IMVDBDatabaseSession.h"
+#include "IMVDataExporter.h"
+#include "IMigrava.h"
+#include "MVDBModule.h"
+#include "MVDBOptionAccess.h"
+
+namespace
+{
+int64_t TickMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+bool IsPostgresFamily(int dbms)
+{
+    return dbms == 7 || dbms == 8 || dbms == 9 || dbms == 32;
+}
+
+CExportData* CExportData::Factory(int format, IMigrava* migrava, IMVDataExporter* exporter)
+{
+    if (format == MVFormat::kIxf || format == MVFormat::kBtr)
+    {
+        LogCompilerMessage(3, nullptr, 0, 0, "The output format %s cannot be written by this build",
+                           format == MVFormat::kIxf ? "IXF" : "BTR");
+        return nullptr;
+    }
+    return new CConvertRows(migrava, exporter);
+}
+
+CExportData::CExportData(IMigrava* migrava, IMVDataExporter* exporter)
+    : m_migrava(migrava), m_exporter(exporter)
+{
+    if (m_exporter)
+        m_exporter->AddRef();
+    m_message[0] = '\0';
+    m_lobPath[0] = '\0';
+    m_outputer = DataOutputer::Factory(DataOutputer::TypeFile);
+    m_buffer = new char[static_cast<size_t>(m_capacity) + 1];
+    m_cursor = m_buffer;
+    m_reader = m_exporter ? m_exporter->get_ODBCManager() : nullptr;
+    if (!m_reader && m_migrava)
+        m_reader = m_migrava->get_ODBCManager();
+    IMVDBDatabaseSession* session = m_migrava ? m_migrava->get_DatabaseSession() : nullptr;
+    if (session)
+    {
+        session->get_DbmsVersion(&m_source);
+        session->Release();
+    }
+    else if (m_reader && m_reader->Session)
+        m_reader->Session->get_DbmsVersion(&m_source);
+    if (m_migrava)
+        m_target = m_migrava->get_TargetDbms();
+}
+
+CExportData::~CExportData()
+{
+    delete[] m_buffer;
+    delete m_conflictOutputer;
+    delete m_outputer;
+    if (m_exporter)
+        m_exporter->Release();
+}
+
+void CExportData::SetOutputer(DataOutputer* outputer)
+{
+    delete m_outputer;
+    m_outputer = outputer;
+}
+
+void CExportData::ReportOsError(const char* context, int code, bool warning)
+{
+    LogPrint("Failed");
+    LogCompilerMessage(warning ? 2 : 3, nullptr, 0, 0, "%s", m_error.GetErrorMessage(context, code));
+    LogTrace(GetProfilerCallStack(10).c_str());
+}
+
+void CExportData::ReportReaderError(const char* context)
+{
+    LogPrint("Failed");
+    const std::string text = m_reader ? m_reader->GetErrorMessage() : std::string();
+    LogCompilerMessage(3, nullptr, 0, 0, "%s\n%s", context, text.c_str());
+}
+
+int CExportData::compute(IMVDBObjectInfo* table)
+{
+    MV_PROFILE_SCOPE("CExportData::compute");
+    const int64_t start = TickMs();
+    m_bytesWritten = 0;
+    int c = InitExport();
+    if (c != 0)
+        return c;
+    const int format = *m_migrava->get_OutputFormat();
+    CExportDelimiters* delimiters = m_migrava->get_ExportDelimiters();
+    LogTraceF("\nPCIXF>PreFetchRow...");
+    WriteExportRowProgress();
+    c = PreFetchRow(m_columns, format, m_outputer);
+    uint64_t dataSize = 0;
+    bool fetchFailed = false;
+    while (c == 0)
+    {
+        const short code = Fetch();
+        m_lastFetchCode = code;
+        if (code == 0 || code == 1)
+            for (const RSColumnDesc* column : m_columns)
+                if (column->Indicator > 0 && !column->IsLob)
+                    dataSize += static_cast<uint64_t>(column->Indicator);
+        if (code == 1)
+        {
+            const std::string warning = m_reader ? m_reader->GetErrorMessage() : std::string();
+            if (warning != m_lastWarning)
+            {
+                LogCompilerMessage(2, nullptr, m_rowsExported + 1, 0, "%s", warning.c_str());
+                m_lastWarning = warning;
+            }
+        }
+        else if (code != 0)
+        {
+            // The end of the data; any other code is a fetch failure the writer reports.
+            fetchFailed = code != 100;
+            c = 0;
+            break;
+        }
+        const int maxRows = m_migrava->get_RowCount();
+        if (maxRows != -1 && maxRows == m_rowsExported)
+        {
+            m_lastFetchCode = 100;
+            c = 0;
+            break;
+        }
+        if (m_rowsSkipped + 1 < m_migrava->get_StartRow())
+            ++m_rowsSkipped;
+        else
+        {
+            c = ConvertRow(m_columns, format, delimiters, m_outputer);
+            if (c != 0)
+                break;
+            ++m_rowsExported;
+        }
+        WriteExportRowProgress();
+        c = PreFetchRow(m_columns, format, m_outputer);
+    }
+    SetParam(table, "TableDBDataSize", &dataSize);
+    int result = c;
+    if (c >= 0)
+    {
+        const int p = PostFetchRow(m_columns, format, m_outputer);
+        result = p != 0 ? p : c;
+    }
+    // A fetch failure never ends as a success, whatever the writer's end did.
+    if (result == 0 && fetchFailed)
+        result = -1;
+    std::snprintf(m_message, sizeof m_message,
+                  "\nExporting rows... %s (%d rows exported, %" PRIu64 "Kb, %ld sec )",
+                  result == 0 ? "Ok" : "Failed", m_rowsExported, (m_bytesWritten + 512) / 1024,
+                  static_cast<long>((TickMs() - start + 500) / 1000));
+    if (ILog* log = GetGlobalLog())
+    {
+        log->PrintConsole(m_message);
+        log->WriteLog(m_message);
+    }
+    if (!m_migrava->get_ResolveDelimiterConflicts())
+    {
+        if (m_rowDelimiterRows != 0)
+            LogPrintF("\n\nWARNING: %d row(s) contain(s) row delimiters in the data. This may cause import "
+                      "errors. Please choose another row delimiter.\n",
+                      m_rowDelimiterRows);
+        if (m_columnDelimiterRows != 0)
+            LogPrintF(
+                "\n\nWARNING: %d row(s) contain(s) column delimiters in the data. This may cause import "
+                "errors. Please choose another column delimiter.\n",
+                m_columnDelimiterRows);
+    }
+    if (m_numericOverflowRows != 0)
+        LogPrintF(
+            "\n\nWARNING: %d row(s) contain(s) numeric value out of range. This may cause import errors. "
+            "Please choose \"Allocate space for sign in data file\" option .\n",
+            m_numericOverflowRows);
+    UpdateReportStatistic(table);
+    return result;
+}
+
+int CExportData::computeRowsCount(IMVDBObjectInfo*)
+{
+    MV_PROFILE_SCOPE("CExportData::computeRowsCount");
+    const int r = CExportData::InitExport();
+    if (r != 0)
+        return r;
+    CExportData::PreFetchRow(m_columns, *m_migrava->get_OutputFormat(), m_outputer);
+    m_lastFetchCode = Fetch();
+    return 0;
+}
+
+int CExportData::InitExport()
+{
+    m_numericOverflowRows = m_rowDelimiterRows = m_columnDelimiterRows = 0;
+    if (int* count = m_exporter->get_LobFileCount())
+        *count = 0;
+    m_columns.clear();
+    const size_t count = m_reader ? m_reader->Columns.size() : 0;
+    for (size_t i = 0; i < count; ++i)
+        if (RSColumnDesc* column = m_exporter->GetColumnDesc(static_cast<int>(i)))
+            m_columns.push_back(column);
+    for (size_t i = 0; i < m_columns.size(); ++i)
+    {
+        if (m_columns[i]->SourceKind == 5)
+            for (size_t k = i + 1; k <= i + 4 && k < m_columns.size(); ++k)
+                m_columns[k]->Skipped = true;
+    }
+    return 0;
+}
+
+int CExportData::PreFetchRow(std::vector<RSColumnDesc*>&, int, DataOutputer*)
+{
+    return 0;
+}
+
+short CExportData::Fetch()
+{
+    if (!m_reader)
+        return -1;
+    const short code = static_cast<short>(m_reader->SQLFetch());
+    m_lobValues.clear();
+    m_lobReferences.clear();
+    for (RSColumnDesc* column : m_columns)
+    {
+        column->RowDone = false;
+        if (column->IsLob)
+        {
+            column->DeleteDataKeeper();
+            column->CreateDataKeeper();
+        }
+    }
+    return code;
+}
+
+int CExportData::ConvertRow(std::vector<RSColumnDesc*>&, int, CExportDelimiters*, DataOutputer*)
+{
+    return 0;
+}
+
+int CExportData::PostFetchRow(std::vector<RSColumnDesc*>&, int, DataOutputer*)
+{
+    return 0;
+}
+
+void CExportData::UpdateReportStatistic(IMVDBObjectInfo* table)
+{
+    const int rows = m_rowsExported;
+    const int64_t size = static_cast<int64_t>(m_bytesWritten);
+    SetParam(table, "RowsCount", &rows);
+    SetParam(table, "TableDataSize", &size);
+}
+
+int CExportData::WriteBuffer(DataOutputer* outputer, const char* data, size_t length)
+{
+    if (length == 0)
+        return 0;
+    size_t done = 0;
+    while (done < length)
+    {
+        const uint32_t piece = static_cast<uint32_t>(std::min<size_t>(length - done, 0x40000000));
+        uint32_t written = 0;
+        if (!outputer || !outputer->Write(data + done, piece, &written, nullptr))
+        {
+            ReportOsError("Writing to the text file", outputer ? outputer->GetLastErrorCode() : EBADF);
+            return -1;
+        }
+        done += written;
+        m_bytesWritten += written;
+    }
+    return 0;
+}
+
+int CExportData::FlushBuffer(DataOutputer* outputer)
+{
+    if (WriteBuffer(outputer, m_buffer, Buffered()) != 0)
+    {
+        if (outputer)
+            outputer->Destroy();
+        return -1;
+    }
+    m_cursor = m_buffer;
+    return 0;
+}
+
+int CExportData::Put(DataOutputer* outputer, const char* data, size_t length)
+{
+    if (length > static_cast<size_t>(m_capacity) - Buffered())
+    {
+        if (FlushBuffer(outputer) != 0)
+            return -1;
+        if (length > static_cast<size_t>(m_capacity))
+            return WriteBuffer(outputer, data, length);
+    }
+    std::memcpy(m_cursor, data, length);
+    m_cursor += length;
+    return 0;
+}
+
+int CExportData::WriteXMLHeader(DataOutputer* outputer, char*& cursor)
+{
+    if (m_xmlHeaderLength + (cursor - m_buffer) + 1 >= m_capacity)
+    {
+        if (WriteBuffer(outputer, m_buffer, static_cast<size_t>(cursor - m_buffer)) != 0)
+            return -1;
+        cursor = m_buffer;
+    }
+    std::memcpy(cursor, m_xmlHeader, static_cast<size_t>(m_xmlHeaderLength));
+    cursor += m_xmlHeaderLength;
+    return 0;
+}
+
+void CExportData::WriteExportRowProgress()
+{
+    static std::string prefix;
+    static int64_t next = TickMs();
+    const int64_t now = TickMs();
+    if (m_rowsExported == 0)
+        prefix = "\n";
+    if (now > next || m_rowsExported == 0)
+    {
+        LogConsolePrintF("%sExporting rows... %d", prefix.c_str(), m_rowsExported);
+        std::fflush(stdout);
+        next = now + 1000;
+        prefix = "\r";
+    }
+}
+
+bool CExportData::NotSkippedCol(const RSColumnDesc* column)
+{
+    return column != nullptr && !column->Skipped;
+}
+
+size_t CExportData::LastNotSkippedCol(const std::vector<RSColumnDesc*>& columns)
+{
+    for (size_t i = columns.size(); i-- > 0;)
+        if (NotSkippedCol(columns[i]))
+            return i;
+    return columns.size();
+}
+
+DataOutputer* CExportData::GetConflictOutputer()
+{
+    if (m_conflictOutputer)
+        return m_conflictOutputer;
+    DataOutputer* sink = DataOutputer::Factory(m_conflictOutputerType);
+    if (m_conflictFileName.empty() ||
+        !sink->CreateOutputer(m_conflictFileName.c_str(), MVOutput::kGenericRead | MVOutput::kGenericWrite,
+                              MVOutput::kShareNone, nullptr, MVOutput::kCreateAlways, 0, nullptr))
+    {
+        const int code = m_conflictFileName.empty() ? ENOENT : sink->GetLastErrorCode();
+        delete sink;
+        ReportOsError("Creating text file", code);
+        throw -1;
+    }
+    m_conflictOutputer = sink;
+    m_migrava->set_HasLastDataFilePart(true);
+    return sink;
+}
+
+int CExportData::ConvertRowOraGeometry(DataOutputer*, RSColumnDesc**, bool)
+{
+    // Spatial values need an Oracle source, which this build cannot read.
+    LogCompilerMessage(3, nullptr, 0, 0, "Spatial values cannot be exported by this build");
+    return -1;
+}

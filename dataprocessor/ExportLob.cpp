@@ -1,0 +1,560 @@
+// Long values: LOB files beside the data file, values written inside the data file, and the
+// text forms of PostgreSQL, Sybase and Access loaders.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "ExportData.h"
+#include "ExportHelpers.h"
+#include "IMVDBDatabaseSession.h"
+#include "IMVDataExporter.h"
+#include "IMigrava.h"
+#include "MVDBModule.h"
+#include "MVDBOptionAccess.h"
+#include "MVEFile.h"
+
+namespace
+{
+const char kEscCdel[] = "<<MIGRAVA_ESC_CDEL>>";
+const char kEscLdel[] = "<<MIGRAVA_ESC_LDEL>>";
+
+bool WriteAll(DataOutputer* outputer, const char* data, size_t length)
+{
+    if (length == 0)
+        return true;
+    uint32_t written = 0;
+    return outputer && outputer->Write(data, static_cast<uint32_t>(length), &written, nullptr);
+}
+
+bool WriteText(DataOutputer* outputer, const std::string& text)
+{
+    return WriteAll(outputer, text.data(), text.size());
+}
+
+// The value with every delimiter preceded by its escape marker.
+std::string EscapeDelimiters(const std::string& value, const CExportDelimiters& d)
+{
+    std::string out;
+    for (size_t i = 0; i < value.size();)
+    {
+        if (!d.lineDelimiter.empty() && value.compare(i, d.lineDelimiter.size(), d.lineDelimiter) == 0)
+        {
+            out += kEscLdel;
+            out += d.lineDelimiter;
+            i += d.lineDelimiter.size();
+        }
+        else if (!d.columnDelimiter.empty() &&
+                 value.compare(i, d.columnDelimiter.size(), d.columnDelimiter) == 0)
+        {
+            out += kEscCdel;
+            out += d.columnDelimiter;
+            i += d.columnDelimiter.size();
+        }
+        else
+            out += value[i++];
+    }
+    return out;
+}
+} // namespace
+
+int CExportData::WritePostgreTextFormat(DataOutputer* outputer, const char* data, SQLLEN length)
+{
+    if (length < 0)
+        return WriteAll(outputer, "\\N", 2) ? 0 : 1;
+    std::string out;
+    out.reserve(static_cast<size_t>(length) + 16);
+    for (SQLLEN i = 0; i < length; ++i)
+    {
+        const char c = data[i];
+        switch (c)
+        {
+        case '\0':
+            out += "\\\\000";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\v':
+            out += "\\v";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case ',':
+            out += "\\054";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return WriteText(outputer, out) ? 0 : 1;
+}
+
+int CExportData::WritePostgreTextForByteaFormat(DataOutputer* outputer, const char* data, SQLLEN length)
+{
+    if (length < 0)
+        return WriteAll(outputer, "\\N", 2) ? 0 : 1;
+    std::string out;
+    char octal[8];
+    for (SQLLEN i = 0; i < length; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        switch (c)
+        {
+        case 0:
+            out += "\\\\000";
+            continue;
+        case 8:
+            out += "\\\\010";
+            continue;
+        case 10:
+            out += "\\\\012";
+            continue;
+        case 11:
+            out += "\\\\013";
+            continue;
+        case 12:
+            out += "\\\\014";
+            continue;
+        case 13:
+            out += "\\\\015";
+            continue;
+        case ',':
+            out += "\\,";
+            continue;
+        case '\\':
+            out += "\\\\\\\\";
+            continue;
+        case '|':
+            out += "\\|";
+            continue;
+        default:
+            break;
+        }
+        if (c == ' ' || (c < 128 && std::isgraph(c)))
+            out += static_cast<char>(c);
+        else
+        {
+            std::snprintf(octal, sizeof octal, "\\\\%03o", c);
+            out += octal;
+        }
+    }
+    return WriteText(outputer, out) ? 0 : 1;
+}
+
+int CExportData::WritePostgreByteaOctFormat(DataOutputer* outputer, const char* data, SQLLEN length,
+                                            bool doubleBackslash)
+{
+    if (length < 0)
+        return WriteAll(outputer, "\\N", 2) ? 0 : 1;
+    std::string out;
+    char octal[8];
+    for (SQLLEN i = 0; i < length; ++i)
+    {
+        std::snprintf(octal, sizeof octal, "%03o", static_cast<unsigned char>(data[i]));
+        out += doubleBackslash ? "\\\\" : "\\";
+        out += octal;
+    }
+    return WriteText(outputer, out) ? 0 : 1;
+}
+
+int CExportData::WriteSybaseIQTextFormat(DataOutputer* outputer, const char* data, SQLLEN length)
+{
+    if (length < 0)
+        return 1;
+    return WriteAll(outputer, data, static_cast<size_t>(length)) ? 0 : 1;
+}
+
+int CExportData::WriteSybaseASATextFormat(DataOutputer* outputer, const char* data, SQLLEN length)
+{
+    if (length < 0)
+        return WriteAll(outputer, "\\N", 2) ? 0 : 1;
+    std::string out = "\"";
+    for (SQLLEN i = 0; i < length; ++i)
+    {
+        if (data[i] == '\n')
+            out += "\\X0A";
+        else if (data[i] == '\r')
+            out += "\\X0D";
+        else if (data[i] == '\t')
+            out += "\\X09";
+        else
+            out += data[i];
+    }
+    out += '"';
+    return WriteText(outputer, out) ? 0 : 1;
+}
+
+int CExportData::WriteAccessTextFormat(DataOutputer* outputer, const char* data, SQLLEN length)
+{
+    if (length < 0)
+        return WriteAll(outputer, "NULL", 4) ? 0 : 1;
+    std::string out = "'";
+    for (SQLLEN i = 0; i < length; ++i)
+    {
+        out += data[i];
+        if (data[i] == '\'')
+            out += '\'';
+    }
+    out += '\'';
+    return WriteText(outputer, out) ? 0 : 1;
+}
+
+void CExportData::SkipOlePictureHeader(const char*& data, SQLLEN& length, bool& isPicture)
+{
+    isPicture = false;
+    if (data == nullptr || length <= 0)
+        return;
+    const size_t n = static_cast<size_t>(std::min<SQLLEN>(length, 200));
+    std::string hex(n * 2, '\0');
+    EncodeHex(reinterpret_cast<const unsigned char*>(data), &hex[0], n);
+    const size_t found = hex.find("61696E742E50696374757265");
+    if (found == std::string::npos || found % 2 != 0)
+        return;
+    const size_t k = found / 2 + 12 + 32;
+    if (static_cast<SQLLEN>(k + 2) > length || data[k] != 'B' || data[k + 1] != 'M')
+        return;
+    isPicture = true;
+    data += k;
+    length -= static_cast<SQLLEN>(k);
+}
+
+const char* CExportData::WriteLOB(RSColumnDesc* column, int* length)
+{
+    MV_PROFILE_SCOPE("CExportData::WriteLOB");
+    *length = 0;
+    const auto kept = m_lobReferences.find(column);
+    if (kept != m_lobReferences.end())
+    {
+        std::snprintf(m_lobPath, sizeof m_lobPath, "%s", kept->second.c_str());
+        *length = static_cast<int>(std::strlen(m_lobPath));
+        return m_lobPath;
+    }
+    int* count = m_exporter->get_LobFileCount();
+    const long n = count ? *count : 0;
+    const char* filesName = m_migrava->get_OutFilesName() ? m_migrava->get_OutFilesName() : "";
+    std::string sub = filesName;
+    if (m_lobSubfolder && n >= 10000)
+        sub = CombinePath(sub, std::to_string(n / 10000 * 10000), true);
+    const std::string file = std::string(filesName) + "." + std::to_string(n);
+    const std::string folder = CombinePath(m_migrava->get_LobDir() ? m_migrava->get_LobDir() : "", sub, true);
+    const std::string path = CombinePath(folder, file, true);
+    std::string relative = CombinePath(sub, file, true);
+    const int target = TargetDbms();
+    std::string reference;
+    std::string lobDir;
+    IMVDBDatabaseSession* session = m_migrava->get_DatabaseSession();
+    if (session)
+    {
+        GetParam(session, "LOBDIR", &lobDir);
+        session->Release();
+    }
+    const char* importLobDir = m_migrava->get_ImportLobDir() ? m_migrava->get_ImportLobDir() : "";
+    if (target == 1 && lobDir.empty())
+        reference = ".\\" + CombinePath("lobs", relative, false);
+    else if (target == 1 || target == 6)
+        reference = CombinePath(importLobDir, relative, false);
+    else if (target == 13)
+        reference = CombinePath("lobs", relative, false);
+    else
+        reference = relative;
+
+    const int cType = column->LobKind == 2 ? SQL_C_BINARY : SQL_C_CHAR;
+    DataOutputerFile file_;
+    bool opened = false;
+    int piece = 0;
+    for (;;)
+    {
+        const SQLRETURN rc = m_reader->SQLGetData(column, cType, nullptr, false);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (rc != 0 && rc != 1)
+        {
+            ReportReaderError("Retrieving LOB data");
+            LogCompilerMessage(0, nullptr, 0, 0, "column position %d, name %s, rowpart %d",
+                               column->ColumnNumber, column->Name, piece);
+            return nullptr;
+        }
+        if (piece == 0 && column->Indicator == SQL_NULL_DATA)
+        {
+            if (column->Nullable != SQL_NO_NULLS)
+                reference = (target == 1 && *m_migrava->get_OutputFormat() == MVFormat::kCsv) ? "\" \"" : "";
+            std::snprintf(m_lobPath, sizeof m_lobPath, "%s", reference.c_str());
+            *length = static_cast<int>(std::strlen(m_lobPath));
+            column->Indicator = SQL_NULL_DATA;
+            m_lobReferences[column] = m_lobPath;
+            return m_lobPath;
+        }
+        if (!opened)
+        {
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            if (!file_.CreateOutputer(path.c_str(), MVOutput::kGenericWrite, MVOutput::kShareNone, nullptr,
+                                      MVOutput::kCreateAlways, 0, nullptr))
+            {
+                ReportOsError("Writing to the LOB file", file_.GetLastErrorCode());
+                LogTraceF("Path: %s\n", path.c_str());
+                return nullptr;
+            }
+            opened = true;
+        }
+        const SQLLEN pieceLength = column->Indicator;
+        if (pieceLength > kLobPieceSize)
+        {
+            // Never reached with the reader's bounded lengths; a value is never cut silently.
+            LogPrintF("\n\nWARNING: %d row(s) for %s column was fetched partially", m_rowsExported,
+                      column->Name);
+            return nullptr;
+        }
+        if (!WriteAll(&file_, reinterpret_cast<const char*>(column->Buffer),
+                      static_cast<size_t>(pieceLength)))
+        {
+            ReportOsError("Writing to the LOB data file", file_.GetLastErrorCode(), true);
+            return nullptr;
+        }
+        ++piece;
+        if (rc == 0)
+            break;
+    }
+    if (opened && !file_.Destroy())
+    {
+        ReportOsError("Writing to the LOB data file", file_.GetLastErrorCode(), true);
+        return nullptr;
+    }
+    if (!opened)
+    {
+        // An empty value still gets its (empty) file.
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (!file_.CreateOutputer(path.c_str(), MVOutput::kGenericWrite, MVOutput::kShareNone, nullptr,
+                                  MVOutput::kCreateAlways, 0, nullptr) ||
+            !file_.Destroy())
+        {
+            ReportOsError("Writing to the LOB file", file_.GetLastErrorCode());
+            return nullptr;
+        }
+    }
+    if (count)
+        ++*count;
+    if (m_migrava->get_ImportSystem() == 2 || target == 6)
+        ReplaceChar(reference, '\\', '/');
+    std::snprintf(m_lobPath, sizeof m_lobPath, "%s", reference.c_str());
+    *length = static_cast<int>(std::strlen(m_lobPath));
+    m_lobReferences[column] = m_lobPath;
+    column->Indicator = *length;
+    return m_lobPath;
+}
+
+const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* column, int* length,
+                                        bool* rowConflict, int textMode)
+{
+    MV_PROFILE_SCOPE("CExportData::WriteLOBInside");
+    *length = 0;
+    if (FlushBuffer(outputer) != 0)
+        return nullptr;
+    const int target = TargetDbms();
+    const int source = SourceDbms();
+    const int format = *m_migrava->get_OutputFormat();
+    const bool binary = column->LobKind == 2;
+    const bool bytea = column->Trait(MVTrait::kTargetBytea);
+    const bool pgFamily = IsPostgresFamily(target);
+    // Binary values arrive as bytes; hexadecimal text is made here where the target wants it.
+    bool hex = binary;
+    if (binary && (target == 4 || target == 35 || (pgFamily && bytea) || target == 12 ||
+                   (target == 3 && (TargetSubtype() == 2 || TargetSubtype() == 3))))
+        hex = false;
+    const int cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
+
+    std::string value;
+    bool isNull = false;
+    int piece = 0;
+    const auto kept = m_lobValues.find(column);
+    if (kept != m_lobValues.end())
+    {
+        isNull = kept->second.isNull;
+        value = kept->second.value;
+    }
+    for (; kept == m_lobValues.end();)
+    {
+        const SQLRETURN rc = m_reader->SQLGetData(column, cType, nullptr, false);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (rc != 0 && rc != 1)
+        {
+            ReportReaderError("Retrieving LOB data inside");
+            LogCompilerMessage(0, nullptr, 0, 0, "column position %d, name %s, rowpart %d",
+                               column->ColumnNumber, column->Name, piece);
+            return nullptr;
+        }
+        if (column->Indicator == SQL_NULL_DATA)
+        {
+            isNull = piece == 0;
+            break;
+        }
+        value.append(reinterpret_cast<const char*>(column->Buffer), static_cast<size_t>(column->Indicator));
+        ++piece;
+        if (rc == 0)
+            break;
+    }
+    if (kept == m_lobValues.end())
+        m_lobValues[column] = LobValue{isNull, value};
+    if (format == MVFormat::kIns && binary && !isNull && target != 5 && target != 11 && target != 12)
+    {
+        LogPrint("Failed");
+        LogCompilerMessage(3, nullptr, 0, 0,
+                           "Cannot generate INSERT statements for NOT NULL binary LOB columns");
+        return nullptr;
+    }
+    if (isNull)
+    {
+        column->Indicator = SQL_NULL_DATA;
+        if (textMode >= 8 && textMode <= 11 && WritePostgreTextFormat(outputer, nullptr, -1) != 0)
+            throw "WritePostgreTextFormat - error";
+        m_lobPath[0] = '\0';
+        return m_lobPath;
+    }
+    column->Indicator = static_cast<SQLLEN>(value.size());
+    if (value.empty() && target == 2 && !m_migrava->get_ConvertEmptyStringsToNull())
+        value = " ";
+
+    if (textMode >= 8 && textMode <= 11)
+    {
+        const SQLLEN n = static_cast<SQLLEN>(value.size());
+        if (source == 3 && SourceSubtype() == 1 && target == 7 && bytea)
+        {
+            if (WritePostgreByteaOctFormat(outputer, value.data(), n, true) != 0)
+                throw "WritePostgreTextForByteaFormat - error";
+        }
+        else if (bytea)
+        {
+            if (WritePostgreTextForByteaFormat(outputer, value.data(), n) != 0)
+                throw "WritePostgreTextForByteaFormat - error";
+        }
+        else if (WritePostgreTextFormat(outputer, value.data(), n) != 0)
+            throw "WritePostgreTextFormat - error";
+        m_lobPath[0] = '\0';
+        return m_lobPath;
+    }
+    if (textMode == MVFormat::kSybaseIqRow)
+    {
+        if (WriteSybaseIQTextFormat(outputer, value.data(), static_cast<SQLLEN>(value.size())) != 0)
+            throw "WriteSybaseIQTextFormat - error";
+        m_lobPath[0] = '\0';
+        return m_lobPath;
+    }
+    if (target == 3 && (TargetSubtype() == 2 || TargetSubtype() == 3))
+    {
+        if (WriteSybaseASATextFormat(outputer, value.data(), static_cast<SQLLEN>(value.size())) != 0)
+            throw "WriteSybaseASATextFormat - error";
+        m_lobPath[0] = '\0';
+        return m_lobPath;
+    }
+    if (target == 12)
+    {
+        if (WriteAccessTextFormat(outputer, value.data(), static_cast<SQLLEN>(value.size())) != 0)
+            throw "WriteAccessTextFormat - error";
+        m_lobPath[0] = '\0';
+        return m_lobPath;
+    }
+
+    // General form.
+    if (source == 12)
+    {
+        const char* data = value.data();
+        SQLLEN n = static_cast<SQLLEN>(value.size());
+        bool picture = false;
+        SkipOlePictureHeader(data, n, picture);
+        if (picture && n > 12)
+            n -= 12;
+        value.assign(data, static_cast<size_t>(n));
+    }
+    std::string text;
+    if (hex)
+    {
+        text.resize(value.size() * 2);
+        EncodeHex(reinterpret_cast<const unsigned char*>(value.data()), &text[0], value.size());
+        if (pgFamily && !bytea)
+            text = "\\x" + text;
+    }
+    else
+        text = value;
+
+    const CExportDelimiters& d = *m_migrava->get_ExportDelimiters();
+    bool lineHit = false;
+    bool columnHit = false;
+    if (target == 1 || target == 2 || (target == 3 && (TargetSubtype() == 1 || TargetSubtype() == 3)))
+    {
+        lineHit = !d.lineDelimiter.empty() && text.find(d.lineDelimiter) != std::string::npos;
+        if (target != 1)
+            columnHit = !d.columnDelimiter.empty() && text.find(d.columnDelimiter) != std::string::npos;
+    }
+    if (lineHit || columnHit)
+        *rowConflict = true;
+    if (*rowConflict && m_migrava->get_ResolveDelimiterConflicts())
+        text = EscapeDelimiters(text, d);
+
+    const bool quoteWhenText =
+        !hex && ((target == 1 && source != 1) || target == 4 || pgFamily || target == 12 || target == 35);
+    bool quote = quoteWhenText;
+    if (!quote && (target == 0 || target == 10 || target == 30) &&
+        (format == MVFormat::kCsv || format == MVFormat::kTab))
+    {
+        std::string line = d.lineDelimiter;
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        quote = text.find('"') != std::string::npos ||
+                (!d.columnDelimiter.empty() && text.find(d.columnDelimiter) != std::string::npos) ||
+                (!line.empty() && text.find(line) != std::string::npos);
+    }
+    std::string out;
+    if (format == MVFormat::kIns)
+    {
+        out = "'";
+        for (char c : text)
+        {
+            out += c;
+            if (c == '\'')
+                out += '\'';
+        }
+        out += "'";
+    }
+    else if (quote)
+    {
+        out = std::string(1, d.quoteChar);
+        for (char c : text)
+        {
+            out += c;
+            if (c == d.quoteChar)
+                out += c;
+        }
+        out += d.quoteChar;
+    }
+    else
+        out = std::move(text);
+    if (!WriteText(outputer, out))
+    {
+        LogPrint("Failed");
+        LogCompilerMessage(
+            2, nullptr, 0, 0, "%s",
+            m_error.GetErrorMessage("Writing the LOB to the text file", outputer->GetLastErrorCode()));
+        return nullptr;
+    }
+    m_bytesWritten += out.size();
+    if (lineHit)
+        ++m_rowDelimiterRows;
+    if (columnHit)
+        ++m_columnDelimiterRows;
+    m_lobPath[0] = '\0';
+    return m_lobPath;
+}

@@ -1,0 +1,643 @@
+// One row of a text data file: the values' text forms per target, the qualifier, escapes,
+// separators and the row end.
+#include <algorithm>
+#include <cctype>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "ExportData.h"
+#include "ExportHelpers.h"
+#include "IMVDBDatabaseSession.h"
+#include "IMVDataExporter.h"
+#include "IMigrava.h"
+#include "MVDBModule.h"
+#include "MVDBOptionAccess.h"
+
+namespace
+{
+const char kEscCdel[] = "<<MIGRAVA_ESC_CDEL>>";
+const char kEscLdel[] = "<<MIGRAVA_ESC_LDEL>>";
+
+bool IsCharType(int t)
+{
+    return t == SQL_CHAR || t == SQL_VARCHAR || t == SQL_LONGVARCHAR || t == SQL_WCHAR || t == SQL_WVARCHAR ||
+           t == SQL_WLONGVARCHAR;
+}
+bool IsDateType(int t)
+{
+    return t == 9 || t == 91;
+}
+bool IsTimeType(int t)
+{
+    return t == 10 || t == 92;
+}
+bool IsTimestampType(int t)
+{
+    return t == 11 || t == 93;
+}
+bool IsDecimalType(int t)
+{
+    return t == 2 || t == 3 || t == 6 || t == 7 || t == 8;
+}
+
+bool Contains(const std::string& value, const std::string& part)
+{
+    return !part.empty() && value.find(part) != std::string::npos;
+}
+
+// A name made into a valid XML element name: blanks become "_", other characters a name cannot
+// hold become "_", and a name that cannot start one gets "_" in front.
+std::string XmlName(const char* name)
+{
+    std::string out;
+    for (const char* p = name; *p; ++p)
+    {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const bool ok = std::isalnum(c) || c == '_' || c == '-' || c == '.' || c >= 0x80;
+        out += ok ? static_cast<char>(c) : '_';
+    }
+    if (out.empty() || !(std::isalpha(static_cast<unsigned char>(out[0])) || out[0] == '_' ||
+                         static_cast<unsigned char>(out[0]) >= 0x80))
+        out.insert(out.begin(), '_');
+    if (out.size() >= 3 && strncasecmp(out.c_str(), "xml", 3) == 0)
+        out.insert(out.begin(), '_');
+    return out;
+}
+
+// True for a byte XML 1.0 cannot carry in a text node.
+bool XmlForbidden(unsigned char c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+} // namespace
+
+int CConvertRows::ConvertRow(std::vector<RSColumnDesc*>& columns, int format, CExportDelimiters* delimiters,
+                             DataOutputer* outputer)
+{
+    MV_PROFILE_SCOPE("CConvertRows::ConvertRow");
+    try
+    {
+        return ConvertRowBody(columns, format, delimiters, outputer);
+    }
+    catch (const CExportData::Error&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        LogTrace("\nDATAEXPORT> ERROR: ConvertRow Failed");
+        LogTrace(GetProfilerCallStack(10).c_str());
+        return -1;
+    }
+}
+
+int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format,
+                                 CExportDelimiters* delimiters, DataOutputer* outputer)
+{
+    const CExportDelimiters& d = *delimiters;
+    const int target = TargetDbms();
+    const int source = SourceDbms();
+    const DB_VERSION_INFO* runSourceInfo = m_migrava->get_SourceDBVersionInfo();
+    const int runSource =
+        runSourceInfo && runSourceInfo->primary.DbmsType != 36 ? runSourceInfo->primary.DbmsType : source;
+    const bool pgTarget = IsPostgresFamily(target);
+    const bool sybaseText = target == 3 && (TargetSubtype() == 2 || TargetSubtype() == 3);
+    if (target == 3 && TargetSubtype() == 3)
+        format = MVFormat::kSybaseIqRow;
+    const bool conflictForm = format == MVFormat::kConflictRow;
+    const bool delimitedForm =
+        format == MVFormat::kCsv || format == MVFormat::kTab || format == MVFormat::kSybaseIqRow;
+    const bool csvLike = format == MVFormat::kCsv || (format == MVFormat::kTab && sybaseText);
+    const char* statementDelimiter =
+        m_migrava->get_StatementDelimiter() ? m_migrava->get_StatementDelimiter() : "";
+    const char* dateTimeFormat = m_migrava->get_DateTimeFormat() ? m_migrava->get_DateTimeFormat() : "";
+    const bool resolve = m_migrava->get_ResolveDelimiterConflicts();
+    const char* replaceNewline = m_migrava->get_ReplaceNewline() ? m_migrava->get_ReplaceNewline() : "";
+    const char decimalPoint = m_migrava->get_DecimalPoint();
+
+    if (format == MVFormat::kIns)
+    {
+        int headLength = m_exporter->get_InsertHeaderLength();
+        const char* head = m_exporter->get_InsertHeader();
+        if (head && Put(outputer, head, static_cast<size_t>(headLength)) != 0)
+            return -1;
+    }
+    if (format == MVFormat::kXml && !m_xmlHeaderWritten)
+    {
+        if (WriteXMLHeader(outputer, m_cursor) != 0)
+        {
+            outputer->Destroy();
+            return -1;
+        }
+        m_xmlHeaderWritten = true;
+    }
+    const size_t last = LastNotSkippedCol(columns);
+    bool rowLine = false;
+    bool rowColumn = false;
+    std::string o;
+    if (format == MVFormat::kXml)
+    {
+        char head[64];
+        std::snprintf(head, sizeof head, "  <row num=\"%d\">\r\n", m_rowsExported + 1);
+        o += head;
+    }
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        RSColumnDesc* c = columns[i];
+        if (c->Skipped)
+            continue;
+        if (c->SourceKind == 50)
+            c->IsLob = true;
+        c->UpdateData();
+        const int type = c->SqlType;
+        std::string v;
+        bool isNull = c->Indicator == SQL_NULL_DATA;
+        bool lobDone = false; // the value went straight into the sink
+        const std::string xmlName = format == MVFormat::kXml ? XmlName(c->Name) : std::string();
+        if (format == MVFormat::kXml)
+            o += "    <" + xmlName + ">";
+
+        if (c->IsLob)
+        {
+            const bool rawLater =
+                target == 1 && (c->Trait(MVTrait::kTargetRaw) ||
+                                (c->Trait(RS_TRAIT_LONG_RAW_TO_BLOB) && m_migrava->get_LobInside()));
+            int length = 0;
+            if (m_migrava->get_LobInside() || format == MVFormat::kIns || rawLater ||
+                (c->LobKind == 1 && c->Trait(MVTrait::kNotClob)) || conflictForm)
+            {
+                if (Put(outputer, o) != 0)
+                    return -1;
+                o.clear();
+                const int mode = conflictForm
+                                     ? MVFormat::kConflictRow
+                                     : (format == MVFormat::kSybaseIqRow ? MVFormat::kSybaseIqRow : 0);
+                if (WriteLOBInside(outputer, c, &length, &m_conflict, mode) == nullptr)
+                {
+                    LogCompilerMessage(3, nullptr, 0, 0, "The value of column %s could not be written",
+                                       c->Name);
+                    return -1;
+                }
+                isNull = c->Indicator == SQL_NULL_DATA;
+                lobDone = !isNull || conflictForm;
+                if (m_conflict && pgTarget && !conflictForm)
+                    m_rewriteRow = true;
+            }
+            else
+            {
+                const char* reference = WriteLOB(c, &length);
+                if (reference == nullptr)
+                {
+                    LogCompilerMessage(3, nullptr, 0, 0, "The value of column %s could not be written",
+                                       c->Name);
+                    return -1;
+                }
+                v.assign(reference, static_cast<size_t>(length));
+                isNull = v.empty() && c->Indicator == SQL_NULL_DATA;
+            }
+            if ((source == 0 && SourceSubtype() == 0) || source == 10 || source == 30)
+            {
+                if (++m_lobReadsSinceCommit >= m_commitLimit)
+                {
+                    CommitSource();
+                    m_lobReadsSinceCommit = 0;
+                }
+            }
+        }
+        else if (!isNull)
+            v.assign(reinterpret_cast<const char*>(c->Buffer),
+                     static_cast<size_t>(std::max<SQLLEN>(c->Indicator, 0)));
+
+        bool enclose = false;
+        bool doubleQuotes = false;
+        bool singleQuoted = false;
+        bool toDate = false;
+        const char* toDateFormat = "";
+        size_t width = c->BufferLength > 0 ? static_cast<size_t>(c->BufferLength) : 0;
+
+        if (!c->IsLob && !isNull)
+        {
+            if (target == 1 && type == 93 && v.size() > 3 && v.compare(v.size() - 3, 3, " BC") == 0)
+                v = "-" + v.substr(0, v.size() - 3);
+            if (source == 7 && target == 1 && type == SQL_NUMERIC && c->BufferLength > 0 &&
+                v.size() > static_cast<size_t>(c->BufferLength))
+                v.resize(static_cast<size_t>(c->BufferLength));
+            if (target == 24 && (type == 93 || type == 91))
+            {
+                int y = 0, mo = 0, dd = 0, h = 0, mi = 0, s = 0;
+                std::sscanf(v.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &dd, &h, &mi, &s);
+                char text[64];
+                std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", dd, mo, y % 100, h, mi, s);
+                v = text;
+            }
+            if ((target == 4 || target == 35) && source == 1 && c->Trait(MVTrait::kTimestampToBigint))
+            {
+                // Seconds since 1970 counted in UTC, whatever the machine's time zone.
+                int y = 0, mo = 0, dd = 0, h = 0, mi = 0, s = 0, f = 0;
+                std::sscanf(v.c_str(), "%d-%d-%d %d:%d:%d.%d", &y, &mo, &dd, &h, &mi, &s, &f);
+                std::tm tm{};
+                tm.tm_year = y - 1900;
+                tm.tm_mon = mo - 1;
+                tm.tm_mday = dd;
+                tm.tm_hour = h;
+                tm.tm_min = mi;
+                tm.tm_sec = s;
+                const long long ms = static_cast<long long>(timegm(&tm)) * 1000 + f;
+                v = std::to_string(ms);
+            }
+            if (pgTarget && type == 91 && v == "0000-00-00")
+                v = "0001-01-01";
+            if (pgTarget && type == 93 && v == "0000-00-00 00:00:00")
+                v = "0001-01-01 00:00:00";
+            if (target == 1 && type == 92 && v == "24:00:00")
+                v = "00:00:00";
+            if (type == 10 && c->Trait(RS_TRAIT_TIME_AS_TEXT))
+            {
+                int h = 0, mi = 0, s = 0;
+                std::sscanf(v.c_str(), "%d:%d:%d", &h, &mi, &s);
+                v = std::to_string(h * 3600 + mi * 60 + s);
+            }
+            if (type == SQL_GUID && target == 1 && c->Trait(MVTrait::kTargetRaw))
+                v.erase(std::remove(v.begin(), v.end(), '-'), v.end());
+            if ((target == 0 || target == 10 || target == 30) &&
+                (IsDateType(type) || IsTimestampType(type)) && v.size() >= 10)
+            {
+                if (v.compare(0, 4, "0000") == 0)
+                    v.replace(0, 4, "0001");
+                if (v.compare(5, 2, "00") == 0)
+                    v.replace(5, 2, "01");
+                if (v.compare(8, 2, "00") == 0)
+                    v.replace(8, 2, "01");
+            }
+            if (format == MVFormat::kFix && m_migrava->GetIniValueLogic("data", "fix_space_for_sign") == 1 &&
+                (type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_TINYINT || type == SQL_BIGINT) &&
+                c->BufferLength > 0)
+            {
+                width = static_cast<size_t>(c->BufferLength - 1);
+                if (v.size() > width)
+                {
+                    v.resize(width);
+                    ++m_numericOverflowRows;
+                }
+            }
+            // Trailing blanks.
+            if (format != MVFormat::kFix)
+            {
+                if (type == SQL_CHAR || type == SQL_WCHAR)
+                {
+                    const size_t keep = m_tabOrSqlServer ? 1 : 0;
+                    size_t n = v.size();
+                    while (n > keep && v[n - 1] == ' ')
+                        --n;
+                    v.resize(n);
+                }
+                else if (type == SQL_VARCHAR || type == SQL_WVARCHAR)
+                {
+                    const bool trimSource =
+                        !(IsPostgresFamily(runSource) || runSource == 1 || runSource == 2 || runSource == 0 ||
+                          runSource == 30 || runSource == 10 || runSource == 3);
+                    bool trim = m_migrava->get_RemoveTrailSpacesVarchar() || trimSource;
+                    if (runSource == 2 && pgTarget && !v.empty() && v[0] == ' ')
+                        trim = false;
+                    if (trim)
+                        while (!v.empty() && v.back() == ' ')
+                            v.pop_back();
+                }
+            }
+            if ((type == SQL_VARCHAR || type == SQL_WVARCHAR) && v.empty() && target == 2 &&
+                (format == MVFormat::kCsv || format == MVFormat::kTab))
+                v = " ";
+            if (IsTimestampType(type) && !c->Trait(RS_TRAIT_WANT_FRACTION) && *dateTimeFormat == '\0' &&
+                v.size() > 19)
+                v.resize(19);
+        }
+
+        // Qualifier decision.
+        const bool charLike =
+            IsCharType(type) || c->Trait(MVTrait::kTargetNchar) || c->Trait(MVTrait::kTargetNvarchar);
+        bool written = false; // nothing at all for the value
+        if (!c->IsLob && !conflictForm)
+        {
+            if (target == 1 && format == MVFormat::kCsv && decimalPoint && IsDecimalType(type) &&
+                (Contains(v, ".") || Contains(v, ",")) &&
+                (d.columnDelimiter.find(decimalPoint) != std::string::npos ||
+                 d.lineDelimiter.find(decimalPoint) != std::string::npos))
+                enclose = true;
+            if (csvLike && !isNull && target != 2 && target != 4 && !pgTarget && target != 35 && charLike &&
+                !(c->Trait(MVTrait::kTargetTextArray) && IsPostgresFamily(runSource)))
+            {
+                if (v.empty() || v.front() == ' ' || v.back() == ' ' || Contains(v, "\"") ||
+                    Contains(v, d.columnDelimiter) || (target != 1 && Contains(v, d.lineDelimiter)) ||
+                    sybaseText)
+                    enclose = doubleQuotes = true;
+            }
+            if (target == 2 && !isNull && v.empty())
+            {
+                if (m_migrava->get_ConvertEmptyStringsToNull())
+                    written = true;
+                else if (type == SQL_CHAR || c->Trait(RS_TRAIT_MIN_TEXT_BUFFER))
+                    v = " ";
+                else if (type == SQL_VARCHAR || type == SQL_LONGVARCHAR)
+                    v = (source == 28 || source == 29) ? " " : "\"\"";
+            }
+            if (csvLike && !isNull && IsTimestampType(type) && target != 2 &&
+                !(target == 3 && TargetSubtype() != 2))
+                enclose = true;
+            if (target == 1 && (c->Trait(MVTrait::kTargetLong) || c->Trait(MVTrait::kTargetClob)) &&
+                (Contains(v, "\"") || Contains(v, d.columnDelimiter) || Contains(v, d.lineDelimiter)))
+                enclose = true;
+            if ((target == 4 || target == 35) && (format == MVFormat::kCsv || format == MVFormat::kTab))
+            {
+                doubleQuotes = true;
+                if (isNull)
+                {
+                    v = "NULL";
+                    isNull = false;
+                }
+                else if (strcasecmp(v.c_str(), "NULL") == 0 || Contains(v, "\"") ||
+                         Contains(v, d.columnDelimiter) || Contains(v, d.lineDelimiter) || v.empty() ||
+                         c->Trait(RS_TRAIT_BIND_BINARY))
+                    enclose = true;
+            }
+            if (target == 1 && !c->Trait(MVTrait::kTargetRaw) && !c->Trait(RS_TRAIT_LONG_RAW_TO_BLOB) &&
+                !isNull &&
+                (v.rfind("\n", 0) == 0 || v.rfind("\r", 0) == 0 || v.rfind(" \n", 0) == 0 ||
+                 v.rfind(" \r", 0) == 0))
+                enclose = true;
+            if (pgTarget && (format == MVFormat::kCsv || format == MVFormat::kTab) && !m_conflict && !isNull)
+            {
+                const int importSystem = m_migrava->get_ImportSystem();
+                bool rewrite = Contains(v, "\\.");
+                for (size_t k = 0; k < v.size() && !rewrite; ++k)
+                {
+                    if (v[k] == '\r' && (k + 1 >= v.size() || v[k + 1] != '\n') && importSystem == 1)
+                        rewrite = true;
+                    else if (v[k] == '\r' && k + 1 < v.size() && v[k + 1] == '\n' && importSystem == 2)
+                        rewrite = true;
+                    else if (v[k] == '\n' && k > 0 && v[k - 1] != '\r')
+                        rewrite = true;
+                }
+                if (rewrite)
+                    m_rewriteRow = true;
+                else if (Contains(v, "\"") || Contains(v, d.columnDelimiter) || Contains(v, "\n"))
+                    enclose = doubleQuotes = true;
+                else if (v.empty())
+                    enclose = true;
+            }
+            const bool dateTrait = c->Trait(MVTrait::kTargetTimestamp) || c->Trait(MVTrait::kTargetDateDb2) ||
+                                   c->Trait(MVTrait::kTargetDateHana) || c->Trait(MVTrait::kTargetDateHirdb);
+            if ((target == 19 || target == 24 || target == 25) && !isNull)
+            {
+                if (dateTrait)
+                    enclose = target == 24;
+                else if (type == SQL_CHAR || type == SQL_VARCHAR)
+                    enclose = doubleQuotes = true;
+            }
+            if (target == 13)
+                enclose = true;
+        }
+        if (format == MVFormat::kIns && !c->IsLob && !isNull &&
+            (IsCharType(type) || IsDateType(type) || IsTimeType(type) || IsTimestampType(type)))
+        {
+            singleQuoted = true;
+            enclose = false;
+            if (target == 1 && m_migrava->get_SqlplusToDate() &&
+                (IsDateType(type) || IsTimeType(type) || IsTimestampType(type)))
+            {
+                toDate = true;
+                const char* fmt = IsDateType(type)   ? m_migrava->get_DateFormat()
+                                  : IsTimeType(type) ? m_migrava->get_TimeFormat()
+                                                     : m_migrava->get_DateTimeFormat();
+                toDateFormat = fmt && *fmt ? fmt
+                                           : (IsDateType(type)   ? "YYYY-MM-DD"
+                                              : IsTimeType(type) ? "HH24:MI:SS"
+                                                                 : "YYYY-MM-DD HH24:MI:SS");
+            }
+        }
+
+        // The value.
+        if (isNull && !lobDone)
+        {
+            if (format == MVFormat::kIns || (c->IsLob && (target == 4 || target == 35) &&
+                                             (format == MVFormat::kCsv || format == MVFormat::kTab)))
+                o += "NULL";
+            else if (conflictForm)
+            {
+                if (Put(outputer, o) != 0)
+                    return -1;
+                o.clear();
+                if (WritePostgreTextFormat(outputer, nullptr, -1) != 0)
+                {
+                    ReportOsError("Writing to the text file", outputer->GetLastErrorCode());
+                    return -1;
+                }
+            }
+            if (format == MVFormat::kFix)
+                o.append(width, ' ');
+        }
+        else if (!lobDone && !written)
+        {
+            if (conflictForm)
+            {
+                if (Put(outputer, o) != 0)
+                    return -1;
+                o.clear();
+                if (WritePostgreTextFormat(outputer, v.data(), static_cast<SQLLEN>(v.size())) != 0)
+                {
+                    ReportOsError("Writing to the text file", outputer->GetLastErrorCode());
+                    return -1;
+                }
+                m_bytesWritten += v.size();
+            }
+            else
+            {
+                const size_t start = o.size();
+                if (toDate)
+                    o += "TO_DATE(";
+                if (singleQuoted)
+                    o += '\'';
+                if (enclose)
+                    o += d.quoteChar;
+                const bool userLine = !d.lineDelimiterIsDefault;
+                for (size_t k = 0; k < v.size(); ++k)
+                {
+                    char ch = v[k];
+                    if (IsPostgresFamily(runSource) && c->Trait(MVTrait::kBooleanAsChar) &&
+                        (ch == '1' || ch == '0'))
+                        ch = ch == '1' ? 'Y' : 'N';
+                    if ((runSource == 2 || runSource == 4 || runSource == 35) &&
+                        (target == 4 || target == 35) && c->Trait(MVTrait::kTargetBit) &&
+                        (ch == '1' || ch == '0'))
+                        ch = ch == '1' ? '\x01' : '\x00';
+                    if (sybaseText && type == SQL_CHAR && (ch == '\n' || ch == '\r' || ch == '\t'))
+                    {
+                        o += ch == '\n' ? "\\X0A" : (ch == '\r' ? "\\X0D" : "\\X09");
+                        continue;
+                    }
+                    if (c->Trait(MVTrait::kTargetTextArray) && IsPostgresFamily(runSource) &&
+                        (ch == '{' || ch == '}'))
+                        continue;
+                    const bool crlf = ch == '\r' && k + 1 < v.size() && v[k + 1] == '\n';
+                    const bool lineBreak =
+                        ch == '\n' || crlf || (ch == '\r' && (pgTarget || format == MVFormat::kSybaseIqRow));
+                    if (lineBreak)
+                    {
+                        if (m_migrava->get_RemoveNewline())
+                        {
+                            if (format == MVFormat::kFix)
+                                o += ' ';
+                            k += crlf ? 1 : 0;
+                            continue;
+                        }
+                        if (*replaceNewline)
+                        {
+                            o += replaceNewline;
+                            k += crlf ? 1 : 0;
+                            continue;
+                        }
+                        if (!userLine && delimitedForm && (!pgTarget || m_conflict))
+                        {
+                            m_conflict = rowLine = true;
+                            if (resolve)
+                                o += kEscLdel;
+                        }
+                    }
+                    if (userLine && delimitedForm &&
+                        v.compare(k, d.lineDelimiter.size(), d.lineDelimiter) == 0)
+                    {
+                        m_conflict = rowLine = true;
+                        if (resolve)
+                            o += kEscLdel;
+                    }
+                    if (delimitedForm &&
+                        (target == 2 || (target == 3 && (TargetSubtype() == 1 || TargetSubtype() == 3)) ||
+                         (pgTarget && m_conflict)) &&
+                        !d.columnDelimiter.empty() &&
+                        v.compare(k, d.columnDelimiter.size(), d.columnDelimiter) == 0)
+                    {
+                        m_conflict = rowColumn = true;
+                        if (resolve)
+                            o += kEscCdel;
+                    }
+                    if (decimalPoint && IsDecimalType(type) && (ch == '.' || ch == ','))
+                        ch = decimalPoint;
+                    if (singleQuoted && ch == '\'')
+                        o += '\'';
+                    else if (doubleQuotes && enclose && ch == d.quoteChar)
+                        o += ch;
+                    if (format == MVFormat::kXml)
+                    {
+                        if (XmlForbidden(static_cast<unsigned char>(ch)))
+                        {
+                            LogCompilerMessage(3, nullptr, m_rowsExported + 1, 0,
+                                               "Column %s holds a character XML cannot carry", c->Name);
+                            return -1;
+                        }
+                        if (ch == '&')
+                        {
+                            o += "&amp;";
+                            continue;
+                        }
+                        if (ch == '<')
+                        {
+                            o += "&lt;";
+                            continue;
+                        }
+                        if (ch == '>')
+                        {
+                            o += "&gt;";
+                            continue;
+                        }
+                    }
+                    o += ch;
+                }
+                if ((target == 0 || target == 10 || target == 30) && *dateTimeFormat == '\0' &&
+                    IsTimestampType(type) && width == 26)
+                {
+                    const size_t n = o.size() - start - (enclose ? 1 : 0) - (singleQuoted ? 1 : 0);
+                    if (n == 19)
+                        o += ".000000";
+                    else if (n == 23)
+                        o += "000";
+                    if (m_migrava->get_Db2TimestampFormat() && (n == 19 || n == 23 || n == 26))
+                    {
+                        const size_t at = o.size() - 26;
+                        o[at + 10] = '-';
+                        o[at + 13] = '.';
+                        o[at + 16] = '.';
+                    }
+                }
+                if (enclose)
+                    o += d.quoteChar;
+                if (singleQuoted)
+                    o += '\'';
+                if (toDate)
+                    o += std::string(",'") + toDateFormat + "')";
+                if (format == MVFormat::kFix && o.size() - start < width)
+                    o.append(width - (o.size() - start), ' ');
+            }
+        }
+        if (format == MVFormat::kXml)
+            o += "</" + xmlName + ">\r\n";
+        if (target == 1 && c->Trait(MVTrait::kTargetLong) && !isNull &&
+            static_cast<int32_t>(v.size()) > c->MaxDataLength)
+            c->MaxDataLength = static_cast<int32_t>(v.size());
+
+        // Separator.
+        if ((i != last || (target == 6 && isNull)) && format != MVFormat::kXml)
+        {
+            if (format == MVFormat::kFix)
+                o.append(static_cast<size_t>(std::max(m_migrava->get_FixFmtColumnGaps(), 0)), ' ');
+            else if (!m_geometryWritten)
+            {
+                if (target == 1 && (c->Trait(MVTrait::kTargetRaw) ||
+                                    (c->Trait(RS_TRAIT_LONG_RAW_TO_BLOB) && m_migrava->get_LobInside())))
+                    ;
+                else if (c->Trait(MVTrait::kTargetTextArray) && IsPostgresFamily(runSource))
+                    o += "/";
+                else
+                    o += d.columnDelimiter;
+            }
+        }
+        if (o.size() > 65536)
+        {
+            if (Put(outputer, o) != 0)
+                return -1;
+            o.clear();
+        }
+    }
+    // Row end.
+    if (format == MVFormat::kIns)
+    {
+        o += ")";
+        o += statementDelimiter;
+        const int commitCount = m_migrava->get_InsertCommitCount();
+        if (commitCount != 0 && commitCount != -1 && (m_rowsExported + 1) % commitCount == 0)
+        {
+            o += "\r\nCOMMIT";
+            o += statementDelimiter;
+            m_lastRowWasCommit = true;
+        }
+        else
+            m_lastRowWasCommit = false;
+    }
+    if (format == MVFormat::kXml)
+        o += "  </row>\r\n";
+    o += d.lineDelimiter;
+    m_geometryWritten = false;
+    if (rowLine && !(target == 4 || pgTarget || target == 35 ||
+                     ((target == 0 || target == 10 || target == 30) &&
+                      (format == MVFormat::kCsv || format == MVFormat::kTab))))
+        ++m_rowDelimiterRows;
+    if (rowColumn && target == 2)
+        ++m_columnDelimiterRows;
+    if (Put(outputer, o) != 0)
+        return -1;
+    // A row that moves to the conflict file must be on disk; other rows stay buffered.
+    if (m_conflict || m_rewriteRow || conflictForm || m_migrava->get_DataFilePartSize() != 0 ||
+        Buffered() > static_cast<size_t>(m_capacity) / 2)
+        return FlushBuffer(outputer);
+    return 0;
+}

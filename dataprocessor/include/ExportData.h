@@ -1,0 +1,230 @@
+// The data-file writers of the exporter: CExportData owns the fetch loop, the row buffer, the
+// sinks, the statistics and the LOB writing; CConvertRows writes the text formats.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CODBCManager.h"
+#include "DataOutputer.h"
+#include "DbmsDescriptor.h"
+#include "MVEUtils.h"
+
+class IMigrava;
+class IMVDataExporter;
+class IMVDBObjectInfo;
+
+// Output format codes of the driver.
+namespace MVFormat
+{
+constexpr int kCsv = 0;
+constexpr int kFix = 1;
+constexpr int kTab = 2;
+constexpr int kAuto = 3;
+constexpr int kIns = 4;
+constexpr int kXml = 5;
+constexpr int kBtr = 6;
+constexpr int kIxf = 7;
+// Internal row forms: a row rewritten into the conflict file, and every row for Sybase IQ.
+constexpr int kConflictRow = 8;
+constexpr int kSybaseIqRow = 12;
+} // namespace MVFormat
+
+// Target traits the exporter sets beyond those the reader reads (same byte array).
+namespace MVTrait
+{
+constexpr RSTargetTrait At(int n)
+{
+    return static_cast<RSTargetTrait>(RS_TRAIT_LONG_RAW_TO_BLOB + 1 + n);
+}
+constexpr RSTargetTrait kTimestampToBigint = At(0);
+constexpr RSTargetTrait kTargetTimestamp = At(1);
+constexpr RSTargetTrait kTargetDateDb2 = At(2);
+constexpr RSTargetTrait kTargetDateHana = At(3);
+constexpr RSTargetTrait kTargetDateHirdb = At(4);
+constexpr RSTargetTrait kTargetDatetime = At(5);
+constexpr RSTargetTrait kNotClob = At(6);
+constexpr RSTargetTrait kTargetRaw = At(7);
+constexpr RSTargetTrait kTargetLong = At(8);
+constexpr RSTargetTrait kTargetClob = At(9);
+constexpr RSTargetTrait kTargetBlob = At(10);
+constexpr RSTargetTrait kTargetVarbinaryMax = At(11);
+constexpr RSTargetTrait kTargetBytea = At(12);
+constexpr RSTargetTrait kTargetText = At(13);
+constexpr RSTargetTrait kBooleanAsChar = At(14);
+constexpr RSTargetTrait kTargetTextArray = At(15);
+constexpr RSTargetTrait kTargetNumber15_2 = At(16);
+constexpr RSTargetTrait kTargetBit = At(17);
+constexpr RSTargetTrait kTargetNchar = At(18);
+constexpr RSTargetTrait kTargetNvarchar = At(19);
+} // namespace MVTrait
+static_assert(MVTrait::kTargetNvarchar < RS_TRAIT_COUNT, "traits fit the descriptor");
+
+bool IsPostgresFamily(int dbms);
+
+class CExportData
+{
+public:
+    // Raised by a writer when the table should be exported again with the end-LOB query.
+    class Error
+    {
+    public:
+        virtual ~Error() = default;
+        virtual bool Retry() const { return true; }
+    };
+
+    // The writer of an output format; null (with the error logged) for a format this build
+    // cannot write. The caller deletes it.
+    static CExportData* Factory(int format, IMigrava* migrava, IMVDataExporter* exporter);
+
+    CExportData(IMigrava* migrava, IMVDataExporter* exporter);
+    CExportData(const CExportData&) = delete;
+    CExportData& operator=(const CExportData&) = delete;
+
+    virtual ~CExportData();
+    // The fetch loop; 0 when every row was written.
+    virtual int compute(IMVDBObjectInfo* table);
+    virtual int InitExport();
+    virtual int PreFetchRow(std::vector<RSColumnDesc*>& columns, int format, DataOutputer* outputer);
+    virtual short Fetch();
+    virtual int ConvertRow(std::vector<RSColumnDesc*>& columns, int format, CExportDelimiters* delimiters,
+                           DataOutputer* outputer);
+    virtual int PostFetchRow(std::vector<RSColumnDesc*>& columns, int format, DataOutputer* outputer);
+    virtual void UpdateReportStatistic(IMVDBObjectInfo* table);
+    virtual int WriteBuffer(DataOutputer* outputer, const char* data, size_t length);
+    // Writes a long value to a LOB file; the reference to write into the data file, or null
+    // after a reported failure.
+    virtual const char* WriteLOB(RSColumnDesc* column, int* length);
+    // Writes a long value into the data file; the emptied LOB path text, or null after a failure.
+    virtual const char* WriteLOBInside(DataOutputer* outputer, RSColumnDesc* column, int* length,
+                                       bool* rowConflict, int textMode);
+    virtual int ConvertRowOraGeometry(DataOutputer* outputer, RSColumnDesc** columns, bool firstRow);
+
+    // Runs InitExport, PreFetchRow and one Fetch: the first row of a count query stays in the
+    // reader's buffers.
+    int computeRowsCount(IMVDBObjectInfo* table);
+    int FlushBuffer(DataOutputer* outputer);
+    int WriteXMLHeader(DataOutputer* outputer, char*& cursor);
+    void WriteExportRowProgress();
+    static bool NotSkippedCol(const RSColumnDesc* column);
+    // Position of the last column that is not skipped; columns.size() when there is none.
+    static size_t LastNotSkippedCol(const std::vector<RSColumnDesc*>& columns);
+    // The conflict file's sink, created on first use; throws -1 when it cannot be created.
+    DataOutputer* GetConflictOutputer();
+
+    // PostgreSQL, Sybase and Access text forms of a value (length -1 is NULL): 0 written, 1 failed.
+    static int WritePostgreTextFormat(DataOutputer* outputer, const char* data, SQLLEN length);
+    static int WritePostgreTextForByteaFormat(DataOutputer* outputer, const char* data, SQLLEN length);
+    static int WritePostgreByteaOctFormat(DataOutputer* outputer, const char* data, SQLLEN length,
+                                          bool doubleBackslash);
+    static int WriteSybaseIQTextFormat(DataOutputer* outputer, const char* data, SQLLEN length);
+    static int WriteSybaseASATextFormat(DataOutputer* outputer, const char* data, SQLLEN length);
+    static int WriteAccessTextFormat(DataOutputer* outputer, const char* data, SQLLEN length);
+    // Access OLE pictures: moves data past the header up to the bitmap signature.
+    static void SkipOlePictureHeader(const char*& data, SQLLEN& length, bool& isPicture);
+
+    // Project-only accessors, used by the writers and the tests.
+    int RowsExported() const { return m_rowsExported; }
+    uint64_t BytesWritten() const { return m_bytesWritten; }
+    short LastFetchCode() const { return m_lastFetchCode; }
+    CODBCManager* Reader() const { return m_reader; }
+    void SetOutputer(DataOutputer* outputer);
+
+protected:
+    // Appends bytes at the cursor; flushes first when they do not fit and writes a value longer
+    // than the buffer straight to the sink. 0 or -1.
+    int Put(DataOutputer* outputer, const char* data, size_t length);
+    int Put(DataOutputer* outputer, const std::string& text)
+    {
+        return Put(outputer, text.data(), text.size());
+    }
+    size_t Buffered() const { return static_cast<size_t>(m_cursor - m_buffer); }
+    // Reports a failure with the OS text of the code ("Failed" first on the console).
+    void ReportOsError(const char* context, int code, bool warning = false);
+    void ReportReaderError(const char* context);
+    int SourceDbms() const { return m_source.primary.DbmsType; }
+    int SourceSubtype() const { return m_source.primary.SubType; }
+    int TargetDbms() const { return m_target.primary.DbmsType; }
+    int TargetSubtype() const { return m_target.primary.SubType; }
+
+    IMigrava* m_migrava = nullptr;
+    IMVDataExporter* m_exporter = nullptr;
+    DataOutputer* m_conflictOutputer = nullptr;
+    char m_message[40960];
+    char m_lobPath[1024];
+    const char* m_xmlHeader = "<?xml version=\"1.0\"?>\r\n<rowset>\r\n";
+    int m_xmlHeaderLength = 33;
+    int m_numericOverflowRows = 0;
+    int m_rowDelimiterRows = 0;
+    int m_columnDelimiterRows = 0;
+    int m_rowsExported = 0;
+    bool m_lobSubfolder = true;
+    CSystemError m_error;
+    uint64_t m_bytesWritten = 0;
+    DB_VERSION_INFO m_source;
+    DB_VERSION_INFO m_target;
+    int m_conflictOutputerType = 0;
+    char* m_buffer = nullptr;
+    int m_capacity = 1000000;
+    char* m_cursor = nullptr;
+    short m_lastFetchCode = 100;
+    int m_rowsSkipped = 0;
+    DataOutputer* m_outputer = nullptr;
+    std::vector<RSColumnDesc*> m_columns;
+    std::string m_conflictFileName;
+    std::string m_lastWarning;
+    CODBCManager* m_reader = nullptr;
+    // Long values of the current row as read, so that a row written again reads them once.
+    struct LobValue
+    {
+        bool isNull = false;
+        std::string value;
+    };
+    std::map<const RSColumnDesc*, LobValue> m_lobValues;
+    std::map<const RSColumnDesc*, std::string> m_lobReferences;
+};
+
+class CConvertRows : public CExportData
+{
+public:
+    CConvertRows(IMigrava* migrava, IMVDataExporter* exporter);
+    ~CConvertRows() override;
+    int InitExport() override;
+    int PreFetchRow(std::vector<RSColumnDesc*>& columns, int format, DataOutputer* outputer) override;
+    int ConvertRow(std::vector<RSColumnDesc*>& columns, int format, CExportDelimiters* delimiters,
+                   DataOutputer* outputer) override;
+    int PostFetchRow(std::vector<RSColumnDesc*>& columns, int format, DataOutputer* outputer) override;
+
+    int ChangeRowFormat(std::vector<RSColumnDesc*>& columns, DataOutputer* outputer);
+    int ResolveDelimiterConflicts();
+    int SplitLargeDataFile();
+    int ApplyTargetDelimiters();
+    int WriteImportFormatFile(std::vector<RSColumnDesc*>& columns);
+    static bool UnknownIssueP(const std::string& error);
+    // The conflict file of a data file: "_del" before the extension; empty without one.
+    static std::string ConflictFileName(const std::string& dataFile);
+
+private:
+    int ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format, CExportDelimiters* delimiters,
+                       DataOutputer* outputer);
+    int CreateDataFile(DataOutputer* outputer, const std::string& path, const char* context);
+    void CommitSource();
+
+    int64_t m_mainFileSize = 0;
+    int64_t m_conflictFileSize = 0;
+    int m_lobReadsSinceCommit = 0;
+    int m_commitLimit = 31000;
+    std::string m_dataFilePath;
+    bool m_lastRowWasCommit = false;
+    bool m_tabOrSqlServer = false;
+    bool m_xmlHeaderWritten = false;
+    bool m_firstGeometry = true;
+    bool m_geometryWritten = false;
+    int64_t m_splitPoint = 0;
+    bool m_conflict = false;
+    int64_t m_rowStart = 0;
+    bool m_rewriteRow = false;
+    int m_format = 0;
+};

@@ -1,0 +1,363 @@
+// Tables exported as the driver exports them: the library loaded by its factory and wired in the
+// driver's order, the driver's own options from a command line, rows read from the test servers
+// and loaded back by the servers' own tools.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "CODBCDatabaseSession.h"
+#include "CODBCManager.h"
+#include "FixtureScript.h"
+#include "IMVDataExporter.h"
+#include "MVDBFactory.h"
+#include "MVDBOptionAccess.h"
+#include "MigravaTestSupport.h"
+#include "ReportTestObjects.h"
+#include "TestConnection.h"
+
+namespace
+{
+
+MVDBLIBCreateInstanceFn LoadFactory()
+{
+    static void* handle =
+        dlopen((std::string(MV_BIN_DIR) + "/MVDataProcessor.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    return handle ? reinterpret_cast<MVDBLIBCreateInstanceFn>(dlsym(handle, "MVDBLIBCreateInstance"))
+                  : nullptr;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Records what the library prints.
+class CRecordLog : public MVDBUnknownT<ILog>
+{
+public:
+    void SetTraceEnabled(bool) override {}
+    void Print(const char* text) override { printed += text; }
+    void PrintConsole(const char* text) override { printed += text; }
+    void Trace(const char*) override {}
+    void TraceV(const char*, va_list) override {}
+    void TraceF(const char*, ...) override {}
+    void WriteLog(const char* text) override { logged += text; }
+    void SetEnabled(bool) override {}
+    std::string GetTroubleshootingNotes() override { return std::string(); }
+    void TraceDetail(const char*) override {}
+    std::string printed;
+    std::string logged;
+};
+
+// The driver with the data-file naming of the run: <dir>/<name>[_<part>].txt and the conflict
+// parts <name>_del_<n>.txt; table and column names are kept as they are.
+class CTestDriver : public Migrava
+{
+public:
+    using Migrava::Migrava;
+    std::string GetOutputDataFileFullName(int partMode) override
+    {
+        if (!fileOverride.empty())
+            return fileOverride;
+        const std::string base = std::string(get_ExportDir()) + get_OutFilesName();
+        if (partMode == -1)
+            return base + "_del_" + std::to_string(conflictParts++) + ".txt";
+        const int part = *get_DataFilePartCount();
+        return base + (part == 0 ? std::string() : "_" + std::to_string(part)) + ".txt";
+    }
+    int GetTranslatedName(std::string& text, const char* name, const char*, int) override
+    {
+        text = name ? name : "";
+        return 0;
+    }
+    std::string fileOverride;
+    int conflictParts = 1;
+};
+
+class ExportTable : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("mv_export_" + std::to_string(getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (char& c : m_folderName)
+            c = c == '/' ? '_' : c;
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        setenv("HOME", m_folder.c_str(), 1);
+        ASSERT_EQ(connection.Connect(GetParam()), "");
+        ASSERT_EQ(MvTest::RunFixtureScript(connection, GetParam(), "TypeData"), "");
+        session = new CODBCDatabaseSession();
+        session->SetDataSourceName(GetParam().c_str());
+        session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+        session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+        ASSERT_EQ(session->Connect(), 0);
+        log = new CRecordLog();
+        log->AddRef();
+    }
+    void TearDown() override
+    {
+        if (exporter)
+            exporter->Release();
+        exporter = nullptr;
+        manager.reset();
+        driver.reset();
+        args.reset();
+        OptionRecordList::Clear();
+        session.Clear();
+        if (log)
+            log->Release();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // The driver over the arguments (with the test's folder and INI) and the exporter wired to it
+    // in the driver's order.
+    void Wire(std::vector<std::string> arguments, const std::string& ini = "")
+    {
+        const std::string iniPath = (m_folder / "test.ini").string();
+        std::ofstream(iniPath) << ini;
+        arguments.push_back("/INI=" + iniPath);
+        arguments.push_back("/DIR=" + (m_folder / "out").string());
+        arguments.push_back("/OFN=t");
+        OptionRecordList::Clear();
+        if (exporter)
+            exporter->Release();
+        exporter = nullptr;
+        args = std::make_unique<MvMigravaTest::CArguments>(arguments);
+        driver = std::make_unique<CTestDriver>(args->Count(), args->Vector());
+        ASSERT_EQ(0, driver->SetParams());
+        manager.reset(new CODBCManager(session.Get(), driver->get_TargetDbms(), SQL_C_CHAR, true));
+        const MVDBLIBCreateInstanceFn factory = LoadFactory();
+        ASSERT_NE(nullptr, factory) << dlerror();
+        void* out = nullptr;
+        ASSERT_EQ(0, factory("IDIMVDataExporter", &out, nullptr));
+        exporter = static_cast<IMVDataExporter*>(out);
+        exporter->set_ODBCManager(manager.get());
+        exporter->set_Migrava(driver.get());
+        exporter->set_DatabaseSession(session.Get());
+        exporter->set_Trace(false);
+        exporter->set_Log(log);
+    }
+
+    // Exports one table by its query; the exporter's result (a raised -1 counts as -1).
+    int Export(const std::string& name, const std::string& query, bool rows = true)
+    {
+        table = new MvReportTest::CTestTable("", name);
+        std::string text = query;
+        try
+        {
+            return exporter->ExportData(table.Get(), rows, &text);
+        }
+        catch (int code)
+        {
+            return code;
+        }
+    }
+    std::string Out(const std::string& name) const { return ReadFile((m_folder / "out" / name).string()); }
+    std::string OutPath(const std::string& name) const { return (m_folder / "out" / name).string(); }
+
+    std::filesystem::path m_folder;
+    std::string m_folderName;
+    MvTest::CTestConnection connection;
+    IMVDBPtr<CODBCDatabaseSession> session;
+    std::unique_ptr<MvMigravaTest::CArguments> args;
+    std::unique_ptr<CTestDriver> driver;
+    std::unique_ptr<CODBCManager> manager;
+    IMVDataExporter* exporter = nullptr;
+    CRecordLog* log = nullptr;
+    IMVDBPtr<MvReportTest::CTestTable> table;
+};
+
+std::string Target(const std::string& dsn)
+{
+    return dsn == "mv_mysql" ? "MySQL" : "PostgreSQL";
+}
+
+// Runs a shell command; its exit status.
+int Shell(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Psql()
+{
+    setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    const std::string user = MvTest::EnvText("MV_TEST_USER");
+    return "psql -q -X -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " + MvTest::EnvText("MV_PG_PORT") + " -U " + user +
+           " -d " + user;
+}
+
+std::string Mariadb()
+{
+    setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    const std::string user = MvTest::EnvText("MV_TEST_USER");
+    return "mariadb --local-infile=1 -h 127.0.0.1 -P " + MvTest::EnvText("MV_MYSQL_PORT") + " -u " + user +
+           " " + user;
+}
+
+// Every row of a query as one text.
+std::string Rows(MvTest::CTestConnection& connection, const std::string& query)
+{
+    std::vector<MvTest::TestRow> rows;
+    const std::string error = connection.QueryRows(query, rows);
+    std::string text = error;
+    for (const MvTest::TestRow& row : rows)
+    {
+        for (const auto& cell : row)
+            text += (cell ? "[" + *cell + "]" : std::string("NULL")) + "|";
+        text += "\n";
+    }
+    return text;
+}
+
+const char kTypeColumns[] = "id, c_small, c_int, c_big, c_dec, c_real, c_double, c_char, c_varchar, c_text, "
+                            "c_date, c_time, c_ts, c_bool, c_bin";
+
+TEST_P(ExportTable, TypeFixtureLoadsBackEqualThroughTheTargetsLoader)
+{
+    const std::string dsn = GetParam();
+    if (dsn == "mv_sqlite")
+        GTEST_SKIP() << "no loader for SQLite";
+    const bool pg = dsn == "mv_pg";
+    std::string hex = "HEX";
+    ::SetParam(session.Get(), "DATA_LOAD_FORMAT", &hex);
+    Wire({"/D=x", "/TARGET=" + Target(dsn), "/OF=CSV"});
+    ASSERT_EQ(0, Export("mv_types", std::string("select ") + kTypeColumns + " from mv_types order by id"))
+        << log->printed;
+    EXPECT_NE(std::string::npos, log->printed.find("Exporting rows... Ok (4 rows exported")) << log->printed;
+    const std::string loaded = "mv_types_in";
+    ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS " + loaded));
+    if (pg)
+    {
+        ASSERT_EQ("", connection.Execute("CREATE TABLE " + loaded + " (LIKE mv_types)"));
+        std::string script = "\\copy " + loaded + " from '" + OutPath("t.txt") + "' with (format csv)\n";
+        if (std::filesystem::exists(OutPath("t_del.txt")))
+            script += "\\copy " + loaded + " from '" + OutPath("t_del.txt") + "' with (delimiter ',')\n";
+        std::ofstream(m_folder / "load.sql") << script;
+        ASSERT_EQ(0, Shell(Psql() + " -f " + (m_folder / "load.sql").string())) << Out("t.txt");
+    }
+    else
+    {
+        ASSERT_EQ("", connection.Execute("CREATE TABLE " + loaded + " LIKE mv_types"));
+        std::ofstream(m_folder / "load.sql")
+            << "LOAD DATA LOCAL INFILE '" << OutPath("t.txt") << "' INTO TABLE " << loaded
+            << " FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' LINES TERMINATED BY '"
+            << (driver->get_ExportDelimiters()->lineDelimiter == "\n" ? "\\n" : "\\r\\n") << "';\n";
+        ASSERT_EQ(0, Shell(Mariadb() + " < " + (m_folder / "load.sql").string())) << Out("t.txt");
+    }
+    const std::string columns = pg ? std::string(kTypeColumns) : std::string(kTypeColumns);
+    EXPECT_EQ(Rows(connection, "select " + columns + " from mv_types order by id"),
+              Rows(connection, "select " + columns + " from " + loaded + " order by id"))
+        << Out("t.txt");
+}
+
+TEST_P(ExportTable, StartRowAndMaximumPickRowsThreeAndFour)
+{
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV", "/SROW=3", "/CNROWS=2"});
+    ASSERT_EQ(0, Export("mv_types", "select id from mv_types order by id"));
+    EXPECT_EQ("3\n4\n", Out("t.txt")) << driver->get_ExportDelimiters()->lineDelimiterText;
+    EXPECT_NE(std::string::npos, log->printed.find("Exporting rows... Ok (2 rows exported")) << log->printed;
+    int rows = -1;
+    ASSERT_TRUE((::GetParam<IMVDBObjectInfo, int>(table.Get(), "RowsCount", &rows)));
+    EXPECT_EQ(2, rows);
+}
+
+TEST_P(ExportTable, AFailedQuerySkipsItsTableAndTheNextExportsWithItsOwnColumns)
+{
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"});
+    ASSERT_EQ(0, Export("mv_types", "select id, c_int from mv_types where id = 1"));
+    EXPECT_EQ("1,2147483647\n", Out("t.txt"));
+    std::filesystem::remove(OutPath("t.txt"));
+    EXPECT_EQ(-1, Export("missing", "select nothing from mv_no_such_table"));
+    EXPECT_FALSE(std::filesystem::exists(OutPath("t.txt")));
+    ASSERT_EQ(0, Export("mv_types", "select c_small from mv_types where id = 3"));
+    EXPECT_EQ("0\n", Out("t.txt"));
+}
+
+TEST_P(ExportTable, AFullDeviceFailsTheTableWithTheSystemsText)
+{
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"});
+    driver->fileOverride = "/dev/full";
+    EXPECT_NE(0, Export("mv_types", "select id from mv_types"));
+    EXPECT_NE(std::string::npos, log->printed.find("OS Error: 28 - No space left on device")) << log->printed;
+    EXPECT_NE(std::string::npos, log->printed.find("Exporting rows... Failed")) << log->printed;
+    EXPECT_EQ(std::string::npos, log->printed.find("Exporting rows... Ok")) << log->printed;
+}
+
+TEST_P(ExportTable, APartSizeBelowOneRowGivesOneRowPerPart)
+{
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"}, "[data]\ndatafile_part_size=3\n");
+    ASSERT_EQ(0, Export("mv_types", "select id * 1000 from mv_types order by id"));
+    EXPECT_EQ("1000\n", Out("t.txt"));
+    EXPECT_EQ("2000\n", Out("t_1.txt"));
+    EXPECT_EQ("3000\n", Out("t_2.txt"));
+    EXPECT_EQ("4000\n", Out("t_3.txt"));
+    EXPECT_FALSE(std::filesystem::exists(OutPath("t_4.txt")));
+}
+
+TEST_P(ExportTable, InsertStatementsCommitEverySecondRowAndOnceAtTheEnd)
+{
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=INS"}, "[ddl]\ninsert_commit_count=2\n");
+    ASSERT_EQ(0, Export("mv_ins", "select id, c_varchar from mv_types where id < 4 order by id"));
+    const std::string text = Out("t.txt");
+    EXPECT_EQ("INSERT INTO mv_ins (id, c_varchar)\n   VALUES (1,'Grüße, €; \"q\" ''a''');\n"
+              "INSERT INTO mv_ins (id, c_varchar)\n   VALUES (2,NULL);\r\nCOMMIT;\n"
+              "INSERT INTO mv_ins (id, c_varchar)\n   VALUES (3,'');\nCOMMIT;",
+              text);
+    if (GetParam() != "mv_pg")
+        return;
+    ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS mv_ins"));
+    ASSERT_EQ("", connection.Execute("CREATE TABLE mv_ins (id int, c_varchar varchar(40))"));
+    ASSERT_EQ(0, Shell(Psql() + " -f " + OutPath("t.txt")));
+    EXPECT_EQ(Rows(connection, "select id, c_varchar from mv_types where id < 4 order by id"),
+              Rows(connection, "select id, c_varchar from mv_ins order by id"));
+}
+
+TEST_P(ExportTable, XmlRowsetIsWellFormedForAwkwardColumnNames)
+{
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=XML"});
+    const std::string q = GetParam() == "mv_mysql" ? "`" : "\"";
+    ASSERT_EQ(0, Export("mv_types", "select c_varchar as " + q + "a b" + q + ", id as " + q + "<x" + q +
+                                        ", c_int as " + q + "1st" + q +
+                                        " from mv_types where id <= 2 order by id"));
+    const std::string text = Out("t.txt");
+    EXPECT_NE(std::string::npos, text.find("<a_b>Grüße, €; \"q\" 'a'</a_b>")) << text;
+    EXPECT_EQ(0, Shell("xmllint --noout " + OutPath("t.txt"))) << text;
+}
+
+TEST_P(ExportTable, RowsWithTheDelimiterMoveToTheConflictFileWithPlaceholders)
+{
+    Wire({"/D=x", "/TARGET=MSSQL", "/OF=CSV", "/CDEL=;"});
+    ASSERT_EQ(0, Export("mv_types", "select id, c_varchar from mv_types where id in (1, 3) order by id"));
+    EXPECT_EQ("3; \n", Out("t.txt"));
+    EXPECT_EQ("1__MIGRAVA_CDEL__Grüße, €; \"q\" 'a'__MIGRAVA_LDEL__", Out("t_del.txt"));
+}
+
+TEST_P(ExportTable, CountingOnlyStoresTheRowCount)
+{
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"});
+    ASSERT_EQ(0, Export("mv_types", "select count(*) from mv_types", false));
+    int64_t rows = -1;
+    ASSERT_TRUE((::GetParam<IMVDBObjectInfo, int64_t>(table.Get(), "RowsCount", &rows)));
+    EXPECT_EQ(4, rows);
+    EXPECT_FALSE(std::filesystem::exists(OutPath("t.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ExportTable, ::testing::Values("mv_pg", "mv_mysql", "mv_sqlite"));
+
+} // namespace
