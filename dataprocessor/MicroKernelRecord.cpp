@@ -133,12 +133,20 @@ void CMicroKernelRecord::BuildFields(const std::vector<RSColumnDesc*>& columns,
             continue;
         if (!format->IsLong())
         {
+            if (column->IsLob)
+                throw CBtrieveFormatError("Column " + format->ColumnName() +
+                                          ": a long value cannot be written to a field of fixed length");
+            column->UpdateData();
             format->Convert(column);
             continue;
         }
         int64_t length = 0;
-        const bool isNull = column->Indicator == SQL_NULL_DATA || column->Buffer == nullptr;
-        std::string path = isNull ? std::string() : writeLob(column);
+        // A long column's value is read by writeLob, which also tells whether it is NULL.
+        const bool inBuffer =
+            !column->IsLob && (column->Indicator == SQL_NULL_DATA || column->Buffer == nullptr);
+        std::string path = inBuffer ? std::string() : writeLob(column);
+        if (column->Indicator == SQL_NULL_DATA)
+            path.clear();
         if (!path.empty())
         {
             struct stat info;

@@ -147,7 +147,7 @@ PCIXFContext::PCIXFContext(int singleByteCodePage, int doubleByteCodePage)
     m_toSingleByte = iconv_open(target.c_str(), "UTF-8");
     if (m_toSingleByte == reinterpret_cast<iconv_t>(-1))
         throw PCIXFError(Format("Code page %d is not supported for PC/IXF", singleByteCodePage));
-    m_toUtf16 = iconv_open("UTF-16LE", "UTF-8");
+    m_toUtf16 = iconv_open("UTF-16BE", "UTF-8");
     if (m_toUtf16 == reinterpret_cast<iconv_t>(-1))
     {
         iconv_close(m_toSingleByte);
@@ -187,8 +187,8 @@ std::u16string PCIXFContext::ToUtf16(const char* text, size_t length)
         throw PCIXFError(Format("the text is not valid UTF-8 at byte %zu", failedAt + 1));
     std::u16string units(out.size() / 2, u'\0');
     for (size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(static_cast<unsigned char>(out[2 * i]) |
-                                         (static_cast<unsigned char>(out[2 * i + 1]) << 8));
+        units[i] = static_cast<char16_t>((static_cast<unsigned char>(out[2 * i]) << 8) |
+                                         static_cast<unsigned char>(out[2 * i + 1]));
     return units;
 }
 
@@ -270,18 +270,31 @@ void PCIXFDataWritter::GetColumnRecord(unsigned char* out) const
     std::memcpy(out, m_columnRecord, sizeof m_columnRecord);
 }
 
+void PCIXFDataWritter::SetLongValue(const std::string* value)
+{
+    m_hasLongValue = true;
+    m_longValueNull = value == nullptr;
+    m_longValue = value != nullptr ? *value : std::string();
+}
+
 bool PCIXFDataWritter::IsNull() const
 {
+    if (m_hasLongValue)
+        return m_longValueNull;
     return m_column->Indicator == SQL_NULL_DATA || m_column->Buffer == nullptr;
 }
 
 const char* PCIXFDataWritter::ValueText() const
 {
+    if (m_hasLongValue)
+        return m_longValue.c_str();
     return IsNull() ? "" : reinterpret_cast<const char*>(m_column->Buffer);
 }
 
 size_t PCIXFDataWritter::ValueLength() const
 {
+    if (m_hasLongValue)
+        return m_longValue.size();
     if (IsNull() || m_column->Indicator < 0)
         return 0;
     size_t length = static_cast<size_t>(m_column->Indicator);
@@ -439,6 +452,32 @@ private:
     size_t m_area = 0;
 };
 
+// The value of a graphic column as UTF-16 code units: the reader keeps wide text as UTF-16
+// big-endian for these targets, otherwise the text is UTF-8.
+std::u16string GraphicUnits(PCIXFContext& converter, const RSColumnDesc* column, const char* text,
+                            size_t length)
+{
+    if (column->CType != SQL_C_WCHAR || !column->Trait(RS_TRAIT_KEEP_UTF16))
+        return converter.ToUtf16(text, length);
+    std::u16string units(length / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>((static_cast<unsigned char>(text[2 * i]) << 8) |
+                                         static_cast<unsigned char>(text[2 * i + 1]));
+    return units;
+}
+
+// Big-endian bytes of UTF-16 code units, the order of double-byte code page 1200.
+std::string Utf16Bytes(const std::u16string& units, size_t count)
+{
+    std::string bytes;
+    for (size_t i = 0; i < count; ++i)
+    {
+        bytes += static_cast<char>(units[i] >> 8);
+        bytes += static_cast<char>(units[i] & 0xFF);
+    }
+    return bytes;
+}
+
 class PCIXFDataWritterGraphic : public PCIXFDataWritter
 {
 public:
@@ -457,18 +496,14 @@ public:
         std::string bytes;
         if (!IsNull())
         {
-            std::u16string units = m_converter.ToUtf16(ValueText(), ValueLength());
-            for (char16_t u : units)
-            {
-                bytes += static_cast<char>(u & 0xFF);
-                bytes += static_cast<char>(u >> 8);
-            }
+            const std::u16string units = GraphicUnits(m_converter, m_column, ValueText(), ValueLength());
+            bytes = Utf16Bytes(units, units.size());
         }
         const size_t area = m_characters != 0 ? 2 * m_characters : bytes.size();
         unsigned char* value = BeginRecord(area);
         // The double-byte blank of UTF-16 is U+0020; other double-byte code pages use 81 40.
         const std::string blank =
-            m_converter.DoubleByteCodePage() == PCIXF::kUtf16CodePage ? std::string(" \0", 2) : "\x81\x40";
+            m_converter.DoubleByteCodePage() == PCIXF::kUtf16CodePage ? std::string("\0 ", 2) : "\x81\x40";
         if (value != nullptr)
             PutPadded(value, area, bytes, blank, "GRAPHIC");
         length = m_record.size();
@@ -575,7 +610,7 @@ public:
         m_column->UpdateData();
         std::u16string units;
         if (!IsNull())
-            units = m_converter.ToUtf16(ValueText(), ValueLength());
+            units = GraphicUnits(m_converter, m_column, ValueText(), ValueLength());
         size_t count = units.find(u'\0');
         if (count == std::u16string::npos)
             count = units.size();
@@ -587,8 +622,8 @@ public:
         if (value != nullptr)
         {
             PutLittleEndian(value, static_cast<uint16_t>(count));
-            for (size_t i = 0; i < count; ++i)
-                PutLittleEndian(value + 2 + 2 * i, static_cast<uint16_t>(units[i]));
+            const std::string bytes = Utf16Bytes(units, count);
+            std::memcpy(value + 2, bytes.data(), bytes.size());
         }
         length = m_record.size();
         return m_record.data();
@@ -603,18 +638,28 @@ bool Digits(const std::string& text, size_t from, size_t count)
     return true;
 }
 
-// "YYYY-MM-DD" exactly.
-bool IsDateText(const std::string& t)
+int Number(const std::string& t, size_t at, size_t count)
 {
-    return t.size() >= 10 && Digits(t, 0, 4) && t[4] == '-' && Digits(t, 5, 2) && t[7] == '-' &&
-           Digits(t, 8, 2);
+    return std::atoi(t.substr(at, count).c_str());
 }
 
-// "HH:MM:SS" (or with "." between the parts).
+// "YYYY-MM-DD" with a month and a day that exist.
+bool IsDateText(const std::string& t)
+{
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (!(t.size() >= 10 && Digits(t, 0, 4) && t[4] == '-' && Digits(t, 5, 2) && t[7] == '-' &&
+          Digits(t, 8, 2)))
+        return false;
+    const int month = Number(t, 5, 2), day = Number(t, 8, 2);
+    return Number(t, 0, 4) >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= kDays[month - 1];
+}
+
+// "HH:MM:SS" (or with "." between the parts) within a day.
 bool IsTimeText(const std::string& t, size_t at)
 {
     return t.size() >= at + 8 && Digits(t, at, 2) && (t[at + 2] == ':' || t[at + 2] == '.') &&
-           Digits(t, at + 3, 2) && (t[at + 5] == ':' || t[at + 5] == '.') && Digits(t, at + 6, 2);
+           Digits(t, at + 3, 2) && (t[at + 5] == ':' || t[at + 5] == '.') && Digits(t, at + 6, 2) &&
+           Number(t, at, 2) <= 24 && Number(t, at + 3, 2) <= 59 && Number(t, at + 6, 2) <= 59;
 }
 
 // TIMESTAMP, TIME and DATE: fixed-length text.
@@ -710,12 +755,20 @@ public:
         MakePCIXFColumnDescRecord(typeCode, "00267", codePage, column->ColumnSize, true);
     }
 
+    bool WritesLobFile() const override { return true; }
+
     const unsigned char* GetColumnData(size_t& length) override
     {
-        m_column->UpdateData();
         std::string name;
-        if (!IsNull() && m_converter.WriteLOB)
+        // A long column's value is read by WriteLOB, which also tells whether it is NULL.
+        if (m_column->IsLob && m_converter.WriteLOB)
             name = m_converter.WriteLOB(m_column);
+        else
+        {
+            m_column->UpdateData();
+            if (!IsNull() && m_converter.WriteLOB)
+                name = m_converter.WriteLOB(m_column);
+        }
         if (name.size() + 1 > PCIXF::kFileNameArea)
             throw PCIXFError(Format("the LOB file name \"%s\" is longer than %zu bytes", name.c_str(),
                                     PCIXF::kFileNameArea - 1));

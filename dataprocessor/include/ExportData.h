@@ -184,6 +184,8 @@ protected:
     };
     std::map<const RSColumnDesc*, LobValue> m_lobValues;
     std::map<const RSColumnDesc*, std::string> m_lobReferences;
+    // The local path of the LOB file the last WriteLOB wrote (empty for NULL or a kept reference).
+    std::string m_lastLobFile;
 };
 
 class CConvertRows : public CExportData

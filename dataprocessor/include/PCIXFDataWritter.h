@@ -61,7 +61,7 @@ public:
     // UTF-8 text in the single-byte code page; code page 1208 keeps it unchanged. Throws
     // PCIXFError naming the first character that the code page lacks.
     std::string ToSingleByte(const char* text, size_t length);
-    // UTF-8 text as UTF-16 little-endian code units. Throws PCIXFError for malformed text.
+    // UTF-8 text as UTF-16 code units. Throws PCIXFError for malformed text.
     std::u16string ToUtf16(const char* text, size_t length);
 
     // Writes a column's long value to its LOB file and gives the file's name (empty for none).
@@ -100,6 +100,12 @@ public:
 
     const std::string& ColumnName() const { return m_columnName; }
     int Order() const { return m_order; }
+    // True for the writers whose value goes to a LOB file through the context's WriteLOB.
+    virtual bool WritesLobFile() const { return false; }
+    // The row's whole value of a column read in pieces (null: the value is NULL); replaces the
+    // column's buffer until ClearLongValue.
+    void SetLongValue(const std::string* value);
+    void ClearLongValue() { m_hasLongValue = false; }
 
 protected:
     // Throws PCIXFError for a column name longer than 256 bytes.
@@ -123,6 +129,9 @@ protected:
     std::string m_columnName;
     char m_recordId[4];
     bool m_nullable;
+    bool m_hasLongValue = false;
+    bool m_longValueNull = false;
+    std::string m_longValue;
 };
 
 // The writer for a target type text ("INTEGER", "VARCHAR(20)", "CHAR(16) FOR BIT DATA", ...), or null

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads PC/IXF files (one table, possibly in parts) and prints their records as text.
 
-Usage: ixf_reader.py PART [PART ...]
+Usage: ixf_reader.py [--lob-dir DIR] PART [PART ...]
 Every part must hold the same H, T and C records and end with an A record. Prints:
   H <the 57-byte header record>
   T <name> <IXFTCCNT>
@@ -9,14 +9,15 @@ Every part must hold the same H, T and C records and end with an A record. Print
   R <value>|<value>|...      one line per row, over all parts
   A <parts>
 Values: NULL, integers, decimals and floats in Python's text, texts in repr() after decoding in
-the column's code page, bit data and LOB files as hexadecimal ("file:" + name + "=" + hex).
+the column's code page, bit data and LOB files as hexadecimal ("file:" + name + "=" + hex). A LOB
+file's relative name is found under DIR, else beside the part.
 Exits 1 with the reason on stderr when a file does not follow the layout.
 """
 import os
 import struct
 import sys
 
-CODECS = {1208: "utf-8", 1252: "cp1252", 819: "latin-1", 850: "cp850", 437: "cp437", 1200: "utf-16-le"}
+CODECS = {1208: "utf-8", 1252: "cp1252", 819: "latin-1", 850: "cp850", 437: "cp437"}
 
 
 def fail(message):
@@ -60,7 +61,7 @@ def decode_value(col, value, folder):
             return "x:" + value.hex()
         return repr(value.decode(codec(sbcp)))
     if kind == 468:
-        return repr(value.decode("utf-16-le"))
+        return repr(value.decode("utf-16-be"))
     if kind in (448, 456):
         (n,) = struct.unpack("<H", value[:2])
         if len(value) != 2 + n:
@@ -70,7 +71,7 @@ def decode_value(col, value, folder):
         (n,) = struct.unpack("<H", value[:2])
         if len(value) != 2 + 2 * n:
             fail("%s: VARGRAPHIC count %d does not match" % (col["name"], n))
-        return repr(value[2:].decode("utf-16-le"))
+        return repr(value[2:].decode("utf-16-be"))
     if kind == 484:
         precision, scale = int(col["length"][:3]), int(col["length"][3:])
         nibbles = value.hex()
@@ -93,7 +94,7 @@ def decode_value(col, value, folder):
         if name[-1:] != b"\0" or options != 2:
             fail("%s: bad file reference" % col["name"])
         name = name[:-1].decode("utf-8")
-        path = name if os.path.isabs(name) else os.path.join(folder, name)
+        path = name if os.path.isabs(name) else os.path.join(LOB_DIR or folder, name)
         with open(path, "rb") as f:
             return "file:" + os.path.basename(name) + "=" + f.read().hex()
     fail("%s: type %d is not read" % (col["name"], kind))
@@ -165,8 +166,14 @@ def read_part(path, expect):
     return layout, cols, rows
 
 
+LOB_DIR = None
+
+
 def main():
+    global LOB_DIR
     paths = sys.argv[1:]
+    if paths[:1] == ["--lob-dir"]:
+        LOB_DIR, paths = paths[1], paths[2:]
     if not paths:
         fail(__doc__)
     layout, cols, rows = read_part(paths[0], None)
