@@ -301,6 +301,20 @@ private:
     int m_scale;
 };
 
+// A bit's text: a number ("1", "0"), a raw byte (some drivers hand BIT over as 01 or 00) or a
+// truth word ("true", "t", "yes").
+bool BitSet(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < '0')
+        return text[0] != 0;
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (first == 'T' || first == 'Y')
+        return true;
+    return std::atoi(text.c_str()) != 0;
+}
+
 class BTR_BIT : public CBtrieveTypeFormat
 {
 public:
@@ -317,7 +331,7 @@ public:
         unsigned char* bits = m_destination + (nullable ? 1 : 0);
         if (nullable)
             m_destination[0] = IsNull(column) ? 1 : 0;
-        if (!IsNull(column) && std::atoi(ValueText(column).c_str()) != 0)
+        if (!IsNull(column) && BitSet(ValueText(column)))
             *bits = static_cast<unsigned char>(*bits | (1u << m_bit));
         return 1;
     }
@@ -385,7 +399,7 @@ int CBtrieveTypeFormat::WriteField(const RSColumnDesc* column, const unsigned ch
 
 void CBtrieveTypeFormat::Fail(const std::string& what) const
 {
-    throw CBtrieveFormatError("Column " + m_columnName + ": " + what);
+    throw CBtrieveFormatError(m_columnName, what);
 }
 
 std::unique_ptr<CBtrieveTypeFormat> CreateBtrieveTypeFormat(const std::string& targetType, int size,
@@ -423,7 +437,7 @@ std::unique_ptr<CBtrieveTypeFormat> CreateBtrieveTypeFormat(const std::string& t
         return F(new BTR_Integer<int8_t>(n));
     if (base == "REAL")
         return F(new BTR_Float<float>(n));
-    if (base == "FLOAT")
+    if (base == "FLOAT" || base == "DOUBLE")
         return F(new BTR_Float<double>(n));
     if (base == "DATE")
         return F(new BTR_DATE(n));

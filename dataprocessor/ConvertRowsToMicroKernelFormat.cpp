@@ -53,8 +53,10 @@ int CConvertRowsToMicroKernelFormat::PostFetchRow(std::vector<RSColumnDesc*>&, i
 void CConvertRowsToMicroKernelFormat::BuildLayout(CMicroKernelRecord& record,
                                                   std::vector<RSColumnDesc*>& exported)
 {
+    // The connected source's version, else the driver's.
     const DB_VERSION_INFO* sourceVersion = m_migrava->get_SourceDBVersionInfo();
-    const DB_VERSION_INFO source = sourceVersion != nullptr ? *sourceVersion : m_source;
+    const DB_VERSION_INFO source =
+        m_source.primary.DbmsType != 36 || sourceVersion == nullptr ? m_source : *sourceVersion;
     const DB_VERSION_INFO target = m_migrava->get_TargetDbms();
     const int count = m_reader != nullptr ? static_cast<int>(m_reader->Columns.size()) : 0;
     for (int i = 0; i < count; ++i)
@@ -79,7 +81,8 @@ void CConvertRowsToMicroKernelFormat::BuildLayout(CMicroKernelRecord& record,
             GetColumnTargetType(source, target, typeName, length, lengthSet, leading, leadingSet, scale,
                                 scaleSet, identity != 0, column->SqlType);
         column->Nullable = static_cast<int16_t>(nullable);
-        record.AddColumn(type, length, scale, nullable != 0, column->Name);
+        if (!record.AddColumn(type, length, scale, nullable != 0, column->Name))
+            LogPrintF("\n\t%s data type is not supported by Migrava for MicroKernel files.", type.c_str());
         exported.push_back(column);
     }
     record.Finish();
@@ -90,8 +93,7 @@ std::string CConvertRowsToMicroKernelFormat::LobFilePath(RSColumnDesc* column)
     int length = 0;
     const char* reference = WriteLOB(column, &length);
     if (reference == nullptr)
-        throw CBtrieveFormatError("Column " + std::string(column->Name) +
-                                  ": the long value could not be written");
+        throw CBtrieveFormatError(column->Name, "the long value could not be written");
     return m_lastLobFile;
 }
 
@@ -126,7 +128,12 @@ int CConvertRowsToMicroKernelFormat::WriteRows(CMicroKernelRecord& record,
         catch (const CBtrieveFormatError& e)
         {
             LogPrint("Failed");
-            LogCompilerMessage(3, nullptr, 0, 0, "%s, row %d", e.what(), m_rowsSkipped + m_rowsExported + 1);
+            const int row = m_rowsSkipped + m_rowsExported + 1;
+            if (e.Column().empty())
+                LogCompilerMessage(3, nullptr, 0, 0, "%s", e.what());
+            else
+                LogCompilerMessage(3, nullptr, 0, 0, "Column %s, row %d: %s", e.Column().c_str(), row,
+                                   e.Reason().c_str());
             return -1;
         }
         if (!record.WriteRow(*m_outputer, error))
@@ -182,7 +189,7 @@ int CConvertRowsToMicroKernelFormat::compute(IMVDBObjectInfo* table)
     {
         if (rows != -1)
             ReportReaderError("Fetching rows");
-        LogPrintF("%d rows exported\n", m_rowsExported);
+        LogPrintF("\n%d rows exported\n", m_rowsExported);
         m_outputer->Destroy();
         return -1;
     }

@@ -134,8 +134,8 @@ void CMicroKernelRecord::BuildFields(const std::vector<RSColumnDesc*>& columns,
         if (!format->IsLong())
         {
             if (column->IsLob)
-                throw CBtrieveFormatError("Column " + format->ColumnName() +
-                                          ": a long value cannot be written to a field of fixed length");
+                throw CBtrieveFormatError(format->ColumnName(),
+                                          "a long value cannot be written to a field of fixed length");
             column->UpdateData();
             format->Convert(column);
             continue;
@@ -157,8 +157,9 @@ void CMicroKernelRecord::BuildFields(const std::vector<RSColumnDesc*>& columns,
         }
         if (length > std::numeric_limits<int32_t>::max() ||
             total + length > std::numeric_limits<int32_t>::max())
-            throw CBtrieveFormatError("Column " + format->ColumnName() + ": a long value of " +
-                                      std::to_string(length) + " bytes does not fit a record (at most 2 GB)");
+            throw CBtrieveFormatError(format->ColumnName(),
+                                      "a long value of " + std::to_string(length) +
+                                          " bytes does not fit a record (at most 2 GB)");
         format->SetLob(column, static_cast<int32_t>(total), static_cast<int32_t>(length));
         total += length;
     }

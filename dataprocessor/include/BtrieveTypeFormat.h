@@ -14,6 +14,18 @@ class CBtrieveFormatError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+    // "Column <column>: <reason>".
+    CBtrieveFormatError(const std::string& column, const std::string& reason)
+        : std::runtime_error("Column " + column + ": " + reason), m_column(column), m_reason(reason)
+    {
+    }
+    // The column's name (empty when the failure names none) and the reason alone.
+    const std::string& Column() const { return m_column; }
+    const std::string& Reason() const { return m_reason; }
+
+private:
+    std::string m_column;
+    std::string m_reason;
 };
 
 class CBtrieveTypeFormat

@@ -103,6 +103,8 @@ public:
 class ExportIxfBtr : public ::testing::Test
 {
 protected:
+    virtual std::string Dsn() const { return "mv_pg"; }
+
     void SetUp() override
     {
         MV_SKIP_WITHOUT_TEST_DATABASES();
@@ -112,9 +114,9 @@ protected:
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         setenv("HOME", m_folder.c_str(), 1);
-        ASSERT_EQ(connection.Connect("mv_pg"), "");
+        ASSERT_EQ(connection.Connect(Dsn()), "");
         session = new CODBCDatabaseSession();
-        session->SetDataSourceName("mv_pg");
+        session->SetDataSourceName(Dsn().c_str());
         session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
         session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
         ASSERT_EQ(session->Connect(), 0);
@@ -394,6 +396,59 @@ TEST_F(ExportIxfBtr, MicroKernelFileHoldsEachRowAndItsLongValues)
               "0100000000"
               "010000000000000000\nEND\n",
               read)
+        << log->printed;
+}
+
+class ExportBtrMysql : public ExportIxfBtr
+{
+protected:
+    std::string Dsn() const override { return "mv_mysql"; }
+};
+
+TEST_F(ExportBtrMysql, MicroKernelFieldsOfEveryFormatter)
+{
+    ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS mv_btr_all"));
+    ASSERT_EQ("",
+              connection.Execute(
+                  "CREATE TABLE mv_btr_all (ut tinyint unsigned NOT NULL, us smallint unsigned NOT NULL, "
+                  "ui int unsigned NOT NULL, ub bigint unsigned NOT NULL, t tinyint NOT NULL, d decimal(5,2) "
+                  "NOT NULL, "
+                  "ts datetime(3) NOT NULL, ts6 datetime(6) NOT NULL, tm time(2) NOT NULL, dt date NOT NULL, "
+                  "b1 bit(1) NOT NULL, b2 bit(1) NOT NULL, b3 bit(1) NOT NULL, r float NOT NULL, "
+                  "f double NOT NULL, c char(5) NOT NULL, v varchar(10) NOT NULL)"));
+    ASSERT_EQ("", connection.Execute("INSERT INTO mv_btr_all VALUES (7, 300, 70000, 5, "
+                                     "-1, -12.34, '2024-03-05 06:07:08.123', '2024-03-05 06:07:08.123456', "
+                                     "'13:14:15.50', '2024-02-29', 1, 0, 1, 1.5, -2.25, 'ab', 'xyz')"));
+    Wire({"/D=x", "/TARGET=Pervasive", "/OF=BTR"});
+    driver->extension = ".dat";
+    ASSERT_EQ(0, Export("mv_btr_all", "select * from mv_btr_all")) << log->printed;
+    std::string data;
+    exporter->GetDataFileName(data);
+    int status = 0;
+    const std::string read =
+        RunText("python3 " MV_TEST_DIR "/tests/tools/btr_reader.py '" + data + "' 2>&1", &status);
+    ASSERT_EQ(0, status) << read << log->printed;
+    // Integers, DECIMAL(5,2) as four bytes, both timestamps as python3 counts them, TIME with its
+    // hundredths, DATE, three BIT columns in one byte, DOUBLE, CHAR and VARCHAR. MySQL's float maps
+    // to BFLOAT8, a binary form no formatter writes: the column is left out and said so.
+    EXPECT_EQ("69 07"
+              "2c01"
+              "70110100"
+              "0500000000000000"
+              "ff"
+              "0001234d"
+              "b092397dda3cdc08"
+              "80a4397dda3cdc08"
+              "320f0e0d"
+              "1d02e807"
+              "05"
+              "00000000000002c0"
+              "6162202020"
+              "78797a0000000000000000\nEND\n",
+              read)
+        << log->printed;
+    EXPECT_NE(std::string::npos,
+              log->printed.find("\n\tBFLOAT8 data type is not supported by Migrava for MicroKernel files."))
         << log->printed;
 }
 

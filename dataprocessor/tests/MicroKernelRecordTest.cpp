@@ -157,6 +157,8 @@ TEST(MicroKernelFormat, EachTypeWritesItsFieldBytes)
         {"TINYINT", 1, 0, false, "-1", "ff"},
         {"REAL", 4, 0, false, "1.5", "0000c03f"},
         {"FLOAT", 8, 0, false, "-2.25", "00000000000002c0"},
+        {"DOUBLE", 8, 0, false, "-2.25", "00000000000002c0"},
+        {"BFLOAT8", 8, 0, false, "1", "none"},
         {"DATE", 4, 0, false, "2024-02-29", "1d02e807"},
         {"TIME", 4, 0, false, "13:14:15.5", "320f0e0d"},
         {"TIME", 4, 0, false, "13:14:15.123", "0c0f0e0d"},
@@ -290,7 +292,9 @@ TEST(MicroKernelRecord, BitColumnsShareBytesAndANullableBitKeepsItsNullByte)
     // Bits 0, 2, 7 and 8 set; the integer 5; the second and third of the next BITs; the nullable BIT
     // NULL; then the nullable BIT set and every other BIT clear.
     const char* first[] = {"1", "0", "1", "0", "0", "0", "0", "1", "1", "5", "0", "1", "1", nullptr, "0"};
-    const char* second[] = {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "1", "1"};
+    // Raw bytes and truth words, as some drivers hand bits over.
+    const char* second[] = {"\x00", "f", "0", "0", "0", "0",    "0",   "0",
+                            "0",    "0", "0", "0", "0", "\x01", "true"};
     for (auto* row : {first, second})
     {
         for (size_t i = 0; i < layout.size(); ++i)
