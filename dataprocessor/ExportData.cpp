@@ -1,6 +1,9 @@
 // The export driver base: the fetch loop, the row buffer, progress, summary and statistics.
 #include "ExportData.h"
 
+#include "ConvertPCIXF.h"
+#include "ConvertRowsToMicroKernelFormat.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -29,12 +32,10 @@ bool IsPostgresFamily(int dbms)
 
 CExportData* CExportData::Factory(int format, IMigrava* migrava, IMVDataExporter* exporter)
 {
-    if (format == MVFormat::kIxf || format == MVFormat::kBtr)
-    {
-        LogCompilerMessage(3, nullptr, 0, 0, "The output format %s cannot be written by this build",
-                           format == MVFormat::kIxf ? "IXF" : "BTR");
-        return nullptr;
-    }
+    if (format == MVFormat::kIxf)
+        return new CConvertPCIXF(migrava, exporter);
+    if (format == MVFormat::kBtr)
+        return new CConvertRowsToMicroKernelFormat(migrava, exporter);
     return new CConvertRows(migrava, exporter);
 }
 

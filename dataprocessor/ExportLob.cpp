@@ -236,6 +236,7 @@ const char* CExportData::WriteLOB(RSColumnDesc* column, int* length)
     MV_PROFILE_SCOPE("CExportData::WriteLOB");
     *length = 0;
     const auto kept = m_lobReferences.find(column);
+    m_lastLobFile.clear();
     if (kept != m_lobReferences.end())
     {
         std::snprintf(m_lobPath, sizeof m_lobPath, "%s", kept->second.c_str());
@@ -295,6 +296,7 @@ const char* CExportData::WriteLOB(RSColumnDesc* column, int* length)
             *length = static_cast<int>(std::strlen(m_lobPath));
             column->Indicator = SQL_NULL_DATA;
             m_lobReferences[column] = m_lobPath;
+            m_lastLobFile.clear();
             return m_lobPath;
         }
         if (!opened)
@@ -353,6 +355,7 @@ const char* CExportData::WriteLOB(RSColumnDesc* column, int* length)
     std::snprintf(m_lobPath, sizeof m_lobPath, "%s", reference.c_str());
     *length = static_cast<int>(std::strlen(m_lobPath));
     m_lobReferences[column] = m_lobPath;
+    m_lastLobFile = path;
     column->Indicator = *length;
     return m_lobPath;
 }

@@ -186,6 +186,8 @@ protected:
     std::map<const RSColumnDesc*, std::string> m_lobReferences;
     // Set when a long value needs the PostgreSQL escape form (the row is written again).
     bool m_pgEscape = false;
+    // The local path of the LOB file the last WriteLOB wrote (empty for NULL or a kept reference).
+    std::string m_lastLobFile;
 };
 
 class CConvertRows : public CExportData
