@@ -265,6 +265,7 @@ public:
     // Project file, /F and /FF: the project XML text and the options document.
     void BuildProjFile(const std::string& scriptList, std::string& project, CopyList& copyList);
     bool NeedConvertInList(IMVDBListT<IMVDBObjectInfo>* list);
+    bool NeedConvertInList(IMVDBListT<IMVDBUnknown>* list);
     bool NeedConvertIteration();
     const std::string& GetProjectXml() const { return m_projectXml; }
     const CopyList& GetCopyList() const { return m_copyList; }
