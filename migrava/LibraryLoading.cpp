@@ -5,8 +5,12 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "CODBCManager.h"
+#include "IMVDBSQLConverter.h"
+#include "IMVDataExporter.h"
 #include "MVDBModule.h"
 #include "MVDBResources.h"
+#include "MVELog.h"
 #include "Migrava.h"
 
 namespace
@@ -38,8 +42,30 @@ int Migrava::CreateDataExporter()
         LogTrace(message);
         return -1;
     }
-    // The exporter's interface is wired once the exporter library publishes it.
-    TraceNotBuilt("IMVDataExporter::set_ODBCManager");
+    IMVDBPtr<IMVDataExporter> exporter;
+    if (m_exporter->QueryInterface(IMVDataExporter::GetIDI(), exporter.GetVoidAddressOf()) < 0 || !exporter)
+    {
+        m_exporter.Clear();
+        char message[256];
+        std::snprintf(message, sizeof message, "SQL data exporter library %s unexpected loading error.",
+                      kExporterLibrary);
+        m_message = message;
+        LogTrace(message);
+        return -1;
+    }
+    exporter->set_ODBCManager(m_odbcManager.get());
+    exporter->set_Migrava(this);
+    exporter->set_DatabaseSession(m_session.Get());
+    exporter->set_Trace(m_trace);
+    exporter->set_Log(m_log.Get());
+    return 0;
+}
+
+int Migrava::CreateResultSetReader()
+{
+    MV_PROFILE_SCOPE("Migrava::CreateResultSetReader");
+    m_odbcManager = std::make_unique<CODBCManager>(m_session.Get(), get_TargetDbms(), GetCharCodepage(),
+                                                   !WithoutDatabaseP());
     return 0;
 }
 
@@ -96,6 +122,16 @@ std::string& GetConverterLastErrorText(std::string& out, IMVDBErrorInfo* lastErr
     out = "Parser error: line " + std::to_string(line) + " - unexpected token '" + word + "'\n" + rest +
           "Solution: Try to comment/modify this line and restart the conversion or contact " + supportAddress;
     return out;
+}
+
+std::string& GetConverterLastErrorText(std::string& out, IMVDBSQLConverter2* converter)
+{
+    IMVDBPtr<IMVDBErrorInfo> lastError;
+    if (converter != nullptr)
+        converter->get_LastError(lastError.GetAddressOf());
+    const CLog* log = dynamic_cast<const CLog*>(GetGlobalLog());
+    return GetConverterLastErrorText(
+        out, lastError.Get(), log != nullptr ? log->GetSupportAddress() : CLog::kDefaultSupportAddress);
 }
 
 void GetConverterErrorMap(IMVDBErrorInfo* lastError, MVDBErrorDetailList& details)

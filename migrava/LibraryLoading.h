@@ -5,6 +5,8 @@
 
 #include "MVDBErrorInfo.h"
 
+class IMVDBSQLConverter2;
+
 // Loads "MVDBSQLConverter.dll" with "IDIMVDBSQLConverter": the loader's result (-10 not loaded,
 // -11 export missing, else the factory's).
 int LoadConverterLibrary(void** converter, IMVDBErrorInfo** errorInfo);
@@ -14,5 +16,7 @@ void SkipTwoWords(const std::string& text, std::string& out);
 // one. A parser error (code 1) reads "<line> <token> <rest>" and ends with the support address.
 std::string& GetConverterLastErrorText(std::string& out, IMVDBErrorInfo* lastError,
                                        const std::string& supportAddress);
+// The same for the converter's last error, ending with the installed log's support address.
+std::string& GetConverterLastErrorText(std::string& out, IMVDBSQLConverter2* converter);
 // Copies the error's detail list into the caller's list (not into itself).
 void GetConverterErrorMap(IMVDBErrorInfo* lastError, MVDBErrorDetailList& details);

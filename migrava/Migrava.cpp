@@ -413,7 +413,7 @@ int Migrava::Make()
 
     if (CreateConverter("") != 0)
         return -1;
-    TraceNotBuilt("CODBCManager::CODBCManager");
+    CreateResultSetReader();
     if (CreateDataExporter() != 0)
         return -1;
     const bool precache = false;

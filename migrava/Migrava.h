@@ -124,6 +124,8 @@ public:
     int MakeDepend();
     int CreateConverter(const char* text);
     int CreateDataExporter();
+    // The run's result-set reader (owned by the driver); 0.
+    int CreateResultSetReader();
     int RunObjectLoop(int passLimit);
     // The object's qualified target name: "schema.name" normalised by the session, or the name
     // alone without a schema. The IMigrava form takes the kind from the object's "XMLName".
@@ -230,7 +232,7 @@ public:
     void set_HasLastDataFilePart(bool value) override { m_hasLastDataFilePart = value; }
     int* get_DataFilePartCount() override { return &m_dataFilePartCount; }
     IMVDBObjectInfo** get_CurrentTableInfo() override { return &m_currentTable; }
-    CODBCManager* get_ODBCManager() override { return nullptr; }
+    CODBCManager* get_ODBCManager() override { return m_odbcManager.get(); }
     IMVDBDatabaseSession* get_DatabaseSession() override;
     DB_VERSION_INFO* get_SourceDBVersionInfo() override { return &m_sourceVersion; }
     DB_VERSION_INFO get_TargetDbms() override;
@@ -263,6 +265,7 @@ public:
     // Project file, /F and /FF: the project XML text and the options document.
     void BuildProjFile(const std::string& scriptList, std::string& project, CopyList& copyList);
     bool NeedConvertInList(IMVDBListT<IMVDBObjectInfo>* list);
+    bool NeedConvertInList(IMVDBListT<IMVDBUnknown>* list);
     bool NeedConvertIteration();
     const std::string& GetProjectXml() const { return m_projectXml; }
     const CopyList& GetCopyList() const { return m_copyList; }
@@ -447,6 +450,7 @@ private:
     bool m_binOptionKnown = false;
     std::string m_binOption;
     IMVDBPtr<IMVDBUnknown> m_exporter;
+    std::unique_ptr<CODBCManager> m_odbcManager;
     std::string m_message;
 
     // Project, options and the run's transformers (by stylesheet resource id)

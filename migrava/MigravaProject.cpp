@@ -112,18 +112,38 @@ void Migrava::BuildProjFile(const std::string& scriptList, std::string& project,
     BuildScriptProject(scriptList, project, copyList);
 }
 
-bool Migrava::NeedConvertInList(IMVDBListT<IMVDBObjectInfo>* list)
+namespace
 {
-    MV_PROFILE_SCOPE("Migrava::NeedConvertInList");
+
+IMVDBPtr<IMVDBObjectInfo> AsObject(IMVDBObjectInfo* item)
+{
+    IMVDBPtr<IMVDBObjectInfo> object;
+    object.Attach(item);
+    return object;
+}
+
+IMVDBPtr<IMVDBObjectInfo> AsObject(IMVDBUnknown* item)
+{
+    IMVDBPtr<IMVDBUnknown> held;
+    held.Attach(item);
+    IMVDBPtr<IMVDBObjectInfo> object;
+    if (held)
+        held->QueryInterface(IMVDBObjectInfo::GetIDI(), object.GetVoidAddressOf());
+    return object;
+}
+
+// True at the first dirty object, false at the end or at an object whose kind the target does
+// not support; the list is reset either way.
+template <class Item> bool NeedConvertInItems(IMVDBListT<Item>* list, IMVDBDatabaseInfo2* target)
+{
     if (list == nullptr)
         return false;
     list->Reset();
     for (;;)
     {
-        IMVDBObjectInfo* raw = nullptr;
+        Item* raw = nullptr;
         const int result = list->get_Next(&raw);
-        IMVDBPtr<IMVDBObjectInfo> object;
-        object.Attach(raw);
+        const IMVDBPtr<IMVDBObjectInfo> object = AsObject(raw);
         if (result < 0 || result == 100 || !object)
         {
             list->Reset();
@@ -134,7 +154,7 @@ bool Migrava::NeedConvertInList(IMVDBListT<IMVDBObjectInfo>* list)
         std::string xmlName;
         GetParam<IMVDBObjectInfo, std::string>(object.Get(), "XMLName", &xmlName);
         const int kind = MVDBIdentifierStringToType(xmlName.c_str());
-        if (!IsObjectKindSupported(kind, m_targetDatabase.Get()))
+        if (!IsObjectKindSupported(kind, target))
         {
             list->Reset();
             return false;
@@ -145,6 +165,20 @@ bool Migrava::NeedConvertInList(IMVDBListT<IMVDBObjectInfo>* list)
             return true;
         }
     }
+}
+
+} // namespace
+
+bool Migrava::NeedConvertInList(IMVDBListT<IMVDBObjectInfo>* list)
+{
+    MV_PROFILE_SCOPE("Migrava::NeedConvertInList");
+    return NeedConvertInItems(list, m_targetDatabase.Get());
+}
+
+bool Migrava::NeedConvertInList(IMVDBListT<IMVDBUnknown>* list)
+{
+    MV_PROFILE_SCOPE("Migrava::NeedConvertInList");
+    return NeedConvertInItems(list, m_targetDatabase.Get());
 }
 
 bool Migrava::NeedConvertIteration()

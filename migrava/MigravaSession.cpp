@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "CODBCManager.h"
 #include "DbmsCatalog.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
@@ -331,6 +332,9 @@ void Migrava::DisconnectOnce()
     if (!m_sessionConnected || !m_session)
         return;
     m_sessionConnected = false;
+    // The reader's open statement goes before its connection.
+    if (m_odbcManager)
+        m_odbcManager->CloseStatement();
     Disconnect(m_session.Get());
 }
 

@@ -50,6 +50,7 @@ void Migrava::ExportTables()
         SetOutputFilename(table, GetOutTableName(table, 0, true));
     };
     hooks.writeToListFile = [this]() { return WriteToListFile(); };
+    hooks.needConvert = [this](IMVDBListT<IMVDBUnknown>* list) { return NeedConvertInList(list); };
     hooks.resetTableState = [this]() { m_currentOutputFileName.clear(); };
     hooks.currentTableChanged = [this](IMVDBTableInfo* table) { m_currentTable = table; };
     QueryTableHooks queryHooks;

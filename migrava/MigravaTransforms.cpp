@@ -1,10 +1,12 @@
 // The run's prepared stylesheet transformers, the table that resolves the stylesheets' imports and
 // includes by stylesheet id, the extension object the driver's transforms bind, and the
 // dependency document.
+#include <dlfcn.h>
 #include <strings.h>
 
 #include <mutex>
 
+#include "DatabaseInfoTypeMapper.h"
 #include "DatabaseInfoXslt.h"
 #include "IdentifierRules.h"
 #include "MVDBModule.h"
@@ -13,6 +15,7 @@
 #include "MVResources.h"
 #include "Migrava.h"
 #include "MigravaTransforms.h"
+#include "ParserLoader.h"
 #include "XMLDatabaseInfoBuilder.h"
 
 namespace
@@ -82,9 +85,10 @@ std::string& DependencyText()
     return text;
 }
 
-int32_t Truncated(double value)
+int DependXsltPart(IMVDBDatabaseSession* session, int objectId)
 {
-    return (value >= -2147483648.0 && value <= 2147483647.0) ? static_cast<int32_t>(value) : 0;
+    MV_PROFILE_SCOPE("MakeDepend - XSLT part");
+    return session->MakeDepend(DependencyText().c_str(), objectId);
 }
 
 } // namespace
@@ -120,27 +124,51 @@ int FindResourceByStylesheetId(const std::string& id)
 std::vector<xml::XsltExtensionObject> SessionExtensions(IMVDBDatabaseSession* session)
 {
     SetDatabaseInfoIdentifierNormalizer(&NormalizeSessionIdentifier);
-    xml::XsltExtensionObject object = MakeDatabaseInfoExtension(session);
-    using xml::XsltKind;
-    using xml::XsltValue;
-    // The source type's target types for the session's "TargetDB" target.
-    object.Functions.push_back(
-        {"GetDBMSToDBMSDataTypeMappingRange",
-         {XsltKind::Number, XsltKind::Number, XsltKind::Number, XsltKind::Number, XsltKind::String,
-          XsltKind::String, XsltKind::Number, XsltKind::Number, XsltKind::Number},
-         [session](const std::vector<XsltValue>& args)
-         {
-             std::string out;
-             DB_VERSION_INFO target;
-             if (session == nullptr || !GetTargetDbVersion(session, target))
-                 return XsltValue::FromString(out);
-             CXMLDatabaseInfoBuilder builder(session);
-             builder.GetDBMSToDBMSDataTypeMapping(target, args[4].Text, args[5].Text,
-                                                  Truncated(args[6].Number), Truncated(args[7].Number),
-                                                  Truncated(args[8].Number), out);
-             return XsltValue::FromString(out);
-         }});
-    return {object};
+    InstallDatabaseInfoTypeMapper();
+    return {MakeDatabaseInfoExtension(session)};
+}
+
+int InstallSessionObjectParser(IMVDBDatabaseSession* session, const std::string& folder)
+{
+    if (session == nullptr)
+        return -1;
+    // The library that made the session: the one its virtual table lies in.
+    Dl_info info{};
+    const void* table = *reinterpret_cast<void* const*>(session);
+    if (dladdr(table, &info) == 0 || info.dli_fname == nullptr)
+        return -1;
+    void* library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    if (library == nullptr)
+        return -1;
+    using InstallFn = void (*)(const char*);
+    const auto install = reinterpret_cast<InstallFn>(dlsym(library, "MVDBLIBInstallObjectParser"));
+    if (install != nullptr)
+        install(folder.c_str());
+    dlclose(library);
+    return install != nullptr ? 0 : -1;
+}
+
+int MakeDependency(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>* tables,
+                   const std::string& projectXml, int objectId, const std::string& parserFolder)
+{
+    if (session == nullptr)
+        return -1;
+    if (objectId == -1)
+    {
+        CXMLDatabaseInfoBuilder builder(session);
+        // Only the tables are described: the dependency stylesheet orders them.
+        builder.Build(tables, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr, false);
+        DependencyText() =
+            "<ROOT><ProjectFile>" + projectXml + "</ProjectFile>" + builder.get_Xml() + "</ROOT>";
+    }
+    if (ILog* log = GetGlobalLog())
+        log->TraceDetail(DependencyText().c_str());
+    // "ParseObject" of the dependency stylesheet: here, and in the session's own library.
+    InstallDatabaseInfoObjectParser(parserFolder);
+    if (InstallSessionObjectParser(session, parserFolder) != 0)
+        LogTrace("\nWARNING: the session library takes no object parser");
+    return DependXsltPart(session, objectId);
 }
 
 bool GetTargetDbVersion(IMVDBDatabaseSession* session, DB_VERSION_INFO& target)
@@ -205,32 +233,9 @@ const std::string& Migrava::GetDependencyText()
     return DependencyText();
 }
 
-namespace
-{
-
-int DependXsltPart(IMVDBDatabaseSession* session, int objectId)
-{
-    MV_PROFILE_SCOPE("MakeDepend - XSLT part");
-    return session->MakeDepend(DependencyText().c_str(), objectId);
-}
-
-} // namespace
-
 int Migrava::MakeDepend(IMVDBDatabaseSession* session, int objectId)
 {
     MV_PROFILE_SCOPE("Migrava::MakeDepend");
-    if (session == nullptr)
-        return -1;
-    if (objectId == -1)
-    {
-        CXMLDatabaseInfoBuilder builder(session);
-        // Only the tables are described: the dependency stylesheet orders them.
-        builder.Build(m_objectLists[0].Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                      nullptr, nullptr, nullptr, nullptr, false);
-        DependencyText() =
-            "<ROOT><ProjectFile>" + m_projectXml + "</ProjectFile>" + builder.get_Xml() + "</ROOT>";
-    }
-    if (ILog* log = GetGlobalLog())
-        log->TraceDetail(DependencyText().c_str());
-    return DependXsltPart(session, objectId);
+    return MigravaXslt::MakeDependency(session, m_objectLists[0].Get(), m_projectXml, objectId,
+                                       std::string());
 }

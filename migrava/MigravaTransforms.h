@@ -22,6 +22,13 @@ int InlineImports(std::string& text, int depth = 0);
 int FindResourceByStylesheetId(const std::string& id);
 // "urn:DatabaseInfo" over the session, with its "TargetDB" target for the type mappings.
 std::vector<xml::XsltExtensionObject> SessionExtensions(IMVDBDatabaseSession* session);
+// Gives "ParseObject" of the library that made the session the parser library of folder (empty:
+// that library's folder); 0, or -1 when that library takes none.
+int InstallSessionObjectParser(IMVDBDatabaseSession* session, const std::string& folder);
+// Runs the session's dependency stylesheet: objectId -1 describes the tables with the project
+// first; parserFolder as for InstallSessionObjectParser. The session's result.
+int MakeDependency(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>* tables,
+                   const std::string& projectXml, int objectId, const std::string& parserFolder);
 // The version of the session's "TargetDB" database info.
 bool GetTargetDbVersion(IMVDBDatabaseSession* session, DB_VERSION_INFO& target);
 

@@ -1,5 +1,5 @@
-// Name templates of the source structure read: table-list files, the "|"-separated templates and
-// the text of script and table-list files.
+// Name templates of the source structure read: table-list files, and the text of script and
+// table-list files.
 #include "SourceStructure.h"
 
 #include <fstream>
@@ -97,50 +97,4 @@ bool ReadSourceFile(const std::string& path, std::string& text, bool* isUtf8)
     if (isUtf8 != nullptr)
         *isUtf8 = utf8;
     return true;
-}
-
-std::vector<TemplateEntry> SplitNameTemplate(const std::string& text, bool patterns)
-{
-    std::vector<TemplateEntry> entries;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        size_t end = text.find('|', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string item = Trim(text.substr(start, end - start), " \t");
-        start = end + 1;
-        if (item.empty())
-            continue;
-        size_t dot = std::string::npos;
-        char open = 0;
-        for (size_t i = 0; i < item.size(); ++i)
-        {
-            const char c = item[i];
-            if (open != 0)
-            {
-                if ((open == '"' && c == '"') || (open == '[' && c == ']'))
-                    open = 0;
-            }
-            else if (c == '"' || c == '[')
-                open = c;
-            else if (c == '.')
-                dot = i;
-        }
-        TemplateEntry entry;
-        entry.schema = dot == std::string::npos ? std::string() : item.substr(0, dot);
-        entry.name = dot == std::string::npos ? item : item.substr(dot + 1);
-        for (std::string* part : {&entry.schema, &entry.name})
-        {
-            std::string& p = *part;
-            if (p.size() >= 2 &&
-                ((p.front() == '"' && p.back() == '"') || (p.front() == '[' && p.back() == ']')))
-                p = p.substr(1, p.size() - 2);
-            else if (patterns)
-                for (char& c : p)
-                    c = c == '*' ? '%' : (c == '?' ? '_' : c);
-        }
-        entries.push_back(entry);
-    }
-    return entries;
 }

@@ -279,7 +279,7 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
     const auto started = std::chrono::steady_clock::now();
     PrintMemoryStatus(m_trace, "reading database structure");
 
-    // The session lists one schema and name pattern at a time; the kind's list gathers them.
+    // The kind's list gathers the objects the session lists.
     IMVDBPtr<CObjectInfoList> gathered(new CObjectInfoList());
     int listed = 0;
     const int listFlags = isTemplate ? flags : (flags | 32);
@@ -300,21 +300,21 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
             }
         }
     }
-    for (const TemplateEntry& entry :
-         word == "command" ? std::vector<TemplateEntry>() : SplitNameTemplate(names, isTemplate != 0))
+    else
     {
-        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> part;
-        listed = session->get_Objects(kind, "", entry.schema.c_str(), entry.name.c_str(), part.GetAddressOf(),
-                                      listFlags);
-        if (listed == 300 || listed < 0)
-            break;
+        // The session's name list splits the names and searches each name or pattern.
+        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> named;
+        listed = session->get_Objects(kind, names.c_str(), named.GetAddressOf(), listFlags);
         IMVDBObjectInfo* raw = nullptr;
-        while (part && part->get_Next(&raw) == 0 && raw != nullptr)
+        int next = 0;
+        while (listed >= 0 && listed != 300 && named && (next = named->get_Next(&raw)) == 0 && raw != nullptr)
         {
             gathered->Add(raw);
             raw->Release();
             raw = nullptr;
         }
+        if (listed >= 0 && listed != 300 && next < 0)
+            listed = next;
     }
     if (listed == 300)
     {

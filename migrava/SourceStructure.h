@@ -11,13 +11,3 @@ std::string TableListTemplate(const std::string& text, const std::string& separa
 // A script or table-list file's text by its byte count (a NUL byte keeps the rest): a UTF-8 mark
 // is dropped and sets isUtf8, a UTF-16 file (by its mark) becomes UTF-8. False when unreadable.
 bool ReadSourceFile(const std::string& path, std::string& text, bool* isUtf8);
-
-// One entry of a name template: schema and name patterns of a source list.
-struct TemplateEntry
-{
-    std::string schema;
-    std::string name;
-};
-// The "|"-separated entries; "schema.name" splits at a "." outside double quotes and brackets,
-// "*" and "?" become the list patterns "%" and "_" when the names are patterns.
-std::vector<TemplateEntry> SplitNameTemplate(const std::string& text, bool patterns);

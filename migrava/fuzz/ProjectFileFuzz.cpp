@@ -50,8 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     (void)TableListTemplate(bytes, size > 0 && (data[0] & 1) ? "| " : "|");
-    for (const TemplateEntry& entry : SplitNameTemplate(bytes, size > 0 && (data[0] & 2)))
-        if (entry.name.find('|') != std::string::npos)
-            std::abort();
     return 0;
 }

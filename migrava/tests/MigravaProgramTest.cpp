@@ -2,6 +2,7 @@
 // names, and a program folder without the session library.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 #include "Migrava.h"
@@ -156,6 +157,20 @@ TEST_F(ProgramTest, LogAndTraceNames)
     Run({"/D=FIXED", "/DIR=plain"});
     EXPECT_TRUE(std::filesystem::exists(m_folder / "plain" / "migrava.log"));
     EXPECT_FALSE(std::filesystem::exists(m_folder / "plain" / "migrava.trc"));
+}
+
+TEST_F(ProgramTest, FixedRunListsEveryScriptFileOfTheTree)
+{
+    for (const char* file : {"src/base.sql", "src/sub/base.sql", "src/x.sql"})
+    {
+        std::filesystem::create_directories((m_folder / file).parent_path());
+        std::ofstream(m_folder / file) << "select 1;";
+    }
+    const auto result = Run({"/D=FIXED", "/SOURCE=MSSQL", "/TARGET=PostgreSQL",
+                             "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"});
+    EXPECT_NE(std::string::npos, result.output.find("Reading file list...(3 files) OK")) << result.output;
+    const std::string log = ReadWhole(m_folder / "out" / "migrava.log");
+    EXPECT_NE(std::string::npos, log.find("Ok (3 files, ")) << log;
 }
 
 } // namespace

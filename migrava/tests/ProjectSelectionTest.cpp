@@ -135,17 +135,6 @@ TEST_F(SelectionTest, TableListTemplates)
     EXPECT_EQ("A|B", TableListTemplate(written, "|"));
     EXPECT_EQ("A| B| C", TableListTemplate("A\r\nB\r\n\r\nC\r\n", "| "));
     EXPECT_EQ(";x|A", TableListTemplate(";x\nA", "|"));
-    const std::vector<TemplateEntry> entries =
-        SplitNameTemplate("s28.* | \"a.b\".t? | [x.y].O'Brien|plain", true);
-    ASSERT_EQ(4u, entries.size());
-    EXPECT_EQ("s28", entries[0].schema);
-    EXPECT_EQ("%", entries[0].name);
-    EXPECT_EQ("a.b", entries[1].schema);
-    EXPECT_EQ("t_", entries[1].name);
-    EXPECT_EQ("x.y", entries[2].schema);
-    EXPECT_EQ("O'Brien", entries[2].name);
-    EXPECT_EQ("", entries[3].schema);
-    EXPECT_EQ("plain", entries[3].name);
 }
 
 TEST_F(SelectionTest, ScriptFilesKeepTheirWholeText)

@@ -96,4 +96,26 @@ TEST_F(TableWalkDriverTest, AFailingTableStopsTheWalkWithoutNonStop)
     EXPECT_EQ(Driver().GetTableWalk().GetSuccessCount(), 2);
 }
 
+TEST_F(TableWalkDriverTest, NothingDirtyInTheSelectionWalksNoTable)
+{
+    // One dirty table is enough for the walk.
+    ASSERT_EQ(0, Read({"/D=x"}));
+    Select();
+    for (const auto& table : tables)
+        MvReportTest::SetOpt<bool>(table.Get(), "Dirty", false);
+    MvReportTest::SetOpt<bool>(tables[0].Get(), "Dirty", true);
+    Driver().ExportTables();
+    EXPECT_EQ(converted, std::vector<std::string>{"A"});
+
+    ASSERT_EQ(0, Read({"/D=x"}));
+    tables.clear();
+    converted.clear();
+    Select();
+    for (const auto& table : tables)
+        MvReportTest::SetOpt<bool>(table.Get(), "Dirty", false);
+    Driver().ExportTables();
+    EXPECT_TRUE(converted.empty());
+    EXPECT_EQ(Driver().GetTableWalk().GetTableCount(), 0);
+}
+
 } // namespace

@@ -136,6 +136,9 @@ int CODBCTemplateList::Init(const char* names, int32_t flags)
 {
     MV_PROFILE_SCOPE("CODBCTemplateList::Init");
     int result = -1;
+    // A kind the product does not support answers 300 for every name searched.
+    bool searched = false;
+    bool unsupported = true;
     const int32_t dbmsType = m_pDatabaseSession->GetDbmsVersion().primary.DbmsType;
     int nameIsTemplate = 1;
     ::GetParam(m_pDatabaseSession.Get(), "OBJECT_NAME_IS_TEMPLATE", &nameIsTemplate);
@@ -186,6 +189,8 @@ int CODBCTemplateList::Init(const char* names, int32_t flags)
                 IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
                 result = m_pDatabaseSession->get_Objects(m_nKind, "", schema.c_str(), object.c_str(),
                                                          list.GetAddressOf(), nameFlags);
+                searched = true;
+                unsupported = unsupported && result == 300;
                 if (list)
                 {
                     int code = 0;
@@ -216,11 +221,11 @@ int CODBCTemplateList::Init(const char* names, int32_t flags)
                 }
             }
         }
-        if (!isTemplate && !found)
+        if (!isTemplate && !found && result != 300)
             result = CreateFresh(schema, object);
     }
     m_bReady = true;
-    return result;
+    return searched && unsupported ? 300 : result;
 }
 
 int CODBCTemplateList::get_Next(IMVDBObjectInfo** item)
@@ -284,7 +289,7 @@ int SessionGetNamedObjects(CODBCDatabaseSession* session, int32_t kind, const ch
     {
         IMVDBPtr<CODBCTemplateList> templates(new CODBCTemplateList(session, kind));
         const int result = templates->Init(names, flags);
-        if (result < 0)
+        if (result < 0 || result == 300)
             return result;
         return templates->QueryInterface(MVDBListId<IMVDBObjectInfo>::Get(), reinterpret_cast<void**>(list));
     }

@@ -623,6 +623,38 @@ XsltValue ParseObject(IMVDBDatabaseInfo2*, const std::vector<XsltValue>& args)
     return XsltValue::FromXml(tree);
 }
 
+// AddIdentifierTarget(kind, qualifier, schema, name, second qualifier, target): the info's result.
+XsltValue AddIdentifierTarget(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    if (info == nullptr)
+        return XsltValue::FromNumber(-1);
+    return XsltValue::FromNumber(info->AddIdentifierTarget(
+        MVDBIdentifierStringToType(args[0].Text.c_str()), args[1].Text.c_str(), args[2].Text.c_str(),
+        args[3].Text.c_str(), args[4].Text.c_str(), args[5].Text.c_str()));
+}
+
+// AddIdentifierType(name, type): 0 added, -1 when the name has a type already.
+XsltValue AddIdentifierType(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    if (info == nullptr)
+        return XsltValue::FromNumber(-1);
+    return XsltValue::FromNumber(info->AddIdentifierType(args[0].Text.c_str(), args[1].Text.c_str()));
+}
+
+MVDBTypeMapper& TypeMapper()
+{
+    static MVDBTypeMapper mapper = nullptr;
+    return mapper;
+}
+
+template <int Function> XsltValue MapDataType(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
+{
+    const MVDBTypeMapper mapper = TypeMapper();
+    if (mapper != nullptr)
+        return mapper(info, Function, args);
+    return Function == 2 ? XsltValue::FromString("") : XsltValue::FromXml("<Error></Error>");
+}
+
 struct FunctionEntry
 {
     const char* Name;
@@ -671,6 +703,26 @@ const std::vector<FunctionEntry>& FunctionTable()
         {"RestoreNode", {XsltKind::String}, &RestoreNode},
         {"NodeSet", {XsltKind::String}, &NodeSet},
         {"ParseObject", {XsltKind::String, XsltKind::String}, &ParseObject},
+        {"GetDBMSToDBMS",
+         {XsltKind::Number, XsltKind::Number, XsltKind::Number, XsltKind::Number, XsltKind::String,
+          XsltKind::String, XsltKind::Number, XsltKind::Number, XsltKind::Number, XsltKind::Number,
+          XsltKind::Number, XsltKind::String, XsltKind::Number, XsltKind::Number, XsltKind::Number,
+          XsltKind::Number, XsltKind::Number, XsltKind::String, XsltKind::Number},
+         &MapDataType<0>},
+        {"GetDefDBMSToDBMS",
+         {XsltKind::Number, XsltKind::Number, XsltKind::Number, XsltKind::Number, XsltKind::String,
+          XsltKind::String, XsltKind::Number, XsltKind::Number, XsltKind::Number, XsltKind::Number,
+          XsltKind::Number, XsltKind::Number},
+         &MapDataType<1>},
+        {"AddIdentifierTarget",
+         {XsltKind::String, XsltKind::String, XsltKind::String, XsltKind::String, XsltKind::String,
+          XsltKind::String},
+         &AddIdentifierTarget},
+        {"AddIdentifierType", {XsltKind::String, XsltKind::String}, &AddIdentifierType},
+        {"GetDBMSToDBMSDataTypeMappingRange",
+         {XsltKind::Number, XsltKind::Number, XsltKind::Number, XsltKind::Number, XsltKind::String,
+          XsltKind::String, XsltKind::Number, XsltKind::Number, XsltKind::Number},
+         &MapDataType<2>},
     };
     return table;
 }
@@ -685,6 +737,11 @@ void SetDatabaseInfoIdentifierNormalizer(MVDBIdentifierNormalizer normalizer)
 void SetDatabaseInfoObjectParser(MVDBObjectParser parser)
 {
     ObjectParser() = parser;
+}
+
+void SetDatabaseInfoTypeMapper(MVDBTypeMapper mapper)
+{
+    TypeMapper() = mapper;
 }
 
 xml::XsltExtensionObject MakeDatabaseInfoExtension(IMVDBDatabaseInfo2* info)

@@ -46,12 +46,39 @@
         <xslt:apply-templates select="/DatabaseInfo/SelectedObjects//Scripts/Script | /DatabaseInfo/SelectedObjects//Scripts/Form"/>
       </xslt:when>
       <xslt:when test="$element != ''">
+        <!-- Target names of the kind's objects, excluded ones too, go to the session. -->
+        <xslt:for-each select="/DatabaseInfo/SelectedObjects//*[local-name() = $element][string(@name) != ''][string(@target) != '']">
+          <xslt:if test="dbinfo:AddIdentifierTarget($element, '', string(@schema), string(@name), '', string(@target)) = -32768"/>
+        </xslt:for-each>
         <xslt:apply-templates select="/DatabaseInfo/SelectedObjects//*[local-name() = $element][not(parent::Events)]"/>
       </xslt:when>
     </xslt:choose>
   </xslt:template>
 
   <xslt:template match="*">
+    <xslt:apply-templates select="." mode="name"/>
+  </xslt:template>
+
+  <!-- A script or form file: its object is made once and kept in the session's cache under its
+       name, with the attributes the structure read takes the file from. -->
+  <xslt:template match="Scripts/Script | Scripts/Form">
+    <xslt:if test="string(@name) != '' and not(@Exclude = '1') and not(../@Exclude = '1')">
+      <xslt:if test="dbinfo:GetObjectFromCache('Script', string(@schema), string(@name)) = '-1'">
+        <xslt:variable name="id" select="dbinfo:CreateScriptObject('Script')"/>
+        <xslt:if test="$id != ''">
+          <xslt:value-of select="dbinfo:AddAtribute($id, 'name', string(@name))"/>
+          <xslt:value-of select="dbinfo:AddAtribute($id, 'object', string(@name))"/>
+          <xslt:value-of select="dbinfo:AddAtribute($id, 'schema', string(@schema))"/>
+          <xslt:value-of select="dbinfo:AddAtribute($id, 'file', string(@file))"/>
+          <xslt:value-of select="dbinfo:AddAtribute($id, 'DDLFile', string(@DDLFile))"/>
+          <xslt:value-of select="dbinfo:AddObjectsToCache($id)"/>
+        </xslt:if>
+      </xslt:if>
+    </xslt:if>
+    <xslt:apply-templates select="." mode="name"/>
+  </xslt:template>
+
+  <xslt:template match="*" mode="name">
     <xslt:if test="string(@name) != '' and not(@Exclude = '1') and not(../@Exclude = '1')">
       <xslt:if test="string(@schema) != ''">
         <xslt:call-template name="part">

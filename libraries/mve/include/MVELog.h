@@ -52,6 +52,8 @@ public:
     void AddSecret(const std::string& secret);
     // The address that ends a troubleshooting note block.
     void SetSupportAddress(const std::string& address) { supportAddress = address; }
+    const std::string& GetSupportAddress() const { return supportAddress; }
+    static constexpr const char* kDefaultSupportAddress = "support@migrava.org";
     // Full paths of the files ("" when the file is not open).
     std::string GetLogPath() const { return logFile ? logPath : std::string(); }
     std::string GetTracePath() const { return traceFile ? tracePath : std::string(); }
@@ -74,5 +76,5 @@ private:
     std::string notes;
     CTroubleshootingHints hints;
     std::vector<std::string> secrets;
-    std::string supportAddress = "support@migrava.org";
+    std::string supportAddress = kDefaultSupportAddress;
 };

@@ -21,3 +21,11 @@ void SetDatabaseInfoIdentifierNormalizer(MVDBIdentifierNormalizer normalizer);
 // parse XML in tree, or a negative code. Without one the function answers an Error element.
 typedef int (*MVDBObjectParser)(const std::string& text, const std::string& product, std::string& tree);
 void SetDatabaseInfoObjectParser(MVDBObjectParser parser);
+
+// How the type-mapping functions answer over the info as source and its "TargetDB" target:
+// function 0 "GetDBMSToDBMS" and 1 "GetDefDBMSToDBMS" (a DataType element), 2
+// "GetDBMSToDBMSDataTypeMappingRange" (DataType elements as text). Without one they answer an
+// Error element (0, 1) or an empty text (2).
+typedef xml::XsltValue (*MVDBTypeMapper)(IMVDBDatabaseInfo2* info, int function,
+                                         const std::vector<xml::XsltValue>& args);
+void SetDatabaseInfoTypeMapper(MVDBTypeMapper mapper);
