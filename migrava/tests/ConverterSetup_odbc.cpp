@@ -68,18 +68,38 @@ protected:
         m_session.Clear();
         DriverTest::TearDown();
     }
-    // Creates the driver's converter from the installation's library.
-    void CreateFrom(ct::Installation& installation)
+    // One installation for the suite: the parser module, loaded once, keeps its first folder.
+    static void SetUpTestSuite()
     {
-        WriteFixtureRules(installation.Root());
-        Driver().SetConverterLibrary((installation.Root() / "MVDBSQLConverter.so").string());
+        s_installation = new ct::Installation();
+        WriteFixtureRules(s_installation->Root());
+        // A parser of its own over a grammar that takes only "SELECT <number>".
+        s_strict = new ct::Installation(true, true, true, false,
+                                        fs::path(MV_BIN_DIR).parent_path() /
+                                            "parser/sqlparser/testbase/Grammar/Tiny");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_installation;
+        delete s_strict;
+        s_installation = s_strict = nullptr;
+    }
+    // Creates the driver's converter from the installation's library.
+    void CreateConverter(ct::Installation* installation = s_installation)
+    {
+        Driver().SetConverterLibrary((installation->Root() / "MVDBSQLConverter.so").string());
         ASSERT_EQ(0, Driver().CreateConverter("")) << Driver().GetMessage();
         ASSERT_NE(nullptr, Driver().GetConverter());
     }
 
+    static ct::Installation* s_installation;
+    static ct::Installation* s_strict;
     MvMigravaTest::CSessionLibrary m_library;
     IMVDBPtr<IMVDBDatabaseSession> m_session;
 };
+
+ct::Installation* ConverterSetupTest::s_installation = nullptr;
+ct::Installation* ConverterSetupTest::s_strict = nullptr;
 
 const std::string kOpen = "<qualified_sql_identifier>";
 const std::string kClose = "</qualified_sql_identifier>";
@@ -88,7 +108,6 @@ const std::string kClose = "</qualified_sql_identifier>";
 
 TEST_F(ConverterSetupTest, SettingsAreWellFormedAndTheConverterIsMadeOnce)
 {
-    ct::Installation installation;
     Driver().BuildOptions();
     const std::string settings = Driver().GetConverterSettingsXml("");
     xmlDoc* doc =
@@ -103,7 +122,7 @@ TEST_F(ConverterSetupTest, SettingsAreWellFormedAndTheConverterIsMadeOnce)
         EXPECT_EQ(std::string::npos, settings.find(password));
     }
 
-    CreateFrom(installation);
+    CreateConverter();
     IMVDBSQLConverter2* first = Driver().GetConverter();
     EXPECT_EQ(0, Driver().CreateConverter(""));
     EXPECT_EQ(first, Driver().GetConverter());
@@ -119,8 +138,7 @@ TEST_F(ConverterSetupTest, AMissingLibraryIsReported)
 
 TEST_F(ConverterSetupTest, ScriptNamesRunTheNameStagesOnly)
 {
-    ct::Installation installation;
-    CreateFrom(installation);
+    CreateConverter();
     const std::string text = "UPDATE " + kOpen + "a&b" + kClose + " SET x = 1 WHERE y < 2; " + kOpen +
                              "Order Details" + kClose + ", " + kOpen + "emp\"x";
     EXPECT_EQ("UPDATE {[a&b]} SET x = 1 WHERE y < 2; {[Order Details]}, " + kOpen + "emp\"x",
@@ -133,10 +151,9 @@ TEST_F(ConverterSetupTest, ScriptNamesRunTheNameStagesOnly)
     EXPECT_EQ("halt t", Driver().TranslateScript("halt " + kOpen + "t" + kClose));
 }
 
-TEST_F(ConverterSetupTest, ObjectParametersAndFailures)
+TEST_F(ConverterSetupTest, ObjectParametersReachTheTranslator)
 {
-    ct::Installation installation;
-    CreateFrom(installation);
+    CreateConverter();
     IMVDBPtr<CTestObject> view(new CTestObject("View", "s", "v1"));
     MvReportTest::SetOpt<std::string>(view.Get(), "ObjectID", "7");
     IMVDBPtr<CTestObject> script(new CTestObject("Script", "s", "f.sql"));
@@ -169,13 +186,16 @@ TEST_F(ConverterSetupTest, ObjectParametersAndFailures)
         EXPECT_EQ(c.lines, lines);
     }
     *Driver().get_CurrentTableInfo() = nullptr;
+}
 
-    // A text the parser rejects: the failure block stands before the old text, the token is kept.
+TEST_F(ConverterSetupTest, ARejectedTextGivesTheFailureBlockAndItsToken)
+{
+    CreateConverter(s_strict);
     std::string out = "old";
-    EXPECT_EQ(-1, Driver().ConvertDBObject("select from from (", out));
+    EXPECT_EQ(-1, Driver().ConvertDBObject("select 1 22", out));
     EXPECT_EQ(0u, out.find("\n----Error - can't convert the following object\n----Parser error: line 1 - "
-                           "unexpected token '"))
+                           "unexpected token '22'"))
         << out;
     EXPECT_EQ("\n\nold", out.substr(out.size() - 5));
-    EXPECT_FALSE(Driver().GetParserErrors().empty());
+    EXPECT_EQ(1u, Driver().GetParserErrors().count("22"));
 }
