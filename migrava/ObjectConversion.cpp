@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "CRowInfoT.h"
 #include "IMVDBSQLConverter.h"
 #include "LibraryLoading.h"
 #include "MVDBModule.h"
@@ -18,118 +17,9 @@
 namespace
 {
 
-const char kOpenMark[] = "<qualified_sql_identifier>";
-const char kCloseMark[] = "</qualified_sql_identifier>";
 const char kSupportAddress[] = "support@migrava.org";
 
-// Length of a character or entity reference at text[at] ("&amp;", "&#38;", "&#x26;"); 0 when none.
-size_t EntityLength(const std::string& text, size_t at)
-{
-    static const char* const named[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
-    for (const char* entity : named)
-        if (text.compare(at, std::strlen(entity), entity) == 0)
-            return std::strlen(entity);
-    size_t i = at + 1;
-    if (i >= text.size() || text[i] != '#')
-        return 0;
-    ++i;
-    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
-    if (hex)
-        ++i;
-    const size_t digits = i;
-    while (i < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[i]))
-                                   : std::isdigit(static_cast<unsigned char>(text[i]))))
-        ++i;
-    if (i == digits || i >= text.size() || text[i] != ';')
-        return 0;
-    return i + 1 - at;
-}
-
-// A marked name: its tags kept, its text escaped where it is not yet (entities stay as they are).
-std::string EscapeMarkedName(const std::string& name)
-{
-    std::string out;
-    size_t i = 0;
-    while (i < name.size())
-    {
-        const char c = name[i];
-        if (c == '<')
-        {
-            const size_t end = name.find('>', i);
-            if (end != std::string::npos && end + 1 < name.size() + 1 && i + 1 < name.size() &&
-                (std::isalpha(static_cast<unsigned char>(name[i + 1])) || name[i + 1] == '/' ||
-                 name[i + 1] == '_'))
-            {
-                out.append(name, i, end + 1 - i);
-                i = end + 1;
-                continue;
-            }
-            out += "&lt;";
-        }
-        else if (c == '&')
-        {
-            const size_t length = EntityLength(name, i);
-            if (length != 0)
-            {
-                out.append(name, i, length);
-                i += length;
-                continue;
-            }
-            out += "&amp;";
-        }
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-        ++i;
-    }
-    return out;
-}
-
 } // namespace
-
-std::string BuildMarkedNamesXml(const std::string& text)
-{
-    std::string xml = "<SQL>";
-    size_t at = 0;
-    while (true)
-    {
-        const size_t open = text.find(kOpenMark, at);
-        if (open == std::string::npos)
-            break;
-        const size_t close = text.find(kCloseMark, open + sizeof kOpenMark - 1);
-        if (close == std::string::npos)
-            break; // an unclosed mark is plain text
-        xml += EscapeXmlText(text.substr(at, open - at));
-        const size_t end = close + sizeof kCloseMark - 1;
-        xml += EscapeMarkedName(text.substr(open, end - open));
-        at = end;
-    }
-    xml += EscapeXmlText(text.substr(at));
-    xml += "</SQL>";
-    return xml;
-}
-
-std::string MakeConversionFailureBlock(const std::string& errorText)
-{
-    std::string block = "\nError - can't convert the following object\n" + errorText + "\n" + "\n\n";
-    while (!block.empty() && std::isspace(static_cast<unsigned char>(block.back())))
-        block.pop_back();
-    std::string out;
-    for (const char c : block)
-    {
-        out += c;
-        if (c == '\n')
-            out += "----";
-    }
-    return out;
-}
-
-int LogicalLinesOf(const std::string& text)
-{
-    const size_t n = text.size();
-    return static_cast<int>(n / 33 + (n > 0 ? 1 : 0));
-}
 
 int Migrava::ConvertDBObject(IMVDBObjectInfo* object, const std::string& source, std::string& out)
 {
