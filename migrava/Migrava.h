@@ -354,6 +354,9 @@ public:
     // The text with its marked names in their target form; empty when the conversion fails.
     std::string TranslateScript(const std::string& text);
     void OnConvertError(IMVDBObjectInfo* object);
+    // The SELECT text of a table's export: its "SelectClause" option, else the default select; the
+    // row count instead when statistics are collected.
+    std::string SelectClause(IMVDBTableInfo* table);
     // Distinct unexpected tokens of failed conversions, for the run's parser-error summary.
     const std::set<std::string>& GetParserErrors() const { return m_parserErrors; }
     bool GetDeveloperMode() const { return m_developerMode; }

@@ -184,3 +184,21 @@ void Migrava::OnConvertError(IMVDBObjectInfo* object)
         SetParam<IMVDBObjectInfo, int>(object, "ConvertStatus", &status);
     }
 }
+
+std::string Migrava::SelectClause(IMVDBTableInfo* table)
+{
+    std::string text;
+    if (table == nullptr)
+        return text;
+    if (!table->HasOption("SelectClause") ||
+        !GetParam<IMVDBTableInfo, std::string>(table, "SelectClause", &text))
+        GetSelectQuery(table, false, text);
+    if (m_statisticsMode != 0)
+    {
+        std::string count;
+        GetCountQuery(table, false, count);
+        if (!count.empty())
+            text = count;
+    }
+    return text;
+}

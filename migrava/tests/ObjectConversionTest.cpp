@@ -12,6 +12,7 @@
 #include "ObjectEquality.h"
 #include "ObjectLoop.h"
 #include "ProgramRunner.h"
+#include "MigravaTestSupport.h"
 #include "ReportTestObjects.h"
 
 using MvReportTest::CTestObject;
@@ -198,4 +199,27 @@ TEST(ObjectEqualityTest, EachScriptIsReadOncePerComparer)
     SameObject copy = same;
     EXPECT_TRUE(copy(first.Get(), second.Get()));
     EXPECT_FALSE(SameObject(&names)(first.Get(), second.Get()));
+}
+
+namespace
+{
+
+class SelectClauseTest : public MvMigravaTest::DriverTest
+{
+};
+
+} // namespace
+
+TEST_F(SelectClauseTest, OptionFirstThenDefaultAndCountsForStatistics)
+{
+    using MvReportTest::CTestTable;
+    ASSERT_EQ(0, Read({"/D=x", "/DIR=" + (m_folder / "out").string(), "/SOURCE=PostgreSQL"}));
+    IMVDBPtr<CTestTable> plain(new CTestTable("s", "t"));
+    IMVDBPtr<CTestTable> chosen(new CTestTable("s", "u"));
+    MvReportTest::SetOpt<std::string>(chosen.Get(), "SelectClause", "select a from s.u where a > 1");
+    EXPECT_EQ("select * from s.t", Driver().SelectClause(plain.Get()));
+    EXPECT_EQ("select a from s.u where a > 1", Driver().SelectClause(chosen.Get()));
+    // Collecting statistics reads the row count, whatever the table's own select.
+    ASSERT_EQ(0, Read({"/D=x", "/DIR=" + (m_folder / "out").string(), "/SOURCE=PostgreSQL", "/STATS"}));
+    EXPECT_EQ("select count(*) from s.u", Driver().SelectClause(chosen.Get()));
 }
