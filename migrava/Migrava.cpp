@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "DbmsCatalog.h"
+#include "IMVDBSQLConverter.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
 #include "MVEControlChannel.h"
@@ -19,6 +20,7 @@
 #include "MVEProfiler.h"
 #include "MVProfile.h"
 #include "MVXslt.h"
+#include "ObjectLoop.h"
 #include "OptionRecordList.h"
 #include "ReportManager.h"
 #include "RowSearch.h"
@@ -217,16 +219,6 @@ int Migrava::MakeDepend()
     return MakeDepend(m_session.Get(), -1);
 }
 
-int Migrava::CreateConverter(const char*)
-{
-    return TraceNotBuilt("Migrava::CreateConverter");
-}
-
-int Migrava::RunObjectLoop(int)
-{
-    return TraceNotBuilt("Migrava::RunObjectLoop");
-}
-
 int Migrava::StartImport(CMVCommandLineParser* parser, const char* generalCommandFile,
                          const char* outputFolder)
 {
@@ -423,7 +415,7 @@ int Migrava::Make()
         return -1;
 
     TraceNotBuilt("Migrava::GetTranslatorReportXML");
-    TraceNotBuilt("Migrava::CopyUnchangedFiles");
+    CopyUnchangedFiles();
     WriteReportHTML(0);
     if (!m_trace)
         DeletePath(m_outputFolder + "tmp_convert_sql", false);
@@ -433,7 +425,7 @@ int Migrava::Make()
     std::string uiType;
     GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "UI_TYPE", &uiType);
     if (sourceId == 57 && targetId == 42 && strcasecmp(uiType.c_str(), "JSF") == 0)
-        TraceNotBuilt("Migrava::CreateJSFHelpers");
+        WriteJsfFramework();
     std::string targetDb, sourceDb;
     GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "TARGET_DB", &targetDb);
     GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "SOURCE_DB", &sourceDb);
@@ -465,7 +457,7 @@ int Migrava::Make()
             LogPrint("\n");
         }
     }
-    TraceNotBuilt("PrintParserErrorSummary");
+    PrintParserErrorSummary(m_parserErrors);
     char when[64] = "";
     const time_t now = std::time(nullptr);
     ctime_r(&now, when);

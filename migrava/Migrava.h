@@ -30,6 +30,9 @@ namespace Mve
 {
 class MVControlChannel;
 }
+class IMVDBSQLConverter2;
+class IMVDBSQLTranslatorInfo;
+struct _xmlDoc;
 
 // The option names the command line accepts, ended by a null entry.
 const char* const* GetMigravaOptionNames();
@@ -340,6 +343,37 @@ public:
     // The row searches of the table list; -1 when a search has no operator.
     int ProcessRowSearch(const MVDBObjectInfoList& tables);
 
+    // The SQL converter: made once per process (0), -1 when it cannot be loaded or set up.
+    // InitConverter throws "MVDBSQLConverter initialization failed." when its Init fails.
+    void InitConverter(const char* text);
+    // The object's schema, name and ObjectID as the translator's parameters for its conversion.
+    void SetTranslator(IMVDBObjectInfo* object);
+    IMVDBSQLConverter2* GetConverter() const { return m_converter.Get(); }
+    // Per-object conversion: 0 with the target text in out, or -1.
+    int ConvertDBObject(IMVDBObjectInfo* object, const std::string& source, std::string& out);
+    int ConvertDBObject(const std::string& source, std::string& out);
+    int ConvertDBObject(const std::shared_ptr<_xmlDoc>& document, std::string& out);
+    int GetTargetText(std::string& out);
+    // The text with its marked names in their target form; empty when the conversion fails.
+    std::string TranslateScript(const std::string& text);
+    void OnConvertError(IMVDBObjectInfo* object);
+    // The SELECT text of a table's export: its "SelectClause" option, else the default select; the
+    // row count instead when statistics are collected.
+    std::string SelectClause(IMVDBTableInfo* table);
+    // Distinct unexpected tokens of failed conversions, for the run's parser-error summary.
+    const std::set<std::string>& GetParserErrors() const { return m_parserErrors; }
+    bool GetDeveloperMode() const { return m_developerMode; }
+    // The Java framework of converted JSF screens under src/ of the output folder.
+    void WriteJsfFramework();
+    // Copies the copy list's files into the output folder.
+    void CopyUnchangedFiles();
+    // The settings XML the converter's Init receives: options, the source objects' DatabaseInfo
+    // and the extra text; throws the int -1 when the DatabaseInfo cannot be built.
+    std::string GetConverterSettingsXml(const char* text);
+    // Another session for the run (tests) and another converter library file (a path with "/").
+    void SetDatabaseSession(IMVDBDatabaseSession* session) { m_session = session; }
+    void SetConverterLibrary(const std::string& path) { m_converterLibrary = path; }
+
 private:
     // The report writer over the run's state.
     class ReportWriter MakeReportWriter();
@@ -472,4 +506,13 @@ private:
     bool m_tablesWalked = false;
     std::map<int32_t, std::string> m_outputFileBaseNames;
     std::unique_ptr<class CRowSearch> m_rowSearch;
+
+    // The SQL converter, its translator settings and the conversion's state.
+    IMVDBPtr<IMVDBSQLConverter2> m_converter;
+    IMVDBPtr<IMVDBSQLTranslatorInfo> m_translatorInfo;
+    std::set<std::string> m_parserErrors;
+    bool m_progressLine = false;
+    std::string m_currentFileName;
+    int m_extractionPass = 0;
+    std::string m_converterLibrary;
 };

@@ -1,0 +1,208 @@
+// The run's SQL converter: made once per process, in process from the converter library or out of
+// process behind the converter bridge, then given the sessions, log, profiler and settings XML.
+#include <strings.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+
+#include "IMVDBSQLConverter.h"
+#include "LibraryLoading.h"
+#include "MVDBResources.h"
+#include "MVDBModule.h"
+#include "Migrava.h"
+#include "ObjectKinds.h"
+#include "ObjectNames.h"
+#include "ObjectTexts.h"
+#include "OptionRecordList.h"
+#include "XMLDatabaseInfoBuilder.h"
+
+// The out-of-process converter's factory; linked in with the converter bridge, absent before.
+class SQLConverterWrapper
+{
+public:
+    static int Factory(const char* id, void** out) __attribute__((weak));
+};
+
+namespace
+{
+
+const char kConverterLibrary[] = "MVDBSQLConverter.dll";
+
+// The folder of the running program, without its trailing "/"; "." when it cannot be read.
+std::string ExecuteFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return ".";
+    const std::string text(path, static_cast<size_t>(length));
+    const size_t slash = text.rfind('/');
+    if (slash == std::string::npos)
+        return text;
+    return slash == 0 ? std::string("/") : text.substr(0, slash);
+}
+
+bool IsPostgresFamily(int dbms)
+{
+    return dbms == 7 || dbms == 8 || dbms == 9 || dbms == 32;
+}
+
+} // namespace
+
+int Migrava::CreateConverter(const char* text)
+{
+    MV_PROFILE_SCOPE("Migrava::CreateConverter");
+    if (!m_converter)
+    {
+        std::string multiprocessing;
+        GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "MULTIPROCESSING", &multiprocessing);
+        const bool outOfProcess = strcasecmp(multiprocessing.c_str(), "Yes") == 0 && m_dataSource == "FIXED";
+        IMVDBPtr<IMVDBErrorInfo> error;
+        int result = 0;
+        m_converter.Clear();
+        if (!outOfProcess && !m_converterLibrary.empty())
+            result = CreateLibraryInstance(m_converterLibrary.c_str(), IMVDBSQLConverter::GetIDI(),
+                                           m_converter.GetVoidAddressOf(), error.GetAddressOf());
+        else if (!outOfProcess)
+            result = LoadConverterLibrary(m_converter.GetVoidAddressOf(), error.GetAddressOf());
+        else if (&SQLConverterWrapper::Factory != nullptr)
+            result = SQLConverterWrapper::Factory("IDIMVDBSQLConverter", m_converter.GetVoidAddressOf());
+        else
+        {
+            LogTrace("\nThe out-of-process SQL converter is not part of this build.");
+            result = -1;
+        }
+        if (result < 0 || !m_converter)
+        {
+            m_converter.Clear();
+            const char* format = (result == -10 && !error)
+                                     ? "SQL converter library %s couldn't be loaded."
+                                     : "SQL converter library %s unexpected loading error.";
+            char message[256];
+            std::snprintf(message, sizeof message, format, kConverterLibrary);
+            m_message = message;
+            LogTrace(message);
+            return -1;
+        }
+        if (m_converter->set_SourceDatabaseInfo(m_session.Get()) < 0)
+        {
+            IMVDBPtr<IMVDBErrorInfo> last;
+            char description[512] = "";
+            if (m_converter->get_LastError(last.GetAddressOf()) >= 0 && last)
+            {
+                unsigned length = 0;
+                last->get_Description(description, sizeof description, &length);
+            }
+            LogTraceF("\nError: %s\n", description);
+            LogTrace("MVDBNSQLConverter set_SourceDatabaseInfo failed\n");
+            m_converter.Clear();
+            return -1;
+        }
+        m_converter->set_Log(m_log.Get());
+        if (m_converter->set_Profiler(m_profiler.Get()) < 0)
+        {
+            LogTrace("Set set_Log failed\n");
+            m_converter.Clear();
+            return -1;
+        }
+        const DB_VERSION_INFO target = get_TargetDbms();
+        IMVDBPtr<CMVDBDatabaseInfo> targetInfo(
+            new CMVDBDatabaseInfo(target.primary.DbmsType, target.primary.SubType,
+                                  target.primary.MajorVersion, target.primary.MinorVersion));
+        if (m_converter->set_TargetDatabaseInfo(targetInfo.Get()) < 0)
+        {
+            LogTrace("MVDBNSQLConverter set_TargetDatabaseInfo failed\n");
+            m_converter.Clear();
+            return -1;
+        }
+        try
+        {
+            InitConverter(text);
+        }
+        catch (int)
+        {
+            m_converter.Clear();
+            return -1;
+        }
+        catch (...)
+        {
+            // A converter that is not initialised is never used again.
+            m_converter.Clear();
+            throw;
+        }
+    }
+    m_translatorInfo.Clear();
+    if (m_converter->QueryInterface(IMVDBSQLTranslatorInfo::GetIDI(), m_translatorInfo.GetVoidAddressOf()) >=
+            0 &&
+        m_translatorInfo)
+        m_translatorInfo->set_ExecuteFolder(ExecuteFolder().c_str());
+    return 0;
+}
+
+std::string Migrava::GetConverterSettingsXml(const char* text)
+{
+    CXMLDatabaseInfoBuilder builder;
+    builder.SetDatabaseSession(m_session.Get());
+    std::string clustered, identity, connected;
+    GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "CONVERT_CLUSTERED_INDEX_TO", &clustered);
+    GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "GENERATE_IDENTITY_IF_PK", &identity);
+    GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "IsConnected", &connected);
+    bool brief = true;
+    if (strcasecmp(clustered.c_str(), "IOT") == 0 || strcasecmp(identity.c_str(), "YES") == 0)
+        brief = false;
+    if (IsPostgresFamily(m_sourceVersion.primary.DbmsType) && get_TargetDbms().primary.DbmsType == 1 &&
+        connected == "1")
+        brief = false;
+    // A failed build sends no part of its document.
+    if (builder.Build(m_objectLists[0].Get(), m_objectLists[2].Get(), m_objectLists[6].Get(),
+                      m_objectLists[7].Get(), m_objectLists[8].Get(), m_objectLists[9].Get(), nullptr,
+                      m_objectLists[5].Get(), nullptr, m_objectLists[3].Get(), nullptr, nullptr, brief) != 0)
+    {
+        LogTrace("\nERROR: the DatabaseInfo XML of the source objects could not be built");
+        throw -1;
+    }
+    const std::string& options = CXMLOptionsBuilder::get_Xml();
+    LogTrace(("\nOptions XML: " + options).c_str());
+    return "<Settings>" + options + builder.get_Xml() + (text != nullptr ? text : "") + "</Settings>";
+}
+
+void Migrava::InitConverter(const char* text)
+{
+    MV_PROFILE_SCOPE("Migrava::InitConverter");
+    if (m_converter->Init(GetConverterSettingsXml(text).c_str()) < 0)
+        throw "MVDBSQLConverter initialization failed.";
+    m_converter->set_IniFilePath(m_iniPath.c_str());
+}
+
+void Migrava::SetTranslator(IMVDBObjectInfo* object)
+{
+    MV_PROFILE_SCOPE("Migrava::SetTranslator");
+    if (object == nullptr || !m_converter)
+        return;
+    std::string schema = GetObjectSchemaText(object);
+    std::string name = GetObjectNameText(object);
+    std::string xmlName;
+    GetParam<IMVDBObjectInfo, std::string>(object, "XMLName", &xmlName);
+    const int kind = MVDBIdentifierStringToType(xmlName.c_str());
+    if (name.empty())
+    {
+        if (kind == 10 || kind == 11)
+        {
+            schema = GetXMLAttribute(object, "schema");
+            name = GetXMLAttribute(object, "object");
+        }
+        if (name.empty())
+        {
+            if (m_currentTable != nullptr && m_currentTable != object)
+                SetTranslator(m_currentTable);
+            return;
+        }
+    }
+    std::string id;
+    GetParam<IMVDBObjectInfo, std::string>(object, "ObjectID", &id);
+    const bool script = kind == 13;
+    m_converter->TranslatorAddParameter("tr_schema", script ? "" : schema.c_str(), nullptr);
+    m_converter->TranslatorAddParameter("tr_object", script ? "" : name.c_str(), nullptr);
+    m_converter->TranslatorAddParameter("tr_id", id.c_str(), nullptr);
+}

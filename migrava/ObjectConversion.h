@@ -1,0 +1,14 @@
+// Pieces of the per-object conversion that need no converter.
+#pragma once
+
+#include <string>
+
+// "<SQL>" + the text + "</SQL>": text outside the marked names escaped, each marked name
+// ("<qualified_sql_identifier>...</qualified_sql_identifier>") kept with its markup and its text
+// escaped where needed; a mark without its closing tag is plain text.
+std::string BuildMarkedNamesXml(const std::string& text);
+// The block put in front of an object's text when it cannot be converted: every line from the
+// heading on begins with "----".
+std::string MakeConversionFailureBlock(const std::string& errorText);
+// The size measure of a source text: lines of 33 bytes, a started one counted.
+int LogicalLinesOf(const std::string& text);
