@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CRowInfoT.h"
-#include "ObjectConversion.h"
+#include "ObjectConversionText.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ObjectConversion.h"
+#include "ObjectConversionText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

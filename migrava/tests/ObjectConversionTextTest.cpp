@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "IMigrava.h"
-#include "ObjectConversion.h"
+#include "ObjectConversionText.h"
 #include "ObjectEquality.h"
 #include "ObjectLoop.h"
 #include "ProgramRunner.h"

@@ -1,6 +1,6 @@
 // Conversion of one object's SQL text through the run's converter, and the translation of marked
 // names in generated script texts.
-#include "ObjectConversion.h"
+#include "ObjectConversionText.h"
 
 #include <strings.h>
 
