@@ -24,6 +24,8 @@
 #include "MVNamedEvent.h"
 #include "TableWalk.h"
 #include "OutputNaming.h"
+#include "ObjectOutput.h"
+#include "ObjectWalk.h"
 #include "ProjectFile.h"
 
 namespace Mve
@@ -337,6 +339,31 @@ public:
     // The row searches of the table list; -1 when a search has no operator.
     int ProcessRowSearch(const MVDBObjectInfoList& tables);
 
+    // Written objects (see ObjectOutput.h): the run's set, per kind and counted without excluded ones.
+    OutputObjectSet& GetOutputObjectSet() { return m_outputObjects; }
+    MVDBObjectInfoList GetOutObjects(int kind);
+    unsigned GetOutObjectCount(int kind);
+    // The identifier XML of a schema-qualified name for the translator; kept in the run's map.
+    std::string GetTranslatedObjectName(const std::string& name, int kind);
+    // The list's objects in output order (see FlattenObjectList); out is replaced.
+    MVDBObjectInfoList& CreateFlatObjectList(MVDBObjectInfoList& out, IMVDBListT<IMVDBObjectInfo>* list);
+    // Opens an object's output file in the target's and the grouping's mode; null on failure.
+    FILE* CreateObjectFile(const std::string& path);
+    // The text as a comment block of the target, headed by header (see ObjectConversion.h).
+    void CommentSQLCode(std::string& text, int kind, bool isJava, const std::string& header);
+    // The 17 object-name templates of one compared database from the project's schemas.
+    std::vector<std::string>& CreateTemplateListsForCompare(std::vector<std::string>& out, bool first,
+                                                            const std::string& projectXml);
+    // Converts the objects [first, last) into their "TargetScript" (see ObjectConversion.h); 0, or
+    // -1 when the converter failed for one.
+    int ConvertObjects(std::vector<IMVDBObjectInfo*>::const_iterator first,
+                       std::vector<IMVDBObjectInfo*>::const_iterator last);
+    int ConvertObjects(MVDBObjectInfoList::const_iterator first, MVDBObjectInfoList::const_iterator last);
+    // Extracts, converts and writes every changed object of the list (see ObjectWalk.h); 0.
+    int ExtractObjects(const MVDBObjectInfoList& list);
+    // Project-only: the converter side of the loop and the walk.
+    void SetObjectConverterHooks(const ObjectConverterHooks& hooks) { m_converterHooks = hooks; }
+
 private:
     // The report writer over the run's state.
     class ReportWriter MakeReportWriter();
@@ -468,4 +495,9 @@ private:
     bool m_tablesWalked = false;
     std::map<int32_t, std::string> m_outputFileBaseNames;
     std::unique_ptr<class CRowSearch> m_rowSearch;
+
+    // Written objects and the translated-name map.
+    OutputObjectSet m_outputObjects;
+    std::map<std::string, std::string> m_translatedObjectNames;
+    ObjectConverterHooks m_converterHooks;
 };
