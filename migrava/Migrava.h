@@ -363,6 +363,14 @@ public:
     int ExtractObjects(const MVDBObjectInfoList& list);
     // Project-only: the converter side of the loop and the walk.
     void SetObjectConverterHooks(const ObjectConverterHooks& hooks) { m_converterHooks = hooks; }
+    // Writes the object's "TargetScript" into its own file (or the group file) with the header lines
+    // and the target's terminator, then makes its import script; 0, or -1 when the file cannot be
+    // written. Extension empty for the default.
+    int WriteObject(IMVDBObjectInfo* object, const std::string& baseName, const std::string& schema,
+                    const std::string& name, const std::string& extension);
+    // Project-only: the generator of per-object import scripts (none: no header commands, no scripts).
+    void SetObjectScriptFrame(class ObjectScriptFrame* frame) { m_scriptFrame = frame; }
+    bool GetMySqlDelimiter() const { return m_mysqlDelimiter; }
 
 private:
     // The report writer over the run's state.
@@ -500,4 +508,6 @@ private:
     OutputObjectSet m_outputObjects;
     std::map<std::string, std::string> m_translatedObjectNames;
     ObjectConverterHooks m_converterHooks;
+    class ObjectScriptFrame* m_scriptFrame = nullptr;
+    bool m_mysqlDelimiter = false;
 };

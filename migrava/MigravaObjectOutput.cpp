@@ -126,6 +126,10 @@ int Migrava::ExtractObjects(const MVDBObjectInfoList& list)
         return ConvertObjects(one.cbegin(), one.cend());
     };
     run.write = m_converterHooks.writeObject;
+    if (!run.write)
+        run.write = [this](IMVDBObjectInfo* object, const std::string& file, const std::string& schema,
+                           const std::string& name, const std::string& extension)
+        { return WriteObject(object, file, schema, name, extension); };
     run.onConvertError = m_converterHooks.onConvertError;
     run.resetTranslatorParameters = m_converterHooks.resetTranslatorParameters;
     run.conversionReport = m_converterHooks.conversionReport;

@@ -47,3 +47,14 @@ bool WriteObjectFile(const std::string& path, const std::string& text, bool appe
 // True when path, joined inside folder, stays inside it (no ".." component, not absolute) and is
 // at most 1023 characters long.
 bool IsOutputPathAllowed(const std::string& folder, const std::string& name);
+
+// The per-object import scripts and SQL-file header commands of the DDL generator, as the object
+// writer uses them.
+class ObjectScriptFrame
+{
+public:
+    virtual ~ObjectScriptFrame() = default;
+    virtual std::string GetHeaderCommandsForSQLfiles() = 0;
+    virtual int CreateCmdFileForDatabaseObject(const std::string& baseName, int kind) = 0;
+    virtual int CreateBourneShellScriptForDatabaseObject(const std::string& baseName, int kind) = 0;
+};
