@@ -371,6 +371,10 @@ public:
     // Project-only: the generator of per-object import scripts (none: no header commands, no scripts).
     void SetObjectScriptFrame(class ObjectScriptFrame* frame) { m_scriptFrame = frame; }
     bool GetMySqlDelimiter() const { return m_mysqlDelimiter; }
+    // The file of a converted script or application source: name and extension by the products,
+    // the text as it is (a bitmap resource as its bytes); 0, or -1 when it cannot be written.
+    int WriteScriptObject(IMVDBObjectInfo* object, const std::string& baseName, const std::string& name,
+                          const std::string& text);
 
 private:
     // The report writer over the run's state.

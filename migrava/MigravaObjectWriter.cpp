@@ -2,8 +2,10 @@
 #include <strings.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <ctime>
 
+#include "DbmsCatalog.h"
 #include "IMVDBObjectInfo.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
@@ -11,6 +13,7 @@
 #include "ObjectKinds.h"
 #include "ObjectNames.h"
 #include "ObjectWriter.h"
+#include "ScriptFiles.h"
 
 namespace
 {
@@ -61,7 +64,7 @@ int Migrava::WriteObject(IMVDBObjectInfo* object, const std::string& baseName, c
     const int targetId = target.DbmsType;
     const std::string fullName = schema.empty() ? name : schema + "." + name;
     if (kind == 13)
-        return TraceNotBuilt("Migrava::WriteObject (script files)");
+        return WriteScriptObject(object, baseName, name, text);
 
     const bool rule = kind == 10 || kind == 11;
     std::string fileExtension, base = baseName;
@@ -102,6 +105,8 @@ int Migrava::WriteObject(IMVDBObjectInfo* object, const std::string& baseName, c
     {
         const bool javaTarget = targetId == 42 || targetId == 81 || targetId == 71;
         java = javaTarget || ((targetId == 24 || targetId == 25) && kind >= 6 && kind <= 9);
+        if (java && kind >= 6 && kind <= 8)
+            base = JavaClassName(m_sourceVersion.primary.DbmsType, targetId, kind, base);
         fileExtension = extension.empty() ? (java ? "java" : "sql") : extension;
         const bool slashes = javaTarget || targetId == 43 || targetId == 80 || targetId == 79 || java ||
                              TextParam(object, "CONVERTED_TO_JAVA") == "1";
@@ -155,5 +160,60 @@ int Migrava::WriteObject(IMVDBObjectInfo* object, const std::string& baseName, c
         else
             m_scriptFrame->CreateBourneShellScriptForDatabaseObject(base, kind);
     }
+    return 0;
+}
+
+int Migrava::WriteScriptObject(IMVDBObjectInfo* object, const std::string& baseName, const std::string& name,
+                               const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    const DbmsDescriptor target = get_TargetDbms().primary;
+    ScriptFileRun run;
+    run.sourceId = m_sourceVersion.primary.DbmsType;
+    run.targetId = target.DbmsType;
+    run.catalogueExtension =
+        GetDbmsFileExtension(target.DbmsType, target.SubType, target.MajorVersion, target.MinorVersion);
+    run.uiType = IniText("CS", "UI_TYPE", "WPF");
+    run.asp2AspNet = IniText("COMMON", "ASP2ASPNET");
+    run.sourceDb = IniText("COMMON", "SOURCE_DB", "DB2");
+    run.targetDb = IniText("COMMON", "TARGET_DB", "MSSQL");
+    run.apiSourceDb = IniText("COMMON", "API_SOURCE_DB", "Adaptive Server Enterprise");
+    run.apiTargetDb = IniText("COMMON", "API_TARGET_DB", "MySQL");
+    ScriptFileObject file;
+    file.name = name;
+    file.xmlName = TextParam(object, "XMLName");
+    file.convertedToJava = TextParam(object, "CONVERTED_TO_JAVA") == "1";
+    file.targetExt = TextParam(object, "TargetExt");
+    if (const auto* attributes = object->get_Attributes())
+    {
+        const auto found = attributes->find("file");
+        if (found != attributes->end())
+            file.sourceFile = found->second;
+    }
+    std::string extension, base = baseName;
+    ScriptFileName(run, file, TextParam(object, "SourceScript").empty(), extension, base);
+
+    auto fail = [&](int code)
+    {
+        LogPrint("Failed");
+        LogCompilerMessage(3, "", 0, 0, "%s", m_systemError.GetErrorMessage("Creating script file", code));
+        return -1;
+    };
+    const std::string fileName = base + "." + extension;
+    if (!IsOutputPathAllowed(m_outputFolder, fileName))
+        return fail(EINVAL);
+    const std::string path = PathManager::JoinPath(m_outputFolder, fileName);
+    SetDDLFileParam(object, path);
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    const int source = run.sourceId;
+    const bool bitmap = (source == 55 || source == 74 || source == 56) && run.targetId == 17 &&
+                        strcasecmp(extension.c_str(), "bmp") == 0;
+    std::string output = bitmap ? DecodeBitmapText(ValidateOutput(text)) : ValidateOutput(text);
+    if (!bitmap && m_importSystem != 2)
+        ReplaceEvery(output, "\n", "\r\n");
+    if (!WriteObjectFile(path, output, false))
+        return fail(errno);
     return 0;
 }

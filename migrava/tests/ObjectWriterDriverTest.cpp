@@ -8,6 +8,7 @@
 #include "MVDBOptionAccess.h"
 #include "MigravaTestSupport.h"
 #include "ObjectNames.h"
+#include "ObjectTexts.h"
 #include "ObjectWriter.h"
 
 namespace
@@ -131,4 +132,47 @@ TEST_F(ObjectWriterDriverTest, RulesAreTrimmedAndCppHalvesTakeTheirExtensions)
     EXPECT_TRUE(std::filesystem::exists(Out() + "/Orders.h"));
     EXPECT_EQ(Driver().WriteObject(procedure, "Orders", "", "p", "cpp"), 0);
     EXPECT_TRUE(std::filesystem::exists(Out() + "/Orders.cpp"));
+}
+
+TEST_F(ObjectWriterDriverTest, ScriptFilesAreWrittenAsTheyAreIntoTheirFolders)
+{
+    std::filesystem::create_directories(Out());
+    ASSERT_EQ(0, Read({"/D=x", "/TARGET=PostgreSQL", "/DIR=" + Out()}));
+    Driver().SetObjectScriptFrame(&frame);
+    EXPECT_EQ(Driver().WriteObject(Object("Script", ""), "sub/empty", "", "empty.sql", ""), 0);
+    EXPECT_FALSE(std::filesystem::exists(Out() + "/sub"));
+    IMVDBObjectInfo* script = Object("Script", "select 1;\r\n");
+    EXPECT_EQ(Driver().WriteObject(script, "sub/load_sql", "", "load.sql", ""), 0);
+    EXPECT_EQ(File("sub/load.sql"), "select 1;\n");
+    EXPECT_TRUE(frame.calls.empty());
+    EXPECT_EQ(Driver().WriteObject(script, "../../x", "", "x", ""), -1);
+}
+
+TEST_F(ObjectWriterDriverTest, TheWalkConvertsAndWritesDirtyObjectsThroughTheDriver)
+{
+    std::filesystem::create_directories(Out());
+    ASSERT_EQ(0, Read({"/D=x", "/TARGET=PostgreSQL", "/DIR=" + Out()}));
+    ObjectConverterHooks hooks;
+    hooks.convertDBObject = [](IMVDBObjectInfo*, const std::string& in, std::string& out)
+    {
+        out = "CREATE VIEW " + in + " AS SELECT 1;--MigravaSD";
+        return 0;
+    };
+    hooks.prepareTranslator = [](IMVDBObjectInfo*, int, const std::string&) { return true; };
+    hooks.fileName = [](IMVDBObjectInfo* object, int) { return GetObjectNameText(object); };
+    Driver().SetObjectConverterHooks(hooks);
+    for (const char* name : {"a", "b", "clean", "c"})
+    {
+        // Already converted: the walk writes what the object holds.
+        IMVDBObjectInfo* view = Object("View", std::string("CREATE VIEW ") + name + " AS SELECT 1;");
+        view->set_Name(name);
+        const bool dirty = std::string(name) != "clean";
+        ::SetParam(view, "Dirty", &dirty);
+    }
+    EXPECT_EQ(Driver().ExtractObjects(objects), 0);
+    for (const char* name : {"a", "b", "c"})
+        EXPECT_TRUE(std::filesystem::exists(Out() + "/" + name + ".sql")) << name;
+    EXPECT_FALSE(std::filesystem::exists(Out() + "/clean.sql"));
+    EXPECT_NE(File("b.sql").find("CREATE VIEW b AS SELECT 1;\n\n"), std::string::npos) << File("b.sql");
+    EXPECT_EQ(Driver().GetOutObjectCount(2), 3u);
 }
