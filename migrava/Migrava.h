@@ -24,6 +24,7 @@
 #include "MVNamedEvent.h"
 #include "TableWalk.h"
 #include "OutputNaming.h"
+#include "ImportSections.h"
 #include "ObjectOutput.h"
 #include "ObjectWalk.h"
 #include "ProjectFile.h"
@@ -371,6 +372,20 @@ public:
     // Project-only: the generator of per-object import scripts (none: no header commands, no scripts).
     void SetObjectScriptFrame(class ObjectScriptFrame* frame) { m_scriptFrame = frame; }
     bool GetMySqlDelimiter() const { return m_mysqlDelimiter; }
+    // The base name of the object's output file (see MakeObjectFileName).
+    std::string GetObjectFileName(const std::string& schema, const std::string& name, int kind,
+                                  IMVDBObjectInfo* object);
+    std::string GetObjectFileName(int kind, IMVDBObjectInfo* object);
+    // The names of the written objects that depend on the object, ten to a line.
+    void GetReferenceString(std::string& text, IMVDBObjectInfo* object, const std::string& indent);
+    // The per-kind section of the import script for [first, last) into file; -1 when the write fails.
+    int WriteObjectsShellSection(int kind, MVDBObjectInfoList::const_iterator first,
+                                 MVDBObjectInfoList::const_iterator last, FILE* file,
+                                 const ShellSectionStyle& style);
+    // The import-all section into file; -1 when a write fails.
+    int WriteObjectsShellSectionAll(FILE* file, const ShellSectionStyle& style);
+    // Project-only: the group files of a two-step run.
+    void SetScriptGroups(const std::vector<ScriptGroup>& groups);
     // The file of a converted script or application source: name and extension by the products,
     // the text as it is (a bitmap resource as its bytes); 0, or -1 when it cannot be written.
     int WriteScriptObject(IMVDBObjectInfo* object, const std::string& baseName, const std::string& name,
@@ -514,4 +529,5 @@ private:
     ObjectConverterHooks m_converterHooks;
     class ObjectScriptFrame* m_scriptFrame = nullptr;
     bool m_mysqlDelimiter = false;
+    std::vector<ScriptGroup> m_scriptGroups;
 };

@@ -4,6 +4,9 @@
 #include "DbmsCatalog.h"
 #include "IdentifierRules.h"
 #include "ObjectFunctions.h"
+#include "ObjectKinds.h"
+#include "ObjectNames.h"
+#include "ObjectTexts.h"
 #include "ReportManager.h"
 #include "TableNames.h"
 #include "Migrava.h"
@@ -113,6 +116,8 @@ int Migrava::ExtractObjects(const MVDBObjectInfoList& list)
     run.report = [this](IMVDBObjectInfo* object) { ReportManager::Factory(this)->AddObject(object); };
     run.fullName = [this](IMVDBObjectInfo* object, int kind) { return GetObjectFullName(kind, object); };
     run.fileName = m_converterHooks.fileName;
+    if (!run.fileName)
+        run.fileName = [this](IMVDBObjectInfo* object, int kind) { return GetObjectFileName(kind, object); };
     run.sqlTableName = [this](const std::string& schema, const std::string& object)
     { return GetSQLTableName(m_session.Get(), schema, object, false, m_session.Get()); };
     run.objectCount = m_converterHooks.objectCount;
@@ -143,4 +148,111 @@ int Migrava::ExtractObjects(const MVDBObjectInfoList& list)
     if (m_trace)
         PrintMemoryStatus(true, "Object Extractor");
     return result;
+}
+
+std::string Migrava::GetObjectFileName(const std::string& schema, const std::string& name, int kind,
+                                       IMVDBObjectInfo* object)
+{
+    ObjectFileNameRun run;
+    run.session = m_session.Get();
+    run.sourceId = m_sourceVersion.primary.DbmsType;
+    run.targetId = get_TargetDbms().primary.DbmsType;
+    // Without a converter the names stay as normalised.
+    if (m_converterHooks.translateScript)
+    {
+        run.translatedObjectName = [this](const std::string& text, int textKind)
+        { return GetTranslatedObjectName(text, textKind); };
+        run.translateScript = m_converterHooks.translateScript;
+    }
+    run.normalizeFileName = [this](const std::string& text, bool keepCase)
+    { return NormalizeFileName(text, keepCase); };
+    return MakeObjectFileName(run, schema, name, kind, object);
+}
+
+std::string Migrava::GetObjectFileName(int kind, IMVDBObjectInfo* object)
+{
+    return GetObjectFileName(GetObjectSchemaText(object), GetObjectNameText(object), kind, object);
+}
+
+void Migrava::GetReferenceString(std::string& text, IMVDBObjectInfo* object, const std::string& indent)
+{
+    std::vector<std::string> names;
+    for (const auto& other : GetReferringObjects(m_outputObjects, object))
+    {
+        std::string name = GetOutTableName(other.Get(), 0, true);
+        std::string fromPackage;
+        const bool cut =
+            ::GetParam<IMVDBObjectInfo, std::string>(other.Get(), "CREATED_FROM_PACKAGE", &fromPackage);
+        if (!cut && m_converterHooks.translateScript)
+        {
+            std::string xmlName;
+            ::GetParam<IMVDBObjectInfo, std::string>(other.Get(), "XMLName", &xmlName);
+            const int kind = MVDBIdentifierStringToType(xmlName.c_str());
+            name = m_converterHooks.translateScript(GetTranslatedObjectName(name, kind));
+        }
+        names.push_back(name);
+    }
+    text = JoinReferenceNames(names, indent);
+}
+
+namespace
+{
+
+int WriteSection(FILE* file, const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
+    {
+        LogPrint("\nERROR: Writing the import script failed");
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int Migrava::WriteObjectsShellSection(int kind, MVDBObjectInfoList::const_iterator first,
+                                      MVDBObjectInfoList::const_iterator last, FILE* file,
+                                      const ShellSectionStyle& style)
+{
+    const DbmsDescriptor target = get_TargetDbms().primary;
+    ShellSectionRun run;
+    run.sourceId = m_sourceVersion.primary.DbmsType;
+    run.targetId = target.DbmsType;
+    run.targetSubType = target.SubType;
+    run.count = GetOutObjectCount(kind);
+    run.references = [this, &style](IMVDBObjectInfo* object)
+    {
+        std::string text;
+        GetReferenceString(text, object, style.marker);
+        return text;
+    };
+    return WriteSection(file, BuildShellSection(kind, first, last, style, run));
+}
+
+int Migrava::WriteObjectsShellSectionAll(FILE* file, const ShellSectionStyle& style)
+{
+    const DbmsDescriptor target = get_TargetDbms().primary;
+    ImportAllRun run;
+    run.sourceId = m_sourceVersion.primary.DbmsType;
+    run.sourceSubType = m_sourceVersion.primary.SubType;
+    run.targetId = target.DbmsType;
+    run.targetSubType = target.SubType;
+    run.twoSteps = m_twoSteps;
+    run.groups = m_scriptGroups;
+    run.references = [this, &style](IMVDBObjectInfo* object)
+    {
+        std::string text;
+        GetReferenceString(text, object, style.marker);
+        return text;
+    };
+    bool groupsWritten = true;
+    const int result = WriteSection(file, BuildImportAllSection(m_outputObjects, style, run, &groupsWritten));
+    return groupsWritten ? result : -1;
+}
+
+void Migrava::SetScriptGroups(const std::vector<ScriptGroup>& groups)
+{
+    m_scriptGroups = groups;
 }

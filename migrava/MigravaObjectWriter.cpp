@@ -91,8 +91,8 @@ int Migrava::WriteObject(IMVDBObjectInfo* object, const std::string& baseName, c
         if (text.empty())
             return 0;
         fileExtension = targetId == 42 ? "java" : "sql";
-        if (m_converterHooks.fileName)
-            base = m_converterHooks.fileName(object, kind);
+        base = m_converterHooks.fileName ? m_converterHooks.fileName(object, kind)
+                                         : GetObjectFileName(schema, name, kind, object);
         header.opener = targetId == 10 ? "/*" : "--";
         header.closer = targetId == 10 ? "*/" : "";
         header.definition = kind == 10 ? "Rule" : "Default";

@@ -32,6 +32,8 @@ struct ObjectWalkRun
     std::function<void(IMVDBObjectInfo*)> report;
     std::function<std::string(IMVDBObjectInfo*, int kind)> fullName;
     std::function<std::string(IMVDBObjectInfo*, int kind)> fileName;
+    // The driver's TranslateScript: a text with marked names in their target form.
+    std::function<std::string(const std::string& text)> translateScript;
     // The SQL table name of a rule's or default's schema and object attributes.
     std::function<std::string(const std::string& schema, const std::string& object)> sqlTableName;
     std::function<void(int count)> objectCount;
@@ -73,6 +75,8 @@ struct ObjectConverterHooks
     std::function<void()> resetTranslatorParameters;
     std::function<std::string(const std::string& displayName)> conversionReport;
     std::function<std::string(IMVDBObjectInfo*, int kind)> fileName;
+    // The driver's TranslateScript: a text with marked names in their target form.
+    std::function<std::string(const std::string& text)> translateScript;
     std::function<int(IMVDBObjectInfo*, const std::string& fileName, const std::string& schema,
                       const std::string& name, const std::string& extension)>
         writeObject;

@@ -176,3 +176,40 @@ TEST_F(ObjectWriterDriverTest, TheWalkConvertsAndWritesDirtyObjectsThroughTheDri
     EXPECT_NE(File("b.sql").find("CREATE VIEW b AS SELECT 1;\n\n"), std::string::npos) << File("b.sql");
     EXPECT_EQ(Driver().GetOutObjectCount(2), 3u);
 }
+
+TEST_F(ObjectWriterDriverTest, ImportSectionsOfTheDriverNameReferringObjects)
+{
+    ASSERT_EQ(0, Read({"/D=x", "/TARGET=PostgreSQL", "/DIR=" + Out()}));
+    IMVDBObjectInfo* function = Object("Function", "f");
+    IMVDBObjectInfo* view = Object("View", "v");
+    function->set_Schema("hr");
+    function->set_Name("f");
+    view->set_Schema("hr");
+    view->set_Name("v");
+    view->AddDepend(function, 0);
+    const int ok = 0;
+    for (IMVDBObjectInfo* object : {function, view})
+    {
+        ::SetParam(object, "ConvertStatus", &ok);
+        SetDDLFileParam(object, Out() + "/" + GetObjectNameText(object) + ".sql");
+        Driver().GetOutputObjectSet().Add(object);
+    }
+    std::string references;
+    Driver().GetReferenceString(references, function, "#");
+    EXPECT_NE(references.find("v"), std::string::npos) << references;
+    Driver().GetReferenceString(references, view, "#");
+    EXPECT_EQ(references, "");
+
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const ShellSectionStyle shell{".sh", "./", "", std::string(39, '#'), "#"};
+    EXPECT_EQ(Driver().WriteObjectsShellSectionAll(file, shell), 0);
+    std::rewind(file);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, file) != nullptr)
+        text += buffer;
+    std::fclose(file);
+    EXPECT_LT(text.find("./\"f.sh\"\n# referenced by "), text.find("./\"v.sh\"")) << text;
+    EXPECT_EQ(Driver().WriteObjectsShellSectionAll(nullptr, shell), -1);
+}
