@@ -65,7 +65,6 @@ struct ShellSectionRun
     int sourceId = -1, targetId = -1, targetSubType = -1;
     // The objects of the kind the header counts (GetOutObjectCount).
     unsigned count = 0;
-    // Source PostgreSQL: objects with "TRIGGER_FUNCTION" are left out.
     // The reference list of an object for a "referenced by" line (already safe for the marker).
     std::function<std::string(IMVDBObjectInfo*)> references;
 };
