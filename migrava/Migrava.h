@@ -24,6 +24,9 @@
 #include "MVNamedEvent.h"
 #include "TableWalk.h"
 #include "OutputNaming.h"
+#include "ImportSections.h"
+#include "ObjectOutput.h"
+#include "ObjectWalk.h"
 #include "ProjectFile.h"
 
 namespace Mve
@@ -373,6 +376,56 @@ public:
     // Another session for the run (tests) and another converter library file (a path with "/").
     void SetDatabaseSession(IMVDBDatabaseSession* session) { m_session = session; }
     void SetConverterLibrary(const std::string& path) { m_converterLibrary = path; }
+    // Written objects (see ObjectOutput.h): the run's set, per kind and counted without excluded ones.
+    OutputObjectSet& GetOutputObjectSet() { return m_outputObjects; }
+    MVDBObjectInfoList GetOutObjects(int kind);
+    unsigned GetOutObjectCount(int kind);
+    // The identifier XML of a schema-qualified name for the translator; kept in the run's map.
+    std::string GetTranslatedObjectName(const std::string& name, int kind);
+    // The list's objects in output order (see FlattenObjectList); out is replaced.
+    MVDBObjectInfoList& CreateFlatObjectList(MVDBObjectInfoList& out, IMVDBListT<IMVDBObjectInfo>* list);
+    // Opens an object's output file in the target's and the grouping's mode; null on failure.
+    FILE* CreateObjectFile(const std::string& path);
+    // The text as a comment block of the target, headed by header (see ObjectConversion.h).
+    void CommentSQLCode(std::string& text, int kind, bool isJava, const std::string& header);
+    // The 17 object-name templates of one compared database from the project's schemas.
+    std::vector<std::string>& CreateTemplateListsForCompare(std::vector<std::string>& out, bool first,
+                                                            const std::string& projectXml);
+    // Converts the objects [first, last) into their "TargetScript" (see ObjectConversion.h); 0, or
+    // -1 when the converter failed for one.
+    int ConvertObjects(std::vector<IMVDBObjectInfo*>::const_iterator first,
+                       std::vector<IMVDBObjectInfo*>::const_iterator last);
+    int ConvertObjects(MVDBObjectInfoList::const_iterator first, MVDBObjectInfoList::const_iterator last);
+    // Extracts, converts and writes every changed object of the list (see ObjectWalk.h); 0.
+    int ExtractObjects(const MVDBObjectInfoList& list);
+    // Project-only: the converter side of the loop and the walk.
+    void SetObjectConverterHooks(const ObjectConverterHooks& hooks) { m_converterHooks = hooks; }
+    // Writes the object's "TargetScript" into its own file (or the group file) with the header lines
+    // and the target's terminator, then makes its import script; 0, or -1 when the file cannot be
+    // written. Extension empty for the default.
+    int WriteObject(IMVDBObjectInfo* object, const std::string& baseName, const std::string& schema,
+                    const std::string& name, const std::string& extension);
+    // Project-only: the generator of per-object import scripts (none: no header commands, no scripts).
+    void SetObjectScriptFrame(class ObjectScriptFrame* frame) { m_scriptFrame = frame; }
+    bool GetMySqlDelimiter() const { return m_mysqlDelimiter; }
+    // The base name of the object's output file (see MakeObjectFileName).
+    std::string GetObjectFileName(const std::string& schema, const std::string& name, int kind,
+                                  IMVDBObjectInfo* object);
+    std::string GetObjectFileName(int kind, IMVDBObjectInfo* object);
+    // The names of the written objects that depend on the object, ten to a line.
+    void GetReferenceString(std::string& text, IMVDBObjectInfo* object, const std::string& indent);
+    // The per-kind section of the import script for [first, last) into file; -1 when the write fails.
+    int WriteObjectsShellSection(int kind, MVDBObjectInfoList::const_iterator first,
+                                 MVDBObjectInfoList::const_iterator last, FILE* file,
+                                 const ShellSectionStyle& style);
+    // The import-all section into file; -1 when a write fails.
+    int WriteObjectsShellSectionAll(FILE* file, const ShellSectionStyle& style);
+    // Project-only: the group files of a two-step run.
+    void SetScriptGroups(const std::vector<ScriptGroup>& groups);
+    // The file of a converted script or application source: name and extension by the products,
+    // the text as it is (a bitmap resource as its bytes); 0, or -1 when it cannot be written.
+    int WriteScriptObject(IMVDBObjectInfo* object, const std::string& baseName, const std::string& name,
+                          const std::string& text);
 
 private:
     // The report writer over the run's state.
@@ -515,4 +568,11 @@ private:
     std::string m_currentFileName;
     int m_extractionPass = 0;
     std::string m_converterLibrary;
+    // Written objects and the translated-name map.
+    OutputObjectSet m_outputObjects;
+    std::map<std::string, std::string> m_translatedObjectNames;
+    ObjectConverterHooks m_converterHooks;
+    class ObjectScriptFrame* m_scriptFrame = nullptr;
+    bool m_mysqlDelimiter = false;
+    std::vector<ScriptGroup> m_scriptGroups;
 };

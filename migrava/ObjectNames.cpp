@@ -9,6 +9,9 @@
 #include "NormalizeName.h"
 #include "ObjectKinds.h"
 #include "ObjectTexts.h"
+#include "IdentifierRules.h"
+
+#include <strings.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -114,4 +117,110 @@ std::string GetXMLAttribute(IMVDBObjectInfo* object, const char* name)
     object->GetAttribute(name, &value[0], static_cast<unsigned>(value.size()), &length);
     value.resize(std::strlen(value.c_str()));
     return value;
+}
+
+namespace
+{
+
+int TextParamAsInt(IMVDBObjectInfo* object, const char* name)
+{
+    int value = 0;
+    if (object != nullptr)
+        ::GetStrParam<IMVDBObjectInfo, int>(object, name, &value);
+    return value;
+}
+
+std::string PrepareName(IMVDBDatabaseInfo2* session, const std::string& text, int kind)
+{
+    if (text.empty())
+        return text;
+    CNormalizeName* normalizer = session != nullptr ? session->get_NormalizeName() : nullptr;
+    if (normalizer == nullptr)
+        return text;
+    IMVDBPtr<IMVDBIdentifierInfo> info;
+    session->QueryInterface(IMVDBIdentifierInfo::GetIDI(), info.GetVoidAddressOf());
+    return normalizer->PrepareSingleObjectName(text, kind, info.Get(), kPrepareCheckCase);
+}
+
+std::string WithoutExtension(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path;
+    return path.substr(0, dot);
+}
+
+size_t FirstCharacterLength(const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    const unsigned char lead = static_cast<unsigned char>(text[0]);
+    const size_t length = lead < 0x80         ? 1
+                          : (lead >> 5) == 6  ? 2
+                          : (lead >> 4) == 14 ? 3
+                          : (lead >> 3) == 30 ? 4
+                                              : 1;
+    return length <= text.size() ? length : 1;
+}
+
+} // namespace
+
+std::string MakeObjectFileName(const ObjectFileNameRun& run, const std::string& schema,
+                               const std::string& name, int kind, IMVDBObjectInfo* object)
+{
+    const int convertedToJava = TextParamAsInt(object, "CONVERTED_TO_JAVA");
+    if (kind == 13)
+    {
+        std::string result;
+        GetDDLFileParam(object, result);
+        if (result.empty())
+        {
+            if (run.sourceId == run.targetId)
+                result = WithoutExtension(NormalizedObjectFullName(run.session, 13, schema, name));
+            else
+                result = MakeObjectFileName(run, schema, name, 9, object);
+        }
+        LogTraceF("\nINFO Object File Name is %s for (%s, %s)", result.c_str(), schema.c_str(), name.c_str());
+        LogTrace("\n");
+        return result;
+    }
+    const std::string normalizedSchema = PrepareName(run.session, schema, kind);
+    std::string n = PrepareName(run.session, name, kind);
+    if (!normalizedSchema.empty())
+        n = normalizedSchema + "." + n;
+    const bool interbaseProcedure = kind == 6 && (run.sourceId == 28 || run.sourceId == 29) &&
+                                    (run.targetId == 0 || run.targetId == 10 || run.targetId == 30);
+    if (TextParamAsInt(object, "CREATED_FROM_PACKAGE") == 0 && !interbaseProcedure)
+    {
+        if (run.translatedObjectName)
+            n = run.translatedObjectName(n, kind);
+        if (run.translateScript)
+            n = run.translateScript(n);
+    }
+    const bool keepCase = run.sourceId == 1 && run.targetId == 24 && convertedToJava == 1;
+    if (!keepCase)
+        n = LowerCaseText(n);
+    std::string dotted = n;
+    for (char& c : dotted)
+        if (c == '.')
+            c = '_';
+    std::string fileName = run.normalizeFileName ? run.normalizeFileName(dotted, keepCase) : dotted;
+    if (run.sourceId == 1)
+    {
+        std::string connection;
+        if (object != nullptr)
+            ::GetParam<IMVDBObjectInfo, std::string>(object, "CONNECTION", &connection);
+        const bool codeTarget = (run.targetId == 42 || run.targetId == 81 || run.targetId == 71) &&
+                                strcasecmp(connection.c_str(), "MAP") != 0;
+        if (codeTarget || run.targetId == 24 || run.targetId == 25)
+        {
+            const size_t first = FirstCharacterLength(fileName);
+            fileName = UpperCaseText(fileName.substr(0, first)) + fileName.substr(first);
+        }
+    }
+    LogTraceF("\nINFO Object File Name is %s for (%s, %s), normalized (%s, %s)", fileName.c_str(),
+              schema.c_str(), name.c_str(), normalizedSchema.c_str(), n.c_str());
+    LogTrace("\n");
+    return fileName;
 }

@@ -1,6 +1,7 @@
 // Target names of objects and the output-file parameters of an object.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class IMVDBDatabaseInfo2;
@@ -26,3 +27,21 @@ int SetDDLFileOriginalParam(IMVDBObjectInfo* object, const std::string& value);
 // The object's XML attribute of that name; empty when it has none. std::invalid_argument when
 // the object reports an impossible length.
 std::string GetXMLAttribute(IMVDBObjectInfo* object, const char* name);
+
+// What an object's output file name depends on besides the object.
+struct ObjectFileNameRun
+{
+    IMVDBDatabaseInfo2* session = nullptr;
+    int sourceId = -1, targetId = -1;
+    // The identifier XML of a qualified name and its translation through the converter.
+    std::function<std::string(const std::string& name, int kind)> translatedObjectName;
+    std::function<std::string(const std::string& text)> translateScript;
+    // The run's file-name normaliser (the same name gives the same file name).
+    std::function<std::string(const std::string& name, bool keepCase)> normalizeFileName;
+};
+
+// The base name of the object's output file (no folder, no extension): a script keeps its
+// "DDLFile", else takes its full name without extension (same products) or the package rules;
+// other kinds take the translated "schema_name" lower-cased and made a file name.
+std::string MakeObjectFileName(const ObjectFileNameRun& run, const std::string& schema,
+                               const std::string& name, int kind, IMVDBObjectInfo* object);

@@ -56,3 +56,66 @@ TEST(ObjectNames, FileParametersReadAndWrite)
     EXPECT_FALSE(GetDDLFileParam(nullptr, value));
     EXPECT_EQ(value, "");
 }
+
+TEST(ObjectNames, OutputFileNamesPerKindAndProducts)
+{
+    IMVDBPtr<CMVDBDatabaseInfo> database(new CMVDBDatabaseInfo());
+    auto make = [&]()
+    {
+        IMVDBPtr<IMVDBObjectInfo> object;
+        EXPECT_EQ(database->create_new_object(object.GetAddressOf(), 28), 0);
+        return object;
+    };
+    std::vector<std::string> translated;
+    ObjectFileNameRun run;
+    run.sourceId = 1;
+    run.targetId = 7;
+    run.translatedObjectName = [&](const std::string& name, int kind)
+    {
+        translated.push_back(name + "/" + std::to_string(kind));
+        return name;
+    };
+    run.translateScript = [](const std::string& text) { return text; };
+    run.normalizeFileName = [](const std::string& name, bool keepCase)
+    { return name + (keepCase ? "!" : ""); };
+
+    // A script keeps its DDLFile; without one it is named like a package between products and
+    // loses its last extension within one product.
+    IMVDBPtr<IMVDBObjectInfo> script = make();
+    SetDDLFileParam(script.Get(), "sub/Report.SQL");
+    EXPECT_EQ(MakeObjectFileName(run, "HR", "x", 13, script.Get()), "sub/Report.SQL");
+    IMVDBPtr<IMVDBObjectInfo> bare = make();
+    EXPECT_EQ(MakeObjectFileName(run, "HR", "Pkg", 13, bare.Get()), "hr_pkg");
+    EXPECT_EQ(translated.back(), "HR.Pkg/9");
+    run.targetId = 1;
+    EXPECT_EQ(MakeObjectFileName(run, "", "report.sql", 13, bare.Get()), "report");
+    EXPECT_EQ(MakeObjectFileName(run, "hr", "name", 13, bare.Get()), "hr");
+
+    // Oracle to Java (not MAP) upper-cases the first character after normalising.
+    run.targetId = 42;
+    IMVDBPtr<IMVDBObjectInfo> table = make();
+    EXPECT_EQ(MakeObjectFileName(run, "HR", "Orders", 0, table.Get()), "Hr_orders");
+    const std::string map = "map";
+    ::SetParam(table.Get(), "CONNECTION", &map);
+    EXPECT_EQ(MakeObjectFileName(run, "HR", "Orders", 0, table.Get()), "hr_orders");
+    // Oracle to HP NonStop converted to Java keeps the case.
+    run.targetId = 24;
+    const std::string one = "1";
+    ::SetParam(table.Get(), "CONVERTED_TO_JAVA", &one);
+    EXPECT_EQ(MakeObjectFileName(run, "HR", "Orders", 0, table.Get()), "HR_Orders!");
+
+    // Objects cut out of a package, and Interbase procedures for DB2, skip the translation.
+    translated.clear();
+    IMVDBPtr<IMVDBObjectInfo> fromPackage = make();
+    ::SetParam(fromPackage.Get(), "CREATED_FROM_PACKAGE", &one);
+    run.sourceId = 7;
+    run.targetId = 1;
+    EXPECT_EQ(MakeObjectFileName(run, "", "P", 6, fromPackage.Get()), "p");
+    run.sourceId = 29;
+    run.targetId = 0;
+    EXPECT_EQ(MakeObjectFileName(run, "S", "P", 6, table.Get()), "s_p");
+    EXPECT_TRUE(translated.empty());
+    run.targetId = 1;
+    EXPECT_EQ(MakeObjectFileName(run, "S", "P", 6, table.Get()), "s_p");
+    EXPECT_EQ(translated, (std::vector<std::string>{"S.P/6"}));
+}

@@ -1,0 +1,258 @@
+// The driver's written objects, translated object names, flat lists, object files and comments.
+#include <chrono>
+
+#include "DbmsCatalog.h"
+#include "IdentifierRules.h"
+#include "ObjectFunctions.h"
+#include "ObjectKinds.h"
+#include "ObjectNames.h"
+#include "ObjectTexts.h"
+#include "ReportManager.h"
+#include "TableNames.h"
+#include "Migrava.h"
+#include "NormalizeName.h"
+#include "ObjectConversion.h"
+
+MVDBObjectInfoList Migrava::GetOutObjects(int kind)
+{
+    return m_outputObjects.OfKind(kind);
+}
+
+unsigned Migrava::GetOutObjectCount(int kind)
+{
+    return m_outputObjects.CountOfKind(kind);
+}
+
+std::string Migrava::GetTranslatedObjectName(const std::string& name, int kind)
+{
+    MV_PROFILE_SCOPE("Migrava::GetTranslatedObjectName");
+    std::string schema, object;
+    SplitQualifiedName(name, schema, object, get_TargetDbms());
+    const std::string xml =
+        CNormalizeName::BuildXMLQualifiedIdentifier(schema, 33, object, kind, std::string(), 0);
+    m_translatedObjectNames[name] = xml;
+    return xml;
+}
+
+MVDBObjectInfoList& Migrava::CreateFlatObjectList(MVDBObjectInfoList& out, IMVDBListT<IMVDBObjectInfo>* list)
+{
+    out = FlattenObjectList(list);
+    return out;
+}
+
+FILE* Migrava::CreateObjectFile(const std::string& path)
+{
+    std::string mode = ObjectFileOpenMode(get_TargetDbms().primary.DbmsType, m_importSystem, false);
+    m_pathManager.GetOpenMode(mode);
+    return std::fopen(path.c_str(), mode.c_str());
+}
+
+void Migrava::CommentSQLCode(std::string& text, int kind, bool isJava, const std::string& header)
+{
+    ::CommentSQLCode(text, kind, isJava, header, get_TargetDbms().primary.DbmsType);
+}
+
+int Migrava::ConvertObjects(MVDBObjectInfoList::const_iterator first, MVDBObjectInfoList::const_iterator last)
+{
+    const DbmsDescriptor target = get_TargetDbms().primary;
+    ObjectConversionRun run;
+    run.targetId = target.DbmsType;
+    run.targetSubType = target.SubType;
+    run.statementDelimiter = m_statementDelimiter;
+    run.trace = m_trace;
+    run.session = m_session.Get();
+    run.commentedSourceAtEnd = GetIniValueLogic("common", "PLACE_COMMENTED_SOURCE_END") == 0;
+    run.makeDepend = [this](int objectId) { MakeDepend(m_session.Get(), objectId); };
+    run.sourceText = [this](IMVDBObjectInfo* object)
+    {
+        std::string text;
+        SetObjectTransformParams(object, text);
+        return text;
+    };
+    if (m_developerMode)
+        run.developerMode = m_converterHooks.developerMode;
+    run.fullName = [this](IMVDBObjectInfo* object, int kind) { return GetObjectFullName(kind, object); };
+    run.convert = [this](IMVDBObjectInfo* object, const std::string& in, std::string& out)
+    {
+        if (!m_converterHooks.convertDBObject)
+        {
+            LogTrace("\nERROR: Migrava::ConvertObjects: no converter\n");
+            return -1;
+        }
+        return m_converterHooks.convertDBObject(object, in, out);
+    };
+    run.onConvertError = m_converterHooks.onConvertError;
+    return ConvertObjectRange(run, first, last);
+}
+
+int Migrava::ConvertObjects(std::vector<IMVDBObjectInfo*>::const_iterator first,
+                            std::vector<IMVDBObjectInfo*>::const_iterator last)
+{
+    MVDBObjectInfoList held;
+    for (auto it = first; it != last; ++it)
+        held.emplace_back(*it);
+    return ConvertObjects(held.cbegin(), held.cend());
+}
+
+int Migrava::ExtractObjects(const MVDBObjectInfoList& list)
+{
+    const DbmsDescriptor target = get_TargetDbms().primary;
+    ObjectWalkRun run;
+    run.sourceId = m_sourceVersion.primary.DbmsType;
+    run.targetId = target.DbmsType;
+    run.statisticsMode = m_statisticsMode;
+    run.trace = m_trace;
+    run.defaultExtension =
+        GetDbmsFileExtension(target.DbmsType, target.SubType, target.MajorVersion, target.MinorVersion);
+    run.outputs = &m_outputObjects;
+    run.preConvert = m_converterHooks.preConvert;
+    run.kindSupported = [this](int kind) { return IsObjectKindSupported(kind, GetTargetDatabase()); };
+    run.sourceText = [this](IMVDBObjectInfo* object)
+    {
+        std::string text;
+        SetObjectTransformParams(object, text);
+        return text;
+    };
+    run.report = [this](IMVDBObjectInfo* object) { ReportManager::Factory(this)->AddObject(object); };
+    run.fullName = [this](IMVDBObjectInfo* object, int kind) { return GetObjectFullName(kind, object); };
+    run.fileName = m_converterHooks.fileName;
+    if (!run.fileName)
+        run.fileName = [this](IMVDBObjectInfo* object, int kind) { return GetObjectFileName(kind, object); };
+    run.sqlTableName = [this](const std::string& schema, const std::string& object)
+    { return GetSQLTableName(m_session.Get(), schema, object, false, m_session.Get()); };
+    run.objectCount = m_converterHooks.objectCount;
+    run.prepareTranslator = [this](IMVDBObjectInfo* object, int kind, const std::string& fileName) {
+        return m_converterHooks.prepareTranslator &&
+               m_converterHooks.prepareTranslator(object, kind, fileName);
+    };
+    run.convert = [this](IMVDBObjectInfo* object)
+    {
+        const MVDBObjectInfoList one{IMVDBPtr<IMVDBObjectInfo>(object)};
+        return ConvertObjects(one.cbegin(), one.cend());
+    };
+    run.write = m_converterHooks.writeObject;
+    if (!run.write)
+        run.write = [this](IMVDBObjectInfo* object, const std::string& file, const std::string& schema,
+                           const std::string& name, const std::string& extension)
+        { return WriteObject(object, file, schema, name, extension); };
+    run.onConvertError = m_converterHooks.onConvertError;
+    run.resetTranslatorParameters = m_converterHooks.resetTranslatorParameters;
+    run.conversionReport = m_converterHooks.conversionReport;
+    run.now = []()
+    {
+        using namespace std::chrono;
+        return static_cast<long long>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+    const int result = ExtractObjectList(run, list);
+    if (m_trace)
+        PrintMemoryStatus(true, "Object Extractor");
+    return result;
+}
+
+std::string Migrava::GetObjectFileName(const std::string& schema, const std::string& name, int kind,
+                                       IMVDBObjectInfo* object)
+{
+    ObjectFileNameRun run;
+    run.session = m_session.Get();
+    run.sourceId = m_sourceVersion.primary.DbmsType;
+    run.targetId = get_TargetDbms().primary.DbmsType;
+    // Without a converter the names stay as normalised.
+    if (m_converterHooks.translateScript)
+    {
+        run.translatedObjectName = [this](const std::string& text, int textKind)
+        { return GetTranslatedObjectName(text, textKind); };
+        run.translateScript = m_converterHooks.translateScript;
+    }
+    run.normalizeFileName = [this](const std::string& text, bool keepCase)
+    { return NormalizeFileName(text, keepCase); };
+    return MakeObjectFileName(run, schema, name, kind, object);
+}
+
+std::string Migrava::GetObjectFileName(int kind, IMVDBObjectInfo* object)
+{
+    return GetObjectFileName(GetObjectSchemaText(object), GetObjectNameText(object), kind, object);
+}
+
+void Migrava::GetReferenceString(std::string& text, IMVDBObjectInfo* object, const std::string& indent)
+{
+    std::vector<std::string> names;
+    for (const auto& other : GetReferringObjects(m_outputObjects, object))
+    {
+        std::string name = GetOutTableName(other.Get(), 0, true);
+        std::string fromPackage;
+        const bool cut =
+            ::GetParam<IMVDBObjectInfo, std::string>(other.Get(), "CREATED_FROM_PACKAGE", &fromPackage);
+        if (!cut && m_converterHooks.translateScript)
+        {
+            std::string xmlName;
+            ::GetParam<IMVDBObjectInfo, std::string>(other.Get(), "XMLName", &xmlName);
+            const int kind = MVDBIdentifierStringToType(xmlName.c_str());
+            name = m_converterHooks.translateScript(GetTranslatedObjectName(name, kind));
+        }
+        names.push_back(name);
+    }
+    text = JoinReferenceNames(names, indent);
+}
+
+namespace
+{
+
+int WriteSection(FILE* file, const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
+    {
+        LogPrint("\nERROR: Writing the import script failed");
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int Migrava::WriteObjectsShellSection(int kind, MVDBObjectInfoList::const_iterator first,
+                                      MVDBObjectInfoList::const_iterator last, FILE* file,
+                                      const ShellSectionStyle& style)
+{
+    const DbmsDescriptor target = get_TargetDbms().primary;
+    ShellSectionRun run;
+    run.sourceId = m_sourceVersion.primary.DbmsType;
+    run.targetId = target.DbmsType;
+    run.targetSubType = target.SubType;
+    run.count = GetOutObjectCount(kind);
+    run.references = [this, &style](IMVDBObjectInfo* object)
+    {
+        std::string text;
+        GetReferenceString(text, object, style.marker);
+        return text;
+    };
+    return WriteSection(file, BuildShellSection(kind, first, last, style, run));
+}
+
+int Migrava::WriteObjectsShellSectionAll(FILE* file, const ShellSectionStyle& style)
+{
+    const DbmsDescriptor target = get_TargetDbms().primary;
+    ImportAllRun run;
+    run.sourceId = m_sourceVersion.primary.DbmsType;
+    run.sourceSubType = m_sourceVersion.primary.SubType;
+    run.targetId = target.DbmsType;
+    run.targetSubType = target.SubType;
+    run.twoSteps = m_twoSteps;
+    run.groups = m_scriptGroups;
+    run.references = [this, &style](IMVDBObjectInfo* object)
+    {
+        std::string text;
+        GetReferenceString(text, object, style.marker);
+        return text;
+    };
+    bool groupsWritten = true;
+    const int result = WriteSection(file, BuildImportAllSection(m_outputObjects, style, run, &groupsWritten));
+    return groupsWritten ? result : -1;
+}
+
+void Migrava::SetScriptGroups(const std::vector<ScriptGroup>& groups)
+{
+    m_scriptGroups = groups;
+}

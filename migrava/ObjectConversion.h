@@ -1,0 +1,47 @@
+// Converting a run of objects into target scripts: the text each object hands the converter, the
+// converter's statement markers replaced, sequence drops, primary-key headings and the commented
+// source, stored as the object's "TargetScript".
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "DependencySort.h"
+
+class IMVDBOptionSet;
+
+// The text as a comment block in the target's syntax, header its first line: "--" lines ("-- --"
+// for MySQL and Ingres), "//" lines for code targets (and for procedures to HP NonStop or
+// Vertica, or isJava), one /*...*/ pair for HiRDB (a "*/" inside is broken up).
+void CommentSQLCode(std::string& text, int kind, bool isJava, const std::string& header, int targetId);
+
+// What the loop needs from the driver.
+struct ObjectConversionRun
+{
+    int targetId = -1, targetSubType = -1;
+    // The run's statement delimiter (/STDEL).
+    std::string statementDelimiter = ";";
+    bool trace = false;
+    // The session's parameters ("NLS_LENGTH_SEMANTICS", "GENERATE_DROP_TABLE",
+    // "USE_STATEMENT_DELIMITER"); may be null.
+    IMVDBOptionSet* session = nullptr;
+    // PLACE_COMMENTED_SOURCE_END of section "common" answers YES.
+    bool commentedSourceAtEnd = false;
+
+    std::function<void(int objectId)> makeDepend;
+    // The text to convert; empty when there is nothing to convert.
+    std::function<std::string(IMVDBObjectInfo*)> sourceText;
+    // Developer-mode settings of the translator for the object and its kind.
+    std::function<void(IMVDBObjectInfo*, int kind)> developerMode;
+    // The object's qualified target name for a kind.
+    std::function<std::string(IMVDBObjectInfo*, int kind)> fullName;
+    // Converts in into out; 0 on success.
+    std::function<int(IMVDBObjectInfo*, const std::string& in, std::string& out)> convert;
+    std::function<void(IMVDBObjectInfo*)> onConvertError;
+};
+
+// Converts the objects [first, last) in order and stores each "TargetScript"; 0 when every object
+// converted, -1 when the converter failed for one (the others are still converted). The session's
+// "NLS_LENGTH_SEMANTICS" holds its value again when the call returns.
+int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const_iterator first,
+                       MVDBObjectInfoList::const_iterator last);

@@ -1,0 +1,200 @@
+// The object conversion loop and the commented source of each target.
+#include "ObjectConversion.h"
+
+#include <gtest/gtest.h>
+
+#include "CMVDBDatabaseInfo.h"
+#include "IMVDBObjectInfo.h"
+#include "MVDBOptionAccess.h"
+
+TEST(CommentSQLCode, LinePrefixesAndHeaderPerTarget)
+{
+    struct Case
+    {
+        int target;
+        int kind;
+        bool isJava;
+        const char* comment;
+    };
+    const Case cases[] = {
+        {1, 6, false, "--H\n----a\n----b"},     {4, 6, false, "-- H\n-- --a\n-- --b"},
+        {35, 0, false, "-- H\n-- --a\n-- --b"}, {10, 6, false, "/*H*/\n/*a\nb*/"},
+        {42, 6, false, "//H\n//--a\n//--b"},    {43, 0, false, "//H\n//--a\n//--b"},
+        {24, 7, false, "//H\n//--a\n//--b"},    {24, 2, false, "--H\n----a\n----b"},
+        {7, 2, true, "//H\n//--a\n//--b"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string text = "a\r\nb";
+        CommentSQLCode(text, c.kind, c.isJava, "H", c.target);
+        EXPECT_EQ(text, c.comment) << c.target;
+    }
+    // A "*/" of a HiRDB source cannot end the comment early.
+    std::string text = "x /* y */ z\n-- w";
+    CommentSQLCode(text, 6, false, "H", 10);
+    EXPECT_EQ(text, "/*H*/\n/*x /* y * / z\n w*/");
+}
+
+namespace
+{
+
+class ConversionLoopTest : public ::testing::Test
+{
+protected:
+    ConversionLoopTest()
+    {
+        EXPECT_EQ(database->create_new_object(session.GetAddressOf(), 28), 0);
+        ::SetParam<IMVDBOptionSet, std::string>(session.Get(), "NLS_LENGTH_SEMANTICS", &semantics);
+        run.targetId = 1;
+        run.session = session.Get();
+        run.sourceText = [](IMVDBObjectInfo* object)
+        {
+            std::string text;
+            ::GetParam<IMVDBObjectInfo, std::string>(object, "Source", &text);
+            return text;
+        };
+        run.fullName = [](IMVDBObjectInfo*, int) { return std::string("HR.SEQ"); };
+        run.convert = [this](IMVDBObjectInfo* object, const std::string& in, std::string& out)
+        {
+            std::string semanticsNow;
+            ::GetParam<IMVDBOptionSet, std::string>(session.Get(), "NLS_LENGTH_SEMANTICS", &semanticsNow);
+            seen.push_back(in + "|" + semanticsNow);
+            out = converted.empty() ? in : converted;
+            int fail = 0;
+            ::GetParam<IMVDBObjectInfo, int>(object, "Fail", &fail);
+            return fail;
+        };
+        run.onConvertError = [this](IMVDBObjectInfo*) { ++errors; };
+    }
+    IMVDBObjectInfo* Add(const std::string& kind, const std::string& source)
+    {
+        IMVDBPtr<IMVDBObjectInfo> object;
+        EXPECT_EQ(database->create_new_object(object.GetAddressOf(), 28), 0);
+        ::SetParam(object.Get(), "XMLName", &kind);
+        ::SetParam(object.Get(), "Source", &source);
+        list.push_back(object);
+        return object.Get();
+    }
+    int Convert() { return ConvertObjectRange(run, list.begin(), list.end()); }
+    static std::string Script(IMVDBObjectInfo* object)
+    {
+        std::string text = "(none)";
+        ::GetParam<IMVDBObjectInfo, std::string>(object, "TargetScript", &text);
+        return text;
+    }
+    void SetSession(const char* name, const std::string& value)
+    {
+        ::SetParam<IMVDBOptionSet, std::string>(session.Get(), name, &value);
+    }
+
+    IMVDBPtr<CMVDBDatabaseInfo> database{new CMVDBDatabaseInfo()};
+    IMVDBPtr<IMVDBObjectInfo> session;
+    const std::string semantics = "CHAR";
+    MVDBObjectInfoList list;
+    ObjectConversionRun run;
+    std::vector<std::string> seen;
+    std::string converted;
+    int errors = 0;
+};
+
+} // namespace
+
+TEST_F(ConversionLoopTest, EmptyTextsAreSkippedAndFailuresDoNotStopTheLoop)
+{
+    IMVDBObjectInfo* empty = Add("View", "");
+    const std::string old = "old";
+    ::SetParam(empty, "TargetScript", &old);
+    IMVDBObjectInfo* failing = Add("View", "select\xC2\xA0"
+                                           "1");
+    const int fail = 5;
+    ::SetParam(failing, "Fail", &fail);
+    IMVDBObjectInfo* fine = Add("Function", "f");
+    EXPECT_EQ(Convert(), -1);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(Script(empty), "old");
+    EXPECT_EQ(Script(failing), "select 1");
+    EXPECT_EQ(Script(fine), "f");
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(ConversionLoopTest, TablesAfterADropTableEntryConvertWithoutLengthSemantics)
+{
+    Add("Table", "t1");
+    Add("DropTable", "");
+    Add("Table", "t2");
+    int depends = 0;
+    run.makeDepend = [&](int) { ++depends; };
+    EXPECT_EQ(Convert(), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"t1|CHAR", "t2|"}));
+    EXPECT_EQ(depends, 2);
+    std::string after;
+    ::GetParam<IMVDBOptionSet, std::string>(session.Get(), "NLS_LENGTH_SEMANTICS", &after);
+    EXPECT_EQ(after, "CHAR");
+}
+
+TEST_F(ConversionLoopTest, SequenceDropIsConvertedWithTheSourceAndTheCommentGoesBetween)
+{
+    SetSession("GENERATE_DROP_TABLE", "1");
+    IMVDBObjectInfo* sequence = Add("Sequence", "create sequence s");
+    converted = "DROP SEQUENCE HR.SEQ;\nCREATE SEQUENCE HR.SEQ;";
+    run.trace = true;
+    Convert();
+    EXPECT_EQ(seen[0], "DROP SEQUENCE HR.SEQ;\ncreate sequence s|CHAR");
+    EXPECT_EQ(
+        Script(sequence),
+        "DROP SEQUENCE HR.SEQ;\n\n--Commented source\n----create sequence s\n\nCREATE SEQUENCE HR.SEQ;");
+    run.commentedSourceAtEnd = true;
+    Convert();
+    EXPECT_EQ(
+        Script(sequence),
+        "DROP SEQUENCE HR.SEQ;\nCREATE SEQUENCE HR.SEQ;\n--Commented source\n----create sequence s\n\n");
+
+    // HiRDB: no drop statement, but the text is still split before CREATE SEQUENCE.
+    run.targetId = 10;
+    run.trace = false;
+    seen.clear();
+    converted = "x;\nCREATE SEQUENCE S;";
+    Convert();
+    EXPECT_EQ(seen[0], "create sequence s|CHAR");
+    EXPECT_EQ(Script(sequence), "x;\nCREATE SEQUENCE S;");
+}
+
+TEST_F(ConversionLoopTest, MarkersDelimitersPrimaryKeysAndScripts)
+{
+    IMVDBObjectInfo* view = Add("View", "v");
+    run.targetId = 2;
+    run.statementDelimiter = "\nGO";
+    converted = "a;--MigravaSD\nb--MigravaSD";
+    Convert();
+    EXPECT_EQ(Script(view), "a;\nGO\nb\nGO");
+    run.targetId = 7;
+    run.statementDelimiter = ";";
+    converted = "a;--MigravaSD\nb--MigravaSD";
+    Convert();
+    EXPECT_EQ(Script(view), "a;\nb");
+
+    // SAP HANA rewrites the last semicolon when only blanks follow it.
+    run.targetId = 30;
+    run.statementDelimiter = "\n/";
+    SetSession("USE_STATEMENT_DELIMITER", "1");
+    converted = "x; y;  \r\n";
+    Convert();
+    EXPECT_EQ(Script(view), "x; y\n/  \r\n");
+    converted = "x; y";
+    Convert();
+    EXPECT_EQ(Script(view), "x; y");
+
+    list.clear();
+    IMVDBObjectInfo* key = Add("PrimaryKey", "pk");
+    IMVDBObjectInfo* script = Add("Script", "s");
+    converted.clear();
+    run.targetId = 1;
+    run.trace = true;
+    Convert();
+    EXPECT_EQ(Script(key), "-- Primary key\n\n\n--Commented source\n----pk\n\npk");
+    EXPECT_EQ(Script(script), "s");
+    run.targetId = 10;
+    run.trace = false;
+    Convert();
+    EXPECT_EQ(Script(key), "pk");
+}
