@@ -336,6 +336,9 @@ public:
     std::string GetOutputFileBaseName(IMVDBObjectInfo* table) const;
     // The row searches of the table list; -1 when a search has no operator.
     int ProcessRowSearch(const MVDBObjectInfoList& tables);
+    // The comparison's objects of a session: every kind with a name template (/T, /V ...), each
+    // object with its "SourceScript"; 0, or the session's negative code.
+    int ReadComparisonObjects(IMVDBDatabaseSession* session, MVDBObjectInfoList& objects);
 
 private:
     // The report writer over the run's state.
