@@ -209,11 +209,6 @@ int Migrava::GetTableColumnType(std::string& text, const char*, const RSColumnDe
     return 0;
 }
 
-int Migrava::MakeDiffDatabaseReport()
-{
-    return TraceNotBuilt("Migrava::MakeDiffDatabaseReport");
-}
-
 int Migrava::MakeDepend()
 {
     return MakeDepend(m_session.Get(), -1);

@@ -2,7 +2,7 @@
 // source session, report manager and reporting stylesheet.
 #include "Migrava.h"
 #include "MVDBModule.h"
-#include "MVResources.h"
+#include "MVXsltResources.h"
 #include "ReportManager.h"
 #include "ReportWriter.h"
 
@@ -20,12 +20,12 @@ ReportWriter Migrava::MakeReportWriter()
     run.targetDbms = m_targetDisplayName;
     run.targetVersion = m_targetVersionText;
     run.startTime = m_startTime;
+    run.rulesFolder = MVXslt::GetExecutableDir() + "/rules";
     if (!m_reportTransformer)
     {
         // The reporting stylesheet is loaded once; a run without it writes no pages.
-        std::string stylesheet;
         auto transformer = xml::CreateXMLTransformer();
-        if (MVLoadResource("XSLT", 118, stylesheet) && transformer->LoadStylesheet(stylesheet))
+        if (InitTransformHelper(118, transformer) == 0)
             m_reportTransformer = transformer;
         else
             LogTrace("\nERROR: the reporting stylesheet (XSLT 118) does not load");

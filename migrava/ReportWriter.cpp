@@ -79,7 +79,35 @@ std::string TextOption(IMVDBObjectInfo* object, const char* name)
     return value;
 }
 
+// The extension functions a page may call: the source session's and GetDatFile.
+std::vector<xml::XsltExtensionObject> PageExtensions(IMVDBDatabaseInfo2* source,
+                                                     const std::string& rulesFolder)
+{
+    xml::XsltExtensionObject object;
+    if (source != nullptr)
+        object = MakeDatabaseInfoExtension(source);
+    object.NamespaceUri = MVDB_DATABASE_INFO_NAMESPACE;
+    object.Functions.push_back(
+        {"GetDatFile", {xml::XsltKind::String}, [rulesFolder](const std::vector<xml::XsltValue>& args) {
+             return xml::XsltValue::FromString(ReadReportDatFile(rulesFolder, args[0].Text));
+         }});
+    return {object};
+}
+
 } // namespace
+
+std::string ReadReportDatFile(const std::string& rulesFolder, const std::string& name)
+{
+    if (rulesFolder.empty() || name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/\\") != std::string::npos)
+        return std::string();
+    std::ifstream in(JoinPath(rulesFolder, ".dat/" + name), std::ios::binary);
+    if (!in)
+        return std::string();
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    return whole.str();
+}
 
 std::string GetReportFilePath(const std::string& outputFolder, const std::string& reportFolder,
                               const std::string& type)
@@ -214,9 +242,7 @@ void ReportWriter::WriteReport(const std::string& path, const std::string& xml, 
         {
             m_transformer->Reset();
             LogTraceF("SCRIPT_NAME: %s\n", ("'" + scriptName + "'").c_str());
-            std::vector<xml::XsltExtensionObject> extensions;
-            if (m_source != nullptr)
-                extensions.push_back(MakeDatabaseInfoExtension(m_source));
+            const auto extensions = PageExtensions(m_source, m_run.rulesFolder);
             if (m_transformer->LoadInput(xml, path) &&
                 m_transformer->SetTextParameter("DETAIL_REPORT", detail) &&
                 m_transformer->SetTextParameter("REPORT_TYPE", type) &&

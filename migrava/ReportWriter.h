@@ -26,7 +26,12 @@ struct ReportRunInfo
     std::string targetDbms;
     std::string targetVersion;
     time_t startTime = 0;
+    std::string rulesFolder; // the rules folder whose ".dat" files the pages may read
 };
+
+// The text of a file of the rules folder's ".dat" folder; empty when the name has a folder part
+// or the file cannot be read.
+std::string ReadReportDatFile(const std::string& rulesFolder, const std::string& name);
 
 // The path of a report file of a type: "main", "detailed" and "NormalizeName" (any letter case)
 // have their own names, any other type T is "T.html"; the report folder is joined to the output

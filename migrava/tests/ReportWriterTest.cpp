@@ -10,6 +10,7 @@
 
 #include "CMVDBDatabaseInfo.h"
 #include "MVResources.h"
+#include "MigravaTransforms.h"
 #include "ProgramRunner.h"
 #include "ReportManager.h"
 #include "ReportTestObjects.h"
@@ -228,7 +229,8 @@ TEST_F(ReportWriterTest, PageThatCannotBeCreatedLeavesTheOthers)
 TEST_F(ReportWriterTest, ReportingPagesRenderInABrowserAndLinkOnlyToWrittenFiles)
 {
     std::string stylesheet;
-    ASSERT_TRUE(MVLoadResource("XSLT", 118, stylesheet));
+    ASSERT_EQ(0, MigravaXslt::LoadResource(stylesheet, 118));
+    ASSERT_EQ(0, MigravaXslt::InlineImports(stylesheet));
     m_transformer = xml::CreateXMLTransformer();
     ASSERT_TRUE(m_transformer->LoadStylesheet(stylesheet));
     SetOpt<std::string>(m_source.Get(), "DETAIL_REPORT", "1");
@@ -273,7 +275,8 @@ TEST_F(ReportWriterTest, ReportingPagesRenderInABrowserAndLinkOnlyToWrittenFiles
         {"migrava_report.html", {">Objects Summary Information<", ">Detailed Migrava Report<"}},
         {"Table.html", {">Table Export and Parser Summary<", ">Back to Top<"}},
         {"View.html", {">View Parser Summary<", "<td>a&lt;b &amp; \"c\" 'd'</td>"}},
-        {"migrava_detailed_report.html", {">Identifiers<", ">Warnings Summary<"}},
+        {"migrava_detailed_report.html", {">Identifiers<", ">Warnings Summary<", ">Dataflow Analysis<"}},
+        {"src_dir_a_sql.html", {">Script src_dir_a_sql Information Summary<", ">SQL Functions<"}},
     };
     for (const auto& page : pages)
     {

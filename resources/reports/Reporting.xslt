@@ -2,7 +2,10 @@
 <!-- The body of one run report page from a report document (<root> with ExecInfo and the
      translator's fragments). REPORT_TYPE names the page: 'main', 'detailed', 'script' or an object
      kind; elements a page does not render are copied through unchanged. -->
-<xsl:stylesheet version="1.0" id="Reporting.xslt" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:stylesheet version="1.0" id="Reporting.xslt" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+                xmlns:xslt="http://www.w3.org/1999/XSL/Transform" xmlns:dbinfo="urn:DatabaseInfo"
+                exclude-result-prefixes="dbinfo">
+  <xslt:import href="Common.xslt"/>
   <xsl:output method="xml" omit-xml-declaration="yes" indent="no"/>
 
   <xsl:param name="REPORT_TYPE" select="''"/>
@@ -291,7 +294,7 @@
     </xsl:if>
   </xsl:template>
 
-  <!-- Conversion findings -->
+  <!-- Conversion findings, section by section -->
   <xsl:template match="PatternReport">
     <xsl:variable name="reports" select=".//Report"/>
     <xsl:if test="$detailed and $reports[@reason]">
@@ -309,6 +312,22 @@
         </table>
       </xsl:for-each>
     </xsl:if>
+    <xsl:call-template name="KindObjectsSummary"><xsl:with-param name="reports" select="$reports"/></xsl:call-template>
+    <xsl:if test="$REPORT_TYPE = 'detailed' and $reports[@PatReportJoin]">
+      <xsl:variable name="joins" select="$reports[@PatReportJoin]"/>
+      <br/><center><strong>Statements with <xsl:value-of select="$joins[1]/@PatReportJoin"/> or Above Joins Summary</strong></center><br/>
+      <table border="2" borderColor="midnightblue" width="100%" frame="box">
+        <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'Object Name|Number of Statements|'"/></xsl:call-template></tr>
+        <xsl:for-each select="$joins"><tr><td><xsl:value-of select="ancestor::Object[1]/@name"/></td><td><xsl:value-of select="@PatReportJoinCnt"/></td></tr></xsl:for-each>
+      </table>
+      <span>Total: <xsl:value-of select="count($joins)"/> object(s), <xsl:value-of select="$joins[last()]/@PatReportJoinTCnt"/> statement(s)</span>
+    </xsl:if>
+    <xsl:if test="$REPORT_TYPE = 'detailed' and $reports[@PatReportObjOpr]">
+      <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="'Objects Operations Summary'"/></xsl:call-template>
+      <xsl:call-template name="OperationsBlock"><xsl:with-param name="title" select="'Tables'"/><xsl:with-param name="rows" select="$reports[@PatReportObjOpr = 'Permanent Table' or @PatReportObjOpr = 'Temporary Table']"/></xsl:call-template>
+      <xsl:call-template name="OperationsBlock"><xsl:with-param name="title" select="'Transactions'"/><xsl:with-param name="rows" select="$reports[@PatReportObjOpr = 'Transaction']"/></xsl:call-template>
+      <xsl:call-template name="OperationsBlock"><xsl:with-param name="title" select="'Stored Procedures'"/><xsl:with-param name="rows" select="$reports[@PatReportObjOpr = 'Stored Procedure']"/></xsl:call-template>
+    </xsl:if>
     <xsl:if test="$REPORT_TYPE = 'detailed' and $reports[@PatReportWarning]">
       <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="'Warnings Summary'"/></xsl:call-template>
       <table border="2" borderColor="midnightblue" width="100%" frame="box">
@@ -316,6 +335,48 @@
         <xsl:for-each select="$reports[@PatReportWarning]"><tr><td><xsl:value-of select="ancestor::Object[1]/@name"/></td><td><xsl:value-of select="@PatReportWarning"/></td></tr></xsl:for-each>
       </table>
       <span>Total: <xsl:value-of select="count($reports[@PatReportWarning])"/> Warning(s)</span>
+    </xsl:if>
+    <xsl:if test="$REPORT_TYPE = 'Package'">
+      <xsl:for-each select="Object[.//Report[@PatReportPkgObj]]">
+        <xsl:variable name="members" select=".//Report[@PatReportPkgObj]"/>
+        <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="concat('Package ', @name, ' Information Summary')"/></xsl:call-template>
+        <table border="2" borderColor="midnightblue" width="100%" frame="box">
+          <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'Object Type|Object Name|Lines of code|'"/></xsl:call-template></tr>
+          <xsl:for-each select="$members"><tr><td><xsl:value-of select="@PatReportPkgObj"/></td><td><xsl:value-of select="@PatReportPkgObjN"/></td><td><xsl:value-of select="@PatReportStatObjLn"/></td></tr></xsl:for-each>
+        </table>
+        <xsl:variable name="procedures" select="$members[@PatReportPkgObj = 'Procedure']"/>
+        <xsl:variable name="functions" select="$members[@PatReportPkgObj = 'Function']"/>
+        <span>Total: <xsl:value-of select="count($procedures)"/> Procedure(s), <xsl:call-template name="LastNumber"><xsl:with-param name="value" select="$procedures[last()]/@PatReportStatObjTLn"/></xsl:call-template> line(s), <xsl:value-of select="count($functions)"/> Function(s), <xsl:call-template name="LastNumber"><xsl:with-param name="value" select="$functions[last()]/@PatReportStatObjTLn"/></xsl:call-template> line(s)</span>
+      </xsl:for-each>
+    </xsl:if>
+    <xsl:if test="$REPORT_TYPE = 'script'">
+      <xsl:for-each select="Object[@name = $SCRIPT_NAME][1]">
+        <xsl:call-template name="ScriptInformation"/>
+      </xsl:for-each>
+    </xsl:if>
+    <xsl:if test="$REPORT_TYPE = 'detailed' and $reports[@PatReportDFStat]">
+      <xsl:variable name="conditions" select="$reports[@PatReportDFStat]"/>
+      <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="'Dataflow Analysis'"/></xsl:call-template>
+      <table border="2" borderColor="midnightblue" width="100%" frame="box">
+        <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'Condition Type|Total Number|'"/></xsl:call-template></tr>
+        <tr><td>Fully matching</td><td><xsl:value-of select="count($conditions[@PatReportStatDFTp = 'fully'])"/></td></tr>
+        <tr><td>Partially matching by range</td><td><xsl:value-of select="count($conditions[@PatReportStatDFTp = 'partially by range'])"/></td></tr>
+        <tr><td>Partially matching by variable</td><td><xsl:value-of select="count($conditions[@PatReportStatDFTp = 'partially by var'])"/></td></tr>
+        <tr><td>Not matching</td><td><xsl:value-of select="count($conditions[@PatReportStatDFTp = 'not'])"/></td></tr>
+      </table>
+      <xsl:call-template name="DataflowTotal"><xsl:with-param name="conditions" select="$conditions"/></xsl:call-template>
+      <xsl:for-each select="Object[.//Report[@PatReportDFStat]]">
+        <xsl:variable name="own" select=".//Report[@PatReportDFStat]"/>
+        <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="@name"/></xsl:call-template>
+        <table border="2" borderColor="midnightblue" width="100%" frame="box">
+          <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'Condition type|Line number|Statement type|Line Code|'"/></xsl:call-template></tr>
+          <xsl:for-each select="$own">
+            <xsl:sort select="@PatReportStatDFLn" data-type="number"/>
+            <tr><td><xsl:value-of select="@PatReportStatDFTp"/></td><td><xsl:value-of select="@PatReportStatDFLn"/></td><td><xsl:value-of select="@PatReportStatDFStrSt"/></td><td><xsl:value-of select="@PatReportStatDFStrt"/></td></tr>
+          </xsl:for-each>
+        </table>
+        <xsl:call-template name="DataflowTotal"><xsl:with-param name="conditions" select="$own"/></xsl:call-template>
+      </xsl:for-each>
     </xsl:if>
     <xsl:variable name="manual" select="$reports[@PatReportObjTp]"/>
     <xsl:if test="$REPORT_TYPE = 'detailed' and $manual">
@@ -335,6 +396,17 @@
             </xsl:choose></td></tr>
         </xsl:for-each>
       </table>
+    </xsl:if>
+    <xsl:if test="$REPORT_TYPE = 'detailed' and $reports[@ObjReportSrc]">
+      <xsl:variable name="described" select="$reports[@ObjReportSrc]"/>
+      <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'1'"/><xsl:with-param name="title" select="'Tables'"/><xsl:with-param name="rows" select="$described[@ObjReportType = 'Table']"/></xsl:call-template>
+      <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'2'"/><xsl:with-param name="title" select="'Triggers'"/><xsl:with-param name="rows" select="$described[@ObjReportType = 'Trigger']"/></xsl:call-template>
+      <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'3'"/><xsl:with-param name="title" select="'Views'"/><xsl:with-param name="rows" select="$described[@ObjReportType = 'View']"/></xsl:call-template>
+      <xsl:if test="$described[@ObjReportType = 'Function' or @ObjReportType = 'Procedure']">
+        <br/><h3>4 Functions and Procedures</h3>
+        <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'4.1'"/><xsl:with-param name="title" select="'Functions'"/><xsl:with-param name="rows" select="$described[@ObjReportType = 'Function']"/></xsl:call-template>
+        <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'4.2'"/><xsl:with-param name="title" select="'Procedures'"/><xsl:with-param name="rows" select="$described[@ObjReportType = 'Procedure']"/></xsl:call-template>
+      </xsl:if>
     </xsl:if>
     <xsl:variable name="plain" select="$reports[@PatReportSrc or @PatReportError or @PatReportCnt or @PatReport]"/>
     <xsl:if test="$REPORT_TYPE = 'detailed' and $plain">
@@ -361,5 +433,191 @@
         </xsl:choose>
       </table>
     </xsl:if>
+  </xsl:template>
+
+  <!-- A number, or 0 when the value is not one. -->
+  <xsl:template name="LastNumber">
+    <xsl:param name="value"/>
+    <xsl:choose>
+      <xsl:when test="string(number($value)) = 'NaN'">0</xsl:when>
+      <xsl:otherwise><xsl:value-of select="number($value)"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The counted objects of a kind's page. -->
+  <xsl:template name="KindObjectsSummary">
+    <xsl:param name="reports"/>
+    <xsl:variable name="type">
+      <xsl:choose>
+        <xsl:when test="$REPORT_TYPE = 'Table'">Table</xsl:when>
+        <xsl:when test="$REPORT_TYPE = 'View'">View</xsl:when>
+        <xsl:when test="$REPORT_TYPE = 'Trigger'">Trigger</xsl:when>
+        <xsl:when test="$REPORT_TYPE = 'StoredProcedure'">Procedure</xsl:when>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:variable name="counted" select="$reports[@PatReportObjStatTp = $type]"/>
+    <xsl:if test="string($type) and $counted">
+      <xsl:variable name="all" select="$reports[@PatReportObjStatTp]"/>
+      <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="'Objects Summary Information'"/></xsl:call-template>
+      <table border="2" borderColor="midnightblue" width="100%" frame="box">
+        <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'Object Type|Total Number|Lines of code|'"/></xsl:call-template></tr>
+        <tr>
+          <td><xsl:choose>
+            <xsl:when test="$type = 'Procedure'">Stored Procedures</xsl:when>
+            <xsl:otherwise><xsl:value-of select="$type"/>s</xsl:otherwise>
+          </xsl:choose></td>
+          <td><xsl:value-of select="count($counted)"/></td>
+          <td><xsl:value-of select="$counted[last()]/@PatReportStatObjTLn"/></td>
+        </tr>
+      </table>
+      <span>Total: <xsl:value-of select="count($all)"/> Object(s), <xsl:call-template name="LastNumber"><xsl:with-param name="value" select="$all[last()]/@PatReportStatObjAllLn"/></xsl:call-template> line(s)</span>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template name="OperationsBlock">
+    <xsl:param name="title"/>
+    <xsl:param name="rows"/>
+    <xsl:if test="$rows">
+      <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="$title"/></xsl:call-template>
+      <table border="2" borderColor="midnightblue" width="100%" frame="box">
+        <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'Object Type|Object Name|Operation Type|Number of Operations|'"/></xsl:call-template></tr>
+        <xsl:for-each select="$rows">
+          <xsl:sort select="@PatReportObjOpr"/><xsl:sort select="@PatReportObjOprN"/><xsl:sort select="@PatReportObjOprTp"/>
+          <tr><td><xsl:value-of select="@PatReportObjOpr"/></td><td><xsl:value-of select="@PatReportObjOprN"/></td><td><xsl:value-of select="@PatReportObjOprTp"/></td><td><xsl:value-of select="@PatReportObjOprCnt"/></td></tr>
+        </xsl:for-each>
+      </table>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template name="DataflowTotal">
+    <xsl:param name="conditions"/>
+    <span>Total: <xsl:value-of select="count($conditions)"/> Condition(s), <xsl:value-of select="count($conditions[@PatReportStatDFTp = 'fully'])"/> Fully matching, <xsl:value-of select="count($conditions[@PatReportStatDFTp = 'partially by range' or @PatReportStatDFTp = 'partially by var'])"/> Partially matching</span>
+  </xsl:template>
+
+  <!-- One script's page: its objects, operations and functions. -->
+  <xsl:template name="ScriptInformation">
+    <xsl:variable name="reports" select=".//Report"/>
+    <br/><center><strong>Script <xsl:value-of select="@name"/> Information Summary</strong></center><br/>
+    <xsl:call-template name="ScriptObjects"><xsl:with-param name="rows" select="$reports[@PatReportObjStatTp = 'Table']"/><xsl:with-param name="title" select="'Tables'"/><xsl:with-param name="unit" select="'Table(s)'"/></xsl:call-template>
+    <xsl:call-template name="ScriptObjects"><xsl:with-param name="rows" select="$reports[@PatReportObjStatTp = 'View']"/><xsl:with-param name="title" select="'Views'"/><xsl:with-param name="unit" select="'View(s)'"/></xsl:call-template>
+    <xsl:call-template name="ScriptObjects"><xsl:with-param name="rows" select="$reports[@PatReportObjStatTp = 'Trigger']"/><xsl:with-param name="title" select="'Triggers'"/><xsl:with-param name="unit" select="'Trigger(s)'"/></xsl:call-template>
+    <xsl:call-template name="ScriptObjects"><xsl:with-param name="rows" select="$reports[@PatReportObjStatTp = 'Procedure']"/><xsl:with-param name="title" select="'Stored Procedures'"/><xsl:with-param name="unit" select="'Procedure(s)'"/></xsl:call-template>
+    <xsl:call-template name="ScriptObjects"><xsl:with-param name="rows" select="$reports[@PatReportObjStatTp = 'Function']"/><xsl:with-param name="title" select="'Functions'"/><xsl:with-param name="unit" select="'Function(s)'"/></xsl:call-template>
+    <xsl:if test="$reports[@PatReportStatOpr]">
+      <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="'Operations'"/></xsl:call-template>
+      <table border="2" borderColor="midnightblue" width="100%" frame="box">
+        <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'Operation Type|Number of SQL statements|'"/></xsl:call-template></tr>
+        <xsl:for-each select="$reports[@PatReportStatOpr]">
+          <xsl:sort select="@PatReportStatOpr"/>
+          <tr><td><xsl:value-of select="@PatReportStatOpr"/></td><td><xsl:value-of select="@PatReportStatOprCnt"/></td></tr>
+        </xsl:for-each>
+      </table>
+    </xsl:if>
+    <xsl:if test="$reports[@PatReportStatFunc]">
+      <xsl:variable name="mapping">
+        <xsl:if test="function-available('dbinfo:GetDatFile') and function-available('dbinfo:GetSourceDatabase') and function-available('dbinfo:GetDestDatabase')">
+          <xsl:value-of select="concat('&#10;', dbinfo:GetDatFile('SQL_function_mapping.dat'), '&#10;')"/>
+        </xsl:if>
+      </xsl:variable>
+      <xsl:variable name="pair">
+        <xsl:if test="string($mapping)"><xsl:value-of select="concat('&#10;', dbinfo:GetSourceDatabase(), ';', dbinfo:GetDestDatabase(), ';')"/></xsl:if>
+      </xsl:variable>
+      <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="'SQL Functions'"/></xsl:call-template>
+      <table border="2" borderColor="midnightblue" width="100%" frame="box">
+        <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'Source Function Name|Target Function Name|Number of Functions|'"/></xsl:call-template></tr>
+        <xsl:for-each select="$reports[@PatReportStatFunc]">
+          <xsl:sort select="@PatReportStatFunc"/>
+          <xsl:variable name="key" select="concat($pair, @PatReportStatFunc)"/>
+          <xsl:variable name="entry" select="substring-before(substring-after($mapping, $key), '&#10;')"/>
+          <tr>
+            <xsl:choose>
+              <xsl:when test="string($pair) and contains($mapping, $key) and contains($entry, ';')">
+                <td><xsl:value-of select="concat(@PatReportStatFunc, substring-before($entry, ';'))"/></td>
+                <td><xsl:value-of select="substring-after($entry, ';')"/></td>
+              </xsl:when>
+              <xsl:otherwise><td><xsl:value-of select="@PatReportStatFunc"/></td><td>-</td></xsl:otherwise>
+            </xsl:choose>
+            <td><xsl:value-of select="@PatReportStatFuncCnt"/></td>
+          </tr>
+        </xsl:for-each>
+      </table>
+    </xsl:if>
+    <xsl:if test="$reports[@PatReportStatUdf]">
+      <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="'User Defined Functions'"/></xsl:call-template>
+      <table border="2" borderColor="midnightblue" width="100%" frame="box">
+        <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'Function Name|Number of Functions|'"/></xsl:call-template></tr>
+        <xsl:for-each select="$reports[@PatReportStatUdf]">
+          <xsl:sort select="@PatReportStatUdf"/>
+          <tr><td><xsl:value-of select="@PatReportStatUdf"/></td><td><xsl:value-of select="@PatReportStatUdfCnt"/></td></tr>
+        </xsl:for-each>
+      </table>
+    </xsl:if>
+    <xsl:variable name="objects" select="$reports[@PatReportObjStatTp]"/>
+    <span>Total: <xsl:value-of select="count($objects)"/> Object(s), <xsl:call-template name="LastNumber"><xsl:with-param name="value" select="$objects[last()]/@PatReportStatObjAllLn"/></xsl:call-template> line(s)</span>
+  </xsl:template>
+  <xsl:template name="ScriptObjects">
+    <xsl:param name="rows"/>
+    <xsl:param name="title"/>
+    <xsl:param name="unit"/>
+    <xsl:if test="$rows">
+      <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="$title"/></xsl:call-template>
+      <table border="2" borderColor="midnightblue" width="100%" frame="box">
+        <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'Object Type|Object Name|Lines of code|'"/></xsl:call-template></tr>
+        <xsl:for-each select="$rows"><tr><td><xsl:value-of select="@PatReportObjStatTp"/></td><td><xsl:value-of select="@PatReportStatObjN"/></td><td><xsl:value-of select="@PatReportStatObjLn"/></td></tr></xsl:for-each>
+      </table>
+      <span>Total: <xsl:value-of select="count($rows)"/><xsl:text> </xsl:text><xsl:value-of select="$unit"/>, <xsl:value-of select="$rows[last()]/@PatReportStatObjTLn"/> line(s)</span>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- Source and target descriptions of the objects of one type: each Report row is one column or
+       argument ("1##ColPos##id##ColMap##integer", "1##ParPos##p##ParMap##int##ParMod##IN"). -->
+  <xsl:template name="DescriptionGroup">
+    <xsl:param name="number"/>
+    <xsl:param name="title"/>
+    <xsl:param name="rows"/>
+    <xsl:if test="$rows">
+      <br/><h3><xsl:value-of select="concat($number, ' ', $title)"/></h3>
+      <xsl:for-each select="Object[.//Report[count(. | $rows) = count($rows)]]">
+        <xsl:sort select="@name"/>
+        <xsl:variable name="own" select=".//Report[count(. | $rows) = count($rows)]"/>
+        <h4><xsl:value-of select="concat($number, '.', position(), ' ', @name)"/></h4>
+        <xsl:call-template name="DescriptionBlock"><xsl:with-param name="product" select="'SQLAnywhere:'"/><xsl:with-param name="name" select="@name"/><xsl:with-param name="type" select="$own[1]/@ObjReportType"/><xsl:with-param name="return" select="$own[1]/@ObjReportSrcRet"/><xsl:with-param name="items" select="$own/@ObjReportSrc"/></xsl:call-template>
+        <xsl:call-template name="DescriptionBlock"><xsl:with-param name="product" select="'Oracle:'"/><xsl:with-param name="name" select="$own[1]/@ObjReportTrgName"/><xsl:with-param name="type" select="$own[1]/@ObjReportType"/><xsl:with-param name="return" select="$own[1]/@ObjReportTrgRet"/><xsl:with-param name="items" select="$own/@ObjReportTrg"/></xsl:call-template>
+      </xsl:for-each>
+    </xsl:if>
+  </xsl:template>
+  <xsl:template name="DescriptionBlock">
+    <xsl:param name="product"/>
+    <xsl:param name="name"/>
+    <xsl:param name="type"/>
+    <xsl:param name="return"/>
+    <xsl:param name="items"/>
+    <strong><xsl:value-of select="$product"/></strong><br/>
+    <span>Name: <xsl:value-of select="$name"/></span><br/>
+    <xsl:if test="$type = 'Function'"><span>Type: Function</span><br/><span>Return: <xsl:value-of select="$return"/></span><br/></xsl:if>
+    <xsl:if test="$type = 'Procedure'"><span>Type: Procedure</span><br/></xsl:if>
+    <xsl:choose>
+      <xsl:when test="$items[contains(., '##ParPos##')]">
+        <table border="2" borderColor="midnightblue" width="100%" frame="box">
+          <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'No|Argument Name|Data Type|Argument Type|'"/></xsl:call-template></tr>
+          <xsl:for-each select="$items[contains(., '##ParPos##')]">
+            <xsl:sort select="substring-before(., '##ParPos##')" data-type="number"/>
+            <xsl:variable name="rest" select="substring-after(., '##ParPos##')"/>
+            <xsl:variable name="type" select="substring-after($rest, '##ParMap##')"/>
+            <tr><td><xsl:value-of select="substring-before(., '##ParPos##')"/></td><td><xsl:value-of select="substring-before($rest, '##ParMap##')"/></td><td><xsl:value-of select="substring-before($type, '##ParMod##')"/></td><td><xsl:value-of select="substring-after($type, '##ParMod##')"/></td></tr>
+          </xsl:for-each>
+        </table>
+      </xsl:when>
+      <xsl:when test="$items[contains(., '##ColPos##')]">
+        <table border="2" borderColor="midnightblue" width="100%" frame="box">
+          <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'No|Column Name|Data Type|'"/></xsl:call-template></tr>
+          <xsl:for-each select="$items[contains(., '##ColPos##')]">
+            <xsl:sort select="substring-before(., '##ColPos##')" data-type="number"/>
+            <xsl:variable name="rest" select="substring-after(., '##ColPos##')"/>
+            <tr><td><xsl:value-of select="substring-before(., '##ColPos##')"/></td><td><xsl:value-of select="substring-before($rest, '##ColMap##')"/></td><td><xsl:value-of select="substring-after($rest, '##ColMap##')"/></td></tr>
+          </xsl:for-each>
+        </table>
+      </xsl:when>
+    </xsl:choose>
   </xsl:template>
 </xsl:stylesheet>

@@ -1,0 +1,167 @@
+// The program comparing two PostgreSQL databases: the comparison page in a browser, the patch
+// that psql runs on the second database, and the comparison after it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "ProgramRunner.h"
+#include "TestConnection.h"
+
+using MvMigravaTest::ReadWhole;
+using MvMigravaTest::RunProgram;
+
+namespace
+{
+
+const std::string kProgram = MV_BIN_DIR "/Migrava";
+
+class ComparisonOdbc : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("mv_compare_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        m_user = MvTest::EnvText("MV_TEST_USER");
+        m_password = MvTest::EnvText("MV_TEST_PASSWORD");
+        ASSERT_EQ("", m_server.Connect("mv_pg"));
+    }
+    void TearDown() override
+    {
+        for (const std::string& name : m_databases)
+            m_server.Execute("DROP DATABASE IF EXISTS " + name);
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // A fresh database on the test server with the statements run in it; it gets a data source
+    // of the same name in the folder's odbc.ini.
+    void MakeDatabase(const std::string& name, const std::vector<std::string>& statements)
+    {
+        m_databases.push_back(name);
+        ASSERT_EQ("", m_server.Execute("DROP DATABASE IF EXISTS " + name));
+        ASSERT_EQ("", m_server.Execute("CREATE DATABASE " + name));
+        MvTest::CTestConnection database;
+        ASSERT_EQ("", database.ConnectWith(MvTest::TestConnectionString("mv_pg", m_password) +
+                                           "Database=" + name + ";"));
+        for (const std::string& sql : statements)
+            ASSERT_EQ("", database.Execute(sql));
+        m_ini += "[" + name + "]\n" + PgSection() + "Database=" + name + "\n\n";
+        std::ofstream(m_folder / "odbc.ini") << m_ini;
+    }
+
+    // The mv_pg data source's lines but its database.
+    static std::string PgSection()
+    {
+        std::istringstream in(ReadWhole(MvTest::EnvText("ODBCINI")));
+        std::string line, lines;
+        bool inside = false;
+        while (std::getline(in, line))
+        {
+            if (!line.empty() && line[0] == '[')
+                inside = line == "[mv_pg]";
+            else if (inside && !line.empty() && line.rfind("Database=", 0) != 0)
+                lines += line + "\n";
+        }
+        return lines;
+    }
+
+    MvMigravaTest::ProgramResult Compare(const std::string& first, const std::string& second)
+    {
+        return RunProgram(kProgram, m_folder,
+                          {"/D=" + first, "/U=" + m_user, "/D2=" + second, "/U2=" + m_user, "/T=public.*",
+                           "/V=public.*", "/DIR=out"},
+                          {"ODBCINI=" + (m_folder / "odbc.ini").string(), "MIGRAVA_PASSWORD=" + m_password,
+                           "MIGRAVA_PASSWORD2=" + m_password, "HOME=" + m_folder.string()});
+    }
+
+    // The summary row of a kind: Equal, Different, Omitted in First, Omitted in Second.
+    static std::string Row(const std::string& page, const std::string& kind)
+    {
+        std::smatch match;
+        const std::regex row("<tr><td>" + kind +
+                             "</td><td>(\\d+)</td><td>(\\d+)</td><td>(\\d+)</td><td>(\\d+)</td>");
+        if (!std::regex_search(page, match, row))
+            return "none";
+        return match[1].str() + " " + match[2].str() + " " + match[3].str() + " " + match[4].str();
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_user, m_password, m_ini;
+    MvTest::CTestConnection m_server;
+    std::vector<std::string> m_databases;
+};
+
+TEST_F(ComparisonOdbc, PatchGivesTheSecondDatabaseTheFirstOnesColumns)
+{
+    MakeDatabase("mv_cmp_first",
+                 {"CREATE TABLE emp (id integer NOT NULL, name varchar(20), qty integer NOT NULL)",
+                  "CREATE TABLE dept (id integer, title text)", "CREATE TABLE only_first (x integer)",
+                  "CREATE VIEW v_emp AS SELECT id, name FROM emp"});
+    MakeDatabase("mv_cmp_second",
+                 {"CREATE TABLE emp (id integer NOT NULL, name varchar(20), \"Old Col\" integer)",
+                  "CREATE TABLE dept (id integer, title text)", "CREATE TABLE only_second (y integer)",
+                  "CREATE VIEW v_emp AS SELECT id FROM emp"});
+    const auto run = Compare("mv_cmp_first", "mv_cmp_second");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    const std::string page = ReadWhole(m_folder / "out" / "migrava_report.html");
+    EXPECT_EQ("1 1 1 1", Row(page, "Tables")) << page;
+    EXPECT_EQ("0 1 0 0", Row(page, "Views")) << page;
+    const std::string patch = ReadWhole(m_folder / "out" / "migrava_report.sql");
+    EXPECT_NE(std::string::npos, patch.find("ALTER TABLE \"public\".\"emp\" ADD \"qty\" INTEGER NOT NULL;\n"))
+        << patch;
+    EXPECT_NE(std::string::npos, patch.find("ALTER TABLE \"public\".\"emp\" DROP COLUMN \"Old Col\";\n"))
+        << patch;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder / "out"))
+    {
+        if (entry.is_regular_file())
+        {
+            EXPECT_EQ(std::string::npos, ReadWhole(entry.path()).find(m_password)) << entry.path();
+        }
+    }
+
+    // What a browser builds from the page.
+    if (std::filesystem::exists("/usr/bin/chromium"))
+    {
+        const auto dom =
+            RunProgram("/usr/bin/chromium", m_folder,
+                       {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                        "--no-first-run", "--user-data-dir=" + (m_folder / "profile").string(), "--dump-dom",
+                        "file://" + (m_folder / "out" / "migrava_report.html").string()});
+        EXPECT_EQ(0, dom.exitCode);
+        EXPECT_NE(std::string::npos, dom.output.find("Comparison Results")) << dom.output;
+        EXPECT_NE(std::string::npos,
+                  dom.output.find("<td>Tables</td><td>1</td><td>1</td><td>1</td><td>1</td>"));
+    }
+
+    // The patch runs on the second database; then only the view differs among the pairs.
+    const auto psql = RunProgram("/usr/bin/psql", m_folder,
+                                 {"-h", "127.0.0.1", "-p", MvTest::EnvText("MV_PG_PORT"), "-U", m_user, "-d",
+                                  "mv_cmp_second", "-v", "ON_ERROR_STOP=1", "-f",
+                                  (m_folder / "out" / "migrava_report.sql").string()},
+                                 {"PGPASSWORD=" + m_password});
+    ASSERT_EQ(0, psql.exitCode) << psql.output;
+    const auto again = Compare("mv_cmp_first", "mv_cmp_second");
+    ASSERT_EQ(0, again.exitCode) << again.output;
+    const std::string after = ReadWhole(m_folder / "out" / "migrava_report.html");
+    EXPECT_EQ("2 0 1 1", Row(after, "Tables")) << after;
+    EXPECT_EQ("0 1 0 0", Row(after, "Views")) << after;
+}
+
+TEST_F(ComparisonOdbc, IdenticalDatabasesHaveNoDifferences)
+{
+    const std::vector<std::string> schema = {"CREATE TABLE \"Order Items\" (id integer, \"select\" text)",
+                                             "CREATE VIEW v AS SELECT id FROM \"Order Items\""};
+    MakeDatabase("mv_cmp_same1", schema);
+    MakeDatabase("mv_cmp_same2", schema);
+    const auto run = Compare("mv_cmp_same1", "mv_cmp_same2");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "migrava_report.html").find("No differences"));
+    EXPECT_EQ("\n", ReadWhole(m_folder / "out" / "migrava_report.sql"));
+}
+
+} // namespace
