@@ -177,13 +177,12 @@ int Migrava::ReadComparisonObjects(IMVDBDatabaseSession* session, MVDBObjectInfo
         const std::string& names = m_objectFilters[kind];
         if (names.empty())
             continue;
-        for (const TemplateEntry& entry : SplitNameTemplate(names, true))
         {
+            // The session's name list splits the "|"-separated names and templates.
             IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
-            const int listed = session->get_Objects(kind, "", entry.schema.c_str(), entry.name.c_str(),
-                                                    list.GetAddressOf(), 5);
+            const int listed = session->get_Objects(kind, names.c_str(), list.GetAddressOf(), 5);
             if (listed == 300)
-                break; // the source has no objects of this kind
+                continue; // the source has no objects of this kind
             if (listed < 0)
             {
                 OnDatabaseSessionError(nullptr);

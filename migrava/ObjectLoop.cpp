@@ -30,15 +30,6 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first);
 }
 
-// The conversion and writing of a list of objects; it belongs to the object output, which is
-// wired here once it exists. An empty list has nothing to do.
-int ExtractObjectList(const MVDBObjectInfoList& objects)
-{
-    if (objects.empty())
-        return 0;
-    return TraceNotBuilt("Migrava::ExtractObjects");
-}
-
 std::string Summary(Migrava* driver, int kind)
 {
     std::string text;
@@ -162,8 +153,8 @@ int Migrava::RunObjectLoop(int passLimit)
                     break;
                 IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
                 m_session->GetObjectsFromCache(cached.GetAddressOf(), kind, false);
-                const MVDBObjectInfoList flat = CreateFlatObjectList(cached.Get());
-                extracted = ExtractObjectList(flat);
+                const MVDBObjectInfoList flat = ::CreateFlatObjectList(cached.Get());
+                extracted = ExtractObjects(flat);
                 if (!flat.empty())
                 {
                     LogPrint("\n");
@@ -201,7 +192,7 @@ int Migrava::RunObjectLoop(int passLimit)
                     objects.push_back(object);
                 }
             }
-            result = ExtractObjectList(objects);
+            result = ExtractObjects(objects);
             const std::string summary = Summary(this, kind);
             if (!summary.empty())
             {
@@ -217,7 +208,7 @@ int Migrava::RunObjectLoop(int passLimit)
             ++m_extractionPass;
             IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
             m_session->GetObjectsFromCache(cached.GetAddressOf(), 0, true);
-            const MVDBObjectInfoList flat = CreateFlatObjectList(cached.Get());
+            const MVDBObjectInfoList flat = ::CreateFlatObjectList(cached.Get());
             if (flat.size() == previous)
                 break;
             previous = flat.size();
@@ -225,7 +216,7 @@ int Migrava::RunObjectLoop(int passLimit)
             GetObjByBoolOption pick("TargetObjectCreatedInTranslator", true, created);
             for (const auto& object : flat)
                 pick(object);
-            result = ExtractObjectList(created);
+            result = ExtractObjects(created);
         }
         if (queryRun || viewsToTables)
             return result;
