@@ -25,10 +25,6 @@ protected:
     {
         MV_SKIP_WITHOUT_TEST_DATABASES();
         ASSERT_EQ("", m_db.Connect("mv_pg"));
-        for (const char* sql : {"DROP SCHEMA IF EXISTS mv_h30dep CASCADE", "CREATE SCHEMA mv_h30dep",
-                                "CREATE TABLE mv_h30dep.emp (emp_id int, name varchar(20))",
-                                "CREATE SEQUENCE mv_h30dep.emp_seq INCREMENT BY 5"})
-            ASSERT_EQ("", m_db.Execute(sql));
         m_session = m_library.Connect("mv_pg", MvTest::EnvText("MV_TEST_USER"));
         ASSERT_TRUE(m_session);
         DB_VERSION_INFO target = FindDbmsByName("MySQL").version;
@@ -39,8 +35,6 @@ protected:
         if (m_session)
             m_session->Disconnect();
         m_session.Clear();
-        if (m_db.Connected())
-            m_db.Execute("DROP SCHEMA IF EXISTS mv_h30dep CASCADE");
     }
 
     // The target type of each data_type element of input through the program's type mapping.
@@ -116,6 +110,11 @@ TEST_F(SessionStylesheetTest, TargetColumnTypesComeFromTheTypeMappingForTheSessi
 
 TEST_F(SessionStylesheetTest, TheDependencyStylesheetParsesInTheSessionLibrary)
 {
+    // Only this test uses the schema: the fixture's tests run side by side.
+    for (const char* sql : {"DROP SCHEMA IF EXISTS mv_h30dep CASCADE", "CREATE SCHEMA mv_h30dep",
+                            "CREATE TABLE mv_h30dep.emp (emp_id int, name varchar(20))",
+                            "CREATE SEQUENCE mv_h30dep.emp_seq INCREMENT BY 5"})
+        ASSERT_EQ("", m_db.Execute(sql));
     IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables;
     ASSERT_EQ(0, m_session->get_Objects(0, "", "mv_h30dep", "%", tables.GetAddressOf(), 0));
     const std::string project =
@@ -127,6 +126,7 @@ TEST_F(SessionStylesheetTest, TheDependencyStylesheetParsesInTheSessionLibrary)
     EXPECT_EQ("1", ColumnOption("emp_id", "IsIdentity"));
     EXPECT_EQ("5", ColumnOption("emp_id", "IdentityInc"));
     EXPECT_EQ("", ColumnOption("name", "IsIdentity"));
+    m_db.Execute("DROP SCHEMA IF EXISTS mv_h30dep CASCADE");
 }
 
 TEST_F(SessionStylesheetTest, ProjectTargetNamesAreRegisteredAndScriptsCached)
