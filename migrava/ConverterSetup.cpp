@@ -137,7 +137,27 @@ int Migrava::CreateConverter(const char* text)
             0 &&
         m_translatorInfo)
         m_translatorInfo->set_ExecuteFolder(ExecuteFolder().c_str());
+    UseConverterInObjectWalk();
     return 0;
+}
+
+void Migrava::UseConverterInObjectWalk()
+{
+    // Hooks a caller set stay; the others go through this run's converter.
+    ObjectConverterHooks& hooks = m_converterHooks;
+    if (!hooks.convertDBObject)
+        hooks.convertDBObject = [this](IMVDBObjectInfo* object, const std::string& in, std::string& out)
+        { return ConvertDBObject(object, in, out); };
+    if (!hooks.onConvertError)
+        hooks.onConvertError = [this](IMVDBObjectInfo* object) { OnConvertError(object); };
+    if (!hooks.prepareTranslator)
+        hooks.prepareTranslator = [this](IMVDBObjectInfo* object, int, const std::string&)
+        {
+            SetTranslator(object);
+            return true;
+        };
+    if (!hooks.translateScript)
+        hooks.translateScript = [this](const std::string& text) { return TranslateScript(text); };
 }
 
 std::string Migrava::GetConverterSettingsXml(const char* text)

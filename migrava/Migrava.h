@@ -403,6 +403,9 @@ public:
     int ExtractObjects(const MVDBObjectInfoList& list);
     // Project-only: the converter side of the loop and the walk.
     void SetObjectConverterHooks(const ObjectConverterHooks& hooks) { m_converterHooks = hooks; }
+    // Fills the hooks no caller set with this run's converter (ConvertDBObject, OnConvertError,
+    // SetTranslator, TranslateScript).
+    void UseConverterInObjectWalk();
     // Writes the object's "TargetScript" into its own file (or the group file) with the header lines
     // and the target's terminator, then makes its import script; 0, or -1 when the file cannot be
     // written. Extension empty for the default.
