@@ -27,7 +27,7 @@ SET client_min_messages = warning;
 DROP TABLE IF EXISTS mv_bench_rows;
 CREATE TABLE mv_bench_rows (i int, b bigint, n numeric(12,2), v varchar(40), t text, d date,
   ts timestamp, f boolean, y bytea);
-INSERT INTO mv_bench_rows SELECT g, g * 1000003, g / 7.0, 'name ' || g, repeat('text, "q" ', 10) || g,
+INSERT INTO mv_bench_rows SELECT g, g::bigint * 1000003, g / 7.0, 'name ' || g, repeat('text, "q" ', 10) || g,
   date '2000-01-01' + g % 9000, timestamp '2000-01-01' + g * interval '1 second', g % 2 = 0,
   decode(md5(g::text), 'hex') FROM generate_series(1, $n) g;
 SQL
@@ -35,20 +35,18 @@ SQL
 DROP TABLE IF EXISTS mv_bench_rows;
 CREATE TABLE mv_bench_rows (i int, b bigint, n numeric(12,2), v varchar(40), t text, d date,
   ts datetime, f boolean, y blob);
-SET SESSION cte_max_recursion_depth = 2000000;
-INSERT INTO mv_bench_rows WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < $n)
-  SELECT g, g * 1000003, g / 7.0, concat('name ', g), concat(repeat('text, "q" ', 10), g),
-  date '2000-01-01' + interval (g % 9000) day, timestamp '2000-01-01' + interval g second, g % 2 = 0,
-  unhex(md5(g)) FROM s;
+INSERT INTO mv_bench_rows SELECT seq, seq * 1000003, seq / 7.0, concat('name ', seq),
+  concat(repeat('text, "q" ', 10), seq), date'2000-01-01' + interval (seq % 9000) day,
+  timestamp'2000-01-01 00:00:00' + interval seq second, seq % 2 = 0, unhex(md5(seq)) FROM seq_1_to_$n;
 SQL
     for dsn in mv_pg_stream mv_mysql; do
         target=PostgreSQL; [ $dsn = mv_mysql ] && target=MySQL
         # shellcheck disable=SC2046
-        set -- $("$build/bin/mv_export_bench" migrava "$dsn" mv_bench_rows "$target" "$out")
-        mrows=$1 mms=$2 rss=$3
+        set -- $("$build/bin/mv_export_bench" migrava "$dsn" mv_bench_rows "$target" "$out" | grep '^RESULT')
+        mrows=$2 mms=$3 rss=$4
         # shellcheck disable=SC2046
-        set -- $("$build/bin/mv_export_bench" bare "$dsn" mv_bench_rows "$out/bare.csv")
-        bms=$2
+        set -- $("$build/bin/mv_export_bench" bare "$dsn" mv_bench_rows "$out/bare.csv" | grep '^RESULT')
+        bms=$3
         start=$(date +%s%N)
         echo "select * from mv_bench_rows" | isql -b -d, -x0x0a "$dsn" "$MV_TEST_USER" "$MV_TEST_PASSWORD" >"$out/isql.csv"
         ims=$(ms "$start")
@@ -58,7 +56,7 @@ SQL
     start=$(date +%s%N)
     pg -c "\\copy (select * from mv_bench_rows) to '$out/copy.csv' with (format csv)"
     cms=$(ms "$start")
-    echo "psql \\copy, $n rows: $(rate "$n" "$cms") rows/s"
+    printf "psql copy, %s rows: %s rows/s\n" "$n" "$(rate "$n" "$cms")"
 done
 pg -c "DROP TABLE mv_bench_rows"
 my -e "DROP TABLE mv_bench_rows"

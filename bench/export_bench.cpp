@@ -127,7 +127,7 @@ int RunMigrava(const char* dsn, const char* table, const char* target, const std
     int rows = 0;
     GetParam<IMVDBObjectInfo, int>(info.Get(), "RowsCount", &rows);
     exporter->Release();
-    std::printf("%d %ld %ld\n", rows, ms, PeakRssKb());
+    std::printf("\nRESULT %d %ld %ld\n", rows, ms, PeakRssKb());
     return r == 0 ? 0 : 1;
 }
 
@@ -193,7 +193,7 @@ int Bare(const char* dsn, const char* table, const char* file)
     const long ms = static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
             .count());
-    std::printf("%ld %ld %ld\n", rows, ms, PeakRssKb());
+    std::printf("\nRESULT %ld %ld %ld\n", rows, ms, PeakRssKb());
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
