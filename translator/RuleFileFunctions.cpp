@@ -125,14 +125,7 @@ bool Below(const std::string& path, const std::string& base)
 
 void AddFileFunctionBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies)
 {
-    auto text = [](std::function<std::string(RuleArguments&)> call)
-    {
-        return [call](RuleArguments& a, Variant& out)
-        {
-            out = Variant::FromText(call(a));
-            return disp::kOk;
-        };
-    };
+    const auto text = &TextBody;
 
     bodies["GetConvertingFileName"] = text(
         [&info](RuleArguments& a)

@@ -118,14 +118,7 @@ IMVDBPtr<IMVDBDatabaseSession> SessionOf(IMVDBDatabaseInfo2* info)
 void AddNestedConversionBodies(CMigravaDatabaseInfo& info, RuleServiceState& state, RuleBodyMap& bodies)
 {
     CDatabaseInfoHelper& helper = info.m_dbHelper;
-    auto text = [](std::function<std::string(RuleArguments&)> call)
-    {
-        return [call](RuleArguments& a, Variant& out)
-        {
-            out = Variant::FromText(call(a));
-            return disp::kOk;
-        };
-    };
+    const auto text = &TextBody;
 
     bodies["Convert"] = [&info](RuleArguments& a, Variant& out)
     {

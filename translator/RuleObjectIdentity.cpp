@@ -148,22 +148,8 @@ void AddObjectIdentityBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies)
     auto target = [self] { return self->m_dbHelper.GetDbInfoTarget(); };
     // The identifier, cache and option functions act on the innermost database info.
     auto current = [source] { return xml::GetDBInfo2(source()); };
-    auto text = [](std::function<std::string(RuleArguments&)> call)
-    {
-        return [call](RuleArguments& a, Variant& out)
-        {
-            out = Variant::FromText(call(a));
-            return disp::kOk;
-        };
-    };
-    auto number = [](std::function<double(RuleArguments&)> call)
-    {
-        return [call](RuleArguments& a, Variant& out)
-        {
-            out = Variant::FromDouble(call(a));
-            return disp::kOk;
-        };
-    };
+    const auto text = &TextBody;
+    const auto number = &NumberBody;
 
     bodies["GetObjectID"] = text(
         [source, target](RuleArguments& a)

@@ -38,14 +38,7 @@ bool StartsWithText(const std::string& text, const char* prefix)
 void AddObjectParameterBodies(CMigravaDatabaseInfo& info, RuleServiceState& state, RuleBodyMap& bodies)
 {
     CDatabaseInfoHelper& helper = info.m_dbHelper;
-    auto text = [](std::function<std::string(RuleArguments&)> call)
-    {
-        return [call](RuleArguments& a, Variant& out)
-        {
-            out = Variant::FromText(call(a));
-            return disp::kOk;
-        };
-    };
+    const auto text = &TextBody;
     auto table = [&helper](const std::string& schema, const std::string& name)
     {
         IMVDBPtr<IMVDBTableInfo> found;

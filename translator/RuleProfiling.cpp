@@ -67,14 +67,7 @@ std::shared_ptr<xmlDoc> CopyOf(xmlNode* node)
 
 void AddProfilingBodies(CMigravaDatabaseInfo& info, RuleServiceState& state, RuleBodyMap& bodies)
 {
-    auto text = [](std::function<std::string(RuleArguments&)> call)
-    {
-        return [call](RuleArguments& a, Variant& out)
-        {
-            out = Variant::FromText(call(a));
-            return disp::kOk;
-        };
-    };
+    const auto text = &TextBody;
     bodies["prof_start"] = text(
         [](RuleArguments& a)
         {

@@ -218,6 +218,33 @@ std::string UnescapeSpace(std::string text)
 
 } // namespace
 
+RuleBodyMap::mapped_type TextBody(std::function<std::string(RuleArguments&)> call)
+{
+    return [call](RuleArguments& a, Variant& out)
+    {
+        out = Variant::FromText(call(a));
+        return disp::kOk;
+    };
+}
+
+RuleBodyMap::mapped_type NumberBody(std::function<double(RuleArguments&)> call)
+{
+    return [call](RuleArguments& a, Variant& out)
+    {
+        out = Variant::FromDouble(call(a));
+        return disp::kOk;
+    };
+}
+
+RuleBodyMap::mapped_type IntegerBody(std::function<int(RuleArguments&)> call)
+{
+    return [call](RuleArguments& a, Variant& out)
+    {
+        out = Variant::FromInt32(call(a));
+        return disp::kOk;
+    };
+}
+
 std::string MakeUniqueLabelIn(IMVDBDatabaseInfo2* src, IMVDBDatabaseInfo2* dst, std::string label,
                               std::string scope)
 {
@@ -273,14 +300,7 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
     state.cannotParseReply = xml::CreateXMLDocument("<Error>Can not pars sql</Error>");
     state.cannotCreateParserReply = xml::CreateXMLDocument("<Error>Can not create parser</Error>");
 
-    auto text = [](std::function<std::string(RuleArguments&)> call)
-    {
-        return [call](RuleArguments& a, Variant& out)
-        {
-            out = Variant::FromText(call(a));
-            return disp::kOk;
-        };
-    };
+    const auto text = &TextBody;
     auto source = [this] { return m_dbHelper.GetDbInfoSource(); };
     auto target = [this] { return m_dbHelper.GetDbInfoTarget(); };
     auto normalizer = [source]() -> CNormalizeName*

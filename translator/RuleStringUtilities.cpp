@@ -117,14 +117,7 @@ std::string Ascii2Str(double code)
 
 void AddStringUtilityBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies)
 {
-    auto text = [](std::function<std::string(RuleArguments&)> call)
-    {
-        return [call](RuleArguments& a, Variant& out)
-        {
-            out = Variant::FromText(call(a));
-            return disp::kOk;
-        };
-    };
+    const auto text = &TextBody;
     bodies["DeleteChar"] = text(
         [](RuleArguments& a)
         {

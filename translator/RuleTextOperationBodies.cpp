@@ -78,30 +78,9 @@ std::string ConvertingFile(CMigravaDatabaseInfo& info)
 
 void AddTextOperationBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies)
 {
-    auto text = [](std::function<std::string(RuleArguments&)> call)
-    {
-        return [call](RuleArguments& a, Variant& out)
-        {
-            out = Variant::FromText(call(a));
-            return disp::kOk;
-        };
-    };
-    auto number = [](std::function<double(RuleArguments&)> call)
-    {
-        return [call](RuleArguments& a, Variant& out)
-        {
-            out = Variant::FromDouble(call(a));
-            return disp::kOk;
-        };
-    };
-    auto integer = [](std::function<int(RuleArguments&)> call)
-    {
-        return [call](RuleArguments& a, Variant& out)
-        {
-            out = Variant::FromInt32(call(a));
-            return disp::kOk;
-        };
-    };
+    const auto text = &TextBody;
+    const auto number = &NumberBody;
+    const auto integer = &IntegerBody;
     CMigravaDatabaseInfo* self = &info;
     auto source = [self] { return self->m_dbHelper.GetDbInfoSource(); };
     auto target = [self] { return self->m_dbHelper.GetDbInfoTarget(); };

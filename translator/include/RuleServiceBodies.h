@@ -22,6 +22,11 @@ class IMVDBDatabaseInfo2;
 
 using RuleBodyMap = std::map<std::string, std::function<int(std::vector<disp::Variant>&, disp::Variant&)>>;
 
+// Bodies that answer what call gives as a text, a number or an integer.
+RuleBodyMap::mapped_type TextBody(std::function<std::string(std::vector<disp::Variant>&)> call);
+RuleBodyMap::mapped_type NumberBody(std::function<double(std::vector<disp::Variant>&)> call);
+RuleBodyMap::mapped_type IntegerBody(std::function<int(std::vector<disp::Variant>&)> call);
+
 // Per-object state of these functions.
 struct RuleServiceState
 {
