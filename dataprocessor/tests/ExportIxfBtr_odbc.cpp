@@ -22,6 +22,7 @@
 #include "MigravaTestSupport.h"
 #include "ReportTestObjects.h"
 #include "TestConnection.h"
+#include "ExportTestSupport.h"
 
 namespace
 {
@@ -34,21 +35,7 @@ MVDBLIBCreateInstanceFn LoadFactory()
                   : nullptr;
 }
 
-std::string RunText(const std::string& command, int* status = nullptr)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    const int rc = pclose(pipe);
-    if (status != nullptr)
-        *status = rc;
-    return out;
-}
+using ExportTest::RunText;
 
 class CRecordLog : public MVDBUnknownT<ILog>
 {

@@ -17,6 +17,7 @@
 #include "CODBCManager.h"
 #include "DataOutputer.h"
 #include "MicroKernelRecord.h"
+#include "ExportTestSupport.h"
 
 namespace
 {
@@ -57,21 +58,7 @@ struct Column
     RSColumnDesc desc;
 };
 
-std::string RunText(const std::string& command, int* status = nullptr)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    int rc = pclose(pipe);
-    if (status != nullptr)
-        *status = rc;
-    return out;
-}
+using ExportTest::RunText;
 
 std::string ReadBtr(const std::string& path)
 {

@@ -15,6 +15,7 @@
 #include "CODBCManager.h"
 #include "PCIXFDataWritter.h"
 #include "PCIXFFile.h"
+#include "ExportTestSupport.h"
 
 namespace
 {
@@ -69,21 +70,7 @@ std::string ColumnRecord(const PCIXFDataWritter& writer)
     return std::string(reinterpret_cast<char*>(record), sizeof record);
 }
 
-std::string RunText(const std::string& command, int* status = nullptr)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    int rc = pclose(pipe);
-    if (status != nullptr)
-        *status = rc;
-    return out;
-}
+using ExportTest::RunText;
 
 std::string ReadIxf(const std::vector<std::string>& parts, int* status = nullptr)
 {

@@ -17,23 +17,12 @@
 #include "PCIXFDataWritter.h"
 #include "PCIXFFile.h"
 #include "TestConnection.h"
+#include "ExportTestSupport.h"
 
 namespace
 {
 
-std::string RunText(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
+using ExportTest::RunText;
 
 const char* const kDefinition =
     "(i integer NOT NULL, s smallint, b bigint, d decimal(10,0), f double precision, "
