@@ -22,36 +22,14 @@
 #include "MigravaTestSupport.h"
 #include "ReportTestObjects.h"
 #include "TestConnection.h"
+#include "ExportFixture.h"
 #include "ExportTestSupport.h"
 
 namespace
 {
 
-MVDBLIBCreateInstanceFn LoadFactory()
-{
-    static void* handle =
-        dlopen((std::string(MV_BIN_DIR) + "/MVDataProcessor.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    return handle ? reinterpret_cast<MVDBLIBCreateInstanceFn>(dlsym(handle, "MVDBLIBCreateInstance"))
-                  : nullptr;
-}
-
+using ExportTest::CRecordLog;
 using ExportTest::RunText;
-
-class CRecordLog : public MVDBUnknownT<ILog>
-{
-public:
-    void SetTraceEnabled(bool) override {}
-    void Print(const char* text) override { printed += text; }
-    void PrintConsole(const char* text) override { printed += text; }
-    void Trace(const char*) override {}
-    void TraceV(const char*, va_list) override {}
-    void TraceF(const char*, ...) override {}
-    void WriteLog(const char* text) override { printed += text; }
-    void SetEnabled(bool) override {}
-    std::string GetTroubleshootingNotes() override { return std::string(); }
-    void TraceDetail(const char*) override {}
-    std::string printed;
-};
 
 // The driver with parts named <dir>/<name>[.<part>].<ext> and column types pinned by column name,
 // as a project's target attribute pins them.
@@ -87,7 +65,7 @@ public:
     std::map<std::string, std::string> pins;
 };
 
-class ExportIxfBtr : public ::testing::Test
+class ExportIxfBtr : public ExportTest::ExporterFixture<CTestDriver, ::testing::Test>
 {
 protected:
     virtual std::string Dsn() const { return "mv_pg"; }
@@ -95,77 +73,13 @@ protected:
     void SetUp() override
     {
         MV_SKIP_WITHOUT_TEST_DATABASES();
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("mv_ixfbtr_" + std::to_string(getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        setenv("HOME", m_folder.c_str(), 1);
-        ASSERT_EQ(connection.Connect(Dsn()), "");
-        session = new CODBCDatabaseSession();
-        session->SetDataSourceName(Dsn().c_str());
-        session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
-        session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
-        ASSERT_EQ(session->Connect(), 0);
-        log = new CRecordLog();
-        log->AddRef();
-    }
-    void TearDown() override
-    {
-        if (exporter)
-            exporter->Release();
-        exporter = nullptr;
-        manager.reset();
-        driver.reset();
-        args.reset();
-        OptionRecordList::Clear();
-        session.Clear();
-        if (log)
-            log->Release();
-        std::filesystem::remove_all(m_folder);
+        Open(Dsn(), "mv_ixfbtr_");
     }
 
     void Wire(std::vector<std::string> arguments, const std::string& ini = "",
               const std::map<std::string, std::string>& pins = {})
     {
-        const std::string iniPath = (m_folder / "test.ini").string();
-        std::ofstream(iniPath) << ini;
-        arguments.push_back("/INI=" + iniPath);
-        arguments.push_back("/DIR=" + (m_folder / "out").string());
-        arguments.push_back("/OFN=t");
-        OptionRecordList::Clear();
-        if (exporter)
-            exporter->Release();
-        exporter = nullptr;
-        args = std::make_unique<MvMigravaTest::CArguments>(arguments);
-        driver = std::make_unique<CTestDriver>(args->Count(), args->Vector());
-        ASSERT_EQ(0, driver->SetParams());
-        driver->pins = pins;
-        manager.reset(new CODBCManager(session.Get(), driver->get_TargetDbms(), SQL_C_CHAR, true));
-        const MVDBLIBCreateInstanceFn factory = LoadFactory();
-        ASSERT_NE(nullptr, factory) << dlerror();
-        void* out = nullptr;
-        ASSERT_EQ(0, factory("IDIMVDataExporter", &out, nullptr));
-        exporter = static_cast<IMVDataExporter*>(out);
-        exporter->set_ODBCManager(manager.get());
-        exporter->set_Migrava(driver.get());
-        exporter->set_DatabaseSession(session.Get());
-        exporter->set_Trace(false);
-        exporter->set_Log(log);
-    }
-
-    int Export(const std::string& name, const std::string& query)
-    {
-        table = new MvReportTest::CTestTable("", name);
-        std::string text = query;
-        try
-        {
-            return exporter->ExportData(table.Get(), true, &text);
-        }
-        catch (int code)
-        {
-            return code;
-        }
+        WireExporter(arguments, ini, [&pins](CTestDriver& d) { d.pins = pins; });
     }
 
     // The parts written for table file "t", in order.
@@ -191,16 +105,6 @@ protected:
             command += " '" + p + "'";
         return RunText(command + " 2>&1", status);
     }
-
-    std::filesystem::path m_folder;
-    MvTest::CTestConnection connection;
-    IMVDBPtr<CODBCDatabaseSession> session;
-    std::unique_ptr<MvMigravaTest::CArguments> args;
-    std::unique_ptr<CTestDriver> driver;
-    std::unique_ptr<CODBCManager> manager;
-    IMVDataExporter* exporter = nullptr;
-    CRecordLog* log = nullptr;
-    IMVDBPtr<MvReportTest::CTestTable> table;
 };
 
 const char* const kDefinition =

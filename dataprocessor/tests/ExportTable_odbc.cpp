@@ -17,6 +17,7 @@
 #include "CODBCManager.h"
 #include "FixtureScript.h"
 #include "IMVDataExporter.h"
+#include "ExportFixture.h"
 #include "MVDBFactory.h"
 #include "MVDBOptionAccess.h"
 #include "MigravaTestSupport.h"
@@ -26,39 +27,8 @@
 namespace
 {
 
-MVDBLIBCreateInstanceFn LoadFactory()
-{
-    static void* handle =
-        dlopen((std::string(MV_BIN_DIR) + "/MVDataProcessor.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    return handle ? reinterpret_cast<MVDBLIBCreateInstanceFn>(dlsym(handle, "MVDBLIBCreateInstance"))
-                  : nullptr;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Records what the library prints.
-class CRecordLog : public MVDBUnknownT<ILog>
-{
-public:
-    void SetTraceEnabled(bool) override {}
-    void Print(const char* text) override { printed += text; }
-    void PrintConsole(const char* text) override { printed += text; }
-    void Trace(const char*) override {}
-    void TraceV(const char*, va_list) override {}
-    void TraceF(const char*, ...) override {}
-    void WriteLog(const char* text) override { logged += text; }
-    void SetEnabled(bool) override {}
-    std::string GetTroubleshootingNotes() override { return std::string(); }
-    void TraceDetail(const char*) override {}
-    std::string printed;
-    std::string logged;
-};
+using ExportTest::CRecordLog;
+using ExportTest::ReadFile;
 
 // The driver with the data-file naming of the run: <dir>/<name>[_<part>].txt and the conflict
 // parts <name>_del_<n>.txt; table and column names are kept as they are.
@@ -85,98 +55,25 @@ public:
     int conflictParts = 1;
 };
 
-class ExportTable : public ::testing::TestWithParam<std::string>
+class ExportTable : public ExportTest::ExporterFixture<CTestDriver, ::testing::TestWithParam<std::string>>
 {
 protected:
     void SetUp() override
     {
         MV_SKIP_WITHOUT_TEST_DATABASES();
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("mv_export_" + std::to_string(getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        setenv("HOME", m_folder.c_str(), 1);
-        ASSERT_EQ(connection.Connect(GetParam()), "");
+        Open(GetParam(), "mv_export_");
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(MvTest::RunFixtureScript(connection, GetParam(), "TypeData"), "");
-        session = new CODBCDatabaseSession();
-        session->SetDataSourceName(GetParam().c_str());
-        session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
-        session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
-        ASSERT_EQ(session->Connect(), 0);
-        log = new CRecordLog();
-        log->AddRef();
-    }
-    void TearDown() override
-    {
-        if (exporter)
-            exporter->Release();
-        exporter = nullptr;
-        manager.reset();
-        driver.reset();
-        args.reset();
-        OptionRecordList::Clear();
-        session.Clear();
-        if (log)
-            log->Release();
-        std::filesystem::remove_all(m_folder);
     }
 
-    // The driver over the arguments (with the test's folder and INI) and the exporter wired to it
-    // in the driver's order.
     void Wire(std::vector<std::string> arguments, const std::string& ini = "")
     {
-        const std::string iniPath = (m_folder / "test.ini").string();
-        std::ofstream(iniPath) << ini;
-        arguments.push_back("/INI=" + iniPath);
-        arguments.push_back("/DIR=" + (m_folder / "out").string());
-        arguments.push_back("/OFN=t");
-        OptionRecordList::Clear();
-        if (exporter)
-            exporter->Release();
-        exporter = nullptr;
-        args = std::make_unique<MvMigravaTest::CArguments>(arguments);
-        driver = std::make_unique<CTestDriver>(args->Count(), args->Vector());
-        ASSERT_EQ(0, driver->SetParams());
-        manager.reset(new CODBCManager(session.Get(), driver->get_TargetDbms(), SQL_C_CHAR, true));
-        const MVDBLIBCreateInstanceFn factory = LoadFactory();
-        ASSERT_NE(nullptr, factory) << dlerror();
-        void* out = nullptr;
-        ASSERT_EQ(0, factory("IDIMVDataExporter", &out, nullptr));
-        exporter = static_cast<IMVDataExporter*>(out);
-        exporter->set_ODBCManager(manager.get());
-        exporter->set_Migrava(driver.get());
-        exporter->set_DatabaseSession(session.Get());
-        exporter->set_Trace(false);
-        exporter->set_Log(log);
+        WireExporter(arguments, ini);
     }
 
-    // Exports one table by its query; the exporter's result (a raised -1 counts as -1).
-    int Export(const std::string& name, const std::string& query, bool rows = true)
-    {
-        table = new MvReportTest::CTestTable("", name);
-        std::string text = query;
-        try
-        {
-            return exporter->ExportData(table.Get(), rows, &text);
-        }
-        catch (int code)
-        {
-            return code;
-        }
-    }
     std::string Out(const std::string& name) const { return ReadFile((m_folder / "out" / name).string()); }
     std::string OutPath(const std::string& name) const { return (m_folder / "out" / name).string(); }
-
-    std::filesystem::path m_folder;
-    MvTest::CTestConnection connection;
-    IMVDBPtr<CODBCDatabaseSession> session;
-    std::unique_ptr<MvMigravaTest::CArguments> args;
-    std::unique_ptr<CTestDriver> driver;
-    std::unique_ptr<CODBCManager> manager;
-    IMVDataExporter* exporter = nullptr;
-    CRecordLog* log = nullptr;
-    IMVDBPtr<MvReportTest::CTestTable> table;
 };
 
 std::string Target(const std::string& dsn)
