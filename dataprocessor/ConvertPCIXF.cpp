@@ -268,8 +268,14 @@ int CConvertPCIXF::WriteApplicationData()
 
 int CConvertPCIXF::PostFetchRow(std::vector<RSColumnDesc*>&, int, DataOutputer*)
 {
+    // What was fetched before a failure is kept on disk; the table still fails.
     const int result = WriteApplicationData();
     m_writers.clear();
     m_writerColumns.clear();
+    if (LastFetchCode() != 100)
+    {
+        ReportFetchFailure(Reader() != nullptr ? Reader()->GetErrorMessage() : std::string());
+        return -1;
+    }
     return result;
 }

@@ -375,9 +375,7 @@ int CConvertRows::PostFetchRow(std::vector<RSColumnDesc*>& columns, int format, 
         throw CExportData::Error();
     // What was fetched before the failure is kept on disk; the table still fails.
     FlushBuffer(outputer);
-    LogPrint("Failed");
-    LogCompilerMessage(3, nullptr, 0, 0, "%s", m_lastWarning.c_str());
-    LogPrintF("%d rows exported\n", m_rowsExported);
+    ReportFetchFailure(m_lastWarning);
     outputer->Destroy();
     return -1;
 }

@@ -79,6 +79,13 @@ void CExportData::SetOutputer(DataOutputer* outputer)
     m_outputer = outputer;
 }
 
+void CExportData::ReportFetchFailure(const std::string& message)
+{
+    LogPrint("Failed");
+    LogCompilerMessage(3, nullptr, 0, 0, "%s", message.c_str());
+    LogPrintF("%d rows exported\n", m_rowsExported);
+}
+
 void CExportData::ReportOsError(const char* context, int code, bool warning)
 {
     LogPrint("Failed");

@@ -143,6 +143,8 @@ protected:
     size_t Buffered() const { return static_cast<size_t>(m_cursor - m_buffer); }
     // Reports a failure with the OS text of the code ("Failed" first on the console).
     void ReportOsError(const char* context, int code, bool warning = false);
+    // After a fetch that failed: "Failed", the reader's message and the rows written so far.
+    void ReportFetchFailure(const std::string& message);
     void ReportReaderError(const char* context);
     int SourceDbms() const { return m_source.primary.DbmsType; }
     int SourceSubtype() const { return m_source.primary.SubType; }

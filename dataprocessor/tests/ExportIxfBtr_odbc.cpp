@@ -262,6 +262,22 @@ TEST_F(ExportIxfBtr, IxfFailuresNameTheColumnAndRowOrTheSystemsText)
         << log->printed;
 }
 
+TEST_F(ExportIxfBtr, IxfFetchFailureOnTheStreamingSourceFailsTheTable)
+{
+    // Rows come 10000 at a time: the third block fails on the server.
+    session = new CODBCDatabaseSession();
+    session->SetDataSourceName("mv_pg_stream");
+    session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+    session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(session->Connect(), 0);
+    Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"}, "", {{"q", "INTEGER"}});
+    EXPECT_NE(0, Export("mv_div", "select 1 / (20001 - g) as q from generate_series(1, 30000) g"));
+    EXPECT_NE(std::string::npos, log->printed.find("division by zero")) << log->printed.substr(0, 2000);
+    EXPECT_NE(std::string::npos, log->printed.find("Exporting rows... Failed"))
+        << log->printed.substr(0, 2000);
+    EXPECT_EQ(std::string::npos, log->printed.find("Exporting rows... Ok"));
+}
+
 TEST_F(ExportIxfBtr, MicroKernelFileHoldsEachRowAndItsLongValues)
 {
     ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS mv_btr"));
