@@ -22,41 +22,8 @@
 namespace
 {
 
-std::string Hex(const void* data, size_t length)
-{
-    static const char* digits = "0123456789abcdef";
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    std::string out;
-    for (size_t i = 0; i < length; ++i)
-    {
-        out += digits[p[i] >> 4];
-        out += digits[p[i] & 15];
-    }
-    return out;
-}
-
-struct Column
-{
-    explicit Column(bool nullable = false) : desc(1) { desc.Nullable = nullable ? 1 : 0; }
-
-    void Set(const char* text, size_t length)
-    {
-        std::free(desc.Buffer);
-        desc.Buffer = nullptr;
-        desc.BufferSize = 0;
-        desc.Indicator = SQL_NULL_DATA;
-        if (text == nullptr)
-            return;
-        desc.Buffer = static_cast<unsigned char*>(std::malloc(length + 1));
-        std::memcpy(desc.Buffer, text, length);
-        desc.Buffer[length] = 0;
-        desc.BufferSize = length + 1;
-        desc.Indicator = static_cast<SQLLEN>(length);
-    }
-    void Set(const char* text) { Set(text, text != nullptr ? std::strlen(text) : 0); }
-
-    RSColumnDesc desc;
-};
+using ExportTest::Column;
+using ExportTest::Hex;
 
 using ExportTest::RunText;
 
@@ -77,7 +44,7 @@ std::string FieldHex(const char* type, int size, int scale, bool nullable, const
         return "none";
     std::vector<unsigned char> field(static_cast<size_t>(format->FieldBytes(nullable)), 0xAA);
     format->SetDestination(field.data());
-    Column column(nullable);
+    Column column(0, 0, nullable);
     column.Set(value);
     EXPECT_EQ(1, format->Convert(&column.desc));
     return Hex(field.data(), field.size());
@@ -266,7 +233,7 @@ TEST(MicroKernelRecord, BitColumnsShareBytesAndANullableBitKeepsItsNullByte)
     for (auto& [type, nullable] : layout)
     {
         ASSERT_TRUE(record.AddColumn(type, 1, 0, nullable, "B" + std::to_string(columns.size())));
-        columns.push_back(std::make_unique<Column>(nullable));
+        columns.push_back(std::make_unique<Column>(0, 0, nullable));
         descs.push_back(&columns.back()->desc);
     }
     record.Finish();
@@ -313,7 +280,7 @@ TEST(MicroKernelRecord, LongValuesFollowTheRecordAndTheirFilesAreDeleted)
         written.push_back(path);
         return path;
     };
-    Column l1, l2(true), g, c;
+    Column l1, l2(0, 0, true), g, c;
     LoadFile file;
     l1.Set("0123456789");
     l2.Set("abcdefghijklmnopqrst");

@@ -20,48 +20,8 @@
 namespace
 {
 
-std::string Hex(const unsigned char* data, size_t length)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < length; ++i)
-    {
-        out += digits[data[i] >> 4];
-        out += digits[data[i] & 15];
-    }
-    return out;
-}
-
-// A result column with the reader's text of one value (null pointer for NULL).
-struct Column
-{
-    explicit Column(uint32_t size = 0, int16_t scale = 0, bool nullable = false) : desc(1)
-    {
-        desc.ColumnSize = size;
-        desc.DecimalDigits = scale;
-        desc.Nullable = nullable ? 1 : 0;
-    }
-
-    void Set(const char* text) { Set(text, text != nullptr ? std::strlen(text) : 0); }
-
-    void Set(const char* text, size_t length)
-    {
-        std::free(desc.Buffer);
-        desc.Buffer = nullptr;
-        desc.BufferSize = 0;
-        desc.RowDone = false;
-        desc.Indicator = SQL_NULL_DATA;
-        if (text == nullptr)
-            return;
-        desc.Buffer = static_cast<unsigned char*>(std::malloc(length + 1));
-        std::memcpy(desc.Buffer, text, length);
-        desc.Buffer[length] = 0;
-        desc.BufferSize = length + 1;
-        desc.Indicator = static_cast<SQLLEN>(length);
-    }
-
-    RSColumnDesc desc;
-};
+using ExportTest::Column;
+using ExportTest::Hex;
 
 std::string ColumnRecord(const PCIXFDataWritter& writer)
 {
