@@ -92,6 +92,24 @@
     </xslt:choose>
   </xslt:template>
 
+  <!-- Every occurrence of $from in $text replaced by $to. -->
+  <xslt:template name="ddl.replace">
+    <xslt:param name="text"/>
+    <xslt:param name="from"/>
+    <xslt:param name="to"/>
+    <xslt:choose>
+      <xslt:when test="$from != '' and contains($text, $from)">
+        <xslt:value-of select="concat(substring-before($text, $from), $to)"/>
+        <xslt:call-template name="ddl.replace">
+          <xslt:with-param name="text" select="substring-after($text, $from)"/>
+          <xslt:with-param name="from" select="$from"/>
+          <xslt:with-param name="to" select="$to"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
   <!-- The text of a name token, its delimiters removed and doubled ones undoubled. -->
   <xslt:template name="ddl.unquote">
     <xslt:param name="text"/>
@@ -99,7 +117,7 @@
     <xslt:choose>
       <xslt:when test="$first = '&quot;' or $first = '`'">
         <xslt:variable name="inner" select="substring($text, 2, string-length($text) - 2)"/>
-        <xslt:value-of select="dbinfo:ReplaceStr($inner, concat($first, $first), $first, 0)"/>
+        <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$inner"/><xslt:with-param name="from" select="concat($first, $first)"/><xslt:with-param name="to" select="$first"/></xslt:call-template>
       </xslt:when>
       <xslt:when test="$first = '['">
         <xslt:value-of select="substring($text, 2, string-length($text) - 2)"/>
@@ -132,11 +150,13 @@
         <xslt:otherwise><xslt:value-of select="$n1"/></xslt:otherwise>
       </xslt:choose>
     </xslt:variable>
-    <xslt:variable name="facts" select="dbinfo:GetTableColumns(string($schema), string($table))/descendant-or-self::Table[1]"/>
+    <xslt:variable name="plainFacts" select="dbinfo:GetTableColumns(string($schema), string($table))/descendant-or-self::Table[1]"/>
+    <!-- A name the source must delimit is looked up as written. -->
+    <xslt:variable name="facts" select="$plainFacts[Columns/Column] | dbinfo:GetTableColumns(string($schema), string($next[2 * number($dots &gt;= 1 and not($column and $dots = 1))] | $first[not($dots &gt;= 1 and not($column and $dots = 1))]))/descendant-or-self::Table[1][not($plainFacts/Columns/Column)]"/>
     <xslt:choose>
       <xslt:when test="not($facts/Columns/Column)">
         <!-- Without the table's facts the statement stays as it is. -->
-        <xslt:value-of select="dbinfo:CollectUserReport(string($schema), string($table), 'the table is not in the source: its statement is kept as written', 'not converted (table statement)')"/>
+        <xslt:value-of select="substring(dbinfo:CollectUserReport(string($schema), string($table), 'the table is not in the source: its statement is kept as written', 'not converted (table statement)'), 1, 0)"/>
         <xslt:copy><xslt:apply-templates select="@*|node()"/></xslt:copy>
       </xslt:when>
       <xslt:when test="$kind = 'Table'">
@@ -185,7 +205,9 @@
         <xslt:value-of select="$name"/>
       </xslt:when>
       <xslt:otherwise>
-        <xslt:value-of select="concat($ddl.open, dbinfo:ReplaceStr($name, $ddl.close, concat($ddl.close, $ddl.close), 0), $ddl.close)"/>
+        <xslt:value-of select="$ddl.open"/>
+        <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$name"/><xslt:with-param name="from" select="$ddl.close"/><xslt:with-param name="to" select="concat($ddl.close, $ddl.close)"/></xslt:call-template>
+        <xslt:value-of select="$ddl.close"/>
       </xslt:otherwise>
     </xslt:choose>
   </xslt:template>
@@ -247,11 +269,13 @@
   <!-- A text as a target string literal: apostrophes doubled, MySQL's backslashes too. -->
   <xslt:template name="ddl.literal">
     <xslt:param name="text"/>
-    <xslt:variable name="quoted" select="dbinfo:ReplaceStr(string($text), &quot;'&quot;, &quot;''&quot;, 0)"/>
+    <xslt:variable name="quoted"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($text)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+    <xslt:text>'</xslt:text>
     <xslt:choose>
-      <xslt:when test="$ddl.target = 'mysql'"><xslt:value-of select="concat(&quot;'&quot;, dbinfo:ReplaceStr($quoted, '\', '\\', 0), &quot;'&quot;)"/></xslt:when>
-      <xslt:otherwise><xslt:value-of select="concat(&quot;'&quot;, $quoted, &quot;'&quot;)"/></xslt:otherwise>
+      <xslt:when test="$ddl.target = 'mysql'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($quoted)"/><xslt:with-param name="from" select="'\'"/><xslt:with-param name="to" select="'\\'"/></xslt:call-template></xslt:when>
+      <xslt:otherwise><xslt:value-of select="$quoted"/></xslt:otherwise>
     </xslt:choose>
+    <xslt:text>'</xslt:text>
   </xslt:template>
 
   <!-- The body of a source literal that starts after its opening apostrophe: doubled apostrophes
@@ -282,7 +306,8 @@
   <!-- A text safe inside a block comment of the target script. -->
   <xslt:template name="ddl.comment-safe">
     <xslt:param name="text"/>
-    <xslt:value-of select="dbinfo:ReplaceStr(dbinfo:ReplaceStr(translate(string($text), '&#10;&#13;', '  '), '*/', '* /', 0), '--', '- -', 0)"/>
+    <xslt:variable name="star"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="translate(string($text), '&#10;&#13;', '  ')"/><xslt:with-param name="from" select="'*/'"/><xslt:with-param name="to" select="'* /'"/></xslt:call-template></xslt:variable>
+    <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($star)"/><xslt:with-param name="from" select="'--'"/><xslt:with-param name="to" select="'- -'"/></xslt:call-template>
   </xslt:template>
 
   <!-- A construct the target cannot take: a comment in place and a line of the user report. -->
@@ -326,6 +351,9 @@
     </xslt:variable>
     <xslt:choose>
       <xslt:when test="$column/@identity_start and $ddl.target = 'mysql' and translate($mapped, $ddl.lower, $ddl.upper) != 'BIGINT' and (string-length($column/@identity_max) &gt; 9 or string-length($column/@identity_start) &gt; 9)">BIGINT</xslt:when>
+      <!-- PostgreSQL's driver reports these as other types; its native name stands in createParams. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and contains('|JSON|JSONB|TIMESTAMPTZ|TIMETZ|XML|INET|CIDR|MACADDR|MACADDR8|INTERVAL|MONEY|TSVECTOR|TSQUERY|', concat('|', $dt/@createParams, '|'))"><xslt:value-of select="$dt/@createParams"/></xslt:when>
+      <xslt:when test="$ddl.sourceDialect = $ddl.target and string($dt/@completeName) != ''"><xslt:value-of select="$dt/@completeName"/></xslt:when>
       <xslt:when test="$mapped != '' and not(starts-with($mapped, 'ERROR'))"><xslt:value-of select="$mapped"/></xslt:when>
       <xslt:otherwise>
         <xslt:text>VARCHAR(255) </xslt:text>
@@ -465,7 +493,7 @@
     <xslt:param name="column"/>
     <xslt:variable name="comment" select="($facts//Comment[string(@column) = string($column)])[1]"/>
     <xslt:if test="$comment">
-      <xslt:value-of select="dbinfo:ReplaceStr(string($comment/@clause), &quot;''&quot;, &quot;'&quot;, 0)"/>
+      <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($comment/@clause)"/><xslt:with-param name="from" select="&quot;''&quot;"/><xslt:with-param name="to" select="&quot;'&quot;"/></xslt:call-template>
     </xslt:if>
   </xslt:template>
 
@@ -570,7 +598,7 @@
         <xslt:call-template name="ddl.comment">
           <xslt:with-param name="facts" select="$facts"/>
           <xslt:with-param name="column" select="string(@column)"/>
-          <xslt:with-param name="text" select="dbinfo:ReplaceStr(string(@clause), &quot;''&quot;, &quot;'&quot;, 0)"/>
+          <xslt:with-param name="text"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string(@clause)"/><xslt:with-param name="from" select="&quot;''&quot;"/><xslt:with-param name="to" select="&quot;'&quot;"/></xslt:call-template></xslt:with-param>
         </xslt:call-template>
       </xslt:for-each>
     </xslt:if>
