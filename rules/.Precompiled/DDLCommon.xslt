@@ -350,6 +350,18 @@
       <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="$answer"/></xslt:call-template>
     </xslt:variable>
     <xslt:choose>
+      <xslt:when test="contains($dt/@name, '[]') and not($ddl.sourceDialect = 'pg' and $ddl.target = 'pg')">
+        <xslt:choose>
+          <xslt:when test="$ddl.target = 'mysql'">LONGTEXT</xslt:when>
+          <xslt:otherwise>TEXT</xslt:otherwise>
+        </xslt:choose>
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'array'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' ', $dt/@completeName, ' holds its values as text')"/>
+        </xslt:call-template>
+      </xslt:when>
       <xslt:when test="$column/@identity_start and $ddl.target = 'mysql' and translate($mapped, $ddl.lower, $ddl.upper) != 'BIGINT' and (string-length($column/@identity_max) &gt; 9 or string-length($column/@identity_start) &gt; 9)">BIGINT</xslt:when>
       <!-- PostgreSQL's driver reports these as other types; its native name stands in createParams. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and contains('|JSON|JSONB|TIMESTAMPTZ|TIMETZ|XML|INET|CIDR|MACADDR|MACADDR8|INTERVAL|MONEY|TSVECTOR|TSQUERY|', concat('|', $dt/@createParams, '|'))"><xslt:value-of select="$dt/@createParams"/></xslt:when>
@@ -507,8 +519,6 @@
     <xslt:variable name="convertComments"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'CONVERT_COMMENTS'"/></xslt:call-template></xslt:variable>
     <xslt:variable name="identity" select="$facts/Columns/Column[@identity_start][$convertIdentity = '1'][1]"/>
     <xslt:variable name="inlineKey" select="$ddl.target = 'mysql' and $identity"/>
-    <!-- The source's own key of its identity column is inside its CREATE TABLE (MySQL). -->
-    <xslt:variable name="sourceInlineKey" select="$ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql' and $facts/Columns/Column[@identity_start]"/>
     <xslt:variable name="kept">
       <xslt:for-each select="$facts/Columns/Column">
         <xslt:variable name="k"><xslt:call-template name="ddl.kept"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="@name"/></xslt:call-template></xslt:variable>
@@ -565,27 +575,37 @@
         <xslt:variable name="comment"><xslt:call-template name="ddl.comment-of"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="string($column/@name)"/></xslt:call-template></xslt:variable>
         <xslt:if test="($facts//Comment[string(@column) = string($column/@name)])">
           <xslt:text> COMMENT </xslt:text>
-          <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="$comment"/></xslt:call-template>
+          <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="substring($comment, 1, 1024)"/></xslt:call-template>
+          <xslt:if test="string-length($comment) &gt; 1024">
+            <xslt:text> </xslt:text>
+            <xslt:call-template name="ddl.not-converted">
+              <xslt:with-param name="facts" select="$facts"/>
+              <xslt:with-param name="construct" select="'comment'"/>
+              <xslt:with-param name="text" select="concat('the comment of ', $column/@name, ' is cut to 1024 characters')"/>
+            </xslt:call-template>
+          </xslt:if>
         </xslt:if>
       </xslt:if>
-      <xslt:if test="position() != last() or $inlineKey or $sourceInlineKey">,</xslt:if>
+      <xslt:if test="position() != last() or $inlineKey">,</xslt:if>
       <xslt:text>&#10;</xslt:text>
     </xslt:for-each>
-    <xslt:choose>
-      <xslt:when test="$inlineKey">
-        <xslt:call-template name="ddl.identity-key"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
-      </xslt:when>
-      <xslt:when test="$sourceInlineKey">
-        <xslt:call-template name="ddl.identity-key"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
-      </xslt:when>
-    </xslt:choose>
+    <xslt:if test="$inlineKey">
+      <xslt:call-template name="ddl.identity-key"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+    </xslt:if>
     <xslt:text>)</xslt:text>
     <xslt:if test="$ddl.target = 'mysql'">
       <xslt:if test="$convertComments = '1' and $facts//Comment[string(@column) = '']">
+        <xslt:variable name="comment"><xslt:call-template name="ddl.comment-of"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="''"/></xslt:call-template></xslt:variable>
         <xslt:text> COMMENT=</xslt:text>
-        <xslt:call-template name="ddl.literal">
-          <xslt:with-param name="text"><xslt:call-template name="ddl.comment-of"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="''"/></xslt:call-template></xslt:with-param>
-        </xslt:call-template>
+        <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="substring($comment, 1, 2048)"/></xslt:call-template>
+        <xslt:if test="string-length($comment) &gt; 2048">
+          <xslt:text> </xslt:text>
+          <xslt:call-template name="ddl.not-converted">
+            <xslt:with-param name="facts" select="$facts"/>
+            <xslt:with-param name="construct" select="'comment'"/>
+            <xslt:with-param name="text" select="'the table comment is cut to 2048 characters'"/>
+          </xslt:call-template>
+        </xslt:if>
       </xslt:if>
       <xslt:if test="$identity and $identity/@identity_start != '1'">
         <xslt:value-of select="concat(' AUTO_INCREMENT=', $identity/@identity_start)"/>
@@ -722,7 +742,8 @@
     <xslt:param name="kind"/>
     <xslt:param name="name"/>
     <xslt:variable name="use"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'USE_CONSTRAINT_NAMES'"/></xslt:call-template></xslt:variable>
-    <xslt:if test="$use = '1' and string($name) != '' and not($kind = 'PrimaryKey' and $ddl.target = 'mysql')">
+    <!-- MySQL names every primary key PRIMARY and takes no other name for it. -->
+    <xslt:if test="$use = '1' and string($name) != '' and not($kind = 'PrimaryKey' and ($ddl.target = 'mysql' or $ddl.sourceDialect = 'mysql'))">
       <xslt:text>CONSTRAINT </xslt:text>
       <xslt:call-template name="ddl.object-name">
           <xslt:with-param name="facts" select="$facts"/>
@@ -779,7 +800,24 @@
   <xslt:template name="ddl.foreign-key">
     <xslt:param name="facts"/>
     <xslt:param name="key"/>
-    <xslt:if test="$key">
+    <!-- MySQL keys no long text: a key on such a column is left to the user. -->
+    <xslt:variable name="longText">
+      <xslt:if test="$ddl.target = 'mysql'">
+        <xslt:for-each select="$facts/Columns/Column[@name = $key/REFERENCE/@column]">
+          <xslt:variable name="type"><xslt:call-template name="ddl.type"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="."/></xslt:call-template></xslt:variable>
+          <xslt:if test="contains($type, 'TEXT') or contains($type, 'BLOB')">1</xslt:if>
+        </xslt:for-each>
+      </xslt:if>
+    </xslt:variable>
+    <xslt:if test="$key and $longText != ''">
+      <xslt:call-template name="ddl.not-converted">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="construct" select="'foreign key'"/>
+        <xslt:with-param name="text" select="concat($key/@fk_name, ' is on a long text column')"/>
+      </xslt:call-template>
+      <xslt:text>&#10;</xslt:text>
+    </xslt:if>
+    <xslt:if test="$key and $longText = ''">
       <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
       <xslt:call-template name="ddl.constraint-name">
         <xslt:with-param name="facts" select="$facts"/>
@@ -856,7 +894,16 @@
     <xslt:param name="facts"/>
     <xslt:param name="check"/>
     <xslt:variable name="convert"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'CONVERT_CHECK_CONSTRAINTS'"/></xslt:call-template></xslt:variable>
-    <xslt:if test="$check and $convert = '1'">
+    <xslt:if test="$check and $convert = '1' and $ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql' and starts-with(translate($check/@clause, $ddl.upper, $ddl.lower), 'json_valid(')">
+      <!-- MariaDB's check of its JSON columns: the target's type decides what a column holds. -->
+      <xslt:call-template name="ddl.not-converted">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="construct" select="'check'"/>
+        <xslt:with-param name="text" select="concat($check/@name, ' CHECK (', $check/@clause, ')')"/>
+      </xslt:call-template>
+      <xslt:text>&#10;</xslt:text>
+    </xslt:if>
+    <xslt:if test="$check and $convert = '1' and not($ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql' and starts-with(translate($check/@clause, $ddl.upper, $ddl.lower), 'json_valid('))">
       <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
       <xslt:call-template name="ddl.constraint-name">
         <xslt:with-param name="facts" select="$facts"/>
@@ -880,6 +927,8 @@
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target != 'pg'">
         <xslt:call-template name="ddl.drop-casts"><xslt:with-param name="text" select="$text"/></xslt:call-template>
       </xslt:when>
+      <!-- MySQL's delimiters: the standard's for the other targets. -->
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql'"><xslt:value-of select="translate($text, '`', '&quot;')"/></xslt:when>
       <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
     </xslt:choose>
   </xslt:template>

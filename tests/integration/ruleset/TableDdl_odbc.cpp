@@ -89,7 +89,8 @@ std::vector<std::string> SourceScripts(CODBCDatabaseSession* session, const std:
         return transformer->GetResult();
     };
     for (xmlNode* info = xmlDocGetRootElement(doc.get())->children; info != nullptr; info = info->next)
-        for (xmlNode* section = info->children; section != nullptr; section = section->next)
+        for (xmlNode* section = info->children;
+             section != nullptr && xmlStrEqual(info->name, BAD_CAST "DatabaseInfo"); section = section->next)
             for (xmlNode* table = section->children; table != nullptr; table = table->next)
             {
                 if (table->type != XML_ELEMENT_NODE || excluded(table))
@@ -352,4 +353,106 @@ TEST_F(TableDdl, MySqlToMySqlRecreatesTheCatalog)
              at = expected.find(change.first, at))
             expected.replace(at, change.first.size(), change.second);
     EXPECT_EQ("", Difference(expected, MariaDbCatalog(db.Server(), db.Name()))) << script;
+}
+
+// The value of a one-cell query, or the failure.
+std::string Value(MvTest::CTestConnection& connection, const std::string& sql)
+{
+    std::vector<MvTest::TestRow> rows;
+    const std::string failure = connection.QueryRows(sql, rows);
+    if (!failure.empty())
+        return failure;
+    if (rows.empty() || rows[0].empty())
+        return "(no row)";
+    return rows[0][0] ? *rows[0][0] : "NULL";
+}
+
+TEST_F(TableDdl, PostgreSqlToMySqlRunsAndKeepsKeysChecksAndIdentities)
+{
+    // The project leaves one column out ("No"); any other export value keeps its column.
+    const std::string project =
+        "<DatabaseInfo><SelectedObjects><Tables><Table schema=\"mv_src_a\" name=\"t_types\">"
+        "<Columns><Column name=\"c_text\" export=\"No\"/><Column name=\"c_char\" "
+        "export=\"Yes\"/></Columns></Table></Tables></SelectedObjects></DatabaseInfo>";
+    const std::string script = Script("mv_pg", "mv_mysql", {}, project);
+    FreshDatabase db("mv_mysql", "mv_rules_pg_my");
+    const ClientRun run = RunClient("mv_mysql", db.Name(), script);
+    ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+    MvTest::CTestConnection& fresh = db.Fresh();
+    const std::string columns =
+        "SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()";
+    struct Type
+    {
+        const char* table;
+        const char* column;
+        const char* type;
+    } types[] = {
+        {"t_types", "c_num", "decimal(10,2)"}, {"t_types", "c_bool", "tinyint(1)"},
+        {"t_types", "c_ts", "datetime"},       {"t_types", "c_uuid", "char(36)"},
+        {"t_types", "c_char", "char(10)"},     {"t_types", "c_intarr", "longtext"},
+        {"t_big", "id", "bigint(20)"},         {"k_parent", "price", "decimal(8,2)"},
+    };
+    for (const Type& t : types)
+        EXPECT_EQ(t.type, Value(fresh, columns + " AND TABLE_NAME = '" + t.table + "' AND COLUMN_NAME = '" +
+                                           t.column + "'"))
+            << t.table << "." << t.column;
+    EXPECT_EQ("(no row)", Value(fresh, columns + " AND TABLE_NAME = 't_types' AND COLUMN_NAME = 'c_text'"));
+    EXPECT_NE(std::string::npos, script.find("/* Migrava: not converted (array): c_intarr")) << script;
+    // Identities go on from the source's next value, past 32 bits too.
+    ASSERT_EQ("", fresh.Execute("INSERT INTO t_big (v) VALUES (2)"));
+    EXPECT_EQ("3000000001", Value(fresh, "SELECT id FROM t_big WHERE v = 2"));
+    ASSERT_EQ("", fresh.Execute("INSERT INTO t_types (c_int) VALUES (9)"));
+    EXPECT_EQ("106", Value(fresh, "SELECT id FROM t_types WHERE c_int = 9"));
+    EXPECT_EQ("it's", Value(fresh, "SELECT c_varchar FROM t_types WHERE c_int = 9"));
+    // Keys keep their rules; checks hold; comments keep their apostrophes.
+    EXPECT_EQ("CASCADE|CASCADE",
+              Value(fresh, "SELECT CONCAT(UPDATE_RULE, '|', DELETE_RULE) FROM"
+                           " information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA ="
+                           " DATABASE() AND CONSTRAINT_NAME = 'k_child_parent_fk'"));
+    EXPECT_EQ("SET NULL|RESTRICT",
+              Value(fresh, "SELECT CONCAT(UPDATE_RULE, '|', DELETE_RULE) FROM"
+                           " information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA"
+                           " = DATABASE() AND CONSTRAINT_NAME = 'k_ref_parent_fk'"));
+    EXPECT_NE("", fresh.Execute("INSERT INTO k_parent (a, b, label, price) VALUES (1, 'x', 'l', -1)"));
+    EXPECT_NE("", fresh.Execute("INSERT INTO k_parent (a, b, label, price) VALUES (1000, 'x', 'l', 1)"));
+    EXPECT_EQ("", fresh.Execute("INSERT INTO k_parent (a, b, label, price) VALUES (1, 'x', 'l', 1)"));
+    EXPECT_EQ("it's a note",
+              Value(fresh, "SELECT COLUMN_COMMENT FROM information_schema.COLUMNS WHERE TABLE_SCHEMA"
+                           " = DATABASE() AND TABLE_NAME = 'k_child' AND COLUMN_NAME = 'note'"));
+    EXPECT_EQ("child's rows\nsecond line",
+              Value(fresh, "SELECT TABLE_COMMENT FROM information_schema.TABLES WHERE"
+                           " TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'k_child'"));
+    EXPECT_EQ("2", Value(fresh,
+                         "SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()"
+                         " AND INDEX_NAME = 'k_child_multi_ix' AND COLLATION = 'A'"));
+}
+
+TEST_F(TableDdl, MySqlToPostgreSqlRunsAndKeepsKeysChecksAndIdentities)
+{
+    const std::string script = Script("mv_mysql", "mv_pg");
+    FreshDatabase db("mv_pg", "mv_rules_my_pg");
+    const ClientRun run = RunClient("mv_pg", db.Name(), script);
+    ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+    MvTest::CTestConnection& fresh = db.Fresh();
+    EXPECT_EQ("integer|NO|numeric(10,2)|timestamp without time zone",
+              Value(fresh,
+                    "SELECT string_agg(CASE WHEN column_name = 'c_num' THEN data_type || '(' ||"
+                    " numeric_precision || ',' || numeric_scale || ')' WHEN column_name = 'c_int' THEN"
+                    " data_type || '|' || is_nullable ELSE data_type END, '|' ORDER BY column_name) FROM"
+                    " information_schema.columns WHERE table_name = 'fx_types' AND column_name IN ('c_num',"
+                    " 'c_ts', 'c_int')"));
+    ASSERT_EQ("", fresh.Execute("INSERT INTO fx_big (v) VALUES (2)"));
+    EXPECT_EQ("3000000001", Value(fresh, "SELECT id FROM fx_big WHERE v = 2"));
+    ASSERT_EQ("", fresh.Execute("INSERT INTO fx_types (c_int) VALUES (9)"));
+    EXPECT_EQ("3|it's|a",
+              Value(fresh, "SELECT id || '|' || c_varchar || '|' || c_enum FROM fx_types WHERE c_int = 9"));
+    EXPECT_EQ("it's a note\nsecond line", Value(fresh, "SELECT col_description('fx_child'::regclass, 5)"));
+    EXPECT_EQ("parent's rows", Value(fresh, "SELECT obj_description('fx_parent'::regclass, 'pg_class')"));
+    EXPECT_EQ(
+        "FOREIGN KEY (pa, pb) REFERENCES fx_parent(a, b) ON UPDATE CASCADE ON DELETE CASCADE",
+        Value(fresh,
+              "SELECT pg_get_constraintdef(oid) FROM pg_constraint WHERE conname = 'fx_child_parent_fk'"));
+    EXPECT_NE("", fresh.Execute("INSERT INTO fx_parent (a, b, label, price) VALUES (1, 'x', 'l', -1)"));
+    EXPECT_EQ("", fresh.Execute("INSERT INTO fx_parent (a, b, label, price) VALUES (1, 'x', 'l', 1)"));
+    EXPECT_NE(std::string::npos, script.find("/* Migrava: not converted (check): c_json")) << script;
 }
