@@ -345,7 +345,17 @@
     <xslt:param name="column"/>
     <xslt:variable name="dt" select="$column/DataType"/>
     <xslt:variable name="size" select="number(concat('0', $dt/@length)) + number(concat('0', $dt/@precision))"/>
-    <xslt:variable name="answer" select="dbinfo:GetDefDBMSToDBMSStr(0, 0, 0, 0, string($dt/@name), string($dt/@type), $size, $size, number(concat('0', $dt/@precision)), number(concat('0', $dt/@maxScale)), 0, 1)"/>
+    <!-- SQLite's driver names a sized type "VARCHAR()" and gives its length as precision, with a
+         scale of its own: a character type's size is its length. -->
+    <xslt:variable name="characters" select="$ddl.sourceDialect = 'ansi' and contains('|CHAR|VARCHAR|WCHAR|WVARCHAR|', concat('|', $dt/@type, '|'))"/>
+    <xslt:variable name="name">
+      <xslt:choose>
+        <xslt:when test="$ddl.sourceDialect = 'ansi' and substring($dt/@name, string-length($dt/@name) - 1) = '()'"><xslt:value-of select="substring($dt/@name, 1, string-length($dt/@name) - 2)"/></xslt:when>
+        <xslt:otherwise><xslt:value-of select="$dt/@name"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:variable name="scale" select="number(concat('0', $dt/@maxScale)) * number(not($characters))"/>
+    <xslt:variable name="answer" select="dbinfo:GetDefDBMSToDBMSStr(0, 0, 0, 0, string($name), string($dt/@type), $size, $size, number(concat('0', $dt/@precision)), $scale, 0, 1)"/>
     <xslt:variable name="mapped">
       <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="$answer"/></xslt:call-template>
     </xslt:variable>

@@ -456,3 +456,20 @@ TEST_F(TableDdl, MySqlToPostgreSqlRunsAndKeepsKeysChecksAndIdentities)
     EXPECT_EQ("", fresh.Execute("INSERT INTO fx_parent (a, b, label, price) VALUES (1, 'x', 'l', 1)"));
     EXPECT_NE(std::string::npos, script.find("/* Migrava: not converted (check): c_json")) << script;
 }
+
+TEST_F(TableDdl, SqliteToPostgreSqlAndMySqlRun)
+{
+    for (const char* target : {"mv_pg", "mv_mysql"})
+    {
+        SCOPED_TRACE(target);
+        const std::string script = Script("mv_sqlite", target);
+        FreshDatabase db(target, "mv_rules_lite");
+        const ClientRun run = RunClient(target, db.Name(), script);
+        ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+        // The driver's sized types keep their sizes.
+        EXPECT_EQ("10",
+                  Value(db.Fresh(), "SELECT character_maximum_length FROM information_schema.columns WHERE"
+                                    " table_name = 'fx_parent' AND column_name = 'b'"))
+            << script;
+    }
+}
