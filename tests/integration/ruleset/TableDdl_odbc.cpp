@@ -257,13 +257,15 @@ protected:
     // The converted script of a fixture from source to target.
     static std::string Script(const std::string& source, const std::string& target,
                               const std::map<std::string, std::string>& options = {},
-                              const std::string& project = std::string())
+                              const std::string& project = std::string(),
+                              const std::vector<std::pair<std::string, std::string>>& sets = {})
     {
         EXPECT_EQ("", MvTest::EnsureSourceFixture(source));
         IMVDBPtr<CODBCDatabaseSession> from = rs::Session(source);
         IMVDBPtr<CODBCDatabaseSession> to = rs::Session(target);
         const std::vector<std::string> statements =
-            SourceScripts(from.Get(), target == "mv_pg" ? "POSTGRESQL" : "MySQL", Sets(source), project);
+            SourceScripts(from.Get(), target == "mv_pg" ? "POSTGRESQL" : "MySQL",
+                          sets.empty() ? Sets(source) : sets, project);
         EXPECT_FALSE(statements.empty());
         IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(from.Get(), to.Get(), rs::Settings(options));
         if (!converter)
@@ -472,4 +474,43 @@ TEST_F(TableDdl, SqliteToPostgreSqlAndMySqlRun)
                                     " table_name = 'fx_parent' AND column_name = 'b'"))
             << script;
     }
+}
+
+TEST_F(TableDdl, SourceTextsStayLiteralsInTheTarget)
+{
+    // Comments and defaults that would end a literal or a statement stay one literal.
+    MvTest::CTestConnection source;
+    ASSERT_EQ("", source.Connect("mv_pg"));
+    source.Execute("DROP SCHEMA IF EXISTS mv_rs_text CASCADE");
+    ASSERT_EQ("", source.Execute("CREATE SCHEMA mv_rs_text"));
+    ASSERT_EQ("", source.Execute("CREATE TABLE mv_rs_text.t (id integer PRIMARY KEY, s varchar(40) DEFAULT"
+                                 " 'a''); DROP TABLE t; --', b varchar(10) DEFAULT 'back\\slash')"));
+    ASSERT_EQ("", source.Execute("COMMENT ON COLUMN mv_rs_text.t.s IS '''); DROP TABLE t; --'"));
+    ASSERT_EQ("", source.Execute("COMMENT ON TABLE mv_rs_text.t IS 'back\\slash '' */ end'"));
+    for (const char* target : {"mv_mysql", "mv_pg"})
+    {
+        SCOPED_TRACE(target);
+        const bool pg = std::string(target) == "mv_pg";
+        const std::string script = Script("mv_pg", target, {}, std::string(), {{"mv_rs_text", "%"}});
+        FreshDatabase db(target, "mv_rules_text");
+        if (pg)
+            ASSERT_EQ("", db.Fresh().Execute("CREATE SCHEMA mv_rs_text"));
+        const ClientRun run = RunClient(target, db.Name(), script);
+        ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+        const std::string table = pg ? "mv_rs_text.t" : "t";
+        ASSERT_EQ("", db.Fresh().Execute("INSERT INTO " + table + " (id) VALUES (1)"));
+        EXPECT_EQ("a'); DROP TABLE t; --|back\\slash",
+                  Value(db.Fresh(), "SELECT CONCAT(s, '|', b) FROM " + table))
+            << script;
+        const std::string comments =
+            pg ? "SELECT col_description('mv_rs_text.t'::regclass, 2) || '|' ||"
+                 " obj_description('mv_rs_text.t'::regclass, 'pg_class')"
+               : "SELECT CONCAT(c.COLUMN_COMMENT, '|', t.TABLE_COMMENT) FROM information_schema.COLUMNS c "
+                 "JOIN"
+                 " information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = "
+                 "c.TABLE_NAME"
+                 " WHERE c.TABLE_SCHEMA = DATABASE() AND c.TABLE_NAME = 't' AND c.COLUMN_NAME = 's'";
+        EXPECT_EQ("'); DROP TABLE t; --|back\\slash ' */ end", Value(db.Fresh(), comments)) << script;
+    }
+    source.Execute("DROP SCHEMA IF EXISTS mv_rs_text CASCADE");
 }
