@@ -514,3 +514,34 @@ TEST_F(TableDdl, SourceTextsStayLiteralsInTheTarget)
     }
     source.Execute("DROP SCHEMA IF EXISTS mv_rs_text CASCADE");
 }
+
+TEST_F(TableDdl, SourceTextsParseWithTheSourceGrammarNamesIntact)
+{
+    for (const char* dsn : {"mv_pg", "mv_mysql", "mv_sqlite"})
+    {
+        SCOPED_TRACE(dsn);
+        ASSERT_EQ("", MvTest::EnsureSourceFixture(dsn));
+        IMVDBPtr<CODBCDatabaseSession> session = rs::Session(dsn);
+        const std::vector<std::string> statements = SourceScripts(session.Get(), "POSTGRESQL", Sets(dsn));
+        ASSERT_LT(10u, statements.size());
+        IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(session.Get(), session.Get(), "");
+        ASSERT_TRUE(converter);
+        for (const std::string& statement : statements)
+        {
+            ASSERT_EQ(0, converter->set_SourceQuery(statement.c_str()));
+            EXPECT_EQ(0, converter->Parse()) << statement << rs::LastError(converter.Get());
+            std::string xml;
+            converter->get_SourceXMLQuery(xml);
+            std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> tree(
+                xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8",
+                              XML_PARSE_NONET | XML_PARSE_HUGE),
+                xmlFreeDoc);
+            ASSERT_TRUE(tree) << xml.substr(0, 300);
+            // The tree's tokens and spaces are the text byte for byte; no part was skipped.
+            xmlChar* content = xmlNodeGetContent(xmlDocGetRootElement(tree.get()));
+            EXPECT_EQ(statement, std::string(reinterpret_cast<const char*>(content)));
+            xmlFree(content);
+            EXPECT_EQ(std::string::npos, xml.find("_error")) << statement;
+        }
+    }
+}
