@@ -533,10 +533,10 @@ $$ LANGUAGE plpgsql;
 CREATE TRIGGER trg_history AFTER UPDATE ON stock FOR EACH ROW EXECUTE FUNCTION trg_history_fn();
 --@ call pg
 UPDATE stock SET qty = qty + 1;
-SELECT stock_id, old_qty, new_qty FROM history ORDER BY id;
+SELECT stock_id, old_qty, new_qty FROM history ORDER BY stock_id, id;
 --@ call mysql
 UPDATE stock SET qty = qty + 1;
-SELECT stock_id, old_qty, new_qty FROM history ORDER BY id;
+SELECT stock_id, old_qty, new_qty FROM history ORDER BY stock_id, id;
 --@ object trg_statement trigger
 CREATE FUNCTION trg_statement_fn() RETURNS trigger AS $$
 BEGIN
