@@ -245,7 +245,8 @@ void RunDirection(bool fromPostgres, const std::string& file)
 {
     setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
     setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
-    FullInstallation installation;
+    // One installation per process: the parser and translator, once loaded, keep its folder.
+    static FullInstallation installation;
     const Corpus corpus = ReadCorpus(fs::path(MV_SOURCE_DIR) / "converter" / "tests" / "code" / file);
     ASSERT_GE(corpus.objects.size(), 30u);
     const std::string sourceDb = fromPostgres ? "mv_code_pg" : "mv_code_my";
