@@ -50,7 +50,8 @@ public:
     {
         IMVDBPtr<IMVDBSQLConverter2> converter;
         IMVDBErrorInfo* made = nullptr;
-        if (m_factory == nullptr || m_factory("IDIMVDBSQLConverter2", converter.GetVoidAddressOf(), &made) != 0)
+        if (m_factory == nullptr ||
+            m_factory("IDIMVDBSQLConverter2", converter.GetVoidAddressOf(), &made) != 0)
         {
             *error = "no converter";
             return std::string();
@@ -86,11 +87,11 @@ RunResult RunClient(bool postgres, const std::string& database, const std::strin
     Write(pattern, script);
     const std::string port = MvTest::EnvText(postgres ? "MV_PG_PORT" : "MV_MYSQL_PORT");
     const std::string user = MvTest::EnvText("MV_TEST_USER");
-    std::string command =
-        postgres ? "psql -X -q -A -t -F '\t' -P null=NULL -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " + port + " -U " +
-                       user + " -d " + database + " -f " + pattern + " 2>&1"
-                 : "mariadb -N -B -r --protocol=TCP -h 127.0.0.1 -P " + port + " -u " + user + " " + database + " < " +
-                       pattern + " 2>&1";
+    std::string command = postgres
+                              ? "psql -X -q -A -t -F '\t' -P null=NULL -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " +
+                                    port + " -U " + user + " -d " + database + " -f " + pattern + " 2>&1"
+                              : "mariadb -N -B -r --protocol=TCP -h 127.0.0.1 -P " + port + " -u " + user +
+                                    " " + database + " < " + pattern + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -131,7 +132,8 @@ std::string MySqlScript(const std::string& text)
 std::string PgScript(const std::string& text)
 {
     std::string script = text;
-    for (size_t at = script.find(kDelimiterMark); at != std::string::npos; at = script.find(kDelimiterMark, at))
+    for (size_t at = script.find(kDelimiterMark); at != std::string::npos;
+         at = script.find(kDelimiterMark, at))
         script.replace(at, std::strlen(kDelimiterMark), "\n");
     return script;
 }
@@ -266,9 +268,10 @@ void RunDirection(bool fromPostgres, const std::string& file)
         SCOPED_TRACE(object.name);
         const std::string& sourceCall = fromPostgres ? object.pgCall : object.myCall;
         const std::string& targetCall = fromPostgres ? object.myCall : object.pgCall;
-        const RunResult created = RunClient(fromPostgres, sourceDb,
-                                            fromPostgres ? object.source : MySqlScript(object.source));
-        ASSERT_EQ(0, created.status) << "the corpus object does not create on its own server: " << created.output;
+        const RunResult created =
+            RunClient(fromPostgres, sourceDb, fromPostgres ? object.source : MySqlScript(object.source));
+        ASSERT_EQ(0, created.status) << "the corpus object does not create on its own server: "
+                                     << created.output;
         const RunResult expected = RunClient(fromPostgres, sourceDb, sourceCall);
         ASSERT_EQ(0, expected.status) << "the corpus call fails on its own server: " << expected.output;
 
@@ -286,8 +289,8 @@ void RunDirection(bool fromPostgres, const std::string& file)
             outcome = Outcome::Flagged;
         else
         {
-            const RunResult made =
-                RunClient(!fromPostgres, targetDb, fromPostgres ? MySqlScript(converted) : PgScript(converted));
+            const RunResult made = RunClient(!fromPostgres, targetDb,
+                                             fromPostgres ? MySqlScript(converted) : PgScript(converted));
             const RunResult actual = made.status == 0 ? RunClient(!fromPostgres, targetDb, targetCall) : made;
             if (made.status != 0 || actual.status != 0)
             {
@@ -315,11 +318,12 @@ void RunDirection(bool fromPostgres, const std::string& file)
     }
     for (const auto& [kind, t] : tallies)
         std::printf("%s %-10s equal %d, flagged %d, failed %d, differs %d\n",
-                    fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL", kind.c_str(), t.equal, t.flagged,
-                    t.failed, t.differs);
+                    fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL", kind.c_str(), t.equal,
+                    t.flagged, t.failed, t.differs);
     const int total = all.equal + all.flagged + all.failed + all.differs;
-    std::printf("%s all        equal %d of %d (%d%%)\n", fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL",
-                all.equal, total, total > 0 ? 100 * all.equal / total : 0);
+    std::printf("%s all        equal %d of %d (%d%%)\n",
+                fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL", all.equal, total,
+                total > 0 ? 100 * all.equal / total : 0);
     EXPECT_GE(all.equal * 5, total * 4) << "fewer than 80% of the objects convert equal";
 }
 
@@ -335,4 +339,50 @@ TEST(CodeObjectsTest, MySqlCorpusConvertsToPostgreSql)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
     RunDirection(false, "MySQL.sql");
+}
+
+// Constructs the other server cannot take stay in place as one marked comment each; a "*/" in
+// the left-out text cannot end the comment early.
+TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
+{
+    static FullInstallation installation;
+    struct Case
+    {
+        bool fromPostgres;
+        const char* source;
+        const char* marker;
+    } cases[] = {
+        {true,
+         "CREATE FUNCTION f(x int) RETURNS int AS $$ BEGIN RAISE NOTICE 'a */ b %', x; RETURN x; END; $$ "
+         "LANGUAGE "
+         "plpgsql;",
+         "/* Migrava: not converted (RAISE NOTICE): RAISE NOTICE 'a * / b %', x */"},
+        {true,
+         "CREATE FUNCTION f() RETURNS int AS $$ BEGIN UPDATE t SET a = 1 RETURNING a INTO b; RETURN b; END "
+         "$$ "
+         "LANGUAGE plpgsql;",
+         "/* Migrava: not converted (UPDATE RETURNING): "},
+        {true, "CREATE FUNCTION f() RETURNS bigint AS $$ BEGIN RETURN nextval('s'); END $$ LANGUAGE plpgsql;",
+         "/* Migrava: not converted (sequence): nextval('s') */"},
+        {true, "CREATE TRIGGER t INSTEAD OF INSERT ON v FOR EACH ROW EXECUTE FUNCTION f();",
+         "/* Migrava: not converted (INSTEAD OF trigger): "},
+        {true, "CREATE FUNCTION f(p point) RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql;",
+         "/* Migrava: not converted (composite type): point */"},
+        {false, "CREATE PROCEDURE p() BEGIN SET @x = 1; END",
+         "/* Migrava: not converted (MySQL user variable): "},
+        {false,
+         "CREATE PROCEDURE p() BEGIN DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END; DELETE FROM t; END",
+         "/* Migrava: not converted (CONTINUE handler): "},
+        {false, "CREATE PROCEDURE p() BEGIN PREPARE s FROM 'SELECT 1'; EXECUTE s; END",
+         "/* Migrava: not converted (dynamic SQL): "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        std::string error;
+        const std::string converted =
+            installation.Convert(c.fromPostgres ? kPg : kMy, c.fromPostgres ? kMy : kPg, c.source, &error);
+        ASSERT_FALSE(converted.empty()) << error;
+        EXPECT_NE(std::string::npos, converted.find(c.marker)) << converted;
+    }
 }
