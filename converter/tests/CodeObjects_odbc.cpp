@@ -11,6 +11,7 @@
 #include <regex>
 #include <vector>
 
+#include "CODBCDatabaseSession.h"
 #include "ConverterTestSupport.h"
 #include "TestConnection.h"
 
@@ -48,6 +49,12 @@ public:
     std::string Convert(const DB_VERSION_INFO& from, const DB_VERSION_INFO& to, const std::string& source,
                         std::string* error)
     {
+        return Convert(Info(from).Get(), to, source, error);
+    }
+
+    std::string Convert(IMVDBDatabaseInfo2* from, const DB_VERSION_INFO& to, const std::string& source,
+                        std::string* error)
+    {
         IMVDBPtr<IMVDBSQLConverter2> converter;
         IMVDBErrorInfo* made = nullptr;
         if (m_factory == nullptr ||
@@ -56,7 +63,7 @@ public:
             *error = "no converter";
             return std::string();
         }
-        if (converter->set_SourceDatabaseInfo(Info(from).Get()) != 0 ||
+        if (converter->set_SourceDatabaseInfo(from) != 0 ||
             converter->set_TargetDatabaseInfo(Info(to).Get()) != 0 || converter->Init("<Settings/>") != 0 ||
             converter->set_SourceQuery(source.c_str()) != 0 || converter->Convert() != 0)
         {
@@ -385,4 +392,35 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
         ASSERT_FALSE(converted.empty()) << error;
         EXPECT_NE(std::string::npos, converted.find(c.marker)) << converted;
     }
+}
+
+// A trigger converted alone takes its function's body from the connected source database.
+TEST(CodeObjectsTest, TriggerFunctionBodyComesFromTheSourceDatabase)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    const std::string database = MvTest::EnvText("MV_TEST_USER");
+    const RunResult made =
+        RunClient(true, database,
+                  "CREATE OR REPLACE FUNCTION public.mvcode_body_fn() RETURNS trigger AS $$\n"
+                  "BEGIN\n  NEW.note := 'from the body';\n  RETURN NEW;\nEND;\n$$ LANGUAGE plpgsql;\n");
+    ASSERT_EQ(0, made.status) << made.output;
+    static FullInstallation installation;
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    session->SetDataSourceName("mv_pg");
+    session->SetUserName(database.c_str());
+    session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(0, session->Connect());
+    std::string error;
+    const std::string converted =
+        installation.Convert(session.Get(), kMy,
+                             "CREATE TRIGGER mvcode_trg BEFORE INSERT ON tagged FOR EACH ROW EXECUTE "
+                             "FUNCTION public.mvcode_body_fn();",
+                             &error);
+    session->Disconnect();
+    RunClient(true, database, "DROP FUNCTION public.mvcode_body_fn();\n");
+    EXPECT_NE(std::string::npos,
+              converted.find("CREATE TRIGGER mvcode_trg BEFORE INSERT ON tagged FOR EACH ROW"))
+        << converted << error;
+    EXPECT_NE(std::string::npos, converted.find("SET NEW.note = 'from the body';")) << converted << error;
 }
