@@ -35,8 +35,9 @@ public:
         m_root = mkdtemp(pattern);
         const fs::path bin = MV_BIN_DIR;
         fs::copy_file(bin / "MVDBSQLConverter.so", m_root / "MVDBSQLConverter.so");
-        fs::create_symlink(bin / "MVDBSQLTranslator.so", m_root / "MVDBSQLTranslator.so");
-        fs::create_symlink(bin / "MVParser.so", m_root / "MVParser.so");
+        // Copies, not links: modules of their own that read this folder whatever ran before.
+        fs::copy_file(bin / "MVDBSQLTranslator.so", m_root / "MVDBSQLTranslator.so");
+        fs::copy_file(bin / "MVParser.so", m_root / "MVParser.so");
         fs::create_directory_symlink(bin / "Grammar", m_root / "Grammar");
         fs::create_directory_symlink(bin / "rules", m_root / "rules");
         m_library = dlopen((m_root / "MVDBSQLConverter.so").c_str(), RTLD_NOW | RTLD_LOCAL);
