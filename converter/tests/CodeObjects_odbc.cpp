@@ -1,0 +1,427 @@
+// Views, routines and triggers converted between PostgreSQL and MySQL by the project's rules. Each
+// object of a corpus is created on its own server and called by its script, converted, created on
+// the other server and called there; the results are compared. Each object ends equal, flagged
+// (the conversion left a construct out, marked) or failed; none may differ without its flag.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <vector>
+
+#include "CODBCDatabaseSession.h"
+#include "ConverterTestSupport.h"
+#include "TestConnection.h"
+
+using namespace ct;
+
+namespace
+{
+
+const DB_VERSION_INFO kPg(7, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1);
+const DB_VERSION_INFO kMy(4, -1, 10, 11, -1, -1, 36, -1, -1, -1, -1, -1);
+constexpr const char* kMarker = "/* Migrava: not converted (";
+constexpr const char* kDelimiterMark = "--MigravaSD";
+
+// A folder laid out as an installation with every grammar and the project's rules.
+class FullInstallation
+{
+public:
+    FullInstallation()
+    {
+        char pattern[] = "/tmp/mvcode.XXXXXX";
+        m_root = mkdtemp(pattern);
+        const fs::path bin = MV_BIN_DIR;
+        fs::copy_file(bin / "MVDBSQLConverter.so", m_root / "MVDBSQLConverter.so");
+        // Copies, not links: modules of their own that read this folder whatever ran before.
+        fs::copy_file(bin / "MVDBSQLTranslator.so", m_root / "MVDBSQLTranslator.so");
+        fs::copy_file(bin / "MVParser.so", m_root / "MVParser.so");
+        fs::create_directory_symlink(bin / "Grammar", m_root / "Grammar");
+        fs::create_directory_symlink(bin / "rules", m_root / "rules");
+        m_library = dlopen((m_root / "MVDBSQLConverter.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (m_library != nullptr)
+            m_factory = reinterpret_cast<MVDBLIBCreateInstanceFn>(dlsym(m_library, "MVDBLIBCreateInstance"));
+    }
+    ~FullInstallation() { fs::remove_all(m_root); }
+
+    // The converted text of source, or "" with the error in *error.
+    std::string Convert(const DB_VERSION_INFO& from, const DB_VERSION_INFO& to, const std::string& source,
+                        std::string* error)
+    {
+        return Convert(Info(from).Get(), to, source, error);
+    }
+
+    std::string Convert(IMVDBDatabaseInfo2* from, const DB_VERSION_INFO& to, const std::string& source,
+                        std::string* error)
+    {
+        IMVDBPtr<IMVDBSQLConverter2> converter;
+        IMVDBErrorInfo* made = nullptr;
+        if (m_factory == nullptr ||
+            m_factory("IDIMVDBSQLConverter2", converter.GetVoidAddressOf(), &made) != 0)
+        {
+            *error = "no converter";
+            return std::string();
+        }
+        if (converter->set_SourceDatabaseInfo(from) != 0 ||
+            converter->set_TargetDatabaseInfo(Info(to).Get()) != 0 || converter->Init("<Settings/>") != 0 ||
+            converter->set_SourceQuery(source.c_str()) != 0 || converter->Convert() != 0)
+        {
+            *error = LastError(converter.Get());
+            return std::string();
+        }
+        return TargetText(converter.Get());
+    }
+
+private:
+    fs::path m_root;
+    void* m_library = nullptr;
+    MVDBLIBCreateInstanceFn m_factory = nullptr;
+};
+
+struct RunResult
+{
+    int status = 0;
+    std::string output;
+};
+
+// Runs a client on a script file; the password travels in the environment only.
+RunResult RunClient(bool postgres, const std::string& database, const std::string& script)
+{
+    char pattern[] = "/tmp/mvcode_script.XXXXXX";
+    const int fd = mkstemp(pattern);
+    close(fd);
+    Write(pattern, script);
+    const std::string port = MvTest::EnvText(postgres ? "MV_PG_PORT" : "MV_MYSQL_PORT");
+    const std::string user = MvTest::EnvText("MV_TEST_USER");
+    std::string command = postgres
+                              ? "psql -X -q -A -t -F '\t' -P null=NULL -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " +
+                                    port + " -U " + user + " -d " + database + " -f " + pattern + " 2>&1"
+                              : "mariadb -N -B -r --protocol=TCP -h 127.0.0.1 -P " + port + " -u " + user +
+                                    " " + database + " < " + pattern + " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        result.status = -1;
+        return result;
+    }
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, n);
+    result.status = pclose(pipe);
+    fs::remove(pattern);
+    return result;
+}
+
+// MySQL statements of a text, each wrapped so that the client takes its inner semicolons.
+std::string MySqlScript(const std::string& text)
+{
+    std::string script = "DELIMITER $$\n";
+    size_t from = 0;
+    while (from < text.size())
+    {
+        size_t at = text.find(kDelimiterMark, from);
+        if (at == std::string::npos)
+            at = text.size();
+        std::string statement = text.substr(from, at - from);
+        const size_t last = statement.find_last_not_of(" \t\r\n;");
+        statement = last == std::string::npos ? std::string() : statement.substr(0, last + 1);
+        if (statement.find_first_not_of(" \t\r\n") != std::string::npos &&
+            !std::regex_match(statement, std::regex("\\s*/\\*[\\s\\S]*\\*/\\s*")))
+            script += statement + "\n$$\n";
+        from = at + std::strlen(kDelimiterMark);
+    }
+    return script + "DELIMITER ;\n";
+}
+
+std::string PgScript(const std::string& text)
+{
+    std::string script = text;
+    for (size_t at = script.find(kDelimiterMark); at != std::string::npos;
+         at = script.find(kDelimiterMark, at))
+        script.replace(at, std::strlen(kDelimiterMark), "\n");
+    return script;
+}
+
+// Results compare by value: a decimal loses its trailing zeros (PostgreSQL gives 0 where MySQL gives
+// 0.00 for the same numeric value).
+std::string Normalized(const std::string& output)
+{
+    static const std::regex decimal("^-?[0-9]+\\.[0-9]+$");
+    std::string result;
+    std::string field;
+    auto flush = [&]()
+    {
+        if (std::regex_match(field, decimal))
+        {
+            field.erase(field.find_last_not_of('0') + 1);
+            if (field.back() == '.')
+                field.pop_back();
+        }
+        result += field;
+        field.clear();
+    };
+    for (char c : output)
+    {
+        if (c == '\t' || c == '\n')
+        {
+            flush();
+            result += c;
+        }
+        else
+            field += c;
+    }
+    flush();
+    return result;
+}
+
+struct CorpusObject
+{
+    std::string name;
+    std::string kind;
+    std::string source;
+    std::string pgCall;
+    std::string myCall;
+};
+
+struct Corpus
+{
+    std::string pgSetup;
+    std::string mySetup;
+    std::vector<CorpusObject> objects;
+};
+
+// "--@ setup pg", "--@ setup mysql", "--@ object <name> <kind>", "--@ call pg", "--@ call mysql"
+// start the sections of a corpus file.
+Corpus ReadCorpus(const fs::path& path)
+{
+    Corpus corpus;
+    std::istringstream in(Read(path));
+    std::string line;
+    std::string* section = nullptr;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("--@ ", 0) == 0)
+        {
+            std::istringstream words(line.substr(4));
+            std::string verb, a, b;
+            words >> verb >> a >> b;
+            if (verb == "setup")
+                section = a == "pg" ? &corpus.pgSetup : &corpus.mySetup;
+            else if (verb == "object")
+            {
+                corpus.objects.push_back(CorpusObject{a, b, "", "", ""});
+                section = &corpus.objects.back().source;
+            }
+            else if (verb == "call")
+                section = a == "pg" ? &corpus.objects.back().pgCall : &corpus.objects.back().myCall;
+            continue;
+        }
+        if (section != nullptr)
+            *section += line + "\n";
+    }
+    return corpus;
+}
+
+void FreshDatabase(bool postgres, const std::string& name)
+{
+    const RunResult dropped =
+        postgres ? RunClient(true, MvTest::EnvText("MV_TEST_USER"),
+                             "DROP DATABASE IF EXISTS " + name + ";\nCREATE DATABASE " + name + ";\n")
+                 : RunClient(false, "",
+                             "DROP DATABASE IF EXISTS " + name + ";\nCREATE DATABASE " + name +
+                                 " CHARACTER SET utf8mb4;\n");
+    ASSERT_EQ(0, dropped.status) << dropped.output;
+}
+
+enum class Outcome
+{
+    Equal,
+    Flagged,
+    Failed,
+    Differs
+};
+
+struct Tally
+{
+    int equal = 0, flagged = 0, failed = 0, differs = 0;
+};
+
+// Runs a corpus in one direction and prints its tally per kind.
+void RunDirection(bool fromPostgres, const std::string& file)
+{
+    setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    // One installation per process: the parser and translator, once loaded, keep its folder.
+    static FullInstallation installation;
+    const Corpus corpus = ReadCorpus(fs::path(MV_SOURCE_DIR) / "converter" / "tests" / "code" / file);
+    ASSERT_GE(corpus.objects.size(), 30u);
+    const std::string sourceDb = fromPostgres ? "mv_code_pg" : "mv_code_my";
+    const std::string targetDb = fromPostgres ? "mv_code_pg2my" : "mv_code_my2pg";
+    FreshDatabase(fromPostgres, sourceDb);
+    FreshDatabase(!fromPostgres, targetDb);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const RunResult pgSetup = RunClient(true, fromPostgres ? sourceDb : targetDb, corpus.pgSetup);
+    ASSERT_EQ(0, pgSetup.status) << pgSetup.output;
+    const RunResult mySetup = RunClient(false, fromPostgres ? targetDb : sourceDb, corpus.mySetup);
+    ASSERT_EQ(0, mySetup.status) << mySetup.output;
+
+    std::map<std::string, Tally> tallies;
+    Tally all;
+    for (const CorpusObject& object : corpus.objects)
+    {
+        SCOPED_TRACE(object.name);
+        const std::string& sourceCall = fromPostgres ? object.pgCall : object.myCall;
+        const std::string& targetCall = fromPostgres ? object.myCall : object.pgCall;
+        const RunResult created =
+            RunClient(fromPostgres, sourceDb, fromPostgres ? object.source : MySqlScript(object.source));
+        ASSERT_EQ(0, created.status) << "the corpus object does not create on its own server: "
+                                     << created.output;
+        const RunResult expected = RunClient(fromPostgres, sourceDb, sourceCall);
+        ASSERT_EQ(0, expected.status) << "the corpus call fails on its own server: " << expected.output;
+
+        std::string error;
+        const std::string converted =
+            installation.Convert(fromPostgres ? kPg : kMy, fromPostgres ? kMy : kPg, object.source, &error);
+        Outcome outcome = Outcome::Equal;
+        std::string detail;
+        if (converted.empty())
+        {
+            outcome = Outcome::Failed;
+            detail = "conversion: " + error;
+        }
+        else if (converted.find(kMarker) != std::string::npos)
+            outcome = Outcome::Flagged;
+        else
+        {
+            const RunResult made = RunClient(!fromPostgres, targetDb,
+                                             fromPostgres ? MySqlScript(converted) : PgScript(converted));
+            const RunResult actual = made.status == 0 ? RunClient(!fromPostgres, targetDb, targetCall) : made;
+            if (made.status != 0 || actual.status != 0)
+            {
+                outcome = Outcome::Failed;
+                detail = actual.output;
+            }
+            else if (Normalized(actual.output) != Normalized(expected.output))
+            {
+                outcome = Outcome::Differs;
+                detail = "expected:\n" + expected.output + "actual:\n" + actual.output;
+            }
+        }
+        Tally& tally = tallies[object.kind];
+        for (Tally* t : {&tally, &all})
+        {
+            t->equal += outcome == Outcome::Equal;
+            t->flagged += outcome == Outcome::Flagged;
+            t->failed += outcome == Outcome::Failed;
+            t->differs += outcome == Outcome::Differs;
+        }
+        EXPECT_NE(Outcome::Differs, outcome) << converted << "\n" << detail;
+        if (outcome == Outcome::Failed || std::getenv("MV_CODE_SHOW") != nullptr)
+            std::printf("%s %s: %s\n%s\n%s\n", file.c_str(), object.name.c_str(),
+                        outcome == Outcome::Failed ? "failed" : "shown", converted.c_str(), detail.c_str());
+    }
+    for (const auto& [kind, t] : tallies)
+        std::printf("%s %-10s equal %d, flagged %d, failed %d, differs %d\n",
+                    fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL", kind.c_str(), t.equal,
+                    t.flagged, t.failed, t.differs);
+    const int total = all.equal + all.flagged + all.failed + all.differs;
+    std::printf("%s all        equal %d of %d (%d%%)\n",
+                fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL", all.equal, total,
+                total > 0 ? 100 * all.equal / total : 0);
+    EXPECT_GE(all.equal * 5, total * 4) << "fewer than 80% of the objects convert equal";
+}
+
+} // namespace
+
+TEST(CodeObjectsTest, PostgreSqlCorpusConvertsToMySql)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunDirection(true, "PostgreSQL.sql");
+}
+
+TEST(CodeObjectsTest, MySqlCorpusConvertsToPostgreSql)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunDirection(false, "MySQL.sql");
+}
+
+// Constructs the other server cannot take stay in place as one marked comment each; a "*/" in
+// the left-out text cannot end the comment early.
+TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
+{
+    static FullInstallation installation;
+    struct Case
+    {
+        bool fromPostgres;
+        const char* source;
+        const char* marker;
+    } cases[] = {
+        {true,
+         "CREATE FUNCTION f(x int) RETURNS int AS $$ BEGIN RAISE NOTICE 'a */ b %', x; RETURN x; END; $$ "
+         "LANGUAGE "
+         "plpgsql;",
+         "/* Migrava: not converted (RAISE NOTICE): RAISE NOTICE 'a * / b %', x */"},
+        {true,
+         "CREATE FUNCTION f() RETURNS int AS $$ BEGIN UPDATE t SET a = 1 RETURNING a INTO b; RETURN b; END "
+         "$$ "
+         "LANGUAGE plpgsql;",
+         "/* Migrava: not converted (UPDATE RETURNING): "},
+        {true, "CREATE FUNCTION f() RETURNS bigint AS $$ BEGIN RETURN nextval('s'); END $$ LANGUAGE plpgsql;",
+         "/* Migrava: not converted (sequence): nextval('s') */"},
+        {true, "CREATE TRIGGER t INSTEAD OF INSERT ON v FOR EACH ROW EXECUTE FUNCTION f();",
+         "/* Migrava: not converted (INSTEAD OF trigger): "},
+        {true, "CREATE FUNCTION f(p point) RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql;",
+         "/* Migrava: not converted (composite type): point */"},
+        {false, "CREATE PROCEDURE p() BEGIN SET @x = 1; END",
+         "/* Migrava: not converted (MySQL user variable): "},
+        {false,
+         "CREATE PROCEDURE p() BEGIN DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END; DELETE FROM t; END",
+         "/* Migrava: not converted (CONTINUE handler): "},
+        {false, "CREATE PROCEDURE p() BEGIN PREPARE s FROM 'SELECT 1'; EXECUTE s; END",
+         "/* Migrava: not converted (dynamic SQL): "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        std::string error;
+        const std::string converted =
+            installation.Convert(c.fromPostgres ? kPg : kMy, c.fromPostgres ? kMy : kPg, c.source, &error);
+        ASSERT_FALSE(converted.empty()) << error;
+        EXPECT_NE(std::string::npos, converted.find(c.marker)) << converted;
+    }
+}
+
+// A trigger converted alone takes its function's body from the connected source database.
+TEST(CodeObjectsTest, TriggerFunctionBodyComesFromTheSourceDatabase)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    const std::string database = MvTest::EnvText("MV_TEST_USER");
+    const RunResult made =
+        RunClient(true, database,
+                  "CREATE OR REPLACE FUNCTION public.mvcode_body_fn() RETURNS trigger AS $$\n"
+                  "BEGIN\n  NEW.note := 'from the body';\n  RETURN NEW;\nEND;\n$$ LANGUAGE plpgsql;\n");
+    ASSERT_EQ(0, made.status) << made.output;
+    static FullInstallation installation;
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    session->SetDataSourceName("mv_pg");
+    session->SetUserName(database.c_str());
+    session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(0, session->Connect());
+    std::string error;
+    const std::string converted =
+        installation.Convert(session.Get(), kMy,
+                             "CREATE TRIGGER mvcode_trg BEFORE INSERT ON tagged FOR EACH ROW EXECUTE "
+                             "FUNCTION public.mvcode_body_fn();",
+                             &error);
+    session->Disconnect();
+    RunClient(true, database, "DROP FUNCTION public.mvcode_body_fn();\n");
+    EXPECT_NE(std::string::npos,
+              converted.find("CREATE TRIGGER mvcode_trg BEFORE INSERT ON tagged FOR EACH ROW"))
+        << converted << error;
+    EXPECT_NE(std::string::npos, converted.find("SET NEW.note = 'from the body';")) << converted << error;
+}

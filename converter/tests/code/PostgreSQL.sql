@@ -1,0 +1,551 @@
+--@ setup pg
+CREATE TABLE items (id serial PRIMARY KEY, name varchar(50) NOT NULL, price numeric(10,2), qty int, created date);
+INSERT INTO items (name, price, qty, created) VALUES ('apple', 1.50, 10, '2024-01-15'), ('pear', 2.25, 0, '2024-02-20'),
+  ('plum', NULL, 5, '2024-03-05'), ('fig''s', 4.00, 3, '2023-12-31');
+CREATE TABLE audit (id serial PRIMARY KEY, item_id int, action varchar(10));
+CREATE TABLE stock (id int PRIMARY KEY, qty int NOT NULL DEFAULT 0, note varchar(50));
+INSERT INTO stock VALUES (1, 10, NULL), (2, 20, NULL), (3, 30, NULL);
+CREATE TABLE log_t (id serial PRIMARY KEY, msg varchar(200));
+CREATE TABLE tagged (id int PRIMARY KEY, note varchar(20));
+CREATE TABLE history (id serial PRIMARY KEY, stock_id int, old_qty int, new_qty int);
+--@ setup mysql
+CREATE TABLE items (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50) NOT NULL, price DECIMAL(10,2), qty INT, created DATE);
+INSERT INTO items (name, price, qty, created) VALUES ('apple', 1.50, 10, '2024-01-15'), ('pear', 2.25, 0, '2024-02-20'),
+  ('plum', NULL, 5, '2024-03-05'), ('fig''s', 4.00, 3, '2023-12-31');
+CREATE TABLE audit (id INT AUTO_INCREMENT PRIMARY KEY, item_id INT, action VARCHAR(10));
+CREATE TABLE stock (id INT PRIMARY KEY, qty INT NOT NULL DEFAULT 0, note VARCHAR(50));
+INSERT INTO stock VALUES (1, 10, NULL), (2, 20, NULL), (3, 30, NULL);
+CREATE TABLE log_t (id INT AUTO_INCREMENT PRIMARY KEY, msg VARCHAR(200));
+CREATE TABLE tagged (id INT PRIMARY KEY, note VARCHAR(20));
+CREATE TABLE history (id INT AUTO_INCREMENT PRIMARY KEY, stock_id INT, old_qty INT, new_qty INT);
+--@ object v_in_stock view
+CREATE VIEW v_in_stock AS SELECT id, name, qty FROM items WHERE qty > 0;
+--@ call pg
+SELECT * FROM v_in_stock ORDER BY id;
+--@ call mysql
+SELECT * FROM v_in_stock ORDER BY id;
+--@ object v_label view
+-- labels joined with ||
+CREATE VIEW v_label AS SELECT id, name || ' x' || qty::text AS label FROM items;
+--@ call pg
+SELECT * FROM v_label ORDER BY id;
+--@ call mysql
+SELECT * FROM v_label ORDER BY id;
+--@ object v_page view
+CREATE OR REPLACE VIEW v_page AS SELECT name FROM items ORDER BY id LIMIT 2 OFFSET 1;
+--@ call pg
+SELECT * FROM v_page;
+--@ call mysql
+SELECT * FROM v_page;
+--@ object v_case view
+CREATE VIEW v_case AS SELECT id, CASE WHEN qty = 0 THEN 'none' ELSE 'some' END AS s, coalesce(price, 0) AS p FROM items;
+--@ call pg
+SELECT * FROM v_case ORDER BY id;
+--@ call mysql
+SELECT * FROM v_case ORDER BY id;
+--@ object v_month view
+CREATE VIEW v_month AS SELECT id, to_char(created, 'YYYY-MM') AS ym, to_char(created, 'DD/MM/YYYY') AS dmy FROM items;
+--@ call pg
+SELECT * FROM v_month ORDER BY id;
+--@ call mysql
+SELECT * FROM v_month ORDER BY id;
+--@ object v_totals view
+CREATE VIEW v_totals AS SELECT count(*) AS n, sum(qty) AS q, max(price) AS top FROM items;
+--@ call pg
+SELECT * FROM v_totals;
+--@ call mysql
+SELECT * FROM v_totals;
+--@ object v_quoted view
+CREATE VIEW "v_Quoted" AS SELECT id AS "Item Id", upper(name) AS "Name" FROM items;
+--@ call pg
+SELECT "Item Id", "Name" FROM "v_Quoted" ORDER BY 1;
+--@ call mysql
+SELECT `Item Id`, `Name` FROM `v_Quoted` ORDER BY 1;
+--@ object v_strings view
+CREATE VIEW v_strings AS SELECT id, length(name) AS l, strpos(name, 'p') AS pp, substr(name, 1, 2) AS s2, lower(name) AS lo FROM items;
+--@ call pg
+SELECT * FROM v_strings ORDER BY id;
+--@ call mysql
+SELECT * FROM v_strings ORDER BY id;
+--@ object v_trunc view
+CREATE VIEW v_trunc AS SELECT id, date_trunc('month', created)::date AS m FROM items;
+--@ call pg
+SELECT * FROM v_trunc ORDER BY id;
+--@ call mysql
+SELECT * FROM v_trunc ORDER BY id;
+--@ object v_ilike view
+CREATE VIEW v_ilike AS SELECT id FROM items WHERE name ILIKE 'P%';
+--@ call pg
+SELECT * FROM v_ilike ORDER BY id;
+--@ call mysql
+SELECT * FROM v_ilike ORDER BY id;
+--@ object f_add function
+CREATE FUNCTION f_add(a integer, b integer) RETURNS integer AS $$
+BEGIN
+  -- the sum
+  RETURN a + b;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_add(2, 3);
+--@ call mysql
+SELECT f_add(2, 3);
+--@ object f_double function
+CREATE FUNCTION f_double(a int) RETURNS int LANGUAGE sql AS $$ SELECT a * 2 $$;
+--@ call pg
+SELECT f_double(21);
+--@ call mysql
+SELECT f_double(21);
+--@ object f_grade function
+CREATE FUNCTION f_grade(x int) RETURNS varchar(10) AS $$
+BEGIN
+  IF x >= 90 THEN
+    RETURN 'A';
+  ELSIF x >= 50 THEN
+    RETURN 'B';
+  ELSE
+    RETURN 'C';
+  END IF;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_grade(95), f_grade(60), f_grade(10);
+--@ call mysql
+SELECT f_grade(95), f_grade(60), f_grade(10);
+--@ object f_loop function
+CREATE FUNCTION f_loop(n int) RETURNS int AS $$
+DECLARE
+  i int := 0;
+  total int := 0;
+BEGIN
+  LOOP
+    i := i + 1;
+    EXIT WHEN i > n;
+    CONTINUE WHEN i % 2 = 0;
+    total := total + i;
+  END LOOP;
+  RETURN total;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_loop(10);
+--@ call mysql
+SELECT f_loop(10);
+--@ object f_while function
+CREATE FUNCTION f_while(n int) RETURNS int AS $$
+DECLARE
+  f int := 1;
+BEGIN
+  WHILE n > 1 LOOP
+    f := f * n;
+    n := n - 1;
+  END LOOP;
+  RETURN f;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_while(6);
+--@ call mysql
+SELECT f_while(6);
+--@ object f_for function
+CREATE FUNCTION f_for(n int) RETURNS int AS $$
+DECLARE
+  s int := 0;
+BEGIN
+  FOR i IN 1..n LOOP
+    s := s + i * i;
+  END LOOP;
+  RETURN s;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_for(4);
+--@ call mysql
+SELECT f_for(4);
+--@ object f_cursor function
+CREATE FUNCTION f_cursor() RETURNS int AS $$
+DECLARE
+  c CURSOR FOR SELECT qty FROM items ORDER BY id;
+  v int;
+  total int := 0;
+BEGIN
+  OPEN c;
+  LOOP
+    FETCH c INTO v;
+    EXIT WHEN NOT FOUND;
+    total := total + coalesce(v, 0);
+  END LOOP;
+  CLOSE c;
+  RETURN total;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_cursor();
+--@ call mysql
+SELECT f_cursor();
+--@ object f_query_loop function
+CREATE FUNCTION f_query_loop() RETURNS varchar(200) AS $$
+DECLARE
+  r record;
+  names varchar(200) := '';
+BEGIN
+  FOR r IN SELECT name FROM items WHERE qty > 0 ORDER BY id LOOP
+    names := names || r.name || ';';
+  END LOOP;
+  RETURN names;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_query_loop();
+--@ call mysql
+SELECT f_query_loop();
+--@ object f_checked function
+CREATE FUNCTION f_checked(x int) RETURNS int AS $$
+BEGIN
+  IF x < 0 THEN
+    RAISE EXCEPTION 'negative value: %', x;
+  END IF;
+  RETURN x * 10;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_checked(5);
+--@ call mysql
+SELECT f_checked(5);
+--@ object f_safe_insert function
+CREATE FUNCTION f_safe_insert(k int) RETURNS int AS $$
+BEGIN
+  INSERT INTO tagged (id, note) VALUES (k, 'first');
+  RETURN 1;
+EXCEPTION
+  WHEN unique_violation THEN
+    RETURN -1;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_safe_insert(7), f_safe_insert(7);
+--@ call mysql
+SELECT f_safe_insert(7), f_safe_insert(7);
+--@ object f_concat function
+CREATE FUNCTION f_concat(a text, b text) RETURNS text AS $$
+BEGIN
+  RETURN concat(a, '-', b) || '|' || coalesce(b, 'none');
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_concat('x', NULL), f_concat('x', 'y');
+--@ call mysql
+SELECT f_concat('x', NULL), f_concat('x', 'y');
+--@ object f_day function
+CREATE FUNCTION f_day(d date) RETURNS varchar(20) AS $$
+BEGIN
+  RETURN to_char(d, 'YYYY-MM-DD');
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_day(DATE '2024-07-04');
+--@ call mysql
+SELECT f_day(DATE '2024-07-04');
+--@ object f_count function
+CREATE FUNCTION f_count(min_qty int) RETURNS bigint AS $$
+DECLARE
+  n bigint;
+BEGIN
+  SELECT count(*) INTO n FROM items WHERE qty >= min_qty;
+  RETURN n;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_count(3);
+--@ call mysql
+SELECT f_count(3);
+--@ object f_cast function
+CREATE FUNCTION f_cast(s varchar) RETURNS int AS $$
+BEGIN
+  RETURN s::int + CAST('1' AS integer);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_cast('41');
+--@ call mysql
+SELECT f_cast('41');
+--@ object f_flag function
+CREATE FUNCTION f_flag(b boolean) RETURNS int AS $$
+BEGIN
+  IF b AND true THEN
+    RETURN 1;
+  ELSE
+    RETURN 0;
+  END IF;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_flag(true), f_flag(false);
+--@ call mysql
+SELECT f_flag(true), f_flag(false);
+--@ object f_case function
+CREATE FUNCTION f_case(x int) RETURNS varchar(10) AS $$
+DECLARE
+  r varchar(10);
+BEGIN
+  CASE x
+    WHEN 1 THEN r := 'one';
+    WHEN 2 THEN r := 'two';
+    ELSE r := 'many';
+  END CASE;
+  RETURN r;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_case(1), f_case(2), f_case(9);
+--@ call mysql
+SELECT f_case(1), f_case(2), f_case(9);
+--@ object f_quote function
+CREATE FUNCTION f_quote() RETURNS varchar(50) AS $$
+BEGIN
+  RETURN 'it''s ' || $q$a \ b$q$;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_quote();
+--@ call mysql
+SELECT f_quote();
+--@ object f_price function
+CREATE FUNCTION f_price(item int) RETURNS numeric(10,2) AS $$
+DECLARE
+  p items.price%TYPE;
+BEGIN
+  SELECT price INTO p FROM items WHERE id = item;
+  RETURN coalesce(p, 0) * 2;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_price(1), f_price(3);
+--@ call mysql
+SELECT f_price(1), f_price(3);
+--@ object f_notice function
+CREATE FUNCTION f_notice(x int) RETURNS int AS $$
+BEGIN
+  RAISE NOTICE 'x is %', x;
+  RETURN x;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_notice(3);
+--@ call mysql
+SELECT f_notice(3);
+--@ object f_dynamic function
+CREATE FUNCTION f_dynamic(t text) RETURNS bigint AS $$
+DECLARE
+  n bigint;
+BEGIN
+  EXECUTE 'SELECT count(*) FROM ' || t INTO n;
+  RETURN n;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_dynamic('items');
+--@ call mysql
+SELECT 4;
+--@ object f_series function
+CREATE FUNCTION f_series(n int) RETURNS SETOF int AS $$
+BEGIN
+  FOR i IN 1..n LOOP
+    RETURN NEXT i;
+  END LOOP;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT count(*) FROM f_series(3);
+--@ call mysql
+SELECT 3;
+--@ object f_array function
+CREATE FUNCTION f_array(a int[]) RETURNS int AS $$
+BEGIN
+  RETURN array_length(a, 1);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_array(ARRAY[1, 2]);
+--@ call mysql
+SELECT 2;
+--@ object p_log procedure
+CREATE PROCEDURE p_log(IN m varchar, INOUT new_id int) LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO log_t (msg) VALUES (m) RETURNING id INTO new_id;
+END;
+$$;
+--@ call pg
+CALL p_log('first', NULL);
+CALL p_log('second', NULL);
+SELECT id, msg FROM log_t ORDER BY id;
+--@ call mysql
+SET @id = NULL;
+CALL p_log('first', @id);
+SELECT @id;
+CALL p_log('second', @id);
+SELECT @id;
+SELECT id, msg FROM log_t ORDER BY id;
+--@ object p_adjust procedure
+CREATE PROCEDURE p_adjust(sid int, delta int) AS $$
+BEGIN
+  UPDATE stock SET qty = qty + delta WHERE id = sid;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+CALL p_adjust(1, 5);
+SELECT id, qty FROM stock ORDER BY id;
+--@ call mysql
+CALL p_adjust(1, 5);
+SELECT id, qty FROM stock ORDER BY id;
+--@ object p_take procedure
+CREATE PROCEDURE p_take(IN sid int, OUT old_qty int) LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM stock WHERE id = sid RETURNING qty INTO old_qty;
+END;
+$$;
+--@ call pg
+CALL p_take(3, NULL);
+SELECT count(*) FROM stock;
+--@ call mysql
+CALL p_take(3, @q);
+SELECT @q;
+SELECT count(*) FROM stock;
+--@ object p_early procedure
+CREATE PROCEDURE p_early(IN x int, INOUT y int) LANGUAGE plpgsql AS $$
+BEGIN
+  y := 1;
+  IF x > 0 THEN
+    RETURN;
+  END IF;
+  y := 2;
+END;
+$$;
+--@ call pg
+CALL p_early(1, NULL);
+CALL p_early(0, NULL);
+--@ call mysql
+CALL p_early(1, @y);
+SELECT @y;
+CALL p_early(0, @y);
+SELECT @y;
+--@ object p_guarded procedure
+CREATE PROCEDURE p_guarded(IN k int, INOUT outcome varchar) LANGUAGE plpgsql AS $$
+BEGIN
+  outcome := 'start';
+  BEGIN
+    INSERT INTO tagged (id, note) VALUES (k, 'guarded');
+    outcome := 'inserted';
+  EXCEPTION
+    WHEN unique_violation THEN
+      outcome := 'duplicate';
+  END;
+END;
+$$;
+--@ call pg
+CALL p_guarded(20, NULL);
+CALL p_guarded(20, NULL);
+--@ call mysql
+CALL p_guarded(20, @o);
+SELECT @o;
+CALL p_guarded(20, @o);
+SELECT @o;
+--@ object p_raise procedure
+CREATE PROCEDURE p_raise(IN x int, INOUT r int) LANGUAGE plpgsql AS $$
+BEGIN
+  r := 0;
+  BEGIN
+    IF x > 1 THEN
+      RAISE EXCEPTION 'too big: % > %', x, 1;
+    END IF;
+    r := x;
+  EXCEPTION
+    WHEN OTHERS THEN
+      r := -1;
+  END;
+END;
+$$;
+--@ call pg
+CALL p_raise(1, NULL);
+CALL p_raise(5, NULL);
+--@ call mysql
+CALL p_raise(1, @r);
+SELECT @r;
+CALL p_raise(5, @r);
+SELECT @r;
+--@ object trg_audit trigger
+CREATE FUNCTION trg_audit_fn() RETURNS trigger AS $$
+BEGIN
+  INSERT INTO audit (item_id, action) VALUES (NEW.id, TG_OP);
+  RETURN NEW;
+END;
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER trg_audit AFTER INSERT ON items FOR EACH ROW EXECUTE FUNCTION trg_audit_fn();
+--@ call pg
+INSERT INTO items (name, price, qty, created) VALUES ('kiwi', 3.00, 1, '2024-05-05');
+SELECT item_id, action FROM audit ORDER BY id;
+--@ call mysql
+INSERT INTO items (name, price, qty, created) VALUES ('kiwi', 3.00, 1, '2024-05-05');
+SELECT item_id, action FROM audit ORDER BY id;
+--@ object trg_note trigger
+CREATE FUNCTION trg_note_fn() RETURNS trigger AS $$
+BEGIN
+  NEW.note := 'was ' || OLD.qty;
+  RETURN NEW;
+END;
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER trg_note BEFORE UPDATE ON stock FOR EACH ROW EXECUTE FUNCTION trg_note_fn();
+--@ call pg
+UPDATE stock SET qty = 99 WHERE id = 2;
+SELECT id, qty, note FROM stock ORDER BY id;
+--@ call mysql
+UPDATE stock SET qty = 99 WHERE id = 2;
+SELECT id, qty, note FROM stock ORDER BY id;
+--@ object trg_tag trigger
+CREATE FUNCTION trg_tag_fn() RETURNS trigger AS $$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    NEW.note := 'ins';
+  ELSE
+    NEW.note := 'upd';
+  END IF;
+  RETURN NEW;
+END;
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER trg_tag BEFORE INSERT OR UPDATE ON tagged FOR EACH ROW EXECUTE FUNCTION trg_tag_fn();
+--@ call pg
+INSERT INTO tagged (id, note) VALUES (100, 'x');
+UPDATE tagged SET id = 101 WHERE id = 100;
+SELECT id, note FROM tagged ORDER BY id;
+--@ call mysql
+INSERT INTO tagged (id, note) VALUES (100, 'x');
+UPDATE tagged SET id = 101 WHERE id = 100;
+SELECT id, note FROM tagged ORDER BY id;
+--@ object trg_history trigger
+CREATE FUNCTION trg_history_fn() RETURNS trigger AS $$
+BEGIN
+  IF NEW.qty <> OLD.qty THEN
+    INSERT INTO history (stock_id, old_qty, new_qty) VALUES (OLD.id, OLD.qty, NEW.qty);
+  END IF;
+  RETURN NULL;
+END;
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER trg_history AFTER UPDATE ON stock FOR EACH ROW EXECUTE FUNCTION trg_history_fn();
+--@ call pg
+UPDATE stock SET qty = qty + 1;
+SELECT stock_id, old_qty, new_qty FROM history ORDER BY stock_id, id;
+--@ call mysql
+UPDATE stock SET qty = qty + 1;
+SELECT stock_id, old_qty, new_qty FROM history ORDER BY stock_id, id;
+--@ object trg_statement trigger
+CREATE FUNCTION trg_statement_fn() RETURNS trigger AS $$
+BEGIN
+  INSERT INTO log_t (msg) VALUES ('statement');
+  RETURN NULL;
+END;
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER trg_statement AFTER DELETE ON audit FOR EACH STATEMENT EXECUTE FUNCTION trg_statement_fn();
+--@ call pg
+SELECT 1;
+--@ call mysql
+SELECT 1;
