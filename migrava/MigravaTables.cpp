@@ -50,6 +50,9 @@ void Migrava::ExportTables()
         SetOutputFilename(table, GetOutTableName(table, 0, true));
     };
     hooks.writeToListFile = [this]() { return WriteToListFile(); };
+    hooks.makeDepend = [this]() { MakeDepend(m_session.Get(), -1); };
+    hooks.deleteGroupFile = [this]()
+    { m_pathManager.DeleteGroupFileIfGrouping(PathManager::JoinPath(m_outputFolder, std::string())); };
     hooks.needConvert = [this](IMVDBListT<IMVDBUnknown>* list) { return NeedConvertInList(list); };
     hooks.resetTableState = [this]() { m_currentOutputFileName.clear(); };
     hooks.currentTableChanged = [this](IMVDBTableInfo* table) { m_currentTable = table; };
@@ -93,8 +96,8 @@ void Migrava::ExportTables()
     hooks.convertMultiMembered = [session](IMVDBTableInfo* table)
     { return ConvertMultiMemberedTable(session, table); };
     if (!hooks.convert)
-        hooks.convert = [](IMVDBTableInfo*, CTableWalk::Position, CTableWalk::Position)
-        { return TraceNotBuilt("Migrava::Convert"); };
+        hooks.convert = [this](IMVDBTableInfo* table, CTableWalk::Position first, CTableWalk::Position last)
+        { return Convert(table, first, last); };
     // The /OFN name applies to the first table of the run only.
     if (!m_tablesWalked)
         m_currentOutputFileName = m_outFilesName;
