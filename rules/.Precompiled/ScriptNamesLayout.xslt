@@ -1,0 +1,69 @@
+<?xml version="1.0"?>
+<xslt:stylesheet version="1.0" xmlns:xslt="http://www.w3.org/1999/XSL/Transform" xmlns:db="urn:DatabaseInfo" exclude-result-prefixes="db">
+  <!-- The translated names of a script text written out: each part delimited when the target
+       needs it, the parts joined by dots. Parse trees pass through unchanged. -->
+  <xslt:variable name="target" select="db:GetDestDatabase()"/>
+  <xslt:variable name="open">
+    <xslt:choose>
+      <xslt:when test="$target = 'MySQL'">`</xslt:when>
+      <xslt:when test="$target = 'MSSQL' or starts-with($target, 'SYBASE') or $target = 'ACCESS'">[</xslt:when>
+      <xslt:otherwise>"</xslt:otherwise>
+    </xslt:choose>
+  </xslt:variable>
+  <xslt:variable name="close">
+    <xslt:choose>
+      <xslt:when test="$open = '['">]</xslt:when>
+      <xslt:otherwise><xslt:value-of select="$open"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:variable>
+  <xslt:variable name="plain" select="'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_'"/>
+
+  <xslt:template match="@*|node()">
+    <xslt:copy><xslt:apply-templates select="@*|node()"/></xslt:copy>
+  </xslt:template>
+
+  <xslt:template match="/SQL/qualified_sql_identifier">
+    <xslt:for-each select="sql_identifier">
+      <xslt:if test="position() != 1">.</xslt:if>
+      <xslt:call-template name="delimited">
+        <xslt:with-param name="name" select="string(.)"/>
+      </xslt:call-template>
+    </xslt:for-each>
+    <xslt:if test="not(sql_identifier)"><xslt:value-of select="."/></xslt:if>
+  </xslt:template>
+
+  <!-- A name already delimited stays; one that is not a plain word is delimited, its closing
+       delimiter doubled inside. -->
+  <xslt:template name="delimited">
+    <xslt:param name="name"/>
+    <xslt:variable name="first" select="substring($name, 1, 1)"/>
+    <xslt:choose>
+      <xslt:when test="$name = '' or $first = '&quot;' or $first = '`' or $first = '['">
+        <xslt:value-of select="$name"/>
+      </xslt:when>
+      <xslt:when test="translate($name, $plain, '') = '' and translate($first, '0123456789', '') != ''">
+        <xslt:value-of select="$name"/>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:value-of select="$open"/>
+        <xslt:call-template name="doubled">
+          <xslt:with-param name="text" select="$name"/>
+        </xslt:call-template>
+        <xslt:value-of select="$close"/>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <xslt:template name="doubled">
+    <xslt:param name="text"/>
+    <xslt:choose>
+      <xslt:when test="contains($text, $close)">
+        <xslt:value-of select="concat(substring-before($text, $close), $close, $close)"/>
+        <xslt:call-template name="doubled">
+          <xslt:with-param name="text" select="substring-after($text, $close)"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+</xslt:stylesheet>
