@@ -72,8 +72,8 @@ public:
 private:
     // The banner and time stamp lines of a header.
     std::string VersionLines(const std::string& open, const std::string& close, time_t time) const;
-    // Opens one of the table's files for writing (appending with grouping); null after reporting.
-    FILE* OpenScriptFile(const std::string& path, const char* context);
+    // Reports a file of the table that cannot be written.
+    void ReportFileError(const char* context, int code);
 
     Migrava* m_owner = nullptr;
     IMVDBUnknown* m_exporter = nullptr;

@@ -3,6 +3,9 @@
 #include "DDLGenerator.h"
 
 #include <cctype>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <vector>
 #include <cstring>
@@ -386,19 +389,12 @@ void DDLGenerator::WriteIdxFileHeader(std::string& out, const std::string& targe
     out += driver.GetHeaderCommandsForSQLfiles();
 }
 
-FILE* DDLGenerator::OpenScriptFile(const std::string& path, const char* context)
+void DDLGenerator::ReportFileError(const char* context, int code)
 {
-    LogTrace("\nEntered CreateOutFile");
-    FILE* file = m_owner->CreateObjectFile(path);
-    if (file == nullptr)
-    {
-        const int code = errno;
-        LogPrint("Failed");
-        CSystemError error;
-        LogCompilerMessage(3, "", 0, 0, "%s", error.GetErrorMessage(context, code));
-        LogTrace("\nLeft CreateOutFile - Error");
-    }
-    return file;
+    LogPrint("Failed");
+    CSystemError error;
+    LogCompilerMessage(3, "", 0, 0, "%s", error.GetErrorMessage(context, code));
+    LogTrace("\nLeft CreateOutFile - Error");
 }
 
 int DDLGenerator::WriteDDLScript(std::string text, bool oneFile)
@@ -418,43 +414,16 @@ int DDLGenerator::WriteDDLScript(std::string text, bool oneFile)
     {
         std::string path, text;
         const char* context;
-        FILE* file = nullptr;
+        std::string temporary;
     };
     std::vector<Part> parts;
-    parts.push_back({tablePath, std::string(), "Creating DDL script file"});
+    parts.push_back({tablePath, std::string(), "Creating DDL script file", std::string()});
     if (constraints != std::string::npos)
         parts.push_back({paths.GetConstraintsFileName(folder, name), std::string(),
-                         "Creating script file for table constraints"});
+                         "Creating script file for table constraints", std::string()});
     if (indexes != std::string::npos)
-        parts.push_back(
-            {paths.GetIndexesFileName(folder, name), std::string(), "Creating index script file"});
-    const auto closeAll = [&parts]()
-    {
-        bool ok = true;
-        for (Part& part : parts)
-            if (part.file != nullptr)
-            {
-                ok = std::fclose(part.file) == 0 && ok;
-                part.file = nullptr;
-            }
-        return ok;
-    };
-    for (Part& part : parts)
-    {
-        // With grouping every part goes to the one group file, opened once.
-        bool same = false;
-        for (const Part& other : parts)
-            if (&other != &part && other.file != nullptr && other.path == part.path)
-                same = true;
-        if (same)
-            continue;
-        part.file = OpenScriptFile(part.path, part.context);
-        if (part.file == nullptr)
-        {
-            closeAll();
-            return -1;
-        }
-    }
+        parts.push_back({paths.GetIndexesFileName(folder, name), std::string(), "Creating index script file",
+                         std::string()});
 
     if (constraints == std::string::npos && indexes == std::string::npos)
         parts[0].text = text;
@@ -474,36 +443,87 @@ int DDLGenerator::WriteDDLScript(std::string text, bool oneFile)
     const bool grouping = paths.IsGroupingOn();
     if (grouping)
         driver.SetSqlplusExitCmd(false);
-    const std::string exitLine = "EXIT" + std::string(driver.get_StatementDelimiter()) + "\n\n";
     const bool exit = GetTargetDbms().primary.DbmsType == kOracle && driver.get_SqlplusExitCmd();
-    bool written = true;
-    for (size_t i = 0; i < parts.size(); ++i)
+    for (Part& part : parts)
     {
-        Part& part = parts[i];
         for (const char* delimiter :
              {kTableScriptDelimiter, kConstraintScriptDelimiter, kIndexScriptDelimiter})
             ReplaceAll(part.text, delimiter, "");
         if (exit)
-            part.text += exitLine;
-        FILE* file = part.file;
-        for (size_t j = 0; file == nullptr && j < parts.size(); ++j)
-            if (parts[j].path == part.path)
-                file = parts[j].file;
-        if (i == 1 && constraints != std::string::npos)
-            m_tableHasConstraints = true;
-        if (file == nullptr || (!part.text.empty() &&
-                                std::fwrite(part.text.data(), 1, part.text.size(), file) != part.text.size()))
+            part.text += "EXIT" + std::string(driver.get_StatementDelimiter()) + "\n\n";
+    }
+
+    if (grouping)
+    {
+        // Every part goes to the one group file, appended in order.
+        std::string whole;
+        for (const Part& part : parts)
+            whole += part.text;
+        if (!WriteObjectFile(parts[0].path, whole, true))
         {
-            const int code = errno;
-            LogPrint("Failed");
-            CSystemError error;
-            LogCompilerMessage(3, "", 0, 0, "%s", error.GetErrorMessage(part.context, code));
-            written = false;
+            ReportFileError(parts[0].context, errno);
+            return -1;
         }
     }
-    if (!closeAll())
-        written = false;
-    return written ? 0 : -1;
+    else
+    {
+        // Each part goes to a file of its own beside its final name; only when all are written do
+        // they replace their files, so a failure leaves no part of the table.
+        const auto removeTemporaries = [&parts]()
+        {
+            for (const Part& part : parts)
+                if (!part.temporary.empty())
+                    ::unlink(part.temporary.c_str());
+        };
+        for (Part& part : parts)
+        {
+            struct stat info = {};
+            if (::stat(part.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            {
+                removeTemporaries();
+                ReportFileError(part.context, EISDIR);
+                return -1;
+            }
+            std::string temporary = part.path + ".XXXXXX";
+            const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
+            if (fd < 0)
+            {
+                const int code = errno;
+                removeTemporaries();
+                ReportFileError(part.context, code);
+                return -1;
+            }
+            part.temporary = temporary;
+            bool written = ::fchmod(fd, 0644) == 0;
+            for (size_t done = 0; written && done < part.text.size();)
+            {
+                const ssize_t n = ::write(fd, part.text.data() + done, part.text.size() - done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                written = n > 0;
+                if (written)
+                    done += static_cast<size_t>(n);
+            }
+            const int code = errno;
+            written = (::close(fd) == 0) && written;
+            if (!written)
+            {
+                removeTemporaries();
+                ReportFileError(part.context, code != 0 ? code : EIO);
+                return -1;
+            }
+        }
+        for (Part& part : parts)
+            if (::rename(part.temporary.c_str(), part.path.c_str()) != 0)
+            {
+                const int code = errno;
+                removeTemporaries();
+                ReportFileError(part.context, code);
+                return -1;
+            }
+    }
+    m_tableHasConstraints = m_tableHasConstraints || constraints != std::string::npos;
+    return 0;
 }
 
 bool HasNonIdentifierChars(const std::string& text)

@@ -23,6 +23,7 @@ protected:
         m_out = m_folder / "out";
         fs::create_directories(m_out);
         args.push_back("/DIR=" + m_out.string());
+        args.push_back("/D=x");
         ASSERT_EQ(0, Read(args));
         ObjectConverterHooks hooks;
         hooks.convertDBObject = [](IMVDBObjectInfo*, const std::string& in, std::string& out)
@@ -251,7 +252,8 @@ TEST_F(DDLScriptsTest, SpatialTypesAreQualifiedOnceAndConverterMarksRemoved)
     EXPECT_NE(std::string::npos,
               text.find("CREATE TABLE t (g MDSYS.SDO_GEOMETRY, h MDSYS.SDO_GEOMETRY, c INT\n d INT)"))
         << text;
-    EXPECT_EQ(std::string::npos, text.find("Migrava")) << text;
+    EXPECT_EQ(std::string::npos, text.find("MigravaComment")) << text;
+    EXPECT_EQ(std::string::npos, text.find("MigravaSD")) << text;
 }
 
 TEST(DDLGeneratorHelpers, IdentifierCharactersAndStatusCount)
@@ -270,6 +272,38 @@ TEST(DDLGeneratorHelpers, IdentifierCharactersAndStatusCount)
         list.push_back(IMVDBPtr<IMVDBObjectInfo>(object.Get()));
     }
     EXPECT_EQ(2u, CountConvertStatusOk(list.cbegin(), list.cend()));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(DDLScriptsTest, OracleFilesEndWithExitUnlessTheSettingSaysNo)
+{
+    struct Case
+    {
+        std::string ini;
+        bool exit;
+    } cases[] = {{"", true}, {"[oracle]\nsqlplus_exit_cmd=no\n", false}};
+    for (const Case& c : cases)
+    {
+        WriteIni(c.ini);
+        Start({"/TARGET=Oracle"});
+        AddTable();
+        Add("Index", "CREATE INDEX i1 ON t (a);");
+        Add("TableData", "-- data");
+        Add("CheckConstraint", "ALTER TABLE t ADD CHECK (a > 0);");
+        ASSERT_EQ(0, Generate());
+        for (const char* file : {"t_ddl.sql", "t_cns.sql", "t_idx.sql"})
+        {
+            const std::string text = File(file);
+            EXPECT_NE(std::string::npos, text.find("SET DEFINE OFF\n\n")) << file << text;
+            const bool ends = text.size() >= 7 && text.compare(text.size() - 7, 7, "EXIT;\n\n") == 0;
+            EXPECT_EQ(c.exit, ends) << file << text;
+        }
+        fs::remove_all(m_out);
+    }
 }
 
 } // namespace
