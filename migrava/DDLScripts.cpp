@@ -183,7 +183,8 @@ int DDLGenerator::Generate(IMVDBObjectInfo* table, Position first, Position end)
         const std::string xmlName = Text(object, "XMLName");
         bool excluded = false;
         ::GetStrParam<IMVDBObjectInfo, bool>(object, "Exclude", &excluded);
-        if (xmlName.empty() || excluded)
+        // The scripts container of a table comes with each of its parts on its own.
+        if (xmlName.empty() || excluded || xmlName == "SqlScripts")
             continue;
         if (xmlName == "DropIndex" || xmlName == "Index")
             indexes.push_back(*it);

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "CMVDBUnknownList.h"
 #include "IMVDBObjectInfo.h"
 #include "IdentifierRules.h"
 #include "MVDBModule.h"
@@ -98,6 +99,25 @@ void Migrava::ExportTables()
     if (!hooks.convert)
         hooks.convert = [this](IMVDBTableInfo* table, CTableWalk::Position first, CTableWalk::Position last)
         { return Convert(table, first, last); };
+    // The walk reads the selected tables and the views that become tables from its slots.
+    const auto asUnknownList = [](IMVDBListT<IMVDBObjectInfo>* objects)
+    {
+        IMVDBPtr<IMVDBListT<IMVDBUnknown>> list;
+        if (objects == nullptr)
+            return list;
+        list = IMVDBPtr<IMVDBListT<IMVDBUnknown>>(new CMVDBUnknownList());
+        objects->Reset();
+        IMVDBPtr<IMVDBObjectInfo> item;
+        while (objects->get_Next(item.GetAddressOf()) == 0 && item)
+            list->Add(item.Get());
+        objects->Reset();
+        list->Reset();
+        return list;
+    };
+    if (settings.query.empty() && m_objectLists[0])
+        m_tableWalk.Slot(0) = asUnknownList(m_objectLists[0].Get());
+    if (views && m_objectLists[2])
+        m_tableWalk.Slot(2) = asUnknownList(m_objectLists[2].Get());
     // The /OFN name applies to the first table of the run only.
     if (!m_tablesWalked)
         m_currentOutputFileName = m_outFilesName;

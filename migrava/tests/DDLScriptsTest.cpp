@@ -43,6 +43,8 @@ protected:
         IMVDBObjectInfo* object = held.Get();
         MvReportTest::SetOpt<std::string>(object, "XMLName", kind);
         MvReportTest::SetOpt<std::string>(object, "SourceScript", source);
+        // Not dirty: the conversion takes the source script as it stands.
+        MvReportTest::SetOpt<bool>(object, "Dirty", false);
         m_held.push_back(IMVDBPtr<IMVDBObjectInfo>(object));
         return object;
     }
