@@ -1,8 +1,8 @@
 <?xml version="1.0"?>
-<xslt:stylesheet version="1.0" xmlns:xslt="http://www.w3.org/1999/XSL/Transform" xmlns:db="urn:DatabaseInfo" exclude-result-prefixes="db">
+<xslt:stylesheet version="1.0" xmlns:xslt="http://www.w3.org/1999/XSL/Transform" xmlns:dbinfo="urn:DatabaseInfo" exclude-result-prefixes="dbinfo">
   <!-- The translated names of a script text written out: each part delimited when the target
        needs it, the parts joined by dots. Parse trees pass through unchanged. -->
-  <xslt:variable name="target" select="db:GetDestDatabase()"/>
+  <xslt:variable name="target" select="dbinfo:GetDestDatabase()"/>
   <xslt:variable name="open">
     <xslt:choose>
       <xslt:when test="$target = 'MySQL'">`</xslt:when>
@@ -33,7 +33,7 @@
   </xslt:template>
 
   <!-- A name already delimited stays; one that is not a plain word is delimited, its closing
-       delimiter doubled inside. -->
+       delimiter doubled inside. The normaliser delimits the words a target reserves. -->
   <xslt:template name="delimited">
     <xslt:param name="name"/>
     <xslt:variable name="first" select="substring($name, 1, 1)"/>
@@ -41,7 +41,8 @@
       <xslt:when test="$name = '' or $first = '&quot;' or $first = '`' or $first = '['">
         <xslt:value-of select="$name"/>
       </xslt:when>
-      <xslt:when test="translate($name, $plain, '') = '' and translate($first, '0123456789', '') != ''">
+      <!-- Backquotes change nothing but the words MySQL reserves: every MySQL name has them. -->
+      <xslt:when test="$open != '`' and translate($name, $plain, '') = '' and translate($first, '0123456789', '') != ''">
         <xslt:value-of select="$name"/>
       </xslt:when>
       <xslt:otherwise>

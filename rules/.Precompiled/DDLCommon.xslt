@@ -1,0 +1,1071 @@
+<?xml version="1.0"?>
+<xslt:stylesheet version="1.0" xmlns:xslt="http://www.w3.org/1999/XSL/Transform" xmlns:dbinfo="urn:DatabaseInfo" exclude-result-prefixes="dbinfo">
+  <!-- Table DDL for a target, one generic set. Each top-level table statement of the tree (CREATE
+       TABLE, ALTER TABLE ... ADD a key or check, CREATE INDEX, COMMENT ON, DROP TABLE, DROP INDEX)
+       is written anew for the target from the source's facts of its table (GetTableColumns); any
+       other statement and any other tree pass through unchanged. The importing file names the
+       target: $ddl.target ('pg', 'mysql' or 'ansi'), $ddl.open and $ddl.close (its identifier
+       delimiters). -->
+  <xslt:import href="GenerateDDL.xslt"/>
+
+  <xslt:param name="Options"/>
+  <xslt:param name="tr_schema"/>
+  <xslt:param name="tr_object"/>
+
+  <xslt:variable name="ddl.source" select="dbinfo:GetSourceDatabase()"/>
+  <xslt:variable name="ddl.sourceDialect">
+    <xslt:choose>
+      <xslt:when test="$ddl.source = 'POSTGRESQL' or $ddl.source = 'GREENPLUM' or starts-with($ddl.source, 'ENTERPRISEDB')">pg</xslt:when>
+      <xslt:when test="$ddl.source = 'MySQL'">mysql</xslt:when>
+      <xslt:otherwise>ansi</xslt:otherwise>
+    </xslt:choose>
+  </xslt:variable>
+  <xslt:variable name="ddl.sd" select="dbinfo:GetStatementDelimiter()"/>
+  <xslt:variable name="ddl.options" select="$Options/Settings/Options/Option[@section = 'DDL']"/>
+  <xslt:variable name="ddl.project" select="$Options/Settings/Options/Option[@name = 'PROJECTFILE']//SelectedObjects//Table"/>
+  <xslt:variable name="ddl.plain" select="'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_'"/>
+  <xslt:variable name="ddl.upper" select="'ABCDEFGHIJKLMNOPQRSTUVWXYZ'"/>
+  <xslt:variable name="ddl.lower" select="'abcdefghijklmnopqrstuvwxyz'"/>
+
+  <xslt:template match="@*|node()">
+    <xslt:copy><xslt:apply-templates select="@*|node()"/></xslt:copy>
+  </xslt:template>
+
+  <xslt:template match="/">
+    <xslt:apply-templates/>
+  </xslt:template>
+
+  <!-- ======================================================================= options -->
+
+  <!-- "1" when a DDL switch is on; unset options take the given default. -->
+  <xslt:template name="ddl.switch">
+    <xslt:param name="name"/>
+    <xslt:param name="default" select="'1'"/>
+    <xslt:variable name="option" select="$ddl.options[@name = $name][1]"/>
+    <xslt:variable name="value" select="translate(normalize-space($option/@value), $ddl.lower, $ddl.upper)"/>
+    <xslt:choose>
+      <xslt:when test="not($option) or $value = ''"><xslt:value-of select="$default"/></xslt:when>
+      <xslt:when test="$value = 'TRUE' or $value = 'YES' or $value = 'ON' or (number($value) = number($value) and number($value) != 0)">1</xslt:when>
+      <xslt:otherwise>0</xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- ======================================================================= statements -->
+
+  <xslt:template match="delimited_global_sql_statement[sql_statement]">
+    <xslt:variable name="t" select="sql_statement//*[starts-with(name(), 'T__') and not(self::T__SPACE)]"/>
+    <xslt:variable name="w1" select="name($t[1])"/>
+    <xslt:variable name="w2" select="name($t[2])"/>
+    <xslt:variable name="w3" select="name($t[3])"/>
+    <xslt:choose>
+      <xslt:when test="$w1 = 'T__CREATE' and $w2 = 'T__TABLE'">
+        <xslt:call-template name="ddl.statement">
+          <xslt:with-param name="kind" select="'Table'"/>
+          <xslt:with-param name="t" select="$t"/>
+          <xslt:with-param name="first" select="$t[3]"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$w1 = 'T__ALTER' and $w2 = 'T__TABLE'">
+        <xslt:call-template name="ddl.statement">
+          <xslt:with-param name="kind" select="'Alter'"/>
+          <xslt:with-param name="t" select="$t"/>
+          <xslt:with-param name="first" select="$t[3]"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$w1 = 'T__CREATE' and ($w2 = 'T__INDEX' or ($w2 = 'T__UNIQUE' and $w3 = 'T__INDEX'))">
+        <xslt:call-template name="ddl.statement">
+          <xslt:with-param name="kind" select="'Index'"/>
+          <xslt:with-param name="t" select="$t"/>
+          <xslt:with-param name="first" select="$t[self::T__ON][1]/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][1]"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$w1 = 'T__COMMENT' and $w2 = 'T__ON' and ($w3 = 'T__TABLE' or $w3 = 'T__COLUMN')">
+        <xslt:call-template name="ddl.statement">
+          <xslt:with-param name="kind" select="'Comment'"/>
+          <xslt:with-param name="t" select="$t"/>
+          <xslt:with-param name="first" select="$t[4]"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:copy><xslt:apply-templates select="@*|node()"/></xslt:copy>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- Every occurrence of $from in $text replaced by $to. -->
+  <xslt:template name="ddl.replace">
+    <xslt:param name="text"/>
+    <xslt:param name="from"/>
+    <xslt:param name="to"/>
+    <xslt:choose>
+      <xslt:when test="$from != '' and contains($text, $from)">
+        <xslt:value-of select="concat(substring-before($text, $from), $to)"/>
+        <xslt:call-template name="ddl.replace">
+          <xslt:with-param name="text" select="substring-after($text, $from)"/>
+          <xslt:with-param name="from" select="$from"/>
+          <xslt:with-param name="to" select="$to"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- The text of a name token, its delimiters removed and doubled ones undoubled. -->
+  <xslt:template name="ddl.unquote">
+    <xslt:param name="text"/>
+    <xslt:variable name="first" select="substring($text, 1, 1)"/>
+    <xslt:choose>
+      <xslt:when test="$first = '&quot;' or $first = '`'">
+        <xslt:variable name="inner" select="substring($text, 2, string-length($text) - 2)"/>
+        <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$inner"/><xslt:with-param name="from" select="concat($first, $first)"/><xslt:with-param name="to" select="$first"/></xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$first = '['">
+        <xslt:value-of select="substring($text, 2, string-length($text) - 2)"/>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- One statement of a table: the table's name from token $first (schema.table or table; a column's
+       comment names schema.table.column), its facts, then the target text. -->
+  <xslt:template name="ddl.statement">
+    <xslt:param name="kind"/>
+    <xslt:param name="t"/>
+    <xslt:param name="first"/>
+    <xslt:variable name="next" select="$first/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][position() &lt;= 4]"/>
+    <xslt:variable name="dots" select="count($next[1][self::T__DOT]) + count($next[1][self::T__DOT]/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][2][self::T__DOT])"/>
+    <xslt:variable name="n1"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="string($first)"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="n2"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="string($next[2])"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="n3"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="string($next[4])"/></xslt:call-template></xslt:variable>
+    <!-- A column's comment names the column last. -->
+    <xslt:variable name="column" select="$kind = 'Comment' and name($t[3]) = 'T__COLUMN'"/>
+    <xslt:variable name="schema">
+      <xslt:if test="($column and $dots = 2) or (not($column) and $dots &gt;= 1)"><xslt:value-of select="$n1"/></xslt:if>
+    </xslt:variable>
+    <xslt:variable name="table">
+      <xslt:choose>
+        <xslt:when test="$column and $dots = 2"><xslt:value-of select="$n2"/></xslt:when>
+        <xslt:when test="$column"><xslt:value-of select="$n1"/></xslt:when>
+        <xslt:when test="$dots &gt;= 1"><xslt:value-of select="$n2"/></xslt:when>
+        <xslt:otherwise><xslt:value-of select="$n1"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:variable name="plainFacts" select="dbinfo:GetTableColumns(string($schema), string($table))/descendant-or-self::Table[1]"/>
+    <!-- A name the source must delimit is looked up as written. -->
+    <xslt:variable name="facts" select="$plainFacts[Columns/Column] | dbinfo:GetTableColumns(string($schema), string($next[2 * number($dots &gt;= 1 and not($column and $dots = 1))] | $first[not($dots &gt;= 1 and not($column and $dots = 1))]))/descendant-or-self::Table[1][not($plainFacts/Columns/Column)]"/>
+    <xslt:choose>
+      <xslt:when test="not($facts/Columns/Column)">
+        <!-- Without the table's facts the statement stays as it is. -->
+        <xslt:value-of select="substring(dbinfo:CollectUserReport(string($schema), string($table), 'the table is not in the source: its statement is kept as written', 'not converted (table statement)'), 1, 0)"/>
+        <xslt:copy><xslt:apply-templates select="@*|node()"/></xslt:copy>
+      </xslt:when>
+      <xslt:when test="$kind = 'Table'">
+        <xslt:call-template name="ddl.create-table"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$kind = 'Alter'">
+        <xslt:call-template name="ddl.alter-table">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="t" select="$t"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$kind = 'Index'">
+        <xslt:variable name="indexName"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="string($t[self::T__INDEX][1]/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][1])"/></xslt:call-template></xslt:variable>
+        <xslt:call-template name="ddl.index">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="index" select="($facts//Index[@name = $indexName])[1]"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$kind = 'Comment'">
+        <xslt:call-template name="ddl.comment-statement">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="column">
+            <xslt:choose>
+              <xslt:when test="$column and $dots = 2"><xslt:value-of select="$n3"/></xslt:when>
+              <xslt:when test="$column"><xslt:value-of select="$n2"/></xslt:when>
+            </xslt:choose>
+          </xslt:with-param>
+          <xslt:with-param name="text" select="string($t[self::T__IS][1]/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][1])"/>
+        </xslt:call-template>
+      </xslt:when>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- ======================================================================= names -->
+
+  <!-- A name part written for the target: delimited unless it is a plain word. -->
+  <xslt:template name="ddl.part">
+    <xslt:param name="name"/>
+    <xslt:variable name="first" select="substring($name, 1, 1)"/>
+    <xslt:choose>
+      <xslt:when test="$name = '' or $first = $ddl.open">
+        <xslt:value-of select="$name"/>
+      </xslt:when>
+      <!-- Backquotes change nothing but the words MySQL reserves: every MySQL name has them. -->
+      <xslt:when test="$ddl.target != 'mysql' and translate($name, $ddl.plain, '') = '' and translate($first, '0123456789', '') != ''">
+        <xslt:value-of select="$name"/>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:value-of select="$ddl.open"/>
+        <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$name"/><xslt:with-param name="from" select="$ddl.close"/><xslt:with-param name="to" select="concat($ddl.close, $ddl.close)"/></xslt:call-template>
+        <xslt:value-of select="$ddl.close"/>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- A translated name (TranslateObjectName's qualified_sql_identifier) written out. -->
+  <xslt:template name="ddl.layout">
+    <xslt:param name="name"/>
+    <xslt:param name="lastOnly" select="false()"/>
+    <xslt:for-each select="$name/descendant-or-self::qualified_sql_identifier[1]/sql_identifier[not($lastOnly) or position() = last()]">
+      <xslt:if test="position() != 1">.</xslt:if>
+      <xslt:call-template name="ddl.part"><xslt:with-param name="name" select="string(.)"/></xslt:call-template>
+    </xslt:for-each>
+  </xslt:template>
+
+  <xslt:template name="ddl.table-name">
+    <xslt:param name="schema"/>
+    <xslt:param name="table"/>
+    <xslt:call-template name="ddl.layout">
+      <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Table', substring(string($schema), 1, string-length(string($schema)) * number($ddl.target != 'mysql')), string($table), '', '', '', '', 0, number($ddl.target != 'mysql'))"/>
+    </xslt:call-template>
+  </xslt:template>
+
+  <xslt:template name="ddl.column-name">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:call-template name="ddl.layout">
+      <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Column', string($facts/@schema), string($facts/@name), string($column), '', '', '', 0, 0)"/>
+      <xslt:with-param name="lastOnly" select="true()"/>
+    </xslt:call-template>
+  </xslt:template>
+
+  <!-- A key, constraint or index name (a member of its table). -->
+  <xslt:template name="ddl.object-name">
+    <xslt:param name="facts"/>
+    <xslt:param name="kind"/>
+    <xslt:param name="name"/>
+    <xslt:call-template name="ddl.layout">
+      <xslt:with-param name="name" select="dbinfo:TranslateObjectName(string($kind), string($facts/@schema), string($facts/@name), string($name), '', '', '', 0, 0)"/>
+      <xslt:with-param name="lastOnly" select="true()"/>
+    </xslt:call-template>
+  </xslt:template>
+
+  <xslt:template name="ddl.column-list">
+    <xslt:param name="facts"/>
+    <xslt:param name="names"/>
+    <xslt:text>(</xslt:text>
+    <xslt:for-each select="$names">
+      <xslt:if test="position() != 1">, </xslt:if>
+      <xslt:call-template name="ddl.column-name">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="column" select="string(.)"/>
+      </xslt:call-template>
+    </xslt:for-each>
+    <xslt:text>)</xslt:text>
+  </xslt:template>
+
+  <!-- ======================================================================= texts -->
+
+  <!-- A text as a target string literal: apostrophes doubled, MySQL's backslashes too. -->
+  <xslt:template name="ddl.literal">
+    <xslt:param name="text"/>
+    <xslt:variable name="quoted"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($text)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+    <xslt:text>'</xslt:text>
+    <xslt:choose>
+      <xslt:when test="$ddl.target = 'mysql'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($quoted)"/><xslt:with-param name="from" select="'\'"/><xslt:with-param name="to" select="'\\'"/></xslt:call-template></xslt:when>
+      <xslt:otherwise><xslt:value-of select="$quoted"/></xslt:otherwise>
+    </xslt:choose>
+    <xslt:text>'</xslt:text>
+  </xslt:template>
+
+  <!-- The body of a source literal that starts after its opening apostrophe: doubled apostrophes
+       undoubled (MySQL: backslash escapes read), up to the closing one. -->
+  <xslt:template name="ddl.literal-body">
+    <xslt:param name="text"/>
+    <xslt:variable name="before" select="substring-before($text, &quot;'&quot;)"/>
+    <xslt:variable name="after" select="substring-after($text, &quot;'&quot;)"/>
+    <xslt:choose>
+      <xslt:when test="not(contains($text, &quot;'&quot;))"><xslt:value-of select="$text"/></xslt:when>
+      <xslt:when test="starts-with($after, &quot;'&quot;)">
+        <xslt:value-of select="concat($before, &quot;'&quot;)"/>
+        <xslt:call-template name="ddl.literal-body"><xslt:with-param name="text" select="substring($after, 2)"/></xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$before"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- A source literal's text ("'it''s'" and "'it''s'::text" both give it's). -->
+  <xslt:template name="ddl.literal-text">
+    <xslt:param name="text"/>
+    <xslt:variable name="body">
+      <xslt:call-template name="ddl.literal-body"><xslt:with-param name="text" select="substring($text, 2)"/></xslt:call-template>
+    </xslt:variable>
+    <xslt:value-of select="$body"/>
+  </xslt:template>
+
+  <!-- A text safe inside a block comment of the target script. -->
+  <xslt:template name="ddl.comment-safe">
+    <xslt:param name="text"/>
+    <xslt:variable name="star"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="translate(string($text), '&#10;&#13;', '  ')"/><xslt:with-param name="from" select="'*/'"/><xslt:with-param name="to" select="'* /'"/></xslt:call-template></xslt:variable>
+    <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($star)"/><xslt:with-param name="from" select="'--'"/><xslt:with-param name="to" select="'- -'"/></xslt:call-template>
+  </xslt:template>
+
+  <!-- A construct the target cannot take: a comment in place and a line of the user report. -->
+  <xslt:template name="ddl.not-converted">
+    <xslt:param name="facts"/>
+    <xslt:param name="construct"/>
+    <xslt:param name="text"/>
+    <xslt:variable name="safe"><xslt:call-template name="ddl.comment-safe"><xslt:with-param name="text" select="$text"/></xslt:call-template></xslt:variable>
+    <xslt:value-of select="concat('/* Migrava: not converted (', $construct, '): ', $safe, ' */')"/>
+    <xslt:value-of select="substring(dbinfo:CollectUserReport(string($facts/@schema), string($facts/@name), string($safe), concat('not converted (', $construct, ')')), 1, 0)"/>
+  </xslt:template>
+
+  <xslt:template name="ddl.end">
+    <xslt:value-of select="concat($ddl.sd, '&#10;')"/>
+  </xslt:template>
+
+  <!-- ======================================================================= columns -->
+
+  <!-- "1" when the column is written in the table's DDL. -->
+  <xslt:template name="ddl.kept">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:call-template name="ddl-column-kept">
+      <xslt:with-param name="schema" select="string($facts/@schema)"/>
+      <xslt:with-param name="table" select="string($facts/@name)"/>
+      <xslt:with-param name="column" select="string($column)"/>
+      <xslt:with-param name="project" select="$ddl.project"/>
+    </xslt:call-template>
+  </xslt:template>
+
+  <!-- The target type of a column: the catalogs' mapping of its source type, VARCHAR(255) with a
+       report line when the target has none. -->
+  <xslt:template name="ddl.type">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:variable name="dt" select="$column/DataType"/>
+    <xslt:variable name="size" select="number(concat('0', $dt/@length)) + number(concat('0', $dt/@precision))"/>
+    <!-- SQLite's driver names a sized type "VARCHAR()" and gives its length as precision, with a
+         scale of its own: a character type's size is its length. -->
+    <xslt:variable name="characters" select="$ddl.sourceDialect = 'ansi' and contains('|CHAR|VARCHAR|WCHAR|WVARCHAR|', concat('|', $dt/@type, '|'))"/>
+    <xslt:variable name="name">
+      <xslt:choose>
+        <xslt:when test="$ddl.sourceDialect = 'ansi' and substring($dt/@name, string-length($dt/@name) - 1) = '()'"><xslt:value-of select="substring($dt/@name, 1, string-length($dt/@name) - 2)"/></xslt:when>
+        <xslt:otherwise><xslt:value-of select="$dt/@name"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:variable name="scale" select="number(concat('0', $dt/@maxScale)) * number(not($characters))"/>
+    <xslt:variable name="answer" select="dbinfo:GetDefDBMSToDBMSStr(0, 0, 0, 0, string($name), string($dt/@type), $size, $size, number(concat('0', $dt/@precision)), $scale, 0, 1)"/>
+    <xslt:variable name="mapped">
+      <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="$answer"/></xslt:call-template>
+    </xslt:variable>
+    <xslt:choose>
+      <xslt:when test="contains($dt/@name, '[]') and not($ddl.sourceDialect = 'pg' and $ddl.target = 'pg')">
+        <xslt:choose>
+          <xslt:when test="$ddl.target = 'mysql'">LONGTEXT</xslt:when>
+          <xslt:otherwise>TEXT</xslt:otherwise>
+        </xslt:choose>
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'array'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' ', $dt/@completeName, ' holds its values as text')"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$column/@identity_start and $ddl.target = 'mysql' and translate($mapped, $ddl.lower, $ddl.upper) != 'BIGINT' and (string-length($column/@identity_max) &gt; 9 or string-length($column/@identity_start) &gt; 9)">BIGINT</xslt:when>
+      <!-- PostgreSQL's driver reports these as other types; its native name stands in createParams. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and contains('|JSON|JSONB|TIMESTAMPTZ|TIMETZ|XML|INET|CIDR|MACADDR|MACADDR8|INTERVAL|MONEY|TSVECTOR|TSQUERY|', concat('|', $dt/@createParams, '|'))"><xslt:value-of select="$dt/@createParams"/></xslt:when>
+      <xslt:when test="$ddl.sourceDialect = $ddl.target and string($dt/@completeName) != ''"><xslt:value-of select="$dt/@completeName"/></xslt:when>
+      <xslt:when test="$mapped != '' and not(starts-with($mapped, 'ERROR'))"><xslt:value-of select="$mapped"/></xslt:when>
+      <xslt:otherwise>
+        <xslt:text>VARCHAR(255) </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'data type'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' ', $dt/@completeName, ' has no target type')"/>
+        </xslt:call-template>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- The text after the last "__MV_DELIM_DOT__" (a type mapping's target). -->
+  <xslt:template name="ddl.last-part">
+    <xslt:param name="text"/>
+    <xslt:choose>
+      <xslt:when test="contains($text, '__MV_DELIM_DOT__')">
+        <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="substring-after($text, '__MV_DELIM_DOT__')"/></xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="normalize-space($text)"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- The clock functions of a default, as the target writes them; empty for other texts. -->
+  <xslt:template name="ddl.clock">
+    <xslt:param name="text"/>
+    <xslt:param name="type"/>
+    <xslt:variable name="u" select="translate(normalize-space($text), $ddl.lower, $ddl.upper)"/>
+    <xslt:variable name="bare" select="substring-before(concat($u, '('), '(')"/>
+    <xslt:variable name="fraction" select="substring-before(substring-after($type, '('), ')')"/>
+    <xslt:choose>
+      <xslt:when test="$bare = 'CURRENT_TIMESTAMP' or $bare = 'NOW' or $bare = 'LOCALTIMESTAMP' or $bare = 'TRANSACTION_TIMESTAMP' or $bare = 'STATEMENT_TIMESTAMP'">
+        <xslt:text>CURRENT_TIMESTAMP</xslt:text>
+        <xslt:if test="$ddl.target = 'mysql' and $fraction != '' and $fraction != '0'"><xslt:value-of select="concat('(', $fraction, ')')"/></xslt:if>
+      </xslt:when>
+      <xslt:when test="$bare = 'CURRENT_DATE' or $bare = 'CURDATE'">CURRENT_DATE</xslt:when>
+      <xslt:when test="$bare = 'CURRENT_TIME' or $bare = 'CURTIME' or $bare = 'LOCALTIME'">CURRENT_TIME</xslt:when>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- " DEFAULT x" of a column, the source default re-written for the target. -->
+  <xslt:template name="ddl.default">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:param name="type"/>
+    <xslt:variable name="text" select="normalize-space($column/@default)"/>
+    <xslt:variable name="u" select="translate($text, $ddl.lower, $ddl.upper)"/>
+    <!-- PostgreSQL's casts after a value, outside a literal. -->
+    <xslt:variable name="value">
+      <xslt:choose>
+        <xslt:when test="starts-with($text, &quot;'&quot;)"><xslt:value-of select="$text"/></xslt:when>
+        <xslt:when test="contains($text, '::') and $ddl.sourceDialect = 'pg'"><xslt:value-of select="substring-before($text, '::')"/></xslt:when>
+        <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:variable name="clock">
+      <xslt:call-template name="ddl.clock">
+        <xslt:with-param name="text" select="$value"/>
+        <xslt:with-param name="type" select="$type"/>
+      </xslt:call-template>
+    </xslt:variable>
+    <xslt:variable name="number" select="translate($value, '0123456789.-+eE()', '') = '' and $value != ''"/>
+    <xslt:choose>
+      <xslt:when test="$text = '' or $u = 'NULL' or starts-with($u, 'NULL::')"/>
+      <xslt:when test="starts-with($text, &quot;'&quot;)">
+        <xslt:text> DEFAULT </xslt:text>
+        <xslt:call-template name="ddl.literal">
+          <xslt:with-param name="text"><xslt:call-template name="ddl.literal-text"><xslt:with-param name="text" select="$text"/></xslt:call-template></xslt:with-param>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$number"><xslt:value-of select="concat(' DEFAULT ', translate($value, '()', ''))"/></xslt:when>
+      <xslt:when test="$u = 'TRUE' or $u = 'FALSE' or $u = &quot;B'1'&quot; or $u = &quot;B'0'&quot;">
+        <xslt:variable name="on" select="$u = 'TRUE' or $u = &quot;B'1'&quot;"/>
+        <xslt:text> DEFAULT </xslt:text>
+        <xslt:choose>
+          <xslt:when test="$ddl.target = 'pg' and translate($type, $ddl.lower, $ddl.upper) = 'BOOLEAN'"><xslt:value-of select="substring('falsetrue', 1 + 5 * $on, 5 - $on)"/></xslt:when>
+          <xslt:otherwise><xslt:value-of select="number($on)"/></xslt:otherwise>
+        </xslt:choose>
+      </xslt:when>
+      <xslt:when test="$clock != ''"><xslt:value-of select="concat(' DEFAULT ', $clock)"/></xslt:when>
+      <xslt:when test="$ddl.sourceDialect = $ddl.target">
+        <xslt:value-of select="concat(' DEFAULT ', $text)"/>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'default'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' DEFAULT ', $text)"/>
+        </xslt:call-template>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- The identity column of a table whose key the target keeps inside CREATE TABLE. -->
+  <xslt:template name="ddl.identity-key">
+    <xslt:param name="facts"/>
+    <xslt:variable name="identity" select="$facts/Columns/Column[@identity_start][1]"/>
+    <xslt:variable name="pk" select="($facts//PrimaryKey[REFERENCE/@column = $identity/@name])[1]"/>
+    <xslt:variable name="uk" select="($facts//UniqueConstraint[REFERENCE/@column = $identity/@name])[1]"/>
+    <xslt:text>  </xslt:text>
+    <xslt:choose>
+      <xslt:when test="$pk">
+        <xslt:text>PRIMARY KEY </xslt:text>
+        <xslt:call-template name="ddl.column-list">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="names" select="$pk/REFERENCE/@column"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$uk">
+        <xslt:text>UNIQUE KEY </xslt:text>
+        <xslt:call-template name="ddl.object-name">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="kind" select="'UniqueConstraint'"/>
+          <xslt:with-param name="name" select="string($uk/@name)"/>
+        </xslt:call-template>
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.column-list">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="names" select="$uk/REFERENCE/@column"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:text>KEY </xslt:text>
+        <xslt:call-template name="ddl.column-list">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="names" select="$identity/@name"/>
+        </xslt:call-template>
+      </xslt:otherwise>
+    </xslt:choose>
+    <xslt:text>&#10;</xslt:text>
+  </xslt:template>
+
+  <!-- The comment of the table (column empty) or of one column, from the facts. -->
+  <xslt:template name="ddl.comment-of">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:variable name="comment" select="($facts//Comment[string(@column) = string($column)])[1]"/>
+    <xslt:if test="$comment">
+      <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($comment/@clause)"/><xslt:with-param name="from" select="&quot;''&quot;"/><xslt:with-param name="to" select="&quot;'&quot;"/></xslt:call-template>
+    </xslt:if>
+  </xslt:template>
+
+  <!-- ======================================================================= CREATE TABLE -->
+
+  <xslt:template name="ddl.create-table">
+    <xslt:param name="facts"/>
+    <xslt:variable name="identities" select="$ddl.target = 'pg' or $ddl.target = 'mysql'"/>
+    <xslt:variable name="convertIdentity"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'CONVERT_IDENTITY_COLUMNS'"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="convertDefaults"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'CONVERT_DEFAULTS'"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="convertComments"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'CONVERT_COMMENTS'"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="identity" select="$facts/Columns/Column[@identity_start][$convertIdentity = '1'][1]"/>
+    <xslt:variable name="inlineKey" select="$ddl.target = 'mysql' and $identity"/>
+    <xslt:variable name="kept">
+      <xslt:for-each select="$facts/Columns/Column">
+        <xslt:variable name="k"><xslt:call-template name="ddl.kept"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="@name"/></xslt:call-template></xslt:variable>
+        <xslt:if test="$k = '1'"><xslt:value-of select="concat('|', @name, '|')"/></xslt:if>
+      </xslt:for-each>
+    </xslt:variable>
+    <xslt:text>CREATE TABLE </xslt:text>
+    <xslt:call-template name="ddl.table-name">
+      <xslt:with-param name="schema" select="string($facts/@schema)"/>
+      <xslt:with-param name="table" select="string($facts/@name)"/>
+    </xslt:call-template>
+    <xslt:text> (&#10;</xslt:text>
+    <xslt:variable name="columns" select="$facts/Columns/Column[contains($kept, concat('|', @name, '|'))]"/>
+    <xslt:for-each select="$columns">
+      <xslt:variable name="column" select="."/>
+      <xslt:variable name="type"><xslt:call-template name="ddl.type"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="."/></xslt:call-template></xslt:variable>
+      <xslt:text>  </xslt:text>
+      <xslt:call-template name="ddl.column-name">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="column" select="string(@name)"/>
+      </xslt:call-template>
+      <xslt:value-of select="concat(' ', $type)"/>
+      <xslt:choose>
+        <xslt:when test="@identity_start and $convertIdentity = '1' and $ddl.target = 'mysql'">
+          <xslt:text> AUTO_INCREMENT</xslt:text>
+        </xslt:when>
+        <xslt:when test="@identity_start and $convertIdentity = '1' and $ddl.target = 'pg'">
+          <xslt:text> GENERATED </xslt:text>
+          <xslt:choose>
+            <xslt:when test="translate(@identity_generated, $ddl.lower, $ddl.upper) = 'ALWAYS'">ALWAYS</xslt:when>
+            <xslt:otherwise>BY DEFAULT</xslt:otherwise>
+          </xslt:choose>
+          <!-- Start and increment pass as text: 64-bit values stay exact. -->
+          <xslt:value-of select="concat(' AS IDENTITY (START WITH ', @identity_start, ' INCREMENT BY ', @identity_inc, ')')"/>
+        </xslt:when>
+        <xslt:when test="@identity_start and $convertIdentity = '1'">
+          <xslt:text> </xslt:text>
+          <xslt:call-template name="ddl.not-converted">
+            <xslt:with-param name="facts" select="$facts"/>
+            <xslt:with-param name="construct" select="'identity'"/>
+            <xslt:with-param name="text" select="concat(@name, ' starts with ', @identity_start, ' by ', @identity_inc)"/>
+          </xslt:call-template>
+        </xslt:when>
+        <xslt:when test="$convertDefaults = '1'">
+          <xslt:call-template name="ddl.default">
+            <xslt:with-param name="facts" select="$facts"/>
+            <xslt:with-param name="column" select="."/>
+            <xslt:with-param name="type" select="$type"/>
+          </xslt:call-template>
+        </xslt:when>
+      </xslt:choose>
+      <xslt:if test="@nullable = '0'"><xslt:text> NOT NULL</xslt:text></xslt:if>
+      <xslt:if test="$ddl.target = 'mysql' and $convertComments = '1'">
+        <xslt:variable name="comment"><xslt:call-template name="ddl.comment-of"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="string($column/@name)"/></xslt:call-template></xslt:variable>
+        <xslt:if test="($facts//Comment[string(@column) = string($column/@name)])">
+          <xslt:text> COMMENT </xslt:text>
+          <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="substring($comment, 1, 1024)"/></xslt:call-template>
+          <xslt:if test="string-length($comment) &gt; 1024">
+            <xslt:text> </xslt:text>
+            <xslt:call-template name="ddl.not-converted">
+              <xslt:with-param name="facts" select="$facts"/>
+              <xslt:with-param name="construct" select="'comment'"/>
+              <xslt:with-param name="text" select="concat('the comment of ', $column/@name, ' is cut to 1024 characters')"/>
+            </xslt:call-template>
+          </xslt:if>
+        </xslt:if>
+      </xslt:if>
+      <xslt:if test="position() != last() or $inlineKey">,</xslt:if>
+      <xslt:text>&#10;</xslt:text>
+    </xslt:for-each>
+    <xslt:if test="$inlineKey">
+      <xslt:call-template name="ddl.identity-key"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+    </xslt:if>
+    <xslt:text>)</xslt:text>
+    <xslt:if test="$ddl.target = 'mysql'">
+      <xslt:if test="$convertComments = '1' and $facts//Comment[string(@column) = '']">
+        <xslt:variable name="comment"><xslt:call-template name="ddl.comment-of"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="''"/></xslt:call-template></xslt:variable>
+        <xslt:text> COMMENT=</xslt:text>
+        <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="substring($comment, 1, 2048)"/></xslt:call-template>
+        <xslt:if test="string-length($comment) &gt; 2048">
+          <xslt:text> </xslt:text>
+          <xslt:call-template name="ddl.not-converted">
+            <xslt:with-param name="facts" select="$facts"/>
+            <xslt:with-param name="construct" select="'comment'"/>
+            <xslt:with-param name="text" select="'the table comment is cut to 2048 characters'"/>
+          </xslt:call-template>
+        </xslt:if>
+      </xslt:if>
+      <xslt:if test="$identity and $identity/@identity_start != '1'">
+        <xslt:value-of select="concat(' AUTO_INCREMENT=', $identity/@identity_start)"/>
+      </xslt:if>
+    </xslt:if>
+    <xslt:call-template name="ddl.end"/>
+    <!-- Comments the source kept inside its CREATE TABLE become statements of their own. -->
+    <xslt:if test="$ddl.target = 'pg' and $ddl.sourceDialect = 'mysql' and $convertComments = '1'">
+      <xslt:for-each select="$facts//Comment[string(@column) = '' or contains($kept, concat('|', @column, '|'))]">
+        <xslt:call-template name="ddl.comment">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="column" select="string(@column)"/>
+          <xslt:with-param name="text"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string(@clause)"/><xslt:with-param name="from" select="&quot;''&quot;"/><xslt:with-param name="to" select="&quot;'&quot;"/></xslt:call-template></xslt:with-param>
+        </xslt:call-template>
+      </xslt:for-each>
+    </xslt:if>
+  </xslt:template>
+
+  <!-- ======================================================================= comments -->
+
+  <xslt:template name="ddl.comment">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:param name="text"/>
+    <xslt:choose>
+      <xslt:when test="$column != ''">
+        <xslt:text>COMMENT ON COLUMN </xslt:text>
+        <xslt:call-template name="ddl.table-name">
+          <xslt:with-param name="schema" select="string($facts/@schema)"/>
+          <xslt:with-param name="table" select="string($facts/@name)"/>
+        </xslt:call-template>
+        <xslt:text>.</xslt:text>
+        <xslt:call-template name="ddl.column-name">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="column" select="$column"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:text>COMMENT ON TABLE </xslt:text>
+        <xslt:call-template name="ddl.table-name">
+          <xslt:with-param name="schema" select="string($facts/@schema)"/>
+          <xslt:with-param name="table" select="string($facts/@name)"/>
+        </xslt:call-template>
+      </xslt:otherwise>
+    </xslt:choose>
+    <xslt:text> IS </xslt:text>
+    <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="$text"/></xslt:call-template>
+    <xslt:call-template name="ddl.end"/>
+  </xslt:template>
+
+  <!-- A COMMENT ON statement of the source: the comment of the facts (the source text only when
+       the facts have none). MySQL keeps comments inside CREATE TABLE; targets without comments
+       drop them. -->
+  <xslt:template name="ddl.comment-statement">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:param name="text"/>
+    <xslt:variable name="convertComments"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'CONVERT_COMMENTS'"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="kept">
+      <xslt:choose>
+        <xslt:when test="$column = ''">1</xslt:when>
+        <xslt:otherwise><xslt:call-template name="ddl.kept"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="$column"/></xslt:call-template></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:if test="$ddl.target = 'pg' and $convertComments = '1' and $kept = '1'">
+      <xslt:call-template name="ddl.comment">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="column" select="$column"/>
+        <xslt:with-param name="text">
+          <xslt:choose>
+            <xslt:when test="$facts//Comment[string(@column) = string($column)]">
+              <xslt:call-template name="ddl.comment-of">
+                <xslt:with-param name="facts" select="$facts"/>
+                <xslt:with-param name="column" select="$column"/>
+              </xslt:call-template>
+            </xslt:when>
+            <xslt:otherwise>
+              <xslt:call-template name="ddl.literal-text"><xslt:with-param name="text" select="$text"/></xslt:call-template>
+            </xslt:otherwise>
+          </xslt:choose>
+        </xslt:with-param>
+      </xslt:call-template>
+    </xslt:if>
+  </xslt:template>
+
+  <!-- ======================================================================= keys and checks -->
+
+  <!-- ALTER TABLE ... ADD a key or a check: the part of the facts that the statement names. -->
+  <xslt:template name="ddl.alter-table">
+    <xslt:param name="facts"/>
+    <xslt:param name="t"/>
+    <xslt:variable name="named" select="$t[self::T__CONSTRAINT][1]/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][1]"/>
+    <xslt:variable name="name"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="string($named)"/></xslt:call-template></xslt:variable>
+    <xslt:choose>
+      <xslt:when test="$t[self::T__PRIMARY]">
+        <xslt:call-template name="ddl.primary-key">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="key" select="($facts//PrimaryKey)[1]"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$t[self::T__FOREIGN]">
+        <xslt:call-template name="ddl.foreign-key">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="key" select="($facts//ForeignKey[@fk_name = $name])[1]"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$t[self::T__CHECK]">
+        <xslt:call-template name="ddl.check">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="check" select="($facts//CheckConstraint[@name = $name])[1]"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$t[self::T__UNIQUE]">
+        <xslt:call-template name="ddl.unique">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="key" select="($facts//UniqueConstraint[@name = $name])[1]"/>
+        </xslt:call-template>
+      </xslt:when>
+    </xslt:choose>
+  </xslt:template>
+
+  <xslt:template name="ddl.alter-head">
+    <xslt:param name="facts"/>
+    <xslt:text>ALTER TABLE </xslt:text>
+    <xslt:call-template name="ddl.table-name">
+      <xslt:with-param name="schema" select="string($facts/@schema)"/>
+      <xslt:with-param name="table" select="string($facts/@name)"/>
+    </xslt:call-template>
+    <xslt:text> ADD </xslt:text>
+  </xslt:template>
+
+  <xslt:template name="ddl.constraint-name">
+    <xslt:param name="facts"/>
+    <xslt:param name="kind"/>
+    <xslt:param name="name"/>
+    <xslt:variable name="use"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'USE_CONSTRAINT_NAMES'"/></xslt:call-template></xslt:variable>
+    <!-- MySQL names every primary key PRIMARY and takes no other name for it. -->
+    <xslt:if test="$use = '1' and string($name) != '' and not($kind = 'PrimaryKey' and ($ddl.target = 'mysql' or $ddl.sourceDialect = 'mysql'))">
+      <xslt:text>CONSTRAINT </xslt:text>
+      <xslt:call-template name="ddl.object-name">
+          <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="kind" select="$kind"/>
+        <xslt:with-param name="name" select="$name"/>
+      </xslt:call-template>
+      <xslt:text> </xslt:text>
+    </xslt:if>
+  </xslt:template>
+
+  <xslt:template name="ddl.primary-key">
+    <xslt:param name="facts"/>
+    <xslt:param name="key"/>
+    <xslt:variable name="convertIdentity"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'CONVERT_IDENTITY_COLUMNS'"/></xslt:call-template></xslt:variable>
+    <!-- MySQL keeps the key of its identity column inside CREATE TABLE. -->
+    <xslt:if test="$key and not($ddl.target = 'mysql' and $convertIdentity = '1' and $facts/Columns/Column[@identity_start][1]/@name = $key/REFERENCE/@column)">
+      <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+      <xslt:call-template name="ddl.constraint-name">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="kind" select="'PrimaryKey'"/>
+        <xslt:with-param name="name" select="string($key/@name)"/>
+      </xslt:call-template>
+      <xslt:text>PRIMARY KEY </xslt:text>
+      <xslt:call-template name="ddl.column-list">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="names" select="$key/REFERENCE/@column"/>
+      </xslt:call-template>
+      <xslt:call-template name="ddl.end"/>
+    </xslt:if>
+  </xslt:template>
+
+  <xslt:template name="ddl.unique">
+    <xslt:param name="facts"/>
+    <xslt:param name="key"/>
+    <xslt:variable name="convertIdentity"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'CONVERT_IDENTITY_COLUMNS'"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="identity" select="$facts/Columns/Column[@identity_start][1]"/>
+    <xslt:variable name="inline" select="$ddl.target = 'mysql' and $convertIdentity = '1' and $identity and not(($facts//PrimaryKey)[REFERENCE/@column = $identity/@name]) and ($facts//UniqueConstraint[REFERENCE/@column = $identity/@name])[1]/@name = $key/@name"/>
+    <xslt:if test="$key and not($inline)">
+      <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+      <xslt:call-template name="ddl.constraint-name">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="kind" select="'UniqueConstraint'"/>
+        <xslt:with-param name="name" select="string($key/@name)"/>
+      </xslt:call-template>
+      <xslt:text>UNIQUE </xslt:text>
+      <xslt:call-template name="ddl.column-list">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="names" select="$key/REFERENCE/@column"/>
+      </xslt:call-template>
+      <xslt:call-template name="ddl.end"/>
+    </xslt:if>
+  </xslt:template>
+
+  <xslt:template name="ddl.foreign-key">
+    <xslt:param name="facts"/>
+    <xslt:param name="key"/>
+    <!-- MySQL keys no long text: a key on such a column is left to the user. -->
+    <xslt:variable name="longText">
+      <xslt:if test="$ddl.target = 'mysql'">
+        <xslt:for-each select="$facts/Columns/Column[@name = $key/REFERENCE/@column]">
+          <xslt:variable name="type"><xslt:call-template name="ddl.type"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="."/></xslt:call-template></xslt:variable>
+          <xslt:if test="contains($type, 'TEXT') or contains($type, 'BLOB')">1</xslt:if>
+        </xslt:for-each>
+      </xslt:if>
+    </xslt:variable>
+    <xslt:if test="$key and $longText != ''">
+      <xslt:call-template name="ddl.not-converted">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="construct" select="'foreign key'"/>
+        <xslt:with-param name="text" select="concat($key/@fk_name, ' is on a long text column')"/>
+      </xslt:call-template>
+      <xslt:text>&#10;</xslt:text>
+    </xslt:if>
+    <xslt:if test="$key and $longText = ''">
+      <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+      <xslt:call-template name="ddl.constraint-name">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="kind" select="'ForeignKey'"/>
+        <xslt:with-param name="name" select="string($key/@fk_name)"/>
+      </xslt:call-template>
+      <xslt:text>FOREIGN KEY </xslt:text>
+      <xslt:call-template name="ddl.column-list">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="names" select="$key/REFERENCE/@column"/>
+      </xslt:call-template>
+      <xslt:text> REFERENCES </xslt:text>
+      <xslt:call-template name="ddl.table-name">
+        <xslt:with-param name="schema" select="string($key/@ref_schema)"/>
+        <xslt:with-param name="table" select="string($key/@ref_table)"/>
+      </xslt:call-template>
+      <xslt:text> (</xslt:text>
+      <xslt:for-each select="$key/REFERENCE/@ref_column">
+        <xslt:if test="position() != 1">, </xslt:if>
+        <xslt:call-template name="ddl.layout">
+          <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Column', string($key/@ref_schema), string($key/@ref_table), string(.), '', '', '', 0, 0)"/>
+          <xslt:with-param name="lastOnly" select="true()"/>
+        </xslt:call-template>
+      </xslt:for-each>
+      <xslt:text>)</xslt:text>
+      <xslt:call-template name="ddl.key-rule">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="event" select="'DELETE'"/>
+        <xslt:with-param name="rule" select="string($key/@delete)"/>
+      </xslt:call-template>
+      <xslt:call-template name="ddl.key-rule">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="event" select="'UPDATE'"/>
+        <xslt:with-param name="rule" select="string($key/@update)"/>
+      </xslt:call-template>
+      <!-- ODBC deferrability: 5 initially deferred, 6 initially immediate. -->
+      <xslt:choose>
+        <xslt:when test="($key/@deferrability = '5' or $key/@deferrability = '6') and $ddl.target != 'pg'">
+          <xslt:text> </xslt:text>
+          <xslt:call-template name="ddl.not-converted">
+            <xslt:with-param name="facts" select="$facts"/>
+            <xslt:with-param name="construct" select="'deferrable key'"/>
+            <xslt:with-param name="text" select="concat($key/@fk_name, ' is deferrable')"/>
+          </xslt:call-template>
+        </xslt:when>
+        <xslt:when test="$key/@deferrability = '5'"> DEFERRABLE INITIALLY DEFERRED</xslt:when>
+        <xslt:when test="$key/@deferrability = '6'"> DEFERRABLE</xslt:when>
+      </xslt:choose>
+      <xslt:call-template name="ddl.end"/>
+    </xslt:if>
+  </xslt:template>
+
+  <xslt:template name="ddl.key-rule">
+    <xslt:param name="facts"/>
+    <xslt:param name="event"/>
+    <xslt:param name="rule"/>
+    <xslt:choose>
+      <xslt:when test="$rule = 'SET DEFAULT' and $ddl.target = 'mysql'">
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'key rule'"/>
+          <xslt:with-param name="text" select="concat('ON ', $event, ' SET DEFAULT')"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$rule = 'CASCADE' or $rule = 'RESTRICT' or $rule = 'SET NULL' or $rule = 'NO ACTION' or $rule = 'SET DEFAULT'">
+        <xslt:value-of select="concat(' ON ', $event, ' ', $rule)"/>
+      </xslt:when>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- A check: its clause in the source's words; the target must read them the same way. -->
+  <xslt:template name="ddl.check">
+    <xslt:param name="facts"/>
+    <xslt:param name="check"/>
+    <xslt:variable name="convert"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'CONVERT_CHECK_CONSTRAINTS'"/></xslt:call-template></xslt:variable>
+    <xslt:if test="$check and $convert = '1' and $ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql' and starts-with(translate($check/@clause, $ddl.upper, $ddl.lower), 'json_valid(')">
+      <!-- MariaDB's check of its JSON columns: the target's type decides what a column holds. -->
+      <xslt:call-template name="ddl.not-converted">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="construct" select="'check'"/>
+        <xslt:with-param name="text" select="concat($check/@name, ' CHECK (', $check/@clause, ')')"/>
+      </xslt:call-template>
+      <xslt:text>&#10;</xslt:text>
+    </xslt:if>
+    <xslt:if test="$check and $convert = '1' and not($ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql' and starts-with(translate($check/@clause, $ddl.upper, $ddl.lower), 'json_valid('))">
+      <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+      <xslt:call-template name="ddl.constraint-name">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="kind" select="'CheckConstraint'"/>
+        <xslt:with-param name="name" select="string($check/@name)"/>
+      </xslt:call-template>
+      <xslt:text>CHECK (</xslt:text>
+      <xslt:call-template name="ddl.expression">
+        <xslt:with-param name="text" select="string($check/@clause)"/>
+      </xslt:call-template>
+      <xslt:text>)</xslt:text>
+      <xslt:call-template name="ddl.end"/>
+    </xslt:if>
+  </xslt:template>
+
+  <!-- A source expression of a check or an index for the target: PostgreSQL's casts of literals
+       and its outer parentheses' doubling are the only differences these texts carry. -->
+  <xslt:template name="ddl.expression">
+    <xslt:param name="text"/>
+    <xslt:choose>
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target != 'pg'">
+        <xslt:call-template name="ddl.drop-casts"><xslt:with-param name="text" select="$text"/></xslt:call-template>
+      </xslt:when>
+      <!-- MySQL's delimiters: the standard's for the other targets. -->
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql'"><xslt:value-of select="translate($text, '`', '&quot;')"/></xslt:when>
+      <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- "::type" casts removed (outside literals: a literal holding "::" is kept whole). -->
+  <xslt:template name="ddl.drop-casts">
+    <xslt:param name="text"/>
+    <xslt:choose>
+      <xslt:when test="contains($text, &quot;'&quot;) and (not(contains($text, '::')) or string-length(substring-before($text, &quot;'&quot;)) &lt; string-length(substring-before($text, '::')))">
+        <!-- A literal comes first: copy it whole. -->
+        <xslt:variable name="rest" select="substring-after($text, &quot;'&quot;)"/>
+        <xslt:variable name="body"><xslt:call-template name="ddl.literal-raw"><xslt:with-param name="text" select="$rest"/></xslt:call-template></xslt:variable>
+        <xslt:value-of select="concat(substring-before($text, &quot;'&quot;), &quot;'&quot;, $body)"/>
+        <xslt:call-template name="ddl.drop-casts"><xslt:with-param name="text" select="substring($rest, string-length($body) + 1)"/></xslt:call-template>
+      </xslt:when>
+      <xslt:when test="contains($text, '::')">
+        <xslt:value-of select="substring-before($text, '::')"/>
+        <xslt:variable name="after" select="substring-after($text, '::')"/>
+        <!-- The type name: words, blanks inside "character varying", and a size. -->
+        <xslt:variable name="type-end">
+          <xslt:call-template name="ddl.type-length"><xslt:with-param name="text" select="$after"/></xslt:call-template>
+        </xslt:variable>
+        <xslt:call-template name="ddl.drop-casts"><xslt:with-param name="text" select="substring($after, number($type-end) + 1)"/></xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- The raw text of a literal after its opening apostrophe, up to and with its closing one. -->
+  <xslt:template name="ddl.literal-raw">
+    <xslt:param name="text"/>
+    <xslt:variable name="after" select="substring-after($text, &quot;'&quot;)"/>
+    <xslt:choose>
+      <xslt:when test="not(contains($text, &quot;'&quot;))"><xslt:value-of select="$text"/></xslt:when>
+      <xslt:when test="starts-with($after, &quot;'&quot;)">
+        <xslt:value-of select="concat(substring-before($text, &quot;'&quot;), &quot;''&quot;)"/>
+        <xslt:call-template name="ddl.literal-raw"><xslt:with-param name="text" select="substring($after, 2)"/></xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="concat(substring-before($text, &quot;'&quot;), &quot;'&quot;)"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- The length of a cast's type name at the start of a text. -->
+  <xslt:template name="ddl.type-length">
+    <xslt:param name="text"/>
+    <xslt:param name="at" select="0"/>
+    <xslt:variable name="c" select="substring($text, $at + 1, 1)"/>
+    <xslt:choose>
+      <xslt:when test="$c != '' and (translate($c, $ddl.plain, '') = '' or ($c = ' ' and translate(substring($text, $at + 2, 1), $ddl.lower, '') = '' and substring($text, $at + 2, 1) != ''))">
+        <xslt:call-template name="ddl.type-length">
+          <xslt:with-param name="text" select="$text"/>
+          <xslt:with-param name="at" select="$at + 1"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$at"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- ======================================================================= indexes -->
+
+  <xslt:template name="ddl.index">
+    <xslt:param name="facts"/>
+    <xslt:param name="index"/>
+    <xslt:variable name="expressions" select="$index/ON[@expr = 'yes']"/>
+    <xslt:variable name="lostExpression" select="$expressions and $ddl.target = 'mysql'"/>
+    <xslt:variable name="lostPredicate" select="string($index/@index_type) != '' and $ddl.target != 'pg'"/>
+    <xslt:choose>
+      <xslt:when test="not($index)"/>
+      <xslt:when test="$lostExpression or ($lostPredicate and $index/@unique = 'yes')">
+        <!-- Without the expression or the predicate the index would mean something else. -->
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'index'"/>
+          <xslt:with-param name="text" select="concat('index ', $index/@name, ' on expressions or with a predicate')"/>
+        </xslt:call-template>
+        <xslt:text>&#10;</xslt:text>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:text>CREATE </xslt:text>
+        <xslt:if test="$index/@unique = 'yes'">UNIQUE </xslt:if>
+        <xslt:text>INDEX </xslt:text>
+        <xslt:call-template name="ddl.object-name">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="kind" select="'Index'"/>
+          <xslt:with-param name="name" select="string($index/@name)"/>
+        </xslt:call-template>
+        <xslt:text> ON </xslt:text>
+        <xslt:call-template name="ddl.table-name">
+          <xslt:with-param name="schema" select="string($facts/@schema)"/>
+          <xslt:with-param name="table" select="string($facts/@name)"/>
+        </xslt:call-template>
+        <xslt:text> (</xslt:text>
+        <xslt:for-each select="$index/ON">
+          <xslt:if test="position() != 1">, </xslt:if>
+          <xslt:choose>
+            <xslt:when test="@expr = 'yes'">
+              <xslt:text>(</xslt:text>
+              <xslt:call-template name="ddl.expression"><xslt:with-param name="text" select="string(@name)"/></xslt:call-template>
+              <xslt:text>)</xslt:text>
+            </xslt:when>
+            <xslt:otherwise>
+              <xslt:call-template name="ddl.column-name">
+                <xslt:with-param name="facts" select="$facts"/>
+                <xslt:with-param name="column" select="string(@name)"/>
+              </xslt:call-template>
+            </xslt:otherwise>
+          </xslt:choose>
+          <xslt:if test="@order = 'DESC'"> DESC</xslt:if>
+        </xslt:for-each>
+        <xslt:text>)</xslt:text>
+        <xslt:if test="string($index/@index_type) != ''">
+          <xslt:choose>
+            <xslt:when test="$ddl.target = 'pg'">
+              <xslt:value-of select="concat(' WHERE ', $index/@index_type)"/>
+            </xslt:when>
+            <xslt:otherwise>
+              <xslt:text> </xslt:text>
+              <xslt:call-template name="ddl.not-converted">
+                <xslt:with-param name="facts" select="$facts"/>
+                <xslt:with-param name="construct" select="'partial index'"/>
+                <xslt:with-param name="text" select="concat('WHERE ', $index/@index_type)"/>
+              </xslt:call-template>
+            </xslt:otherwise>
+          </xslt:choose>
+        </xslt:if>
+        <xslt:call-template name="ddl.end"/>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+</xslt:stylesheet>
