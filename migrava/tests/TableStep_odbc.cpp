@@ -64,27 +64,27 @@ TEST_F(TableStepTest, EachTableGetsItsDataAndDdlFilesAndLogBlock)
     const auto result = Run(kBin + "/Migrava", {"/TRACE"});
     EXPECT_EQ(0, result.exitCode) << result.output;
     EXPECT_NE(std::string::npos, result.output.find("Generating DDL...Ok")) << result.output;
-    EXPECT_EQ("1\tSales\n2\t\"R&D, \"\"labs\"\"\"\n", Out("mv_tstep_dept.txt"));
-    const std::string rows = Out("mv_tstep_emp.txt");
+    EXPECT_EQ("1\tSales\n2\t\"R&D, \"\"labs\"\"\"\n", Out("dept.txt"));
+    const std::string rows = Out("emp.txt");
     EXPECT_EQ(2, std::count(rows.begin(), rows.end(), '\n')) << rows;
 
     // The table and its parts, each converted from the source's own script.
-    const std::string dept = Out("mv_tstep_dept_ddl.sql");
+    const std::string dept = Out("dept_ddl.sql");
     EXPECT_EQ(0u, dept.find("-- DDL script for table ")) << dept;
     for (const char* part : {"CREATE TABLE", "dept_pkey", "dept_name_key"})
         EXPECT_NE(std::string::npos, dept.find(part)) << part << "\n" << dept;
     EXPECT_LT(dept.find("CREATE TABLE"), dept.find("dept_pkey")) << dept;
-    const std::string emp = Out("mv_tstep_emp_ddl.sql") + Out("mv_tstep_emp_cns.sql");
+    const std::string emp = Out("emp_ddl.sql") + Out("emp_cns.sql");
     for (const char* part : {"CREATE TABLE", "emp_pkey", "emp_salary_check", "emp_dept_id_fkey"})
         EXPECT_NE(std::string::npos, emp.find(part)) << part << "\n" << emp;
-    EXPECT_NE(std::string::npos, Out("mv_tstep_emp_idx.sql").find("emp_hired"));
-    for (const char* file : {"mv_tstep_emp_ddl.sql", "mv_tstep_emp_cns.sql", "mv_tstep_emp_idx.sql"})
+    EXPECT_NE(std::string::npos, Out("emp_idx.sql").find("emp_hired"));
+    for (const char* file : {"emp_ddl.sql", "emp_cns.sql", "emp_idx.sql"})
         EXPECT_EQ(std::string::npos, Out(file).find("SCRIPT DELIMITER")) << file;
 
     const std::string log = Out("migrava.log");
     EXPECT_TRUE(
-        std::regex_search(log, std::regex("\nSource table: +mv_tstep\\.dept\nOutput table: +\\S*dept\n"
-                                          "Output data file: out/mv_tstep_dept\\.txt\n"
+        std::regex_search(log, std::regex("\nSource table: +mv_tstep\\.dept\nOutput table: +\\S*dept\\S*\n"
+                                          "Output data file: out/dept\\.txt\n"
                                           "Output format: \\S")))
         << log;
     // The trace shows the parts going through the converter.
@@ -96,18 +96,18 @@ TEST_F(TableStepTest, ExistingDataFilesAreKeptWithTheSkipSetting)
 {
     fs::create_directories(m_folder / "out");
     std::ofstream(m_folder / "migrava.ini") << "[data]\nskip_export_if_datafiles_exist=yes\n";
-    for (const char* name : {"mv_tstep_dept.txt", "mv_tstep_dept2.txt"})
+    for (const char* name : {"dept.txt", "dept2.txt"})
         std::ofstream(m_folder / "out" / name) << "kept\n";
     const auto result = Run(kBin + "/Migrava", {"/INI=" + (m_folder / "migrava.ini").string()});
     EXPECT_NE(std::string::npos, result.output.find(" (Skipped)")) << result.output;
-    EXPECT_EQ("kept\n", Out("mv_tstep_dept.txt"));
-    EXPECT_EQ("kept\n", Out("mv_tstep_dept2.txt"));
+    EXPECT_EQ("kept\n", Out("dept.txt"));
+    EXPECT_EQ("kept\n", Out("dept2.txt"));
     const std::string log = Out("migrava.log");
     EXPECT_NE(std::string::npos, log.find("\nData file was divided into 2 files of ")) << log;
-    EXPECT_NE(std::string::npos, log.find("\nOutput data file: out/mv_tstep_dept2.txt")) << log;
+    EXPECT_NE(std::string::npos, log.find("\nOutput data file: out/dept2.txt")) << log;
     // The other table is exported; both get their DDL files.
-    EXPECT_NE("kept\n", Out("mv_tstep_emp.txt"));
-    EXPECT_NE(std::string::npos, Out("mv_tstep_dept_ddl.sql").find("CREATE TABLE"));
+    EXPECT_NE("kept\n", Out("emp.txt"));
+    EXPECT_NE(std::string::npos, Out("dept_ddl.sql").find("CREATE TABLE"));
 }
 
 TEST_F(TableStepTest, WithoutTheRuleSetTheRunFailsAndWritesNoDdl)
@@ -128,6 +128,49 @@ TEST_F(TableStepTest, WithoutTheRuleSetTheRunFailsAndWritesNoDdl)
         for (const auto& entry : fs::directory_iterator(m_folder / "out"))
             EXPECT_EQ(std::string::npos, entry.path().filename().string().find("_ddl.sql")) << entry.path();
     }
+}
+
+TEST_F(TableStepTest, TheMySqlDdlFilesRunWithMariadbIntoAFreshDatabase)
+{
+    const auto result = Run(kBin + "/Migrava", {});
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    MvTest::CTestConnection mysql;
+    ASSERT_EQ(mysql.Connect("mv_mysql"), "");
+    ASSERT_EQ(mysql.Execute("drop database if exists mv_tstep_target"), "");
+    ASSERT_EQ(mysql.Execute("create database mv_tstep_target"), "");
+    const std::vector<std::string> client = {"--protocol=TCP",
+                                             "-h",
+                                             "127.0.0.1",
+                                             "-P",
+                                             MvTest::EnvText("MV_MYSQL_PORT"),
+                                             "-u",
+                                             MvTest::EnvText("MV_TEST_USER"),
+                                             "mv_tstep_target"};
+    // Tables first, then their indexes and constraints, as the import scripts run them.
+    for (const char* file : {"dept_ddl.sql", "emp_ddl.sql", "emp_idx.sql", "emp_cns.sql"})
+    {
+        ASSERT_TRUE(fs::exists(m_folder / "out" / file)) << file;
+        std::vector<std::string> args = client;
+        args.push_back("-e");
+        args.push_back(std::string("source ") + file);
+        const auto run = RunProgram("/usr/bin/mariadb", m_folder / "out", args,
+                                    {"MYSQL_PWD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+        EXPECT_EQ(0, run.exitCode) << file << "\n" << run.output << Out(file);
+    }
+    std::string kinds;
+    ASSERT_EQ(
+        mysql.QueryValue("select group_concat(constraint_type order by constraint_type) from "
+                         "information_schema.table_constraints where constraint_schema = 'mv_tstep_target'",
+                         kinds),
+        "");
+    EXPECT_EQ("CHECK,FOREIGN KEY,PRIMARY KEY,PRIMARY KEY,UNIQUE", kinds);
+    std::string index;
+    ASSERT_EQ(mysql.QueryValue("select count(*) from information_schema.statistics where table_schema = "
+                               "'mv_tstep_target' and index_name = 'emp_hired'",
+                               index),
+              "");
+    EXPECT_EQ("1", index);
+    mysql.Execute("drop database if exists mv_tstep_target");
 }
 
 } // namespace
