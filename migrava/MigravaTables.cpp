@@ -5,6 +5,8 @@
 
 #include "CMVDBUnknownList.h"
 #include "IMVDBObjectInfo.h"
+#include "IMVDBSQLConverter.h"
+#include "MigravaTransforms.h"
 #include "IdentifierRules.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
@@ -79,6 +81,23 @@ void Migrava::ExportTables()
         if (session != nullptr)
             session->QueryInterface(IMVDBIdentifierInfo::GetIDI(), info.GetVoidAddressOf());
         return NormalizeIdentifierCase(part, info.Get(), nullptr);
+    };
+    // A query's statements and the table each reads come from the converter's parse tree.
+    queryHooks.parse = [this](const std::string& text)
+    {
+        std::string tree;
+        CreateConverter("");
+        if (m_converter && m_converter->set_SourceQuery(text.c_str()) >= 0 && m_converter->Parse() >= 0)
+            m_converter->get_SourceXMLQuery(tree);
+        return tree;
+    };
+    queryHooks.tableOf = [this, parse = queryHooks.parse](const std::string& statement)
+    {
+        const std::shared_ptr<xml::XMLTransformer> sheet = GetTransformHelper(123);
+        const std::string tree = parse(statement);
+        if (!sheet || tree.empty())
+            return std::string();
+        return SelectOnlyTable(*sheet, tree, MigravaXslt::SessionExtensions(m_session.Get()));
     };
     const bool exportConstraints = m_exportConstraintsForQueries;
     queryHooks.readStructure = [this, exportConstraints](IMVDBListT<IMVDBUnknown>* list)

@@ -173,4 +173,18 @@ TEST_F(TableStepTest, TheMySqlDdlFilesRunWithMariadbIntoAFreshDatabase)
     mysql.Execute("drop database if exists mv_tstep_target");
 }
 
+TEST_F(TableStepTest, AQueryIsParsedByTheConverterAndExportsItsRows)
+{
+    // The query's table comes from the converter's parse tree; the rows are the query's.
+    auto result =
+        RunProgram(kBin + "/Migrava", m_folder,
+                   {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"),
+                    "/S=select * from mv_tstep.emp where salary > 1", "/TARGET=MySQL", "/DIR=out"},
+                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    EXPECT_EQ(std::string::npos, result.output.find("Unable to parse query")) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("Executing query... mv_tstep.emp Ok")) << result.output;
+    EXPECT_EQ("1\t1\t100.50\t2020-01-02\n", Out("emp.txt"));
+    EXPECT_NE(std::string::npos, Out("emp_ddl.sql").find("CREATE TABLE `emp`")) << Out("emp_ddl.sql");
+}
+
 } // namespace
