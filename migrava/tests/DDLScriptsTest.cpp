@@ -309,3 +309,39 @@ TEST_F(DDLScriptsTest, OracleFilesEndWithExitUnlessTheSettingSaysNo)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(DDLScriptsTest, DataFileNamesFollowPartFormatAndTarget)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        int16_t format;
+        int part;
+        int mode;
+        const char* file;
+    } cases[] = {
+        {{"/TARGET=MySQL"}, 0, 0, 0, "t.txt"},
+        {{"/TARGET=MySQL"}, 0, 1, 0, "t2.txt"},
+        {{"/TARGET=MySQL"}, 0, 2, 0, "t3.txt"},
+        {{"/TARGET=MySQL"}, 0, 0, -1, "t_del.txt"},
+        {{"/TARGET=MySQL"}, 4, 0, 0, "t.sql"},
+        {{"/TARGET=MySQL"}, 5, 0, 0, "t.xml"},
+        {{"/TARGET=MySQL"}, 7, 1, 0, "t2.ixf"},
+        {{"/TARGET=ANTS"}, 0, 0, 0, "t.csv"},
+        {{"/TARGET=MySQL", "/OTF=data.out"}, 0, 0, 0, "data.out"},
+        {{"/TARGET=MySQL", "/OTF=data.out"}, 0, 1, 0, "data.out2"},
+        {{"/TARGET=MySQL", "/OTF=data.out"}, 0, 0, -1, "data.out_del"},
+    };
+    for (const Case& c : cases)
+    {
+        Start(c.args);
+        *Driver().get_OutputFormat() = c.format;
+        *Driver().get_DataFilePartCount() = c.part;
+        EXPECT_EQ((m_out / c.file).string(), Driver().GetOutputDataFileFullName(c.mode)) << c.file;
+    }
+}
+
+} // namespace
