@@ -186,18 +186,6 @@ int Migrava::CreatePriKeyScriptBuild(IMVDBObjectInfo*, const char*)
     return TraceNotBuilt("Migrava::CreatePriKeyScriptBuild");
 }
 
-std::string Migrava::GetOutputDataFileFullName(int)
-{
-    TraceNotBuilt("Migrava::GetOutputDataFileFullName");
-    return std::string();
-}
-
-int Migrava::GetTranslatedName(std::string& text, const char*, const char*, int)
-{
-    text.clear();
-    return TraceNotBuilt("Migrava::GetTranslatedName");
-}
-
 int Migrava::GetTableColumnType(std::string& text, const char*, const RSColumnDesc* column)
 {
     MV_PROFILE_SCOPE("Migrava::GetTableColumnType");

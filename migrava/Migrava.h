@@ -28,6 +28,7 @@
 #include "ObjectOutput.h"
 #include "ObjectWalk.h"
 #include "ProjectFile.h"
+#include "DDLGenerator.h"
 
 namespace Mve
 {
@@ -433,6 +434,29 @@ public:
     int WriteScriptObject(IMVDBObjectInfo* object, const std::string& baseName, const std::string& name,
                           const std::string& text);
 
+    // The table step of the walk: the table's export, DDL files, import script and log block; 0,
+    // or -1 when a step failed (or the value of an int thrown inside it).
+    int Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator first,
+                MVDBObjectInfoList::const_iterator last);
+    void WriteLogForTable();
+    // Header lines of a table's constraints file.
+    void WriteConstraintsFileHeader(std::string& out, const std::string& target, time_t time);
+    // Commands that head every SQL file of the target; possibly empty.
+    std::string GetHeaderCommandsForSQLfiles();
+    // Statistics statements after a table's indexes (DB2 only).
+    void WriteAnalyzeStats(std::string& out);
+    // Project-only: the run's import script generator and the settings it reads and switches off.
+    DDLGenerator& GetDDLGenerator();
+    time_t GetRunStartTime() const { return m_startTime; }
+    void SetVersionTimestamps(bool on) { m_versionTimestamps = on; }
+    void SetSqlplusExitCmd(bool on) { m_sqlplusExitCmd = on; }
+    bool GetExportConstraintsForQueries() const { return m_exportConstraintsForQueries; }
+    bool GetSkipExportIfDataFilesExist() const { return m_skipExportIfDataFilesExist; }
+    // Asks the converter for its translator information again and names the query (none: the name
+    // stays); the development mode of the translator.
+    void SetTranslatorQueryName(const char* name);
+    void SetTranslatorDevelopmentMode(bool on);
+
 private:
     // The report writer over the run's state.
     class ReportWriter MakeReportWriter();
@@ -581,4 +605,6 @@ private:
     class ObjectScriptFrame* m_scriptFrame = nullptr;
     bool m_mysqlDelimiter = false;
     std::vector<ScriptGroup> m_scriptGroups;
+    std::unique_ptr<DDLGenerator> m_ddlGenerator;
+    time_t m_generationTime = 0;
 };

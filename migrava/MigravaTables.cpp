@@ -3,7 +3,10 @@
 
 #include <stdexcept>
 
+#include "CMVDBUnknownList.h"
 #include "IMVDBObjectInfo.h"
+#include "IMVDBSQLConverter.h"
+#include "MigravaTransforms.h"
 #include "IdentifierRules.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
@@ -50,6 +53,9 @@ void Migrava::ExportTables()
         SetOutputFilename(table, GetOutTableName(table, 0, true));
     };
     hooks.writeToListFile = [this]() { return WriteToListFile(); };
+    hooks.makeDepend = [this]() { MakeDepend(m_session.Get(), -1); };
+    hooks.deleteGroupFile = [this]()
+    { m_pathManager.DeleteGroupFileIfGrouping(PathManager::JoinPath(m_outputFolder, std::string())); };
     hooks.needConvert = [this](IMVDBListT<IMVDBUnknown>* list) { return NeedConvertInList(list); };
     hooks.resetTableState = [this]() { m_currentOutputFileName.clear(); };
     hooks.currentTableChanged = [this](IMVDBTableInfo* table) { m_currentTable = table; };
@@ -76,6 +82,23 @@ void Migrava::ExportTables()
             session->QueryInterface(IMVDBIdentifierInfo::GetIDI(), info.GetVoidAddressOf());
         return NormalizeIdentifierCase(part, info.Get(), nullptr);
     };
+    // A query's statements and the table each reads come from the converter's parse tree.
+    queryHooks.parse = [this](const std::string& text)
+    {
+        std::string tree;
+        CreateConverter("");
+        if (m_converter && m_converter->set_SourceQuery(text.c_str()) >= 0 && m_converter->Parse() >= 0)
+            m_converter->get_SourceXMLQuery(tree);
+        return tree;
+    };
+    queryHooks.tableOf = [this, parse = queryHooks.parse](const std::string& statement)
+    {
+        const std::shared_ptr<xml::XMLTransformer> sheet = GetTransformHelper(123);
+        const std::string tree = parse(statement);
+        if (!sheet || tree.empty())
+            return std::string();
+        return SelectOnlyTable(*sheet, tree, MigravaXslt::SessionExtensions(m_session.Get()));
+    };
     const bool exportConstraints = m_exportConstraintsForQueries;
     queryHooks.readStructure = [this, exportConstraints](IMVDBListT<IMVDBUnknown>* list)
     { ReadTableObjects(list, !exportConstraints); };
@@ -93,8 +116,27 @@ void Migrava::ExportTables()
     hooks.convertMultiMembered = [session](IMVDBTableInfo* table)
     { return ConvertMultiMemberedTable(session, table); };
     if (!hooks.convert)
-        hooks.convert = [](IMVDBTableInfo*, CTableWalk::Position, CTableWalk::Position)
-        { return TraceNotBuilt("Migrava::Convert"); };
+        hooks.convert = [this](IMVDBTableInfo* table, CTableWalk::Position first, CTableWalk::Position last)
+        { return Convert(table, first, last); };
+    // The walk reads the selected tables and the views that become tables from its slots.
+    const auto asUnknownList = [](IMVDBListT<IMVDBObjectInfo>* objects)
+    {
+        IMVDBPtr<IMVDBListT<IMVDBUnknown>> list;
+        if (objects == nullptr)
+            return list;
+        list = IMVDBPtr<IMVDBListT<IMVDBUnknown>>(new CMVDBUnknownList());
+        objects->Reset();
+        IMVDBPtr<IMVDBObjectInfo> item;
+        while (objects->get_Next(item.GetAddressOf()) == 0 && item)
+            list->Add(item.Get());
+        objects->Reset();
+        list->Reset();
+        return list;
+    };
+    if (settings.query.empty() && m_objectLists[0])
+        m_tableWalk.Slot(0) = asUnknownList(m_objectLists[0].Get());
+    if (views && m_objectLists[2])
+        m_tableWalk.Slot(2) = asUnknownList(m_objectLists[2].Get());
     // The /OFN name applies to the first table of the run only.
     if (!m_tablesWalked)
         m_currentOutputFileName = m_outFilesName;

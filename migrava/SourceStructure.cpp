@@ -20,6 +20,7 @@
 #include "MVECodePage.h"
 #include "MVEFile.h"
 #include "Migrava.h"
+#include "XMLDatabaseInfoBuilder.h"
 #include "MigravaTransforms.h"
 #include "MVXsltResources.h"
 #include "ObjectTexts.h"
@@ -452,15 +453,31 @@ int Migrava::SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out)
         SetOption<std::string>(object, "SourceScript", &out);
         return 0;
     }
-    bool dirty = false;
+    bool dirty = true;
     GetParam<IMVDBObjectInfo, bool>(object, "Dirty", &dirty);
     if (!dirty)
     {
         GetParam<IMVDBObjectInfo, std::string>(object, "SourceScript", &out);
         return 0;
     }
+    // The object's body; a table that holds none gets its Table element built from the session.
     std::string body;
-    GetParam<IMVDBObjectInfo, std::string>(object, "BodyXML", &body);
+    if (object->get_BodyXML(body) < 0)
+        body.clear();
+    if (body.empty() && m_session)
+    {
+        // A table's Table element, or a table part's own element with its children.
+        CXMLDatabaseInfoBuilder builder(m_session.Get());
+        IMVDBPtr<IMVDBTableInfo> table;
+        const bool isTable =
+            object->QueryInterface(IMVDBTableInfo::GetIDI(), table.GetVoidAddressOf()) == 0 && table;
+        const int built =
+            isTable ? builder.GetTable(object, body, false) : builder.PlainObjectToXml(object, body);
+        if (built != 0)
+            body.clear();
+        else if (!body.empty())
+            SetOption<std::string>(object, "BodyXML", &body);
+    }
     if (body.empty())
     {
         SetOption<std::string>(object, "SourceScript", &out);

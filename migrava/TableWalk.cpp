@@ -2,6 +2,8 @@
 #include "TableWalk.h"
 
 #include <cerrno>
+#include <map>
+#include <set>
 #include <cstring>
 
 #include "IMVDBObjectInfo.h"
@@ -58,10 +60,42 @@ MVDBObjectInfoList SortTableListByDepend(const MVDBTableInfoList& tables)
     for (const auto& table : tables)
     {
         for (auto& object : CreateTableObjectList(table.Get()))
+        {
+            // A part read without its owner belongs to this table: the sort keeps it with it.
+            if (!ParentOf(object.Get()))
+            {
+                IMVDBUnknown* owner = AsObject(table.Get());
+                ::SetParam<IMVDBObjectInfo, IMVDBUnknown*>(object.Get(), "Parent", &owner);
+            }
             sequence.push_back(object);
+        }
         sequence.push_back(IMVDBPtr<IMVDBObjectInfo>(AsObject(table.Get())));
     }
-    return DependencySort::SortByTables(DependencySort::SortByDepend(sequence));
+    MVDBObjectInfoList sorted = DependencySort::SortByTables(DependencySort::SortByDepend(sequence));
+    // A table's part the sort did not place follows its table, in the order it was read: no part
+    // of a table is left out of the walk.
+    std::set<IMVDBObjectInfo*> placed;
+    for (const auto& object : sorted)
+        placed.insert(object.Get());
+    std::map<IMVDBObjectInfo*, MVDBObjectInfoList> missing;
+    for (const auto& object : sequence)
+        if (placed.count(object.Get()) == 0)
+            if (IMVDBObjectInfo* owner = ParentOf(object.Get()))
+                missing[owner].push_back(object);
+    if (missing.empty())
+        return sorted;
+    MVDBObjectInfoList walk;
+    for (const auto& object : sorted)
+    {
+        walk.push_back(object);
+        const auto parts = missing.find(object.Get());
+        if (parts == missing.end())
+            continue;
+        for (const auto& part : parts->second)
+            if (placed.insert(part.Get()).second)
+                walk.push_back(part);
+    }
+    return walk;
 }
 
 std::string CTableListFile::Path() const
@@ -179,8 +213,9 @@ int CTableWalk::SetAllTables()
 
 int CTableWalk::ConvertGroup(IMVDBTableInfo* table, Position first, Position last)
 {
-    bool dirty = false;
-    ::GetOption<bool>(table, "Dirty", &dirty);
+    // A table never marked is still to be converted.
+    bool dirty = true;
+    ::GetParam<IMVDBTableInfo, bool>(table, "Dirty", &dirty);
     if (!dirty)
     {
         if (m_hooks.setOutPutTableInfo)
