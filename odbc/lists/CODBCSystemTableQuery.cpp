@@ -41,16 +41,17 @@ int CODBCSystemTableQuery::compute()
     m_table.Clear();
     m_table.name = m_strTableName;
     m_nRowCount = 0;
-    const int result = CODBCExecuteDatabaseQuery::compute();
+    // The names are read while the result is open: a driver may forget them once it ends.
     for (size_t i = 0; i < m_columns.size(); ++i)
     {
         char name[1024] = {0};
         SQLSMALLINT length = 0;
-        if (Api()->SQLColAttribute(m_hStatement, static_cast<SQLUSMALLINT>(i + 1), SQL_DESC_NAME, name, 1023,
-                                   &length, nullptr) != SQL_SUCCESS)
+        if (!SQL_SUCCEEDED(Api()->SQLColAttribute(m_hStatement, static_cast<SQLUSMALLINT>(i + 1),
+                                                  SQL_DESC_NAME, name, 1023, &length, nullptr)))
             break;
         m_table.columnNames.push_back(name);
     }
+    const int result = CODBCExecuteDatabaseQuery::compute();
     m_table.BuildIndexes(m_keys);
     CDatabaseApiOpt* cached = GetSession()->GetCachedApi();
     if (cached == nullptr)
@@ -65,8 +66,10 @@ int CacheSystemTable(CODBCDatabaseSession* session, const QueryDefinition& query
     const auto start = std::chrono::steady_clock::now();
     IMVDBPtr<CODBCSystemTableQuery> table(new CODBCSystemTableQuery(session));
     table->SetTable(query.name, query.keys);
+    // The cursor's own trace comes before the table's line, so the line stays whole.
+    const int loaded = table->Load(query.body);
     LogTraceF("\nCaching system table (%s)...", query.name.c_str());
-    if (table->Load(query.body) != 0)
+    if (loaded != 0)
     {
         LogTrace("Failed (loading)");
         return -1;
