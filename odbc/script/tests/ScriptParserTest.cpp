@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ScriptTestSupport.h"
@@ -199,4 +203,25 @@ TEST(ScriptParser, DeepNestingFailsCleanly)
         const std::string log = PrepareLog(script);
         EXPECT_NE(log.find("failed: Script nested too deeply"), std::string::npos) << shape.open;
     }
+}
+
+TEST(ScriptParser, EverySavedFuzzInputPreparesAndRunsOrFailsCleanly)
+{
+    const std::string folder = std::string(MV_TEST_DIR) + "/fuzz/corpus";
+    DIR* dir = opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr) << folder;
+    int inputs = 0;
+    for (dirent* entry = readdir(dir); entry != nullptr; entry = readdir(dir))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream in(folder + "/" + entry->d_name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        CachedSystemTables cache = SmallCache();
+        RunScript(text.str(), cache);
+        ++inputs;
+    }
+    closedir(dir);
+    EXPECT_GT(inputs, 0);
 }
