@@ -10,7 +10,7 @@ SQLRETURN CODBCSystemTableQuery::Fetch()
     MV_PROFILE_SCOPE("CODBCSystemTableQuery::Fetch");
     if (m_columns.empty())
         return SQL_NO_DATA;
-    SQLRETURN code = CODBCListT::Fetch();
+    SQLRETURN code = Base::Fetch();
     if (code == SQL_SUCCESS_WITH_INFO)
         code = SQL_SUCCESS;
     if (code != SQL_SUCCESS)

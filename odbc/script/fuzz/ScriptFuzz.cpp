@@ -40,9 +40,15 @@ const CachedSystemTables& Cache()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const std::string script(reinterpret_cast<const char*>(data), size);
+    // Nested loops multiply their rows without bound: more than eight loops could run for ages
+    // over even these small tables, so such inputs are only prepared.
+    size_t loops = 0;
+    for (size_t at = script.find("foreach"); at != std::string::npos; at = script.find("foreach", at + 1))
+        ++loops;
     CachedSystemTables cache = Cache();
     CScriptParser parser;
-    if (parser.Prepare(std::string(reinterpret_cast<const char*>(data), size), &cache))
+    if (parser.Prepare(script, &cache) && loops <= 8)
     {
         CachedSystemTable result;
         parser.Execute(&result);
