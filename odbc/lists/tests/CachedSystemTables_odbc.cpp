@@ -124,6 +124,12 @@ TEST_F(CachedSystemTablesOdbcTest, TablesAndColumnsFromTheCacheEqualTheLiveAnswe
         copies.at("pg_class").columnNames,
         (std::vector<std::string>{"OID", "RELNAME", "RELNAMESPACE", "RELKIND", "RELISPARTITION", "REMARKS"}));
     EXPECT_EQ(copies.at("pg_attribute").indexes.count("ATTRELID"), 1u);
+    // A null cell is "NULL", an empty text stays empty.
+    std::map<std::string, std::string> remarks;
+    for (const auto& row : copies.at("pg_class").rows)
+        if (row[1] == "alpha" || row[1] == "beta")
+            remarks[row[1]] = row[5];
+    EXPECT_EQ(remarks, (std::map<std::string, std::string>{{"alpha", "the first"}, {"beta", "NULL"}}));
 
     // A second call does nothing.
     const size_t traced = log->trace.size();
