@@ -43,7 +43,11 @@ SQLRETURN CDatabaseApiOpt::SQLPrepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER)
     SQLFreeStmt(stmt, SQL_CLOSE);
     m_script.reset(new CScriptParser());
     const std::string script = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-    return m_script->Prepare(script, &m_tables) ? SQL_SUCCESS : SQL_ERROR;
+    if (m_script->Prepare(script, &m_tables))
+        return SQL_SUCCESS;
+    // A script that did not parse is never run.
+    m_script.reset();
+    return SQL_ERROR;
 }
 
 SQLRETURN CDatabaseApiOpt::SQLExecute(SQLHSTMT)

@@ -174,6 +174,11 @@ TEST(CachedApi, FailingScriptsAndTheConnectionOperations)
     CScriptLogCapture log;
     EXPECT_EQ(api.SQLExecute(nullptr), SQL_ERROR);
     EXPECT_EQ(api.SQLExecDirect(nullptr, Text("foreach a in"), SQL_NTS), SQL_ERROR);
+    // What a failed prepare built is not run.
+    api.GetCachedTables()["t"].columnNames = {"A"};
+    EXPECT_EQ(api.SQLPrepare(nullptr, Text("foreach a in t { output a.A as A } foreach"), SQL_NTS),
+              SQL_ERROR);
+    EXPECT_EQ(api.SQLExecute(nullptr), SQL_ERROR);
     api.GetCachedTables()["t"].columnNames = {"A"};
     api.GetCachedTables()["t"].rows = {{"x"}};
     EXPECT_EQ(api.SQLExecDirect(nullptr, Text("foreach a in t { output mod(1, 0) as M }"), SQL_NTS),
