@@ -4,9 +4,11 @@
 #include "CODBCDatabaseSession.h"
 
 #include "CODBCObjectInfos.h"
+#include "CODBCSystemTableQuery.h"
 #include "CODBCTemplateList.h"
 #include "SessionStatements.h"
 
+#include "DatabaseApiOpt.h"
 #include "DbmsCatalog.h"
 #include "DbmsIdentification.h"
 #include "IdentifierRules.h"
@@ -794,17 +796,41 @@ std::vector<QueryDefinition> CODBCDatabaseSession::GetQueries(int queryType)
     return m_queryBuilder.GetQueries(queryType);
 }
 
-// The cached back-end comes with the script back-end; a product with system-table queries
-// cannot be cached before it exists.
+CDatabaseApiOpt* CODBCDatabaseSession::GetCachedApi()
+{
+    return static_cast<CDatabaseApiOpt*>(m_cachedApi.get());
+}
+
 int CODBCDatabaseSession::CacheSystemTables()
 {
     MV_PROFILE_SCOPE("CODBCDatabaseSession::CacheSystemTables");
-    if (m_cachedApi)
+    try
+    {
+        if (m_cachedApi)
+            return 0;
+        LogTrace("\n\nCaching system tables...");
+        const std::vector<QueryDefinition> queries = GetQueries(MVDB_QUERY_SELECT_SYSTEMTABLE);
+        if (queries.empty())
+            return 100;
+        auto cached = std::make_shared<CDatabaseApiOpt>();
+        cached->SetDbmsVersion(m_dbmsVersion);
+        cached->SQLConnect(SQL_NULL_HDBC, nullptr, 0, nullptr, 0, nullptr, 0);
+        m_cachedApi = cached;
+        // The copies are read from the source.
+        m_currentApi = m_api.get();
+        for (const QueryDefinition& query : queries)
+            CacheSystemTable(this, query);
+        LogTrace("\nSystem tables caching finished.\n");
         return 0;
-    LogTrace("\n\nCaching system tables...");
-    if (GetQueries(MVDB_QUERY_SELECT_SYSTEMTABLE).empty())
-        return 100;
-    return -3;
+    }
+    catch (int code)
+    {
+        return code;
+    }
+    catch (...)
+    {
+        return -1;
+    }
 }
 
 long CODBCDatabaseSession::GetTableRowCount(const char* table)

@@ -15,6 +15,8 @@
 #include "QueryBuilder.h"
 #include "SessionObjectCache.h"
 
+class CDatabaseApiOpt;
+
 class CDatabaseSession : public CDatabaseInfoT<IMVDBDatabaseSession, CPlainObjectInfo, CColumnInfoBase>
 {
 public:
@@ -187,6 +189,8 @@ public:
     void SetNextvalForSequence(unsigned char value) { m_queryBuilder.SetUseNextvalForSequence(value != 0); }
     void SetUseSystemColumnName(unsigned char value) { m_queryBuilder.SetUseSystemColumnName(value != 0); }
 
+    // The cached-script back-end once CacheSystemTables made it, else null.
+    CDatabaseApiOpt* GetCachedApi();
     // The back-end the last selected query runs on, else the main back-end.
     CDatabaseApi* GetCurrentApi() { return m_currentApi != nullptr ? m_currentApi : m_api.get(); }
     // The driver description of the connect name in the data source list (looked up once).
