@@ -712,10 +712,14 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLTables(SQLHSTMT stmt, SQLCHAR*, SQLSMALL
     auto* handle = static_cast<CISAMStatementHandle*>(stmt);
     if (handle == nullptr)
         return Fail("SQLTables");
-    // Patterns are parameters, matched against the trimmed names.
-    const std::string query = "select 1, trim(owner), trim(tabname) from " +
-                              GetSQLiteTabName("informix", "systables") +
-                              " where trim(owner) glob ?1 and trim(tabname) glob ?2 order by tabid;";
+    // Patterns are parameters, matched against the trimmed names. The type column lets a caller
+    // that filters rows by table type keep them.
+    const std::string query =
+        "select 1, trim(owner), trim(tabname),\n"
+        " case when tabid < 100 then 'SYSTEM TABLE' when trim(tabtype) = 'V' then 'VIEW'\n"
+        "  else 'TABLE' end, ''\nfrom " +
+        GetSQLiteTabName("informix", "systables") +
+        " where trim(owner) glob ?1 and trim(tabname) glob ?2 order by tabid;";
     if (handle->SQLPrepare(m_localDb, query.c_str(), -1) != SQL_SUCCESS ||
         handle->BindParameter(1, PatternToGlob(schema, schemaLength)) != SQL_SUCCESS ||
         handle->BindParameter(2, PatternToGlob(table, tableLength)) != SQL_SUCCESS)

@@ -225,6 +225,25 @@ TEST_F(CisamBackEndTest, CatalogCallsMatchExactNamesAndPatterns)
     EXPECT_EQ(columns("ord"), std::vector<std::string>{});
 }
 
+TEST_F(CisamBackEndTest, TheSessionListsTheTablesOfAnOwner)
+{
+    IMVDBPtr<CODBCDatabaseSession> session = Connect(dsn);
+    std::vector<std::string> names;
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
+    ASSERT_EQ(session->get_Objects(0, "", "alice", "%", list.GetAddressOf(), 0), 0) << log->trace;
+    IMVDBPtr<IMVDBObjectInfo> item;
+    while (list && list->get_Next(item.GetAddressOf()) == 0 && item)
+    {
+        char schema[128] = {0};
+        char name[128] = {0};
+        unsigned length = 0;
+        item->get_Schema(schema, sizeof schema, &length);
+        item->get_Name(name, sizeof name, &length);
+        names.push_back(std::string(schema) + "." + name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"alice.orders", "alice.events"})) << log->trace;
+}
+
 TEST_F(CisamBackEndTest, UserTablesAreCopiedOnceOnDemand)
 {
     IMVDBPtr<CODBCDatabaseSession> session = Connect(dsn);
