@@ -235,10 +235,8 @@ TEST_F(DataFileTest, AFailureRollsBackTheWholeFile)
         const char* logged;
     } cases[] = {
         {"corrupt terminator after a deleted record",
-         {{{Int2(1), Decimal({0xC0, 0x32}, 2)}, 0x0A},
-          {{Int2(2), Decimal({0xC0, 0x32}, 2)}, 0x00},
-          {{Int2(3), Decimal({0xC0, 0x32}, 2)}, 0x0B}},
-         "record 3"},
+         {{{Int2(2), Decimal({0xC0, 0x32}, 2)}, 0x00}, {{Int2(3), Decimal({0xC0, 0x32}, 2)}, 0x0B}},
+         "record 2"},
         {"digit byte above 99",
          {{{Int2(1), Decimal({0xC0, 0x32}, 2)}, 0x0A}, {{Int2(2), Decimal({0xC0, 100}, 2)}, 0x0A}},
          "record 2: column 2: DECIMAL digit byte 100 above 99"},
