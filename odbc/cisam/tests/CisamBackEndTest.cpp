@@ -6,6 +6,7 @@
 #include "DatabaseApiInformixCISAM.h"
 
 #include "MVDBModule.h"
+#include "MVDBSlotIndex.h"
 #include "../../builder/tests/BuilderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,22 @@ TEST_F(CisamBackEndTest, SmallBuffersAndTheDataSourceList)
     EXPECT_EQ(count, 1);
     api.SQLFreeStmt(stmt, SQL_DROP);
     EXPECT_EQ(api.SQLDisconnect(nullptr), SQL_SUCCESS);
+}
+
+TEST(CisamSlots, TheStatementHandleAndTheBackEndKeepTheirOrder)
+{
+    // after the two destructor entries
+    EXPECT_EQ("", MVDBSlotMismatches(2, {MVDB_SLOT(CISAMStatementHandle, SQLBindCol),
+                                         MVDB_SLOT(CISAMStatementHandle, SQLNumResultCols),
+                                         MVDB_SLOT(CISAMStatementHandle, SQLDescribeCol),
+                                         MVDB_SLOT(CISAMStatementHandle, SQLColAttribute)}));
+    EXPECT_EQ("", MVDBSlotMismatches(2, {MVDB_SLOT(CDatabaseApiInformixCISAM, SQLPrepare),
+                                         MVDB_SLOT(CDatabaseApiInformixCISAM, SQLExecute)}));
+    EXPECT_EQ("", MVDBSlotMismatches(33, {MVDB_SLOT(CDatabaseApiInformixCISAM, LoadDataToLocalBackEnd),
+                                          MVDB_SLOT(CDatabaseApiInformixCISAM, SQLAllocHandle),
+                                          MVDB_SLOT(CDatabaseApiInformixCISAM, SQLSetEnvAttr),
+                                          MVDB_SLOT(CDatabaseApiInformixCISAM, SetDbmsVersion),
+                                          MVDB_SLOT(CDatabaseApiInformixCISAM, GetApiType)}));
 }
 
 } // namespace
