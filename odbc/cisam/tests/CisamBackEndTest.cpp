@@ -220,8 +220,8 @@ TEST_F(CisamBackEndTest, CatalogCallsMatchExactNamesAndPatterns)
                     {4, 6, 7, 9});
     };
     EXPECT_EQ(columns("orders"),
-              (std::vector<std::string>{"id|SERIAL|4|NULL", "cust|NCHAR|10|NULL", "amount|DECIMAL|6|2",
-                                        "price|MONEY|1538|2", "ordered|DATE|4|NULL", "qty|SMALLINT|2|0",
+              (std::vector<std::string>{"id|SERIAL|4|NULL", "cust|NCHAR|10|NULL", "amount|DECIMAL|8|2",
+                                        "price|MONEY|6|2", "ordered|DATE|4|NULL", "qty|SMALLINT|2|0",
                                         "weight|SMALLFLOAT|4|0", "ratio|FLOAT|8|0", "code|INTEGER|4|0"}));
     EXPECT_EQ(columns("ord"), std::vector<std::string>{});
 }
@@ -243,6 +243,40 @@ TEST_F(CisamBackEndTest, TheSessionListsTheTablesOfAnOwner)
         names.push_back(std::string(schema) + "." + name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"alice.orders", "alice.events"})) << log->trace;
+
+    // the columns of a table through its info, in the order of the table
+    list = nullptr;
+    ASSERT_EQ(session->get_Objects(0, "", "alice", "orders", list.GetAddressOf(), 0), 0);
+    ASSERT_EQ(list->get_Next(item.GetAddressOf()), 0);
+    IMVDBPtr<IMVDBTableInfo> table;
+    ASSERT_EQ(item->QueryInterface(IMVDBTableInfo::GetIDI(), table.GetVoidAddressOf()), 0);
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> columns;
+    ASSERT_EQ(table->get_Objects(17, columns.GetAddressOf()), 0) << log->trace;
+    std::vector<std::string> read;
+    IMVDBPtr<IMVDBUnknown> entry;
+    while (columns->get_Next(entry.GetAddressOf()) == 0 && entry)
+    {
+        IMVDBPtr<IMVDBColumnInfo> column;
+        ASSERT_EQ(entry->QueryInterface(IMVDBColumnInfo::GetIDI(), column.GetVoidAddressOf()), 0);
+        char text[128] = {0};
+        unsigned length = 0;
+        column->get_ColumnName(text, sizeof text, &length);
+        std::string described = text;
+        IMVDBPtr<IMVDBDataTypeInfo> type;
+        ASSERT_EQ(column->get_DataTypeInfo(type.GetAddressOf()), 0);
+        type->get_TypeName(text, sizeof text, &length);
+        int32_t precision = -1;
+        int32_t scale = -1;
+        type->get_Precision(&precision);
+        type->get_MaxScale(&scale);
+        read.push_back(described + " " + text + "(" + std::to_string(precision) + "," +
+                       std::to_string(scale) + ")");
+    }
+    // DECIMAL(8,2) keeps its precision: a narrower target column would lose values
+    EXPECT_EQ(read, (std::vector<std::string>{"id INTEGER(4,-1)", "cust NCHAR(-1,-1)", "amount DECIMAL(8,2)",
+                                              "price MONEY(6,2)", "ordered DATE(-1,-1)", "qty SMALLINT(2,0)",
+                                              "weight REAL(4,0)", "ratio DOUBLE PRECISION(8,0)",
+                                              "code INTEGER(4,0)"}));
 }
 
 TEST_F(CisamBackEndTest, UserTablesAreCopiedOnceOnDemand)
