@@ -9,6 +9,7 @@
 #include "SessionStatements.h"
 
 #include "DatabaseApiOpt.h"
+#include "DatabaseApiInformixCISAM.h"
 #include "DbmsCatalog.h"
 #include "DbmsIdentification.h"
 #include "IdentifierRules.h"
@@ -316,11 +317,10 @@ std::shared_ptr<CDatabaseApi> CODBCDatabaseSession::ApiFactory(const std::string
     MV_PROFILE_SCOPE("CODBCDatabaseSession::ApiFactory");
     if (m_apiFactoryForTests)
         return m_apiFactoryForTests(name);
-    // A ".dsn" file naming a source folder is served by the C-ISAM back-end, which comes with
-    // the C-ISAM reader; until then such a file connects like any other file data source.
+    // A ".dsn" file naming a source folder is a folder of C-ISAM files.
     if (name.find(".dsn") != std::string::npos && !ReadSourceFolder(name).empty())
-        LogTraceF("\nWARNING C-ISAM data source %s is read through ODBC", name.c_str());
-    else if (name == "FIXED")
+        return std::make_shared<CDatabaseApiInformixCISAM>();
+    if (name == "FIXED")
         return std::make_shared<CDatabaseApiFake>();
     return std::make_shared<CDatabaseApiODBC>();
 }

@@ -1,0 +1,1124 @@
+// The C-ISAM back-end over a private SQLite database: connect copies the system tables, catalog
+// calls and statements run on the copy, user tables are copied once on first use.
+#include "DatabaseApiInformixCISAM.h"
+
+#include "CisamDataFile.h"
+#include "MVDBModule.h"
+#include "MVDBResources.h"
+#include "MVEFile.h"
+#include "MVProfile.h"
+#include "MVXslt.h"
+#include "ParserLoader.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int kSqliteSelectStylesheet = 308;
+
+std::string& ParserFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::mutex& ParserFolderLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+void TraceFailure(const std::string& name)
+{
+    LogTrace(("\n" + name + " failed " + GetProfilerCallStack(10)).c_str());
+}
+
+// An argument text: null means "not given"; a negative length reads to the terminating zero.
+bool ArgumentText(const SQLCHAR* text, SQLINTEGER length, std::string& out)
+{
+    if (text == nullptr)
+        return false;
+    const char* chars = reinterpret_cast<const char*>(text);
+    out = length < 0 ? std::string(chars) : std::string(chars, strnlen(chars, static_cast<size_t>(length)));
+    return true;
+}
+
+std::string Trim(const std::string& text)
+{
+    static const char* blanks = " \t\n\v\f\r";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// An ODBC search pattern ("%", "_", "\" escape) as a case-sensitive GLOB pattern; not given: all.
+std::string PatternToGlob(const SQLCHAR* pattern, SQLSMALLINT length)
+{
+    std::string text;
+    if (!ArgumentText(pattern, length, text))
+        return "*";
+    std::string glob;
+    const auto literal = [&glob](char c)
+    {
+        if (c == '*' || c == '?' || c == '[')
+            glob += std::string("[") + c + "]";
+        else
+            glob += c;
+    };
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size())
+            literal(text[++i]);
+        else if (c == '%')
+            glob += '*';
+        else if (c == '_')
+            glob += '?';
+        else
+            literal(c);
+    }
+    return glob;
+}
+
+void CopyOut(const std::string& text, SQLCHAR* buffer, SQLSMALLINT bufferLength, SQLSMALLINT* length)
+{
+    if (buffer != nullptr && bufferLength > 0)
+    {
+        const size_t size = std::min(text.size(), static_cast<size_t>(bufferLength - 1));
+        memcpy(buffer, text.data(), size);
+        buffer[size] = 0;
+    }
+    if (length != nullptr)
+        *length = static_cast<SQLSMALLINT>(std::min<size_t>(text.size(), SHRT_MAX));
+}
+
+// trim(X): text without surrounding white space, null as the text "NULL", other values unchanged.
+void TrimFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    switch (sqlite3_value_type(values[0]))
+    {
+    case SQLITE_TEXT:
+    {
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+        const std::string trimmed =
+            Trim(std::string(text, static_cast<size_t>(sqlite3_value_bytes(values[0]))));
+        sqlite3_result_text(context, trimmed.c_str(), static_cast<int>(trimmed.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case SQLITE_NULL:
+        sqlite3_result_text(context, "NULL", 4, SQLITE_STATIC);
+        break;
+    default:
+        sqlite3_result_value(context, values[0]);
+        break;
+    }
+}
+
+// hex(X): an integer's low 32 bits in upper-case hexadecimal, other values unchanged.
+void HexFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (sqlite3_value_type(values[0]) != SQLITE_INTEGER)
+    {
+        sqlite3_result_value(context, values[0]);
+        return;
+    }
+    char text[16];
+    snprintf(text, sizeof text, "%X", static_cast<unsigned>(sqlite3_value_int64(values[0]) & 0xFFFFFFFFu));
+    sqlite3_result_text(context, text, -1, SQLITE_TRANSIENT);
+}
+
+struct StatementCloser
+{
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+// Informix type names by type code, as the column catalog answers them.
+const char* TypeNameOfCode(int code)
+{
+    switch (code)
+    {
+    case 1:
+        return "SMALLINT";
+    case 2:
+        return "INTEGER";
+    case 3:
+        return "FLOAT";
+    case 4:
+        return "SMALLFLOAT";
+    case 5:
+        return "DECIMAL";
+    case 6:
+        return "SERIAL";
+    case 7:
+        return "DATE";
+    case 8:
+        return "MONEY";
+    case 10:
+        return "DATETIME";
+    case 14:
+        return "INTERVAL";
+    default:
+        return "NCHAR";
+    }
+}
+
+// Reader type and bytes in the record of a column, from its Informix type code and length;
+// false for a type without a reader rule.
+bool StorageOfColumn(int code, int length, std::string& fieldType, int& size)
+{
+    switch (code)
+    {
+    case 0:
+    case 15:
+        fieldType = "char";
+        size = length;
+        return length > 0;
+    case 1:
+        fieldType = "int2";
+        size = 2;
+        return true;
+    case 2:
+    case 6:
+        fieldType = "int4";
+        size = 4;
+        return true;
+    case 3:
+        fieldType = "double";
+        size = 8;
+        return true;
+    case 4:
+        fieldType = "float";
+        size = 4;
+        return true;
+    case 5:
+    case 8:
+    {
+        // Precision in the high byte, scale in the low one (255: floating decimal).
+        const int precision = (length >> 8) & 0xFF;
+        const int scale = length & 0xFF;
+        fieldType = "decimal";
+        size = scale != 255 && scale % 2 == 1 ? (precision + 4) / 2 : (precision + 3) / 2;
+        return precision > 0;
+    }
+    case 7:
+        fieldType = "date";
+        size = 4;
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char* const kSystemTablesColumns[] = {"tabname",  "owner", "dirpath", "tabid",   "rowsize", "ncols",
+                                            "nindexes", "nrows", "created", "version", "tabtype", "audpath"};
+const char* const kSystemTablesTypes[] = {"NCHAR",    "NCHAR",   "NCHAR", "SERIAL",  "SMALLINT", "SMALLINT",
+                                          "SMALLINT", "INTEGER", "DATE",  "INTEGER", "NCHAR",    "NCHAR"};
+const int kSystemTablesLengths[] = {18, 8, 64, 4, 2, 2, 2, 4, 4, 4, 1, 64};
+const char* const kSystemColumnsColumns[] = {"colname", "tabid", "colno", "coltype", "collength"};
+const char* const kSystemColumnsTypes[] = {"NCHAR", "INTEGER", "SMALLINT", "SMALLINT", "SMALLINT"};
+const int kSystemColumnsLengths[] = {18, 4, 2, 2, 2};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Statement handle
+
+CISAMStatementHandle::~CISAMStatementHandle()
+{
+    m_statement.reset();
+    m_db.reset();
+}
+
+SQLRETURN CISAMStatementHandle::SQLBindCol(SQLUSMALLINT column, SQLSMALLINT type, SQLPOINTER value,
+                                           SQLLEN bufferLength, SQLLEN* indicator)
+{
+    const auto index = static_cast<int16_t>(column - 1);
+    m_types[index] = type;
+    m_buffers[index] = value;
+    m_lengths[index] = static_cast<int32_t>(std::max<SQLLEN>(std::min<SQLLEN>(bufferLength, INT32_MAX), 0));
+    m_indicators[index] = indicator;
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CISAMStatementHandle::SQLNumResultCols(SQLSMALLINT* count)
+{
+    const int columns = m_statement ? sqlite3_column_count(m_statement.get()) : 0;
+    if (count != nullptr)
+        *count = static_cast<SQLSMALLINT>(columns);
+    return columns != 0 ? SQL_SUCCESS : SQL_ERROR;
+}
+
+SQLRETURN CISAMStatementHandle::SQLDescribeCol(SQLUSMALLINT column, SQLCHAR* name, SQLSMALLINT nameMax,
+                                               SQLSMALLINT* nameLength)
+{
+    if (!m_statement || column < 1 || column > sqlite3_column_count(m_statement.get()))
+        return SQL_ERROR;
+    const char* text = sqlite3_column_name(m_statement.get(), column - 1);
+    CopyOut(text != nullptr ? text : "", name, nameMax, nameLength);
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CISAMStatementHandle::SQLColAttribute(SQLUSMALLINT, SQLUSMALLINT field, SQLPOINTER text,
+                                                SQLSMALLINT bufferLength, SQLSMALLINT* length, SQLLEN* number)
+{
+    switch (field)
+    {
+    case SQL_DESC_TYPE_NAME:
+        // "CHAR" only when it fits with its zero byte.
+        if (text != nullptr && bufferLength >= 5)
+            memcpy(text, "CHAR", 5);
+        if (length != nullptr)
+            *length = 4;
+        return SQL_SUCCESS;
+    case SQL_DESC_DISPLAY_SIZE:
+        if (number != nullptr)
+            *number = -1;
+        return SQL_SUCCESS;
+    case SQL_DESC_AUTO_UNIQUE_VALUE:
+        return SQL_SUCCESS;
+    default:
+        return SQL_ERROR;
+    }
+}
+
+SQLRETURN CISAMStatementHandle::SQLPrepare(const std::shared_ptr<sqlite3>& db, const char* text, int length)
+{
+    MV_PROFILE_SCOPE("CISAMStatementHandle::SQLPrepare");
+    sqlite3_stmt* statement = nullptr;
+    if (!db || text == nullptr ||
+        sqlite3_prepare_v2(db.get(), text, length < 0 ? -1 : length, &statement, nullptr) != SQLITE_OK ||
+        statement == nullptr)
+    {
+        sqlite3_finalize(statement);
+        TraceFailure("CISAMStatementHandle::SQLPrepare");
+        return SQL_ERROR;
+    }
+    m_statement.reset(statement, StatementCloser());
+    m_db = db;
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CISAMStatementHandle::Reset()
+{
+    return m_statement && sqlite3_reset(m_statement.get()) == SQLITE_OK ? SQL_SUCCESS : SQL_ERROR;
+}
+
+SQLRETURN CISAMStatementHandle::BindParameter(int index, const std::string& text)
+{
+    return m_statement && sqlite3_bind_text(m_statement.get(), index, text.c_str(),
+                                            static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK
+               ? SQL_SUCCESS
+               : SQL_ERROR;
+}
+
+SQLRETURN CISAMStatementHandle::SQLFetch()
+{
+    MV_PROFILE_SCOPE("CISAMStatementHandle::SQLFetch");
+    if (!m_statement)
+        return SQL_ERROR;
+    const int rc = sqlite3_step(m_statement.get());
+    if (rc == SQLITE_DONE)
+        return SQL_NO_DATA;
+    if (rc != SQLITE_ROW)
+        return SQL_ERROR;
+    sqlite3_stmt* statement = m_statement.get();
+    const int columns = sqlite3_column_count(statement);
+    for (const auto& [index, type] : m_types)
+    {
+        char* buffer = static_cast<char*>(m_buffers[index]);
+        const int32_t size = m_lengths[index];
+        SQLLEN* indicator = m_indicators[index];
+        if (buffer != nullptr && size > 0)
+            memset(buffer, 0, static_cast<size_t>(size));
+        // A column the result does not have reads as null.
+        if (index < 0 || index >= columns || sqlite3_column_type(statement, index) == SQLITE_NULL)
+        {
+            if (indicator != nullptr)
+                *indicator = SQL_NULL_DATA;
+            continue;
+        }
+        if (buffer == nullptr)
+            continue;
+        switch (type)
+        {
+        case SQL_C_CHAR:
+        {
+            if (size <= 0)
+                break;
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+            const auto bytes = static_cast<size_t>(sqlite3_column_bytes(statement, index));
+            const size_t copied = std::min(bytes, static_cast<size_t>(size - 1));
+            if (text != nullptr)
+                memcpy(buffer, text, copied);
+            if (indicator != nullptr)
+                *indicator = static_cast<SQLLEN>(copied);
+            if (copied < bytes)
+                LogPrint("Data was truncated\n");
+            break;
+        }
+        case SQL_C_SLONG:
+        {
+            const auto value = static_cast<int32_t>(sqlite3_column_int64(statement, index));
+            memcpy(buffer, &value, sizeof value);
+            if (indicator != nullptr)
+                *indicator = 4;
+            break;
+        }
+        case SQL_C_SSHORT:
+        {
+            const auto value = static_cast<int16_t>(sqlite3_column_int64(statement, index));
+            memcpy(buffer, &value, sizeof value);
+            if (indicator != nullptr)
+                *indicator = 2;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return SQL_SUCCESS;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Back-end
+
+CDatabaseApiInformixCISAM::~CDatabaseApiInformixCISAM()
+{
+    ReleaseTempDb();
+}
+
+void CDatabaseApiInformixCISAM::SetParserFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> hold(ParserFolderLock());
+    ParserFolder() = folder;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::Fail(const char* operation, const std::string& reason)
+{
+    if (!reason.empty())
+    {
+        m_lastError = reason;
+        m_lastErrorCode = m_localDb ? sqlite3_errcode(m_localDb.get()) : 0;
+    }
+    TraceFailure(std::string("CDatabaseApiInformixCISAM::") + operation);
+    return SQL_ERROR;
+}
+
+void CDatabaseApiInformixCISAM::ReleaseTempDb()
+{
+    // The holder's release closes the database and deletes its file once no statement holds it.
+    m_localDb.reset();
+    m_tempPath.clear();
+}
+
+std::string CDatabaseApiInformixCISAM::GetSourceDir(const std::string& dataSourceFile)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::GetSourceDir");
+    char folder[1024] = {0};
+    GetPrivateProfileString("MIGRAVA", "SOURCE_FOLDER", "", folder, sizeof folder, dataSourceFile.c_str());
+    if (folder[0] == '\0')
+    {
+        TraceFailure("CDatabaseApiInformixCISAM::GetSourceDir");
+        throw -1;
+    }
+    return folder;
+}
+
+std::string CDatabaseApiInformixCISAM::GetSQLiteTabName(const std::string& owner, const std::string& table)
+{
+    std::string name = "\"";
+    for (const char c : owner + "." + table)
+    {
+        name += c;
+        if (c == '"')
+            name += '"';
+    }
+    return name + "\"";
+}
+
+std::string CDatabaseApiInformixCISAM::CreateDDL(const std::string& owner, const std::string& table,
+                                                 const std::vector<std::string>& names,
+                                                 const std::vector<std::string>& types)
+{
+    std::string ddl = "create table " + GetSQLiteTabName(owner, table) + " (\n";
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        if (i > 0)
+            ddl += ",\n";
+        // Column names are quoted identifiers: any name of the source is one column.
+        ddl += '"';
+        for (const char c : names[i])
+        {
+            ddl += c;
+            if (c == '"')
+                ddl += '"';
+        }
+        ddl += "\"  " + InformixToSQLiteType(i < types.size() ? types[i] : std::string());
+    }
+    return ddl + ");";
+}
+
+std::string CDatabaseApiInformixCISAM::InformixToSQLiteType(const std::string& type)
+{
+    if (type.find("INT") != std::string::npos || type.find("SERIAL") != std::string::npos)
+        return "INTEGER";
+    if (type.find("DECIMAL") != std::string::npos)
+        return "FLOAT";
+    if (type.find("CHAR") != std::string::npos)
+        return "TEXT";
+    return "BLOB";
+}
+
+std::string CDatabaseApiInformixCISAM::InformixToMVExtractType(const std::string& type, int length)
+{
+    if (type.find("INT") != std::string::npos || type.find("SERIAL") != std::string::npos)
+        return "int" + std::to_string(length);
+    if (type.find("SMALLFLOAT") != std::string::npos)
+        return "float";
+    if (type.find("FLOAT") != std::string::npos)
+        return "double";
+    if (type.find("DECIMAL") != std::string::npos)
+        return "decimal";
+    if (type.find("CHAR") != std::string::npos)
+        return "char";
+    if (type.find("DATE") != std::string::npos)
+        return "date";
+    return type;
+}
+
+int CDatabaseApiInformixCISAM::Execute(const std::string& text)
+{
+    char* error = nullptr;
+    if (!m_localDb || sqlite3_exec(m_localDb.get(), text.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+    {
+        m_lastError = error != nullptr ? error : "no local database";
+        m_lastErrorCode = m_localDb ? sqlite3_errcode(m_localDb.get()) : 0;
+        sqlite3_free(error);
+        return -1;
+    }
+    return 0;
+}
+
+int CDatabaseApiInformixCISAM::LoadData(const std::string& owner, const std::string& table,
+                                        const std::string& baseName, const std::vector<CopyColumn>& columns)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::LoadData");
+    const std::string path = MakeAbsolutePath(m_sourceFolder, baseName + ".dat");
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+    {
+        LogPrint(("Unable to find file: " + path + "\n").c_str());
+        m_lastError = "Unable to find file: " + path;
+        return Fail("LoadData");
+    }
+    int length = 0;
+    for (const CopyColumn& c : columns)
+        length += c.size;
+    std::vector<std::string> arguments = {"LoadDatFile", "-i", path, "-l", std::to_string(length)};
+    int offset = 0;
+    for (const CopyColumn& c : columns)
+    {
+        arguments.push_back("-t");
+        arguments.push_back(c.fieldType + "=" + std::to_string(offset) + "-" +
+                            std::to_string(offset + c.size - 1));
+        offset += c.size;
+    }
+    std::vector<const char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(a.c_str());
+    if (LoadDatFile(static_cast<int>(argv.size()), argv.data(), m_localDb.get(),
+                    GetSQLiteTabName(owner, table).c_str()) != 0)
+    {
+        m_lastError = "Loading " + path + " failed";
+        return Fail("LoadData");
+    }
+    return 0;
+}
+
+int CDatabaseApiInformixCISAM::CopyTable(const std::string& owner, const std::string& table,
+                                         const std::string& baseName, const std::vector<CopyColumn>& columns)
+{
+    std::vector<std::string> names;
+    std::vector<std::string> types;
+    for (const CopyColumn& c : columns)
+    {
+        names.push_back(c.name);
+        types.push_back(c.type);
+    }
+    if (Execute(CreateDDL(owner, table, names, types)) != 0)
+        return -1;
+    if (LoadData(owner, table, baseName, columns) != 0)
+    {
+        // No empty copy stays behind to be taken for a loaded table.
+        const std::string kept = m_lastError;
+        Execute("drop table if exists " + GetSQLiteTabName(owner, table) + ";");
+        m_lastError = kept;
+        return -1;
+    }
+    return 0;
+}
+
+std::string CDatabaseApiInformixCISAM::RewriteStatement(const std::string& text)
+{
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> hold(ParserFolderLock());
+        folder = ParserFolder();
+    }
+    std::string xml;
+    ParseSqlToXml(text.c_str(), "ANSI", xml, folder);
+    if (xml == "<Error>Can not pars sql</Error>")
+        return text;
+    const auto unchanged = [&](const char* why)
+    {
+        if (!m_rewriteWarned)
+            LogTraceF("\nWARNING C-ISAM statements are prepared unchanged: %s", why);
+        m_rewriteWarned = true;
+        return text;
+    };
+    if (xml.compare(0, 7, "<Error>") == 0)
+        return unchanged(xml.c_str());
+    if (m_stylesheet.empty() && GetXsltText(m_stylesheet, kSqliteSelectStylesheet) != 0)
+    {
+        m_stylesheet.clear();
+        return unchanged("stylesheet 308 (SQLiteSelect.xslt) missing");
+    }
+    std::shared_ptr<xml::XMLTransformer> transformer = xml::CreateXMLTransformer(0);
+    if (!transformer || !transformer->LoadStylesheet(m_stylesheet) || !transformer->LoadInput(xml, "") ||
+        !transformer->Transform())
+        throw -1;
+    const std::string result = transformer->GetResult();
+    return result == "Can not pars sql" ? text : result;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLPrepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLPrepare");
+    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    std::string statement;
+    if (handle == nullptr || !ArgumentText(text, length, statement))
+        return Fail("SQLPrepare");
+    try
+    {
+        statement = Trim(statement);
+        if (statement.empty() || statement.back() != ';')
+            statement += ';';
+        const std::string rewritten = RewriteStatement(statement);
+        if (handle->SQLPrepare(m_localDb, rewritten.c_str(), -1) != SQL_SUCCESS)
+        {
+            m_lastError = m_localDb ? sqlite3_errmsg(m_localDb.get()) : "not connected";
+            m_lastErrorCode = m_localDb ? sqlite3_errcode(m_localDb.get()) : 0;
+            return SQL_ERROR;
+        }
+        return SQL_SUCCESS;
+    }
+    catch (...)
+    {
+        return Fail("SQLPrepare", "statement rewrite failed");
+    }
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLExecute(SQLHSTMT stmt)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLExecute");
+    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    if (handle == nullptr)
+        return Fail("SQLExecute");
+    return handle->Reset();
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLFetch(SQLHSTMT stmt)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLFetch");
+    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    if (handle == nullptr)
+        return Fail("SQLFetch");
+    const SQLRETURN rc = handle->SQLFetch();
+    if (rc == SQL_ERROR && m_localDb)
+    {
+        m_lastError = sqlite3_errmsg(m_localDb.get());
+        m_lastErrorCode = sqlite3_errcode(m_localDb.get());
+    }
+    return rc;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLFreeStmt");
+    delete static_cast<CISAMStatementHandle*>(stmt);
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLNumResultCols(SQLHSTMT stmt, SQLSMALLINT* count)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLNumResultCols");
+    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    if (handle == nullptr)
+        return Fail("SQLNumResultCols");
+    return handle->SQLNumResultCols(count);
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLColAttribute(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field,
+                                                     SQLPOINTER text, SQLSMALLINT bufferLength,
+                                                     SQLSMALLINT* length, SQLLEN* number)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLColAttribute");
+    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    if (handle == nullptr)
+        return Fail("SQLColAttribute");
+    return handle->SQLColAttribute(column, field, text, bufferLength, length, number);
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLBindCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type,
+                                                SQLPOINTER value, SQLLEN bufferLength, SQLLEN* indicator)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLBindCol");
+    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    if (handle == nullptr || column == 0)
+        return Fail("SQLBindCol");
+    return handle->SQLBindCol(column, type, value, bufferLength, indicator);
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLGetData(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN,
+                                                SQLLEN*)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLGetData");
+    return Fail("SQLGetData");
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLMoreResults(SQLHSTMT)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLMoreResults");
+    return Fail("SQLMoreResults");
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLTables(SQLHSTMT stmt, SQLCHAR*, SQLSMALLINT, SQLCHAR* schema,
+                                               SQLSMALLINT schemaLength, SQLCHAR* table,
+                                               SQLSMALLINT tableLength, SQLCHAR*, SQLSMALLINT)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLTables");
+    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    if (handle == nullptr)
+        return Fail("SQLTables");
+    // Patterns are parameters, matched against the trimmed names. The type column lets a caller
+    // that filters rows by table type keep them.
+    const std::string query =
+        "select 1, trim(owner), trim(tabname),\n"
+        " case when tabid < 100 then 'SYSTEM TABLE' when trim(tabtype) = 'V' then 'VIEW'\n"
+        "  else 'TABLE' end, ''\nfrom " +
+        GetSQLiteTabName("informix", "systables") +
+        " where trim(owner) glob ?1 and trim(tabname) glob ?2 order by tabid;";
+    if (handle->SQLPrepare(m_localDb, query.c_str(), -1) != SQL_SUCCESS ||
+        handle->BindParameter(1, PatternToGlob(schema, schemaLength)) != SQL_SUCCESS ||
+        handle->BindParameter(2, PatternToGlob(table, tableLength)) != SQL_SUCCESS)
+        return Fail("SQLTables", m_localDb ? sqlite3_errmsg(m_localDb.get()) : "not connected");
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLProcedures(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,
+                                                   SQLCHAR*, SQLSMALLINT)
+{
+    return -3;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMALLINT, SQLCHAR* schema,
+                                                SQLSMALLINT schemaLength, SQLCHAR* table,
+                                                SQLSMALLINT tableLength, SQLCHAR* column,
+                                                SQLSMALLINT columnLength)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLColumns");
+    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    if (handle == nullptr)
+        return Fail("SQLColumns");
+    const std::string query =
+        "select NULL as TABLE_CAT, trim(st.owner) as TABLE_SCHEM, trim(st.tabname) as TABLE_NAME,\n"
+        " trim(c.colname) as COLUMN_NAME, 1 as DATA_TYPE,\n"
+        " case c.coltype % 256 when 0 then 'NCHAR' when 1 then 'SMALLINT' when 2 then 'INTEGER'\n"
+        "  when 3 then 'FLOAT' when 4 then 'SMALLFLOAT' when 5 then 'DECIMAL' when 6 then 'SERIAL'\n"
+        "  when 7 then 'DATE' when 8 then 'MONEY' when 10 then 'DATETIME' when 14 then 'INTERVAL'\n"
+        "  else 'NCHAR' end as TYPE_NAME,\n"
+        // DECIMAL and MONEY keep precision * 256 + scale (scale 255: floating decimal).
+        " case when c.coltype % 256 in (5, 8) then c.collength / 256\n"
+        "  else c.collength end as COLUMN_SIZE,\n"
+        " NULL as BUFFER_LENGTH,\n"
+        " case when c.coltype % 256 in (10, 14) then\n"
+        "   case when (c.collength & 15) > 10 then (c.collength & 15) - 10 else 0 end\n"
+        "  when c.coltype % 256 in (5, 8) then nullif(c.collength & 255, 255)\n"
+        "  when c.coltype % 256 in (1, 2, 3, 4, 17) then 0 else NULL end as DECIMAL_DIGITS,\n"
+        " 10 as NUM_PREC_RADIX, 1 as NULLABLE, '' as REMARKS, '' as COLUMN_DEF, c.coltype as SQL_DATA_TYPE,\n"
+        " NULL as SQL_DATETIME_SUB, NULL as CHAR_OCTET_LENGTH, 1 as ORDINAL_POSITION, 'YES' as IS_NULLABLE\n"
+        "from " +
+        GetSQLiteTabName("informix", "systables") + " st join " + GetSQLiteTabName("informix", "syscolumns") +
+        " c on st.tabid = c.tabid\n"
+        "where trim(st.owner) glob ?1 and trim(st.tabname) glob ?2 and trim(c.colname) glob ?3\n"
+        "order by st.tabid, c.colno;";
+    if (handle->SQLPrepare(m_localDb, query.c_str(), -1) != SQL_SUCCESS ||
+        handle->BindParameter(1, PatternToGlob(schema, schemaLength)) != SQL_SUCCESS ||
+        handle->BindParameter(2, PatternToGlob(table, tableLength)) != SQL_SUCCESS ||
+        handle->BindParameter(3, PatternToGlob(column, columnLength)) != SQL_SUCCESS)
+        return Fail("SQLColumns", m_localDb ? sqlite3_errmsg(m_localDb.get()) : "not connected");
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLGetTypeInfo(SQLHSTMT, SQLSMALLINT)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLGetTypeInfo");
+    return Fail("SQLGetTypeInfo");
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLError(SQLHENV, SQLHDBC, SQLHSTMT, SQLCHAR* state,
+                                              SQLINTEGER* nativeError, SQLCHAR* message,
+                                              SQLSMALLINT bufferLength, SQLSMALLINT* length)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLError");
+    std::string text = m_lastError;
+    int code = m_lastErrorCode;
+    if (text.empty() && m_localDb)
+    {
+        text = sqlite3_errmsg(m_localDb.get());
+        code = sqlite3_errcode(m_localDb.get());
+    }
+    if (state != nullptr)
+        memcpy(state, "HY000", 6);
+    if (nativeError != nullptr)
+        *nativeError = code;
+    CopyOut(text, message, bufferLength, length);
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLAllocConnect(SQLHENV, SQLHDBC* dbc)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLAllocConnect");
+    if (dbc != nullptr)
+        *dbc = reinterpret_cast<SQLHDBC>(1);
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLSetConnectAttr(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER)
+{
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLConnect(SQLHDBC, SQLCHAR* dsn, SQLSMALLINT dsnLength, SQLCHAR*,
+                                                SQLSMALLINT, SQLCHAR*, SQLSMALLINT)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLConnect");
+    try
+    {
+        std::string name;
+        ArgumentText(dsn, dsnLength, name);
+        m_lastError.clear();
+        m_lastErrorCode = 0;
+        const std::string folder = GetSourceDir(name);
+        ReleaseTempDb();
+        m_sourceFolder = folder;
+        m_dataSourceName = name;
+        m_sourceListed = false;
+
+        // A private file of the system temp folder, readable by this user only.
+        const char* tmp = getenv("TMPDIR");
+        std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : P_tmpdir) + "/tempdbXXXXXX";
+        const int fd = mkstemp(&path[0]);
+        if (fd < 0)
+            return Fail("SQLConnect", std::string("Creating the temporary database: ") + strerror(errno));
+        close(fd);
+        sqlite3* db = nullptr;
+        const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        m_localDb.reset(db,
+                        [path](sqlite3* held)
+                        {
+                            sqlite3_close_v2(held);
+                            unlink(path.c_str());
+                        });
+        m_tempPath = path;
+        if (opened != SQLITE_OK)
+            return Fail("SQLConnect", sqlite3_errmsg(db));
+        sqlite3_create_function_v2(db, "trim", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, TrimFunction,
+                                   nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, "hex", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, HexFunction,
+                                   nullptr, nullptr, nullptr);
+
+        const auto systemTable = [this](const char* table, const char* const* names, const char* const* types,
+                                        const int* lengths, size_t count)
+        {
+            std::vector<CopyColumn> columns;
+            for (size_t i = 0; i < count; ++i)
+                columns.push_back(
+                    {names[i], types[i], InformixToMVExtractType(types[i], lengths[i]), lengths[i]});
+            return CopyTable("informix", table, table, columns);
+        };
+        if (systemTable("systables", kSystemTablesColumns, kSystemTablesTypes, kSystemTablesLengths, 12) !=
+                0 ||
+            systemTable("syscolumns", kSystemColumnsColumns, kSystemColumnsTypes, kSystemColumnsLengths, 5) !=
+                0)
+            return Fail("SQLConnect");
+        return SQL_SUCCESS;
+    }
+    catch (...)
+    {
+        if (m_lastError.empty())
+            m_lastError = "No SOURCE_FOLDER in section MIGRAVA of the data source file";
+        return Fail("SQLConnect");
+    }
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLDrivers(SQLHENV, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*,
+                                                SQLCHAR*, SQLSMALLINT, SQLSMALLINT*)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLDrivers");
+    return Fail("SQLDrivers");
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLFreeConnect(SQLHDBC)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLFreeConnect");
+    ReleaseTempDb();
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLAllocStmt(SQLHDBC, SQLHSTMT* stmt)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLAllocStmt");
+    if (stmt == nullptr)
+        return Fail("SQLAllocStmt");
+    *stmt = new CISAMStatementHandle();
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLDriverConnect(SQLHDBC dbc, SQLHWND, SQLCHAR* in, SQLSMALLINT inLength,
+                                                      SQLCHAR* out, SQLSMALLINT outMax,
+                                                      SQLSMALLINT* outLength, SQLUSMALLINT)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLDriverConnect");
+    std::string text;
+    ArgumentText(in, inLength, text);
+    if (out != nullptr && outMax > 0)
+        out[0] = 0;
+    if (outLength != nullptr)
+        *outLength = 0;
+    const size_t at = text.find("FILEDSN=");
+    if (at == std::string::npos)
+        return Fail("SQLDriverConnect", "No FILEDSN in the connection text");
+    std::string name;
+    size_t i = at + 8;
+    if (i < text.size() && text[i] == '{')
+    {
+        // A braced value ends at a "}" that is not doubled; "}}" is one "}".
+        bool closed = false;
+        for (++i; i < text.size(); ++i)
+        {
+            if (text[i] == '}')
+            {
+                if (i + 1 < text.size() && text[i + 1] == '}')
+                {
+                    name += '}';
+                    ++i;
+                    continue;
+                }
+                closed = true;
+                break;
+            }
+            name += text[i];
+        }
+        if (!closed)
+            return Fail("SQLDriverConnect", "Unterminated braced FILEDSN value");
+    }
+    else
+        name = text.substr(i, text.find(';', i) - i);
+    if (name.empty())
+        return Fail("SQLDriverConnect", "Empty FILEDSN value");
+    return SQLConnect(dbc, reinterpret_cast<SQLCHAR*>(&name[0]), SQL_NTS, nullptr, 0, nullptr, 0);
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLGetInfo(SQLHDBC, SQLUSMALLINT type, SQLPOINTER value,
+                                                SQLSMALLINT bufferLength, SQLSMALLINT* length)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLGetInfo");
+    if (type != SQL_DBMS_NAME)
+        return Fail("SQLGetInfo");
+    CopyOut("INFORMIX SE", static_cast<SQLCHAR*>(value), bufferLength, length);
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLDataSources(SQLHENV, SQLUSMALLINT direction, SQLCHAR* name,
+                                                    SQLSMALLINT nameMax, SQLSMALLINT* nameLength,
+                                                    SQLCHAR* description, SQLSMALLINT descriptionMax,
+                                                    SQLSMALLINT* descriptionLength)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLDataSources");
+    // One data source: the list ends after it, and starts again with SQL_FETCH_FIRST.
+    if (direction == SQL_FETCH_FIRST)
+        m_sourceListed = false;
+    if (m_sourceListed)
+        return SQL_NO_DATA;
+    m_sourceListed = true;
+    CopyOut(m_dataSourceName, name, nameMax, nameLength);
+    CopyOut("INFORMIX SE", description, descriptionMax, descriptionLength);
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLExecDirect");
+    return SQLPrepare(stmt, text, length);
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLDisconnect(SQLHDBC)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLDisconnect");
+    ReleaseTempDb();
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLGetConnectAttr(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER,
+                                                       SQLINTEGER*)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLGetConnectAttr");
+    return Fail("SQLGetConnectAttr");
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLAllocEnv(SQLHENV*)
+{
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLFreeEnv(SQLHENV)
+{
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* name,
+                                                    SQLSMALLINT nameMax, SQLSMALLINT* nameLength,
+                                                    SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLDescribeCol");
+    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    if (handle == nullptr)
+        return Fail("SQLDescribeCol");
+    return handle->SQLDescribeCol(column, name, nameMax, nameLength);
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLFreeHandle");
+    // The session's environment came from the driver manager before this back-end was chosen.
+    if (type == SQL_HANDLE_ENV && handle != SQL_NULL_HANDLE)
+        return ::SQLFreeHandle(type, handle);
+    return Fail("SQLFreeHandle");
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLStatistics(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,
+                                                   SQLCHAR*, SQLSMALLINT, SQLUSMALLINT, SQLUSMALLINT)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLStatistics");
+    return Fail("SQLStatistics");
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::LoadDataToLocalBackEnd(std::string owner, std::string table)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::LoadDataToLocalBackEnd");
+    if (!m_localDb)
+        return Fail("LoadDataToLocalBackEnd", "not connected");
+    sqlite3* db = m_localDb.get();
+    // Owner and table are exact names, bound as parameters.
+    const auto prepare = [db](const std::string& sql,
+                              std::unique_ptr<sqlite3_stmt, StatementCloser>& statement,
+                              const std::vector<std::string>& parameters)
+    {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+        {
+            sqlite3_finalize(raw);
+            return false;
+        }
+        statement.reset(raw);
+        for (size_t i = 0; i < parameters.size(); ++i)
+            if (sqlite3_bind_text(raw, static_cast<int>(i + 1), parameters[i].c_str(),
+                                  static_cast<int>(parameters[i].size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                return false;
+        return true;
+    };
+    std::unique_ptr<sqlite3_stmt, StatementCloser> statement;
+    if (!prepare("select 1 from sqlite_master where type = 'table' and name = ?1;", statement,
+                 {owner + "." + table}))
+        return Fail("LoadDataToLocalBackEnd", sqlite3_errmsg(db));
+    int rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_ROW)
+        return SQL_SUCCESS;
+    if (rc != SQLITE_DONE)
+        return Fail("LoadDataToLocalBackEnd", sqlite3_errmsg(db));
+
+    const std::string systables = GetSQLiteTabName("informix", "systables");
+    if (!prepare("select trim(dirpath) from " + systables + " where trim(owner) = ?1 and trim(tabname) = ?2;",
+                 statement, {owner, table}))
+        return Fail("LoadDataToLocalBackEnd", sqlite3_errmsg(db));
+    rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_ROW)
+        return Fail("LoadDataToLocalBackEnd", rc == SQLITE_DONE
+                                                  ? "Table " + owner + "." + table + " not found"
+                                                  : std::string(sqlite3_errmsg(db)));
+    const char* dirpath = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+    const std::string baseName = dirpath != nullptr ? dirpath : "";
+
+    if (!prepare("select trim(c.colname), c.coltype, c.collength from " + systables + " st join " +
+                     GetSQLiteTabName("informix", "syscolumns") +
+                     " c on st.tabid = c.tabid where trim(st.owner) = ?1 and trim(st.tabname) = ?2"
+                     " order by c.colno;",
+                 statement, {owner, table}))
+        return Fail("LoadDataToLocalBackEnd", sqlite3_errmsg(db));
+    std::vector<CopyColumn> columns;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+    {
+        CopyColumn column;
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+        column.name = name != nullptr ? name : "";
+        const int code = sqlite3_column_int(statement.get(), 1) & 0xFF;
+        const int length = sqlite3_column_int(statement.get(), 2) & 0xFFFF;
+        column.type = TypeNameOfCode(code);
+        if (!StorageOfColumn(code, length, column.fieldType, column.size))
+        {
+            const bool known = code == 10 || code == 14;
+            const std::string type = known ? column.type : "code " + std::to_string(code);
+            const std::string message =
+                "Unsupported column type " + type + " of " + owner + "." + table + "." + column.name;
+            LogPrint((message + "\n").c_str());
+            return Fail("LoadDataToLocalBackEnd", message);
+        }
+        columns.push_back(column);
+    }
+    if (rc != SQLITE_DONE)
+        return Fail("LoadDataToLocalBackEnd", sqlite3_errmsg(db));
+    if (columns.empty())
+        return Fail("LoadDataToLocalBackEnd", "Table " + owner + "." + table + " has no columns");
+    statement.reset();
+    if (CopyTable(owner, table, baseName, columns) != 0)
+        return Fail("LoadDataToLocalBackEnd");
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLAllocHandle(SQLSMALLINT, SQLHANDLE, SQLHANDLE*)
+{
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLSetEnvAttr(SQLHENV, SQLINTEGER, SQLPOINTER, SQLINTEGER)
+{
+    return SQL_SUCCESS;
+}
+
+int CDatabaseApiInformixCISAM::SetDbmsVersion(DB_VERSION_INFO)
+{
+    return 0;
+}

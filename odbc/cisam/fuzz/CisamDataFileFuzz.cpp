@@ -1,0 +1,66 @@
+// Any bytes as a C-ISAM data file: the first byte gives the column count, the next two bytes per
+// column a type and a size; the rest is the file, loaded into an in-memory SQLite table.
+#include "CisamDataFile.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const size_t count = 1 + data[0] % 8;
+    if (size < 1 + 2 * count)
+        return 0;
+    const auto& names = CisamFieldTypeNames();
+    CisamLayout layout;
+    std::string columns;
+    size_t offset = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const std::string& type = names[data[1 + 2 * i] % names.size()];
+        const size_t width = 1 + data[2 + 2 * i] % 24;
+        // The specification text goes through the same parser as the back-end's options.
+        const std::string spec =
+            type + "=" + std::to_string(offset) + "-" + std::to_string(offset + width - 1);
+        CisamColumn column;
+        if (!ParseCisamColumnSpec(spec, column, nullptr))
+            return 0;
+        layout.columns.push_back(column);
+        offset = column.first + column.size;
+        columns += (i == 0 ? "c" : ", c") + std::to_string(i);
+    }
+    layout.recordLength = static_cast<long>(offset);
+    const uint8_t* file = data + 1 + 2 * count;
+    const size_t fileSize = size - 1 - 2 * count;
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK)
+    {
+        sqlite3_close(db);
+        return 0;
+    }
+    sqlite3_exec(db, ("create table t (" + columns + ")").c_str(), nullptr, nullptr, nullptr);
+    // fmemopen refuses an empty buffer: an empty file is an empty temporary stream.
+    FILE* stream = fileSize > 0 ? fmemopen(const_cast<uint8_t*>(file), fileSize, "rb") : tmpfile();
+    if (stream != nullptr)
+    {
+        const int result = LoadCisamRecords(stream, "fuzz.dat", layout, db, "t");
+        fclose(stream);
+        // A failed load leaves nothing behind.
+        if (result != 0)
+        {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, "select count(*) from t", -1, &statement, nullptr);
+            if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) != 0)
+                __builtin_trap();
+            sqlite3_finalize(statement);
+        }
+        if (sqlite3_get_autocommit(db) == 0)
+            __builtin_trap();
+    }
+    sqlite3_close(db);
+    return 0;
+}
