@@ -66,7 +66,7 @@ struct GoldenQuery
 
 std::vector<GoldenQuery> ReadGolden()
 {
-    std::ifstream in(std::string(MV_TEST_DIR) + "/nwind_queries.txt");
+    std::ifstream in(std::string(MV_TEST_DIR) + "/tests/nwind_queries.txt");
     std::vector<GoldenQuery> queries;
     std::string line;
     while (std::getline(in, line))
@@ -99,7 +99,9 @@ TEST(DaoLibrary, EveryStoredQueryOfTheSampleGivesItsGoldenTextFieldsAndParameter
         for (size_t i = 0; i < sql.size(); ++i)
         {
             if (sql[i] == '\n')
+            {
                 EXPECT_TRUE(i > 0 && sql[i - 1] == '\r') << "a line feed without carriage return at " << i;
+            }
             if (sql[i] != '\r')
                 lines += sql[i];
         }
