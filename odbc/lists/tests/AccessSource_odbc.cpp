@@ -176,6 +176,22 @@ TEST_F(AccessSourceOdbcTest, EveryViewOfAListingWithBodiesHasItsText)
         EXPECT_EQ(view.second.compare(0, 12, "CREATE VIEW "), 0) << view.first << ": " << view.second;
 }
 
+TEST_F(AccessSourceOdbcTest, EachListedViewIsReadWithItsTextWhileTheListingIsOpen)
+{
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
+    ASSERT_EQ(session->get_Objects(2, "", "", "%", list.GetAddressOf(), 0), 0);
+    IMVDBPtr<IMVDBObjectInfo> info;
+    int count = 0;
+    while (list->get_Next(info.GetAddressOf()) == 0 && info)
+    {
+        const auto view = Read(2, NameOf(info.Get()).c_str(), true);
+        ASSERT_EQ(view.size(), 1u) << NameOf(info.Get()) << ": " << ErrorText();
+        EXPECT_EQ(view[0].second.compare(0, 12, "CREATE VIEW "), 0) << view[0].second;
+        ++count;
+    }
+    EXPECT_EQ(count, 22);
+}
+
 TEST_F(AccessSourceOdbcTest, AQueryThatCannotBeReadFailsTheReadWithTheReason)
 {
     const struct
