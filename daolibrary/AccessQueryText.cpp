@@ -659,7 +659,8 @@ private:
                 {
                     expression = TrimRight(item.substr(0, as));
                     alias = item.substr(as + 2);
-                    alias = alias.substr(alias.find_first_not_of(" \t\r\n"));
+                    const size_t first = alias.find_first_not_of(" \t\r\n");
+                    alias = first == std::string::npos ? std::string() : alias.substr(first);
                     if (alias.size() > 1 && alias.front() == '[' && alias.back() == ']')
                         alias = alias.substr(1, alias.size() - 2);
                 }

@@ -99,6 +99,15 @@ TEST(AccessQueryText, FieldsAreNamedByAliasColumnOrExpressionNumberAndTypedFromT
     EXPECT_EQ(listed, "T.a:4 U.a:4 b:10 Expr1000:0 Total:8 Expr1001:0 U.a:4 c:8 ");
     // Without a way to look tables up, nothing is expanded and nothing typed.
     EXPECT_EQ(BuildAccessQuery(rows, AccessFieldLookup()).fields.size(), 6u);
+
+    // A union's fields are those of its first part; an "AS" without a name leaves the column's.
+    const AccessQueryDef united =
+        BuildAccessQuery({Row(1, "", "", "", 9), Row(5, "", "p", "SELECT b AS \r\nFROM T"),
+                          Row(5, "", "q", "SELECT c FROM U")},
+                         Tables);
+    ASSERT_EQ(united.fields.size(), 1u);
+    EXPECT_EQ(united.fields[0].name, "b");
+    EXPECT_EQ(united.fields[0].type, 10);
 }
 
 TEST(AccessQueryText, NamesAreBracketedOnlyWhenTheyNeedIt)
