@@ -654,11 +654,11 @@ SQLRETURN CODBCViewList::Fetch()
 {
     MV_PROFILE_SCOPE("CODBCViewList::Fetch");
     if (!IsAccess())
-        return Base::Fetch();
+        return CODBCCodeObjectListT::Fetch();
     if (AccessQueryRow())
         return FetchAccessQuery();
     if (!m_bAccessCatalog || Replaying())
-        return Base::Fetch();
+        return CODBCCodeObjectListT::Fetch();
     SQLRETURN code = SQL_NO_DATA;
     if (m_nAccessNext < m_accessNames.size())
     {
@@ -954,7 +954,7 @@ SQLRETURN CODBCStoredProcedureList::Fetch()
     MV_PROFILE_SCOPE("CODBCStoredProcedureList::Fetch");
     if (AccessQueryRow())
         return FetchAccessQuery();
-    return Base::Fetch();
+    return CODBCCodeObjectListT::Fetch();
 }
 
 int CODBCStoredProcedureList::BuildHeader(std::string& text)
