@@ -1,7 +1,7 @@
 // An Access file through the MDB Tools driver (data source mv_access): its tables, its stored
 // queries as views and procedures with their texts from the data-access library, and the kinds
 // the driver cannot read.
-#include "ListTestSupport.h"
+#include "ObjectTestSupport.h"
 
 #include "AccessTestFile.h"
 #include "CODBCAccessQueryText.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -93,11 +94,13 @@ protected:
 
     // (name, body) of every object the list hands out; the last get_Next result in last.
     std::vector<std::pair<std::string, std::string>> Read(int kind, const char* pattern, bool bodies,
-                                                          int expectedLoad = 0, int* last = nullptr)
+                                                          int expectedLoad = 0, int* last = nullptr,
+                                                          CODBCDatabaseSession* from = nullptr)
     {
         std::vector<std::pair<std::string, std::string>> objects;
         IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
-        EXPECT_EQ(session->get_Objects(kind, "", "", pattern, list.GetAddressOf(), bodies ? 1 : 0),
+        EXPECT_EQ((from != nullptr ? from : session.Get())
+                      ->get_Objects(kind, "", "", pattern, list.GetAddressOf(), bodies ? 1 : 0),
                   expectedLoad)
             << kind << " " << pattern << ": " << ErrorText();
         int next = 100;
@@ -247,4 +250,32 @@ TEST_F(AccessSourceOdbcTest, ColumnsAreReadAndKeysIndexesAndProcedureBodiesAnswe
     }
     Read(6, "%", true, 300);
     EXPECT_NE(ErrorText().find("MDB Tools driver"), std::string::npos) << ErrorText();
+}
+
+TEST_F(AccessSourceOdbcTest, ARecordedReadReplaysWithoutTheFileOrTheLibrary)
+{
+    ObjectTest::CSectionFile record;
+    session->SetOutputStream(&record);
+    const auto names = Read(2, "%", false);
+    const auto view = Read(2, "Quarterly Orders by Product", true);
+    const auto procedure = Read(6, "Employee Sales by Country", true);
+    session->SetOutputStream(nullptr);
+    ASSERT_EQ(names.size(), 22u);
+    ASSERT_EQ(view.size(), 1u);
+    ASSERT_EQ(procedure.size(), 1u);
+
+    DB_VERSION_INFO version;
+    ASSERT_EQ(session->get_DbmsVersion(&version), 0);
+    IMVDBPtr<CODBCDatabaseSession> offline = ObjectTest::Offline(version);
+    SetDaoLibraryFile("/nonexistent/MVDBSQLDaoLibrary.so");
+    const std::string path = ::testing::TempDir() + "/mv_access_read.rec";
+    ASSERT_TRUE(record.Save(path));
+    ObjectTest::CSectionFile replay;
+    ASSERT_TRUE(replay.Load(path));
+    std::remove(path.c_str());
+    offline->SetInputStream(&replay);
+    EXPECT_EQ(Read(2, "%", false, 0, nullptr, offline.Get()), names);
+    EXPECT_EQ(Read(2, "Quarterly Orders by Product", true, 0, nullptr, offline.Get()), view);
+    EXPECT_EQ(Read(6, "Employee Sales by Country", true, 0, nullptr, offline.Get()), procedure);
+    offline->SetInputStream(nullptr);
 }
