@@ -394,6 +394,11 @@ bool CODBCTablePartList::NeedToCache()
 {
     if (m_bNoData || GetColumnCount() == 0)
         return true;
+    return RecordedDecision([this] { return KeepRow(); });
+}
+
+bool CODBCTablePartList::KeepRow()
+{
     std::string table = RowTable();
     if (table.empty())
     {
