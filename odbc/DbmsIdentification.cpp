@@ -48,6 +48,8 @@ const Needle kNeedles[] = {
     {"MARIADB", MVDB_DB_MySQL, false},
     {"INFORMIX", MVDB_DB_INFORMIX, false},
     {"ACCESS", MVDB_DB_ACCESS, false},
+    // The MDB Tools driver names its product "MDBTOOLS"; it reads Access files.
+    {"MDBTOOLS", MVDB_DB_ACCESS, false},
     {"ADVANTAGE", MVDB_DB_ADVANTAGE, false},
     {"PERVASIVE", MVDB_DB_PERVASIVE, false},
     {"INGRES", MVDB_DB_INGRES, false},

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Starts or stops the test databases on loopback: PostgreSQL 15 and MariaDB, each in a folder
-# under the build tree, and writes the ODBC data sources mv_pg, mv_mysql and mv_sqlite.
+# under the build tree, and writes the ODBC data sources mv_pg, mv_mysql, mv_sqlite and (with the
+# shared test data) mv_access.
 #   scripts/services.sh start|stop|clean [build-dir]
 # clean stops the databases and removes their folders (the PostgreSQL one too, wherever it lies).
 # After start, "build-dir/services/env.sh" exports what the tests need.
@@ -175,6 +176,20 @@ CharacterSet=utf8mb4
 Driver=SQLite3
 Database=$svc/sqlite/mv_test.db
 INI
+    # The Access sample (JET3) of the shared test data; the MDB Tools driver opens it read-only.
+    local access=${MV_ACCESS_FILE:-}
+    for candidate in "$root/../shared/testdata/access/nwind.mdb" "$root/../../shared/testdata/access/nwind.mdb"; do
+        [ -n "$access" ] || [ ! -f "$candidate" ] || access=$(cd "$(dirname "$candidate")" && pwd)/nwind.mdb
+    done
+    if [ -n "$access" ]; then
+        cat >>"$dir/odbc.ini" <<INI
+
+[mv_access]
+Driver=MDBTools
+Description=Access sample nwind.mdb (JET3), read-only
+Database=$access
+INI
+    fi
     cat >"$svc/env.sh" <<ENV
 export ODBCSYSINI=$dir
 export ODBCINI=$dir/odbc.ini

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "CODBCColumnLists.h"
 #include "CODBCTablePartReaders.h"
 #include "NormalizeName.h"
 
@@ -559,8 +560,11 @@ int CODBCViewList::BindColumns()
         {
             if (m_strObject != "%" && m_bLoadBody)
                 return 0;
+            // The catalog function's names were read whole when the cursor opened.
+            if (m_bAccessCatalog)
+                return 0;
             m_nSchemaCol = 2;
-            m_nNameCol = m_strObject == "%" && !m_bLoadBody ? 1 : 3;
+            m_nNameCol = 1;
             return CODBCObjectList::BindColumns();
         }
         if (d.DbmsType == MVDB_DB_ORA && m_bLoadBody)
@@ -586,6 +590,86 @@ int CODBCViewList::BindColumns()
     {
         return -1;
     }
+}
+
+int CODBCViewList::CreateCDaoLibrary()
+{
+    MV_PROFILE_SCOPE("CODBCViewList::CreateCDaoLibrary");
+    return CreateDaoLibrary(m_pDaoLibrary, m_strDaoError);
+}
+
+int CODBCViewList::OpenCursor()
+{
+    MV_PROFILE_SCOPE("CODBCViewList::OpenCursor");
+    m_bAccessCatalog = false;
+    m_bAccessDelivered = false;
+    m_accessNames.clear();
+    m_nAccessNext = 0;
+    // The query set lists the names; the MDB Tools driver's SQLTables ignores name patterns, so
+    // every listing without bodies goes through the query set there.
+    if (!IsAccess() || (!m_bLoadBody && (m_strObject == "%" || IsMdbToolsDriver(GetSession()))))
+        return Base::OpenCursor();
+    // A named view with its body is read from the library in Fetch.
+    if (AccessQueryRow())
+        return 0;
+    // The catalog function's names are read whole before any text is: the library reads the same
+    // file, and the MDB Tools driver's cursor does not survive that.
+    m_pItems->Clear();
+    const std::string pattern = MVDBEscapeCatalogPattern(GetSession(), m_strObject);
+    char type[] = "VIEW";
+    if (Api()->SQLTables(m_hStatement, nullptr, 0, nullptr, 0,
+                         reinterpret_cast<SQLCHAR*>(const_cast<char*>(pattern.c_str())), SQL_NTS,
+                         reinterpret_cast<SQLCHAR*>(type), SQL_NTS) < 0)
+    {
+        OnSQLError("Open cursor failed.");
+        return -1;
+    }
+    for (;;)
+    {
+        const SQLRETURN code = Api()->SQLFetch(m_hStatement);
+        if (code == SQL_NO_DATA)
+            break;
+        if (code < 0)
+        {
+            OnSQLError("Open cursor failed.");
+            return -1;
+        }
+        std::string name, rowType;
+        SQLLEN indicator = 0;
+        if (ReadLongColumn(3, name, &indicator) < 0 || ReadLongColumn(4, rowType, &indicator) < 0)
+        {
+            OnSQLError("Open cursor failed.");
+            return -1;
+        }
+        // Drivers that ignore the type filter list tables too.
+        if (MVDBTextEqualsNoCase(MVDBTrimRight(rowType), "VIEW"))
+            m_accessNames.push_back(name);
+    }
+    Api()->SQLFreeStmt(m_hStatement, SQL_CLOSE);
+    m_bAccessCatalog = true;
+    return 0;
+}
+
+SQLRETURN CODBCViewList::Fetch()
+{
+    MV_PROFILE_SCOPE("CODBCViewList::Fetch");
+    if (!IsAccess())
+        return CODBCCodeObjectListT::Fetch();
+    if (AccessQueryRow())
+        return FetchAccessQuery();
+    if (!m_bAccessCatalog || Replaying())
+        return CODBCCodeObjectListT::Fetch();
+    SQLRETURN code = SQL_NO_DATA;
+    if (m_nAccessNext < m_accessNames.size())
+    {
+        // Every listed view gets its text; one that cannot be read is skipped with a warning.
+        std::string message;
+        if (!SetAccessRow(m_accessNames[m_nAccessNext++], m_bLoadBody, message))
+            LogPrintF("\nWARNING: %s\n", message.c_str());
+        code = SQL_SUCCESS;
+    }
+    RecordFetch(code);
+    return code;
 }
 
 int CODBCViewList::get_ViewColumns(IMVDBListT<IMVDBUnknown>** list)
@@ -776,8 +860,10 @@ int CODBCStoredProcedureList::BindColumns()
         const DbmsDescriptor d = Product();
         if (d.DbmsType == MVDB_DB_ACCESS)
         {
+            if (AccessQueryRow())
+                return 0;
             m_nSchemaCol = 2;
-            m_nNameCol = m_strObject == "%" && !m_bLoadBody ? 1 : 3;
+            m_nNameCol = m_bAccessQuerySet ? 1 : 3;
             return CODBCObjectList::BindColumns();
         }
         if (d.DbmsType == MVDB_DB_TERADATA && m_bLoadBody)
@@ -820,6 +906,55 @@ void CODBCStoredProcedureList::AddNextBodyLine()
     if (d.DbmsType == MVDB_DB_ORA && IsWrapped(m_colBody.text, "PROCEDURE"))
         m_bEncrypted = true;
     Base::AddNextBodyLine();
+}
+
+int CODBCStoredProcedureList::CreateCDaoLibrary()
+{
+    MV_PROFILE_SCOPE("CODBCStoredProcedureList::CreateCDaoLibrary");
+    return CreateDaoLibrary(m_pDaoLibrary, m_strDaoError);
+}
+
+int CODBCStoredProcedureList::OpenCursor()
+{
+    MV_PROFILE_SCOPE("CODBCStoredProcedureList::OpenCursor");
+    m_bAccessDelivered = false;
+    m_bAccessQuerySet = false;
+    if (!IsAccess())
+        return Base::OpenCursor();
+    const bool mdbTools = IsMdbToolsDriver(GetSession());
+    // The query set lists the names; the MDB Tools driver has no SQLProcedures, so every listing
+    // without bodies goes through the query set there.
+    if (!m_bLoadBody && (m_strObject == "%" || mdbTools))
+    {
+        m_bAccessQuerySet = true;
+        return Base::OpenCursor();
+    }
+    // A named procedure with its body is read from the library in Fetch.
+    if (AccessQueryRow())
+        return 0;
+    if (mdbTools)
+    {
+        OnError("The MDB Tools driver cannot list procedures with their bodies (it has no SQLProcedures).");
+        LogTrace("\nINFO: The MDB Tools driver cannot list procedures with their bodies.");
+        return 300;
+    }
+    m_pItems->Clear();
+    const std::string pattern = MVDBEscapeCatalogPattern(GetSession(), m_strObject);
+    if (Api()->SQLProcedures(m_hStatement, nullptr, 0, nullptr, 0,
+                             reinterpret_cast<SQLCHAR*>(const_cast<char*>(pattern.c_str())), SQL_NTS) < 0)
+    {
+        OnSQLError("Open cursor failed.");
+        return -1;
+    }
+    return 0;
+}
+
+SQLRETURN CODBCStoredProcedureList::Fetch()
+{
+    MV_PROFILE_SCOPE("CODBCStoredProcedureList::Fetch");
+    if (AccessQueryRow())
+        return FetchAccessQuery();
+    return CODBCCodeObjectListT::Fetch();
 }
 
 int CODBCStoredProcedureList::BuildHeader(std::string& text)

@@ -419,14 +419,16 @@ bool CODBCColumnList::NeedToCache()
 {
     if (m_bNoData)
         return true;
-    const std::string schema = MVDBTrimRight(m_colSchema.ValueText());
-    std::string table = m_colTable.ValueText();
-    const int32_t dbms = m_pDatabaseSession->GetDbmsVersion().primary.DbmsType;
-    if (dbms == MVDB_DB_INTERBASE || dbms == MVDB_DB_FIREBIRD || dbms == MVDB_DB_SAP_HANA)
-        table = MVDBTrimRight(table);
-    if (schema.empty() && table.empty())
-        return true;
-    return KeepTableRow(schema, table);
+    return RecordedDecision(
+        [this]
+        {
+            const std::string schema = MVDBTrimRight(m_colSchema.ValueText());
+            std::string table = m_colTable.ValueText();
+            const int32_t dbms = m_pDatabaseSession->GetDbmsVersion().primary.DbmsType;
+            if (dbms == MVDB_DB_INTERBASE || dbms == MVDB_DB_FIREBIRD || dbms == MVDB_DB_SAP_HANA)
+                table = MVDBTrimRight(table);
+            return (schema.empty() && table.empty()) || KeepTableRow(schema, table);
+        });
 }
 
 int CODBCColumnList::PostFetch()
@@ -829,9 +831,14 @@ int CODBCColumnDefaultValueList::PreFetch()
 
 bool CODBCColumnDefaultValueList::NeedToCache()
 {
-    if (m_bNoData || !m_bSchemaBound || m_colName.indicator == SQL_NULL_DATA)
+    if (m_bNoData)
         return true;
-    return KeepTableRow(m_colSchema.ValueText(), m_colTable.ValueText());
+    return RecordedDecision(
+        [this]
+        {
+            return !m_bSchemaBound || m_colName.indicator == SQL_NULL_DATA ||
+                   KeepTableRow(m_colSchema.ValueText(), m_colTable.ValueText());
+        });
 }
 
 int CODBCColumnDefaultValueList::PostFetch()
@@ -1017,9 +1024,14 @@ int CODBCColumnIdentityList::PreFetch()
 
 bool CODBCColumnIdentityList::NeedToCache()
 {
-    if (m_bNoData || !m_bSchemaBound || m_colName.indicator == SQL_NULL_DATA)
+    if (m_bNoData)
         return true;
-    return KeepTableRow(m_colSchema.ValueText(), m_colTable.ValueText());
+    return RecordedDecision(
+        [this]
+        {
+            return !m_bSchemaBound || m_colName.indicator == SQL_NULL_DATA ||
+                   KeepTableRow(m_colSchema.ValueText(), m_colTable.ValueText());
+        });
 }
 
 int CODBCColumnIdentityList::PostFetch()

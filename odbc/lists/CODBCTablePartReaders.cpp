@@ -1,6 +1,8 @@
 // Key, index, constraint, comment and binding readers.
 #include "CODBCTablePartReaders.h"
 
+#include "CODBCAccessQueryText.h"
+
 #include <map>
 
 #include "CODBCColumnLists.h"
@@ -66,6 +68,17 @@ SQLCHAR* Argument(const std::string& text)
 SQLSMALLINT ArgumentLength(const std::string& text)
 {
     return static_cast<SQLSMALLINT>(text.empty() ? 0 : SQL_NTS);
+}
+
+// The MDB Tools driver answers SQLPrimaryKeys and SQLForeignKeys with IM001 and crashes in
+// SQLStatistics: keys and indexes are not read through it (300, the driver named).
+template <class L> int MdbToolsHasNoKeys(L* list, const char* typeName)
+{
+    const std::string message =
+        std::string("The MDB Tools driver cannot read keys and indexes (") + typeName + " not supported).";
+    list->OnError(message.c_str());
+    LogTraceF("\nINFO: %s", message.c_str());
+    return 300;
 }
 
 // The catalog function of kind 21, 22 or 32 for one table; the driver's code (negative: failed).
@@ -331,6 +344,8 @@ int CODBCTablePartList::OpenCursor()
     const int kind = m_traits.kind;
     if (kind != 21 && kind != 22 && kind != 32)
         return result;
+    if (IsMdbToolsDriver(m_pDatabaseSession.Get()))
+        return MdbToolsHasNoKeys(this, m_traits.typeName);
     // The catalog function reads the requested table only.
     m_bCatalogFunction = true;
     m_bPrecache = false;
@@ -379,6 +394,11 @@ bool CODBCTablePartList::NeedToCache()
 {
     if (m_bNoData || GetColumnCount() == 0)
         return true;
+    return RecordedDecision([this] { return KeepRow(); });
+}
+
+bool CODBCTablePartList::KeepRow()
+{
     std::string table = RowTable();
     if (table.empty())
     {
@@ -506,6 +526,8 @@ int CODBCTablePartQuery::OpenCursor()
     GetQuery(query);
     if (!query.empty() || (m_kind != 21 && m_kind != 22 && m_kind != 32))
         return CODBCExecuteDatabaseQuery::OpenCursor();
+    if (IsMdbToolsDriver(m_pDatabaseSession.Get()))
+        return MdbToolsHasNoKeys(this, m_typeName);
     LogTraceF("\nOpen ODBC Cursor for %s (catalog function)...", m_typeName);
     const SQLRETURN code = CallCatalogFunction(Api(), m_hStatement, m_kind,
                                                m_pDatabaseSession->GetDbmsVersion().primary.DbmsType,

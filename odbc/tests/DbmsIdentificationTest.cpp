@@ -30,6 +30,7 @@ TEST(DbmsIdentificationTest, ProductAndDriverNamesGiveTheDbmsId)
         {"EnterpriseDB", "", MVDB_DB_ENTERPRISEDB},
         {"Progress OpenEdge", "", MVDB_DB_PROGRESS},
         {"ACCESS", "", MVDB_DB_ACCESS},
+        {"MDBTOOLS", "libmdbodbc.so", MVDB_DB_ACCESS},
         {"Teradata", "", MVDB_DB_TERADATA},
         {"sap hana", "", MVDB_DB_SAP_HANA},
         // only InterBase and Firebird look into the driver text

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CODBCAccessQueryText.h"
 #include "CODBCObjectWithBodyListT.h"
 #include "CODBCQueryRunners.h"
 #include "IMVDBParamInfos.h"
@@ -255,6 +256,78 @@ protected:
     }
     // The Oracle wrapped test: keyword, the object's name (quotes and blanks skipped), WRAPPED.
     bool IsWrapped(const std::string& text, const char* keyword) const;
+
+    // ---- Access: stored queries read through the data-access library ----
+
+    // Loads the library into m_pDaoLibrary (the view and procedure lists); 0 or negative with
+    // the reason in m_strDaoError.
+    virtual int LoadDaoLibrary() { return -1; }
+    bool IsAccess() const { return Product().DbmsType == MVDB_DB_ACCESS; }
+    // A named object with its body: its one row comes from the library, not from a cursor.
+    bool AccessQueryRow() const { return IsAccess() && this->m_strObject != "%" && this->m_bLoadBody; }
+    bool Replaying()
+    {
+        ICacheInputStream* in = GetCacheInputStream(this->GetSession());
+        return in != nullptr && in->FindSection(this->GetListKey().c_str());
+    }
+    // Records a fetch result as the template's Fetch does.
+    void RecordFetch(SQLRETURN code)
+    {
+        if (ICacheOutputStream* out = GetCacheOutputStream(this->GetSession()))
+            WriteInt16(*out, code);
+    }
+    // Puts the name (and the text of its stored query) into the row; false with the reason in
+    // message when the text cannot be read.
+    bool SetAccessRow(const std::string& name, bool readText, std::string& message)
+    {
+        std::snprintf(this->m_szSchema, sizeof(this->m_szSchema), "%s", "");
+        this->m_nSchemaInd = SQL_NULL_DATA;
+        std::snprintf(this->m_szName, sizeof(this->m_szName), "%s", name.c_str());
+        this->m_nNameInd = static_cast<SQLLEN>(name.size());
+        this->m_colBody.EmptyValue();
+        if (!readText)
+            return true;
+        if (LoadDaoLibrary() < 0)
+        {
+            message = m_strDaoError;
+            return false;
+        }
+        std::string text;
+        if (ReadAccessQueryText(m_pDaoLibrary.Get(), this->GetSession(), name, N == 2, text, message) < 0)
+            return false;
+        this->m_colBody.text = text;
+        this->m_colBody.SetValue(text);
+        this->m_colBody.indicator = static_cast<SQLLEN>(text.size());
+        return true;
+    }
+    // The object pattern's one row with its CREATE VIEW or CREATE PROCEDURE text; the next call
+    // ends the rows. A text that cannot be read fails the read with the reason.
+    SQLRETURN FetchAccessQuery()
+    {
+        if (Replaying())
+            return Base::Fetch();
+        SQLRETURN code = SQL_NO_DATA;
+        if (!m_bAccessDelivered)
+        {
+            m_bAccessDelivered = true;
+            std::string message;
+            if (!SetAccessRow(this->m_strObject, true, message))
+            {
+                this->OnError(message.c_str());
+                LogTraceF("\nERROR: %s", message.c_str());
+                throw -1;
+            }
+            code = SQL_SUCCESS;
+        }
+        RecordFetch(code);
+        return code;
+    }
+
+    IMVDBPtr<IMVDBSQLDaoLibrary> m_pDaoLibrary;
+    std::string m_strDaoError;
+    bool m_bAccessDelivered = false;
+    // Access names listed by the query set (name in column 1).
+    bool m_bAccessQuerySet = false;
 };
 
 class CODBCViewList : public CODBCCodeObjectListT<2, CODBCViewInfo>
@@ -273,14 +346,24 @@ public:
     void AddNextBodyLine() override;
     // The column list of the current row's view; -4 for a null out pointer, 300 without a query.
     virtual int get_ViewColumns(IMVDBListT<IMVDBUnknown>** list);
+    int OpenCursor() override;
+    SQLRETURN Fetch() override;
+    // Loads the data-access library once per list; 0 or the loader's negative result.
+    int CreateCDaoLibrary();
 
 protected:
     ~CODBCViewList() override = default;
+
+    int LoadDaoLibrary() override { return CreateCDaoLibrary(); }
 
 private:
     std::string ViewComments(const std::string& schema, const std::string& name);
     CODBCColumnBufferT<128> m_colRefreshMethod;
     CODBCColumnBufferT<128> m_colRefreshMode;
+    // Access views listed by the catalog function: their names, read whole, and the next one.
+    bool m_bAccessCatalog = false;
+    std::vector<std::string> m_accessNames;
+    size_t m_nAccessNext = 0;
 };
 
 // The comment query of the view comments of a product: DB2, HiRDB, SAP HANA and SQL Server.
@@ -301,9 +384,14 @@ public:
     virtual int get_StoredProcedureParams(IMVDBListT<IMVDBUnknown>** list);
     // DB2 for i: the characteristics block of the current procedure.
     int BuildHeader(std::string& text);
+    int OpenCursor() override;
+    SQLRETURN Fetch() override;
+    // Loads the data-access library once per list; 0 or the loader's negative result.
+    int CreateCDaoLibrary();
 
 protected:
     ~CODBCStoredProcedureList() override = default;
+    int LoadDaoLibrary() override { return CreateCDaoLibrary(); }
 };
 
 class CODBCFunctionList : public CODBCCodeObjectListT<7, CODBCFunctionInfo>

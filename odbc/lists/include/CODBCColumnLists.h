@@ -197,7 +197,8 @@ public:
         const bool row = code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO;
         if (replay && row)
             this->Serialize(in);
-        else if (out != nullptr && row)
+        // A replay that records again writes the row as the first recording did.
+        if (out != nullptr && row)
             this->Serialize(out);
         return code;
     }

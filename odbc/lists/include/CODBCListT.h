@@ -308,6 +308,17 @@ public:
     virtual int PreFetch() = 0;
     virtual int PostFetch() = 0;
     virtual bool NeedToCache() { return true; }
+    // A keep-or-drop decision on a fetched row that depends on the session's cache: recorded with
+    // the row and replayed from the record (the replaying session's cache differs, and a replayed
+    // row's values come only after the decision).
+    template <class F> bool RecordedDecision(F decide)
+    {
+        ICacheInputStream* in = GetCacheInputStream(GetSession());
+        const bool keep = in != nullptr && in->FindSection(GetListKey().c_str()) ? ReadFlag(*in) : decide();
+        if (ICacheOutputStream* out = GetCacheOutputStream(GetSession()))
+            WriteFlag(*out, keep);
+        return keep;
+    }
 
     virtual SQLRETURN Fetch()
     {

@@ -110,6 +110,7 @@ public:
 
     std::string& GetQuery(std::string& query, const std::string& schema, const std::string& object) override;
     int OpenCursor() override;
+    // Whether the fetched row is kept; recorded with the row, and replayed from the record.
     bool NeedToCache() override;
     int PostFetch() override;
     int CreateItem(IMVDBExecuteDatabaseInfo** item) override;
@@ -131,6 +132,8 @@ protected:
     ~CODBCTablePartList() override = default;
 
 private:
+    // The session's answer for a row read from the driver: rows of tables not asked for are dropped.
+    bool KeepRow();
     std::string RowSchema() const;
     std::string RowTable() const;
     size_t Position(int column) const;

@@ -34,9 +34,8 @@ struct Read
     const char* schema;
     uint8_t mode; // 1 names only, 0 with bodies
 };
-// Tables are listed without their parts: the part readers' replay is not in step with their
-// recording yet (rows kept or dropped by the session's cache differ between the two runs).
-const Read kReads[] = {{0, "mv_src_a", 1},   {0, "mv_r21_rec", 1}, {2, "mv_r21_rec", 0}, {7, "mv_r21_rec", 0},
+// The tables of mv_r21_rec come with their parts: columns, defaults, keys and constraints.
+const Read kReads[] = {{0, "mv_src_a", 1},   {0, "mv_r21_rec", 0}, {2, "mv_r21_rec", 0}, {7, "mv_r21_rec", 0},
                        {8, "mv_r21_rec", 0}, {5, "mv_r21_rec", 0}, {12, "mv_r21_rec", 0}};
 
 // Result and document of every read, ObjectIDs left out.
@@ -75,6 +74,8 @@ TEST(StructureReplayOdbc, RecordedReadReplaysWithoutAConnectionAndRecordsAgainBy
     // Tables, and the sequences and types with their statements.
     EXPECT_NE(recorded[0].find("<Table "), std::string::npos) << recorded[0];
     EXPECT_NE(recorded[1].find("name=\"t\""), std::string::npos) << recorded[1];
+    for (const char* part : {"<PrimaryKey ", "<UniqueConstraint ", "default=\"&apos;n&apos;&apos;x&apos;"})
+        EXPECT_NE(recorded[1].find(part), std::string::npos) << part << "\n" << recorded[1];
     EXPECT_NE(recorded[5].find("CREATE SEQUENCE mv_r21_rec.&quot;S two&quot;"), std::string::npos)
         << recorded[5];
     EXPECT_NE(recorded[6].find("CREATE DOMAIN mv_r21_rec.pos"), std::string::npos) << recorded[6];
