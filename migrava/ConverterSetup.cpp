@@ -15,14 +15,8 @@
 #include "ObjectNames.h"
 #include "ObjectTexts.h"
 #include "OptionRecordList.h"
+#include "SQLConverterWrapper.h"
 #include "XMLDatabaseInfoBuilder.h"
-
-// The out-of-process converter's factory; linked in with the converter bridge, absent before.
-class SQLConverterWrapper
-{
-public:
-    static int Factory(const char* id, void** out) __attribute__((weak));
-};
 
 namespace
 {
@@ -66,13 +60,8 @@ int Migrava::CreateConverter(const char* text)
                                            m_converter.GetVoidAddressOf(), error.GetAddressOf());
         else if (!outOfProcess)
             result = LoadConverterLibrary(m_converter.GetVoidAddressOf(), error.GetAddressOf());
-        else if (&SQLConverterWrapper::Factory != nullptr)
-            result = SQLConverterWrapper::Factory("IDIMVDBSQLConverter", m_converter.GetVoidAddressOf());
         else
-        {
-            LogTrace("\nThe out-of-process SQL converter is not part of this build.");
-            result = -1;
-        }
+            result = SQLConverterWrapper::Factory("IDIMVDBSQLConverter", m_converter.GetVoidAddressOf());
         if (result < 0 || !m_converter)
         {
             m_converter.Clear();
