@@ -51,6 +51,16 @@ int Migrava::CreateConverter(const char* text)
     {
         std::string multiprocessing;
         GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "MULTIPROCESSING", &multiprocessing);
+        // The INI's COMMON settings of the host process are not session options until now.
+        if (multiprocessing.empty())
+            multiprocessing = OptionRecordList::GetValue("COMMON", "MULTIPROCESSING");
+        std::string processLimit;
+        GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "CONVERTER_PROCESS_LIMIT",
+                                                    &processLimit);
+        const std::string storedLimit = OptionRecordList::GetValue("COMMON", "CONVERTER_PROCESS_LIMIT");
+        if (processLimit.empty() && !storedLimit.empty() && m_session)
+            SetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "CONVERTER_PROCESS_LIMIT",
+                                                        &storedLimit);
         const bool outOfProcess = strcasecmp(multiprocessing.c_str(), "Yes") == 0 && m_dataSource == "FIXED";
         IMVDBPtr<IMVDBErrorInfo> error;
         int result = 0;

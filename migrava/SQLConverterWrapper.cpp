@@ -3,13 +3,16 @@
 #include "SQLConverterWrapper.h"
 
 #include <libxml/tree.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
 
 #include "IMVDBDatabaseInfo.h"
 #include "MVDBErrorInfo.h"
@@ -52,6 +55,34 @@ std::string SectionName()
     std::snprintf(name, sizeof name, "%s%ld_%08x", HostProtocol::kSectionBaseName,
                   static_cast<long>(getpid()), static_cast<unsigned>(device()));
     return name;
+}
+
+// Sections of proxies still alive: a program that ends without releasing its converter (the
+// driver is never destroyed) must not leave them behind.
+std::mutex g_sectionsLock;
+std::set<std::string>& LiveSections()
+{
+    static std::set<std::string>* sections = new std::set<std::string>();
+    return *sections;
+}
+
+void RemoveLiveSections()
+{
+    std::lock_guard<std::mutex> guard(g_sectionsLock);
+    for (const std::string& name : LiveSections())
+        shm_unlink(("/" + name).c_str());
+    LiveSections().clear();
+}
+
+void KeepSection(const std::string& name, bool live)
+{
+    static std::once_flag registered;
+    std::call_once(registered, []() { std::atexit(&RemoveLiveSections); });
+    std::lock_guard<std::mutex> guard(g_sectionsLock);
+    if (live)
+        LiveSections().insert(name);
+    else
+        LiveSections().erase(name);
 }
 
 int ReadResult(const std::vector<unsigned char>& reply, Reader& reader)
@@ -341,6 +372,7 @@ SQLConverterWrapper::SQLConverterWrapper() : m_manager(std::make_unique<Mve::MVE
     if (!m_manager->CreateSharedMemory(SectionName().c_str(), HostProtocol::kSectionSize))
         Mve::ThrowMVException(-990, __FILE__, __LINE__, "shared memory not initialized: %s",
                               HostProtocol::kSectionBaseName);
+    KeepSection(m_manager->segment->GetName(), true);
     m_manager->SetCallback(&ConverterHostCallback, this);
     m_manager->StartServer(HostProtocol::kDriverRecord, true);
     m_serving = true;
@@ -354,7 +386,9 @@ SQLConverterWrapper::~SQLConverterWrapper()
 {
     if (m_manager->process->IsRunning())
         m_manager->Stop();
+    const std::string section = m_manager->segment->GetName();
     m_manager.reset();
+    KeepSection(section, false);
     m_handles.Clear();
 }
 

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "../../converter/tests/ConverterTestSupport.h"
 #include "MVDBModule.h"
+#include "ProgramRunner.h"
 #include "MVDBOptionAccess.h"
 #include "SQLConverterWrapper.h"
 
@@ -107,6 +109,42 @@ template <class F> bool Within(std::chrono::seconds limit, F done)
 bool Alive(pid_t pid)
 {
     return pid > 0 && kill(pid, 0) == 0;
+}
+
+std::set<std::string> Sections()
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator("/dev/shm"))
+        if (entry.path().filename().string().rfind("MigravaSharedMemory", 0) == 0)
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The program in a folder of its own beside the converter, the session library and, when asked,
+// the host.
+fs::path ProgramFolder(const fs::path& folder, bool withHost)
+{
+    const fs::path bin = folder / "bin";
+    fs::create_directories(bin);
+    const fs::path root = Main().installation.Root();
+    for (const auto& entry : fs::directory_iterator(root))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name != "MigravaHost")
+            fs::create_symlink(entry.path(), bin / name);
+    }
+    // The rest of the installation (session and exporter libraries) from the build.
+    for (const auto& entry : fs::directory_iterator(MV_BIN_DIR))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name != "Migrava" && name != "MigravaHost" && name != "rules" && !fs::exists(bin / name) &&
+            entry.path().extension() == ".so")
+            fs::create_symlink(entry.path(), bin / name);
+    }
+    fs::copy_file(fs::path(MV_BIN_DIR) / "Migrava", bin / "Migrava");
+    if (withHost)
+        fs::copy_file(root / "MigravaHost", bin / "MigravaHost");
+    return bin / "Migrava";
 }
 
 } // namespace
@@ -351,4 +389,42 @@ TEST(ConverterHostTest, HostEndsWithTheProgramThatStartedIt)
     name[sizeof name - 1] = '\0';
     if (name[0] != '\0')
         fs::remove(fs::path("/dev/shm") / name);
+}
+
+TEST(ConverterHostRunTest, FixedRunConvertsInTheHostAndLeavesNoSection)
+{
+    char pattern[] = "/tmp/mvhostrun.XXXXXX";
+    const fs::path folder = mkdtemp(pattern);
+    Write(folder / "src" / "a.sql", "select a from t;\n");
+    Write(folder / "multi.ini", "[COMMON]\nMULTIPROCESSING=Yes\n");
+    const auto args = [&](const std::string& out)
+    {
+        return std::vector<std::string>{"/D=FIXED",
+                                        "/SOURCE=MSSQL",
+                                        "/TARGET=PostgreSQL",
+                                        "/F=" + (folder / "src").string() + "/*.*",
+                                        "/DIR=" + out,
+                                        "/TRACE",
+                                        "/INI=" + (folder / "multi.ini").string()};
+    };
+    const std::set<std::string> before = Sections();
+    const fs::path program = ProgramFolder(folder / "with", true);
+    const auto run =
+        MvMigravaTest::RunProgram(program.string(), folder, args("host"), {"HOME=" + folder.string()});
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    // The converter's own trace lines come back through the host's callbacks.
+    const std::string trace = MvMigravaTest::ReadWhole(folder / "host" / "migrava.trc");
+    EXPECT_NE(std::string::npos, trace.find("Converting 1 stage")) << trace.substr(0, 2000);
+    EXPECT_EQ(before, Sections());
+
+    const fs::path lone = ProgramFolder(folder / "without", false);
+    const auto failed =
+        MvMigravaTest::RunProgram(lone.string(), folder, args("nohost"), {"HOME=" + folder.string()});
+    EXPECT_EQ(255, failed.exitCode) << failed.output;
+    EXPECT_NE(std::string::npos, MvMigravaTest::ReadWhole(folder / "nohost" / "migrava.trc")
+                                     .find("Can't create sql converter process: resource unavailable: " +
+                                           (folder / "without" / "bin" / "MigravaHost").string()));
+    EXPECT_EQ(before, Sections());
+    if (!HasFailure())
+        fs::remove_all(folder);
 }
