@@ -360,21 +360,3 @@ std::vector<unsigned char> AnswerHostCallback(int32_t code, const std::vector<un
     }
     return replied ? out.Bytes() : request;
 }
-
-int ConverterHostCallback(Mve::EventRecord* record, void* context)
-{
-    auto* proxy = static_cast<SQLConverterWrapper*>(context);
-    if (record == nullptr || proxy == nullptr || record->code == HostProtocol::kStop)
-        return 0;
-    Mve::MVBoostSharedMemory* segment = proxy->GetProcessManager()->segment.get();
-    const std::string payloadName = HostProtocol::RecordText(record->payloadName);
-    Mve::MVBuffer buffer;
-    if (!segment->ReadBuffer(&buffer, payloadName.c_str()))
-        buffer.size = 0;
-    std::vector<unsigned char> request;
-    if (buffer.size > 0)
-        request.assign(buffer.data, buffer.data + buffer.size);
-    const std::vector<unsigned char> reply = AnswerHostCallback(record->code, request, proxy->Handles());
-    segment->WriteBlock(reply.data(), static_cast<unsigned>(reply.size()), payloadName.c_str());
-    return 0;
-}

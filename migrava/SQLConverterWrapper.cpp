@@ -887,3 +887,22 @@ int SQLConverterWrapper::get_ConvertTimes(double*)
 {
     MV_NOT_OFFERED(SQLConverterWrapper, get_ConvertTimes);
 }
+
+// One callback of the host: the payload block is read, answered and written back.
+int ConverterHostCallback(Mve::EventRecord* record, void* context)
+{
+    auto* proxy = static_cast<SQLConverterWrapper*>(context);
+    if (record == nullptr || proxy == nullptr || record->code == HostProtocol::kStop)
+        return 0;
+    Mve::MVBoostSharedMemory* segment = proxy->GetProcessManager()->segment.get();
+    const std::string payloadName = HostProtocol::RecordText(record->payloadName);
+    Mve::MVBuffer buffer;
+    if (!segment->ReadBuffer(&buffer, payloadName.c_str()))
+        buffer.size = 0;
+    std::vector<unsigned char> request;
+    if (buffer.size > 0)
+        request.assign(buffer.data, buffer.data + buffer.size);
+    const std::vector<unsigned char> reply = AnswerHostCallback(record->code, request, proxy->Handles());
+    segment->WriteBlock(reply.data(), static_cast<unsigned>(reply.size()), payloadName.c_str());
+    return 0;
+}
