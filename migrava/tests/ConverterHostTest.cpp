@@ -65,8 +65,10 @@ private:
 // An installation with the host program beside its converter.
 struct HostInstallation
 {
-    explicit HostInstallation(const fs::path& grammar = fs::path())
-        : installation(true, true, true, false, grammar)
+    // Copies of the parser and the translator of its own: loaded in this process, they would
+    // otherwise keep this folder for the other tests of the program.
+    explicit HostInstallation(const fs::path& grammar = fs::path(MV_BIN_DIR) / "Grammar" / "Common")
+        : installation(true, true, true, true, grammar)
     {
         fs::copy_file(fs::path(MV_BIN_DIR) / "MigravaHost", installation.Root() / "MigravaHost");
     }
