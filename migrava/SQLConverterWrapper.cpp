@@ -85,9 +85,8 @@ void KeepSection(const std::string& name, bool live)
         LiveSections().erase(name);
 }
 
-int ReadResult(const std::vector<unsigned char>& reply, Reader& reader)
+int ReadResult(Reader& reader)
 {
-    (void)reply;
     int32_t result = -1;
     return reader.Int32(result) ? result : -1;
 }
@@ -266,7 +265,7 @@ int SQLTranslatorWrapper::SendInt(int32_t code, int32_t value)
     if (!SendHostRequest(m_manager, code, payload, reply))
         return -1;
     Reader reader(reply.data(), reply.size());
-    return ReadResult(reply, reader);
+    return ReadResult(reader);
 }
 
 int SQLTranslatorWrapper::SendText(int32_t code, const char* text)
@@ -277,7 +276,7 @@ int SQLTranslatorWrapper::SendText(int32_t code, const char* text)
     if (!SendHostRequest(m_manager, code, payload, reply))
         return -1;
     Reader reader(reply.data(), reply.size());
-    return ReadResult(reply, reader);
+    return ReadResult(reader);
 }
 
 int SQLTranslatorWrapper::set_TranslatorStartStageNumber(int number)
@@ -304,7 +303,7 @@ int SQLTranslatorWrapper::set_StatFlag(int flag)
     if (!SendHostRequest(m_manager, HostProtocol::kSetStatFlag, payload, reply))
         return -1;
     Reader reader(reply.data(), reply.size());
-    return ReadResult(reply, reader);
+    return ReadResult(reader);
 }
 int SQLTranslatorWrapper::set_TraceMode(int mode)
 {
@@ -375,7 +374,6 @@ SQLConverterWrapper::SQLConverterWrapper() : m_manager(std::make_unique<Mve::MVE
     KeepSection(m_manager->segment->GetName(), true);
     m_manager->SetCallback(&ConverterHostCallback, this);
     m_manager->StartServer(HostProtocol::kDriverRecord, true);
-    m_serving = true;
     if (!StartHost(false))
         Mve::ThrowMVException(-994, __FILE__, __LINE__, "resource unavailable: %s",
                               m_hostError.empty() ? "the converter host ended at its start"

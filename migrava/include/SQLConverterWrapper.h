@@ -192,7 +192,6 @@ private:
 
     HostHandleTable m_handles;
     std::string m_hostError; // why the host stopped answering; empty while it serves
-    bool m_serving = false;
     std::vector<int32_t> m_sentCodes;
 };
 
