@@ -122,6 +122,18 @@ std::set<std::string> Sections()
     return names;
 }
 
+// Sections that appeared since `before` and whose creator has ended (tests running side by side
+// hold sections of their own while they live).
+std::set<std::string> LeftSections(const std::set<std::string>& before)
+{
+    std::set<std::string> left;
+    const size_t prefix = std::string("MigravaSharedMemory").size();
+    for (const std::string& name : Sections())
+        if (before.count(name) == 0 && !Alive(static_cast<pid_t>(std::atol(name.c_str() + prefix))))
+            left.insert(name);
+    return left;
+}
+
 // The program in a folder of its own beside the converter, the session library and, when asked,
 // the host.
 fs::path ProgramFolder(const fs::path& folder, bool withHost)
@@ -417,7 +429,7 @@ TEST(ConverterHostRunTest, FixedRunConvertsInTheHostAndLeavesNoSection)
     // The converter's own trace lines come back through the host's callbacks.
     const std::string trace = MvMigravaTest::ReadWhole(folder / "host" / "migrava.trc");
     EXPECT_NE(std::string::npos, trace.find("Converting 1 stage")) << trace.substr(0, 2000);
-    EXPECT_EQ(before, Sections());
+    EXPECT_EQ(std::set<std::string>(), LeftSections(before));
 
     const fs::path lone = ProgramFolder(folder / "without", false);
     const auto failed =
@@ -426,7 +438,7 @@ TEST(ConverterHostRunTest, FixedRunConvertsInTheHostAndLeavesNoSection)
     EXPECT_NE(std::string::npos, MvMigravaTest::ReadWhole(folder / "nohost" / "migrava.trc")
                                      .find("Can't create sql converter process: resource unavailable: " +
                                            (folder / "without" / "bin" / "MigravaHost").string()));
-    EXPECT_EQ(before, Sections());
+    EXPECT_EQ(std::set<std::string>(), LeftSections(before));
     if (!HasFailure())
         fs::remove_all(folder);
 }
