@@ -126,10 +126,23 @@ std::set<std::string> Sections()
 // hold sections of their own while they live).
 std::set<std::string> LeftSections(const std::set<std::string>& before)
 {
-    std::set<std::string> left;
     const size_t prefix = std::string("MigravaSharedMemory").size();
-    for (const std::string& name : Sections())
-        if (before.count(name) == 0 && !Alive(static_cast<pid_t>(std::atol(name.c_str() + prefix))))
+    const auto stale = [&]()
+    {
+        std::set<std::string> names;
+        for (const std::string& name : Sections())
+            if (before.count(name) == 0 && !Alive(static_cast<pid_t>(std::atol(name.c_str() + prefix))))
+                names.insert(name);
+        return names;
+    };
+    // A test that killed its own driver removes that section a moment later: only what stays counts.
+    const std::set<std::string> first = stale();
+    if (first.empty())
+        return first;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::set<std::string> left;
+    for (const std::string& name : stale())
+        if (first.count(name) != 0)
             left.insert(name);
     return left;
 }
@@ -398,11 +411,11 @@ TEST(ConverterHostTest, HostEndsWithTheProgramThatStartedIt)
     kill(driver, SIGKILL);
     int status = 0;
     waitpid(driver, &status, 0);
-    EXPECT_TRUE(Within(std::chrono::seconds(5), [&]() { return !Alive(child); }));
     // The killed driver could not remove its section.
     name[sizeof name - 1] = '\0';
     if (name[0] != '\0')
         fs::remove(fs::path("/dev/shm") / name);
+    EXPECT_TRUE(Within(std::chrono::seconds(5), [&]() { return !Alive(child); }));
 }
 
 TEST(ConverterHostRunTest, FixedRunConvertsInTheHostAndLeavesNoSection)
