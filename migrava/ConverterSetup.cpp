@@ -15,14 +15,8 @@
 #include "ObjectNames.h"
 #include "ObjectTexts.h"
 #include "OptionRecordList.h"
+#include "SQLConverterWrapper.h"
 #include "XMLDatabaseInfoBuilder.h"
-
-// The out-of-process converter's factory; linked in with the converter bridge, absent before.
-class SQLConverterWrapper
-{
-public:
-    static int Factory(const char* id, void** out) __attribute__((weak));
-};
 
 namespace
 {
@@ -57,6 +51,16 @@ int Migrava::CreateConverter(const char* text)
     {
         std::string multiprocessing;
         GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "MULTIPROCESSING", &multiprocessing);
+        // The INI's COMMON settings of the host process are not session options until now.
+        if (multiprocessing.empty())
+            multiprocessing = OptionRecordList::GetValue("COMMON", "MULTIPROCESSING");
+        std::string processLimit;
+        GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "CONVERTER_PROCESS_LIMIT",
+                                                    &processLimit);
+        const std::string storedLimit = OptionRecordList::GetValue("COMMON", "CONVERTER_PROCESS_LIMIT");
+        if (processLimit.empty() && !storedLimit.empty() && m_session)
+            SetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "CONVERTER_PROCESS_LIMIT",
+                                                        &storedLimit);
         const bool outOfProcess = strcasecmp(multiprocessing.c_str(), "Yes") == 0 && m_dataSource == "FIXED";
         IMVDBPtr<IMVDBErrorInfo> error;
         int result = 0;
@@ -66,13 +70,8 @@ int Migrava::CreateConverter(const char* text)
                                            m_converter.GetVoidAddressOf(), error.GetAddressOf());
         else if (!outOfProcess)
             result = LoadConverterLibrary(m_converter.GetVoidAddressOf(), error.GetAddressOf());
-        else if (&SQLConverterWrapper::Factory != nullptr)
-            result = SQLConverterWrapper::Factory("IDIMVDBSQLConverter", m_converter.GetVoidAddressOf());
         else
-        {
-            LogTrace("\nThe out-of-process SQL converter is not part of this build.");
-            result = -1;
-        }
+            result = SQLConverterWrapper::Factory("IDIMVDBSQLConverter", m_converter.GetVoidAddressOf());
         if (result < 0 || !m_converter)
         {
             m_converter.Clear();

@@ -395,6 +395,13 @@ public:
     // The 17 object-name templates of one compared database from the project's schemas.
     std::vector<std::string>& CreateTemplateListsForCompare(std::vector<std::string>& out, bool first,
                                                             const std::string& projectXml);
+    // Every object of one compared database: connects a new session (kept in `session`), reads its
+    // structure with the project's schemas of that database into `lists`, disconnects, and appends the
+    // objects of kinds 0 to 16 to `out`. Throws int -1 when the session or the read fails.
+    MVDBObjectInfoList& GetObjects(MVDBObjectInfoList& out, IMVDBPtr<IMVDBDatabaseSession>& session, bool first,
+                                   IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> (&lists)[kObjectKindCount],
+                                   const std::string& dataSource, const std::string& user,
+                                   const std::string& password);
     // Converts the objects [first, last) into their "TargetScript" (see ObjectConversion.h); 0, or
     // -1 when the converter failed for one.
     int ConvertObjects(std::vector<IMVDBObjectInfo*>::const_iterator first,
