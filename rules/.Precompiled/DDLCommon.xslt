@@ -92,6 +92,24 @@
     </xslt:choose>
   </xslt:template>
 
+  <!-- Every occurrence of $from in $text replaced by $to. -->
+  <xslt:template name="ddl.replace">
+    <xslt:param name="text"/>
+    <xslt:param name="from"/>
+    <xslt:param name="to"/>
+    <xslt:choose>
+      <xslt:when test="$from != '' and contains($text, $from)">
+        <xslt:value-of select="concat(substring-before($text, $from), $to)"/>
+        <xslt:call-template name="ddl.replace">
+          <xslt:with-param name="text" select="substring-after($text, $from)"/>
+          <xslt:with-param name="from" select="$from"/>
+          <xslt:with-param name="to" select="$to"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
   <!-- The text of a name token, its delimiters removed and doubled ones undoubled. -->
   <xslt:template name="ddl.unquote">
     <xslt:param name="text"/>
@@ -99,7 +117,7 @@
     <xslt:choose>
       <xslt:when test="$first = '&quot;' or $first = '`'">
         <xslt:variable name="inner" select="substring($text, 2, string-length($text) - 2)"/>
-        <xslt:value-of select="dbinfo:ReplaceStr($inner, concat($first, $first), $first, 0)"/>
+        <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$inner"/><xslt:with-param name="from" select="concat($first, $first)"/><xslt:with-param name="to" select="$first"/></xslt:call-template>
       </xslt:when>
       <xslt:when test="$first = '['">
         <xslt:value-of select="substring($text, 2, string-length($text) - 2)"/>
@@ -132,11 +150,13 @@
         <xslt:otherwise><xslt:value-of select="$n1"/></xslt:otherwise>
       </xslt:choose>
     </xslt:variable>
-    <xslt:variable name="facts" select="dbinfo:GetTableColumns(string($schema), string($table))/descendant-or-self::Table[1]"/>
+    <xslt:variable name="plainFacts" select="dbinfo:GetTableColumns(string($schema), string($table))/descendant-or-self::Table[1]"/>
+    <!-- A name the source must delimit is looked up as written. -->
+    <xslt:variable name="facts" select="$plainFacts[Columns/Column] | dbinfo:GetTableColumns(string($schema), string($next[2 * number($dots &gt;= 1 and not($column and $dots = 1))] | $first[not($dots &gt;= 1 and not($column and $dots = 1))]))/descendant-or-self::Table[1][not($plainFacts/Columns/Column)]"/>
     <xslt:choose>
       <xslt:when test="not($facts/Columns/Column)">
         <!-- Without the table's facts the statement stays as it is. -->
-        <xslt:value-of select="dbinfo:CollectUserReport(string($schema), string($table), 'the table is not in the source: its statement is kept as written', 'not converted (table statement)')"/>
+        <xslt:value-of select="substring(dbinfo:CollectUserReport(string($schema), string($table), 'the table is not in the source: its statement is kept as written', 'not converted (table statement)'), 1, 0)"/>
         <xslt:copy><xslt:apply-templates select="@*|node()"/></xslt:copy>
       </xslt:when>
       <xslt:when test="$kind = 'Table'">
@@ -185,7 +205,9 @@
         <xslt:value-of select="$name"/>
       </xslt:when>
       <xslt:otherwise>
-        <xslt:value-of select="concat($ddl.open, dbinfo:ReplaceStr($name, $ddl.close, concat($ddl.close, $ddl.close), 0), $ddl.close)"/>
+        <xslt:value-of select="$ddl.open"/>
+        <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$name"/><xslt:with-param name="from" select="$ddl.close"/><xslt:with-param name="to" select="concat($ddl.close, $ddl.close)"/></xslt:call-template>
+        <xslt:value-of select="$ddl.close"/>
       </xslt:otherwise>
     </xslt:choose>
   </xslt:template>
@@ -247,11 +269,13 @@
   <!-- A text as a target string literal: apostrophes doubled, MySQL's backslashes too. -->
   <xslt:template name="ddl.literal">
     <xslt:param name="text"/>
-    <xslt:variable name="quoted" select="dbinfo:ReplaceStr(string($text), &quot;'&quot;, &quot;''&quot;, 0)"/>
+    <xslt:variable name="quoted"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($text)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+    <xslt:text>'</xslt:text>
     <xslt:choose>
-      <xslt:when test="$ddl.target = 'mysql'"><xslt:value-of select="concat(&quot;'&quot;, dbinfo:ReplaceStr($quoted, '\', '\\', 0), &quot;'&quot;)"/></xslt:when>
-      <xslt:otherwise><xslt:value-of select="concat(&quot;'&quot;, $quoted, &quot;'&quot;)"/></xslt:otherwise>
+      <xslt:when test="$ddl.target = 'mysql'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($quoted)"/><xslt:with-param name="from" select="'\'"/><xslt:with-param name="to" select="'\\'"/></xslt:call-template></xslt:when>
+      <xslt:otherwise><xslt:value-of select="$quoted"/></xslt:otherwise>
     </xslt:choose>
+    <xslt:text>'</xslt:text>
   </xslt:template>
 
   <!-- The body of a source literal that starts after its opening apostrophe: doubled apostrophes
@@ -282,7 +306,8 @@
   <!-- A text safe inside a block comment of the target script. -->
   <xslt:template name="ddl.comment-safe">
     <xslt:param name="text"/>
-    <xslt:value-of select="dbinfo:ReplaceStr(dbinfo:ReplaceStr(translate(string($text), '&#10;&#13;', '  '), '*/', '* /', 0), '--', '- -', 0)"/>
+    <xslt:variable name="star"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="translate(string($text), '&#10;&#13;', '  ')"/><xslt:with-param name="from" select="'*/'"/><xslt:with-param name="to" select="'* /'"/></xslt:call-template></xslt:variable>
+    <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($star)"/><xslt:with-param name="from" select="'--'"/><xslt:with-param name="to" select="'- -'"/></xslt:call-template>
   </xslt:template>
 
   <!-- A construct the target cannot take: a comment in place and a line of the user report. -->
@@ -320,12 +345,37 @@
     <xslt:param name="column"/>
     <xslt:variable name="dt" select="$column/DataType"/>
     <xslt:variable name="size" select="number(concat('0', $dt/@length)) + number(concat('0', $dt/@precision))"/>
-    <xslt:variable name="answer" select="dbinfo:GetDefDBMSToDBMSStr(0, 0, 0, 0, string($dt/@name), string($dt/@type), $size, $size, number(concat('0', $dt/@precision)), number(concat('0', $dt/@maxScale)), 0, 1)"/>
+    <!-- SQLite's driver names a sized type "VARCHAR()" and gives its length as precision, with a
+         scale of its own: a character type's size is its length. -->
+    <xslt:variable name="characters" select="$ddl.sourceDialect = 'ansi' and contains('|CHAR|VARCHAR|WCHAR|WVARCHAR|', concat('|', $dt/@type, '|'))"/>
+    <xslt:variable name="name">
+      <xslt:choose>
+        <xslt:when test="$ddl.sourceDialect = 'ansi' and substring($dt/@name, string-length($dt/@name) - 1) = '()'"><xslt:value-of select="substring($dt/@name, 1, string-length($dt/@name) - 2)"/></xslt:when>
+        <xslt:otherwise><xslt:value-of select="$dt/@name"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:variable name="scale" select="number(concat('0', $dt/@maxScale)) * number(not($characters))"/>
+    <xslt:variable name="answer" select="dbinfo:GetDefDBMSToDBMSStr(0, 0, 0, 0, string($name), string($dt/@type), $size, $size, number(concat('0', $dt/@precision)), $scale, 0, 1)"/>
     <xslt:variable name="mapped">
       <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="$answer"/></xslt:call-template>
     </xslt:variable>
     <xslt:choose>
+      <xslt:when test="contains($dt/@name, '[]') and not($ddl.sourceDialect = 'pg' and $ddl.target = 'pg')">
+        <xslt:choose>
+          <xslt:when test="$ddl.target = 'mysql'">LONGTEXT</xslt:when>
+          <xslt:otherwise>TEXT</xslt:otherwise>
+        </xslt:choose>
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'array'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' ', $dt/@completeName, ' holds its values as text')"/>
+        </xslt:call-template>
+      </xslt:when>
       <xslt:when test="$column/@identity_start and $ddl.target = 'mysql' and translate($mapped, $ddl.lower, $ddl.upper) != 'BIGINT' and (string-length($column/@identity_max) &gt; 9 or string-length($column/@identity_start) &gt; 9)">BIGINT</xslt:when>
+      <!-- PostgreSQL's driver reports these as other types; its native name stands in createParams. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and contains('|JSON|JSONB|TIMESTAMPTZ|TIMETZ|XML|INET|CIDR|MACADDR|MACADDR8|INTERVAL|MONEY|TSVECTOR|TSQUERY|', concat('|', $dt/@createParams, '|'))"><xslt:value-of select="$dt/@createParams"/></xslt:when>
+      <xslt:when test="$ddl.sourceDialect = $ddl.target and string($dt/@completeName) != ''"><xslt:value-of select="$dt/@completeName"/></xslt:when>
       <xslt:when test="$mapped != '' and not(starts-with($mapped, 'ERROR'))"><xslt:value-of select="$mapped"/></xslt:when>
       <xslt:otherwise>
         <xslt:text>VARCHAR(255) </xslt:text>
@@ -465,7 +515,7 @@
     <xslt:param name="column"/>
     <xslt:variable name="comment" select="($facts//Comment[string(@column) = string($column)])[1]"/>
     <xslt:if test="$comment">
-      <xslt:value-of select="dbinfo:ReplaceStr(string($comment/@clause), &quot;''&quot;, &quot;'&quot;, 0)"/>
+      <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($comment/@clause)"/><xslt:with-param name="from" select="&quot;''&quot;"/><xslt:with-param name="to" select="&quot;'&quot;"/></xslt:call-template>
     </xslt:if>
   </xslt:template>
 
@@ -479,8 +529,6 @@
     <xslt:variable name="convertComments"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'CONVERT_COMMENTS'"/></xslt:call-template></xslt:variable>
     <xslt:variable name="identity" select="$facts/Columns/Column[@identity_start][$convertIdentity = '1'][1]"/>
     <xslt:variable name="inlineKey" select="$ddl.target = 'mysql' and $identity"/>
-    <!-- The source's own key of its identity column is inside its CREATE TABLE (MySQL). -->
-    <xslt:variable name="sourceInlineKey" select="$ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql' and $facts/Columns/Column[@identity_start]"/>
     <xslt:variable name="kept">
       <xslt:for-each select="$facts/Columns/Column">
         <xslt:variable name="k"><xslt:call-template name="ddl.kept"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="@name"/></xslt:call-template></xslt:variable>
@@ -537,27 +585,37 @@
         <xslt:variable name="comment"><xslt:call-template name="ddl.comment-of"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="string($column/@name)"/></xslt:call-template></xslt:variable>
         <xslt:if test="($facts//Comment[string(@column) = string($column/@name)])">
           <xslt:text> COMMENT </xslt:text>
-          <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="$comment"/></xslt:call-template>
+          <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="substring($comment, 1, 1024)"/></xslt:call-template>
+          <xslt:if test="string-length($comment) &gt; 1024">
+            <xslt:text> </xslt:text>
+            <xslt:call-template name="ddl.not-converted">
+              <xslt:with-param name="facts" select="$facts"/>
+              <xslt:with-param name="construct" select="'comment'"/>
+              <xslt:with-param name="text" select="concat('the comment of ', $column/@name, ' is cut to 1024 characters')"/>
+            </xslt:call-template>
+          </xslt:if>
         </xslt:if>
       </xslt:if>
-      <xslt:if test="position() != last() or $inlineKey or $sourceInlineKey">,</xslt:if>
+      <xslt:if test="position() != last() or $inlineKey">,</xslt:if>
       <xslt:text>&#10;</xslt:text>
     </xslt:for-each>
-    <xslt:choose>
-      <xslt:when test="$inlineKey">
-        <xslt:call-template name="ddl.identity-key"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
-      </xslt:when>
-      <xslt:when test="$sourceInlineKey">
-        <xslt:call-template name="ddl.identity-key"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
-      </xslt:when>
-    </xslt:choose>
+    <xslt:if test="$inlineKey">
+      <xslt:call-template name="ddl.identity-key"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+    </xslt:if>
     <xslt:text>)</xslt:text>
     <xslt:if test="$ddl.target = 'mysql'">
       <xslt:if test="$convertComments = '1' and $facts//Comment[string(@column) = '']">
+        <xslt:variable name="comment"><xslt:call-template name="ddl.comment-of"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="''"/></xslt:call-template></xslt:variable>
         <xslt:text> COMMENT=</xslt:text>
-        <xslt:call-template name="ddl.literal">
-          <xslt:with-param name="text"><xslt:call-template name="ddl.comment-of"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="''"/></xslt:call-template></xslt:with-param>
-        </xslt:call-template>
+        <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="substring($comment, 1, 2048)"/></xslt:call-template>
+        <xslt:if test="string-length($comment) &gt; 2048">
+          <xslt:text> </xslt:text>
+          <xslt:call-template name="ddl.not-converted">
+            <xslt:with-param name="facts" select="$facts"/>
+            <xslt:with-param name="construct" select="'comment'"/>
+            <xslt:with-param name="text" select="'the table comment is cut to 2048 characters'"/>
+          </xslt:call-template>
+        </xslt:if>
       </xslt:if>
       <xslt:if test="$identity and $identity/@identity_start != '1'">
         <xslt:value-of select="concat(' AUTO_INCREMENT=', $identity/@identity_start)"/>
@@ -570,7 +628,7 @@
         <xslt:call-template name="ddl.comment">
           <xslt:with-param name="facts" select="$facts"/>
           <xslt:with-param name="column" select="string(@column)"/>
-          <xslt:with-param name="text" select="dbinfo:ReplaceStr(string(@clause), &quot;''&quot;, &quot;'&quot;, 0)"/>
+          <xslt:with-param name="text"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string(@clause)"/><xslt:with-param name="from" select="&quot;''&quot;"/><xslt:with-param name="to" select="&quot;'&quot;"/></xslt:call-template></xslt:with-param>
         </xslt:call-template>
       </xslt:for-each>
     </xslt:if>
@@ -694,7 +752,8 @@
     <xslt:param name="kind"/>
     <xslt:param name="name"/>
     <xslt:variable name="use"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'USE_CONSTRAINT_NAMES'"/></xslt:call-template></xslt:variable>
-    <xslt:if test="$use = '1' and string($name) != '' and not($kind = 'PrimaryKey' and $ddl.target = 'mysql')">
+    <!-- MySQL names every primary key PRIMARY and takes no other name for it. -->
+    <xslt:if test="$use = '1' and string($name) != '' and not($kind = 'PrimaryKey' and ($ddl.target = 'mysql' or $ddl.sourceDialect = 'mysql'))">
       <xslt:text>CONSTRAINT </xslt:text>
       <xslt:call-template name="ddl.object-name">
           <xslt:with-param name="facts" select="$facts"/>
@@ -751,7 +810,24 @@
   <xslt:template name="ddl.foreign-key">
     <xslt:param name="facts"/>
     <xslt:param name="key"/>
-    <xslt:if test="$key">
+    <!-- MySQL keys no long text: a key on such a column is left to the user. -->
+    <xslt:variable name="longText">
+      <xslt:if test="$ddl.target = 'mysql'">
+        <xslt:for-each select="$facts/Columns/Column[@name = $key/REFERENCE/@column]">
+          <xslt:variable name="type"><xslt:call-template name="ddl.type"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="."/></xslt:call-template></xslt:variable>
+          <xslt:if test="contains($type, 'TEXT') or contains($type, 'BLOB')">1</xslt:if>
+        </xslt:for-each>
+      </xslt:if>
+    </xslt:variable>
+    <xslt:if test="$key and $longText != ''">
+      <xslt:call-template name="ddl.not-converted">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="construct" select="'foreign key'"/>
+        <xslt:with-param name="text" select="concat($key/@fk_name, ' is on a long text column')"/>
+      </xslt:call-template>
+      <xslt:text>&#10;</xslt:text>
+    </xslt:if>
+    <xslt:if test="$key and $longText = ''">
       <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
       <xslt:call-template name="ddl.constraint-name">
         <xslt:with-param name="facts" select="$facts"/>
@@ -828,7 +904,16 @@
     <xslt:param name="facts"/>
     <xslt:param name="check"/>
     <xslt:variable name="convert"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'CONVERT_CHECK_CONSTRAINTS'"/></xslt:call-template></xslt:variable>
-    <xslt:if test="$check and $convert = '1'">
+    <xslt:if test="$check and $convert = '1' and $ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql' and starts-with(translate($check/@clause, $ddl.upper, $ddl.lower), 'json_valid(')">
+      <!-- MariaDB's check of its JSON columns: the target's type decides what a column holds. -->
+      <xslt:call-template name="ddl.not-converted">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="construct" select="'check'"/>
+        <xslt:with-param name="text" select="concat($check/@name, ' CHECK (', $check/@clause, ')')"/>
+      </xslt:call-template>
+      <xslt:text>&#10;</xslt:text>
+    </xslt:if>
+    <xslt:if test="$check and $convert = '1' and not($ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql' and starts-with(translate($check/@clause, $ddl.upper, $ddl.lower), 'json_valid('))">
       <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
       <xslt:call-template name="ddl.constraint-name">
         <xslt:with-param name="facts" select="$facts"/>
@@ -852,6 +937,8 @@
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target != 'pg'">
         <xslt:call-template name="ddl.drop-casts"><xslt:with-param name="text" select="$text"/></xslt:call-template>
       </xslt:when>
+      <!-- MySQL's delimiters: the standard's for the other targets. -->
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql'"><xslt:value-of select="translate($text, '`', '&quot;')"/></xslt:when>
       <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
     </xslt:choose>
   </xslt:template>

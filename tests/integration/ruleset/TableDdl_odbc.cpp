@@ -1,0 +1,547 @@
+// Table DDL through the whole chain: a session reads the fixture schemas, the dependency stylesheet
+// and the script stylesheet give each table part its source statement, the converter writes it
+// for the target with build/bin/rules, and the servers' own clients run the script in a fresh
+// database (psql with ON_ERROR_STOP, mariadb). The target's catalogs then show what the source had.
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+#include "DatabaseInfoXslt.h"
+#include "RuleSetSupport.h"
+#include "SourceFixtures.h"
+#include "XMLDatabaseInfoBuilder.h"
+
+namespace
+{
+
+std::string Attr(xmlNode* node, const char* name)
+{
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    std::string text = value != nullptr ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    return text;
+}
+
+std::string NodeXml(xmlDoc* doc, xmlNode* node)
+{
+    xmlBuffer* buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, doc, node, 0, 0);
+    std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return text;
+}
+
+// The source statements of the fixture tables and their parts, in the order a fresh database
+// takes them (tables, keys, indexes, checks, comments, foreign keys), as the run gives them to the
+// converter: the dependency run for the target, then each kept object's script.
+std::vector<std::string> SourceScripts(CODBCDatabaseSession* session, const std::string& target,
+                                       const std::vector<std::pair<std::string, std::string>>& sets,
+                                       const std::string& project = std::string())
+{
+    ::SetParam(session, "TARGET_DB", &target);
+    CXMLDatabaseInfoBuilder builder(session);
+    std::string tables;
+    for (const auto& set : sets)
+    {
+        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
+        EXPECT_EQ(0,
+                  session->get_Objects(0, "", set.first.c_str(), set.second.c_str(), list.GetAddressOf(), 0));
+        for (;;)
+        {
+            IMVDBPtr<IMVDBObjectInfo> table;
+            if (!list || list->get_Next(table.GetAddressOf()) != 0 || !table)
+                break;
+            std::string body;
+            EXPECT_EQ(0, builder.GetTable(table.Get(), body, false));
+            tables += body;
+        }
+    }
+    const std::string document = "<ROOT><ProjectFile>" + project + "</ProjectFile><DatabaseInfo><Tables>" +
+                                 tables + "</Tables></DatabaseInfo></ROOT>";
+    EXPECT_EQ(0, session->MakeDepend(document.c_str(), -1));
+    std::map<std::string, std::vector<std::string>> byKind;
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlReadMemory(document.data(), static_cast<int>(document.size()), "db.xml", "UTF-8", XML_PARSE_NONET),
+        xmlFreeDoc);
+    if (!doc)
+        return {};
+    const auto excluded = [&](xmlNode* node)
+    {
+        IMVDBPtr<IMVDBObjectInfo> object;
+        std::string exclude;
+        const std::string id = Attr(node, "id");
+        if (!id.empty() && session->get_ObjectId(std::stoi(id), object.GetAddressOf()) == 0 && object)
+            ::GetOption<std::string>(object.Get(), "Exclude", &exclude);
+        return exclude == "1";
+    };
+    const auto script = [&](xmlNode* node, const std::string& schema, const std::string& name)
+    {
+        std::shared_ptr<xml::XMLTransformer> transformer = session->GetSQLScriptTransformer();
+        transformer->Reset();
+        EXPECT_TRUE(transformer->LoadInput(NodeXml(doc.get(), node), ""));
+        transformer->SetTextParameter("SCHEMA", schema);
+        transformer->SetTextParameter("OBJECT", name);
+        EXPECT_TRUE(transformer->Transform({MakeDatabaseInfoExtension(session)}));
+        return transformer->GetResult();
+    };
+    for (xmlNode* info = xmlDocGetRootElement(doc.get())->children; info != nullptr; info = info->next)
+        for (xmlNode* section = info->children;
+             section != nullptr && xmlStrEqual(info->name, BAD_CAST "DatabaseInfo"); section = section->next)
+            for (xmlNode* table = section->children; table != nullptr; table = table->next)
+            {
+                if (table->type != XML_ELEMENT_NODE || excluded(table))
+                    continue;
+                const std::string schema = Attr(table, "schema");
+                const std::string name = Attr(table, "name");
+                byKind["Table"].push_back(script(table, schema, name));
+                for (xmlNode* part = table->children; part != nullptr; part = part->next)
+                    if (part->type == XML_ELEMENT_NODE && xmlStrEqual(part->name, BAD_CAST "SqlScripts"))
+                        for (xmlNode* s = part->children; s != nullptr; s = s->next)
+                        {
+                            if (s->type != XML_ELEMENT_NODE || excluded(s))
+                                continue;
+                            const std::string text = script(s, schema, name);
+                            if (!text.empty())
+                                byKind[reinterpret_cast<const char*>(s->name)].push_back(text);
+                        }
+            }
+    std::vector<std::string> all;
+    for (const char* kind :
+         {"Table", "PrimaryKey", "UniqueConstraint", "Index", "CheckConstraint", "Comment", "ForeignKey"})
+        for (const std::string& text : byKind[kind])
+            all.push_back(text);
+    return all;
+}
+
+// The converted script of all statements; a failed conversion is the test's failure.
+std::string Converted(IMVDBSQLConverter2* converter, const std::vector<std::string>& statements)
+{
+    std::string script;
+    for (const std::string& statement : statements)
+    {
+        const std::string text = rs::Convert(converter, statement);
+        EXPECT_EQ(std::string::npos, text.find("Convert failed")) << statement << "\n" << text;
+        script += text;
+    }
+    return script;
+}
+
+struct ClientRun
+{
+    int status;
+    std::string output;
+};
+
+// Runs a script with the server's own client in a database; the password only in the
+// client's environment.
+ClientRun RunClient(const std::string& dsn, const std::string& database, const std::string& script)
+{
+    char folder[] = "/tmp/mv_rules_ddl.XXXXXX";
+    const std::string dir = mkdtemp(folder);
+    std::ofstream(dir + "/script.sql", std::ios::binary) << script;
+    const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
+    std::string command;
+    if (dsn == "mv_pg")
+    {
+        setenv("PGPASSWORD", password.c_str(), 1);
+        command = "psql -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " + MvTest::EnvText("MV_PG_PORT") + " -U " +
+                  MvTest::EnvText("MV_TEST_USER") + " -d " + database + " -f " + dir + "/script.sql";
+    }
+    else
+    {
+        setenv("MYSQL_PWD", password.c_str(), 1);
+        command = "mariadb --protocol=TCP -h 127.0.0.1 -P " + MvTest::EnvText("MV_MYSQL_PORT") + " -u " +
+                  MvTest::EnvText("MV_TEST_USER") + " " + database + " < " + dir + "/script.sql";
+    }
+    ClientRun run{-1, std::string()};
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.output.append(buffer, n);
+        run.status = pclose(pipe);
+    }
+    unsetenv("PGPASSWORD");
+    unsetenv("MYSQL_PWD");
+    std::system(("rm -rf " + dir).c_str());
+    return run;
+}
+
+std::string Rows(MvTest::CTestConnection& connection, const std::string& sql)
+{
+    std::vector<MvTest::TestRow> rows;
+    const std::string failure = connection.QueryRows(sql, rows);
+    if (!failure.empty())
+        return failure;
+    std::string text;
+    for (const MvTest::TestRow& row : rows)
+    {
+        for (const auto& cell : row)
+            text += (cell ? *cell : std::string("NULL")) + "|";
+        text += "\n";
+    }
+    return text;
+}
+
+// The lines only one of two catalog texts has ("-" the first's, "+" the second's); empty when equal.
+std::string Difference(const std::string& a, const std::string& b)
+{
+    const auto lines = [](const std::string& text)
+    {
+        std::multiset<std::string> set;
+        size_t at = 0;
+        for (size_t end = text.find('\n'); end != std::string::npos; at = end + 1, end = text.find('\n', at))
+            set.insert(text.substr(at, end - at));
+        return set;
+    };
+    const std::multiset<std::string> left = lines(a);
+    const std::multiset<std::string> right = lines(b);
+    std::string out;
+    for (const std::string& line : left)
+        if (right.count(line) < left.count(line) && out.find("-" + line + "\n") == std::string::npos)
+            out += "-" + line + "\n";
+    for (const std::string& line : right)
+        if (left.count(line) < right.count(line) && out.find("+" + line + "\n") == std::string::npos)
+            out += "+" + line + "\n";
+    return out;
+}
+
+// A fresh database on the target server and a connection to it.
+class FreshDatabase
+{
+public:
+    FreshDatabase(const std::string& dsn, const std::string& name) : m_dsn(dsn), m_name(name)
+    {
+        EXPECT_EQ("", m_server.Connect(dsn));
+        m_server.Execute("DROP DATABASE IF EXISTS " + name);
+        EXPECT_EQ("", m_server.Execute("CREATE DATABASE " + name));
+        const std::string key = dsn == "mv_pg" ? "Database=" : "DATABASE=";
+        m_fresh = std::make_unique<MvTest::CTestConnection>();
+        EXPECT_EQ(
+            "", m_fresh->ConnectWith(MvTest::TestConnectionString(dsn, MvTest::EnvText("MV_TEST_PASSWORD")) +
+                                     key + name + ";"));
+    }
+    ~FreshDatabase()
+    {
+        m_fresh.reset();
+        m_server.Execute("DROP DATABASE IF EXISTS " + m_name);
+    }
+    MvTest::CTestConnection& Fresh() { return *m_fresh; }
+    MvTest::CTestConnection& Server() { return m_server; }
+    const std::string& Name() const { return m_name; }
+
+private:
+    std::string m_dsn;
+    std::string m_name;
+    MvTest::CTestConnection m_server;
+    std::unique_ptr<MvTest::CTestConnection> m_fresh;
+};
+
+class TableDdl : public ::testing::Test
+{
+protected:
+    void SetUp() override { MV_SKIP_WITHOUT_TEST_DATABASES(); }
+
+    static std::vector<std::pair<std::string, std::string>> Sets(const std::string& dsn)
+    {
+        if (dsn == "mv_pg")
+            return {{MvTest::kPgFixtureSchemaA, "%"}, {MvTest::kPgFixtureSchemaB, "%"}};
+        return {{"%", std::string(MvTest::kFixturePrefix) + "%"}};
+    }
+
+    // The converted script of a fixture from source to target.
+    static std::string Script(const std::string& source, const std::string& target,
+                              const std::map<std::string, std::string>& options = {},
+                              const std::string& project = std::string(),
+                              const std::vector<std::pair<std::string, std::string>>& sets = {})
+    {
+        EXPECT_EQ("", MvTest::EnsureSourceFixture(source));
+        IMVDBPtr<CODBCDatabaseSession> from = rs::Session(source);
+        IMVDBPtr<CODBCDatabaseSession> to = rs::Session(target);
+        const std::vector<std::string> statements =
+            SourceScripts(from.Get(), target == "mv_pg" ? "POSTGRESQL" : "MySQL",
+                          sets.empty() ? Sets(source) : sets, project);
+        EXPECT_FALSE(statements.empty());
+        IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(from.Get(), to.Get(), rs::Settings(options));
+        if (!converter)
+            return std::string();
+        return Converted(converter.Get(), statements);
+    }
+};
+
+// PostgreSQL's catalogs of the given schemas: columns, constraints, indexes and comments.
+std::string PgCatalog(MvTest::CTestConnection& connection)
+{
+    const std::string schemas = "('mv_src_a', 'mv_src_b')";
+    return Rows(connection,
+                "SELECT table_schema, table_name, column_name, data_type, character_maximum_length,"
+                " numeric_precision, numeric_scale, is_nullable FROM"
+                " information_schema.columns WHERE table_schema IN " +
+                    schemas + " AND table_name NOT LIKE 'v\\_%' ORDER BY 1, 2, ordinal_position") +
+           Rows(connection,
+                "SELECT n.nspname, c.relname, con.conname, con.contype,"
+                " pg_catalog.pg_get_constraintdef(con.oid) FROM pg_catalog.pg_constraint con"
+                " JOIN pg_catalog.pg_class c ON c.oid = con.conrelid JOIN pg_catalog.pg_namespace n"
+                " ON n.oid = c.relnamespace WHERE n.nspname IN " +
+                    schemas + " ORDER BY 1, 2, 3") +
+           Rows(connection, "SELECT schemaname, tablename, indexname, indexdef FROM pg_catalog.pg_indexes"
+                            " WHERE schemaname IN " +
+                                schemas + " ORDER BY 1, 2, 3") +
+           Rows(connection, "SELECT n.nspname, c.relname, COALESCE(a.attname, ''), d.description"
+                            " FROM pg_catalog.pg_description d JOIN pg_catalog.pg_class c ON c.oid = d.objoid"
+                            " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace LEFT JOIN"
+                            " pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = d.objsubid AND"
+                            " d.objsubid > 0 WHERE d.classoid = 'pg_catalog.pg_class'::regclass AND"
+                            " c.relkind = 'r' AND n.nspname IN " +
+                                schemas + " ORDER BY 1, 2, 3");
+}
+
+// MariaDB's catalog of the fixture tables of a database.
+std::string MariaDbCatalog(MvTest::CTestConnection& connection, const std::string& database)
+{
+    const std::string where =
+        "TABLE_SCHEMA = '" + database + "' AND TABLE_NAME LIKE 'fx%' AND TABLE_NAME <> 'fx_view'";
+    return Rows(connection, "SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT, EXTRA,"
+                            " COLUMN_COMMENT FROM information_schema.COLUMNS WHERE " +
+                                where + " ORDER BY 1, ORDINAL_POSITION") +
+           Rows(connection, "SELECT TABLE_NAME, CONSTRAINT_NAME, CONSTRAINT_TYPE FROM"
+                            " information_schema.TABLE_CONSTRAINTS WHERE " +
+                                where + " ORDER BY 1, 2, 3") +
+           Rows(connection, "SELECT TABLE_NAME, CONSTRAINT_NAME, UPDATE_RULE, DELETE_RULE FROM"
+                            " information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = '" +
+                                database + "' AND TABLE_NAME LIKE 'fx%' ORDER BY 1, 2") +
+           Rows(connection, "SELECT TABLE_NAME, CONSTRAINT_NAME, CHECK_CLAUSE FROM"
+                            " information_schema.CHECK_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = '" +
+                                database + "' AND TABLE_NAME LIKE 'fx%' ORDER BY 1, 2") +
+           Rows(connection,
+                "SELECT TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX, COLUMN_NAME, NON_UNIQUE, COLLATION FROM"
+                " information_schema.STATISTICS WHERE " +
+                    where + " ORDER BY 1, 2, 3") +
+           Rows(connection, "SELECT TABLE_NAME, TABLE_COMMENT FROM information_schema.TABLES WHERE " + where +
+                                " AND TABLE_TYPE = 'BASE TABLE' ORDER BY 1");
+}
+
+} // namespace
+
+TEST_F(TableDdl, PostgreSqlToPostgreSqlRecreatesTheCatalog)
+{
+    const std::string script = Script("mv_pg", "mv_pg");
+    FreshDatabase db("mv_pg", "mv_rules_pg_pg");
+    ASSERT_EQ("", db.Fresh().Execute("CREATE SCHEMA mv_src_a"));
+    ASSERT_EQ("", db.Fresh().Execute("CREATE SCHEMA mv_src_b"));
+    const ClientRun run = RunClient("mv_pg", db.Name(), script);
+    ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+    EXPECT_EQ("", Difference(PgCatalog(db.Server()), PgCatalog(db.Fresh()))) << script;
+}
+
+TEST_F(TableDdl, MySqlToMySqlRecreatesTheCatalog)
+{
+    const std::string script = Script("mv_mysql", "mv_mysql");
+    FreshDatabase db("mv_mysql", "mv_rules_my_my");
+    const ClientRun run = RunClient("mv_mysql", db.Name(), script);
+    ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+    // Two known differences: the normaliser takes the quotes out of a MySQL name, and the driver
+    // reports an enum as a one-character column without its values.
+    std::string expected = MariaDbCatalog(db.Server(), "mv_test");
+    for (const auto& change :
+         {std::make_pair(std::string("fx O'Brien \"W\xC3\xA9ird\""), std::string("fx OBrien W\xC3\xA9ird")),
+          std::make_pair(std::string("enum('a','b')"), std::string("char(1)"))})
+        for (size_t at = expected.find(change.first); at != std::string::npos;
+             at = expected.find(change.first, at))
+            expected.replace(at, change.first.size(), change.second);
+    EXPECT_EQ("", Difference(expected, MariaDbCatalog(db.Server(), db.Name()))) << script;
+}
+
+// The value of a one-cell query, or the failure.
+std::string Value(MvTest::CTestConnection& connection, const std::string& sql)
+{
+    std::vector<MvTest::TestRow> rows;
+    const std::string failure = connection.QueryRows(sql, rows);
+    if (!failure.empty())
+        return failure;
+    if (rows.empty() || rows[0].empty())
+        return "(no row)";
+    return rows[0][0] ? *rows[0][0] : "NULL";
+}
+
+TEST_F(TableDdl, PostgreSqlToMySqlRunsAndKeepsKeysChecksAndIdentities)
+{
+    // The project leaves one column out ("No"); any other export value keeps its column.
+    const std::string project =
+        "<DatabaseInfo><SelectedObjects><Tables><Table schema=\"mv_src_a\" name=\"t_types\">"
+        "<Columns><Column name=\"c_text\" export=\"No\"/><Column name=\"c_char\" "
+        "export=\"Yes\"/></Columns></Table></Tables></SelectedObjects></DatabaseInfo>";
+    const std::string script = Script("mv_pg", "mv_mysql", {}, project);
+    FreshDatabase db("mv_mysql", "mv_rules_pg_my");
+    const ClientRun run = RunClient("mv_mysql", db.Name(), script);
+    ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+    MvTest::CTestConnection& fresh = db.Fresh();
+    const std::string columns =
+        "SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()";
+    struct Type
+    {
+        const char* table;
+        const char* column;
+        const char* type;
+    } types[] = {
+        {"t_types", "c_num", "decimal(10,2)"}, {"t_types", "c_bool", "tinyint(1)"},
+        {"t_types", "c_ts", "datetime"},       {"t_types", "c_uuid", "char(36)"},
+        {"t_types", "c_char", "char(10)"},     {"t_types", "c_intarr", "longtext"},
+        {"t_big", "id", "bigint(20)"},         {"k_parent", "price", "decimal(8,2)"},
+    };
+    for (const Type& t : types)
+        EXPECT_EQ(t.type, Value(fresh, columns + " AND TABLE_NAME = '" + t.table + "' AND COLUMN_NAME = '" +
+                                           t.column + "'"))
+            << t.table << "." << t.column;
+    EXPECT_EQ("(no row)", Value(fresh, columns + " AND TABLE_NAME = 't_types' AND COLUMN_NAME = 'c_text'"));
+    EXPECT_NE(std::string::npos, script.find("/* Migrava: not converted (array): c_intarr")) << script;
+    // Identities go on from the source's next value, past 32 bits too.
+    ASSERT_EQ("", fresh.Execute("INSERT INTO t_big (v) VALUES (2)"));
+    EXPECT_EQ("3000000001", Value(fresh, "SELECT id FROM t_big WHERE v = 2"));
+    ASSERT_EQ("", fresh.Execute("INSERT INTO t_types (c_int) VALUES (9)"));
+    EXPECT_EQ("106", Value(fresh, "SELECT id FROM t_types WHERE c_int = 9"));
+    EXPECT_EQ("it's", Value(fresh, "SELECT c_varchar FROM t_types WHERE c_int = 9"));
+    // Keys keep their rules; checks hold; comments keep their apostrophes.
+    EXPECT_EQ("CASCADE|CASCADE",
+              Value(fresh, "SELECT CONCAT(UPDATE_RULE, '|', DELETE_RULE) FROM"
+                           " information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA ="
+                           " DATABASE() AND CONSTRAINT_NAME = 'k_child_parent_fk'"));
+    EXPECT_EQ("SET NULL|RESTRICT",
+              Value(fresh, "SELECT CONCAT(UPDATE_RULE, '|', DELETE_RULE) FROM"
+                           " information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA"
+                           " = DATABASE() AND CONSTRAINT_NAME = 'k_ref_parent_fk'"));
+    EXPECT_NE("", fresh.Execute("INSERT INTO k_parent (a, b, label, price) VALUES (1, 'x', 'l', -1)"));
+    EXPECT_NE("", fresh.Execute("INSERT INTO k_parent (a, b, label, price) VALUES (1000, 'x', 'l', 1)"));
+    EXPECT_EQ("", fresh.Execute("INSERT INTO k_parent (a, b, label, price) VALUES (1, 'x', 'l', 1)"));
+    EXPECT_EQ("it's a note",
+              Value(fresh, "SELECT COLUMN_COMMENT FROM information_schema.COLUMNS WHERE TABLE_SCHEMA"
+                           " = DATABASE() AND TABLE_NAME = 'k_child' AND COLUMN_NAME = 'note'"));
+    EXPECT_EQ("child's rows\nsecond line",
+              Value(fresh, "SELECT TABLE_COMMENT FROM information_schema.TABLES WHERE"
+                           " TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'k_child'"));
+    EXPECT_EQ("2", Value(fresh,
+                         "SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()"
+                         " AND INDEX_NAME = 'k_child_multi_ix' AND COLLATION = 'A'"));
+}
+
+TEST_F(TableDdl, MySqlToPostgreSqlRunsAndKeepsKeysChecksAndIdentities)
+{
+    const std::string script = Script("mv_mysql", "mv_pg");
+    FreshDatabase db("mv_pg", "mv_rules_my_pg");
+    const ClientRun run = RunClient("mv_pg", db.Name(), script);
+    ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+    MvTest::CTestConnection& fresh = db.Fresh();
+    EXPECT_EQ("integer|NO|numeric(10,2)|timestamp without time zone",
+              Value(fresh,
+                    "SELECT string_agg(CASE WHEN column_name = 'c_num' THEN data_type || '(' ||"
+                    " numeric_precision || ',' || numeric_scale || ')' WHEN column_name = 'c_int' THEN"
+                    " data_type || '|' || is_nullable ELSE data_type END, '|' ORDER BY column_name) FROM"
+                    " information_schema.columns WHERE table_name = 'fx_types' AND column_name IN ('c_num',"
+                    " 'c_ts', 'c_int')"));
+    ASSERT_EQ("", fresh.Execute("INSERT INTO fx_big (v) VALUES (2)"));
+    EXPECT_EQ("3000000001", Value(fresh, "SELECT id FROM fx_big WHERE v = 2"));
+    ASSERT_EQ("", fresh.Execute("INSERT INTO fx_types (c_int) VALUES (9)"));
+    EXPECT_EQ("3|it's|a",
+              Value(fresh, "SELECT id || '|' || c_varchar || '|' || c_enum FROM fx_types WHERE c_int = 9"));
+    EXPECT_EQ("it's a note\nsecond line", Value(fresh, "SELECT col_description('fx_child'::regclass, 5)"));
+    EXPECT_EQ("parent's rows", Value(fresh, "SELECT obj_description('fx_parent'::regclass, 'pg_class')"));
+    EXPECT_EQ(
+        "FOREIGN KEY (pa, pb) REFERENCES fx_parent(a, b) ON UPDATE CASCADE ON DELETE CASCADE",
+        Value(fresh,
+              "SELECT pg_get_constraintdef(oid) FROM pg_constraint WHERE conname = 'fx_child_parent_fk'"));
+    EXPECT_NE("", fresh.Execute("INSERT INTO fx_parent (a, b, label, price) VALUES (1, 'x', 'l', -1)"));
+    EXPECT_EQ("", fresh.Execute("INSERT INTO fx_parent (a, b, label, price) VALUES (1, 'x', 'l', 1)"));
+    EXPECT_NE(std::string::npos, script.find("/* Migrava: not converted (check): c_json")) << script;
+}
+
+TEST_F(TableDdl, SqliteToPostgreSqlAndMySqlRun)
+{
+    for (const char* target : {"mv_pg", "mv_mysql"})
+    {
+        SCOPED_TRACE(target);
+        const std::string script = Script("mv_sqlite", target);
+        FreshDatabase db(target, "mv_rules_lite");
+        const ClientRun run = RunClient(target, db.Name(), script);
+        ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+        // The driver's sized types keep their sizes.
+        EXPECT_EQ("10",
+                  Value(db.Fresh(), "SELECT character_maximum_length FROM information_schema.columns WHERE"
+                                    " table_name = 'fx_parent' AND column_name = 'b'"))
+            << script;
+    }
+}
+
+TEST_F(TableDdl, SourceTextsStayLiteralsInTheTarget)
+{
+    // Comments and defaults that would end a literal or a statement stay one literal.
+    MvTest::CTestConnection source;
+    ASSERT_EQ("", source.Connect("mv_pg"));
+    source.Execute("DROP SCHEMA IF EXISTS mv_rs_text CASCADE");
+    ASSERT_EQ("", source.Execute("CREATE SCHEMA mv_rs_text"));
+    ASSERT_EQ("", source.Execute("CREATE TABLE mv_rs_text.t (id integer PRIMARY KEY, s varchar(40) DEFAULT"
+                                 " 'a''); DROP TABLE t; --', b varchar(10) DEFAULT 'back\\slash')"));
+    ASSERT_EQ("", source.Execute("COMMENT ON COLUMN mv_rs_text.t.s IS '''); DROP TABLE t; --'"));
+    ASSERT_EQ("", source.Execute("COMMENT ON TABLE mv_rs_text.t IS 'back\\slash '' */ end'"));
+    for (const char* target : {"mv_mysql", "mv_pg"})
+    {
+        SCOPED_TRACE(target);
+        const bool pg = std::string(target) == "mv_pg";
+        const std::string script = Script("mv_pg", target, {}, std::string(), {{"mv_rs_text", "%"}});
+        FreshDatabase db(target, "mv_rules_text");
+        if (pg)
+            ASSERT_EQ("", db.Fresh().Execute("CREATE SCHEMA mv_rs_text"));
+        const ClientRun run = RunClient(target, db.Name(), script);
+        ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+        const std::string table = pg ? "mv_rs_text.t" : "t";
+        ASSERT_EQ("", db.Fresh().Execute("INSERT INTO " + table + " (id) VALUES (1)"));
+        EXPECT_EQ("a'); DROP TABLE t; --|back\\slash",
+                  Value(db.Fresh(), "SELECT CONCAT(s, '|', b) FROM " + table))
+            << script;
+        const std::string comments =
+            pg ? "SELECT col_description('mv_rs_text.t'::regclass, 2) || '|' ||"
+                 " obj_description('mv_rs_text.t'::regclass, 'pg_class')"
+               : "SELECT CONCAT(c.COLUMN_COMMENT, '|', t.TABLE_COMMENT) FROM information_schema.COLUMNS c "
+                 "JOIN"
+                 " information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = "
+                 "c.TABLE_NAME"
+                 " WHERE c.TABLE_SCHEMA = DATABASE() AND c.TABLE_NAME = 't' AND c.COLUMN_NAME = 's'";
+        EXPECT_EQ("'); DROP TABLE t; --|back\\slash ' */ end", Value(db.Fresh(), comments)) << script;
+    }
+    source.Execute("DROP SCHEMA IF EXISTS mv_rs_text CASCADE");
+}
+
+TEST_F(TableDdl, SourceTextsParseWithTheSourceGrammarNamesIntact)
+{
+    for (const char* dsn : {"mv_pg", "mv_mysql", "mv_sqlite"})
+    {
+        SCOPED_TRACE(dsn);
+        ASSERT_EQ("", MvTest::EnsureSourceFixture(dsn));
+        IMVDBPtr<CODBCDatabaseSession> session = rs::Session(dsn);
+        const std::vector<std::string> statements = SourceScripts(session.Get(), "POSTGRESQL", Sets(dsn));
+        ASSERT_LT(10u, statements.size());
+        IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(session.Get(), session.Get(), "");
+        ASSERT_TRUE(converter);
+        for (const std::string& statement : statements)
+        {
+            ASSERT_EQ(0, converter->set_SourceQuery(statement.c_str()));
+            EXPECT_EQ(0, converter->Parse()) << statement << rs::LastError(converter.Get());
+            std::string xml;
+            converter->get_SourceXMLQuery(xml);
+            std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> tree(
+                xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8",
+                              XML_PARSE_NONET | XML_PARSE_HUGE),
+                xmlFreeDoc);
+            ASSERT_TRUE(tree) << xml.substr(0, 300);
+            // The tree's tokens and spaces are the text byte for byte; no part was skipped.
+            xmlChar* content = xmlNodeGetContent(xmlDocGetRootElement(tree.get()));
+            EXPECT_EQ(statement, std::string(reinterpret_cast<const char*>(content)));
+            xmlFree(content);
+            EXPECT_EQ(std::string::npos, xml.find("_error")) << statement;
+        }
+    }
+}
