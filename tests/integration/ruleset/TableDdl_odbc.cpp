@@ -494,7 +494,9 @@ TEST_F(TableDdl, SourceTextsStayLiteralsInTheTarget)
         const std::string script = Script("mv_pg", target, {}, std::string(), {{"mv_rs_text", "%"}});
         FreshDatabase db(target, "mv_rules_text");
         if (pg)
+        {
             ASSERT_EQ("", db.Fresh().Execute("CREATE SCHEMA mv_rs_text"));
+        }
         const ClientRun run = RunClient(target, db.Name(), script);
         ASSERT_EQ(0, run.status) << run.output << "\n" << script;
         const std::string table = pg ? "mv_rs_text.t" : "t";
