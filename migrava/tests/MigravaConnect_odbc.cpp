@@ -55,7 +55,8 @@ TEST_F(ConnectTest, PostgreSqlConnectionIsReportedAndThePasswordMasked)
 {
     const auto result =
         Run({"/D=mv_pg", "/U=" + m_user, "/P=" + m_password, "/TARGET=MySQL", "/DIR=out", "/TRACE"});
-    // The run goes on to the tables of the database; its end is the table step's.
+    // The converter starts with the rule set; a run with nothing selected ends with success.
+    EXPECT_EQ(0, result.exitCode) << result.output;
     EXPECT_TRUE(std::regex_search(
         result.output, std::regex(R"(Connecting to mv_pg\.\.\.OK \(PostgreSQL  15\.[^\n]*, \d+ msec \))")))
         << result.output;
