@@ -3,6 +3,7 @@
 // folder beside the library) converts as the plain folder does.
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "CMVDBDatabaseInfo.h"
@@ -112,6 +113,9 @@ TEST(RuleFolder, PackedCopyConvertsAsThePlainFolder)
     // An installation without a rules folder: the packed files flat in crs/, the map as crs.dat.
     char pattern[] = "/tmp/mv_rules_crs.XXXXXX";
     const fs::path root = mkdtemp(pattern);
+    // The copies of the libraries are large: the folder goes however the test ends.
+    const std::unique_ptr<const fs::path, void (*)(const fs::path*)> cleanup(&root, [](const fs::path* p)
+                                                                             { fs::remove_all(*p); });
     const fs::path bin = MV_BIN_DIR;
     fs::copy_file(bin / "MVDBSQLConverter.so", root / "MVDBSQLConverter.so");
     fs::copy_file(bin / "MVDBSQLTranslator.so", root / "MVDBSQLTranslator.so");
@@ -146,5 +150,4 @@ TEST(RuleFolder, PackedCopyConvertsAsThePlainFolder)
     }
     EXPECT_NE(std::string::npos, texts[0].find("`note` LONGTEXT COMMENT 'it''s a note'")) << texts[0];
     EXPECT_EQ(texts[0], texts[1]);
-    fs::remove_all(root);
 }
