@@ -12,42 +12,14 @@
 #include "ILog.h"
 #include "MVDBModule.h"
 #include "MVDBUnknown.h"
+#include "MemoryLog.h"
 #include "ScriptParser.h"
-
-class CScriptMemoryLog : public MVDBUnknownT<ILog>
-{
-public:
-    void SetTraceEnabled(bool) override {}
-    void Print(const char* text) override { printed += text; }
-    void PrintConsole(const char* text) override { printed += text; }
-    void Trace(const char* text) override { trace += text; }
-    void TraceV(const char* format, va_list args) override
-    {
-        char buffer[8192];
-        vsnprintf(buffer, sizeof(buffer), format, args);
-        trace += buffer;
-    }
-    void TraceF(const char* format, ...) override
-    {
-        va_list args;
-        va_start(args, format);
-        TraceV(format, args);
-        va_end(args);
-    }
-    void WriteLog(const char* text) override { printed += text; }
-    void SetEnabled(bool) override {}
-    std::string GetTroubleshootingNotes() override { return std::string(); }
-    void TraceDetail(const char*) override {}
-
-    std::string trace;
-    std::string printed;
-};
 
 // Installs a memory log for the lifetime of the object.
 class CScriptLogCapture
 {
 public:
-    CScriptLogCapture() : m_log(new CScriptMemoryLog()) { SetGlobalLog(m_log.Get()); }
+    CScriptLogCapture() : m_log(new CMemoryLog()) { SetGlobalLog(m_log.Get()); }
     ~CScriptLogCapture() { SetGlobalLog(nullptr); }
     CScriptLogCapture(const CScriptLogCapture&) = delete;
     CScriptLogCapture& operator=(const CScriptLogCapture&) = delete;
@@ -55,7 +27,7 @@ public:
     const std::string& Traced() const { return m_log->trace; }
 
 private:
-    IMVDBPtr<CScriptMemoryLog> m_log;
+    IMVDBPtr<CMemoryLog> m_log;
 };
 
 // One CSV line: fields separated by ",", a field in double quotes may hold "," and doubled quotes.
