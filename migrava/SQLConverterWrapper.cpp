@@ -96,30 +96,12 @@ int ReadResult(Reader& reader)
 bool SendHostRequest(Mve::MVEProcessManager* manager, int32_t code, const Writer& payload,
                      std::vector<unsigned char>& reply, const char* text)
 {
-    reply.clear();
-    if (manager == nullptr || manager->eventClient->record == nullptr)
-        return false;
-    Mve::MVBuffer buffer;
-    const auto& bytes = payload.Bytes();
-    buffer.Resize(static_cast<unsigned>(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(buffer.data, bytes.data(), bytes.size());
-    bool sent = false;
-    try
-    {
-        sent = manager->eventClient->Send(code, text, &buffer);
-    }
-    catch (Mve::MVException* e)
-    {
-        Mve::MVExceptionPtr owned(e);
-        LogTraceF("\nConverter host request %d failed: %s\n", code, owned->GetMessage());
-        sent = false;
-    }
-    if (!sent)
-        return false;
-    if (buffer.size > 0)
-        reply.assign(buffer.data, buffer.data + buffer.size);
-    return true;
+    std::string error;
+    if (HostProtocol::SendMessage(manager, code, text, payload, reply, error))
+        return true;
+    if (!error.empty())
+        LogTraceF("\nConverter host request %d failed: %s\n", code, error.c_str());
+    return false;
 }
 
 bool SendHostRequest(Mve::MVEProcessManager* manager, int32_t code, const Writer& payload,

@@ -153,3 +153,18 @@ DB_VERSION_INFO UndefinedVersion();
 std::string RecordText(const char (&text)[128]);
 
 } // namespace HostProtocol
+
+namespace Mve
+{
+class MVEProcessManager;
+}
+
+namespace HostProtocol
+{
+
+// Sends one message with its payload over the manager's event client and takes the reply's bytes;
+// false when nothing could be sent, with the exception's text (if any) in error.
+bool SendMessage(Mve::MVEProcessManager* manager, int32_t code, const char* text, const Writer& payload,
+                 std::vector<unsigned char>& reply, std::string& error);
+
+} // namespace HostProtocol

@@ -33,27 +33,15 @@ bool Call(int32_t code, const Writer& payload, std::vector<unsigned char>* reply
 {
     if (g_manager == nullptr || g_manager->eventClient->record == nullptr)
         return false;
-    Mve::MVBuffer buffer;
-    const auto& bytes = payload.Bytes();
-    buffer.Resize(static_cast<unsigned>(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(buffer.data, bytes.data(), bytes.size());
-    bool sent = false;
-    try
-    {
-        sent = g_manager->eventClient->Send(code, "", &buffer);
-    }
-    catch (Mve::MVException* e)
-    {
-        delete e;
-    }
-    if (!sent)
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!HostProtocol::SendMessage(g_manager, code, "", payload, bytes, error))
     {
         // Migrava is gone: nothing is left to convert for.
         _exit(3);
     }
     if (reply != nullptr)
-        reply->assign(buffer.data, buffer.data + buffer.size);
+        *reply = std::move(bytes);
     return true;
 }
 
