@@ -287,6 +287,22 @@ std::string CTestConnection::Execute(const std::string& sql)
     return stmt.Error("statement failed") + " (" + sql + ")";
 }
 
+std::string CTestConnection::QueryText(const std::string& sql)
+{
+    std::vector<TestRow> rows;
+    const std::string failure = QueryRows(sql, rows);
+    if (!failure.empty())
+        return failure;
+    std::string text;
+    for (const TestRow& row : rows)
+    {
+        for (const auto& cell : row)
+            text += (cell ? *cell : std::string("NULL")) + "|";
+        text += "\n";
+    }
+    return text;
+}
+
 std::string CTestConnection::QueryRows(const std::string& sql, std::vector<TestRow>& rows,
                                        const std::vector<std::string>& parameters)
 {

@@ -166,18 +166,7 @@ protected:
 
 std::string Rows(MvTest::CTestConnection& connection, const std::string& sql)
 {
-    std::vector<MvTest::TestRow> rows;
-    const std::string failure = connection.QueryRows(sql, rows);
-    if (!failure.empty())
-        return failure;
-    std::string text;
-    for (const MvTest::TestRow& row : rows)
-    {
-        for (const auto& cell : row)
-            text += (cell ? *cell : std::string("NULL")) + "|";
-        text += "\n";
-    }
-    return text;
+    return connection.QueryText(sql);
 }
 
 // What the PostgreSQL catalogs show of the fixture schemas' tables: constraints with their

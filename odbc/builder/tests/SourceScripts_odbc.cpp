@@ -98,7 +98,6 @@ TEST(SourceScriptStylesheet, IsWellFormed)
 std::string CatalogColumns(MvTest::CTestConnection& connection, const std::string& where,
                            const std::string& identity = "is_identity = 'YES'")
 {
-    std::vector<MvTest::TestRow> rows;
     const std::string sql =
         "SELECT table_name, column_name, data_type, is_nullable, character_maximum_length, numeric_precision,"
         " numeric_scale, CASE WHEN column_default LIKE 'nextval%' OR " +
@@ -106,17 +105,7 @@ std::string CatalogColumns(MvTest::CTestConnection& connection, const std::strin
         " AND EXISTS (SELECT 1 FROM information_schema.tables t WHERE t.table_schema = c.table_schema"
         " AND t.table_name = c.table_name AND t.table_type = 'BASE TABLE')"
         " ORDER BY table_name, ordinal_position";
-    const std::string failure = connection.QueryRows(sql, rows);
-    if (!failure.empty())
-        return failure;
-    std::string text;
-    for (const MvTest::TestRow& row : rows)
-    {
-        for (const auto& cell : row)
-            text += (cell ? *cell : std::string("NULL")) + "|";
-        text += "\n";
-    }
-    return text;
+    return connection.QueryText(sql);
 }
 
 TEST_F(SourceScriptsOdbc, PostgreSqlTablesAreRecreatedInAFreshDatabase)

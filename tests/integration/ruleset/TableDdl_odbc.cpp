@@ -174,18 +174,7 @@ ClientRun RunClient(const std::string& dsn, const std::string& database, const s
 
 std::string Rows(MvTest::CTestConnection& connection, const std::string& sql)
 {
-    std::vector<MvTest::TestRow> rows;
-    const std::string failure = connection.QueryRows(sql, rows);
-    if (!failure.empty())
-        return failure;
-    std::string text;
-    for (const MvTest::TestRow& row : rows)
-    {
-        for (const auto& cell : row)
-            text += (cell ? *cell : std::string("NULL")) + "|";
-        text += "\n";
-    }
-    return text;
+    return connection.QueryText(sql);
 }
 
 // The lines only one of two catalog texts has ("-" the first's, "+" the second's); empty when equal.

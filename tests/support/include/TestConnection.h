@@ -68,6 +68,10 @@ public:
     std::string QueryRows(const std::string& sql, std::vector<TestRow>& rows,
                           const std::vector<std::string>& parameters = {});
 
+    // Every row of a query as one text: cells ended by "|" (NULL as "NULL"), rows by a line break;
+    // a failure gives the failure's text.
+    std::string QueryText(const std::string& sql);
+
     // The first column of the first row as text; no row or a NULL value is a failure.
     std::string QueryValue(const std::string& sql, std::string& value,
                            const std::vector<std::string>& parameters = {});
