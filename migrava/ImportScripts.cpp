@@ -644,6 +644,32 @@ std::string Banner(const std::string& marker, const std::string& versionText, co
            "Timestamp: " + timeText + timestampTail;
 }
 
+// The header line naming the variable the target password is read from.
+std::string PasswordNote(int targetId, const std::string& marker, bool batch)
+{
+    const WriterFamily family = FamilyOf(targetId);
+    if (family == WriterFamily::None || family == WriterFamily::Other)
+        return std::string();
+    const std::string variable = PasswordVariable(targetId);
+    return marker + "The target password is read from " + (batch ? "%" + variable + "%" : variable) +
+           (family == WriterFamily::Postgres ? " (or a password file)" : "") + "\n";
+}
+
+// A text for an echo line of a command file: % doubled, the command characters escaped.
+std::string BatchEcho(const std::string& text)
+{
+    std::string out;
+    for (char c : OneLine(text))
+    {
+        if (c == '%')
+            out += '%';
+        else if (c == '&' || c == '|' || c == '<' || c == '>' || c == '^')
+            out += '^';
+        out += c;
+    }
+    return out;
+}
+
 void ShellTable(Frame& f)
 {
     const TableScriptSettings& t = f.t;
@@ -651,6 +677,7 @@ void ShellTable(Frame& f)
     o += "#!" + t.shellLocation + "\n";
     if (t.banner)
         o += Banner("# ", t.versionText, t.timeText, "");
+    o += PasswordNote(f.w.targetId, "# ", false);
     o += "echo " + ShellQuote(OneLine("Importing table " + t.tableTargetName + " to " + t.targetName)) +
          "\n\n";
     o += "#" + kHash + "\n# How to use this script:\n#\n";
@@ -736,10 +763,11 @@ void BatchTable(Frame& f, const std::string& name)
     const bool grouping = t.grouping;
     const bool hasIndexes = t.hasIndexes && !grouping;
     const bool hasConstraints = t.hasConstraints && !grouping;
-    o += "@echo off\necho.\necho Importing table " + OneLine(Replace(t.tableTargetName, "%", "%%")) + " to " +
-         OneLine(t.targetName) + "\n";
+    o += "@echo off\necho.\necho " +
+         BatchEcho("Importing table " + t.tableTargetName + " to " + t.targetName) + "\n";
     if (t.banner)
         o += Banner("rem ", t.versionText, t.timeText, "\n");
+    o += PasswordNote(f.w.targetId, "rem ", true);
     o += "rem " + kDash + "\nrem How to use this command file:\n\n";
     const char* ext = ".bat";
     const bool dataOnly = t.noDDL || !t.needCreateDDL;
@@ -854,8 +882,12 @@ void BatchTable(Frame& f, const std::string& name)
 std::string TableScriptFileName(const TableScriptSettings& table, ScriptForm form)
 {
     if (form == ScriptForm::Batch && table.grouping)
-        return (table.generalCmdName.empty() ? std::string("Migrava_All.bat") : table.generalCmdName) +
-               ".bat";
+    {
+        // The group's command file keeps the ".bat" its name already has.
+        const std::string name =
+            table.generalCmdName.empty() ? std::string("Migrava_All.bat") : table.generalCmdName;
+        return EndsWith(name, ".bat") ? name : name + ".bat";
+    }
     return table.name + (form == ScriptForm::Shell ? ".sh" : ".bat");
 }
 
@@ -920,6 +952,7 @@ bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings&
         o += "#!" + object.shellLocation + "\n";
         if (object.banner)
             o += Banner("# ", object.versionText, object.timeText, "");
+        o += PasswordNote(writer.targetId, "# ", false);
         o += "echo " + ShellQuote(OneLine(message)) + "\n\n#" + kHash + "\n";
         o += ShellStepFunctions() + "\n";
         if (commands)
@@ -928,9 +961,10 @@ bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings&
     }
     else
     {
-        o += "@echo off\necho " + OneLine(Replace(message, "%", "%%")) + "\n";
+        o += "@echo off\necho " + BatchEcho(message) + "\n";
         if (object.banner)
             o += Banner("rem ", object.versionText, object.timeText, "");
+        o += PasswordNote(writer.targetId, "rem ", true);
         o += "rem " + kDash + "\n\n";
         if (commands)
             o += RenderCommands(DDLCommand(writer, object.fileName, "", false, object.kind), writer.form);
@@ -969,14 +1003,16 @@ bool BuildGeneralScript(const GeneralScriptSettings& s, std::string& text)
         o += "#!" + s.shellLocation + "\n";
         if (s.banner)
             o += Banner("# ", s.versionText, s.timeText, "");
+        o += PasswordNote(s.targetId, "# ", false);
         o += "echo " + ShellQuote(OneLine("Importing database objects to " + s.targetName)) + "\n\n";
         o += sepLine + "# How to use this script:\n#\n";
     }
     else
     {
-        o += "@echo off\necho.\necho Importing database objects to " + OneLine(s.targetName) + "\n";
+        o += "@echo off\necho.\necho " + BatchEcho("Importing database objects to " + s.targetName) + "\n";
         if (s.banner)
             o += Banner("rem ", s.versionText, s.timeText, "");
+        o += PasswordNote(s.targetId, "rem ", true);
         o += sepLine + "rem How to use this command file:\n\n";
     }
     auto line = [&](const std::string& what, const std::string& argument)

@@ -25,6 +25,7 @@
 #include "TableWalk.h"
 #include "OutputNaming.h"
 #include "ImportSections.h"
+#include "ImportScripts.h"
 #include "ObjectOutput.h"
 #include "ObjectWalk.h"
 #include "ProjectFile.h"
@@ -432,6 +433,29 @@ public:
     // the text as it is (a bitmap resource as its bytes); 0, or -1 when it cannot be written.
     int WriteScriptObject(IMVDBObjectInfo* object, const std::string& baseName, const std::string& name,
                           const std::string& text);
+
+    // Import scripts (see ImportScripts.h): the writers' view of the run, the data file names,
+    // the output files and the run-wide scripts.
+    WriterSettings GetImportWriterSettings();
+    std::string& GetOutputDataFileName(std::string& out, int partSelector);
+    void GetNormalizedPath(const std::string& path, std::string& buffer, char quote);
+    FILE* CreateOutFile(const std::string& path, const std::string& context);
+    std::string& GetRefTablesString(std::string& out, const MVDBObjectInfoList& objects);
+    int WriteObjectsImportInitializationShellSection(const MVDBObjectInfoList& objects, FILE* file,
+                                                     const std::string& replacement,
+                                                     const std::string& prefix, const std::string& afterLine,
+                                                     const std::string& closing,
+                                                     const std::string& closingPrefix);
+    void CreateGeneralScripts();
+    void CreateGeneralShellScript();
+    void CreateGeneralCmd();
+    // Project-only: the current table's import script and load files, written after its DDL
+    // files (output name and data part counter as the export left them); 0, or -1.
+    int WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, bool hasConstraints);
+    GeneralScriptSettings GetGeneralScriptSettings(ScriptForm form);
+    void WriteLanguageScript(const WriterSettings& writer);
+    const std::string& GetShellLocation() const { return m_shellLocation; }
+    std::string GetStartTimeText() const;
 
 private:
     // The report writer over the run's state.

@@ -666,3 +666,34 @@ TEST_F(ImportScriptsTest, RunWideScriptForms)
     ExpectCrLf(PasswordScriptText(w), "password_info.bat");
     EXPECT_EQ(PasswordScriptText(w).find("SET PGPASSWORD"), std::string::npos);
 }
+
+// With target-files grouping the command file is the general one (one ".bat"), its table step calls
+// the group file, and it has no index or constraint step.
+TEST(ImportGrouping, CommandFileCallsTheGroupFile)
+{
+    TableScriptSettings table;
+    table.name = "t";
+    table.grouping = true;
+    table.hasIndexes = true;
+    table.hasConstraints = true;
+    EXPECT_EQ(TableScriptFileName(table, ScriptForm::Batch), "Migrava_All.bat");
+    table.generalCmdName = "all.bat";
+    EXPECT_EQ(TableScriptFileName(table, ScriptForm::Batch), "all.bat");
+    table.generalCmdName = "grp";
+    EXPECT_EQ(TableScriptFileName(table, ScriptForm::Batch), "grp.bat");
+    EXPECT_EQ(TableScriptFileName(table, ScriptForm::Shell), "t.sh");
+    WriterSettings writer;
+    writer.form = ScriptForm::Batch;
+    writer.dataFiles = {"t.txt"};
+    std::string text;
+    std::vector<GeneratedFile> files;
+    ASSERT_TRUE(BuildTableScript(table, writer, text, files));
+    EXPECT_NE(
+        text.find(
+            ":create_table\r\necho Creating table and its constraints using \r\ncall  \"db_sql_all.bat\" %1"),
+        std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("_idx.sql"), std::string::npos);
+    EXPECT_EQ(text.find("_cns.sql"), std::string::npos);
+    EXPECT_NE(text.find("rem \tgrp.bat import\r\n"), std::string::npos) << text;
+}
