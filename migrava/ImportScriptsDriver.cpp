@@ -510,6 +510,14 @@ std::string Migrava::GetStartTimeText() const
     return TimeText(m_startTime);
 }
 
+void Migrava::UseImportScriptFrame()
+{
+    if (m_scriptFrame != nullptr)
+        return;
+    m_importScriptFrame = std::make_shared<ImportScriptFrame>(*this);
+    m_scriptFrame = m_importScriptFrame.get();
+}
+
 ImportScriptFrame::ImportScriptFrame(Migrava& run) : m_run(run) {}
 
 std::string ImportScriptFrame::GetHeaderCommandsForSQLfiles()

@@ -405,6 +405,7 @@ int Migrava::Make()
         return -1;
     const bool precache = false;
     SetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "MAIN_PRECACHE_OBJECTS", &precache);
+    UseImportScriptFrame();
     const int loopResult = RunObjectLoop(10);
     if (loopResult == -1)
         return -1;
@@ -431,7 +432,7 @@ int Migrava::Make()
     {
         if (m_ddlScripts && m_selectedTableCount != 0)
             LogPrint(("\nMigration sequence \"" + m_migrationSequenceName + "\" used.").c_str());
-        TraceNotBuilt("Migrava::CreateGeneralScripts");
+        CreateGeneralScripts();
     }
     if (HasCommand("/ERRFILE"))
         return TraceNotBuilt("ReportManager::GetErrorFileList");

@@ -456,6 +456,8 @@ public:
     void WriteLanguageScript(const WriterSettings& writer);
     const std::string& GetShellLocation() const { return m_shellLocation; }
     std::string GetStartTimeText() const;
+    // Makes the run's per-object import scripts unless a frame was set.
+    void UseImportScriptFrame();
 
 private:
     // The report writer over the run's state.
@@ -605,4 +607,5 @@ private:
     class ObjectScriptFrame* m_scriptFrame = nullptr;
     bool m_mysqlDelimiter = false;
     std::vector<ScriptGroup> m_scriptGroups;
+    std::shared_ptr<class ObjectScriptFrame> m_importScriptFrame;
 };
