@@ -113,6 +113,38 @@ std::string& Migrava::GetOutputDataFileName(std::string& out, int partSelector)
     return out;
 }
 
+std::string Migrava::GetOutputDataFileFullName(int partMode)
+{
+    std::string name;
+    return PathManager::JoinPath(m_outputFolder, GetOutputDataFileName(name, partMode));
+}
+
+int Migrava::CreatePriKeyScriptBuild(IMVDBObjectInfo* object, const char*)
+{
+    MV_PROFILE_SCOPE("Migrava::CreatePriKeyScriptBuild");
+    m_priKeyScript.clear();
+    m_priKeyScript2.clear();
+    if (m_notSupportedKinds.count(21) != 0)
+        return 0;
+    LogTrace("\nEntered CreatePriKeyScriptBuild");
+    IMVDBPtr<IMVDBTableInfo> table;
+    if ((!m_hasSelect || m_exportConstraintsForQueries) && get_TargetDbms().primary.DbmsType < 36 &&
+        object != nullptr && object->QueryInterface(IMVDBTableInfo::GetIDI(), table.GetVoidAddressOf()) == 0 && table)
+    {
+        // Each primary key among the table's objects, converted for the target.
+        const MVDBObjectInfoList objects = CreateTableObjectList(table.Get());
+        for (auto at = objects.cbegin(); at != objects.cend(); ++at)
+        {
+            if (Text(at->Get(), "XMLName") != "PrimaryKey")
+                continue;
+            if (ConvertObjects(at, at + 1) == 0)
+                m_priKeyScript += Text(at->Get(), "TargetScript");
+        }
+    }
+    LogTrace("\nLeft CreatePriKeyScriptBuild - OK");
+    return 0;
+}
+
 void Migrava::GetNormalizedPath(const std::string& path, std::string& buffer, char quote)
 {
     MV_PROFILE_SCOPE("Migrava::GetNormalizedPath");

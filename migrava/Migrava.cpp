@@ -181,17 +181,6 @@ std::string Migrava::GetOutTableName(IMVDBObjectInfo* object, int nameOnly, bool
     return GetSourceTableName(m_session.Get(), this, object, nameOnly != 0, withSchema);
 }
 
-int Migrava::CreatePriKeyScriptBuild(IMVDBObjectInfo*, const char*)
-{
-    return TraceNotBuilt("Migrava::CreatePriKeyScriptBuild");
-}
-
-std::string Migrava::GetOutputDataFileFullName(int)
-{
-    TraceNotBuilt("Migrava::GetOutputDataFileFullName");
-    return std::string();
-}
-
 int Migrava::GetTranslatedName(std::string& text, const char*, const char*, int)
 {
     text.clear();

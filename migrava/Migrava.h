@@ -456,6 +456,8 @@ public:
     void WriteLanguageScript(const WriterSettings& writer);
     const std::string& GetShellLocation() const { return m_shellLocation; }
     std::string GetStartTimeText() const;
+    // The current table's primary-key script (CreatePriKeyScriptBuild) and the text cleared with it.
+    const std::string& GetPriKeyScript() const { return m_priKeyScript; }
     // Makes the run's per-object import scripts unless a frame was set.
     void UseImportScriptFrame();
 
@@ -608,4 +610,5 @@ private:
     bool m_mysqlDelimiter = false;
     std::vector<ScriptGroup> m_scriptGroups;
     std::shared_ptr<class ObjectScriptFrame> m_importScriptFrame;
+    std::string m_priKeyScript, m_priKeyScript2;
 };
