@@ -83,7 +83,7 @@ TEST_F(ImportScriptsDriverTest, WhatIsWrittenPerSetting)
          {"/IMPS=windows", "/P=src-secret"},
          {"migrava_all.bat", "password_info.bat", "create_lang.bat", "migrava_exp_imp.bat"},
          {"migrava_all.sh"}},
-        {"fixed data source", "", {"/IMPS=windows", "/D=FIXED"}, {"password_info.bat"}, {"migrava_all.bat"}},
+        {"fixed data source", "", {"/IMPS=windows", "/D=FIXED", "/SOURCE=PostgreSQL"}, {"password_info.bat"}, {"migrava_all.bat"}},
     };
     for (const Case& c : cases)
     {
