@@ -100,7 +100,7 @@ TEST_F(RunSample, ImportIntoAFreshDatabaseAndCompareCounts)
            "    cols=$(sqlite3 sample.db \"SELECT group_concat(name || ' text', ', ') FROM "
            "pragma_table_info('$t')\")\n"
            "    echo \"psql -w -q -h 127.0.0.1 -p $port -U $user -d $db -c 'CREATE TABLE $t ($cols)'\"\n"
-           "    echo \"sqlite3 -csv '$PWD/sample.db' 'SELECT * FROM $t' | psql -w -q -h 127.0.0.1 -p $port "
+           "    printf '%s\\n' \"sqlite3 -csv '$PWD/sample.db' 'SELECT * FROM $t' | psql -w -q -h 127.0.0.1 -p $port "
            "-U $user "
            "-d $db -c '\\\\copy $t FROM stdin CSV'\"\n"
            "  done\n"
