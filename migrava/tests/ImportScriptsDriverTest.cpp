@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include "CMVDBDatabaseInfo.h"
+#include "IMVDBObjectInfo.h"
+#include "MVDBOptionAccess.h"
 #include "MigravaTestSupport.h"
 
 namespace
@@ -83,7 +86,11 @@ TEST_F(ImportScriptsDriverTest, WhatIsWrittenPerSetting)
          {"/IMPS=windows", "/P=src-secret"},
          {"migrava_all.bat", "password_info.bat", "create_lang.bat", "migrava_exp_imp.bat"},
          {"migrava_all.sh"}},
-        {"fixed data source", "", {"/IMPS=windows", "/D=FIXED", "/SOURCE=PostgreSQL"}, {"password_info.bat"}, {"migrava_all.bat"}},
+        {"fixed data source",
+         "",
+         {"/IMPS=windows", "/D=FIXED", "/SOURCE=PostgreSQL"},
+         {"password_info.bat"},
+         {"migrava_all.bat"}},
     };
     for (const Case& c : cases)
     {
@@ -118,4 +125,42 @@ TEST_F(ImportScriptsDriverTest, ComparisonBatchLineHoldsNoPassword)
     EXPECT_NE(text.find("MigravaBatch.exe\" /D=second /U=u2 /SF=\""), std::string::npos) << text;
     EXPECT_EQ(text.find("secret"), std::string::npos) << text;
     EXPECT_EQ(text.find("/P"), std::string::npos) << text;
+}
+
+// An object the driver writes gets its own import script through the run's frame.
+TEST_F(ImportScriptsDriverTest, WrittenObjectsGetTheirImportScripts)
+{
+    IMVDBPtr<CMVDBDatabaseInfo> database(new CMVDBDatabaseInfo());
+    IMVDBPtr<IMVDBObjectInfo> view;
+    ASSERT_EQ(database->create_new_object(view.GetAddressOf(), 28), 0);
+    const std::string kind = "View", script = "CREATE VIEW \"my v\" AS SELECT 1;";
+    ::SetParam(view.Get(), "XMLName", &kind);
+    ::SetParam(view.Get(), "TargetScript", &script);
+    for (const char* system : {"UNIX", "Windows"})
+    {
+        std::filesystem::remove_all(Out());
+        ASSERT_EQ(0, ReadWith({std::string("/IMPS=") + system}));
+        Driver().UseImportScriptFrame();
+        ASSERT_EQ(Driver().WriteObject(view.Get(), "my v", "", "my v", ""), 0);
+        const bool unix = std::string(system) == "UNIX";
+        const std::filesystem::path path = Out() / (unix ? "my v.sh" : "my v.bat");
+        const std::string text = ReadAll(path);
+        EXPECT_NE(text.find(unix ? "--file 'my v.sql' >> 'my v.log' 2>&1"
+                                 : "--file \"my v.sql\" >> \"my v.log\" 2>&1"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find(unix ? "echo 'Importing view my v to PostgreSQL"
+                                 : "echo Importing view my v to PostgreSQL"),
+                  std::string::npos)
+            << text;
+        if (unix)
+        {
+            struct stat info = {};
+            ASSERT_EQ(stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0755u);
+            EXPECT_EQ(std::system(("sh -n '" + path.string() + "'").c_str()), 0);
+        }
+        else
+            EXPECT_NE(text.find("\r\n"), std::string::npos);
+    }
 }
