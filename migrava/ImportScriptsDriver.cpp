@@ -25,13 +25,16 @@ namespace
 std::string Text(IMVDBObjectInfo* object, const char* name)
 {
     std::string value;
-    if (object != nullptr)
+    if (object != nullptr && !::GetParam<IMVDBObjectInfo, std::string>(object, name, &value))
         ::GetParamAsStr<IMVDBObjectInfo>(object, name, &value);
     return value;
 }
 
 bool Flag(IMVDBObjectInfo* object, const char* name)
 {
+    bool flag = false;
+    if (object != nullptr && ::GetParam<IMVDBObjectInfo, bool>(object, name, &flag))
+        return flag;
     const std::string value = Text(object, name);
     return value == "1" || value == "true" || value == "TRUE";
 }

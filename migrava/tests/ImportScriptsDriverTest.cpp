@@ -7,9 +7,37 @@
 #include "IMVDBObjectInfo.h"
 #include "MVDBOptionAccess.h"
 #include "MigravaTestSupport.h"
+#include "ReportTestObjects.h"
 
 namespace
 {
+
+// A table answering its foreign keys (kind 28) with their reference attributes.
+class KeyedTable : public MvReportTest::CTestTable
+{
+public:
+    using CTestTable::CTestTable;
+    void AddKey(const std::string& refSchema, const std::string& refTable)
+    {
+        IMVDBPtr<MvReportTest::CTestObject> key(new MvReportTest::CTestObject("ForeignKey", "s", "fk"));
+        key->SetAttribute("fk_schema", "s");
+        key->SetAttribute("fk_table", "t");
+        key->SetAttribute("ref_schema", refSchema.c_str());
+        key->SetAttribute("ref_table", refTable.c_str());
+        m_keys->Add(static_cast<IMVDBObjectInfo*>(key.Get()));
+    }
+    int get_Objects(int32_t kind, IMVDBListT<IMVDBUnknown>** list) override
+    {
+        if (kind != 28)
+            return CTestTable::get_Objects(kind, list);
+        *list = m_keys.Get();
+        (*list)->AddRef();
+        return 0;
+    }
+
+private:
+    IMVDBPtr<CMVDBUnknownList> m_keys{new CMVDBUnknownList()};
+};
 
 std::string ReadAll(const std::filesystem::path& path)
 {
@@ -163,4 +191,19 @@ TEST_F(ImportScriptsDriverTest, WrittenObjectsGetTheirImportScripts)
         else
             EXPECT_NE(text.find("\r\n"), std::string::npos);
     }
+}
+
+// The tables a table's foreign keys refer to, sorted and once each; a self-reference is left out.
+TEST_F(ImportScriptsDriverTest, ReferencedTablesLineOfACommandFile)
+{
+    ASSERT_EQ(0, ReadWith({"/IMPS=windows"}));
+    IMVDBPtr<KeyedTable> table(new KeyedTable("s", "t"));
+    table->AddKey("s", "t");
+    MVDBObjectInfoList objects{IMVDBPtr<IMVDBObjectInfo>(static_cast<IMVDBObjectInfo*>(table.Get()))};
+    std::string text = "stale";
+    EXPECT_EQ(Driver().GetRefTablesString(text, objects), "");
+    table->AddKey("s", "p");
+    table->AddKey("a", "b");
+    table->AddKey("s", "p");
+    EXPECT_EQ(Driver().GetRefTablesString(text, objects), "rem\tReferences: a.b, s.p\n");
 }
