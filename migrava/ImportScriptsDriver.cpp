@@ -132,7 +132,8 @@ int Migrava::CreatePriKeyScriptBuild(IMVDBObjectInfo* object, const char*)
     LogTrace("\nEntered CreatePriKeyScriptBuild");
     IMVDBPtr<IMVDBTableInfo> table;
     if ((!m_hasSelect || m_exportConstraintsForQueries) && get_TargetDbms().primary.DbmsType < 36 &&
-        object != nullptr && object->QueryInterface(IMVDBTableInfo::GetIDI(), table.GetVoidAddressOf()) == 0 && table)
+        object != nullptr &&
+        object->QueryInterface(IMVDBTableInfo::GetIDI(), table.GetVoidAddressOf()) == 0 && table)
     {
         // Each primary key among the table's objects, converted for the target.
         const MVDBObjectInfoList objects = CreateTableObjectList(table.Get());
