@@ -94,49 +94,6 @@ void Migrava::SetTranslatorDevelopmentMode(bool on)
         m_translatorInfo->set_TranslatorDevelopmentMode(on ? 1 : 0);
 }
 
-std::string Migrava::GetOutputDataFileFullName(int partMode)
-{
-    MV_PROFILE_SCOPE("Migrava::GetOutputDataFileFullName");
-    std::string name;
-    const bool conflict = partMode == -1;
-    if (m_hasOutTextFile && !m_outTextFileName.empty())
-    {
-        name = m_outTextFileName;
-        if (conflict)
-            name += "_del";
-        else if (m_dataFilePartCount > 0)
-            name += std::to_string(m_dataFilePartCount + 1);
-        return PathManager::JoinPath(m_outputFolder, name);
-    }
-    name = m_currentOutputFileName;
-    if (conflict)
-    {
-        name += "_del";
-        const IMVDBPtr<IMVDataExporter> exporter = AsExporter(m_exporter.Get());
-        const int* parts = exporter ? exporter->get_DataFilePartNumber() : nullptr;
-        if (parts != nullptr && *parts > 0)
-            name += std::to_string(*parts + 1);
-    }
-    else if (m_dataFilePartCount > 0)
-        name += std::to_string(m_dataFilePartCount + 1);
-    const int target = get_TargetDbms().primary.DbmsType;
-    switch (m_outputFormat)
-    {
-    case 4:
-        name += ".sql";
-        break;
-    case 5:
-        name += ".xml";
-        break;
-    case 7:
-        name += ".ixf";
-        break;
-    default:
-        name += (target == 13 || target == 30) ? ".csv" : ".txt";
-    }
-    return PathManager::JoinPath(m_outputFolder, name);
-}
-
 int Migrava::GetTranslatedName(std::string& text, const char* name, const char* parentName, int kind)
 {
     MV_PROFILE_SCOPE("Migrava::GetTranslatedName");
