@@ -74,7 +74,16 @@ const char* OutputFormatName(int format)
 DDLGenerator& Migrava::GetDDLGenerator()
 {
     if (!m_ddlGenerator)
+    {
         m_ddlGenerator = std::make_unique<DDLGenerator>(this);
+        // The table's import script and load files follow its DDL files (the form follows the
+        // run's import system).
+        DDLGenerator* generator = m_ddlGenerator.get();
+        generator->SetTableScriptWriter([this, generator](bool) {
+            WriteTableImportScript(generator->GetTable(), generator->TableHasIndexes(),
+                                   generator->TableHasConstraints());
+        });
+    }
     return *m_ddlGenerator;
 }
 
