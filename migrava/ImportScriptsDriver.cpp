@@ -196,7 +196,11 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
     settings.ddlOnly = m_ddlOnly;
     settings.outputFormat = m_outputFormat;
     settings.name = m_currentOutputFileName;
-    settings.tableTargetName = table != nullptr ? GetTargetTableName(table, false) : m_currentOutputFileName;
+    // The table's name as its DDL creates it (the converter's translation), else the target name.
+    settings.tableTargetName = m_currentTargetTableName;
+    if (settings.tableTargetName.empty())
+        settings.tableTargetName =
+            table != nullptr ? GetTargetTableName(table, false) : m_currentOutputFileName;
     settings.targetName = m_targetDisplayName;
     settings.shellLocation = m_shellLocation;
     settings.banner = m_versionTimestamps;

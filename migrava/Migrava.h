@@ -621,6 +621,8 @@ private:
     CTableWalk m_tableWalk;
     std::unique_ptr<CTableListFile> m_listFile;
     std::string m_currentOutputFileName;
+    // The current table's name as the converter translated it; empty without a translation.
+    std::string m_currentTargetTableName;
     bool m_tablesWalked = false;
     std::map<int32_t, std::string> m_outputFileBaseNames;
     std::unique_ptr<class CRowSearch> m_rowSearch;

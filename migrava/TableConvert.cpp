@@ -79,10 +79,12 @@ DDLGenerator& Migrava::GetDDLGenerator()
         // The table's import script and load files follow its DDL files (the form follows the
         // run's import system).
         DDLGenerator* generator = m_ddlGenerator.get();
-        generator->SetTableScriptWriter([this, generator](bool) {
-            WriteTableImportScript(generator->GetTable(), generator->TableHasIndexes(),
-                                   generator->TableHasConstraints());
-        });
+        generator->SetTableScriptWriter(
+            [this, generator](bool)
+            {
+                WriteTableImportScript(generator->GetTable(), generator->TableHasIndexes(),
+                                       generator->TableHasConstraints());
+            });
     }
     return *m_ddlGenerator;
 }
@@ -133,11 +135,12 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
 
     // The table's output base name: its target name once the converter translates it.
     std::string outputName = GetOutTableName(object, 0, true);
+    m_currentTargetTableName.clear();
     if (m_converter)
     {
         const std::string translated = TranslateScript(GetTranslatedObjectName(outputName, 0));
         if (!translated.empty())
-            outputName = translated;
+            outputName = m_currentTargetTableName = translated;
     }
     SetOutputFilename(object, outputName);
     m_dataFilePartCount = 0;
@@ -279,8 +282,8 @@ void Migrava::WriteLogForTable()
         text = "\nSELECT statement: " +
                (!m_selectFileName.empty() ? "see the file " + m_selectFileName : m_selectClause);
     LogWriteText(text.c_str());
-    LogWriteText(("\nOutput table:     " +
-                  TranslateScript(GetTranslatedObjectName(GetOutTableName(table, 0, true), 0)))
+    LogWriteText(("\nOutput table:     " + (m_currentTargetTableName.empty() ? GetOutTableName(table, 0, true)
+                                                                             : m_currentTargetTableName))
                      .c_str());
 
     if (m_odbcManager)

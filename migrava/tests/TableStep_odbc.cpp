@@ -196,10 +196,11 @@ const char* const kPgRows[][2] = {
               "mv_tstep.notes"},
 };
 const char* const kMySqlRows[] = {
-    "select group_concat(concat_ws('|', id, name) order by id separator '~') from dept",
+    "select group_concat(concat_ws('|', id, name) order by id separator '~') from mv_tstep_all.dept",
     "select group_concat(concat_ws('|', id, dept_id, salary, coalesce(hired, 'NULL')) order by id separator "
-    "'~') from emp",
-    "select group_concat(concat_ws('|', id, coalesce(body, 'NULL')) order by id separator '~') from notes",
+    "'~') from mv_tstep_all.emp",
+    "select group_concat(concat_ws('|', id, coalesce(body, 'NULL')) order by id separator '~') from "
+    "mv_tstep_all.notes",
 };
 
 TEST_F(TableStepTest, TheRunWideScriptImportsEveryTableIntoAFreshMySqlDatabase)
@@ -225,7 +226,6 @@ TEST_F(TableStepTest, TheRunWideScriptImportsEveryTableIntoAFreshMySqlDatabase)
     const auto import = RunProgram("/bin/sh", m_folder / "out", {"./migrava_all.sh", "all"},
                                    {"LANG=C", "MYSQL_PWD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     ASSERT_EQ(0, import.exitCode) << import.output;
-    ASSERT_EQ(mysql.Execute("use mv_tstep_all"), "");
     for (size_t i = 0; i < std::size(kMySqlRows); ++i)
     {
         std::string source, target;
@@ -241,9 +241,9 @@ TEST_F(TableStepTest, TheRunWideScriptImportsEveryTableIntoAFreshMySqlDatabase)
         "");
     EXPECT_EQ("CHECK,FOREIGN KEY,PRIMARY KEY,PRIMARY KEY,PRIMARY KEY,UNIQUE", kinds);
     // The identity goes on after the source's largest value.
-    ASSERT_EQ(mysql.Execute("insert into notes (body) values ('next')"), "");
+    ASSERT_EQ(mysql.Execute("insert into mv_tstep_all.notes (body) values ('next')"), "");
     std::string next;
-    ASSERT_EQ(mysql.QueryValue("select id from notes where body = 'next'", next), "");
+    ASSERT_EQ(mysql.QueryValue("select id from mv_tstep_all.notes where body = 'next'", next), "");
     EXPECT_EQ("6", next);
     mysql.Execute("drop database if exists mv_tstep_all");
 }
