@@ -39,7 +39,7 @@ ini=$out/sample.ini
 
 # The data source file names the database beside it: Migrava runs in the samples folder.
 if ! (cd "$samples" && "$migrava" "/D=$samples/sample.dsn" /TARGET=PostgreSQL \
-    "/DIR=$out" "/INI=$ini" /IMPS=UNIX); then
+    "/T=%" "/DIR=$out" "/INI=$ini" /IMPS=UNIX); then
     echo "Migrava failed on the sample database; see $out/migrava.log" >&2
     exit 1
 fi
