@@ -59,7 +59,18 @@ int Migrava::ConvertDBObject(const std::string& source, std::string& out)
         return -1;
     }
     if (m_converter->Convert() >= 0)
+    {
+        // The rules drop a statement the target does without (a MySQL key that stays inside its
+        // CREATE TABLE): an empty text, not a failure.
+        unsigned length = 0;
+        if (m_converter->get_TargetQuery(nullptr, 0, &length) >= 0 && length == 0)
+        {
+            LogTrace("\nThe target query is empty: the statement is dropped.");
+            out.clear();
+            return 0;
+        }
         return GetTargetText(out);
+    }
     IMVDBPtr<IMVDBErrorInfo> last;
     m_converter->get_LastError(last.GetAddressOf());
     std::string errorText;

@@ -33,7 +33,6 @@ constexpr int kHiRdb = 10;
 constexpr int kTeradata = 27;
 constexpr int kLastTarget = 35;
 constexpr int kIndexKind = 32;
-constexpr int kFast = 2;
 
 std::string Text(IMVDBObjectInfo* object, const char* name)
 {

@@ -181,11 +181,6 @@ std::string Migrava::GetOutTableName(IMVDBObjectInfo* object, int nameOnly, bool
     return GetSourceTableName(m_session.Get(), this, object, nameOnly != 0, withSchema);
 }
 
-int Migrava::CreatePriKeyScriptBuild(IMVDBObjectInfo*, const char*)
-{
-    return TraceNotBuilt("Migrava::CreatePriKeyScriptBuild");
-}
-
 int Migrava::GetTableColumnType(std::string& text, const char*, const RSColumnDesc* column)
 {
     MV_PROFILE_SCOPE("Migrava::GetTableColumnType");
@@ -393,6 +388,7 @@ int Migrava::Make()
         return -1;
     const bool precache = false;
     SetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "MAIN_PRECACHE_OBJECTS", &precache);
+    UseImportScriptFrame();
     const int loopResult = RunObjectLoop(10);
     if (loopResult == -1)
         return -1;
@@ -419,7 +415,7 @@ int Migrava::Make()
     {
         if (m_ddlScripts && m_selectedTableCount != 0)
             LogPrint(("\nMigration sequence \"" + m_migrationSequenceName + "\" used.").c_str());
-        TraceNotBuilt("Migrava::CreateGeneralScripts");
+        CreateGeneralScripts();
     }
     if (HasCommand("/ERRFILE"))
         return TraceNotBuilt("ReportManager::GetErrorFileList");

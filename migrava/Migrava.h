@@ -25,6 +25,7 @@
 #include "TableWalk.h"
 #include "OutputNaming.h"
 #include "ImportSections.h"
+#include "ImportScripts.h"
 #include "ObjectOutput.h"
 #include "ObjectWalk.h"
 #include "ProjectFile.h"
@@ -398,7 +399,8 @@ public:
     // Every object of one compared database: connects a new session (kept in `session`), reads its
     // structure with the project's schemas of that database into `lists`, disconnects, and appends the
     // objects of kinds 0 to 16 to `out`. Throws int -1 when the session or the read fails.
-    MVDBObjectInfoList& GetObjects(MVDBObjectInfoList& out, IMVDBPtr<IMVDBDatabaseSession>& session, bool first,
+    MVDBObjectInfoList& GetObjects(MVDBObjectInfoList& out, IMVDBPtr<IMVDBDatabaseSession>& session,
+                                   bool first,
                                    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> (&lists)[kObjectKindCount],
                                    const std::string& dataSource, const std::string& user,
                                    const std::string& password);
@@ -463,6 +465,32 @@ public:
     // stays); the development mode of the translator.
     void SetTranslatorQueryName(const char* name);
     void SetTranslatorDevelopmentMode(bool on);
+    // Import scripts (see ImportScripts.h): the writers' view of the run, the data file names,
+    // the output files and the run-wide scripts.
+    WriterSettings GetImportWriterSettings();
+    std::string& GetOutputDataFileName(std::string& out, int partSelector);
+    void GetNormalizedPath(const std::string& path, std::string& buffer, char quote);
+    FILE* CreateOutFile(const std::string& path, const std::string& context);
+    std::string& GetRefTablesString(std::string& out, const MVDBObjectInfoList& objects);
+    int WriteObjectsImportInitializationShellSection(const MVDBObjectInfoList& objects, FILE* file,
+                                                     const std::string& replacement,
+                                                     const std::string& prefix, const std::string& afterLine,
+                                                     const std::string& closing,
+                                                     const std::string& closingPrefix);
+    void CreateGeneralScripts();
+    void CreateGeneralShellScript();
+    void CreateGeneralCmd();
+    // Project-only: the current table's import script and load files, written after its DDL
+    // files (output name and data part counter as the export left them); 0, or -1.
+    int WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, bool hasConstraints);
+    GeneralScriptSettings GetGeneralScriptSettings(ScriptForm form);
+    void WriteLanguageScript(const WriterSettings& writer);
+    const std::string& GetShellLocation() const { return m_shellLocation; }
+    std::string GetStartTimeText() const;
+    // The current table's primary-key script (CreatePriKeyScriptBuild) and the text cleared with it.
+    const std::string& GetPriKeyScript() const { return m_priKeyScript; }
+    // Makes the run's per-object import scripts unless a frame was set.
+    void UseImportScriptFrame();
 
 private:
     // The report writer over the run's state.
@@ -593,6 +621,8 @@ private:
     CTableWalk m_tableWalk;
     std::unique_ptr<CTableListFile> m_listFile;
     std::string m_currentOutputFileName;
+    // The current table's name as the converter translated it; empty without a translation.
+    std::string m_currentTargetTableName;
     bool m_tablesWalked = false;
     std::map<int32_t, std::string> m_outputFileBaseNames;
     std::unique_ptr<class CRowSearch> m_rowSearch;
@@ -614,4 +644,6 @@ private:
     std::vector<ScriptGroup> m_scriptGroups;
     std::unique_ptr<DDLGenerator> m_ddlGenerator;
     time_t m_generationTime = 0;
+    std::shared_ptr<class ObjectScriptFrame> m_importScriptFrame;
+    std::string m_priKeyScript, m_priKeyScript2;
 };

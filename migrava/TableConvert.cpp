@@ -74,7 +74,18 @@ const char* OutputFormatName(int format)
 DDLGenerator& Migrava::GetDDLGenerator()
 {
     if (!m_ddlGenerator)
+    {
         m_ddlGenerator = std::make_unique<DDLGenerator>(this);
+        // The table's import script and load files follow its DDL files (the form follows the
+        // run's import system).
+        DDLGenerator* generator = m_ddlGenerator.get();
+        generator->SetTableScriptWriter(
+            [this, generator](bool)
+            {
+                WriteTableImportScript(generator->GetTable(), generator->TableHasIndexes(),
+                                       generator->TableHasConstraints());
+            });
+    }
     return *m_ddlGenerator;
 }
 
@@ -92,49 +103,6 @@ void Migrava::SetTranslatorDevelopmentMode(bool on)
 {
     if (m_translatorInfo)
         m_translatorInfo->set_TranslatorDevelopmentMode(on ? 1 : 0);
-}
-
-std::string Migrava::GetOutputDataFileFullName(int partMode)
-{
-    MV_PROFILE_SCOPE("Migrava::GetOutputDataFileFullName");
-    std::string name;
-    const bool conflict = partMode == -1;
-    if (m_hasOutTextFile && !m_outTextFileName.empty())
-    {
-        name = m_outTextFileName;
-        if (conflict)
-            name += "_del";
-        else if (m_dataFilePartCount > 0)
-            name += std::to_string(m_dataFilePartCount + 1);
-        return PathManager::JoinPath(m_outputFolder, name);
-    }
-    name = m_currentOutputFileName;
-    if (conflict)
-    {
-        name += "_del";
-        const IMVDBPtr<IMVDataExporter> exporter = AsExporter(m_exporter.Get());
-        const int* parts = exporter ? exporter->get_DataFilePartNumber() : nullptr;
-        if (parts != nullptr && *parts > 0)
-            name += std::to_string(*parts + 1);
-    }
-    else if (m_dataFilePartCount > 0)
-        name += std::to_string(m_dataFilePartCount + 1);
-    const int target = get_TargetDbms().primary.DbmsType;
-    switch (m_outputFormat)
-    {
-    case 4:
-        name += ".sql";
-        break;
-    case 5:
-        name += ".xml";
-        break;
-    case 7:
-        name += ".ixf";
-        break;
-    default:
-        name += (target == 13 || target == 30) ? ".csv" : ".txt";
-    }
-    return PathManager::JoinPath(m_outputFolder, name);
 }
 
 int Migrava::GetTranslatedName(std::string& text, const char* name, const char* parentName, int kind)
@@ -167,11 +135,12 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
 
     // The table's output base name: its target name once the converter translates it.
     std::string outputName = GetOutTableName(object, 0, true);
+    m_currentTargetTableName.clear();
     if (m_converter)
     {
         const std::string translated = TranslateScript(GetTranslatedObjectName(outputName, 0));
         if (!translated.empty())
-            outputName = translated;
+            outputName = m_currentTargetTableName = translated;
     }
     SetOutputFilename(object, outputName);
     m_dataFilePartCount = 0;
@@ -313,8 +282,8 @@ void Migrava::WriteLogForTable()
         text = "\nSELECT statement: " +
                (!m_selectFileName.empty() ? "see the file " + m_selectFileName : m_selectClause);
     LogWriteText(text.c_str());
-    LogWriteText(("\nOutput table:     " +
-                  TranslateScript(GetTranslatedObjectName(GetOutTableName(table, 0, true), 0)))
+    LogWriteText(("\nOutput table:     " + (m_currentTargetTableName.empty() ? GetOutTableName(table, 0, true)
+                                                                             : m_currentTargetTableName))
                      .c_str());
 
     if (m_odbcManager)

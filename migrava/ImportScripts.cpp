@@ -1,0 +1,1243 @@
+// Import scripts: tool commands, load files and the script frames.
+#include "ImportScripts.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+const std::string kHash(39, '#');
+const std::string kDash(62, '-');
+
+const TargetWriterEntry kWriters[] = {
+    {0, "DDLGenerator::WriteDB2DDLScript", "DDLGenerator::WriteDB2LoadScript", WriterFamily::Other, true},
+    {1, "DDLGenerator::WriteOraDDLScript", "DDLGenerator::WriteOraLoadScript", WriterFamily::Other, true},
+    {2, "DDLGenerator::WriteMSSQLDDLScript", "DDLGenerator::WriteMSSQLCmdScript", WriterFamily::Other, true},
+    {3, "DDLGenerator::WriteSybaseDDLScript", "DDLGenerator::WriteSybaseCmdScript", WriterFamily::Other,
+     true},
+    {4, "DDLGenerator::WriteMySQLDDLScript", "DDLGenerator::WriteMySQLLoadScript", WriterFamily::MySQL, true},
+    {5, "DDLGenerator::WritePervasiveDDLScript", "DDLGenerator::WritePervasiveCmdScript", WriterFamily::Other,
+     true},
+    {6, "DDLGenerator::WriteINFORMIXDDLScript", "DDLGenerator::WriteINFORMIXCmdScript",
+     WriterFamily::Informix, true},
+    {7, "DDLGenerator::WritePostgreSQLDDLScript", "DDLGenerator::WritePostgreSQLLoadScript",
+     WriterFamily::Postgres, true},
+    {8, "DDLGenerator::WriteEnterpriseDBDDLScript", "DDLGenerator::WriteEnterpriseDBLoadScript",
+     WriterFamily::Postgres, true},
+    {9, "DDLGenerator::WriteGreenplumDDLScript", "DDLGenerator::WriteGreenplumLoadScript",
+     WriterFamily::Postgres, true},
+    {10, "DDLGenerator::WriteHiRDBDDLScript", "DDLGenerator::WriteHiRDBLoadScript", WriterFamily::Other,
+     true},
+    {11, "DDLGenerator::WriteAnsiDDLScript", nullptr, WriterFamily::Other, true},
+    {12, "DDLGenerator::WriteAnsiDDLScript", "DDLGenerator::WriteAccessCmdScript", WriterFamily::Other, true},
+    {13, "DDLGenerator::WriteANTSDDLScript", "DDLGenerator::WriteANTSLoadScript", WriterFamily::Other, true},
+    {14, "DDLGenerator::WriteSolidDDLScript", "DDLGenerator::WriteSolidLoadScript", WriterFamily::Other,
+     true},
+    {19, "DDLGenerator::WriteNeoviewDDLScript", "DDLGenerator::WriteNeoviewLoadScript", WriterFamily::Other,
+     true},
+    {23, "DDLGenerator::WriteNetezzaDDLScript", "DDLGenerator::WriteNetezzaLoadScript", WriterFamily::Netezza,
+     false},
+    {24, "DDLGenerator::WriteHPNonStopDDLScript", "DDLGenerator::WriteHPNonStopLoadScript",
+     WriterFamily::Other, true},
+    {25, "DDLGenerator::WriteNeoviewDDLScript", "DDLGenerator::WriteNeoviewLoadScript", WriterFamily::Other,
+     true},
+    {27, "DDLGenerator::WriteTeradataDDLScript", "DDLGenerator::WriteTeradataCmdScript", WriterFamily::Other,
+     false},
+    {30, "DDLGenerator::WriteSAPHANADDLScript", "DDLGenerator::WriteSAPHANALoadScript", WriterFamily::Other,
+     true},
+    {32, "DDLGenerator::WriteVPostgresDDLScript", "DDLGenerator::WriteVPostgresLoadScript",
+     WriterFamily::Postgres, true},
+    {35, "DDLGenerator::WriteINGRESDDLScript", "DDLGenerator::WriteINGRESLoadScript", WriterFamily::Ingres,
+     true},
+};
+
+bool PlainWord(const std::string& word)
+{
+    if (word.empty())
+        return false;
+    for (char c : word)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '/' || c == '-' ||
+              c == '+' || c == ',' || c == ':' || c == '@' || c == '='))
+            return false;
+    return true;
+}
+
+// A text shown in a comment or an echo line: line breaks made "_".
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = '_';
+    return text;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string ToCrLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string Word(const std::string& text, ScriptForm form)
+{
+    return form == ScriptForm::Shell ? ShellQuote(text) : BatchQuote(text);
+}
+
+std::string JoinFolder(const std::string& folder, const std::string& name, ScriptForm form)
+{
+    if (folder.empty())
+        return name;
+    const char separator = form == ScriptForm::Shell ? '/' : '\\';
+    if (folder.back() == '/' || folder.back() == '\\')
+        return folder + name;
+    return folder + separator + name;
+}
+
+const char* ToolDescription(WriterFamily family, int targetId, bool load)
+{
+    switch (family)
+    {
+    case WriterFamily::Postgres:
+        switch (targetId)
+        {
+        case 32:
+            return load ? "the vPostgres COPY command\n\n" : "the vPostgres command line utility\n\n";
+        case 8:
+            return load ? "the EnterpriseDB COPY command\n\n" : "the EnterpriseDB command line utility\n\n";
+        case 9:
+            return load ? "the Greenplum COPY command\n\n" : "the Greenplum command line utility\n\n";
+        default:
+            return load ? "the PostgreSQL COPY command\n\n" : "the PostgreSQL command line utility\n\n";
+        }
+    case WriterFamily::Netezza:
+        return load ? "the Netezza COPY command\n\n" : "the Netezza command line utility\n\n";
+    case WriterFamily::MySQL:
+        return load ? "the MySQL LOAD DATA INFILE command\n\n" : "the MySQL command line utility\n\n";
+    case WriterFamily::Ingres:
+        return load ? "the INGRES LOAD DATA INFILE command\n\n" : "the INGRES command line utility\n\n";
+    case WriterFamily::Informix:
+        return "the Informix DBACCESS utility\n\n";
+    default:
+        return "";
+    }
+}
+
+WriterFamily FamilyOf(int targetId)
+{
+    TargetWriterEntry entry;
+    return FindTargetWriters(targetId, entry) ? entry.family : WriterFamily::None;
+}
+
+// The psql command before its file option: the password comes from PGPASSWORD, psql never
+// prompts (-w) and stops at the first error.
+std::string PsqlCommand(const WriterSettings& s, bool withPort)
+{
+    std::string command = ToolPath(s, "psql") + " -w -v ON_ERROR_STOP=1";
+    if (!s.host.empty())
+        command += " -h " + Word(s.host, s.form);
+    if (!s.user.empty())
+        command += " -U " + Word(s.user, s.form);
+    if (withPort && !s.port.empty())
+        command += " -p " + Word(s.port, s.form);
+    if (!s.database.empty())
+        command += " -d " + Word(s.database, s.form);
+    return command;
+}
+
+std::string NzsqlCommand(const WriterSettings& s)
+{
+    std::string command = ToolPath(s, "nzsql");
+    if (!s.host.empty())
+        command += " -host " + Word(s.host, s.form);
+    if (!s.user.empty())
+        command += " -u " + Word(s.user, s.form);
+    if (!s.port.empty())
+        command += " -p " + Word(s.port, s.form);
+    if (!s.database.empty())
+        command += " -d " + Word(s.database, s.form);
+    return command;
+}
+
+// mysql or INGRES with its login; the MySQL password comes from MYSQL_PWD, Ingres's from its
+// variable at run time.
+std::string MySQLCommand(const WriterSettings& s, WriterFamily family, bool ddl, int objectKind)
+{
+    std::string command = ToolPath(s, family == WriterFamily::Ingres ? "INGRES" : "mysql");
+    if (!s.host.empty())
+        command += " --host=" + Word(s.host, s.form);
+    if (!s.user.empty())
+        command += " --user=" + Word(s.user, s.form);
+    if (family == WriterFamily::Ingres && !s.trustedConnection)
+    {
+        const std::string variable = PasswordVariable(35);
+        command += s.form == ScriptForm::Shell ? " --password=\"$" + variable + "\""
+                                               : " --password=\"%" + variable + "%\"";
+    }
+    if (ddl && s.preserveComments)
+        command += " --comments";
+    if (!s.port.empty())
+        command += " --port=" + Word(s.port, s.form);
+    if (family == WriterFamily::MySQL)
+        command +=
+            " --default-character-set=" + Word(s.characterSet.empty() ? "utf8mb4" : s.characterSet, s.form);
+    if (ddl)
+    {
+        const std::string delimiter = MySQLDelimiterOption(s, objectKind);
+        if (!delimiter.empty())
+            command += " " + Word(delimiter, s.form);
+    }
+    else if (s.enableLocalLoad)
+        command += " --local-infile";
+    command += " --force -vvv";
+    if (!s.database.empty())
+        command += " " + Word(s.database, s.form);
+    return command;
+}
+
+std::string InformixCommand(const WriterSettings& s, const std::string& file)
+{
+    const std::string tool = ToolPath(s, "dbaccess");
+    if (s.user.empty())
+    {
+        if (!s.database.empty() && s.host.empty())
+            return tool + " " + Word(s.database, s.form) + " " + Word(file, s.form);
+        return tool + " - " + Word(file, s.form);
+    }
+    // The login goes to dbaccess on its input, the password from its variable.
+    std::string target = s.database;
+    if (!s.host.empty())
+        target += "@" + s.host;
+    const std::string variable = PasswordVariable(6);
+    if (s.form == ScriptForm::Shell)
+        return "{ printf \"CONNECT TO '%s' USER '%s' USING '%s';\\n\" " +
+               ShellQuote(Replace(target, "'", "''")) + " " + ShellQuote(Replace(s.user, "'", "''")) +
+               " \"$(printf '%s' \"$" + variable + "\" | sed \"s/'/''/g\")\"; cat " + ShellQuote(file) +
+               "; } | " + tool + " - -";
+    return "(echo CONNECT TO '" + Replace(target, "'", "''") + "' USER '" + Replace(s.user, "'", "''") +
+           "' USING '%" + variable + "%'; & type " + BatchQuote(file) + ") | " + tool + " - -";
+}
+
+bool VersionAtLeast(int major, int minor, int wantMajor, int wantMinor)
+{
+    if (major < 0)
+        return true; // unset: the newest
+    return major > wantMajor || (major == wantMajor && minor >= wantMinor);
+}
+
+std::string MySQLEscape(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\'':
+            out += "\\'";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool FindTargetWriters(int targetId, TargetWriterEntry& entry)
+{
+    for (const TargetWriterEntry& row : kWriters)
+        if (row.targetId == targetId)
+        {
+            entry = row;
+            return true;
+        }
+    entry = TargetWriterEntry();
+    entry.targetId = targetId;
+    return false;
+}
+
+bool WritersBuilt(WriterFamily family)
+{
+    return family != WriterFamily::Other;
+}
+
+std::string TargetSection(int targetId)
+{
+    switch (targetId)
+    {
+    case 7:
+        return "postgre";
+    case 32:
+        return "vpostgres";
+    case 8:
+        return "enterprisedb";
+    case 9:
+        return "greenplum";
+    case 23:
+        return "netezza";
+    case 4:
+        return "mysql";
+    case 35:
+        return "ingres";
+    case 6:
+        return "informix";
+    default:
+        return std::string();
+    }
+}
+
+std::string PasswordVariable(int targetId)
+{
+    switch (FamilyOf(targetId))
+    {
+    case WriterFamily::Postgres:
+        return "PGPASSWORD";
+    case WriterFamily::MySQL:
+        return "MYSQL_PWD";
+    case WriterFamily::Netezza:
+        return "NZ_PASSWORD";
+    default:
+        break;
+    }
+    std::string section = TargetSection(targetId);
+    for (char& c : section)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "MIGRAVA_" + section + "_PWD";
+}
+
+std::string ShellQuote(const std::string& word)
+{
+    if (PlainWord(word))
+        return word;
+    return "'" + Replace(word, "'", "'\\''") + "'";
+}
+
+std::string BatchQuote(const std::string& word)
+{
+    std::string text = Replace(word, "%", "%%");
+    for (char& c : text)
+        if (c == '"' || c == '\n' || c == '\r')
+            c = '_';
+    if (PlainWord(text))
+        return text;
+    return "\"" + text + "\"";
+}
+
+std::string SqlLiteral(const std::string& text, bool backslashes)
+{
+    return "'" + (backslashes ? MySQLEscape(text) : Replace(text, "'", "''")) + "'";
+}
+
+std::string ToolPath(const WriterSettings& settings, const std::string& tool)
+{
+    const std::string file = settings.form == ScriptForm::Shell ? tool : tool + ".exe";
+    std::string folder = settings.toolFolder;
+    if (settings.form == ScriptForm::Shell)
+        for (char& c : folder)
+            if (c == '\\')
+                c = '/';
+    return settings.toolPrefix + Word(JoinFolder(folder, file, settings.form), settings.form);
+}
+
+std::string MySQLDelimiterOption(const WriterSettings& settings, int objectKind)
+{
+    if (objectKind == 6 || objectKind == 7 || objectKind == 8 || objectKind == 9)
+        return std::string();
+    if (objectKind == 3 && settings.objectHoldsRoutine && VersionAtLeast(settings.targetMajor, 0, 5, 0))
+        return "--delimiter=//";
+    if (settings.statementDelimiter != ";" && !settings.statementDelimiter.empty())
+        return "--delimiter=" + settings.statementDelimiter;
+    return std::string();
+}
+
+ToolText DDLCommand(const WriterSettings& s, const std::string& name, const std::string& suffix,
+                    bool printTool, int objectKind)
+{
+    ToolText text;
+    const WriterFamily family = FamilyOf(s.targetId);
+    if (!WritersBuilt(family) || family == WriterFamily::None)
+        return text;
+    if (printTool)
+        text.description = ToolDescription(family, s.targetId, false);
+    ToolCommand command;
+    command.step = name + suffix + ".sql";
+    command.log = name + ".log";
+    switch (family)
+    {
+    case WriterFamily::Postgres:
+        command.command =
+            PsqlCommand(s, s.targetId == 7 || s.targetId == 32) + " --file " + Word(command.step, s.form);
+        command.utf8Client = true;
+        break;
+    case WriterFamily::Netezza:
+        command.command = NzsqlCommand(s) + " -f " + Word(command.step, s.form);
+        break;
+    case WriterFamily::MySQL:
+    case WriterFamily::Ingres:
+        command.command = MySQLCommand(s, family, true, objectKind) + " < " + Word(command.step, s.form);
+        command.scanLog = true;
+        break;
+    case WriterFamily::Informix:
+        command.command = InformixCommand(s, command.step);
+        break;
+    default:
+        return text;
+    }
+    text.commands.push_back(command);
+    return text;
+}
+
+std::string LoadFileName(const std::string& dataFile)
+{
+    if (EndsWith(dataFile, ".txt"))
+        return dataFile.substr(0, dataFile.size() - 4) + ".ldi";
+    return dataFile + ".ldi";
+}
+
+std::string InformixLoadFileName(const std::string& dataFile)
+{
+    if (EndsWith(dataFile, ".txt"))
+        return dataFile.substr(0, dataFile.size() - 4) + "_load.sql";
+    return dataFile + "_load.sql";
+}
+
+std::string PostgresLoadFileText(const WriterSettings& s, const std::string& dataFile, bool csv)
+{
+    const std::string end = s.form == ScriptForm::Shell ? "\n" : "\r\n";
+    const std::string encoding = VersionAtLeast(s.targetMajor, s.targetMinor, 8, 1) ? "UTF8" : "UNICODE";
+    std::string text = "\\encoding " + encoding + end;
+    // The data path and the delimiter are literals; \copy keeps the command on one line.
+    text += "\\COPY " + OneLine(s.tableName) + " FROM " +
+            SqlLiteral(OneLine(JoinFolder(s.importDir, dataFile, s.form)), false) +
+            "     WITH      DELIMITER AS " + SqlLiteral(s.columnDelimiter, false);
+    if (csv)
+        text += "    NULL AS ''        CSV QUOTE AS '\"'             ESCAPE AS '\"'";
+    return text + end;
+}
+
+std::string NetezzaLoadFileText(const WriterSettings& s, const std::string& dataFile, bool csv)
+{
+    const std::string end = "\r\n";
+    const std::string encoding = VersionAtLeast(s.targetMajor, s.targetMinor, 8, 1) ? "UTF8" : "UNICODE";
+    std::string text = "SET nz_encoding= " + encoding + end;
+    text += "COPY " + OneLine(s.tableName) + " FROM " +
+            SqlLiteral(JoinFolder(s.importDir, dataFile, s.form), false) + "       DELIMITERS " +
+            SqlLiteral(s.columnDelimiter, false);
+    if (csv)
+        text += "  WITH  NULL AS ''";
+    return text + end;
+}
+
+std::string MySQLLoadFileText(const WriterSettings& s, const std::string& dataFile)
+{
+    const WriterFamily family = FamilyOf(s.targetId);
+    const std::string path = JoinFolder(s.importDir, dataFile, s.form);
+    std::string text = std::string("LOAD DATA") + (s.importFromClient ? " LOCAL" : "") + " INFILE " +
+                       SqlLiteral(path, true) + "\n" + s.loadOption + " INTO TABLE " + s.tableName + "\n";
+    std::string characterSet = s.characterSet;
+    if (characterSet.empty() && family == WriterFamily::MySQL)
+        characterSet = "utf8mb4";
+    if (!characterSet.empty())
+        text += " CHARACTER SET " + characterSet + "\n";
+    if (s.outputFormat == 0)
+        text += " FIELDS TERMINATED BY " + SqlLiteral(s.columnDelimiter, true) + "\n";
+    else if (s.outputFormat == 2)
+        text += " FIELDS TERMINATED BY '\\t'\n";
+    if (s.outputFormat == 0 || s.outputFormat == 2)
+        text += " OPTIONALLY ENCLOSED BY '\"' ESCAPED BY ''\n";
+    text += " LINES TERMINATED BY " + SqlLiteral(s.lineDelimiter, true) + "\n";
+    return text;
+}
+
+std::string InformixLoadFileText(const WriterSettings& s, const std::string& dataFile)
+{
+    return s.sqlHeader + "LOAD FROM " + SqlLiteral(JoinFolder(s.importDir, dataFile, s.form), false) +
+           " DELIMITER " + SqlLiteral(s.columnDelimiter, false) + " INSERT INTO " + s.tableName +
+           s.statementDelimiter + "\n";
+}
+
+ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files)
+{
+    ToolText text;
+    const WriterFamily family = FamilyOf(s.targetId);
+    if (family == WriterFamily::None || !WritersBuilt(family))
+        return text;
+    text.description = ToolDescription(family, s.targetId, true);
+    std::vector<std::pair<std::string, bool>> parts;
+    for (const std::string& file : s.dataFiles)
+        parts.emplace_back(file, true);
+    if (!s.conflictFile.empty() && family != WriterFamily::MySQL && family != WriterFamily::Ingres &&
+        family != WriterFamily::Informix)
+        parts.emplace_back(s.conflictFile, false);
+    if (family == WriterFamily::Informix)
+    {
+        // One load file for the first data file.
+        if (parts.empty())
+            return text;
+        const std::string& data = parts.front().first;
+        ToolCommand command;
+        command.step = InformixLoadFileName(data);
+        command.log = (EndsWith(data, ".txt") ? data.substr(0, data.size() - 4) : data) + ".log";
+        command.command = InformixCommand(s, command.step);
+        text.commands.push_back(command);
+        files.push_back({command.step, InformixLoadFileText(s, parts.front().first)});
+        return text;
+    }
+    for (const auto& part : parts)
+    {
+        ToolCommand command;
+        command.step = LoadFileName(part.first);
+        command.log = command.step.substr(0, command.step.size() - 4) + ".log";
+        switch (family)
+        {
+        case WriterFamily::Postgres:
+            command.command = PsqlCommand(s, true) + " --file " + Word(command.step, s.form);
+            command.utf8Client = true;
+            files.push_back({command.step, PostgresLoadFileText(s, part.first, part.second)});
+            break;
+        case WriterFamily::Netezza:
+            command.command = NzsqlCommand(s) + " -f " + Word(command.step, s.form);
+            files.push_back({command.step, NetezzaLoadFileText(s, part.first, part.second)});
+            break;
+        default: // MySQL, Ingres
+            command.command = MySQLCommand(s, family, false, -1) + " < " + Word(command.step, s.form);
+            command.scanLog = true;
+            files.push_back({command.step, MySQLLoadFileText(s, part.first)});
+            break;
+        }
+        text.commands.push_back(command);
+    }
+    return text;
+}
+
+std::string ShellStepFunctions()
+{
+    return "\n# A step that fails (or, for tools that go on after errors, logs \"ERROR\") stops the script.\n"
+           "mv_mark() {\n"
+           "    if test -f \"$1\"; then mv_from=$(($(wc -c <\"$1\") + 1)); else mv_from=1; fi\n"
+           "}\n"
+           "mv_check() {\n"
+           "    if test \"$1\" -ne 0 || { test \"$4\" = scan && test -f \"$3\" &&\n"
+           "        tail -c +\"$mv_from\" \"$3\" | grep -q '^ERROR'; }; then\n"
+           "        echo \"Failed: $2 (log: $3)\" >&2\n"
+           "        exit 1\n"
+           "    fi\n"
+           "}\n";
+}
+
+std::string RenderCommands(const ToolText& text, ScriptForm form)
+{
+    std::string out = text.description;
+    for (size_t i = 0; i < text.commands.size(); ++i)
+    {
+        const ToolCommand& c = text.commands[i];
+        if (i > 0)
+            out += "\n";
+        if (form == ScriptForm::Shell)
+        {
+            out += "mv_mark " + ShellQuote(c.log) + "\n";
+            out += (c.utf8Client ? "PGCLIENTENCODING=UTF8 " : "") + c.command + " >> " + ShellQuote(c.log) +
+                   " 2>&1\n";
+            out += "mv_check $? " + ShellQuote(c.step) + " " + ShellQuote(c.log) +
+                   (c.scanLog ? " scan" : "") + "\n";
+        }
+        else
+        {
+            if (c.utf8Client)
+                out += "set PGCLIENTENCODING=UTF8\n";
+            out += c.command + " >> " + BatchQuote(c.log) + " 2>&1\n";
+            const std::string fail =
+                "(echo Failed: " + BatchQuote(c.step) + ", log " + BatchQuote(c.log) + " & exit /b 1)";
+            out += "if errorlevel 1 " + fail + "\n";
+            if (c.scanLog)
+                out += "findstr /r /b /c:\"ERROR\" " + BatchQuote(c.log) + " >nul && " + fail + "\n";
+        }
+    }
+    return out;
+}
+
+// --- table frames ---------------------------------------------------------------------------
+
+namespace
+{
+
+struct Frame
+{
+    const TableScriptSettings& t;
+    const WriterSettings& w;
+    std::vector<GeneratedFile>& files;
+    TargetWriterEntry entry;
+    std::string out;
+
+    std::string DDLStep(const std::string& suffix)
+    {
+        return RenderCommands(DDLCommand(w, t.name, suffix, true, -1), w.form);
+    }
+    bool HasLoad() const { return entry.loadWriter != nullptr || t.useDataMigrator; }
+    std::string Load()
+    {
+        if (t.useDataMigrator)
+            return std::string(); // the data-migrator writer is not part of this build
+        return RenderCommands(LoadCommands(w, files), w.form);
+    }
+    std::string StepA() { return t.outputFormat != 4 && HasLoad() ? Load() : DDLStep(""); }
+    std::string StepB() { return t.outputFormat == 4 ? DDLStep("") : (HasLoad() ? Load() : std::string()); }
+
+    static std::string Test(const std::string& x, const std::string& y = std::string())
+    {
+        std::string text = "\nif test \"$1\" = \"\" -o \"$1\" = \"all\" -o \"$1\" = \"" + x + "\"";
+        if (!y.empty())
+            text += " -o \"$1\" = \"" + y + "\"";
+        return text + ";\nthen\n";
+    }
+};
+
+// The usage text with the script's name for every "%s".
+std::string Usage(const char* format, const std::string& name, const char* extension)
+{
+    return Replace(format, "%s", OneLine(name) + extension);
+}
+
+std::string Banner(const std::string& marker, const std::string& versionText, const std::string& timeText,
+                   const std::string& timestampTail)
+{
+    return marker + "File generated by Migrava " + OneLine(versionText) + "\n" + marker +
+           "Timestamp: " + timeText + timestampTail;
+}
+
+// The header line naming the variable the target password is read from.
+std::string PasswordNote(int targetId, const std::string& marker, bool batch)
+{
+    const WriterFamily family = FamilyOf(targetId);
+    if (family == WriterFamily::None || family == WriterFamily::Other)
+        return std::string();
+    const std::string variable = PasswordVariable(targetId);
+    return marker + "The target password is read from " + (batch ? "%" + variable + "%" : variable) +
+           (family == WriterFamily::Postgres ? " (or a password file)" : "") + "\n";
+}
+
+// A text for an echo line of a command file: % doubled, the command characters escaped.
+std::string BatchEcho(const std::string& text)
+{
+    std::string out;
+    for (char c : OneLine(text))
+    {
+        if (c == '%')
+            out += '%';
+        else if (c == '&' || c == '|' || c == '<' || c == '>' || c == '^')
+            out += '^';
+        out += c;
+    }
+    return out;
+}
+
+void ShellTable(Frame& f)
+{
+    const TableScriptSettings& t = f.t;
+    std::string& o = f.out;
+    o += "#!" + t.shellLocation + "\n";
+    if (t.banner)
+        o += Banner("# ", t.versionText, t.timeText, "");
+    o += PasswordNote(f.w.targetId, "# ", false);
+    o += "echo " + ShellQuote(OneLine("Importing table " + t.tableTargetName + " to " + t.targetName)) +
+         "\n\n";
+    o += "#" + kHash + "\n# How to use this script:\n#\n";
+    const char* ext = ".sh";
+    if (t.noDDL)
+        o += Usage("# To import data into the table run:\n# \t%s import\n#\n", t.name, ext);
+    else if (t.sequence == kReady && t.ddlOnly)
+        o += Usage("# To execute DDL statements run:\n# \t%s ddl\n#\n", t.name, ext);
+    else if (t.sequence == kReady)
+        o += Usage(
+            "# To execute DDL statements and import data into the table run:\n# \t%s all\n#\n# To execute "
+            "DDL "
+            "statements for the table only run:\n# \t%s ddl\n#\n# To create indexes for the table run:\n# "
+            "\t%s idx\n#\n# To import data into the table run:\n# \t%s import\n#\n",
+            t.name, ext);
+    else if (t.sequence == kClean)
+        o += Usage(
+            "# To create table, constraints, import data and create indexes run:\n# \t%s all\n#\n# To "
+            "create table and its constraints run:\n# \t%s table\n#\n# To import data into the table "
+            "run:\n# \t%s import\n#\n# To create indexes for the table run:\n# \t%s idx\n#\n# To execute "
+            "all DDL statements for the table run:\n# \t%s ddl\n#\n",
+            t.name, ext);
+    else if (t.sequence == kFast)
+        o += Usage(
+            "# To create table, import data, create constraints and indexes run:\n# \t%s all\n#\n# To "
+            "create table only run:\n# \t%s table\n#\n# To import data into the table run:\n# \t%s "
+            "import\n#\n# To create table constraints run:\n# \t%s cns\n#\n# To create indexes for the "
+            "table run:\n# \t%s idx\n#\n# To execute all DDL statements for the table run:\n# \t%s ddl\n#\n",
+            t.name, ext);
+    o += "#" + kHash + "\n";
+    o += ShellStepFunctions();
+    const std::string fi = "\nfi\n";
+    if (t.noDDL)
+    {
+        if (!t.ddlOnly)
+            o += Frame::Test("import") + "echo Importing data using " + f.StepA() + fi;
+    }
+    else if (t.sequence == kReady)
+    {
+        o += Frame::Test("ddl") + "echo Executing DDL statements using " + f.DDLStep("_ddl") + fi;
+        if (!t.ddlOnly)
+            o += "\n#" + kHash + "\n" + Frame::Test("import") + "echo Importing data using " + f.StepA() + fi;
+        // The usage names "idx": the index step runs with it (and with "ddl" through the DDL file).
+        o += "\n#" + kHash + "\n" + "\nif test \"$1\" = \"idx\";\nthen\n";
+        o += t.hasIndexes ? "echo Creating indexes using " + f.DDLStep("_idx")
+                          : "\necho The table has no indexes";
+        o += fi;
+    }
+    else if (t.sequence == kClean)
+    {
+        o += Frame::Test("table", "ddl") + "echo Creating table and its constraints using " +
+             f.DDLStep("_ddl") + fi;
+        if (!t.ddlOnly)
+            o += "\n#" + kHash + "\n" + Frame::Test("import") + "echo Importing data using " + f.StepB() + fi;
+        o += "\n#" + kHash + "\n" + Frame::Test("idx", "ddl");
+        o += t.hasIndexes ? "echo Creating indexes using " + f.DDLStep("_idx")
+                          : "\necho The table has no indexes";
+        o += fi;
+        if (t.hasConstraints)
+            o += Frame::Test("table", "ddl") + "echo Creating table constraints using " + f.DDLStep("_cns") +
+                 fi;
+    }
+    else if (t.sequence == kFast)
+    {
+        o += Frame::Test("table", "ddl") + "echo Creating table using " + f.DDLStep("_tab") + fi;
+        if (!t.ddlOnly)
+            o += "\n#" + kHash + "\n" + Frame::Test("import") + "echo Importing data using " + f.StepB() + fi;
+        o += "\n#" + kHash + "\n" + Frame::Test("idx", "ddl");
+        o += t.hasIndexes ? "echo Creating indexes using " + f.DDLStep("_idx")
+                          : "\necho The table has no indexes";
+        o += fi + Frame::Test("cns", "ddl");
+        o += t.hasConstraints ? "echo Creating table constraints using " + f.DDLStep("_cns")
+                              : "\necho The table has no constraints";
+        o += fi + "\n#" + kHash + "\n";
+    }
+    o += "\n";
+}
+
+void BatchTable(Frame& f, const std::string& name)
+{
+    const TableScriptSettings& t = f.t;
+    std::string& o = f.out;
+    const bool grouping = t.grouping;
+    const bool hasIndexes = t.hasIndexes && !grouping;
+    const bool hasConstraints = t.hasConstraints && !grouping;
+    o += "@echo off\necho.\necho " +
+         BatchEcho("Importing table " + t.tableTargetName + " to " + t.targetName) + "\n";
+    if (t.banner)
+        o += Banner("rem ", t.versionText, t.timeText, "\n");
+    o += PasswordNote(f.w.targetId, "rem ", true);
+    o += "rem " + kDash + "\nrem How to use this command file:\n\n";
+    const char* ext = ".bat";
+    const bool dataOnly = t.noDDL || !t.needCreateDDL;
+    if (dataOnly)
+        o += Usage("rem To import data into the table run:\nrem \t%s import\n\n", name, ext);
+    else if (t.sequence == kReady)
+        o += Usage(
+            "rem To execute DDL statements and import data into the table run:\nrem \t%s all\n\nrem To "
+            "execute DDL statements for the table only run:\nrem \t%s ddl\n\nrem To create indexes for the "
+            "table run:\nrem \t%s idx\n\nrem To import data into the table run:\nrem \t%s import\n\n",
+            name, ext);
+    else if (t.sequence == kClean)
+        o += Usage(
+            "rem To create table, constraints, import data and create indexes run:\nrem \t%s all\n\nrem To "
+            "create table and its constraints run:\nrem \t%s table\n\nrem To import data into the table "
+            "run:\nrem \t%s import\n\nrem To create indexes for the table run:\nrem \t%s idx\n\nrem To "
+            "execute all DDL statements for the table run:\nrem \t%s ddl\n\n",
+            name, ext);
+    else if (t.sequence == kFast)
+        o += Usage(
+            "rem To create table, import data, create constraints and indexes run:\nrem \t%s all\n\nrem To "
+            "create table only run:\nrem \t%s table\n\nrem To import data into the table run:\nrem \t%s "
+            "import\n\nrem To create table constraints run:\nrem \t%s cns\n\nrem To create indexes for the "
+            "table run:\nrem \t%s idx\n\nrem To execute all DDL statements for the table run:\nrem \t%s "
+            "ddl\n\n",
+            name, ext);
+    o += "rem " + kDash + "\nrem Define a task to perform\n\n";
+    auto label = [&](const char* x) { o += "rem " + kDash + "\n:" + x + "\n"; };
+    auto import = [&](const std::string& step)
+    {
+        if (!t.ddlOnly && t.needConvert)
+            o += "echo Importing data using " + step;
+    };
+    if (dataOnly)
+    {
+        o += "if \"%1\"==\"\" goto import_data\nif %1==all goto import_data\nif %1==import goto "
+             "import_data\ngoto "
+             "end\n\n";
+        label("import_data");
+        import(f.StepA());
+    }
+    else if (t.sequence == kReady)
+    {
+        o += "if \"%1\"==\"\" goto execute_ddl\nif %1==all goto execute_ddl\nif %1==ddl goto execute_ddl\nif "
+             "%1==idx goto create_idx\nif %1==import goto import_data\ngoto end\n\n";
+        label("execute_ddl");
+        o += "echo Executing DDL statements using " + f.DDLStep("_ddl");
+        o += "\n\nif \"%1\"==\"\" goto create_idx\nif %1==all goto create_idx\ngoto end\n\n";
+        label("create_idx");
+        if (hasIndexes)
+            o += "echo Creating indexes using " + f.DDLStep("_idx");
+        o += "\n\nif \"%1\"==\"\" goto import_data\nif %1==all goto import_data\ngoto end\n\n";
+        label("import_data");
+        import(f.StepA());
+    }
+    else if (t.sequence == kClean)
+    {
+        o += "if \"%1\"==\"\" goto create_table\nif %1==all goto create_table\nif %1==table goto "
+             "create_table\nif "
+             "%1==import goto import_data\nif %1==idx goto create_idx\nif %1==ddl goto create_table\ngoto "
+             "end\n\n";
+        label("create_table");
+        o += "echo Creating table and its constraints using ";
+        if (grouping)
+            o += "\ncall  \"" + t.groupFileBase + ".bat\" %1\nif errorlevel 1 exit /b 1";
+        else
+            o += f.DDLStep("_ddl");
+        if (f.w.targetId != 27)
+        {
+            o += "\n\nif \"%1\"==\"\" goto import_data\nif %1==all goto import_data\nif %1==ddl goto "
+                 "create_idx\ngoto end\n\n";
+            label("import_data");
+            import(f.StepB());
+            o += "\n\nif \"%1\"==\"\" goto create_idx\nif %1==all goto create_idx\ngoto end\n\n";
+            label("create_idx");
+            if (hasIndexes)
+                o += "echo Creating indexes using " + f.DDLStep("_idx");
+            if (hasConstraints)
+                o += "\necho Creating table constraints using " + f.DDLStep("_cns");
+        }
+    }
+    else if (t.sequence == kFast)
+    {
+        o += "if \"%1\"==\"\" goto create_table\nif %1==all goto create_table\nif %1==table goto "
+             "create_table\nif "
+             "%1==import goto import_data\nif %1==cns goto create_cns\nif %1==idx goto create_idx\nif "
+             "%1==ddl goto "
+             "create_table\ngoto end\n\n";
+        label("create_table");
+        o += "echo Creating table using " + f.DDLStep("_tab");
+        o += "\n\nif \"%1\"==\"\" goto import_data\nif %1==all goto import_data\nif %1==ddl goto "
+             "create_idx\ngoto "
+             "end\n\n";
+        label("import_data");
+        import(f.StepB());
+        o += "\n\nif \"%1\"==\"\" goto create_idx\nif %1==all goto create_idx\nif %1==ddl goto "
+             "create_idx\ngoto "
+             "end\n\n";
+        label("create_idx");
+        o += hasIndexes ? "echo Creating indexes using " + f.DDLStep("_idx")
+                        : "\necho The table has no indexes";
+        o += "\n\nif \"%1\"==\"\" goto create_cns\nif %1==all goto create_cns\ngoto end\n\n";
+        label("create_cns");
+        o += hasConstraints ? "echo Creating table constraints using " + f.DDLStep("_cns")
+                            : "\necho The table has no constraints";
+    }
+    o += "\n\nrem " + kDash + "\n:end\n\n";
+}
+
+} // namespace
+
+std::string TableScriptFileName(const TableScriptSettings& table, ScriptForm form)
+{
+    if (form == ScriptForm::Batch && table.grouping)
+    {
+        // The group's command file keeps the ".bat" its name already has.
+        const std::string name =
+            table.generalCmdName.empty() ? std::string("Migrava_All.bat") : table.generalCmdName;
+        return EndsWith(name, ".bat") ? name : name + ".bat";
+    }
+    return table.name + (form == ScriptForm::Shell ? ".sh" : ".bat");
+}
+
+bool BuildTableScript(const TableScriptSettings& table, const WriterSettings& writer, std::string& text,
+                      std::vector<GeneratedFile>& files)
+{
+    text.clear();
+    if (writer.targetId > 35)
+        return false;
+    Frame frame{table, writer, files, TargetWriterEntry(), std::string()};
+    const bool listed = FindTargetWriters(writer.targetId, frame.entry);
+    if (listed && !WritersBuilt(frame.entry.family))
+        return false;
+    if (!listed || (writer.form == ScriptForm::Shell && !frame.entry.shell))
+    {
+        // The frame only: no writer for this target in this form.
+        frame.entry.family = WriterFamily::None;
+        frame.entry.loadWriter = nullptr;
+    }
+    WriterSettings noWriters = writer;
+    if (frame.entry.family == WriterFamily::None)
+    {
+        noWriters.targetId = -1;
+        Frame bare{table, noWriters, files, frame.entry, std::string()};
+        if (writer.form == ScriptForm::Shell)
+            ShellTable(bare);
+        else
+            BatchTable(bare, TableScriptFileName(table, ScriptForm::Batch)
+                                 .substr(0, TableScriptFileName(table, ScriptForm::Batch).size() - 4));
+        text = writer.form == ScriptForm::Batch ? ToCrLf(bare.out) : bare.out;
+        return true;
+    }
+    if (writer.form == ScriptForm::Shell)
+        ShellTable(frame);
+    else
+    {
+        const std::string file = TableScriptFileName(table, ScriptForm::Batch);
+        BatchTable(frame, file.substr(0, file.size() - 4));
+    }
+    text = writer.form == ScriptForm::Batch ? ToCrLf(frame.out) : frame.out;
+    for (GeneratedFile& file : files)
+        if (writer.form == ScriptForm::Batch)
+            file.text = ToCrLf(file.text);
+    return true;
+}
+
+bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings& writer, std::string& text)
+{
+    text.clear();
+    if (writer.targetId > 35)
+        return false;
+    TargetWriterEntry entry;
+    const bool listed = FindTargetWriters(writer.targetId, entry);
+    if (listed && !WritersBuilt(entry.family))
+        return false;
+    const bool commands = listed && (writer.form == ScriptForm::Batch || entry.shell);
+    std::string o;
+    const std::string message =
+        "Importing " + object.kindText + " " + object.objectName + " to " + object.targetName;
+    if (writer.form == ScriptForm::Shell)
+    {
+        o += "#!" + object.shellLocation + "\n";
+        if (object.banner)
+            o += Banner("# ", object.versionText, object.timeText, "");
+        o += PasswordNote(writer.targetId, "# ", false);
+        o += "echo " + ShellQuote(OneLine(message)) + "\n\n#" + kHash + "\n";
+        o += ShellStepFunctions() + "\n";
+        if (commands)
+            o += RenderCommands(DDLCommand(writer, object.fileName, "", false, object.kind), writer.form);
+        o += "\n\n#" + kHash + "\n";
+    }
+    else
+    {
+        o += "@echo off\necho " + BatchEcho(message) + "\n";
+        if (object.banner)
+            o += Banner("rem ", object.versionText, object.timeText, "");
+        o += PasswordNote(writer.targetId, "rem ", true);
+        o += "rem " + kDash + "\n\n";
+        if (commands)
+            o += RenderCommands(DDLCommand(writer, object.fileName, "", false, object.kind), writer.form);
+        o += "\n\nrem " + kDash + "\n\n\n";
+        o = ToCrLf(o);
+    }
+    text = o;
+    return true;
+}
+
+// --- run-wide script ---------------------------------------------------------------------------
+
+std::string GeneralScriptName(const GeneralScriptSettings& s)
+{
+    if (!s.name.empty())
+        return s.name;
+    return s.form == ScriptForm::Shell ? "migrava_all.sh" : "migrava_all.bat";
+}
+
+bool BuildGeneralScript(const GeneralScriptSettings& s, std::string& text)
+{
+    text.clear();
+    if (s.targetId > 35)
+        return false;
+    const bool shell = s.form == ScriptForm::Shell;
+    if (shell && s.objectCount + s.tableCount < 2 && !s.nameGiven)
+        return false;
+    const std::string name = OneLine(GeneralScriptName(s));
+    const std::string m = shell ? "# " : "rem ";
+    const std::string gap = shell ? "#\n" : "\n";
+    const std::string separator = shell ? kHash : kDash;
+    const std::string sepLine = (shell ? "#" : "rem ") + separator + "\n";
+    std::string o;
+    if (shell)
+    {
+        o += "#!" + s.shellLocation + "\n";
+        if (s.banner)
+            o += Banner("# ", s.versionText, s.timeText, "");
+        o += PasswordNote(s.targetId, "# ", false);
+        o += "echo " + ShellQuote(OneLine("Importing database objects to " + s.targetName)) + "\n\n";
+        o += sepLine + "# How to use this script:\n#\n";
+    }
+    else
+    {
+        o += "@echo off\necho.\necho " + BatchEcho("Importing database objects to " + s.targetName) + "\n";
+        if (s.banner)
+            o += Banner("rem ", s.versionText, s.timeText, "");
+        o += PasswordNote(s.targetId, "rem ", true);
+        o += sepLine + "rem How to use this command file:\n\n";
+    }
+    auto line = [&](const std::string& what, const std::string& argument)
+    { o += m + what + "\n" + m + "\t" + name + (argument.empty() ? "" : " " + argument) + "\n" + gap; };
+    if (s.dataOnly)
+        line("To import data into all tables run:", "import");
+    else if (s.tableCount == 0)
+        line("To import all database objects run:", "");
+    else if (s.sequence == kReady)
+    {
+        line("To import all database objects and data run:", "all");
+        line("To import all database objects without data run:", "ddl");
+        line("To create indexes for all tables run:", "idx");
+        line("To import data into all tables run:", "import");
+    }
+    else if (s.sequence == kClean)
+    {
+        line("To import all database objects and data run:", "all");
+        line("To import tables without data run:", "table");
+        line("To import data into all tables run:", "import");
+        line("To create indexes for all tables run:", "idx");
+        line("To import all database objects without data run:", "ddl");
+    }
+    else if (s.sequence == kFast)
+    {
+        line("To import all database objects and data run:", "all");
+        line("To import tables without constraints and data run:", "table");
+        line("To import data into all tables run:", "import");
+        line("To create constraints for all tables run:", "cns");
+        line("To create indexes for all tables run:", "idx");
+        line("To import all database objects without data run:", "ddl");
+    }
+    o += sepLine;
+    if (!s.initSection.empty())
+        o += "echo Import initialization\n" + s.initSection;
+    const bool pg = FamilyOf(s.targetId) == WriterFamily::Postgres;
+    if (pg && shell)
+    {
+        // The password check comes first: the language script needs the password too.
+        if (s.passwordStep)
+            o += "echo Specifies Password\n\n. ./password_info.sh\n\n" + sepLine;
+        o += "echo Create plpgsql language\n./create_lang.sh || exit 1\n" + separator + "\n\n";
+    }
+    else if (pg)
+    {
+        if (s.passwordStep)
+            o += "echo Specifies Password\n\ncall  \"password_info.bat\"\nif errorlevel 1 exit /b 1\n\n" +
+                 sepLine;
+        o += "echo Create plpgsql language\ncall \"create_lang.bat\"\nif errorlevel 1 exit /b 1\n\n";
+    }
+    o += s.kindSections;
+    bool endLabel = false;
+    if (s.tableCount != 0)
+    {
+        const bool ordered = !s.dataOnly && s.convertedCount != 1;
+        const std::string count =
+            std::to_string(s.convertedCount) + " table" + (s.convertedCount == 1 ? "" : "s");
+        if (shell)
+            o += std::string("echo Importing tables") +
+                 (ordered ? " ordered by referential constraints" : "") + " \\(" + count + "\\)\n\n";
+        else
+            o += std::string("echo Importing tables") +
+                 (ordered ? " ordered by referential constraints" : "") + " (" + count + ")\n\n";
+        for (size_t i = 0; i < s.tableScripts.size(); ++i)
+        {
+            const std::string& table = s.tableScripts[i];
+            if (shell)
+                o += ShellQuote("./" + table + ".sh") + " \"$1\" || exit 1\n";
+            else
+            {
+                o += "call " + BatchQuote(table + ".bat") + " %1\nif errorlevel 1 exit /b 1\n";
+                if (!s.afterImport.empty())
+                    o += s.afterImport + "\n";
+                if (i < s.tableReferences.size())
+                    o += s.tableReferences[i];
+            }
+        }
+        if (s.viewTriggerProcedureCount > 0)
+        {
+            if (shell)
+                o += "\nif test \"$1\" = \"\" -o \"$1\" = \"table\" -o \"$1\" = \"import\" -o \"$1\" = "
+                     "\"cns\" -o "
+                     "\"$1\" = \"idx\";\nthen\nexit\nfi\n";
+            else
+            {
+                o += "\nif \"%1\"==\"\" goto continue\nif %1==table goto end\nif %1==import goto end\n";
+                if (s.sequence == kFast)
+                    o += "if %1==cns goto end\nif %1==idx goto end\n";
+                o += ":continue\n";
+                endLabel = true;
+            }
+        }
+        o += "\n" + sepLine;
+    }
+    o += s.allSection;
+    if (endLabel)
+        o += ":end";
+    text = shell ? o : ToCrLf(o);
+    return true;
+}
+
+int CompareVersions(const std::string& left, const std::string& right)
+{
+    const char* a = left.c_str();
+    const char* b = right.c_str();
+    while (*a || *b)
+    {
+        char* endA = nullptr;
+        char* endB = nullptr;
+        const long x = *a ? std::strtol(a, &endA, 10) : 0;
+        const long y = *b ? std::strtol(b, &endB, 10) : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+        a = endA && *endA == '.' ? endA + 1 : "";
+        b = endB && *endB == '.' ? endB + 1 : "";
+    }
+    return 0;
+}
+
+std::string LanguageSqlText(int major, int minor)
+{
+    (void)minor;
+    return major >= 0 && major < 9 ? "CREATE LANGUAGE plpgsql;\n" : "CREATE OR REPLACE LANGUAGE plpgsql;\n";
+}
+
+std::string LanguageScriptText(const WriterSettings& settings)
+{
+    WriterSettings s = settings;
+    s.database = settings.database;
+    const bool port = s.targetId == 7 || s.targetId == 32;
+    const std::string command = PsqlCommand(s, port) + " --file create_lang.sql";
+    if (s.form == ScriptForm::Shell)
+        return "#!/bin/sh\nPGCLIENTENCODING=UTF8 " + command +
+               " >> crt_plpgsql.log 2>&1 || { echo \"Failed: create_lang.sql (log: crt_plpgsql.log)\" >&2; "
+               "exit 1; "
+               "}\n";
+    return ToCrLf(
+        "@echo off\n" + command +
+        " >> crt_plpgsql.log 2>&1\nif errorlevel 1 (echo Failed: create_lang.sql, log crt_plpgsql.log & "
+        "exit /b 1)\n");
+}
+
+std::string PasswordScriptText(const WriterSettings& s)
+{
+    const std::string section = TargetSection(s.targetId);
+    if (s.form == ScriptForm::Shell)
+        return "#!/bin/sh\n"
+               "# Reads PGPASSWORD, PGPASSFILE or ~/.pgpass; holds no password. Run by migrava_all.sh with "
+               "\".\".\n"
+               "if test -z \"${PGPASSWORD:-}\" && ! test -r \"${PGPASSFILE:-${HOME:-}/.pgpass}\"; then\n"
+               "    echo \"Failed: set PGPASSWORD (or a password file) for the [" +
+               section +
+               "] target\" >&2\n"
+               "    exit 1\n"
+               "fi\n";
+    return ToCrLf(
+        "@echo off\nrem Reads PGPASSWORD or %APPDATA%\\postgresql\\pgpass.conf; holds no password.\n"
+        "if not \"%PGPASSWORD%\"==\"\" exit /b 0\n"
+        "if exist \"%APPDATA%\\postgresql\\pgpass.conf\" exit /b 0\n"
+        "echo Failed: set PGPASSWORD (or a password file) for the [" +
+        section + "] target\nexit /b 1\n");
+}
+
+bool WriteScriptFile(const std::string& folder, const std::string& name, const std::string& text)
+{
+    const std::string path =
+        folder.empty() ? name : (folder.back() == '/' ? folder + name : folder + "/" + name);
+    const std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed)
+    {
+        const int error = errno;
+        std::remove(temporary.c_str());
+        errno = error;
+        return false;
+    }
+    if (EndsWith(name, ".sh") && chmod(temporary.c_str(), 0755) != 0)
+        return false;
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        const int error = errno;
+        std::remove(temporary.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+std::string OutputDataFileName(const DataFileNaming& n, int selector)
+{
+    if (!n.outTextFileName.empty())
+    {
+        if (selector == -1)
+            return n.outTextFileName + "_del";
+        return n.partCount > 0 ? n.outTextFileName + std::to_string(n.partCount + 1) : n.outTextFileName;
+    }
+    std::string name = n.outName;
+    if (selector == -1)
+    {
+        name += "_del";
+        if (n.conflictParts > 0)
+            name += std::to_string(n.conflictParts + 1);
+    }
+    else if (n.partCount > 0)
+        name += std::to_string(n.partCount + 1);
+    switch (n.outputFormat)
+    {
+    case 4:
+        return name + ".sql";
+    case 5:
+        return name + ".xml";
+    case 7:
+        return name + ".ixf";
+    default:
+        return name + (n.targetId == 13 || n.targetId == 30 ? ".csv" : ".txt");
+    }
+}
+
+std::string NormalizedPath(const std::string& path, char quote)
+{
+    if (path.find(' ') == std::string::npos)
+        return path;
+    return std::string(1, quote) + path + quote;
+}

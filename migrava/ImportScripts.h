@@ -1,0 +1,242 @@
+// Import scripts of a run: the per-table and per-object scripts with their steps, the commands of
+// the target's own tools (psql, mysql, dbaccess ...), the load files those commands read, and the
+// run-wide script. Builders answer texts; the caller writes the files.
+//
+// Passwords never appear in a generated text: psql reads PGPASSWORD, mysql MYSQL_PWD, nzsql
+// NZ_PASSWORD, and a tool that takes a password only as an option gets the environment variable
+// MIGRAVA_<SECTION>_PWD expanded when the script runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class ScriptForm
+{
+    Shell, // UNIX import system: ".sh", LF ends
+    Batch  // Windows import system: ".bat", CR LF ends
+};
+
+// The family of writers a target uses; Other: its writers are not part of this build.
+enum class WriterFamily
+{
+    None,
+    Postgres,
+    Netezza,
+    MySQL,
+    Ingres,
+    Informix,
+    Other
+};
+
+// One row of the target-to-writer table.
+struct TargetWriterEntry
+{
+    int targetId = -1;
+    const char* ddlWriter = nullptr;  // writer names, for the log
+    const char* loadWriter = nullptr; // null: the target has no load writer
+    WriterFamily family = WriterFamily::None;
+    bool shell = true; // writes commands into ".sh" scripts
+};
+
+// The row of a target id; false for an id the table does not list.
+bool FindTargetWriters(int targetId, TargetWriterEntry& entry);
+// True when this build writes the target's tool commands.
+bool WritersBuilt(WriterFamily family);
+// The INI section of a target ("postgre", "mysql" ...); empty for others.
+std::string TargetSection(int targetId);
+// The environment variable a generated script reads the target password from.
+std::string PasswordVariable(int targetId);
+
+// What the tool writers read of the run.
+struct WriterSettings
+{
+    int targetId = 7;
+    int targetMajor = -1, targetMinor = -1; // -1: the newest the catalogs know
+    ScriptForm form = ScriptForm::Shell;
+    std::string toolFolder; // INI "bin"; empty: the tool is found on PATH
+    std::string toolPrefix; // the driver's tool command prefix
+    std::string host, user, port, database;
+    bool trustedConnection = false; // no password is needed
+    std::string importDir;          // where the data files lie when the script runs
+    std::string columnDelimiter = ",";
+    std::string lineDelimiter = "\n";
+    int outputFormat = 0; // 0 CSV, 2 TAB, 4 INS ...
+    std::string statementDelimiter = ";";
+    // MySQL and Ingres
+    bool preserveComments = false;
+    bool importFromClient = true;
+    bool enableLocalLoad = false;
+    std::string characterSet; // CHARACTER_SET; empty: utf8mb4 for MySQL
+    std::string loadOption;   // "data_load_option": kept when it holds REPLACE or IGNORE
+    bool objectHoldsRoutine = false;
+    // The current table: its target name and its data files (parts in order, then the
+    // delimiter-conflict file, empty when none).
+    std::string tableName;
+    std::vector<std::string> dataFiles;
+    std::string conflictFile;
+    // Header commands of generated SQL files (Informix load file).
+    std::string sqlHeader;
+};
+
+// One command of a step: the command, what it runs and the log its output goes to.
+struct ToolCommand
+{
+    std::string command;
+    std::string step; // the file the command runs
+    std::string log;
+    bool scanLog = false;    // the tool may exit 0 after errors: its new log lines are checked
+    bool utf8Client = false; // psql: the client encoding is UTF8
+};
+
+struct ToolText
+{
+    std::string description; // completes the frame's echo line ("the PostgreSQL COPY command\n\n")
+    std::vector<ToolCommand> commands;
+};
+
+// A file that a load writer asks for beside the script.
+struct GeneratedFile
+{
+    std::string name;
+    std::string text;
+};
+
+// The tool path of a section's tool ("psql", "mysql" ...): the prefix, the folder and the file.
+std::string ToolPath(const WriterSettings& settings, const std::string& tool);
+
+// The DDL command that runs name + suffix + ".sql"; printTool adds the description.
+ToolText DDLCommand(const WriterSettings& settings, const std::string& name, const std::string& suffix,
+                    bool printTool, int objectKind);
+// The load commands of the current table's data files and the load files they read.
+ToolText LoadCommands(const WriterSettings& settings, std::vector<GeneratedFile>& files);
+
+// MySQL's "--delimiter=..." option of an object kind.
+std::string MySQLDelimiterOption(const WriterSettings& settings, int objectKind);
+// Load-file texts.
+std::string PostgresLoadFileText(const WriterSettings& settings, const std::string& dataFile, bool csv);
+std::string NetezzaLoadFileText(const WriterSettings& settings, const std::string& dataFile, bool csv);
+std::string MySQLLoadFileText(const WriterSettings& settings, const std::string& dataFile);
+std::string InformixLoadFileText(const WriterSettings& settings, const std::string& dataFile);
+// The load file of a data file: "t.txt" gives "t.ldi", any other name gets ".ldi" added.
+std::string LoadFileName(const std::string& dataFile);
+// Informix: "t.txt" gives "t_load.sql", any other name gets "_load.sql" added.
+std::string InformixLoadFileName(const std::string& dataFile);
+
+// Commands as script text: each command, its log and its failure check.
+std::string RenderCommands(const ToolText& text, ScriptForm form);
+// The functions a shell script's steps call (mv_mark, mv_check).
+std::string ShellStepFunctions();
+
+// Shell and command-file words.
+std::string ShellQuote(const std::string& word);
+std::string BatchQuote(const std::string& word);
+// A literal of SQL text in single quotes: MySQL escapes backslashes too.
+std::string SqlLiteral(const std::string& text, bool backslashes);
+
+// Migration sequences.
+enum MigrationSequence
+{
+    kClean = 1,
+    kFast = 2,
+    kReady = 3,
+    kReplication = 4
+};
+
+// What the table frames read of the run.
+struct TableScriptSettings
+{
+    int sequence = kClean;
+    bool noDDL = false;
+    bool ddlOnly = false;
+    int outputFormat = 0;
+    std::string name;            // the table's output name
+    std::string tableTargetName; // the table's target name, shown in the echo line
+    std::string targetName;      // the target product's display name
+    std::string shellLocation = "/bin/sh";
+    bool banner = true;
+    std::string versionText;
+    std::string timeText; // ctime form, newline included
+    bool hasIndexes = false, hasConstraints = false;
+    bool grouping = false;
+    std::string generalCmdName; // grouping: the command file's name
+    std::string groupFileBase = "db_sql_all";
+    bool needConvert = true, needCreateDDL = true;
+    bool useDataMigrator = false;
+};
+
+// The table's import script; false (nothing to write) for a target id above 35 or one whose
+// writers this build lacks. files gets the load files of the data step. Batch texts end lines
+// with CR LF.
+bool BuildTableScript(const TableScriptSettings& table, const WriterSettings& writer, std::string& text,
+                      std::vector<GeneratedFile>& files);
+// The script's file name: NAME + ".sh" or ".bat" (grouping: the general command file's name).
+std::string TableScriptFileName(const TableScriptSettings& table, ScriptForm form);
+
+// What the per-object frames read.
+struct ObjectScriptSettings
+{
+    std::string fileName;   // the object's file base name
+    std::string kindText;   // "stored procedure" ...
+    std::string objectName; // "schema.name" or the name
+    int kind = -1;
+    std::string targetName;
+    std::string shellLocation = "/bin/sh";
+    bool banner = true;
+    std::string versionText, timeText;
+};
+bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings& writer, std::string& text);
+
+// The run-wide script.
+struct GeneralScriptSettings
+{
+    ScriptForm form = ScriptForm::Shell;
+    std::string name; // empty: migrava_all.sh / migrava_all.bat
+    bool nameGiven = false;
+    std::string shellLocation = "/bin/sh";
+    bool banner = true;
+    std::string versionText, timeText;
+    std::string targetName;
+    int targetId = 7;
+    int sequence = kClean;
+    bool dataOnly = false;
+    int tableCount = 0;
+    int convertedCount = 0;
+    std::vector<std::string> tableScripts;    // base names of converted, not excluded tables in order
+    std::vector<std::string> tableReferences; // batch: the reference line of each table
+    int viewTriggerProcedureCount = 0;
+    int objectCount = 0;       // output triggers, procedures and views, for the "below 2" rule
+    bool passwordStep = false; // PostgreSQL family: password_info is called
+    std::string initSection;   // the initialization objects' calls
+    std::string kindSections;  // the Default, Rule, UserDefinedType (and batch UserAccount) sections
+    std::string allSection;    // the remaining objects
+    std::string afterImport;   // batch: "gcmd_after_imp_cmd"
+};
+// False when the form writes nothing.
+bool BuildGeneralScript(const GeneralScriptSettings& settings, std::string& text);
+std::string GeneralScriptName(const GeneralScriptSettings& settings);
+
+// PostgreSQL family: the language script and its SQL, and the password check script.
+std::string LanguageScriptText(const WriterSettings& settings);
+std::string LanguageSqlText(int major, int minor);
+std::string PasswordScriptText(const WriterSettings& settings);
+// Dotted versions compared as numbers: negative, 0 or positive.
+int CompareVersions(const std::string& left, const std::string& right);
+
+// Writes text to folder/name (CR LF for batch texts already in the text); ".sh" files get mode
+// 0755. False with errno set on failure.
+bool WriteScriptFile(const std::string& folder, const std::string& name, const std::string& text);
+
+// The data file's base name with extension: /OTF unchanged with its part number, else the output
+// name with part number or "_del" and the format's extension.
+struct DataFileNaming
+{
+    std::string outTextFileName; // /OTF; empty when not given
+    std::string outName;
+    int outputFormat = 0;
+    int targetId = 7;
+    int partCount = 0;     // 0 for the first or only part
+    int conflictParts = 0; // the exporter's delimiter-conflict part counter
+};
+std::string OutputDataFileName(const DataFileNaming& naming, int partSelector);
+// A path with a blank enclosed in the quote character.
+std::string NormalizedPath(const std::string& path, char quote);

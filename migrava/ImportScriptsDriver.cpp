@@ -1,0 +1,614 @@
+// The driver's side of the import scripts: the writers' view of the run, the per-table and
+// per-object scripts, the data file names and the run-wide scripts.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+
+#include "IMVDataExporter.h"
+#include "ImportScriptsDriver.h"
+#include "MVDBModule.h"
+#include "MVDBOptionAccess.h"
+#include "Migrava.h"
+#include "ObjectKinds.h"
+#include "ObjectNames.h"
+#include "ObjectTexts.h"
+#include "ObjectWriter.h"
+#include "TableStructure.h"
+
+namespace
+{
+
+std::string Text(IMVDBObjectInfo* object, const char* name)
+{
+    std::string value;
+    if (object != nullptr && !::GetParam<IMVDBObjectInfo, std::string>(object, name, &value))
+        ::GetParamAsStr<IMVDBObjectInfo>(object, name, &value);
+    return value;
+}
+
+bool Flag(IMVDBObjectInfo* object, const char* name)
+{
+    bool flag = false;
+    if (object != nullptr && ::GetParam<IMVDBObjectInfo, bool>(object, name, &flag))
+        return flag;
+    const std::string value = Text(object, name);
+    return value == "1" || value == "true" || value == "TRUE";
+}
+
+bool ConvertedOk(IMVDBObjectInfo* object)
+{
+    int status = -1;
+    return object != nullptr && ::GetParam<IMVDBObjectInfo, int>(object, "ConvertStatus", &status) &&
+           status == 0;
+}
+
+std::string TimeText(time_t when)
+{
+    char text[64] = {};
+    ctime_r(&when, text);
+    return text;
+}
+
+// Runs a writer of the driver that writes into a FILE and answers its text.
+template <class F> std::string Captured(F&& write)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&buffer, &size);
+    if (file == nullptr)
+        return std::string();
+    write(file);
+    std::fclose(file);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+} // namespace
+
+WriterSettings Migrava::GetImportWriterSettings()
+{
+    WriterSettings s;
+    const DbmsDescriptor target = get_TargetDbms().primary;
+    s.targetId = target.DbmsType;
+    s.targetMajor = target.MajorVersion;
+    s.targetMinor = target.MinorVersion;
+    s.form = m_importSystem == 1 ? ScriptForm::Batch : ScriptForm::Shell;
+    const std::string section = TargetSection(s.targetId);
+    if (!section.empty())
+    {
+        GetTargetDBLoginInfo(section.c_str(), &s.database, &s.user, nullptr);
+        GetTargetServerName(section.c_str(), &s.host);
+        GetTargetPort(section.c_str(), &s.port);
+        s.trustedConnection = GetIniValueLogic(section.c_str(), "trusted_connection") == 0;
+        s.preserveComments = GetIniValueLogic(section.c_str(), "preserve_comments") == 0;
+        s.importFromClient = GetIniValueLogic(section.c_str(), "import_from_client") != 1;
+        const std::string folder = IniText(section.c_str(), "bin");
+        s.toolFolder = folder;
+    }
+    s.importDir = m_importDir;
+    if (m_delimiters)
+    {
+        s.columnDelimiter = m_delimiters->columnDelimiter;
+        s.lineDelimiter = m_delimiters->lineDelimiter;
+    }
+    s.outputFormat = m_outputFormat;
+    s.statementDelimiter = m_statementDelimiter;
+    s.loadOption = s.targetId == 4 ? m_mysqlLoadOption : std::string();
+    s.objectHoldsRoutine = m_mysqlDelimiter;
+    return s;
+}
+
+std::string& Migrava::GetOutputDataFileName(std::string& out, int partSelector)
+{
+    MV_PROFILE_SCOPE("Migrava::GetOutputDataFileName");
+    DataFileNaming naming;
+    naming.outTextFileName = m_hasOutTextFile ? m_outTextFileName : std::string();
+    naming.outName = m_currentOutputFileName;
+    naming.outputFormat = m_outputFormat;
+    naming.targetId = get_TargetDbms().primary.DbmsType;
+    naming.partCount = m_dataFilePartCount;
+    // The delimiter-conflict file carries the exporter's part number when it was split.
+    IMVDBPtr<IMVDataExporter> exporter;
+    if (m_exporter)
+        m_exporter->QueryInterface(IMVDataExporter::GetIDI(), exporter.GetVoidAddressOf());
+    const int* conflictParts = exporter ? exporter->get_DataFilePartNumber() : nullptr;
+    naming.conflictParts = conflictParts != nullptr ? *conflictParts : 0;
+    out = OutputDataFileName(naming, partSelector);
+    return out;
+}
+
+std::string Migrava::GetOutputDataFileFullName(int partMode)
+{
+    std::string name;
+    return PathManager::JoinPath(m_outputFolder, GetOutputDataFileName(name, partMode));
+}
+
+int Migrava::CreatePriKeyScriptBuild(IMVDBObjectInfo* object, const char*)
+{
+    MV_PROFILE_SCOPE("Migrava::CreatePriKeyScriptBuild");
+    m_priKeyScript.clear();
+    m_priKeyScript2.clear();
+    if (m_notSupportedKinds.count(21) != 0)
+        return 0;
+    LogTrace("\nEntered CreatePriKeyScriptBuild");
+    IMVDBPtr<IMVDBTableInfo> table;
+    if ((!m_hasSelect || m_exportConstraintsForQueries) && get_TargetDbms().primary.DbmsType < 36 &&
+        object != nullptr &&
+        object->QueryInterface(IMVDBTableInfo::GetIDI(), table.GetVoidAddressOf()) == 0 && table)
+    {
+        // Each primary key among the table's objects, converted for the target.
+        const MVDBObjectInfoList objects = CreateTableObjectList(table.Get());
+        for (auto at = objects.cbegin(); at != objects.cend(); ++at)
+        {
+            if (Text(at->Get(), "XMLName") != "PrimaryKey")
+                continue;
+            if (ConvertObjects(at, at + 1) == 0)
+                m_priKeyScript += Text(at->Get(), "TargetScript");
+        }
+    }
+    LogTrace("\nLeft CreatePriKeyScriptBuild - OK");
+    return 0;
+}
+
+void Migrava::GetNormalizedPath(const std::string& path, std::string& buffer, char quote)
+{
+    MV_PROFILE_SCOPE("Migrava::GetNormalizedPath");
+    buffer = NormalizedPath(path, quote);
+}
+
+FILE* Migrava::CreateOutFile(const std::string& path, const std::string& context)
+{
+    MV_PROFILE_SCOPE("Migrava::CreateOutFile");
+    LogTrace("\nEntered CreateOutFile");
+    FILE* file = CreateObjectFile(path);
+    if (file == nullptr)
+    {
+        const int code = errno;
+        LogPrint("Failed");
+        LogCompilerMessage(3, "", 0, 0, "%s", m_systemError.GetErrorMessage(context.c_str(), code));
+        LogTrace("\nLeft CreateOutFile - Error");
+    }
+    return file;
+}
+
+int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, bool hasConstraints)
+{
+    MV_PROFILE_SCOPE("Migrava::WriteTableImportScript");
+    if (!m_commandFiles)
+        return 0;
+    WriterSettings writer = GetImportWriterSettings();
+    TargetWriterEntry entry;
+    if (FindTargetWriters(writer.targetId, entry) && !WritersBuilt(entry.family))
+    {
+        LogTraceF("\nNo import script for the table: the writers of target %d are not part of this build",
+                  writer.targetId);
+        return 0;
+    }
+    TableScriptSettings settings;
+    settings.sequence = m_migrationSequence;
+    settings.noDDL = !m_ddlScripts || Text(table, "NeedCreateDDL") == "0";
+    settings.ddlOnly = m_ddlOnly;
+    settings.outputFormat = m_outputFormat;
+    settings.name = m_currentOutputFileName;
+    // The table's name as its DDL creates it (the converter's translation), else the target name.
+    settings.tableTargetName = m_currentTargetTableName;
+    if (settings.tableTargetName.empty())
+        settings.tableTargetName =
+            table != nullptr ? GetTargetTableName(table, false) : m_currentOutputFileName;
+    settings.targetName = m_targetDisplayName;
+    settings.shellLocation = m_shellLocation;
+    settings.banner = m_versionTimestamps;
+    settings.versionText = GetProgramBanner();
+    settings.timeText = TimeText(m_startTime);
+    settings.hasIndexes = hasIndexes;
+    settings.hasConstraints = hasConstraints;
+    settings.grouping = m_pathManager.IsGroupingOn();
+    settings.generalCmdName = m_generalCommandFile;
+    m_pathManager.GetGroupName(settings.groupFileBase);
+    settings.needConvert = Text(table, "NeedConvert") != "0";
+    settings.needCreateDDL = Text(table, "NeedCreateDDL") != "0";
+
+    writer.tableName = settings.tableTargetName;
+    // The data files the export wrote: each part, then the delimiter-conflict file when present.
+    const int parts = m_dataFilePartCount;
+    for (int part = 0; part <= parts; ++part)
+    {
+        m_dataFilePartCount = part;
+        std::string name;
+        writer.dataFiles.push_back(GetOutputDataFileName(name, 0));
+    }
+    m_dataFilePartCount = parts;
+    std::string conflict;
+    GetOutputDataFileName(conflict, -1);
+    if (access(PathManager::JoinPath(m_outputFolder, conflict).c_str(), F_OK) == 0)
+        writer.conflictFile = conflict;
+
+    std::string text;
+    std::vector<GeneratedFile> files;
+    if (!BuildTableScript(settings, writer, text, files))
+        return 0;
+    const std::string name = TableScriptFileName(settings, writer.form);
+    // With grouping every table names the same command file: it is written once per run.
+    static std::set<std::string> groupFiles;
+    if (settings.grouping && writer.form == ScriptForm::Batch &&
+        !groupFiles.insert(PathManager::JoinPath(m_outputFolder, name)).second)
+        return 0;
+    for (const GeneratedFile& file : files)
+        if (!WriteScriptFile(m_outputFolder, file.name, file.text))
+            LogCompilerMessage(3, "", 0, 0, "%s",
+                               m_systemError.GetErrorMessage("Creating LOAD DATA command file", errno));
+    if (!WriteScriptFile(m_outputFolder, name, text))
+    {
+        LogCompilerMessage(
+            3, "", 0, 0, "%s",
+            m_systemError.GetErrorMessage(
+                writer.form == ScriptForm::Shell ? "Creating shell script" : "Creating command file", errno));
+        return -1;
+    }
+    return 0;
+}
+
+std::string& Migrava::GetRefTablesString(std::string& out, const MVDBObjectInfoList& objects)
+{
+    MV_PROFILE_SCOPE("Migrava::GetRefTablesString");
+    std::set<std::string> names;
+    for (const IMVDBPtr<IMVDBObjectInfo>& object : objects)
+    {
+        IMVDBPtr<IMVDBTableInfo> table;
+        if (!object || object->QueryInterface(IMVDBTableInfo::GetIDI(), table.GetVoidAddressOf()) != 0 ||
+            !table)
+            continue;
+        for (const IMVDBPtr<IMVDBObjectInfo>& key : CreateTableObjectList(table.Get()))
+        {
+            if (Text(key.Get(), "XMLName") != "ForeignKey")
+                continue;
+            const std::string refSchema = GetXMLAttribute(key.Get(), "ref_schema");
+            const std::string refTable = GetXMLAttribute(key.Get(), "ref_table");
+            if (refSchema == GetXMLAttribute(key.Get(), "fk_schema") &&
+                refTable == GetXMLAttribute(key.Get(), "fk_table"))
+                continue;
+            names.insert(NormalizedObjectFullName(GetTargetDatabase(), 0, refSchema, refTable));
+        }
+    }
+    out.clear();
+    if (names.empty())
+        return out;
+    out = "rem\tReferences:";
+    size_t i = 0;
+    for (const std::string& name : names)
+        out += " " + name + (++i < names.size() ? "," : "");
+    out += "\n";
+    return out;
+}
+
+int Migrava::WriteObjectsImportInitializationShellSection(
+    const MVDBObjectInfoList& objects, FILE* file, const std::string& replacement, const std::string& prefix,
+    const std::string& afterLine, const std::string& closing, const std::string& closingPrefix)
+{
+    MV_PROFILE_SCOPE("Migrava::WriteObjectsImportInitializationShellSection");
+    if (objects.empty())
+        return 0;
+    const bool shell = replacement == ".sh";
+    for (const IMVDBPtr<IMVDBObjectInfo>& object : objects)
+    {
+        std::string path;
+        if (!GetDDLFileParam(object.Get(), path) || path.empty() || Flag(object.Get(), "Exclude") ||
+            !ConvertedOk(object.Get()))
+            continue;
+        const size_t at = path.rfind(".sql");
+        if (at != std::string::npos)
+            path.replace(at, 4, replacement);
+        const size_t slash = path.find_last_of("/\\");
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (shell)
+            std::fprintf(file, "%s || exit 1\n", ShellQuote(prefix + name).c_str());
+        else
+            std::fprintf(file, "%s%s\nif errorlevel 1 exit /b 1\n", prefix.c_str(), BatchQuote(name).c_str());
+        if (!afterLine.empty())
+            std::fprintf(file, "%s\n", afterLine.c_str());
+    }
+    std::fprintf(file, "\n%s%s\n", closingPrefix.c_str(), closing.c_str());
+    return 0;
+}
+
+void Migrava::CreateGeneralScripts()
+{
+    MV_PROFILE_SCOPE("Migrava::CreateGeneralScripts");
+    if (!m_commandFiles)
+        return;
+    WriterSettings writer = GetImportWriterSettings();
+    TargetWriterEntry entry;
+    FindTargetWriters(writer.targetId, entry);
+    if (entry.family == WriterFamily::Postgres && !writer.trustedConnection)
+    {
+        const std::string name = writer.form == ScriptForm::Shell ? "password_info.sh" : "password_info.bat";
+        if (!WriteScriptFile(m_outputFolder, name, PasswordScriptText(writer)))
+            LogCompilerMessage(3, "", 0, 0, "%s",
+                               m_systemError.GetErrorMessage("Creating password file", errno));
+    }
+    if (m_pathManager.IsGroupingOn())
+        return;
+    try
+    {
+        if (m_importSystem == 1)
+            CreateGeneralCmd();
+        else
+            CreateGeneralShellScript();
+    }
+    catch (...)
+    {
+        LogTraceF(m_importSystem == 1 ? "\nERROR: CreateGeneralCmd() is completed uncorrectly"
+                                      : "\nERROR: CreateGeneralShellScript() is completed uncorrectly");
+    }
+}
+
+GeneralScriptSettings Migrava::GetGeneralScriptSettings(ScriptForm form)
+{
+    GeneralScriptSettings g;
+    g.form = form;
+    g.nameGiven = !m_generalCommandFile.empty();
+    g.name = m_generalCommandFile;
+    g.shellLocation = m_shellLocation;
+    g.banner = m_versionTimestamps;
+    g.versionText = GetProgramBanner();
+    g.timeText = TimeText(m_startTime);
+    g.targetName = m_targetDisplayName;
+    const DbmsDescriptor target = get_TargetDbms().primary;
+    g.targetId = target.DbmsType;
+    g.sequence = m_migrationSequence;
+    g.dataOnly = !m_ddlScripts;
+    g.viewTriggerProcedureCount =
+        static_cast<int>(GetOutObjectCount(2) + GetOutObjectCount(6) + GetOutObjectCount(8));
+    g.objectCount = g.viewTriggerProcedureCount;
+    const MVDBTableInfoList tables = GetTableLists(m_tableWalk.GetTableList());
+    g.tableCount = static_cast<int>(tables.size());
+    for (const IMVDBPtr<IMVDBTableInfo>& table : tables)
+    {
+        IMVDBObjectInfo* object = table.Get();
+        if (!ConvertedOk(object))
+        {
+            const std::string base = GetOutputFileBaseName(object);
+            LogTraceF("%s conversion failed\n", base.empty() ? "Table" : base.c_str());
+            continue;
+        }
+        ++g.convertedCount;
+        if (Flag(object, "Exclude"))
+            continue;
+        const std::string base = GetOutputFileBaseName(object);
+        if (base.empty())
+            throw std::runtime_error("a converted table has no script name");
+        g.tableScripts.push_back(base);
+        if (form == ScriptForm::Batch)
+        {
+            std::string references;
+            MVDBObjectInfoList one{IMVDBPtr<IMVDBObjectInfo>(object)};
+            g.tableReferences.push_back(GetRefTablesString(references, one));
+        }
+    }
+    const WriterSettings writer = GetImportWriterSettings();
+    TargetWriterEntry entry;
+    FindTargetWriters(g.targetId, entry);
+    g.passwordStep = entry.family == WriterFamily::Postgres && !writer.trustedConnection;
+    g.afterImport = form == ScriptForm::Batch ? IniText("windows", "gcmd_after_imp_cmd") : std::string();
+
+    const bool shell = form == ScriptForm::Shell;
+    const ShellSectionStyle style{
+        shell ? ".sh" : ".bat", shell ? "./" : (g.targetId == 0 ? "db2cmd.exe /w /c /i " : "call "),
+        g.afterImport, shell ? std::string(39, '#') : std::string(62, '-'), shell ? "#" : "rem "};
+    // Initialization objects of every kind, in dependency order.
+    MVDBObjectInfoList init;
+    for (int kind = 0; kind <= 15; ++kind)
+        for (const IMVDBPtr<IMVDBObjectInfo>& object : GetOutObjects(kind))
+            if (Flag(object.Get(), "IsInitImportObject"))
+                init.push_back(object);
+    if (!init.empty())
+    {
+        init = DependencySort::SortByDepend(init);
+        g.initSection = Captured(
+            [&](FILE* file)
+            {
+                WriteObjectsImportInitializationShellSection(init, file, style.extension, style.prefix,
+                                                             style.afterLine, style.trailer, style.marker);
+            });
+    }
+    const int source = m_sourceVersion.primary.DbmsType;
+    const int sourceSub = m_sourceVersion.primary.SubType;
+    const int targetSub = target.SubType;
+    std::vector<int> kinds;
+    if (!shell && !((source == 28 || source == 29) && g.targetId == 1))
+        kinds.push_back(4);
+    if ((source == 3 && sourceSub == 1 && g.targetId == 2) ||
+        (g.targetId == 3 && targetSub == 1 && source == 2))
+        kinds.push_back(11);
+    if (g.targetId == 3 || g.targetId == 2)
+        kinds.push_back(10);
+    kinds.push_back(12);
+    for (int kind : kinds)
+    {
+        MVDBObjectInfoList list;
+        for (const IMVDBPtr<IMVDBObjectInfo>& object : GetOutObjects(kind))
+            if (!Flag(object.Get(), "IsInitImportObject"))
+                list.push_back(object);
+        list = DependencySort::SortByDepend(list);
+        const std::string name = MVDBIdentifierTypeToString(kind);
+        auto last = list.end();
+        for (auto at = list.end(); at != list.begin();)
+        {
+            --at;
+            if (Text(at->Get(), "XMLName") == name && !Flag(at->Get(), "Exclude"))
+            {
+                last = at + 1;
+                break;
+            }
+            if (at == list.begin())
+                last = list.begin();
+        }
+        g.kindSections +=
+            Captured([&](FILE* file) { WriteObjectsShellSection(kind, list.cbegin(), last, file, style); });
+    }
+    g.allSection = Captured([&](FILE* file) { WriteObjectsShellSectionAll(file, style); });
+    return g;
+}
+
+void Migrava::WriteLanguageScript(const WriterSettings& writer)
+{
+    const std::string name = writer.form == ScriptForm::Shell ? "create_lang.sh" : "create_lang.bat";
+    if (!WriteScriptFile(m_outputFolder, name, LanguageScriptText(writer)))
+        LogCompilerMessage(3, "", 0, 0, "%s", m_systemError.GetErrorMessage("Creating language file", errno));
+    std::string sql = LanguageSqlText(writer.targetMajor, writer.targetMinor);
+    if (writer.form == ScriptForm::Batch)
+        sql.insert(sql.size() - 1, "\r");
+    if (!WriteScriptFile(m_outputFolder, "create_lang.sql", sql))
+        LogCompilerMessage(3, "", 0, 0, "%s",
+                           m_systemError.GetErrorMessage("Creating language sql file", errno));
+}
+
+void Migrava::CreateGeneralShellScript()
+{
+    MV_PROFILE_SCOPE("Migrava::CreateGeneralShellScript");
+    GeneralScriptSettings g = GetGeneralScriptSettings(ScriptForm::Shell);
+    std::string text;
+    if (!BuildGeneralScript(g, text))
+        return;
+    const std::string name = GeneralScriptName(g);
+    m_generalCommandFile = name;
+    LogPrint(("\nCreating general shell script (" + name + ")...").c_str());
+    const WriterSettings writer = GetImportWriterSettings();
+    TargetWriterEntry entry;
+    FindTargetWriters(g.targetId, entry);
+    if (entry.family == WriterFamily::Postgres)
+        WriteLanguageScript(writer);
+    if (!WriteScriptFile(m_outputFolder, name, text))
+    {
+        LogCompilerMessage(3, "", 0, 0, "%s",
+                           m_systemError.GetErrorMessage("Creating general shell script", errno));
+        return;
+    }
+    LogPrint("Ok");
+}
+
+void Migrava::CreateGeneralCmd()
+{
+    MV_PROFILE_SCOPE("Migrava::CreateGeneralCmd");
+    if (HasCommand("/D") && CommandValue("/D") == "FIXED")
+        return;
+    GeneralScriptSettings g = GetGeneralScriptSettings(ScriptForm::Batch);
+    const std::string name = GeneralScriptName(g);
+    m_generalCommandFile = name;
+    std::string text;
+    if (HasCommand("/D2"))
+    {
+        // The comparison's batch line: MigravaBatch reads the second password from MIGRAVA_PASSWORD2.
+        std::string report = GetReportFilePath("main");
+        const size_t dot = report.rfind('.');
+        if (dot != std::string::npos)
+            report = report.substr(0, dot);
+        char cwd[4096] = {};
+        const std::string here = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+        text = "\"" + PathManager::JoinPath(here, "MigravaBatch.exe") + "\" /D=" + CommandValue("/D2") +
+               " /U=" + CommandValue("/U2") + " /SF=\"" + report + ".sql\"\r\n";
+    }
+    else if (!BuildGeneralScript(g, text))
+        return;
+    LogPrint(("\nCreating general import script (" + name + ")...").c_str());
+    if (!HasCommand("/D2"))
+    {
+        const WriterSettings writer = GetImportWriterSettings();
+        TargetWriterEntry entry;
+        FindTargetWriters(g.targetId, entry);
+        if (entry.family == WriterFamily::Postgres)
+            WriteLanguageScript(writer);
+    }
+    if (!WriteScriptFile(m_outputFolder, name, text))
+    {
+        LogPrintF("%s", m_systemError.GetErrorMessage("Creating general import script", errno));
+        return;
+    }
+    LogPrint("Ok");
+    if (HasCommand("/D2"))
+        return;
+    // The export-and-import command file repeats the run without its passwords, which Migrava
+    // then reads from its environment variables.
+    std::string command;
+    GetCmdLineString(command, true);
+    for (const char* option : {" /P=*****", " /P2=*****", " /TP=*****"})
+        for (size_t at = command.find(option); at != std::string::npos; at = command.find(option))
+            command.erase(at, std::strlen(option));
+    char cwd[4096] = {};
+    const std::string here = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+    std::string file;
+    if (m_versionTimestamps)
+        file += "rem File generated by " + GetProgramBanner() +
+                "\r\nrem Timestamp: " + TimeText(m_startTime) + "\r\n";
+    file += "cd \"" + here + "\"\r\nMigrava.exe" + command + "\r\n\"" +
+            PathManager::JoinPath(m_outputFolder, name) + "\"";
+    if (!WriteScriptFile(m_outputFolder, "migrava_exp_imp.bat", file))
+        LogPrintF("%s", m_systemError.GetErrorMessage("Creating command file", errno));
+}
+
+std::string Migrava::GetStartTimeText() const
+{
+    return TimeText(m_startTime);
+}
+
+void Migrava::UseImportScriptFrame()
+{
+    if (m_scriptFrame != nullptr)
+        return;
+    m_importScriptFrame = std::make_shared<ImportScriptFrame>(*this);
+    m_scriptFrame = m_importScriptFrame.get();
+}
+
+ImportScriptFrame::ImportScriptFrame(Migrava& run) : m_run(run) {}
+
+std::string ImportScriptFrame::GetHeaderCommandsForSQLfiles()
+{
+    return m_headerCommands ? m_headerCommands() : std::string();
+}
+
+int ImportScriptFrame::CreateCmdFileForDatabaseObject(const std::string& baseName, int kind)
+{
+    return Write(baseName, kind, ScriptForm::Batch);
+}
+
+int ImportScriptFrame::CreateBourneShellScriptForDatabaseObject(const std::string& baseName, int kind)
+{
+    return Write(baseName, kind, ScriptForm::Shell);
+}
+
+int ImportScriptFrame::Write(const std::string& baseName, int kind, ScriptForm form)
+{
+    WriterSettings writer = m_run.GetImportWriterSettings();
+    writer.form = form;
+    if (writer.targetId > 35)
+        return form == ScriptForm::Batch ? -1 : 0;
+    ObjectScriptSettings object;
+    object.fileName = baseName;
+    object.kind = kind;
+    object.kindText = GetObjectTypeDisplayName(kind);
+    object.objectName = m_objectName ? m_objectName(baseName, kind) : baseName;
+    object.targetName = m_run.GetTargetDisplayName();
+    object.banner = m_run.GetVersionTimestamps();
+    object.versionText = GetProgramBanner();
+    object.timeText = m_run.GetStartTimeText();
+    object.shellLocation = m_run.GetShellLocation();
+    std::string text;
+    if (!BuildObjectScript(object, writer, text))
+        return 0;
+    const std::string name = baseName + (form == ScriptForm::Shell ? ".sh" : ".bat");
+    if (!WriteScriptFile(m_run.get_ExportDir(), name, text))
+    {
+        const std::string context = std::string(form == ScriptForm::Shell ? "Creating shell script for "
+                                                                          : "Creating command file for ") +
+                                    object.kindText + " object";
+        CSystemError error;
+        LogCompilerMessage(3, "", 0, 0, "%s", error.GetErrorMessage(context.c_str(), errno));
+    }
+    return 0;
+}

@@ -1,0 +1,209 @@
+// The run-wide scripts as the driver writes them from its settings and INI file.
+#include "ImportScriptsDriver.h"
+
+#include <sys/stat.h>
+
+#include "CMVDBDatabaseInfo.h"
+#include "IMVDBObjectInfo.h"
+#include "MVDBOptionAccess.h"
+#include "MigravaTestSupport.h"
+#include "ReportTestObjects.h"
+
+namespace
+{
+
+// A table answering its foreign keys (kind 28) with their reference attributes.
+class KeyedTable : public MvReportTest::CTestTable
+{
+public:
+    using CTestTable::CTestTable;
+    void AddKey(const std::string& refSchema, const std::string& refTable)
+    {
+        IMVDBPtr<MvReportTest::CTestObject> key(new MvReportTest::CTestObject("ForeignKey", "s", "fk"));
+        key->SetAttribute("fk_schema", "s");
+        key->SetAttribute("fk_table", "t");
+        key->SetAttribute("ref_schema", refSchema.c_str());
+        key->SetAttribute("ref_table", refTable.c_str());
+        m_keys->Add(static_cast<IMVDBObjectInfo*>(key.Get()));
+    }
+    int get_Objects(int32_t kind, IMVDBListT<IMVDBUnknown>** list) override
+    {
+        if (kind != 28)
+            return CTestTable::get_Objects(kind, list);
+        *list = m_keys.Get();
+        (*list)->AddRef();
+        return 0;
+    }
+
+private:
+    IMVDBPtr<CMVDBUnknownList> m_keys{new CMVDBUnknownList()};
+};
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ImportScriptsDriverTest : public MvMigravaTest::DriverTest
+{
+protected:
+    std::filesystem::path Out() const { return m_folder / "out"; }
+    int ReadWith(std::vector<std::string> args)
+    {
+        std::filesystem::create_directories(Out());
+        bool source = false;
+        for (const std::string& arg : args)
+            source = source || arg.rfind("/D=", 0) == 0;
+        args.insert(args.begin(), {"/TARGET=PostgreSQL", "/DIR=" + Out().string()});
+        if (!source)
+            args.insert(args.begin(), "/D=x");
+        return Read(args);
+    }
+    bool Has(const char* name) const { return std::filesystem::exists(Out() / name); }
+};
+
+} // namespace
+
+TEST_F(ImportScriptsDriverTest, PostgresRunWritesThePasswordCheckAndTheNamedScript)
+{
+    WriteIni("[postgre]\nhost=db.example\nuser=mv\nport=5433\ndatabase=shop\npwd=inifile-secret\n");
+    ASSERT_EQ(0, ReadWith({"/TP=cmd-secret", "/GCMD=all.sh"}));
+    Driver().CreateGeneralScripts();
+    ASSERT_TRUE(Has("password_info.sh"));
+    ASSERT_TRUE(Has("all.sh"));
+    ASSERT_TRUE(Has("create_lang.sh"));
+    EXPECT_EQ(ReadAll(Out() / "create_lang.sql"), "CREATE OR REPLACE LANGUAGE plpgsql;\n");
+    const std::string language = ReadAll(Out() / "create_lang.sh");
+    EXPECT_NE(language.find(
+                  "psql -w -v ON_ERROR_STOP=1 -h db.example -U mv -p 5433 -d shop --file create_lang.sql"),
+              std::string::npos)
+        << language;
+    const std::string all = ReadAll(Out() / "all.sh");
+    EXPECT_NE(all.find(". ./password_info.sh"), std::string::npos) << all;
+    struct stat info = {};
+    ASSERT_EQ(stat((Out() / "all.sh").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    for (const auto& entry : std::filesystem::directory_iterator(Out()))
+    {
+        const std::string text = ReadAll(entry.path());
+        EXPECT_EQ(text.find("secret"), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(ImportScriptsDriverTest, WhatIsWrittenPerSetting)
+{
+    struct Case
+    {
+        const char* what;
+        const char* ini;
+        std::vector<std::string> args;
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        // One run-wide script needs two objects or a name; the password check comes anyway.
+        {"no objects", "", {}, {"password_info.sh"}, {"migrava_all.sh", "create_lang.sh"}},
+        {"trusted",
+         "[postgre]\ntrusted_connection=Yes please\n",
+         {"/GCMD=a.sh"},
+         {"a.sh"},
+         {"password_info.sh"}},
+        {"no command files", "", {"/NOCMD", "/GCMD=a.sh"}, {}, {"a.sh", "password_info.sh"}},
+        {"windows",
+         "",
+         {"/IMPS=windows", "/P=src-secret"},
+         {"migrava_all.bat", "password_info.bat", "create_lang.bat", "migrava_exp_imp.bat"},
+         {"migrava_all.sh"}},
+        {"fixed data source",
+         "",
+         {"/IMPS=windows", "/D=FIXED", "/SOURCE=PostgreSQL"},
+         {"password_info.bat"},
+         {"migrava_all.bat"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove_all(Out());
+        WriteIni(c.ini);
+        ASSERT_EQ(0, ReadWith(c.args)) << c.what;
+        Driver().CreateGeneralScripts();
+        for (const std::string& name : c.present)
+            EXPECT_TRUE(Has(name.c_str())) << c.what << ": " << name;
+        for (const std::string& name : c.absent)
+            EXPECT_FALSE(Has(name.c_str())) << c.what << ": " << name;
+    }
+    // The export-and-import file repeats the run without its passwords; CR LF line ends.
+    std::filesystem::remove_all(Out());
+    WriteIni("");
+    ASSERT_EQ(0, ReadWith({"/IMPS=windows", "/P=src-secret", "/U=me"}));
+    Driver().CreateGeneralScripts();
+    const std::string expImp = ReadAll(Out() / "migrava_exp_imp.bat");
+    EXPECT_EQ(expImp.find("secret"), std::string::npos) << expImp;
+    EXPECT_EQ(expImp.find("/P"), std::string::npos) << expImp;
+    EXPECT_NE(expImp.find("/U=me"), std::string::npos) << expImp;
+    EXPECT_NE(expImp.find("\r\nMigrava.exe /D=x"), std::string::npos) << expImp;
+    const std::string all = ReadAll(Out() / "migrava_all.bat");
+    EXPECT_NE(all.find("call  \"password_info.bat\"\r\n"), std::string::npos) << all;
+}
+
+TEST_F(ImportScriptsDriverTest, ComparisonBatchLineHoldsNoPassword)
+{
+    ASSERT_EQ(0, ReadWith({"/IMPS=windows", "/D2=second", "/U2=u2", "/P2=two-secret"}));
+    Driver().CreateGeneralScripts();
+    const std::string text = ReadAll(Out() / "migrava_all.bat");
+    EXPECT_NE(text.find("MigravaBatch.exe\" /D=second /U=u2 /SF=\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    EXPECT_EQ(text.find("/P"), std::string::npos) << text;
+}
+
+// An object the driver writes gets its own import script through the run's frame.
+TEST_F(ImportScriptsDriverTest, WrittenObjectsGetTheirImportScripts)
+{
+    IMVDBPtr<CMVDBDatabaseInfo> database(new CMVDBDatabaseInfo());
+    IMVDBPtr<IMVDBObjectInfo> view;
+    ASSERT_EQ(database->create_new_object(view.GetAddressOf(), 28), 0);
+    const std::string kind = "View", script = "CREATE VIEW \"my v\" AS SELECT 1;";
+    ::SetParam(view.Get(), "XMLName", &kind);
+    ::SetParam(view.Get(), "TargetScript", &script);
+    for (const char* system : {"UNIX", "Windows"})
+    {
+        std::filesystem::remove_all(Out());
+        ASSERT_EQ(0, ReadWith({std::string("/IMPS=") + system}));
+        Driver().UseImportScriptFrame();
+        ASSERT_EQ(Driver().WriteObject(view.Get(), "my v", "", "my v", ""), 0);
+        const bool unix = std::string(system) == "UNIX";
+        const std::filesystem::path path = Out() / (unix ? "my v.sh" : "my v.bat");
+        const std::string text = ReadAll(path);
+        EXPECT_NE(text.find(unix ? "--file 'my v.sql' >> 'my v.log' 2>&1"
+                                 : "--file \"my v.sql\" >> \"my v.log\" 2>&1"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find(unix ? "echo 'Importing view my v to PostgreSQL"
+                                 : "echo Importing view my v to PostgreSQL"),
+                  std::string::npos)
+            << text;
+        if (unix)
+        {
+            struct stat info = {};
+            ASSERT_EQ(stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0755u);
+            EXPECT_EQ(std::system(("sh -n '" + path.string() + "'").c_str()), 0);
+        }
+        else
+            EXPECT_NE(text.find("\r\n"), std::string::npos);
+    }
+}
+
+// The tables a table's foreign keys refer to, sorted and once each; a self-reference is left out.
+TEST_F(ImportScriptsDriverTest, ReferencedTablesLineOfACommandFile)
+{
+    ASSERT_EQ(0, ReadWith({"/IMPS=windows"}));
+    IMVDBPtr<KeyedTable> table(new KeyedTable("s", "t"));
+    table->AddKey("s", "t");
+    MVDBObjectInfoList objects{IMVDBPtr<IMVDBObjectInfo>(static_cast<IMVDBObjectInfo*>(table.Get()))};
+    std::string text = "stale";
+    EXPECT_EQ(Driver().GetRefTablesString(text, objects), "");
+    table->AddKey("s", "p");
+    table->AddKey("a", "b");
+    table->AddKey("s", "p");
+    EXPECT_EQ(Driver().GetRefTablesString(text, objects), "rem\tReferences: a.b, s.p\n");
+}

@@ -1,0 +1,414 @@
+// Generated import scripts run against the test servers: sections per migration sequence on
+// PostgreSQL, failing steps, the run-wide script, and MySQL's LOAD DATA files.
+#include "ImportScripts.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace
+{
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int RunShell(const std::string& command, std::string* output = nullptr)
+{
+    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    std::string text;
+    char buffer[512];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, n);
+    const int status = pclose(pipe);
+    if (output != nullptr)
+        *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Write(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class PostgresScripts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (Env("MV_PG_PORT").empty())
+            GTEST_SKIP() << "the test servers are not running";
+        char name[] = "/tmp/mv_pgscripts_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        setenv("PGPASSWORD", Env("MV_TEST_PASSWORD").c_str(), 1);
+        writer.targetId = 7;
+        writer.host = "127.0.0.1";
+        writer.port = Env("MV_PG_PORT");
+        writer.user = Env("MV_TEST_USER");
+        writer.importDir = folder;
+        writer.tableName = "\"Child Tab\"";
+        writer.dataFiles = {"c.txt"};
+        table.name = "c";
+        table.tableTargetName = "Child Tab";
+        table.targetName = "PostgreSQL";
+        table.banner = false;
+        table.hasIndexes = true;
+        table.hasConstraints = true;
+    }
+    void TearDown() override
+    {
+        for (const std::string& database : databases)
+            RunShell(Admin("mv_test") + " -c 'DROP DATABASE IF EXISTS " + database + "'");
+        if (!folder.empty())
+            RunShell("rm -rf '" + folder + "'");
+    }
+
+    std::string Admin(const std::string& database)
+    {
+        return "psql -X -q -A -t -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " + Env("MV_PG_PORT") + " -U " +
+               Env("MV_TEST_USER") + " -d " + database;
+    }
+    std::string Query(const std::string& sql)
+    {
+        std::string out;
+        EXPECT_EQ(RunShell(Admin(writer.database) + " -c \"" + sql + "\"", &out), 0) << out;
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        return out;
+    }
+    // A fresh database holding the parent table.
+    void FreshDatabase()
+    {
+        writer.database = "mv_scripts_" + std::to_string(getpid()) + "_" + std::to_string(databases.size());
+        databases.push_back(writer.database);
+        ASSERT_EQ(RunShell(Admin("mv_test") + " -c 'CREATE DATABASE " + writer.database + "'"), 0);
+        Query("CREATE TABLE parent (id int PRIMARY KEY); INSERT INTO parent VALUES (1), (2)");
+    }
+    // The child table's DDL files for a sequence, and its data (CSV as the exporter writes it).
+    void WriteFiles(int sequence, bool breakKey = false)
+    {
+        const std::string create = "CREATE TABLE \"Child Tab\" (id int NOT NULL, p int, v text);\n";
+        const std::string key = "ALTER TABLE \"Child Tab\" ADD PRIMARY KEY (id);\n";
+        const std::string fk =
+            "ALTER TABLE \"Child Tab\" ADD CONSTRAINT c_fk FOREIGN KEY (p) REFERENCES parent (id);\n";
+        const std::string index = "CREATE INDEX c_v ON \"Child Tab\" (v);\n";
+        if (sequence == kFast)
+        {
+            Write(folder + "/c_tab.sql", create);
+            Write(folder + "/c_cns.sql", key + fk);
+        }
+        else
+        {
+            Write(folder + "/c_ddl.sql", create + key);
+            Write(folder + "/c_cns.sql", fk);
+        }
+        if (sequence == kReady)
+            Write(folder + "/c_ddl.sql", create + key + fk);
+        Write(folder + "/c_idx.sql", index);
+        Write(folder + "/c.txt", std::string("1,1,\"it's, \"\"quoted\"\"\r\nline\"\n") + "2,2,\"\"\n3," +
+                                     (breakKey ? "9" : "") + ",\"a\\b \xF0\x9F\x98\x80\"\n");
+        Write(folder + "/c.sql", "INSERT INTO \"Child Tab\" VALUES (1, 1, 'x');\n");
+    }
+    std::string Script()
+    {
+        std::string text;
+        std::vector<GeneratedFile> files;
+        EXPECT_TRUE(BuildTableScript(table, writer, text, files));
+        EXPECT_TRUE(WriteScriptFile(folder, "c.sh", text));
+        for (const GeneratedFile& file : files)
+            EXPECT_TRUE(WriteScriptFile(folder, file.name, file.text));
+        return "c.sh";
+    }
+    int RunScript(const std::string& script, const std::string& argument, std::string* output,
+                  const std::string& environment = "")
+    {
+        return RunShell("cd '" + folder + "' && " + environment + " ./" + script + " " + argument, output);
+    }
+    // Table, rows, the index and the foreign key as one text: "table rows idx fk".
+    std::string State()
+    {
+        const std::string exists = Query("SELECT count(*) FROM pg_class WHERE relname = 'Child Tab'");
+        if (exists != "1")
+            return "none";
+        return "table " + Query("SELECT count(*) FROM \\\"Child Tab\\\"") + " idx " +
+               Query("SELECT count(*) FROM pg_indexes WHERE indexname = 'c_v'") + " fk " +
+               Query("SELECT count(*) FROM pg_constraint WHERE conname = 'c_fk'");
+    }
+
+    std::string folder;
+    std::vector<std::string> databases;
+    TableScriptSettings table;
+    WriterSettings writer;
+};
+
+} // namespace
+
+// Each section of each sequence, run one after another, leaves the objects and rows it should.
+TEST_F(PostgresScripts, SectionsPerSequenceBuildTheTableStepByStep)
+{
+    struct Step
+    {
+        const char* argument;
+        const char* state;
+    };
+    struct Case
+    {
+        const char* what;
+        int sequence;
+        bool noDDL;
+        int format;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"clean",
+         kClean,
+         false,
+         0,
+         {{"table", "table 0 idx 0 fk 1"}, {"import", "table 3 idx 0 fk 1"}, {"idx", "table 3 idx 1 fk 1"}}},
+        {"fast",
+         kFast,
+         false,
+         0,
+         {{"table", "table 0 idx 0 fk 0"},
+          {"import", "table 3 idx 0 fk 0"},
+          {"idx", "table 3 idx 1 fk 0"},
+          {"cns", "table 3 idx 1 fk 1"}}},
+        {"ready",
+         kReady,
+         false,
+         0,
+         {{"ddl", "table 0 idx 0 fk 1"}, {"import", "table 3 idx 0 fk 1"}, {"idx", "table 3 idx 1 fk 1"}}},
+        {"clean all", kClean, false, 0, {{"all", "table 3 idx 1 fk 1"}}},
+        {"no DDL", kClean, true, 0, {{"table", "table 0 idx 0 fk 0"}, {"import", "table 3 idx 0 fk 0"}}},
+        {"INS", kClean, false, 4, {{"", "table 1 idx 1 fk 1"}}},
+    };
+    for (const Case& c : cases)
+    {
+        FreshDatabase();
+        table.sequence = c.sequence;
+        table.noDDL = c.noDDL;
+        table.outputFormat = c.format;
+        WriteFiles(c.sequence);
+        if (c.noDDL)
+            Query("CREATE TABLE \\\"Child Tab\\\" (id int NOT NULL, p int, v text)");
+        const std::string script = Script();
+        for (const Step& step : c.steps)
+        {
+            std::string output;
+            ASSERT_EQ(RunScript(script, step.argument, &output), 0)
+                << c.what << " " << step.argument << output << ReadAll(folder + "/c.log");
+            EXPECT_EQ(State(), step.state) << c.what << " after '" << step.argument << "'";
+        }
+    }
+    // The values came through as written: quotes, CR LF, NULL apart from '', backslash, 4-byte UTF-8.
+    writer.database = databases[0];
+    EXPECT_EQ(Query("SELECT v FROM \\\"Child Tab\\\" WHERE id = 1"), "it's, \"quoted\"\r\nline");
+    EXPECT_EQ(Query("SELECT v IS NULL, v = '' FROM \\\"Child Tab\\\" WHERE id = 2"), "f|t");
+    EXPECT_EQ(Query("SELECT p IS NULL, v FROM \\\"Child Tab\\\" WHERE id = 3"), "t|a\\b \xF0\x9F\x98\x80");
+}
+
+// Data that breaks a foreign key, or no password: the step fails naming itself and its log, and the
+// run-wide script stops before the next table.
+TEST_F(PostgresScripts, FailingStepsStopTheTableAndTheRunWideScript)
+{
+    FreshDatabase();
+    table.sequence = kFast;
+    WriteFiles(kFast, true);
+    Script();
+    // A second table after the failing one.
+    Write(folder + "/z.sh", "#!/bin/sh\ntouch z.ran\n");
+    chmod((folder + "/z.sh").c_str(), 0755);
+    GeneralScriptSettings general;
+    general.targetId = 7;
+    general.targetName = "PostgreSQL";
+    general.banner = false;
+    general.tableCount = 2;
+    general.convertedCount = 2;
+    general.tableScripts = {"c", "z"};
+    general.passwordStep = true;
+    std::string text;
+    ASSERT_TRUE(BuildGeneralScript(general, text));
+    ASSERT_TRUE(WriteScriptFile(folder, "migrava_all.sh", text));
+    ASSERT_TRUE(WriteScriptFile(folder, "password_info.sh", PasswordScriptText(writer)));
+    ASSERT_TRUE(WriteScriptFile(folder, "create_lang.sh", LanguageScriptText(writer)));
+    Write(folder + "/create_lang.sql", LanguageSqlText(-1, -1));
+
+    std::string output;
+    EXPECT_NE(RunScript("c.sh", "", &output), 0);
+    EXPECT_NE(output.find("Failed: c_cns.sql (log: c.log)"), std::string::npos) << output;
+    EXPECT_NE(ReadAll(folder + "/c.log").find("violates foreign key constraint"), std::string::npos);
+
+    Query("DROP TABLE \\\"Child Tab\\\"");
+    EXPECT_NE(RunScript("migrava_all.sh", "all", &output), 0);
+    EXPECT_NE(output.find("Failed: c_cns.sql (log: c.log)"), std::string::npos) << output;
+    EXPECT_NE(access((folder + "/z.ran").c_str(), F_OK), 0) << "the run went on after a failed table";
+
+    // No password: psql never prompts; the table script names the step and the log, the run-wide
+    // script stops at its password check.
+    Query("DROP TABLE \\\"Child Tab\\\"");
+    const std::string noPassword = "env -u PGPASSWORD HOME='" + folder + "' PGPASSFILE=/nonexistent";
+    EXPECT_NE(RunScript("c.sh", "table", &output, noPassword), 0);
+    EXPECT_NE(output.find("Failed: c_tab.sql (log: c.log)"), std::string::npos) << output;
+    EXPECT_NE(ReadAll(folder + "/c.log").find("no password supplied"), std::string::npos);
+    EXPECT_NE(RunScript("migrava_all.sh", "", &output, noPassword), 0);
+    EXPECT_NE(output.find("Failed: set PGPASSWORD"), std::string::npos) << output;
+    EXPECT_EQ(State(), "none");
+}
+
+// The whole run-wide script with the password only in PGPASSWORD: no command line of any process
+// and no file it leaves holds the password.
+TEST_F(PostgresScripts, PasswordNeverInACommandLineOrAFile)
+{
+    FreshDatabase();
+    table.sequence = kClean;
+    WriteFiles(kClean);
+    // A slow step, so that the command lines are seen while psql runs.
+    Write(folder + "/c_idx.sql", "SELECT pg_sleep(1.5);\nCREATE INDEX c_v ON \"Child Tab\" (v);\n");
+    Script();
+    GeneralScriptSettings general;
+    general.targetId = 7;
+    general.targetName = "PostgreSQL";
+    general.tableCount = 1;
+    general.convertedCount = 1;
+    general.nameGiven = true;
+    general.name = "migrava_all.sh";
+    general.tableScripts = {"c"};
+    general.passwordStep = true;
+    std::string text;
+    ASSERT_TRUE(BuildGeneralScript(general, text));
+    ASSERT_TRUE(WriteScriptFile(folder, "migrava_all.sh", text));
+    ASSERT_TRUE(WriteScriptFile(folder, "password_info.sh", PasswordScriptText(writer)));
+    ASSERT_TRUE(WriteScriptFile(folder, "create_lang.sh", LanguageScriptText(writer)));
+    Write(folder + "/create_lang.sql", LanguageSqlText(-1, -1));
+
+    const std::string password = Env("MV_TEST_PASSWORD");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (chdir(folder.c_str()) != 0)
+            _exit(127);
+        const int out = open("run.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        execl("./migrava_all.sh", "migrava_all.sh", "all", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool sawPsql = false;
+    std::string leaked;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0)
+    {
+        DIR* proc = opendir("/proc");
+        ASSERT_NE(proc, nullptr);
+        while (dirent* entry = readdir(proc))
+        {
+            // The processes of the run work in its folder.
+            char cwd[4096] = {};
+            const std::string base = std::string("/proc/") + entry->d_name;
+            const ssize_t n = readlink((base + "/cwd").c_str(), cwd, sizeof cwd - 1);
+            if (n <= 0 || std::string(cwd, static_cast<size_t>(n)) != folder)
+                continue;
+            const std::string line = ReadAll(base + "/cmdline");
+            if (line.find("psql") != std::string::npos && line.find("c_idx.sql") != std::string::npos)
+                sawPsql = true;
+            if (line.find(password) != std::string::npos)
+                leaked = line;
+        }
+        closedir(proc);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(folder + "/run.out") << ReadAll(folder + "/c.log");
+    EXPECT_TRUE(sawPsql) << "no psql command line was seen";
+    EXPECT_EQ(leaked, "");
+    EXPECT_EQ(State(), "table 3 idx 1 fk 1");
+    std::string output;
+    EXPECT_EQ(RunShell("grep -rlF -e '" + password + "' '" + folder + "'", &output), 1) << output;
+}
+
+// A MySQL table script: DDL and LOAD DATA with multi-character terminators and awkward values; an
+// error that mysql --force goes on after still fails the step.
+TEST(MySQLScripts, TableScriptLoadsTheDataAndFailsOnLoggedErrors)
+{
+    if (Env("MV_MYSQL_PORT").empty())
+        GTEST_SKIP() << "the test servers are not running";
+    char name[] = "/tmp/mv_myscripts_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string folder = name;
+    setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
+    WriterSettings writer;
+    writer.targetId = 4;
+    writer.host = "127.0.0.1";
+    writer.port = Env("MV_MYSQL_PORT");
+    writer.user = Env("MV_TEST_USER");
+    writer.database = Env("MV_TEST_USER");
+    writer.importDir = folder;
+    writer.tableName = "`mv it's`";
+    writer.columnDelimiter = "__MIGRAVA_CDEL__";
+    writer.lineDelimiter = "__MIGRAVA_LDEL__\n";
+    writer.dataFiles = {"m.txt", "m2.txt"};
+    TableScriptSettings table;
+    table.name = "m";
+    table.tableTargetName = "mv it's";
+    table.targetName = "MySQL";
+    table.banner = false;
+    const std::string client = "mariadb -N -B -h 127.0.0.1 -P " + Env("MV_MYSQL_PORT") + " -u " +
+                               Env("MV_TEST_USER") + " " + Env("MV_TEST_USER");
+    ASSERT_EQ(RunShell(client + " -e 'DROP TABLE IF EXISTS `mv it'\\''s`'"), 0);
+    Write(folder + "/m_ddl.sql",
+          "CREATE TABLE `mv it's` (id int PRIMARY KEY, v varchar(100)) CHARACTER SET utf8mb4;\n");
+    Write(folder + "/m.txt", "1__MIGRAVA_CDEL__\"a,b \"\"q\"\" \\\\ c\r\nd\"__MIGRAVA_LDEL__\n");
+    Write(folder + "/m2.txt", "2__MIGRAVA_CDEL__\"\xF0\x9F\x98\x80 \xC3\xA9\"__MIGRAVA_LDEL__\n");
+    std::string text;
+    std::vector<GeneratedFile> files;
+    ASSERT_TRUE(BuildTableScript(table, writer, text, files));
+    ASSERT_TRUE(WriteScriptFile(folder, "m.sh", text));
+    for (const GeneratedFile& file : files)
+        ASSERT_TRUE(WriteScriptFile(folder, file.name, file.text));
+    std::string output;
+    ASSERT_EQ(RunShell("cd '" + folder + "' && ./m.sh all", &output), 0)
+        << output << ReadAll(folder + "/m.log");
+    ASSERT_EQ(RunShell(client + " -e 'SELECT id, HEX(v) FROM `mv it'\\''s` ORDER BY id'", &output), 0);
+    auto hex = [](const std::string& text)
+    {
+        std::string out;
+        char buffer[3];
+        for (unsigned char c : text)
+        {
+            std::snprintf(buffer, sizeof buffer, "%02X", c);
+            out += buffer;
+        }
+        return out;
+    };
+    EXPECT_EQ(output,
+              "1\t" + hex("a,b \"q\" \\\\ c\r\nd") + "\n2\t" + hex("\xF0\x9F\x98\x80 \xC3\xA9") + "\n");
+    // The table exists: mysql logs the error, exits 0 under --force, and the step still fails.
+    EXPECT_NE(RunShell("cd '" + folder + "' && ./m.sh table", &output), 0);
+    EXPECT_NE(output.find("Failed: m_ddl.sql (log: m.log)"), std::string::npos) << output;
+    RunShell(client + " -e 'DROP TABLE `mv it'\\''s`'");
+    RunShell("rm -rf '" + folder + "'");
+}

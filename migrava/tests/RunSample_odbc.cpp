@@ -1,0 +1,130 @@
+// The bundled sample and scripts/run-sample.sh: the sample file matches its SQL, Migrava reaches
+// it through its data source file from any folder, and the script's import and count steps.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace
+{
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+int RunShell(const std::string& command, std::string* output = nullptr)
+{
+    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    std::string text;
+    char buffer[512];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, n);
+    const int status = pclose(pipe);
+    if (output != nullptr)
+        *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const std::string kSamples = std::string(MV_SOURCE_DIR) + "/samples";
+const std::string kScript = std::string(MV_SOURCE_DIR) + "/scripts/run-sample.sh";
+
+class RunSample : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/mv_sample_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+    }
+    void TearDown() override { RunShell("rm -rf '" + folder + "'"); }
+    std::string folder;
+};
+
+} // namespace
+
+TEST_F(RunSample, SampleFileIsMadeFromItsSql)
+{
+    std::string fresh, bundled;
+    ASSERT_EQ(RunShell("sqlite3 '" + folder + "/s.db' < '" + kSamples + "/sample.sql' && sqlite3 '" + folder +
+                           "/s.db' .dump",
+                       &fresh),
+              0)
+        << fresh;
+    ASSERT_EQ(RunShell("sqlite3 '" + kSamples + "/sample.db' .dump", &bundled), 0);
+    EXPECT_EQ(fresh, bundled) << "samples/sample.db is not made from samples/sample.sql";
+    std::string count;
+    ASSERT_EQ(RunShell("sqlite3 '" + kSamples + "/sample.db' 'SELECT count(*) FROM order_items'", &count), 0);
+    EXPECT_GT(std::atoi(count.c_str()), 100);
+}
+
+// Run from the root folder: Migrava reaches the sample through its data source file.
+TEST_F(RunSample, MigravaReadsTheSampleFromAnyFolder)
+{
+    const std::string migrava = std::string(MV_BIN_DIR) + "/Migrava";
+    std::string output;
+    RunShell("cd / && MV_SAMPLE_NO_BUILD=1 MIGRAVA='" + migrava + "' MV_SAMPLE_OUT='" + folder + "/out' '" +
+                 kScript + "'",
+             &output);
+    EXPECT_NE(output.find("Connecting to " + kSamples + "/sample.dsn...OK (SQLite"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find(folder + "/out"), std::string::npos) << output;
+}
+
+// A stand-in Migrava that writes a run-wide script loading every sample table: the script imports
+// into a fresh PostgreSQL database and prints equal row counts; without the servers it skips.
+TEST_F(RunSample, ImportIntoAFreshDatabaseAndCompareCounts)
+{
+    const std::string standIn = folder + "/migrava";
+    std::ofstream(standIn)
+        << "#!/bin/sh\n"
+           "for a; do case $a in /DIR=*) dir=${a#/DIR=};; /INI=*) ini=${a#/INI=};; esac; done\n"
+           "test -f sample.db || { echo 'not run in the samples folder'; exit 2; }\n"
+           "db=$(sed -n 's/^database=//p' \"$ini\")\n"
+           "port=$(sed -n 's/^port=//p' \"$ini\")\n"
+           "user=$(sed -n 's/^user=//p' \"$ini\")\n"
+           "{\n"
+           "  echo '#!/bin/sh'\n"
+           "  echo 'set -e'\n"
+           "  for t in $(sqlite3 sample.db \"SELECT name FROM sqlite_master WHERE type = 'table'\"); do\n"
+           "    cols=$(sqlite3 sample.db \"SELECT group_concat(name || ' text', ', ') FROM "
+           "pragma_table_info('$t')\")\n"
+           "    echo \"psql -w -q -h 127.0.0.1 -p $port -U $user -d $db -c 'CREATE TABLE $t ($cols)'\"\n"
+           "    printf '%s\\n' \"sqlite3 -csv '$PWD/sample.db' 'SELECT * FROM $t' | psql -w -q -h 127.0.0.1 "
+           "-p $port "
+           "-U $user "
+           "-d $db -c '\\\\copy $t FROM stdin CSV'\"\n"
+           "  done\n"
+           "} > \"$dir/migrava_all.sh\"\n"
+           "chmod 755 \"$dir/migrava_all.sh\"\n";
+    chmod(standIn.c_str(), 0755);
+    const std::string run = "cd / && MV_SAMPLE_NO_BUILD=1 MIGRAVA='" + standIn + "' MV_SAMPLE_OUT='" +
+                            folder + "/out' '" + kScript + "'";
+    std::string output;
+    if (Env("MV_PG_PORT").empty())
+    {
+        ASSERT_EQ(RunShell(run, &output), 0) << output;
+        EXPECT_NE(output.find("skipped the import"), std::string::npos) << output;
+        return;
+    }
+    ASSERT_EQ(RunShell(run, &output), 0) << output;
+    for (const char* line : {"books               120      120", "order_items         401      401",
+                             "publishers            6        6"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    const size_t at = output.find("Imported into database ");
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string database = output.substr(at + 23, output.find(' ', at + 23) - at - 23);
+    RunShell("PGPASSWORD='" + Env("MV_TEST_PASSWORD") + "' psql -w -q -h 127.0.0.1 -p " + Env("MV_PG_PORT") +
+             " -U " + Env("MV_TEST_USER") + " -d " + Env("MV_TEST_USER") + " -c 'DROP DATABASE " + database +
+             "'");
+}
