@@ -28,6 +28,9 @@ protected:
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         ASSERT_EQ(m_connection.Connect("mv_pg"), "");
+        // The tests of this fixture share their schema: one runs at a time, whatever ctest runs beside it
+        // (the lock ends with the connection).
+        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74061)"), "");
         ASSERT_EQ(
             m_connection.Execute(
                 "drop schema if exists mv_tstep cascade; create schema mv_tstep; "
