@@ -474,15 +474,10 @@ int CODBCColumnList::PostFetch()
         {
             m_colDataType.value = number.sqlType;
             m_colDataType.indicator = sizeof(int16_t);
-            m_colSize.Empty();
-            m_colDecimalDigits.Empty();
-            if (number.sized)
-            {
-                m_colSize.value = number.precision;
-                m_colSize.indicator = sizeof(int32_t);
-                m_colDecimalDigits.value = number.scale;
-                m_colDecimalDigits.indicator = sizeof(int16_t);
-            }
+            m_colSize.value = number.precision;
+            m_colSize.indicator = sizeof(int32_t);
+            m_colDecimalDigits.value = number.scale;
+            m_colDecimalDigits.indicator = sizeof(int16_t);
         }
     }
     // PostgreSQL array types carry their length and scale in the name: numeric(10,2)[].
@@ -1623,7 +1618,9 @@ bool MVDBReadSqliteDeclaredNumber(const std::string& declared, MVDBDeclaredNumbe
         result.sqlType = SQL_NUMERIC;
     else
         return false;
-    if (open != std::string::npos)
+    // Without a declared precision the driver's answer stays.
+    if (open == std::string::npos)
+        return false;
     {
         at = open + 1;
         int32_t precision = 0;
@@ -1644,7 +1641,6 @@ bool MVDBReadSqliteDeclaredNumber(const std::string& declared, MVDBDeclaredNumbe
             return false;
         result.precision = precision;
         result.scale = static_cast<int16_t>(scale);
-        result.sized = true;
     }
     number = result;
     return true;

@@ -56,13 +56,12 @@ std::string MVDBEscapeCatalogPattern(CODBCDatabaseSession* session, const std::s
 
 // The SQLite driver answers a declared DECIMAL as VARCHAR and NUMERIC as DOUBLE, with the scale
 // as the size. For such a declared type this gives SQL_DECIMAL or SQL_NUMERIC with the declared
-// precision and scale (both unset when none is declared); false leaves the driver's answer.
+// precision and scale; false (no precision declared, or another type) leaves the driver's answer.
 struct MVDBDeclaredNumber
 {
     int16_t sqlType = 0;
     int32_t precision = 0;
     int16_t scale = 0;
-    bool sized = false;
 };
 bool MVDBReadSqliteDeclaredNumber(const std::string& declared, MVDBDeclaredNumber& number);
 

@@ -13,27 +13,25 @@ TEST(SqliteDeclaredNumber, DecimalAndNumericKeepTheirDeclaredPrecisionAndScale)
         const char* declared;
         bool read;
         int sqlType;
-        bool sized;
         int precision;
         int scale;
     } cases[] = {
-        {"DECIMAL(8, 2)", true, SQL_DECIMAL, true, 8, 2},
-        {"DECIMAL(10,3)", true, SQL_DECIMAL, true, 10, 3},
-        {"NUMERIC(8,2)", true, SQL_NUMERIC, true, 8, 2},
-        {"numeric(12)", true, SQL_NUMERIC, true, 12, 0},
-        {" dec ( 5 , 1 ) ", true, SQL_DECIMAL, true, 5, 1},
-        {"NUMERIC", true, SQL_NUMERIC, false, 0, 0},
-        {"DECIMAL", true, SQL_DECIMAL, false, 0, 0},
+        {"DECIMAL(8, 2)", true, SQL_DECIMAL, 8, 2},
+        {"DECIMAL(10,3)", true, SQL_DECIMAL, 10, 3},
+        {"NUMERIC(8,2)", true, SQL_NUMERIC, 8, 2},
+        {"numeric(12)", true, SQL_NUMERIC, 12, 0},
+        {" dec ( 5 , 1 ) ", true, SQL_DECIMAL, 5, 1},
         // Not a number type, or a declaration no engine would take: the driver's answer stays.
-        {"VARCHAR(20)", false, 0, false, 0, 0},
-        {"DECIMALS(8,2)", false, 0, false, 0, 0},
-        {"DOUBLE", false, 0, false, 0, 0},
-        {"DECIMAL(2,8)", false, 0, false, 0, 0},
-        {"DECIMAL(0)", false, 0, false, 0, 0},
-        {"DECIMAL(8,2", false, 0, false, 0, 0},
-        {"DECIMAL(8,)", false, 0, false, 0, 0},
-        {"DECIMAL(8,2) x", false, 0, false, 0, 0},
-        {"DECIMAL(99999999999999999999)", false, 0, false, 0, 0},
+        {"NUMERIC", false, 0, 0, 0},
+        {"VARCHAR(20)", false, 0, 0, 0},
+        {"DECIMALS(8,2)", false, 0, 0, 0},
+        {"DOUBLE", false, 0, 0, 0},
+        {"DECIMAL(2,8)", false, 0, 0, 0},
+        {"DECIMAL(0)", false, 0, 0, 0},
+        {"DECIMAL(8,2", false, 0, 0, 0},
+        {"DECIMAL(8,)", false, 0, 0, 0},
+        {"DECIMAL(8,2) x", false, 0, 0, 0},
+        {"DECIMAL(99999999999999999999)", false, 0, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -47,7 +45,6 @@ TEST(SqliteDeclaredNumber, DecimalAndNumericKeepTheirDeclaredPrecisionAndScale)
             continue;
         }
         EXPECT_EQ(number.sqlType, c.sqlType);
-        EXPECT_EQ(number.sized, c.sized);
         EXPECT_EQ(number.precision, c.precision);
         EXPECT_EQ(number.scale, c.scale);
     }
