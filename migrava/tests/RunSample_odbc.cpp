@@ -35,6 +35,22 @@ int RunShell(const std::string& command, std::string* output = nullptr)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// With the servers up: the run printed equal counts for the sample's tables; its database is dropped.
+void ExpectEqualCountsAndDrop(const std::string& output)
+{
+    for (const char* line : {"authors               8        8", "books               120      120",
+                             "customers            60       60", "order_items         401      401",
+                             "orders              200      200", "publishers            6        6"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    const size_t at = output.find("Imported into database ");
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string database = output.substr(at + 23, output.find(' ', at + 23) - at - 23);
+    setenv("PGPASSWORD", Env("MV_TEST_PASSWORD").c_str(), 1);
+    RunShell("psql -w -q -h 127.0.0.1 -p " + Env("MV_PG_PORT") + " -U " + Env("MV_TEST_USER") + " -d " +
+             Env("MV_TEST_USER") + " -c 'DROP DATABASE " + database + "'");
+    unsetenv("PGPASSWORD");
+}
+
 const std::string kSamples = std::string(MV_SOURCE_DIR) + "/samples";
 const std::string kScript = std::string(MV_SOURCE_DIR) + "/scripts/run-sample.sh";
 
@@ -73,12 +89,18 @@ TEST_F(RunSample, MigravaReadsTheSampleFromAnyFolder)
 {
     const std::string migrava = std::string(MV_BIN_DIR) + "/Migrava";
     std::string output;
-    RunShell("cd / && MV_SAMPLE_NO_BUILD=1 MIGRAVA='" + migrava + "' MV_SAMPLE_OUT='" + folder + "/out' '" +
-                 kScript + "'",
-             &output);
+    const int status = RunShell("cd / && MV_SAMPLE_NO_BUILD=1 MIGRAVA='" + migrava + "' MV_SAMPLE_OUT='" +
+                                    folder + "/out' '" + kScript + "'",
+                                &output);
     EXPECT_NE(output.find("Connecting to " + kSamples + "/sample.dsn...OK (SQLite"), std::string::npos)
         << output;
     EXPECT_NE(output.find(folder + "/out"), std::string::npos) << output;
+    // With the servers up the real program's scripts import the whole sample.
+    if (!Env("MV_PG_PORT").empty())
+    {
+        EXPECT_EQ(status, 0) << output;
+        ExpectEqualCountsAndDrop(output);
+    }
 }
 
 // A stand-in Migrava that writes a run-wide script loading every sample table: the script imports
@@ -118,13 +140,5 @@ TEST_F(RunSample, ImportIntoAFreshDatabaseAndCompareCounts)
         return;
     }
     ASSERT_EQ(RunShell(run, &output), 0) << output;
-    for (const char* line : {"books               120      120", "order_items         401      401",
-                             "publishers            6        6"})
-        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
-    const size_t at = output.find("Imported into database ");
-    ASSERT_NE(at, std::string::npos) << output;
-    const std::string database = output.substr(at + 23, output.find(' ', at + 23) - at - 23);
-    RunShell("PGPASSWORD='" + Env("MV_TEST_PASSWORD") + "' psql -w -q -h 127.0.0.1 -p " + Env("MV_PG_PORT") +
-             " -U " + Env("MV_TEST_USER") + " -d " + Env("MV_TEST_USER") + " -c 'DROP DATABASE " + database +
-             "'");
+    ExpectEqualCountsAndDrop(output);
 }

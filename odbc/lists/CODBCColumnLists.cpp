@@ -1,6 +1,7 @@
 // Column, default, identity, identity-maximum and data-type readers.
 #include "CODBCColumnLists.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -399,6 +400,12 @@ int CODBCColumnList::PreFetch()
     return 0;
 }
 
+bool CODBCColumnList::IsSqliteDriver()
+{
+    std::string name;
+    return m_pDatabaseSession->GetDbmsNameText(name) >= 0 && name == "SQLite";
+}
+
 SQLRETURN CODBCColumnList::Fetch()
 {
     const SQLRETURN code = CODBCTableRowListT<IMVDBColumnInfo>::Fetch();
@@ -460,6 +467,19 @@ int CODBCColumnList::PostFetch()
     LogTraceF("\n\tFetched Column (%s,%s,%s,%s,%d,%d,%d)", schema.c_str(), table.c_str(),
               m_colName.text.c_str(), m_typeName.c_str(), static_cast<int>(m_colDataType.value),
               static_cast<int>(m_colSize.value), static_cast<int>(m_colNullable.value));
+    if (dbms == MVDB_DB_UNKNOWN && IsSqliteDriver())
+    {
+        MVDBDeclaredNumber number;
+        if (MVDBReadSqliteDeclaredNumber(m_typeName, number))
+        {
+            m_colDataType.value = number.sqlType;
+            m_colDataType.indicator = sizeof(int16_t);
+            m_colSize.value = number.precision;
+            m_colSize.indicator = sizeof(int32_t);
+            m_colDecimalDigits.value = number.scale;
+            m_colDecimalDigits.indicator = sizeof(int16_t);
+        }
+    }
     // PostgreSQL array types carry their length and scale in the name: numeric(10,2)[].
     if ((dbms == MVDB_DB_POSTGRESQL) && m_typeName.find("[]") != std::string::npos)
     {
@@ -1562,4 +1582,66 @@ int CODBCDataTypeInfoList::Serialize(ICacheInputStream* in)
         ReadValueColumn(*in, *c);
     ReadValueColumn(*in, m_colRadix);
     return 0;
+}
+
+bool MVDBReadSqliteDeclaredNumber(const std::string& declared, MVDBDeclaredNumber& number)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t at = 0;
+    const auto skipBlanks = [&]
+    {
+        while (at < declared.size() && blank(declared[at]))
+            ++at;
+    };
+    const auto readNumber = [&](int32_t& value)
+    {
+        skipBlanks();
+        const size_t start = at;
+        long long read = 0;
+        while (at < declared.size() && declared[at] >= '0' && declared[at] <= '9' && read <= 100000)
+            read = read * 10 + (declared[at++] - '0');
+        value = static_cast<int32_t>(read);
+        skipBlanks();
+        return at > start && read <= 100000;
+    };
+    skipBlanks();
+    const size_t open = declared.find('(', at);
+    std::string name = declared.substr(at, open == std::string::npos ? std::string::npos : open - at);
+    while (!name.empty() && blank(name.back()))
+        name.pop_back();
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    MVDBDeclaredNumber result;
+    if (name == "DECIMAL" || name == "DEC")
+        result.sqlType = SQL_DECIMAL;
+    else if (name == "NUMERIC")
+        result.sqlType = SQL_NUMERIC;
+    else
+        return false;
+    // Without a declared precision the driver's answer stays.
+    if (open == std::string::npos)
+        return false;
+    {
+        at = open + 1;
+        int32_t precision = 0;
+        int32_t scale = 0;
+        if (!readNumber(precision) || precision < 1)
+            return false;
+        if (at < declared.size() && declared[at] == ',')
+        {
+            ++at;
+            if (!readNumber(scale) || scale > precision)
+                return false;
+        }
+        if (at >= declared.size() || declared[at] != ')')
+            return false;
+        ++at;
+        skipBlanks();
+        if (at != declared.size())
+            return false;
+        result.precision = precision;
+        result.scale = static_cast<int16_t>(scale);
+    }
+    number = result;
+    return true;
 }

@@ -446,6 +446,14 @@
           <xslt:with-param name="text"><xslt:call-template name="ddl.literal-text"><xslt:with-param name="text" select="$text"/></xslt:call-template></xslt:with-param>
         </xslt:call-template>
       </xslt:when>
+      <!-- A number as a boolean's default: PostgreSQL takes no integer there. -->
+      <xslt:when test="$number and $ddl.target = 'pg' and translate($type, $ddl.lower, $ddl.upper) = 'BOOLEAN' and number(translate($value, '()', '')) = number(translate($value, '()', ''))">
+        <xslt:text> DEFAULT </xslt:text>
+        <xslt:choose>
+          <xslt:when test="number(translate($value, '()', '')) = 0">false</xslt:when>
+          <xslt:otherwise>true</xslt:otherwise>
+        </xslt:choose>
+      </xslt:when>
       <xslt:when test="$number"><xslt:value-of select="concat(' DEFAULT ', translate($value, '()', ''))"/></xslt:when>
       <xslt:when test="$u = 'TRUE' or $u = 'FALSE' or $u = &quot;B'1'&quot; or $u = &quot;B'0'&quot;">
         <xslt:variable name="on" select="$u = 'TRUE' or $u = &quot;B'1'&quot;"/>

@@ -54,6 +54,17 @@ std::string MVDBEscapeCatalogName(CODBCDatabaseSession* session, const std::stri
 // A catalog-function argument for a pattern: only the escape character itself is doubled.
 std::string MVDBEscapeCatalogPattern(CODBCDatabaseSession* session, const std::string& pattern);
 
+// The SQLite driver answers a declared DECIMAL as VARCHAR and NUMERIC as DOUBLE, with the scale
+// as the size. For such a declared type this gives SQL_DECIMAL or SQL_NUMERIC with the declared
+// precision and scale; false (no precision declared, or another type) leaves the driver's answer.
+struct MVDBDeclaredNumber
+{
+    int16_t sqlType = 0;
+    int32_t precision = 0;
+    int16_t scale = 0;
+};
+bool MVDBReadSqliteDeclaredNumber(const std::string& declared, MVDBDeclaredNumber& number);
+
 // The key of a table in the session's table read state.
 std::string MVDBTableKey(const std::string& schema, const std::string& table);
 
@@ -302,6 +313,7 @@ protected:
     ~CODBCColumnList() override = default;
 
 private:
+    bool IsSqliteDriver();
     int TakeDefault(const std::string& schema, const std::string& table);
     int TakeIdentity(const std::string& schema, const std::string& table);
 

@@ -465,6 +465,34 @@ TEST_F(TableDdl, SqliteToPostgreSqlAndMySqlRun)
     }
 }
 
+TEST_F(TableDdl, SqliteDeclaredNumbersAndBooleanDefaultsReachPostgreSql)
+{
+    // Declared types the SQLite driver answers as VARCHAR or DOUBLE, and integer boolean defaults.
+    MvTest::CTestConnection lite;
+    ASSERT_EQ("", lite.Connect("mv_sqlite"));
+    ASSERT_EQ("", lite.Execute("DROP TABLE IF EXISTS mv_lite_numbers"));
+    ASSERT_EQ("",
+              lite.Execute("CREATE TABLE mv_lite_numbers (a DECIMAL(8, 2) NOT NULL DEFAULT 0,"
+                           " b NUMERIC(8,2), c dec( 5 ,1 ), e DECIMAL(10,3) DEFAULT 1.5,"
+                           " f BOOLEAN NOT NULL DEFAULT 1, g BOOLEAN DEFAULT 0, h BOOLEAN DEFAULT TRUE)"));
+    const std::string script = Script("mv_sqlite", "mv_pg", {}, std::string(), {{"%", "mv_lite_numbers"}});
+    FreshDatabase db("mv_pg", "mv_rules_lite_numbers");
+    const ClientRun run = RunClient("mv_pg", db.Name(), script);
+    ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+    EXPECT_EQ("a|numeric|8|2|0|\n"
+              "b|numeric|8|2|NULL|\n"
+              "c|numeric|5|1|NULL|\n"
+              "e|numeric|10|3|1.5|\n"
+              "f|boolean|NULL|NULL|true|\n"
+              "g|boolean|NULL|NULL|false|\n"
+              "h|boolean|NULL|NULL|true|\n",
+              Rows(db.Fresh(),
+                   "SELECT column_name, data_type, numeric_precision, numeric_scale, column_default"
+                   " FROM information_schema.columns WHERE table_name = 'mv_lite_numbers'"
+                   " ORDER BY column_name"))
+        << script;
+}
+
 TEST_F(TableDdl, SourceTextsStayLiteralsInTheTarget)
 {
     // Comments and defaults that would end a literal or a statement stay one literal.
