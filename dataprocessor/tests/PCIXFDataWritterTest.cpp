@@ -446,14 +446,14 @@ TEST(PCIXFFile, EveryWriterReadsBackInEveryPart)
             .write(reinterpret_cast<const char*>(column->Buffer), column->Indicator);
         return name;
     };
-    struct Spec
+    struct ColumnCase
     {
         const char* type;
         uint32_t size;
         int16_t scale;
         const char* first;
         const char* firstRead;
-    } specs[] = {
+    } columnCases[] = {
         {"INTEGER", 10, 0, "-7", "-7"},
         {"SMALLINT", 5, 0, "12", "12"},
         {"BIGINT", 19, 0, "9007199254740993", "9007199254740993"},
@@ -477,7 +477,7 @@ TEST(PCIXFFile, EveryWriterReadsBackInEveryPart)
     std::vector<std::unique_ptr<PCIXFDataWritter>> owned;
     std::vector<PCIXFDataWritter*> writers;
     std::string firstRow = "R", nullRow = "R";
-    for (const Spec& s : specs)
+    for (const ColumnCase& s : columnCases)
     {
         columns.push_back(std::make_unique<Column>(s.size, s.scale, true));
         owned.push_back(CreatePCIXFDataWritter(context, &columns.back()->desc,
@@ -502,7 +502,7 @@ TEST(PCIXFFile, EveryWriterReadsBackInEveryPart)
     for (int row = 0; row < 2; ++row)
     {
         for (size_t i = 0; i < columns.size(); ++i)
-            columns[i]->Set(row == 0 ? specs[i].first : nullptr);
+            columns[i]->Set(row == 0 ? columnCases[i].first : nullptr);
         ASSERT_TRUE(file.WriteRow(error)) << error;
     }
     ASSERT_TRUE(file.Finish(error)) << error;

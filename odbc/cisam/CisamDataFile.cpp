@@ -284,19 +284,20 @@ const std::vector<std::string>& CisamFieldTypeNames()
     return names;
 }
 
-bool ParseCisamColumnSpec(const std::string& spec, CisamColumn& column, std::string* reason)
+bool ParseCisamColumnLayout(const std::string& fieldText, CisamColumn& column, std::string* reason)
 {
     size_t at = 0;
     const auto skipBlanks = [&]()
     {
-        while (at < spec.size() && isspace(static_cast<unsigned char>(spec[at])))
+        while (at < fieldText.size() && isspace(static_cast<unsigned char>(fieldText[at])))
             ++at;
     };
     skipBlanks();
     const size_t nameStart = at;
-    while (at < spec.size() && (isalnum(static_cast<unsigned char>(spec[at])) || spec[at] == '_'))
+    while (at < fieldText.size() &&
+           (isalnum(static_cast<unsigned char>(fieldText[at])) || fieldText[at] == '_'))
         ++at;
-    const std::string name = spec.substr(nameStart, at - nameStart);
+    const std::string name = fieldText.substr(nameStart, at - nameStart);
     const auto& names = CisamFieldTypeNames();
     const auto found = std::lower_bound(names.begin(), names.end(), name);
     if (found == names.end() || *found != name)
@@ -307,7 +308,7 @@ bool ParseCisamColumnSpec(const std::string& spec, CisamColumn& column, std::str
     }
     column.type = static_cast<int>(found - names.begin());
     skipBlanks();
-    if (at < spec.size() && spec[at] == '=')
+    if (at < fieldText.size() && fieldText[at] == '=')
     {
         ++at;
         skipBlanks();
@@ -315,7 +316,7 @@ bool ParseCisamColumnSpec(const std::string& spec, CisamColumn& column, std::str
     // The range: "a-b", "a", "a,anything", "-b" or nothing.
     long first = 0;
     long last = 0;
-    const char* text = spec.c_str() + at;
+    const char* text = fieldText.c_str() + at;
     char* end = nullptr;
     const long a = strtol(text, &end, 10);
     if (end != text)
@@ -339,7 +340,7 @@ bool ParseCisamColumnSpec(const std::string& spec, CisamColumn& column, std::str
     if (first > kMaxRecordLength || last > kMaxRecordLength || last < 0)
     {
         if (reason != nullptr)
-            *reason = "column range out of bounds in \"" + spec + "\"";
+            *reason = "column range out of bounds in \"" + fieldText + "\"";
         return false;
     }
     column.first = static_cast<size_t>(first);
@@ -351,7 +352,7 @@ bool ParseCisamColumnSpec(const std::string& spec, CisamColumn& column, std::str
     else
     {
         if (reason != nullptr)
-            *reason = "column range ends before it starts in \"" + spec + "\"";
+            *reason = "column range ends before it starts in \"" + fieldText + "\"";
         return false;
     }
     return true;
@@ -557,7 +558,7 @@ int LoadDatFile(int argc, const char* const* argv, sqlite3* db, const char* tabl
         {
             CisamColumn column;
             std::string reason;
-            if (!ParseCisamColumnSpec(value, column, &reason))
+            if (!ParseCisamColumnLayout(value, column, &reason))
             {
                 LogPrintF("%s: %s\n", path.c_str(), reason.c_str());
                 return -1;

@@ -22,11 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const std::string& type = names[data[1 + 2 * i] % names.size()];
         const size_t width = 1 + data[2 + 2 * i] % 24;
-        // The specification text goes through the same parser as the back-end's options.
-        const std::string spec =
+        // The column layout text goes through the same parser as the back-end's options.
+        const std::string fieldText =
             type + "=" + std::to_string(offset) + "-" + std::to_string(offset + width - 1);
         CisamColumn column;
-        if (!ParseCisamColumnSpec(spec, column, nullptr))
+        if (!ParseCisamColumnLayout(fieldText, column, nullptr))
             return 0;
         layout.columns.push_back(column);
         offset = column.first + column.size;

@@ -44,8 +44,8 @@ struct CisamLayout
 
 // The field types the reader knows, sorted by name.
 const std::vector<std::string>& CisamFieldTypeNames();
-// Parses a column specification ("decimal=10-14"); false with the reason for an unknown type.
-bool ParseCisamColumnSpec(const std::string& spec, CisamColumn& column, std::string* reason);
+// Parses a column layout ("decimal=10-14"); false with the reason for an unknown type.
+bool ParseCisamColumnLayout(const std::string& fieldText, CisamColumn& column, std::string* reason);
 
 // Reads the records of file into table (its name is used unchanged in the insert statement); path
 // only names the file in log lines. 0 when every live record was inserted and committed; -1 after a
@@ -53,7 +53,7 @@ bool ParseCisamColumnSpec(const std::string& spec, CisamColumn& column, std::str
 int LoadCisamRecords(FILE* file, const std::string& path, const CisamLayout& layout, sqlite3* db,
                      const char* table);
 
-// Options "-i path", "-l record length", "-t column specification" (any order, any case); runs
+// Options "-i path", "-l record length", "-t column layout" (any order, any case); runs
 // LoadCisamRecords over the file. A layout that does not fit its record, an unknown type or a
 // file that cannot be opened refuses the run before reading: -1.
 int LoadDatFile(int argc, const char* const* argv, sqlite3* db, const char* table);

@@ -1,5 +1,5 @@
 // The C-ISAM data-file reader over an in-memory SQLite database: field conversions, column
-// specifications, record terminators and the all-or-nothing load.
+// layouts, record terminators and the all-or-nothing load.
 #include "CisamDataFile.h"
 #include "CisamFixture.h"
 
@@ -73,13 +73,14 @@ protected:
         std::system(("rm -rf '" + dir + "'").c_str());
     }
 
-    // Writes records to a file and loads it into table t with the given "-t" specifications.
-    int Load(const Bytes& bytes, long length, const std::vector<std::string>& specs, const char* table = "t")
+    // Writes records to a file and loads it into table t with the given "-t" column layouts.
+    int Load(const Bytes& bytes, long length, const std::vector<std::string>& columnLayouts,
+             const char* table = "t")
     {
         const std::string path = dir + "/data.dat";
         WriteFile(path, bytes);
         std::vector<std::string> args = {"reader", "-i", path, "-L", std::to_string(length)};
-        for (const std::string& s : specs)
+        for (const std::string& s : columnLayouts)
         {
             args.push_back("-t");
             args.push_back(s);
@@ -117,7 +118,7 @@ TEST_F(DataFileTest, FieldsConvertFromTheirStorageForms)
 {
     struct Case
     {
-        const char* spec;
+        const char* fieldText;
         Bytes field;
         const char* expected;
     } cases[] = {
@@ -149,12 +150,12 @@ TEST_F(DataFileTest, FieldsConvertFromTheirStorageForms)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.fieldText);
         db = OpenMemory();
         ASSERT_EQ(sqlite3_exec(db.get(), "create table t (v)", nullptr, nullptr, nullptr), SQLITE_OK);
         Bytes record = c.field;
         record.push_back(0x0A);
-        ASSERT_EQ(Load(record, static_cast<long>(c.field.size()), {c.spec}), 0) << log->trace;
+        ASSERT_EQ(Load(record, static_cast<long>(c.field.size()), {c.fieldText}), 0) << log->trace;
         EXPECT_EQ(Rows(db.get(), "select v from t"), std::vector<std::string>{c.expected});
     }
 }
@@ -181,11 +182,11 @@ TEST_F(DataFileTest, SmallFloatKeepsItsDoubleValue)
     sqlite3_finalize(statement);
 }
 
-TEST_F(DataFileTest, ColumnSpecificationsGiveOffsetsAndSizes)
+TEST_F(DataFileTest, ColumnLayoutsGiveOffsetsAndSizes)
 {
     struct Case
     {
-        const char* spec;
+        const char* fieldText;
         bool ok;
         size_t first;
         size_t size;
@@ -197,9 +198,9 @@ TEST_F(DataFileTest, ColumnSpecificationsGiveOffsetsAndSizes)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.fieldText);
         CisamColumn column;
-        EXPECT_EQ(ParseCisamColumnSpec(c.spec, column, nullptr), c.ok);
+        EXPECT_EQ(ParseCisamColumnLayout(c.fieldText, column, nullptr), c.ok);
         if (c.ok)
         {
             EXPECT_EQ(column.first, c.first);
@@ -265,12 +266,12 @@ TEST_F(DataFileTest, LayoutsThatDoNotFitAreRefusedBeforeReading)
     struct Case
     {
         long length;
-        const char* spec;
+        const char* fieldText;
     } cases[] = {{4, "int8=0-7"}, {4, "char=2-9"}, {4, "MONEY=0-3"}, {32768, "int4=0-3"}, {-1, "int4=0-3"}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.spec);
-        EXPECT_EQ(Load(record, c.length, {c.spec}), -1);
+        SCOPED_TRACE(c.fieldText);
+        EXPECT_EQ(Load(record, c.length, {c.fieldText}), -1);
     }
     EXPECT_EQ(Rows(db.get(), "select count(*) from t"), std::vector<std::string>{"0"});
     // a missing file, and a table the insert cannot reach
