@@ -1,6 +1,9 @@
 // Import scripts: tool commands, load files and the script frames.
 #include "ImportScripts.h"
 
+#include "ImportDb2.h"
+#include "ImportSqlServer.h"
+
 #include <sys/stat.h>
 
 #include <cctype>
@@ -16,10 +19,11 @@ const std::string kHash(39, '#');
 const std::string kDash(62, '-');
 
 const TargetWriterEntry kWriters[] = {
-    {0, "DDLGenerator::WriteDB2DDLScript", "DDLGenerator::WriteDB2LoadScript", WriterFamily::Other, true},
+    {0, "DDLGenerator::WriteDB2DDLScript", "DDLGenerator::WriteDB2LoadScript", WriterFamily::DB2, true},
     {1, "DDLGenerator::WriteOraDDLScript", "DDLGenerator::WriteOraLoadScript", WriterFamily::Other, true},
-    {2, "DDLGenerator::WriteMSSQLDDLScript", "DDLGenerator::WriteMSSQLCmdScript", WriterFamily::Other, true},
-    {3, "DDLGenerator::WriteSybaseDDLScript", "DDLGenerator::WriteSybaseCmdScript", WriterFamily::Other,
+    {2, "DDLGenerator::WriteMSSQLDDLScript", "DDLGenerator::WriteMSSQLCmdScript", WriterFamily::SqlServer,
+     true},
+    {3, "DDLGenerator::WriteSybaseDDLScript", "DDLGenerator::WriteSybaseCmdScript", WriterFamily::Sybase,
      true},
     {4, "DDLGenerator::WriteMySQLDDLScript", "DDLGenerator::WriteMySQLLoadScript", WriterFamily::MySQL, true},
     {5, "DDLGenerator::WritePervasiveDDLScript", "DDLGenerator::WritePervasiveCmdScript", WriterFamily::Other,
@@ -32,7 +36,7 @@ const TargetWriterEntry kWriters[] = {
      WriterFamily::Postgres, true},
     {9, "DDLGenerator::WriteGreenplumDDLScript", "DDLGenerator::WriteGreenplumLoadScript",
      WriterFamily::Postgres, true},
-    {10, "DDLGenerator::WriteHiRDBDDLScript", "DDLGenerator::WriteHiRDBLoadScript", WriterFamily::Other,
+    {10, "DDLGenerator::WriteHiRDBDDLScript", "DDLGenerator::WriteHiRDBLoadScript", WriterFamily::HiRDB,
      true},
     {11, "DDLGenerator::WriteAnsiDDLScript", nullptr, WriterFamily::Other, true},
     {12, "DDLGenerator::WriteAnsiDDLScript", "DDLGenerator::WriteAccessCmdScript", WriterFamily::Other, true},
@@ -320,6 +324,14 @@ std::string TargetSection(int targetId)
         return "ingres";
     case 6:
         return "informix";
+    case 0:
+        return "db2";
+    case 2:
+        return "mssql";
+    case 3:
+        return "sybase";
+    case 10:
+        return "hirdb";
     default:
         return std::string();
     }
@@ -396,6 +408,19 @@ ToolText DDLCommand(const WriterSettings& s, const std::string& name, const std:
     const WriterFamily family = FamilyOf(s.targetId);
     if (!WritersBuilt(family) || family == WriterFamily::None)
         return text;
+    switch (family)
+    {
+    case WriterFamily::SqlServer:
+        return SqlServerDDLCommand(s, name, suffix, printTool);
+    case WriterFamily::Sybase:
+        return SybaseDDLCommand(s, name, suffix, printTool);
+    case WriterFamily::DB2:
+        return Db2DDLCommand(s, name, suffix, printTool, objectKind);
+    case WriterFamily::HiRDB:
+        return HiRDBDDLCommand(s, name, suffix, printTool);
+    default:
+        break;
+    }
     if (printTool)
         text.description = ToolDescription(family, s.targetId, false);
     ToolCommand command;
@@ -501,6 +526,18 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
     const WriterFamily family = FamilyOf(s.targetId);
     if (family == WriterFamily::None || !WritersBuilt(family))
         return text;
+    switch (family)
+    {
+    case WriterFamily::SqlServer:
+        return SqlServerLoadCommands(s, files);
+    case WriterFamily::Sybase:
+        return SybaseLoadCommands(s, files);
+    case WriterFamily::DB2:
+    case WriterFamily::HiRDB:
+        return Db2LoadCommands(s);
+    default:
+        break;
+    }
     text.description = ToolDescription(family, s.targetId, true);
     std::vector<std::pair<std::string, bool>> parts;
     for (const std::string& file : s.dataFiles)
@@ -572,12 +609,19 @@ std::string RenderCommands(const ToolText& text, ScriptForm form)
         const ToolCommand& c = text.commands[i];
         if (i > 0)
             out += "\n";
+        if (c.verbatim)
+        {
+            out += c.command + "\n";
+            continue;
+        }
         if (form == ScriptForm::Shell)
         {
             out += "mv_mark " + ShellQuote(c.log) + "\n";
             out += (c.utf8Client ? "PGCLIENTENCODING=UTF8 " : "") + c.command + " >> " + ShellQuote(c.log) +
                    " 2>&1\n";
-            out += "mv_check $? " + ShellQuote(c.step) + " " + ShellQuote(c.log) +
+            const std::string code =
+                c.failFrom > 1 ? "$(($? >= " + std::to_string(c.failFrom) + " ? $? : 0))" : "$?";
+            out += "mv_check " + code + " " + ShellQuote(c.step) + " " + ShellQuote(c.log) +
                    (c.scanLog ? " scan" : "") + "\n";
         }
         else
@@ -587,7 +631,7 @@ std::string RenderCommands(const ToolText& text, ScriptForm form)
             out += c.command + " >> " + BatchQuote(c.log) + " 2>&1\n";
             const std::string fail =
                 "(echo Failed: " + BatchQuote(c.step) + ", log " + BatchQuote(c.log) + " & exit /b 1)";
-            out += "if errorlevel 1 " + fail + "\n";
+            out += "if errorlevel " + std::to_string(c.failFrom > 1 ? c.failFrom : 1) + " " + fail + "\n";
             if (c.scanLog)
                 out += "findstr /r /b /c:\"ERROR\" " + BatchQuote(c.log) + " >nul && " + fail + "\n";
         }
@@ -618,6 +662,20 @@ struct Frame
         if (t.useDataMigrator)
             return std::string(); // the data-migrator writer is not part of this build
         return RenderCommands(LoadCommands(w, files), w.form);
+    }
+    // DB2: the connect command; the disconnect follows at the end when it was written.
+    bool disconnect = false;
+    std::string Connect()
+    {
+        if (FamilyOf(w.targetId) != WriterFamily::DB2)
+            return std::string();
+        ToolText text;
+        disconnect = Db2ConnectCommand(w, t.name + ".log", text);
+        return disconnect ? RenderCommands(text, w.form) : std::string();
+    }
+    std::string Disconnect() const
+    {
+        return disconnect ? RenderCommands(Db2DisconnectCommand(w, t.name + ".log"), w.form) : std::string();
     }
     std::string StepA() { return t.outputFormat != 4 && HasLoad() ? Load() : DDLStep(""); }
     std::string StepB() { return t.outputFormat == 4 ? DDLStep("") : (HasLoad() ? Load() : std::string()); }
@@ -709,6 +767,7 @@ void ShellTable(Frame& f)
             t.name, ext);
     o += "#" + kHash + "\n";
     o += ShellStepFunctions();
+    o += f.Connect();
     const std::string fi = "\nfi\n";
     if (t.noDDL)
     {
@@ -753,6 +812,7 @@ void ShellTable(Frame& f)
                               : "\necho The table has no constraints";
         o += fi + "\n#" + kHash + "\n";
     }
+    o += f.Disconnect();
     o += "\n";
 }
 
@@ -794,6 +854,7 @@ void BatchTable(Frame& f, const std::string& name)
             "table run:\nrem \t%s idx\n\nrem To execute all DDL statements for the table run:\nrem \t%s "
             "ddl\n\n",
             name, ext);
+    o += f.Connect();
     o += "rem " + kDash + "\nrem Define a task to perform\n\n";
     auto label = [&](const char* x) { o += "rem " + kDash + "\n:" + x + "\n"; };
     auto import = [&](const std::string& step)
@@ -875,6 +936,7 @@ void BatchTable(Frame& f, const std::string& name)
                             : "\necho The table has no constraints";
     }
     o += "\n\nrem " + kDash + "\n:end\n\n";
+    o += f.Disconnect();
 }
 
 } // namespace
@@ -934,6 +996,26 @@ bool BuildTableScript(const TableScriptSettings& table, const WriterSettings& wr
     return true;
 }
 
+namespace
+{
+
+// The object's DDL command; DB2 connects first and disconnects after it.
+std::string ObjectCommands(const ObjectScriptSettings& object, const WriterSettings& writer)
+{
+    const std::string command =
+        RenderCommands(DDLCommand(writer, object.fileName, "", false, object.kind), writer.form);
+    if (FamilyOf(writer.targetId) != WriterFamily::DB2)
+        return command;
+    ToolText connect;
+    const std::string log = object.fileName + ".log";
+    if (!Db2ConnectCommand(writer, log, connect))
+        return command;
+    return RenderCommands(connect, writer.form) + "\n" + command + "\n\n" +
+           RenderCommands(Db2DisconnectCommand(writer, log), writer.form);
+}
+
+} // namespace
+
 bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings& writer, std::string& text)
 {
     text.clear();
@@ -956,7 +1038,7 @@ bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings&
         o += "echo " + ShellQuote(OneLine(message)) + "\n\n#" + kHash + "\n";
         o += ShellStepFunctions() + "\n";
         if (commands)
-            o += RenderCommands(DDLCommand(writer, object.fileName, "", false, object.kind), writer.form);
+            o += ObjectCommands(object, writer);
         o += "\n\n#" + kHash + "\n";
     }
     else
@@ -967,7 +1049,7 @@ bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings&
         o += PasswordNote(writer.targetId, "rem ", true);
         o += "rem " + kDash + "\n\n";
         if (commands)
-            o += RenderCommands(DDLCommand(writer, object.fileName, "", false, object.kind), writer.form);
+            o += ObjectCommands(object, writer);
         o += "\n\nrem " + kDash + "\n\n\n";
         o = ToCrLf(o);
     }

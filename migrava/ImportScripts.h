@@ -25,7 +25,11 @@ enum class WriterFamily
     MySQL,
     Ingres,
     Informix,
-    Other
+    Other,
+    SqlServer,
+    Sybase,
+    DB2,
+    HiRDB
 };
 
 // One row of the target-to-writer table.
@@ -46,6 +50,17 @@ bool WritersBuilt(WriterFamily family);
 std::string TargetSection(int targetId);
 // The environment variable a generated script reads the target password from.
 std::string PasswordVariable(int targetId);
+
+// An exported column as the load and format files describe it.
+struct LoadColumn
+{
+    std::string name; // the target name
+    int sqlType = 12;
+    long displaySize = 0;
+    long columnSize = 0;
+    std::string targetType;    // the target type's text ("VARCHAR(40)")
+    bool geometryText = false; // a geometry value exported as text
+};
 
 // What the tool writers read of the run.
 struct WriterSettings
@@ -76,6 +91,32 @@ struct WriterSettings
     std::string conflictFile;
     // Header commands of generated SQL files (Informix load file).
     std::string sqlHeader;
+    // SQL Server, Sybase, DB2 and HiRDB
+    int targetSubType = -1;
+    std::string targetVersionText;
+    bool passwordGiven = false; // a target password is set: the script reads it from its variable
+    std::string outputName;     // the table's output base name (format files)
+    std::string escapedColumnDelimiter = ",";
+    std::string escapedLineDelimiter = "\\r\\n";
+    std::string columnPlaceholder = "__MIGRAVA_CDEL__", linePlaceholder = "__MIGRAVA_LDEL__";
+    std::string maxErrors, codePage; // mssql "max_errors", "code_page"
+    long batchSize = 1000;           // mssql "batch_size"
+    long prefetchRows = 1000;
+    bool dateFormatsSet = false; // a date, time or date-time format is set
+    bool hasIdentity = false;
+    std::string targetObjectSchema, targetObjectName; // Sybase bcp
+    std::string iqHost = "localhost";                 // sybase "iq_host"
+    std::vector<LoadColumn> columns;
+    std::string tableDDL; // the table's target DDL
+    int sourceId = -1;
+    long maxLongData = 0;
+    std::string modifiedByOptions;
+    bool useLoadCommand = false, loadFromClient = true, loadNonrecoverable = false;
+    std::string importOption = "insert", db2LoadOption = "insert";
+    char decimalPoint = 0;
+    int columnGap = 0;
+    bool lobFiles = false; // LOB values were written to LOB files
+    std::string importLobDir;
 };
 
 // One command of a step: the command, what it runs and the log its output goes to.
@@ -86,6 +127,8 @@ struct ToolCommand
     std::string log;
     bool scanLog = false;    // the tool may exit 0 after errors: its new log lines are checked
     bool utf8Client = false; // psql: the client encoding is UTF8
+    int failFrom = 1;        // exit codes from this value fail the step
+    bool verbatim = false;   // written as it stands: a comment or an echo line
 };
 
 struct ToolText

@@ -9,7 +9,9 @@
 #include <set>
 #include <stdexcept>
 
+#include "CODBCManager.h"
 #include "IMVDataExporter.h"
+#include "ImportDb2.h"
 #include "ImportScriptsDriver.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
@@ -82,7 +84,10 @@ WriterSettings Migrava::GetImportWriterSettings()
     const std::string section = TargetSection(s.targetId);
     if (!section.empty())
     {
-        GetTargetDBLoginInfo(section.c_str(), &s.database, &s.user, nullptr);
+        std::string password;
+        GetTargetDBLoginInfo(section.c_str(), &s.database, &s.user, &password);
+        // Only whether it is set: the script reads the password from its variable.
+        s.passwordGiven = !password.empty();
         GetTargetServerName(section.c_str(), &s.host);
         GetTargetPort(section.c_str(), &s.port);
         s.trustedConnection = GetIniValueLogic(section.c_str(), "trusted_connection") == 0;
@@ -101,6 +106,66 @@ WriterSettings Migrava::GetImportWriterSettings()
     s.statementDelimiter = m_statementDelimiter;
     s.loadOption = s.targetId == 4 ? m_mysqlLoadOption : std::string();
     s.objectHoldsRoutine = m_mysqlDelimiter;
+    // SQL Server, Sybase, DB2 and HiRDB
+    s.targetSubType = target.SubType;
+    s.targetVersionText = m_targetVersionText;
+    s.outputName = m_currentOutputFileName;
+    if (m_delimiters)
+    {
+        s.escapedColumnDelimiter = m_delimiters->columnDelimiterText;
+        s.escapedLineDelimiter = m_delimiters->lineDelimiterText;
+        s.columnPlaceholder = m_delimiters->columnPlaceholder;
+        s.linePlaceholder = m_delimiters->linePlaceholder;
+    }
+    s.prefetchRows = m_prefetchRows;
+    s.dateFormatsSet = !m_dateFormat.empty() || !m_timeFormat.empty() || !m_dateTimeFormat.empty();
+    s.sourceId = m_sourceVersion.primary.DbmsType;
+    s.decimalPoint = m_decimalPoint;
+    s.importLobDir = m_importLobDir;
+    if (s.targetId == 2)
+    {
+        s.maxErrors = IniText("mssql", "max_errors");
+        s.codePage = IniText("mssql", "code_page");
+        s.batchSize = std::atol(IniText("mssql", "batch_size").c_str());
+        if (s.batchSize <= 0)
+            s.batchSize = 1000;
+    }
+    if (s.targetId == 3)
+        s.iqHost = IniText("sybase", "iq_host", "localhost");
+    if (s.targetId == 0 || s.targetId == 10)
+    {
+        s.modifiedByOptions = IniText(section.c_str(), "modifiedby_options").substr(0, 1023);
+        s.useLoadCommand = GetIniValueLogic(section.c_str(), "use_load_command") == 0;
+        s.importOption = IniText(section.c_str(), "import_option", "insert");
+        s.db2LoadOption = IniText(section.c_str(), "load_option", "insert");
+        s.loadFromClient = GetIniValueLogic(section.c_str(), "load_from_client") != 1;
+        s.loadNonrecoverable = GetIniValueLogic(section.c_str(), "load_nonrecoverable") == 0;
+        s.columnGap = std::atoi(IniText("data", "fixfmt_column_gaps", "0").c_str());
+    }
+    if (m_odbcManager)
+    {
+        for (const RSColumnDesc& column : m_odbcManager->Columns)
+        {
+            if (column.Skipped)
+                continue;
+            LoadColumn c;
+            c.name = column.Name;
+            c.sqlType = column.SqlType;
+            c.columnSize = static_cast<long>(column.ColumnSize);
+            c.displaySize = static_cast<long>(column.ColumnSize);
+            c.geometryText = column.SourceKind == 5 && std::string(column.TypeName) == "SDO_GEOMETRY";
+            if (column.ColumnInfo != nullptr)
+            {
+                std::string type;
+                if (::GetOption<std::string>(column.ColumnInfo, "TargetType", &type))
+                    c.targetType = type;
+            }
+            if (column.IsLob && !m_lobInside)
+                s.lobFiles = true;
+            s.columns.push_back(c);
+        }
+        s.hasIdentity = m_odbcManager->GetIdentityColumn(true) != nullptr;
+    }
     return s;
 }
 
@@ -215,6 +280,9 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
     settings.needCreateDDL = Text(table, "NeedCreateDDL") != "0";
 
     writer.tableName = settings.tableTargetName;
+    writer.tableDDL = Text(table, "TargetScript");
+    writer.targetObjectName = Text(table, "TargetObjectName");
+    writer.targetObjectSchema = Text(table, "TargetObjectSchema");
     // The data files the export wrote: each part, then the delimiter-conflict file when present.
     const int parts = m_dataFilePartCount;
     for (int part = 0; part <= parts; ++part)
@@ -229,6 +297,12 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
     if (access(PathManager::JoinPath(m_outputFolder, conflict).c_str(), F_OK) == 0)
         writer.conflictFile = conflict;
 
+    if ((entry.family == WriterFamily::DB2 || entry.family == WriterFamily::HiRDB) &&
+        !writer.conflictFile.empty() && !Db2CanLoadConflictFile(writer))
+        LogCompilerMessage(
+            2, "", 0, 0,
+            "The delimiter-conflict file %s is not loaded: its delimiters are longer than one byte",
+            writer.conflictFile.c_str());
     std::string text;
     std::vector<GeneratedFile> files;
     if (!BuildTableScript(settings, writer, text, files))
