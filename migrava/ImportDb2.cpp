@@ -12,6 +12,16 @@ const int kZos = 1, kAs400 = 2, kISeries = 3;
 // The command-line processor's exit codes: 1 no rows, 2 warnings, 4 and 8 errors.
 const int kClpFails = 4;
 
+// The CLP tools keep their bare names in both forms.
+std::string Tool(const WriterSettings& s, const std::string& name)
+{
+    std::string path = ToolPath(s, name);
+    const size_t at = path.rfind(name + ".exe");
+    if (s.form == ScriptForm::Batch && at != std::string::npos)
+        path.erase(at + name.size(), 4);
+    return path;
+}
+
 bool HiRDB(const WriterSettings& s)
 {
     return s.targetId == 10;
@@ -84,7 +94,7 @@ void Add(ToolText& text, const ToolCommand& command, bool active, ScriptForm for
 
 std::string ConnectText(const WriterSettings& s)
 {
-    std::string c = ToolPath(s, "db2") + " connect to " + Word(s.database, s.form);
+    std::string c = Tool(s, "db2") + " connect to " + Word(s.database, s.form);
     if (!s.user.empty())
         c += " user " + Word(s.user, s.form);
     if (s.passwordGiven)
@@ -92,16 +102,22 @@ std::string ConnectText(const WriterSettings& s)
     return c;
 }
 
-// Replaces the first match of word + "[^ ]*" by word + value; appends " " + word + value when none.
+// The conflict file's delimiters in the modifier text: an existing coldel or chardel word is
+// replaced, a missing one added after "modified by".
 std::string SetModifier(std::string text, const std::string& word, const std::string& value)
 {
     const size_t at = text.find(word);
-    if (at == std::string::npos)
-        return text + " " + word + value;
-    size_t end = at + word.size();
-    while (end < text.size() && text[end] != ' ')
-        ++end;
-    return text.replace(at, end - at, word + value);
+    if (at != std::string::npos)
+    {
+        size_t end = at + word.size();
+        while (end < text.size() && text[end] != ' ')
+            ++end;
+        return text.replace(at, end - at, word + value);
+    }
+    const std::string head = "modified by ";
+    if (text.compare(0, head.size(), head) == 0)
+        return text.insert(head.size(), word + value + " ");
+    return head + word + value + " " + text;
 }
 
 } // namespace
@@ -117,7 +133,7 @@ bool Db2ConnectCommand(const WriterSettings& s, const std::string& log, ToolText
 ToolText Db2DisconnectCommand(const WriterSettings& s, const std::string& log)
 {
     ToolText text;
-    text.commands.push_back(Clp(ToolPath(s, "db2") + " disconnect current", "disconnect", log));
+    text.commands.push_back(Clp(Tool(s, "db2") + " disconnect current", "disconnect", log));
     return text;
 }
 
@@ -137,8 +153,8 @@ ToolText Db2DDLCommand(const WriterSettings& s, const std::string& name, const s
     const std::string file = name + suffix + ".sql";
     const std::string log = name + ".log";
     text.commands.push_back(
-        Clp(ToolPath(s, "db2") + " -v " + options + " " + Word(file, s.form) + " -l " + Word(log, s.form),
-            file, log));
+        Clp(Tool(s, "db2") + " -v " + options + " " + Word(file, s.form) + " -l " + Word(log, s.form), file,
+            log));
     return text;
 }
 
@@ -164,7 +180,7 @@ ToolText Db2LoadCommands(const WriterSettings& s)
 {
     ToolText text;
     const bool hirdb = HiRDB(s);
-    const std::string tool = ToolPath(s, hirdb ? "hirdb" : "db2");
+    const std::string tool = Tool(s, hirdb ? "hirdb" : "db2");
     const std::string fileType = s.outputFormat == 1 ? "asc" : (s.outputFormat == 7 ? "ixf" : "del");
     std::string table = s.tableName;
     if (table.find('"') != std::string::npos)
@@ -239,7 +255,7 @@ ToolText Db2LoadCommands(const WriterSettings& s)
         bool loadable = true;
         if (part.conflict)
         {
-            partModifier = SetModifier(partModifier, "modified by coldel", s.columnPlaceholder);
+            partModifier = SetModifier(partModifier, "coldel", s.columnPlaceholder);
             partModifier = SetModifier(partModifier, "chardel", s.linePlaceholder);
             std::string cleaned;
             for (char c : partModifier)
@@ -290,7 +306,7 @@ ToolText HiRDBDDLCommand(const WriterSettings& s, const std::string& name, const
     ToolCommand command;
     command.step = name + suffix + ".sql";
     command.log = name + suffix + ".log";
-    std::string c = ToolPath(s, "pdsql");
+    std::string c = Tool(s, "pdsql");
     // pdsql takes the authorization identifier and the password in double quotes.
     if (!s.user.empty() || s.passwordGiven)
     {

@@ -607,7 +607,8 @@ std::string RenderCommands(const ToolText& text, ScriptForm form)
     for (size_t i = 0; i < text.commands.size(); ++i)
     {
         const ToolCommand& c = text.commands[i];
-        if (i > 0)
+        // Consecutive verbatim lines stay together; commands are set apart by a blank line.
+        if (i > 0 && !(c.verbatim && text.commands[i - 1].verbatim))
             out += "\n";
         if (c.verbatim)
         {

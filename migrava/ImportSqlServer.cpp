@@ -446,23 +446,50 @@ ToolText SybaseDDLCommand(const WriterSettings& s, const std::string& name, cons
     return text;
 }
 
-std::string SybaseLoadFileText(const WriterSettings& s, const std::string& dataFile)
+namespace
+{
+
+// A delimiter inside a LOAD statement's quotes: line ends and quotes as hexadecimal escapes.
+std::string LoadDelimiter(const std::string& delimiter)
+{
+    std::string out;
+    for (char c : delimiter)
+    {
+        if (c == '\r' || c == '\n' || c == '\t' || c == '\'' || c == '\\')
+        {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+            out += hex;
+        }
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string SybaseLoadFileText(const WriterSettings& s, const std::string& dataFile,
+                               const std::string& columnDelimiter, const std::string& lineDelimiter)
 {
     if (s.targetSubType == kAnywhere)
         return "INPUT INTO " + s.tableName + " \n FROM  " + SqlLiteral(dataFile, false) + " \n FORMAT ASCII";
+    // Each column but the last ends at the column delimiter, the last at the line delimiter.
     std::string columns;
     if (!s.columns.empty())
     {
         columns = "(";
         for (size_t i = 0; i < s.columns.size(); ++i)
-            columns +=
-                s.columns[i].name + (i + 1 < s.columns.size() ? " ',' NULL ('null')," : " NULL ('null'))");
+            columns += s.columns[i].name + (i + 1 < s.columns.size()
+                                                ? " '" + LoadDelimiter(columnDelimiter) + "' NULL ('null'),"
+                                                : " NULL ('null'))");
     }
     std::string path = JoinPath(s.importDir, dataFile, s.form);
     if (s.form == ScriptForm::Batch)
         path = Replace(path, "\\", "\\\\");
     return "LOAD INTO TABLE " + s.tableName + " " + columns + " \n USING CLIENT FILE " +
-           SqlLiteral(path, false) + " \n FORMAT ASCII\n ESCAPES OFF\nDELIMITED BY '\\x0a'\n;";
+           SqlLiteral(path, false) + " \n FORMAT ASCII\n ESCAPES OFF\nDELIMITED BY '" +
+           LoadDelimiter(lineDelimiter) + "'\n;";
 }
 
 ToolText SybaseLoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files)
@@ -494,7 +521,10 @@ ToolText SybaseLoadCommands(const WriterSettings& s, std::vector<GeneratedFile>&
                 c += " -onerror continue -nogui";
             command.command = c + " " + Word(command.step, s.form);
             text.commands.push_back(command);
-            files.push_back({command.step, SybaseLoadFileText(s, part.first)});
+            files.push_back(
+                {command.step, part.second
+                                   ? SybaseLoadFileText(s, part.first, s.columnPlaceholder, s.linePlaceholder)
+                                   : SybaseLoadFileText(s, part.first, s.columnDelimiter, s.lineDelimiter)});
         }
         return text;
     }

@@ -29,5 +29,6 @@ ToolText SybaseDDLCommand(const WriterSettings& settings, const std::string& nam
                           bool printTool);
 // bcp commands, or for Adaptive Server Anywhere and IQ the load-statement commands and their files.
 ToolText SybaseLoadCommands(const WriterSettings& settings, std::vector<GeneratedFile>& files);
-// The load-statement file of a data file (INPUT INTO or LOAD INTO TABLE).
-std::string SybaseLoadFileText(const WriterSettings& settings, const std::string& dataFile);
+// The load-statement file of a data file (INPUT INTO or LOAD INTO TABLE) with its raw delimiters.
+std::string SybaseLoadFileText(const WriterSettings& settings, const std::string& dataFile,
+                               const std::string& columnDelimiter, const std::string& lineDelimiter);

@@ -268,9 +268,12 @@ TEST(SybaseWriters, BcpOrLoadStatements)
     EXPECT_EQ(files[0].name, "orders.ldi");
     EXPECT_EQ(files[1].name, "orders_del.ldi");
     EXPECT_EQ(files[0].text,
-              "LOAD INTO TABLE orders (a ',' NULL ('null'),b ',' NULL ('null'),c NULL ('null')) \n "
+              "LOAD INTO TABLE orders (a '|' NULL ('null'),b '|' NULL ('null'),c NULL ('null')) \n "
               "USING CLIENT FILE '/data/in/orders.txt' \n FORMAT ASCII\n ESCAPES OFF\nDELIMITED BY "
               "'\\x0a'\n;");
+    // The conflict file's rows end at its placeholders.
+    EXPECT_TRUE(Has(files[1].text, "(a '__MIGRAVA_CDEL__' NULL ('null'),"));
+    EXPECT_TRUE(Has(files[1].text, "DELIMITED BY 'LDEL'"));
     for (const ToolCommand& command : text.commands)
         EXPECT_FALSE(Has(command.command, "bcp"));
 }
