@@ -402,6 +402,22 @@ TEST_F(TargetScriptsTest, GoldenScripts)
             all += "\n==== " + file.name + "\n" + file.text;
         ExpectGolden(c.golden, all);
     }
+    // PC/IXF parts: file type "ixf", no delimiters, no conflict file.
+    writer.targetId = 0;
+    writer.targetSubType = 0;
+    writer.form = ScriptForm::Shell;
+    writer.outputFormat = 7;
+    writer.hasIdentity = false;
+    writer.dataFiles = {"orders.ixf", "orders2.ixf"};
+    writer.conflictFile.clear();
+    table.sequence = kFast;
+    table.outputFormat = 7;
+    std::string ixf;
+    std::vector<GeneratedFile> none;
+    ASSERT_TRUE(BuildTableScript(table, writer, ixf, none));
+    EXPECT_TRUE(none.empty());
+    ExpectGolden("db2_ixf_fast.sh", ixf);
+
     ObjectScriptSettings object;
     object.fileName = "p_calc";
     object.kindText = "stored procedure";

@@ -207,3 +207,50 @@ TEST_F(ImportScriptsDriverTest, ReferencedTablesLineOfACommandFile)
     table->AddKey("s", "p");
     EXPECT_EQ(Driver().GetRefTablesString(text, objects), "rem\tReferences: a.b, s.p\n");
 }
+
+// The writers of these targets learn only that a password is set; their commands expand the
+// section's variable when the script runs.
+TEST_F(ImportScriptsDriverTest, LoginSettingsOfSqlServerAndDb2CarryNoPassword)
+{
+    struct Case
+    {
+        const char* target;
+        const char* ini;
+        const char* variable;
+    };
+    const Case cases[] = {
+        {"/TARGET=MSSQL",
+         "[mssql]\nserver_name=srv\nuser=sa\ndatabase=shop\npwd=inifile-secret\nmax_errors=5\n"
+         "batch_size=0\n",
+         "MIGRAVA_MSSQL_PWD"},
+        {"/TARGET=DB2",
+         "[db2]\nuser=db2inst1\ndatabase=SHOP\npwd=inifile-secret\nuse_load_command=yes\n"
+         "load_from_client=no\n",
+         "MIGRAVA_DB2_PWD"},
+    };
+    for (const Case& c : cases)
+    {
+        WriteIni(c.ini);
+        std::filesystem::create_directories(Out());
+        ASSERT_EQ(0, Read({"/D=x", c.target, "/DIR=" + Out().string(), "/TP=cmd-secret"}));
+        const WriterSettings s = Driver().GetImportWriterSettings();
+        EXPECT_TRUE(s.passwordGiven) << c.target;
+        EXPECT_EQ(s.user, s.targetId == 2 ? "sa" : "db2inst1");
+        ObjectScriptSettings object;
+        object.fileName = "v";
+        std::string text;
+        ASSERT_TRUE(BuildObjectScript(object, s, text));
+        EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.variable), std::string::npos) << text;
+        if (s.targetId == 2)
+        {
+            EXPECT_EQ(s.maxErrors, "5");
+            EXPECT_EQ(s.batchSize, 1000);
+        }
+        else
+        {
+            EXPECT_TRUE(s.useLoadCommand);
+            EXPECT_FALSE(s.loadFromClient);
+        }
+    }
+}

@@ -370,3 +370,39 @@ TEST(ScriptedDataTypes, DriverRowsFollowTheProductRules)
 }
 
 } // namespace
+
+// DB2's identity columns come from its query set; the column name is the third column.
+TEST(ScriptedColumnLists, Db2IdentityColumnsComeFromItsQuerySet)
+{
+    class CRecordingApi : public CScriptedCatalogApi
+    {
+    public:
+        std::vector<std::string> texts;
+        SQLRETURN SQLExecDirect(SQLHSTMT, SQLCHAR* text, SQLINTEGER length) override
+        {
+            const char* chars = reinterpret_cast<const char*>(text);
+            texts.emplace_back(chars, length == SQL_NTS ? std::strlen(chars) : static_cast<size_t>(length));
+            return SQL_SUCCESS;
+        }
+    };
+    auto api = std::make_shared<CRecordingApi>();
+    api->rows = {{"APP", "ORDERS", "ORDER_ID", "501", "1", "BY DEFAULT"}};
+    IMVDBPtr<CODBCDatabaseSession> session = ScriptedSession(api, Product(MVDB_DB_DB2, 0, 11));
+    IMVDBPtr<CODBCColumnIdentityList> list(new CODBCColumnIdentityList(session.Get()));
+    ASSERT_EQ(list->Load("APP", "ORDERS"), 0);
+    ASSERT_EQ(api->texts.size(), 1u);
+    const std::string& query = api->texts[0];
+    EXPECT_NE(query.find("FROM SYSCAT.COLUMNS c"), std::string::npos) << query;
+    EXPECT_NE(query.find("c.IDENTITY = 'Y'"), std::string::npos) << query;
+    EXPECT_NE(query.find("c.TABSCHEMA = 'APP' AND c.TABNAME = 'ORDERS'"), std::string::npos) << query;
+    IMVDBPtr<IMVDBColumnIdentityInfo> info;
+    ASSERT_EQ(list->get_Next(info.GetAddressOf()), 0);
+    ASSERT_TRUE(info);
+    char name[128] = {0};
+    unsigned length = 0;
+    info->get_ColumnName(name, sizeof name, &length);
+    EXPECT_STREQ(name, "ORDER_ID");
+    int64_t start = 0;
+    info->get_Start(&start);
+    EXPECT_EQ(start, 501);
+}
