@@ -378,7 +378,7 @@ TEST(ScriptedColumnLists, Db2IdentityColumnsComeFromItsQuerySet)
     {
     public:
         std::vector<std::string> texts;
-        SQLRETURN SQLExecDirect(SQLHSTMT, SQLCHAR* text, SQLINTEGER length) override
+        SQLRETURN SQLPrepare(SQLHSTMT, SQLCHAR* text, SQLINTEGER length) override
         {
             const char* chars = reinterpret_cast<const char*>(text);
             texts.emplace_back(chars, length == SQL_NTS ? std::strlen(chars) : static_cast<size_t>(length));
