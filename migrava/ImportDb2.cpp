@@ -32,13 +32,19 @@ std::string Statement(const std::string& text, ScriptForm form)
 {
     if (form == ScriptForm::Shell)
         return ShellQuote(text);
+    // cmd's own characters are escaped outside double quotes (coldel| stays a modifier).
     std::string out;
+    bool quoted = false;
     for (char c : text)
     {
         if (c == '\n' || c == '\r')
             c = ' ';
+        if (c == '"')
+            quoted = !quoted;
         if (c == '%')
             out += '%';
+        else if (!quoted && (c == '&' || c == '|' || c == '<' || c == '>' || c == '^'))
+            out += '^';
         out += c;
     }
     return out;

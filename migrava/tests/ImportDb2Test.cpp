@@ -116,6 +116,12 @@ TEST(Db2Writers, ModifiersMethodsAndActiveCommand)
         EXPECT_TRUE(Has(lines, c.inactive)) << lines;
         EXPECT_EQ(text.description, c.useLoad ? "the DB2 LOAD command\n\n" : "the DB2 IMPORT command\n\n");
     }
+    // In a command file the bar is escaped for cmd.
+    WriterSettings bar = Db2();
+    bar.columnDelimiter = bar.escapedColumnDelimiter = "|";
+    bar.form = ScriptForm::Batch;
+    EXPECT_TRUE(Has(Lines(Db2LoadCommands(bar)),
+                    "db2 import from /data/in\\orders.txt of del modified by coldel^| "));
     // Every option that adds a modifier, on a fixed-width export without one.
     WriterSettings s = Db2();
     s.outputFormat = 1;
@@ -342,13 +348,18 @@ TEST_F(TargetScriptsTest, EveryScriptPassesItsChecks)
                         EXPECT_EQ(batchcheck::Check(file.text), "") << file.name;
                 }
                 for (const GeneratedFile& file : files)
+                {
                     if (file.name.size() > 4 && file.name.compare(file.name.size() - 4, 4, ".fmt") == 0)
+                    {
                         EXPECT_EQ(bcpcheck::Check(file.text), "") << file.name;
-                // Format and load files named by the script exist beside it.
-                for (const GeneratedFile& file : files)
+                    }
+                    // Format and load files are named by the script that reads them.
                     EXPECT_TRUE(Has(text, file.name.substr(0, file.name.size() - 4))) << what << file.name;
+                }
                 if (target.id == 2)
+                {
                     EXPECT_EQ(files.size(), 2u) << what; // orders.fmt and orders_del.fmt
+                }
             }
 }
 
