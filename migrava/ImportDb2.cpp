@@ -170,7 +170,8 @@ std::string Db2MethodText(const WriterSettings& s)
     long start = 1;
     for (size_t i = 0; i < s.columns.size(); ++i)
     {
-        const long end = start + s.columns[i].displaySize;
+        // Positions are inclusive: a column of width w ends at start + w - 1.
+        const long end = start + s.columns[i].displaySize - 1;
         text += (i > 0 ? "," : "") + std::to_string(start) + " " + std::to_string(end);
         start = end + s.columnGap + 1;
     }

@@ -71,6 +71,49 @@ template <class F> std::string Captured(F&& write)
     return text;
 }
 
+// The characters a value of the column takes as text (ODBC's display size).
+long DisplaySize(int sqlType, long size, int digits)
+{
+    switch (sqlType)
+    {
+    case 2:
+    case 3:
+        return size + 2; // sign and decimal point
+    case -7:
+        return 1;
+    case -6:
+        return 4;
+    case 5:
+        return 6;
+    case 4:
+        return 11;
+    case -5:
+        return 20;
+    case 7:
+        return 14;
+    case 6:
+    case 8:
+        return 24;
+    case -2:
+    case -3:
+    case -4:
+        return 2 * size;
+    case 9:
+    case 91:
+        return 10;
+    case 10:
+    case 92:
+        return digits > 0 ? 9 + digits : 8;
+    case 11:
+    case 93:
+        return digits > 0 ? 20 + digits : 19;
+    case -11:
+        return 36;
+    default:
+        return size;
+    }
+}
+
 } // namespace
 
 WriterSettings Migrava::GetImportWriterSettings()
@@ -152,7 +195,11 @@ WriterSettings Migrava::GetImportWriterSettings()
             c.name = column.Name;
             c.sqlType = column.SqlType;
             c.columnSize = static_cast<long>(column.ColumnSize);
-            c.displaySize = static_cast<long>(column.ColumnSize);
+            // The exporter pads fixed-width values to the driver's display size.
+            c.displaySize =
+                column.BufferLength > 0
+                    ? column.BufferLength
+                    : DisplaySize(column.SqlType, static_cast<long>(column.ColumnSize), column.DecimalDigits);
             c.geometryText = column.SourceKind == 5 && std::string(column.TypeName) == "SDO_GEOMETRY";
             if (column.ColumnInfo != nullptr)
             {

@@ -99,7 +99,7 @@ TEST(Db2Writers, ModifiersMethodsAndActiveCommand)
         {2, "\t", false, "db2 'import from /data/in/orders.txt of del modified by coldel0x09 chardel0x22",
          ""},
         {1, ",", false,
-         "db2 'import from /data/in/orders.txt of asc method L (1 11,12 17) commitcount 1000 messages "
+         "db2 'import from /data/in/orders.txt of asc method L (1 10,11 15) commitcount 1000 messages "
          "orders.log "
          "insert into APP.ORDERS'",
          ""},
@@ -136,7 +136,7 @@ TEST(Db2Writers, ModifiersMethodsAndActiveCommand)
     s.importDir = "C:\\in";
     EXPECT_TRUE(Has(Lines(Db2LoadCommands(s)),
                     "load from C:\\in\\orders.txt of asc lobs from '/lob dir' modified by lobsinfile decpt, "
-                    "codepage=1208 method L (1 11,12 17) savecount 1000 messages orders.log insert into "
+                    "codepage=1208 method L (1 10,11 15) savecount 1000 messages orders.log insert into "
                     "\"APP.\"\"Or\"\"\"\"d\"\"\" nonrecoverable"));
 }
 
