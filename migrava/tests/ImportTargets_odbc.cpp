@@ -71,7 +71,7 @@ protected:
             << "[mssql]\nuser=sa\ndatabase=sales\nserver_name=srv\npwd=" << kIniSecret << "\n"
             << "[sybase]\nuser=sa\ndatabase=sales\nserver_name=srv\npwd=" << kIniSecret << "\n"
             << "[db2]\nuser=db2inst1\ndatabase=SALES\npwd=" << kIniSecret << "\n"
-            << "[hirdb]\nuser=hiuser\ndatabase=SALES\nserver_name=hihost\nport=22200\npwd=" << kIniSecret
+            << "[hirdb]\nuser=hiuser\ndatabase=SALES\nhost=hihost\nport=22200\npwd=" << kIniSecret
             << "\n";
     }
     void TearDown() override
