@@ -361,9 +361,14 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
         !groupFiles.insert(PathManager::JoinPath(m_outputFolder, name)).second)
         return 0;
     for (const GeneratedFile& file : files)
+    {
+        const bool format = file.name.size() > 4 && file.name.compare(file.name.size() - 4, 4, ".fmt") == 0;
         if (!WriteScriptFile(m_outputFolder, file.name, file.text))
             LogCompilerMessage(3, "", 0, 0, "%s",
-                               m_systemError.GetErrorMessage("Creating LOAD DATA command file", errno));
+                               m_systemError.GetErrorMessage(format ? "Creating format file for the BCP"
+                                                                    : "Creating LOAD DATA command file",
+                                                             errno));
+    }
     if (!WriteScriptFile(m_outputFolder, name, text))
     {
         LogCompilerMessage(
