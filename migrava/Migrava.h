@@ -347,9 +347,6 @@ public:
     std::string GetOutputFileBaseName(IMVDBObjectInfo* table) const;
     // The row searches of the table list; -1 when a search has no operator.
     int ProcessRowSearch(const MVDBObjectInfoList& tables);
-    // The comparison's objects of a session: every kind with a name template (/T, /V ...), each
-    // object with its "SourceScript"; 0, or the session's negative code.
-    int ReadComparisonObjects(IMVDBDatabaseSession* session, MVDBObjectInfoList& objects);
 
     // The SQL converter: made once per process (0), -1 when it cannot be loaded or set up.
     // InitConverter throws "MVDBSQLConverter initialization failed." when its Init fails.
