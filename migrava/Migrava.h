@@ -163,6 +163,9 @@ public:
     std::string GetReportFilePath(const std::string& type);
     // Writes every report file of the run; the value is not used.
     void WriteReportHTML(int value);
+    // The translator's report of the run (its fragments land in the source session's options);
+    // empty when reports are off or there is no converter.
+    std::string GetTranslatorReportXML();
     // queries_col_usage_stat.html from queries_col_usage_stat.txt; the value is not used.
     void WriteStatHtmlReport(int value);
     // One report page (and, for "main", the export summary XML beside it).
