@@ -2,6 +2,8 @@
 // connected to mv_pg: the version the host sets and the query-set texts it asks for.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "ConverterHostProtocol.h"
 #include "SQLConverterWrapper.h"
 #include "SessionLibrary.h"
@@ -22,8 +24,6 @@ protected:
     {
         MV_SKIP_WITHOUT_TEST_DATABASES();
         ASSERT_EQ("", m_server.Connect("mv_pg"));
-        ASSERT_EQ("", m_server.Execute("DROP DOMAIN IF EXISTS public.mv_cb_amount; "
-                                       "CREATE DOMAIN public.mv_cb_amount AS numeric(9,2)"));
         m_session = m_library.Connect("mv_pg", MvTest::EnvText("MV_TEST_USER"));
         ASSERT_TRUE(m_session);
         m_handle = m_handles.Register(m_session.Get());
@@ -31,8 +31,8 @@ protected:
     void TearDown() override
     {
         m_handles.Clear();
-        if (m_server.Connected())
-            m_server.Execute("DROP DOMAIN IF EXISTS public.mv_cb_amount");
+        if (m_server.Connected() && !m_domain.empty())
+            m_server.Execute("DROP DOMAIN IF EXISTS public." + m_domain);
     }
 
     std::string Query(int32_t handle, const std::string& typeName)
@@ -54,13 +54,16 @@ protected:
     IMVDBPtr<IMVDBDatabaseSession> m_session;
     HostHandleTable m_handles;
     int32_t m_handle = 0;
+    std::string m_domain;
 };
 
 TEST_F(HostCallbackSessionTest, QueryTextsAreTheSessionsOwnAndRun)
 {
+    m_domain = "mv_cb_amount_" + std::to_string(getpid());
+    ASSERT_EQ("", m_server.Execute("CREATE DOMAIN public." + m_domain + " AS numeric(9,2)"));
     std::string direct;
-    ASSERT_EQ(0, m_session->GetQuery(direct, kUserTypeQuery, "mv_cb_amount"));
-    const std::string query = Query(m_handle, "mv_cb_amount");
+    ASSERT_EQ(0, m_session->GetQuery(direct, kUserTypeQuery, m_domain.c_str()));
+    const std::string query = Query(m_handle, m_domain);
     EXPECT_EQ(direct, query);
     EXPECT_EQ("NUMERIC|9|2|\n", m_server.QueryText(query)) << query;
     // A name from the host stays inside its literal.
@@ -68,7 +71,7 @@ TEST_F(HostCallbackSessionTest, QueryTextsAreTheSessionsOwnAndRun)
     EXPECT_NE(std::string::npos, quoted.find("'x'' OR ''1''=''1'")) << quoted;
     EXPECT_EQ("", m_server.QueryText(quoted)) << quoted;
     // Without a session behind the handle the answer is an empty text.
-    EXPECT_EQ("", Query(m_handle + 1000, "mv_cb_amount"));
+    EXPECT_EQ("", Query(m_handle + 1000, m_domain));
 }
 
 TEST_F(HostCallbackSessionTest, TheHostsVersionReachesTheSession)
