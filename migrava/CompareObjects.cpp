@@ -1,7 +1,9 @@
 // The objects of one compared database for the comparison report.
+#include "DatabaseComparison.h"
 #include "IMVDBDatabaseSession.h"
 #include "MVDBModule.h"
 #include "Migrava.h"
+#include "OptionRecordList.h"
 
 MVDBObjectInfoList& Migrava::GetObjects(MVDBObjectInfoList& out, IMVDBPtr<IMVDBDatabaseSession>& session,
                                         bool first,
@@ -13,6 +15,10 @@ MVDBObjectInfoList& Migrava::GetObjects(MVDBObjectInfoList& out, IMVDBPtr<IMVDBD
     session.Clear();
     if (CreateDatabaseSession(session.GetAddressOf()) < 0 || !session)
         throw -1;
+    OptionRecordList::ApplyTo(session.Get());
+    SetSessionParams(session.Get());
+    // The source scripts are made while the structure is read: they take the comparison's form.
+    SetComparison(session.Get(), true);
     // The password goes to the session only: it is never part of a message.
     if (Connect(session.Get(), dataSource.c_str(), user.c_str(), password.c_str()) < 0)
         throw -1;
@@ -22,6 +28,9 @@ MVDBObjectInfoList& Migrava::GetObjects(MVDBObjectInfoList& out, IMVDBPtr<IMVDBD
     // come back afterwards.
     std::vector<std::string> templates;
     CreateTemplateListsForCompare(templates, first, m_projectXml);
+    // Without schemas in the project the run's own templates (/T, /V ...) select the objects.
+    if (templates.empty() || templates[0].empty())
+        templates = m_objectFilters;
     std::vector<std::string> runFilters = m_objectFilters;
     IMVDBPtr<IMVDBDatabaseSession> runSession = m_session;
     IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> runLists[kObjectKindCount];

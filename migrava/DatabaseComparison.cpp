@@ -7,26 +7,16 @@
 #include <filesystem>
 
 #include "CRowInfoT.h"
-#include "DatabaseInfoXslt.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
 #include "MVEFile.h"
 #include "Migrava.h"
+#include "ObjectEquality.h"
 #include "ObjectTexts.h"
-#include "OptionRecordList.h"
 #include "ReportManager.h"
-#include "SourceStructure.h"
-#include "XMLDatabaseInfoBuilder.h"
 
 namespace
 {
-
-std::string TextOption(IMVDBObjectInfo* object, const char* name)
-{
-    std::string value;
-    GetParam<IMVDBObjectInfo, std::string>(object, name, &value);
-    return value;
-}
 
 // Writes the whole text; false with the system's error text when the file cannot be written.
 bool WriteWholeText(const std::string& path, const std::string& text, std::string* error)
@@ -149,6 +139,8 @@ DB_VERSION_INFO ComparisonTarget()
     return target;
 }
 
+} // namespace
+
 void SetComparison(IMVDBDatabaseSession* session, bool on)
 {
     if (on)
@@ -159,115 +151,44 @@ void SetComparison(IMVDBDatabaseSession* session, bool on)
     SetParam<IMVDBDatabaseSession, bool>(session, "Comparison", &on);
 }
 
-} // namespace
-
-int Migrava::ReadComparisonObjects(IMVDBDatabaseSession* session, MVDBObjectInfoList& objects)
-{
-    MV_PROFILE_SCOPE("Migrava::GetObjects");
-    objects.clear();
-    const std::shared_ptr<xml::XMLTransformer> transformer = session->GetSQLScriptTransformer();
-    if (!transformer)
-    {
-        LogTrace("\nERROR: the source script stylesheet is not loaded");
-        return -1;
-    }
-    CXMLDatabaseInfoBuilder builder(session);
-    for (int kind = 0; kind < kObjectKindCount; ++kind)
-    {
-        const std::string& names = m_objectFilters[kind];
-        if (names.empty())
-            continue;
-        {
-            // The session's name list splits the "|"-separated names and templates.
-            IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
-            const int listed = session->get_Objects(kind, names.c_str(), list.GetAddressOf(), 5);
-            if (listed == 300)
-                continue; // the source has no objects of this kind
-            if (listed < 0)
-            {
-                OnDatabaseSessionError(nullptr);
-                return listed;
-            }
-            for (;;)
-            {
-                IMVDBPtr<IMVDBObjectInfo> object;
-                if (!list || list->get_Next(object.GetAddressOf()) != 0 || !object)
-                    break;
-                std::string body;
-                if (kind == 0)
-                    builder.GetTable(object.Get(), body, false);
-                else
-                    object->get_BodyXML_Option(body);
-                std::string script;
-                transformer->Reset();
-                if (!body.empty() && transformer->LoadInput(body, "") &&
-                    transformer->SetTextParameter("SCHEMA", GetObjectSchemaText(object.Get())) &&
-                    transformer->SetTextParameter("OBJECT", GetObjectNameText(object.Get())) &&
-                    transformer->SetParameter("ComparisonSource", "true()") &&
-                    transformer->Transform({MakeDatabaseInfoExtension(session)}))
-                    script = transformer->GetResult();
-                else
-                    LogTraceF("\nERROR: no source script for %s: %s", GetObjectNameText(object.Get()).c_str(),
-                              transformer->GetLastErrorText().c_str());
-                SetOption<std::string>(object.Get(), "SourceScript", &script);
-                objects.push_back(object);
-            }
-        }
-    }
-    return 0;
-}
-
 int Migrava::MakeDiffDatabaseReport()
 {
     MV_PROFILE_SCOPE("Migrava::MakeDiffDatabaseReport");
+    // Each database is read through a session of its own; the second connects with the product
+    // given on the command line, not the one the first turned out to be.
     const DB_VERSION_INFO given = m_sourceVersion;
-    if (Connect(m_session.Get(), m_dataSource.c_str(), m_user.c_str(), m_password.c_str()) != 0 ||
-        SetParamsAfterConnect() != 0)
-        return -1;
-    IMVDBPtr<IMVDBDatabaseSession> second;
-    if (CreateDatabaseSession(second.GetAddressOf()) != 0 || !second)
-        return -1;
-    OptionRecordList::ApplyTo(second.Get());
-    SetSessionParams(second.Get());
-    // The second database is whatever product it is, not the first's.
-    const DB_VERSION_INFO first = m_sourceVersion;
-    m_sourceVersion = given;
-    const int connected = Connect(second.Get(), m_dataSource2.c_str(), m_user2.c_str(), m_password2.c_str());
-    m_sourceVersion = first;
-    if (connected != 0)
-        return -1;
-    struct SecondSession
-    {
-        Migrava* run;
-        IMVDBDatabaseSession* session;
-        ~SecondSession() { run->Disconnect(session); }
-    } const disconnectSecond{this, second.Get()};
-
-    for (IMVDBDatabaseSession* session : {m_session.Get(), second.Get()})
-        SetComparison(session, true);
     MVDBObjectInfoList firstObjects, secondObjects;
-    if (ReadComparisonObjects(m_session.Get(), firstObjects) != 0 ||
-        ReadComparisonObjects(second.Get(), secondObjects) != 0)
-        return -1;
+    IMVDBPtr<IMVDBDatabaseSession> second;
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> firstLists[kObjectKindCount], secondLists[kObjectKindCount];
+    try
+    {
+        GetObjects(firstObjects, m_session, true, firstLists, m_dataSource, m_user, m_password);
+        if (SetParamsAfterConnect() != 0)
+            return -1;
+        const DB_VERSION_INFO first = m_sourceVersion;
+        m_sourceVersion = given;
+        try
+        {
+            GetObjects(secondObjects, second, false, secondLists, m_dataSource2, m_user2, m_password2);
+        }
+        catch (...)
+        {
+            m_sourceVersion = first;
+            throw;
+        }
+        m_sourceVersion = first;
+    }
+    catch (int code)
+    {
+        return code;
+    }
     LogPrint("\n\nComparing...");
 
-    auto sameButSource = [this](IMVDBObjectInfo* a, IMVDBObjectInfo* b)
-    {
-        return TextOption(a, "XMLName") == TextOption(b, "XMLName") &&
-               GetOutTableName(a, 0, true) == GetOutTableName(b, 0, true);
-    };
-    auto same = [&sameButSource](IMVDBObjectInfo* a, IMVDBObjectInfo* b)
-    {
-        if (!sameButSource(a, b))
-            return false;
-        const std::string firstSchema = GetObjectSchemaText(a);
-        const std::string secondSchema = GetObjectSchemaText(b);
-        return PatchDiffString(TextOption(a, "SourceScript"), "", "") ==
-               PatchDiffString(TextOption(b, "SourceScript"), secondSchema, firstSchema);
-    };
+    // Objects pair by kind and target name with their schema, so that only objects of the same
+    // schema are compared.
     std::map<int, int> equalCounts;
-    std::vector<DiffObj> differences =
-        CompareObjectLists(firstObjects, secondObjects, same, sameButSource, equalCounts, this);
+    std::vector<DiffObj> differences = CompareObjectLists(firstObjects, secondObjects, SameObject(this, true),
+                                                          SameObjectButSource(this, true), equalCounts, this);
     for (IMVDBDatabaseSession* session : {m_session.Get(), second.Get()})
         SetComparison(session, false);
 
@@ -281,6 +202,7 @@ int Migrava::MakeDiffDatabaseReport()
     if (WriteComparisonFiles(reportPath, *ReportManager::Factory(this), databases, differences, equalCounts,
                              &error) != 0)
         return -1;
+    CreateGeneralCmd();
     LogPrint("OK\n");
     return 0;
 }

@@ -11,7 +11,12 @@
 #include "DependencySort.h"
 #include "DiffObj.h"
 
+class IMVDBDatabaseSession;
 class ReportManager;
+
+// Switches a session's comparison mode: on, it writes source scripts as the comparison reads them
+// (the target set to Oracle with nothing beside it); off leaves the target as it is.
+void SetComparison(IMVDBDatabaseSession* session, bool on);
 
 // Whether two objects (first database, second database) are the same.
 typedef std::function<bool(IMVDBObjectInfo* first, IMVDBObjectInfo* second)> ObjectPairTest;

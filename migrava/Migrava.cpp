@@ -393,7 +393,7 @@ int Migrava::Make()
     if (loopResult == -1)
         return -1;
 
-    TraceNotBuilt("Migrava::GetTranslatorReportXML");
+    m_translatorReport = GetTranslatorReportXML();
     CopyUnchangedFiles();
     WriteReportHTML(0);
     if (!m_trace)

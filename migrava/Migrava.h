@@ -163,6 +163,9 @@ public:
     std::string GetReportFilePath(const std::string& type);
     // Writes every report file of the run; the value is not used.
     void WriteReportHTML(int value);
+    // The translator's report of the run (its fragments land in the source session's options);
+    // empty when reports are off or there is no converter.
+    std::string GetTranslatorReportXML();
     // queries_col_usage_stat.html from queries_col_usage_stat.txt; the value is not used.
     void WriteStatHtmlReport(int value);
     // One report page (and, for "main", the export summary XML beside it).
@@ -347,9 +350,6 @@ public:
     std::string GetOutputFileBaseName(IMVDBObjectInfo* table) const;
     // The row searches of the table list; -1 when a search has no operator.
     int ProcessRowSearch(const MVDBObjectInfoList& tables);
-    // The comparison's objects of a session: every kind with a name template (/T, /V ...), each
-    // object with its "SourceScript"; 0, or the session's negative code.
-    int ReadComparisonObjects(IMVDBDatabaseSession* session, MVDBObjectInfoList& objects);
 
     // The SQL converter: made once per process (0), -1 when it cannot be loaded or set up.
     // InitConverter throws "MVDBSQLConverter initialization failed." when its Init fails.

@@ -1,6 +1,9 @@
 // The run's report files as the driver writes them: the writer over the run's folders, facts,
 // source session, report manager and reporting stylesheet.
 #include "Migrava.h"
+#include "IMVDBDatabaseSession.h"
+#include "IMVDBSQLConverter.h"
+#include "MVDBOptionAccess.h"
 #include "MVDBModule.h"
 #include "MVXsltResources.h"
 #include "ReportManager.h"
@@ -37,6 +40,28 @@ std::string Migrava::GetReportFilePath(const std::string& type)
 {
     MV_PROFILE_SCOPE("Migrava::GetReportFilePath");
     return ::GetReportFilePath(m_outputFolder, m_reportFolder, type);
+}
+
+std::string Migrava::GetTranslatorReportXML()
+{
+    MV_PROFILE_SCOPE("Migrava::GetTranslatorReportXML");
+    if (!HasCommand("/GENRPT") && m_session)
+        GetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "GENRPT", &m_generateReports);
+    if (!m_converter || !m_generateReports)
+        return std::string();
+    ReportManager& manager = *ReportManager::Factory(this);
+    ReportObjectSet failed;
+    manager.IsErrors(failed);
+    const MVDBObjectInfoRefs objects(manager.GetObjects().begin(), manager.GetObjects().end());
+    const MVDBObjectInfoRefs errors(failed.begin(), failed.end());
+    const MVDBTableInfoRefs tables(manager.GetTables().begin(), manager.GetTables().end());
+    std::string text;
+    if (m_converter->get_NormalizeNameReport(text, objects, errors, tables) < 0)
+    {
+        LogTrace("\nERROR: the translator's report failed");
+        return std::string();
+    }
+    return text;
 }
 
 void Migrava::WriteReportHTML(int)

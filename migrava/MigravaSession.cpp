@@ -124,11 +124,15 @@ void Migrava::SetSessionParams(IMVDBOptionSet* session)
     setText("CMD_DATASOURCE", m_dataSource);
     setBool("GENRPT", m_generateReports);
     setText("PDQPRIORITY", m_pdqPriority);
+    // The report pages read DETAIL_REPORT as "1" or "0".
+    const std::string detail = IniText("common", "detail_report");
+    if (!detail.empty())
+        setText("DETAIL_REPORT", detail == "1" || IniYes("common", "detail_report") ? "1" : "0");
     bool dataMigrationTool = false;
     GetParam<IMVDBOptionSet, bool>(session, "USE_DATA_MIGRATION_TOOL", &dataMigrationTool);
     if (dataMigrationTool)
     {
-        setBool("DETAIL_REPORT", true);
+        setText("DETAIL_REPORT", "1");
         setBool("EXPORT_DATA", false);
     }
     if (!m_targetVersionText.empty())

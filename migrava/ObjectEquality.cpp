@@ -22,8 +22,9 @@ bool SameObjectButSource::operator()(IMVDBObjectInfo* first, IMVDBObjectInfo* se
 {
     if (XmlName(first) != XmlName(second))
         return false;
-    const std::string firstName = m_callback->GetOutTableName(first, 1, true);
-    const std::string secondName = m_callback->GetOutTableName(second, 1, true);
+    const int nameOnly = m_withSchema ? 0 : 1;
+    const std::string firstName = m_callback->GetOutTableName(first, nameOnly, true);
+    const std::string secondName = m_callback->GetOutTableName(second, nameOnly, true);
     return firstName == secondName;
 }
 
@@ -39,7 +40,7 @@ const std::string& SameObject::Script(IMVDBObjectInfo* object)
 
 bool SameObject::operator()(IMVDBObjectInfo* first, IMVDBObjectInfo* second)
 {
-    if (!SameObjectButSource(m_callback)(first, second))
+    if (!SameObjectButSource(m_callback, m_withSchema)(first, second))
         return false;
     const std::string firstScript = Script(first);
     const std::string secondScript = Script(second);

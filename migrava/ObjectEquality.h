@@ -7,23 +7,32 @@
 class IMigravaCallback;
 class IMVDBObjectInfo;
 
-// Same kind ("XMLName") and the same target name without schema.
+// Same kind ("XMLName") and the same target name, without schema unless withSchema is set (then
+// HR.T and H2.T are different objects).
 struct SameObjectButSource
 {
-    explicit SameObjectButSource(IMigravaCallback* callback) : m_callback(callback) {}
+    explicit SameObjectButSource(IMigravaCallback* callback, bool withSchema = false)
+        : m_callback(callback), m_withSchema(withSchema)
+    {
+    }
     bool operator()(IMVDBObjectInfo* first, IMVDBObjectInfo* second) const;
 
     IMigravaCallback* m_callback;
+    bool m_withSchema;
 };
 
 // SameObjectButSource and equal "SourceScript" texts after PatchDiffString (DiffObj.h), the second object's
 // schema taken as the first's. Each object's script is read once per function object.
 struct SameObject
 {
-    explicit SameObject(IMigravaCallback* callback) : m_callback(callback) {}
+    explicit SameObject(IMigravaCallback* callback, bool withSchema = false)
+        : m_callback(callback), m_withSchema(withSchema)
+    {
+    }
     bool operator()(IMVDBObjectInfo* first, IMVDBObjectInfo* second);
 
     IMigravaCallback* m_callback;
+    bool m_withSchema;
     std::map<IMVDBObjectInfo*, std::string> m_scripts;
 
 private:

@@ -25,9 +25,9 @@ std::string TextParam(IMVDBObjectInfo* object, const char* name)
     return value;
 }
 
-bool BoolParam(IMVDBObjectInfo* object, const char* name)
+bool BoolParam(IMVDBObjectInfo* object, const char* name, bool absent = false)
 {
-    bool value = false;
+    bool value = absent;
     ::GetParam<IMVDBObjectInfo, bool>(object, name, &value);
     return value;
 }
@@ -131,7 +131,7 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
 
         if (kind == 10 || kind == 11)
         {
-            if (!BoolParam(object, "Dirty"))
+            if (!BoolParam(object, "Dirty", true))
                 continue;
             if (run.report)
                 run.report(object);
@@ -159,7 +159,8 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
             continue;
         }
 
-        const bool dirty = BoolParam(object, "Dirty");
+        // An object without "Dirty" is still to convert, as the loop's test of the lists reads it.
+        const bool dirty = BoolParam(object, "Dirty", true);
         std::string targetScript = TextParam(object, "TargetScript");
         const std::string text = run.sourceText ? run.sourceText(object) : std::string();
         bool needsConversion = targetScript.empty();
@@ -274,8 +275,15 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
             run.resetTranslatorParameters();
 
         int written = -1;
+        bool writeFailed = false;
         const auto write = [&](const std::string& file, const std::string& extension)
-        { return run.write ? run.write(object, file, targetSchema, targetName, extension) : -1; };
+        {
+            if (!run.write)
+                return -1;
+            const int done = run.write(object, file, targetSchema, targetName, extension);
+            writeFailed = writeFailed || done < 0;
+            return done;
+        };
         if (kind != 6 || !CodeTarget(run.targetId))
             written = write(fileName, std::string());
         else if (run.targetId == 42)
@@ -299,6 +307,9 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
             }
         }
 
+        // An object whose file could not be written has failed, whatever its conversion gave.
+        if (result == 0 && writeFailed)
+            result = -1;
         LogTraceF("ExtractObjects (2) convertion status set to %d\n", result);
         SetInt(object, "ConvertStatus", result);
         if (result == 0 && written == 0 && (needsConversion || created))

@@ -192,6 +192,22 @@ template <class T> T OptionOr(IMVDBObjectInfo* object, const char* name, T fallb
     return fallback;
 }
 
+// A count or size the driver stores as int and the exporter as a 64-bit integer.
+int64_t CountOr(IMVDBObjectInfo* object, const char* name, int64_t fallback)
+{
+    std::string key;
+    if (object == nullptr || !object->HasOption(name) || !object->GetOptionType(name, key))
+        return fallback;
+    if (key == MVDBTypeKey<int>())
+        return OptionOr<int>(object, name, static_cast<int>(fallback));
+    if (key == MVDBTypeKey<unsigned long>())
+        return static_cast<int64_t>(
+            OptionOr<unsigned long>(object, name, static_cast<unsigned long>(fallback)));
+    if (key == MVDBTypeKey<long>())
+        return OptionOr<long>(object, name, fallback);
+    return fallback;
+}
+
 std::string TextOf(IMVDBObjectInfo* object, int (IMVDBObjectInfo::*getter)(char*, unsigned, unsigned*))
 {
     unsigned length = 0;
@@ -290,11 +306,11 @@ ObjectStatistics CMVDBSQLTranslator::GetObjectStatistics(IMVDBObjectInfo* object
     s.name = TextOf(object, &IMVDBObjectInfo::get_Name);
     LogTraceF("\n\nSCHEMA_NAME: %s, OBJECT_NAME: %s\n\n", s.schema.c_str(), s.name.c_str());
     s.filePath = OptionOr<std::string>(object, "FilePath", "");
-    s.convertTime = static_cast<uint32_t>(OptionOr<unsigned long>(object, "ConvertTime", 0));
+    s.convertTime = static_cast<uint32_t>(CountOr(object, "ConvertTime", 0));
     s.logicalLines = OptionOr<int>(object, "LogicalLines", 0);
-    s.lines = static_cast<uint32_t>(OptionOr<unsigned long>(object, "RowsCount", 0));
+    s.lines = static_cast<uint32_t>(CountOr(object, "RowsCount", 0));
     if (kind == 0)
-        s.size = static_cast<int64_t>(OptionOr<unsigned long>(object, "TableDBDataSize", 0));
+        s.size = CountOr(object, "TableDBDataSize", 0);
     else
         s.size = static_cast<int64_t>(OptionOr<std::string>(object, "SourceScript", "").size());
     s.converted = OptionOr<int>(object, "ConvertStatus", 0) == 0;
@@ -442,18 +458,13 @@ std::string CMVDBSQLTranslator::GetExportDataXml(const MVDBTableInfoRefs& tables
             continue;
         IMVDBObjectInfo* object = table.Get();
         const std::string name = OptionOr<std::string>(object, "TableName", "");
-        const unsigned long rows = OptionOr<unsigned long>(object, "RowsCount", 0);
-        const unsigned long time = OptionOr<unsigned long>(object, "ConvertTime", 0);
+        const int64_t rows = CountOr(object, "RowsCount", 0);
+        const int64_t time = CountOr(object, "ConvertTime", 0);
         const int status = OptionOr<int>(object, "ConvertStatus", 0);
-        int64_t dataSize = 0;
-        if (object->HasOption("TableDataSize"))
-        {
-            long value = 0;
-            if (GetParam<IMVDBObjectInfo, long>(object, "TableDataSize", &value))
-                dataSize = value;
-        }
-        std::snprintf(text, sizeof text, "\" rows=\"%lu\" time=\"%lu\" datasize=\"%" PRId64 "\" status=\"",
-                      rows, time / 1000, dataSize);
+        const int64_t dataSize = CountOr(object, "TableDataSize", 0);
+        std::snprintf(text, sizeof text,
+                      "\" rows=\"%" PRId64 "\" time=\"%" PRId64 "\" datasize=\"%" PRId64 "\" status=\"", rows,
+                      time / 1000, dataSize);
         out +=
             "<Table name=\"" + MVXslt::EscapeXmlText(name) + text + (status != 0 ? "Failed" : "Ok") + "\" />";
     }

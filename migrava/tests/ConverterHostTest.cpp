@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -452,6 +453,61 @@ TEST(ConverterHostRunTest, FixedRunConvertsInTheHostAndLeavesNoSection)
                                      .find("Can't create sql converter process: resource unavailable: " +
                                            (folder / "without" / "bin" / "MigravaHost").string()));
     EXPECT_EQ(std::set<std::string>(), LeftSections(before));
+    if (!HasFailure())
+        fs::remove_all(folder);
+}
+
+namespace
+{
+
+// Every file under a folder by its relative path, but the log, the trace and the report pages
+// (times, process ids).
+std::map<std::string, std::string> OutputFiles(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        const std::string path = fs::relative(entry.path(), folder).string();
+        if (entry.is_regular_file() && name != "migrava.log" && name != "migrava.trc" &&
+            path.rfind("reports/", 0) != 0)
+            files[path] = MvMigravaTest::ReadWhole(entry.path());
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(ConverterHostRunTest, FixedRunWritesTheSameFilesInTheHostAsInProcess)
+{
+    char pattern[] = "/tmp/mvhostsame.XXXXXX";
+    const fs::path folder = mkdtemp(pattern);
+    Write(folder / "src" / "tables.sql", "CREATE TABLE t (a INT NOT NULL, b VARCHAR(10) DEFAULT 'x');\n"
+                                         "CREATE VIEW v AS SELECT a, b FROM t WHERE a > 1;\n");
+    Write(folder / "src" / "query.sql", "select a, b from t where b like 'O''Brien%' order by 2;\n");
+    Write(folder / "src" / "broken.sql", "select from where ;\n");
+    Write(folder / "src" / "empty.sql", "");
+    Write(folder / "multi.ini", "[COMMON]\nMULTIPROCESSING=Yes\n");
+    Write(folder / "single.ini", "[COMMON]\nMULTIPROCESSING=No\n");
+    const fs::path program = ProgramFolder(folder / "with", true);
+    for (const char* form : {"multi", "single"})
+    {
+        const auto run = MvMigravaTest::RunProgram(
+            program.string(), folder,
+            {"/D=FIXED", "/SOURCE=MSSQL", "/TARGET=PostgreSQL", "/F=" + (folder / "src").string() + "/*.*",
+             "/DIR=" + (folder / form).string(), "/INI=" + (folder / (std::string(form) + ".ini")).string()},
+            {"HOME=" + folder.string()});
+        EXPECT_EQ(0, run.exitCode) << form << "\n" << run.output;
+    }
+    const auto inHost = OutputFiles(folder / "multi");
+    EXPECT_EQ(OutputFiles(folder / "single"), inHost);
+    // Each script with text gives its converted file.
+    std::set<std::string> converted;
+    for (const auto& [path, text] : inHost)
+        for (const char* script : {"tables", "query", "broken", "empty"})
+            if (path.find(std::string("_src_") + script + "_sql.sql") != std::string::npos && !text.empty())
+                converted.insert(script);
+    EXPECT_EQ(std::set<std::string>({"broken", "query", "tables"}), converted);
     if (!HasFailure())
         fs::remove_all(folder);
 }

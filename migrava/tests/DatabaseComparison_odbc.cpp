@@ -116,6 +116,11 @@ TEST_F(ComparisonOdbc, PatchGivesTheSecondDatabaseTheFirstOnesColumns)
         << patch;
     EXPECT_NE(std::string::npos, patch.find("ALTER TABLE \"public\".\"emp\" DROP COLUMN \"Old Col\";\n"))
         << patch;
+    // The command file repeats the comparison's patch on the second database, with no password.
+    const std::string command = ReadWhole(m_folder / "out" / "migrava_all.bat");
+    EXPECT_NE(std::string::npos, command.find("MigravaBatch.exe\" /D=mv_cmp_second /U=" + m_user + " /SF=\""))
+        << command;
+    EXPECT_NE(std::string::npos, command.find("migrava_report.sql\"\r\n")) << command;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder / "out"))
     {
         if (entry.is_regular_file())

@@ -108,17 +108,17 @@ TEST(CopyUnchangedFilesTest, FilesAreCopiedInsideTheOutputFolderOnly)
 namespace
 {
 
-// Target names and schemas as a driver gives them: the object's own name and schema.
+// Target names and schemas as a driver gives them: the object's own name, after its schema unless
+// the name alone is asked for.
 class CNames : public IMigravaCallback
 {
 public:
     std::string GetOutTableName(IMVDBObjectInfo* object, int nameOnly, bool) override
     {
-        EXPECT_EQ(1, nameOnly);
         char text[256] = "";
         unsigned length = 0;
         object->get_Name(text, sizeof text, &length);
-        return text;
+        return nameOnly != 0 ? std::string(text) : GetSchemaName(object) + "." + text;
     }
     std::string GetSchemaName(IMVDBObjectInfo* object) override
     {
@@ -184,6 +184,19 @@ TEST(ObjectEqualityTest, KindNameAndNormalisedScriptDecide)
         SameObject same(&names);
         EXPECT_EQ(c.same, same(first.Get(), second.Get())) << label;
     }
+}
+
+TEST(ObjectEqualityTest, WithSchemaOnlyObjectsOfOneSchemaPair)
+{
+    CNames names;
+    const auto a = Object("Table", "A", "T", "x");
+    const auto b = Object("Table", "B", "T", "x");
+    const auto otherA = Object("Table", "A", "T", "x");
+    EXPECT_TRUE(SameObjectButSource(&names)(a.Get(), b.Get()));
+    EXPECT_FALSE(SameObjectButSource(&names, true)(a.Get(), b.Get()));
+    EXPECT_FALSE(SameObject(&names, true)(a.Get(), b.Get()));
+    EXPECT_TRUE(SameObjectButSource(&names, true)(a.Get(), otherA.Get()));
+    EXPECT_TRUE(SameObject(&names, true)(a.Get(), otherA.Get()));
 }
 
 TEST(ObjectEqualityTest, EachScriptIsReadOncePerComparer)

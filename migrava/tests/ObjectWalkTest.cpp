@@ -124,6 +124,32 @@ TEST_F(ObjectWalkTest, DirtyObjectsAreConvertedWrittenAndCountedCleanOnesOnlyCou
     EXPECT_EQ(conversions, 3);
 }
 
+TEST_F(ObjectWalkTest, ObjectsWithoutDirtyAreConvertedAndAFailedWriteFailsTheObject)
+{
+    // As the source lists deliver them: no "Dirty" value at all.
+    IMVDBPtr<IMVDBObjectInfo> view;
+    ASSERT_EQ(database->create_new_object(view.GetAddressOf(), 28), 0);
+    const std::string kind = "View";
+    const std::string source = "select 1";
+    ::SetParam(view.Get(), "XMLName", &kind);
+    ::SetParam(view.Get(), "Source", &source);
+    view->set_Name("v");
+    list.push_back(view);
+    Add("Function", "unwritable", "f");
+    run.write = [this](IMVDBObjectInfo* object, const std::string& file, const std::string&,
+                       const std::string&, const std::string&)
+    {
+        written.push_back({file, "", "", "", ""});
+        return GetObjectNameText(object) == "unwritable" ? -1 : 0;
+    };
+    EXPECT_EQ(Walk(), 0);
+    EXPECT_EQ(conversions, 2);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(IntParam(list[0].Get(), "ConvertStatus"), 0);
+    EXPECT_EQ(IntParam(list[1].Get(), "ConvertStatus"), -1);
+    EXPECT_EQ(printed.find("unwritable)...Ok"), std::string::npos) << printed;
+}
+
 TEST_F(ObjectWalkTest, EmptyOrEncryptedBodiesFailAndUnsupportedKindsEndTheWalk)
 {
     Add("View", "empty", "");

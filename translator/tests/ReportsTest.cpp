@@ -245,4 +245,30 @@ TEST_F(ReportsTest, SummaryCountsObjectsAndTablesWhole)
     EXPECT_EQ(out, again);
 }
 
+// The driver stores times and counts as int and the exporter sizes as int64_t: both are read.
+TEST_F(ReportsTest, CountsStoredAsIntAreRead)
+{
+    IMVDBPtr<IMVDBObjectInfo> view(new CPlainObjectInfo);
+    view->set_Schema("s");
+    view->set_Name("v");
+    Set<std::string>(view.Get(), "XMLName", "View");
+    Set<int>(view.Get(), "ConvertStatus", 0);
+    Set<int>(view.Get(), "ConvertTime", 2600);
+    Set<int>(view.Get(), "RowsCount", 12);
+    IMVDBPtr<TestTable> exported(new TestTable);
+    Set<std::string>(exported.Get(), "TableName", "s.t");
+    Set<int>(exported.Get(), "RowsCount", 5);
+    Set<int>(exported.Get(), "ConvertTime", 3000);
+    Set<int64_t>(exported.Get(), "TableDataSize", (int64_t{1} << 32) + 5);
+    std::string out;
+    ASSERT_EQ(
+        0, translator->get_NormalizeNameReport(out, {view}, {}, {IMVDBPtr<IMVDBTableInfo>(exported.Get())}));
+    EXPECT_NE(std::string::npos, Param(source.Get(), "REPORT_CONVERTED_OBJECT_View")
+                                     .find("convTime=\"2\" convStatus=\"Ok\" numOfLines=\"12\""))
+        << Param(source.Get(), "REPORT_CONVERTED_OBJECT_View");
+    EXPECT_EQ("<ExportData><Table name=\"s.t\" rows=\"5\" time=\"3\" datasize=\"4294967301\" status=\"Ok\" />"
+              "</ExportData>",
+              Param(source.Get(), "REPORT_EXPORTED_TABLES"));
+}
+
 } // namespace

@@ -1,0 +1,138 @@
+// The report pages of a real PostgreSQL -> MySQL run: every page is written, the XML is
+// well-formed, a browser builds each page's sections, the pages link only to written files and a
+// failed object whose name holds markup characters shows literally.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "ProgramRunner.h"
+#include "TestConnection.h"
+
+using MvMigravaTest::ReadWhole;
+using MvMigravaTest::RunProgram;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class RunReportsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        m_folder = fs::temp_directory_path() /
+                   ("mv_runreports_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "out");
+        ASSERT_EQ(m_connection.Connect("mv_pg"), "");
+        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74062)"), "");
+        ASSERT_EQ(m_connection.Execute(
+                      "drop schema if exists mv_rrep cascade; create schema mv_rrep; "
+                      "create table mv_rrep.dept (id int primary key, name varchar(30)); "
+                      "insert into mv_rrep.dept values (1, 'Sales'), (2, 'R&D'); "
+                      "create view mv_rrep.v_dept as select id, name from mv_rrep.dept where id > 0; "
+                      "create function mv_rrep.twice(n int) returns int language plpgsql as "
+                      "$$ begin return n * 2; end $$; "
+                      "create function mv_rrep.\"f<&\"\"'x\"() returns int language sql as "
+                      "$$ select 1 $$;"),
+                  "");
+        std::ofstream(m_folder / "out" / "queries_col_usage_stat.txt")
+            << "<Statistics><Column table=\"dept\" name=\"id\" used=\"2\">dept.id</Column></Statistics>";
+        std::ofstream(m_folder / "migrava.ini") << "[common]\ndetail_report=1\n";
+        // The function whose name needs quotes fails: a folder stands where its file goes.
+        fs::create_directories(m_folder / "out" / "fx.sql");
+    }
+    void TearDown() override
+    {
+        if (!m_folder.empty() && !HasFailure())
+            fs::remove_all(m_folder);
+    }
+
+    fs::path Reports() const { return m_folder / "out" / "reports"; }
+
+    MvMigravaTest::ProgramResult Browser(const std::string& mode, const fs::path& page)
+    {
+        const std::string profile = (m_folder / ("profile_" + std::to_string(m_profiles++))).string();
+        return RunProgram("/usr/bin/chromium", m_folder,
+                          {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                           "--no-first-run", "--user-data-dir=" + profile, "--window-size=1024,768", mode,
+                           "file://" + page.string()});
+    }
+
+    fs::path m_folder;
+    MvTest::CTestConnection m_connection;
+    int m_profiles = 0;
+};
+
+TEST_F(RunReportsTest, ARunWritesEveryPageAndShowsTheFailedObjectLiterally)
+{
+    const auto run = RunProgram(
+        MV_BIN_DIR "/Migrava", m_folder,
+        {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"), "/T=mv_rrep.%", "/V=mv_rrep.%", "/FN=mv_rrep.%",
+         "/TARGET=MySQL", "/DIR=out", "/GENRPT=yes", "/INI=" + (m_folder / "migrava.ini").string()},
+        {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(Reports()))
+        written.insert(entry.path().filename().string());
+    for (const char* page : {"migrava_report.html", "migrava_detailed_report.html", "migrava_report.xml",
+                             "NormalizeNameReport.xml", "Table.html", "View.html", "Function.html"})
+        EXPECT_EQ(1u, written.count(page)) << page;
+    EXPECT_NE(std::string::npos, run.output.find("Total: 2 function(s), 1 Ok, 1 Failed")) << run.output;
+    EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "queries_col_usage_stat.html").find("dept.id"));
+
+    for (const fs::path& xml : {Reports() / "migrava_report.xml", Reports() / "NormalizeNameReport.xml"})
+    {
+        const auto lint = RunProgram("/usr/bin/xmllint", m_folder, {"--noout", xml.string()});
+        EXPECT_EQ(0, lint.exitCode) << xml << "\n" << lint.output;
+    }
+
+    // Every link between pages names a written page.
+    int links = 0;
+    for (const std::string& file : written)
+    {
+        const std::string page = ReadWhole(Reports() / file);
+        const std::regex link("href=\"\\./([^\"#]*)#?\"");
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator();
+             ++it)
+        {
+            ++links;
+            EXPECT_EQ(1u, written.count((*it)[1].str())) << file << " links " << (*it)[1].str();
+        }
+    }
+    EXPECT_GE(links, 3);
+
+    if (!fs::exists("/usr/bin/chromium"))
+        GTEST_SKIP() << "chromium is not installed";
+    const struct
+    {
+        const char* file;
+        std::vector<std::string> texts;
+    } pages[] = {
+        {"migrava_report.html", {">Objects Summary Information<"}},
+        {"Table.html", {">Table Export and Parser Summary<", "<td>mv_rrep.dept</td><td>2</td>"}},
+        {"View.html", {">View Parser Summary<"}},
+        {"Function.html", {"f&lt;&amp;\"'x"}},
+        {"migrava_detailed_report.html", {">Identifiers<"}},
+    };
+    for (const auto& page : pages)
+    {
+        const auto dom = Browser("--dump-dom", Reports() / page.file);
+        EXPECT_EQ(0, dom.exitCode) << page.file;
+        for (const std::string& text : page.texts)
+            EXPECT_NE(std::string::npos, dom.output.find(text)) << page.file << ": " << text << "\n"
+                                                                << dom.output;
+    }
+    const fs::path kept = MV_BIN_DIR "/../test-output";
+    fs::create_directories(kept);
+    EXPECT_EQ(0, Browser("--screenshot=" + (kept / "migrava_run_report.png").string(),
+                         Reports() / "migrava_report.html")
+                     .exitCode);
+    EXPECT_GT(fs::file_size(kept / "migrava_run_report.png"), 1000u);
+}
+
+} // namespace
