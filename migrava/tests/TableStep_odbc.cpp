@@ -90,9 +90,37 @@ TEST_F(TableStepTest, EachTableGetsItsDataAndDdlFilesAndLogBlock)
                                           "Output data file: out/dept\\.txt\n"
                                           "Output format: \\S")))
         << log;
-    // The trace shows the parts going through the converter.
+    // The trace shows the parser of the source's grammar (PostgreSQL, 7) made, then each part of each table
+    // converted on its own: parsed, then run through every stage of the rule set.
     const std::string trace = Out("migrava.trc");
-    EXPECT_NE(std::string::npos, trace.find("ConvertDBObject> DB object type: Table")) << trace.size();
+    EXPECT_NE(std::string::npos,
+              trace.find("Converter: set source database info...INFORMATION: CreateParser dbinfo = 7\nOK"))
+        << trace.substr(0, 3000);
+    std::vector<std::string> blocks;
+    for (size_t at = trace.find("Commented source:"); at != std::string::npos;)
+    {
+        const size_t next = trace.find("Commented source:", at + 1);
+        blocks.push_back(trace.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    for (const char* part : {"CREATE TABLE \"mv_tstep\".\"dept\"", "\"dept_pkey\"", "\"dept_name_key\"",
+                             "CREATE TABLE \"mv_tstep\".\"emp\"", "\"emp_pkey\"", "\"emp_salary_check\"",
+                             "\"emp_dept_id_fkey\"", "\"emp_hired\""})
+    {
+        bool converted = false;
+        for (const std::string& block : blocks)
+        {
+            if (block.find(part) == std::string::npos ||
+                block.find("ConvertDBObject> DB object type: Table\nParsing...OK") == std::string::npos)
+                continue;
+            converted = true;
+            for (const char* stage :
+                 {"CRS_DB_DDL_MySQL", "CODE_PGSQL_TO_MYSQL", "SCRIPT_NAMES", "SCRIPT_NAMES_LAYOUT"})
+                EXPECT_NE(std::string::npos, block.find(std::string(" - ") + stage + "..."))
+                    << part << ": " << stage;
+        }
+        EXPECT_TRUE(converted) << part;
+    }
 }
 
 TEST_F(TableStepTest, ExistingDataFilesAreKeptWithTheSkipSetting)
