@@ -159,7 +159,9 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
             continue;
         }
 
-        const bool dirty = BoolParam(object, "Dirty");
+        // An object without a "Dirty" value is still to convert (as the pass test reads it).
+        bool dirty = true;
+        ::GetParam<IMVDBObjectInfo, bool>(object, "Dirty", &dirty);
         std::string targetScript = TextParam(object, "TargetScript");
         const std::string text = run.sourceText ? run.sourceText(object) : std::string();
         bool needsConversion = targetScript.empty();
