@@ -8,12 +8,15 @@
 # the source and in both targets.
 #   bench/migrate.sh [build-dir]     (default: build, a RelWithDebInfo tree; the test servers must
 #                                     be running: scripts/services.sh start <build-dir>)
+#   MV_BENCH_SETS="big small all"    the sets to run (default: all three)
 # Passwords go to the tools only through MIGRAVA_PASSWORD, PGPASSWORD and MYSQL_PWD.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-# shellcheck disable=SC1091
-. "$build/services/env.sh"
+services=$build/services/env.sh
+[ -f "$services" ] || services=$root/build/services/env.sh
+# shellcheck disable=SC1090
+. "$services"
 command -v pgloader >/dev/null || { echo "pgloader is missing: apt-get install pgloader" >&2; exit 1; }
 cmake --build "$build" --target Migrava -j "${MV_JOBS:-4}" >/dev/null
 export PGPASSWORD="$MV_TEST_PASSWORD" MYSQL_PWD="$MV_TEST_PASSWORD" MIGRAVA_PASSWORD="$MV_TEST_PASSWORD"
@@ -56,8 +59,8 @@ export ODBCINI=$work/odbc.ini
 
 # One canonical text per row (exact decimals, ISO dates, booleans 0/1, hex binary), summed as
 # 32-bit pieces of each row's md5, with the row count.
-source_sum=$(my mv_bench -e "SELECT concat(count(*), ' ', sum(conv(substr(md5(concat_ws('|', i, b, n, v, t, d,
-  date_format(ts, '%Y-%m-%d %H:%i:%s'), f + 0, hex(y))), 1, 8), 16, 10))) FROM mv_bench_rows")
+source_sum=$(my mv_bench -e "SELECT concat(count(*), ' ', cast(sum(conv(substr(md5(concat_ws('|', i, b, n, v, t, d,
+  date_format(ts, '%Y-%m-%d %H:%i:%s'), f + 0, hex(y))), 1, 8), 16, 10)) AS decimal(30, 0))) FROM mv_bench_rows")
 target_sum() {
     local db=$1 schema
     schema=$(pg "$db" -c "SELECT schemaname FROM pg_tables WHERE tablename = 'mv_bench_rows'")
@@ -83,9 +86,14 @@ migrava() {
     local start
     start=$(now)
     peak "$work/mv_$set.peak" "$build/bin/Migrava" /D=mv_bench_my "/U=$MV_TEST_USER" "/T=$tables" \
-        /TARGET=PostgreSQL "/DIR=$out" "/INI=$out/bench.ini" /IMPS=UNIX >"$work/mv_$set.out" 2>&1 ||
+        /TARGET=PostgreSQL "/DIR=$out" "/INI=$out/bench.ini" /IMPS=UNIX /GCMD=migrava_all.sh >"$work/mv_$set.out" 2>&1 ||
         { echo "Migrava failed ($set): see $out/migrava.log" >&2; tail -5 "$work/mv_$set.out" >&2; exit 1; }
     m_export=$(ms "$start")
+    if ! grep -q '^Total: .* 0 Failed' "$work/mv_$set.out"; then
+        echo "Migrava failed tables ($set):" >&2
+        grep -E 'Failed|error' "$work/mv_$set.out" | head -5 >&2
+        exit 1
+    fi
     m_peak=$(cat "$work/mv_$set.peak")
     local schema
     for schema in $(cat "$out"/*_ddl.sql "$out"/*_tab.sql 2>/dev/null |
@@ -119,7 +127,7 @@ COMMAND
 }
 
 printf '%-6s %10s %10s %10s %9s %10s %7s %10s\n' set export_ms import_ms total_ms peak_kB pgloader_ms ratio pgl_peak_kB
-for set in big small all; do
+for set in ${MV_BENCH_SETS:-big small all}; do
     case $set in
     big) pattern=mv_bench.mv_bench_rows; matching="INCLUDING ONLY TABLE NAMES MATCHING 'mv_bench_rows'" ;;
     small) pattern=mv_bench.t%; matching="INCLUDING ONLY TABLE NAMES MATCHING ~/^t[0-9]+\$/" ;;
