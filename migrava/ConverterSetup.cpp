@@ -84,6 +84,8 @@ int Migrava::CreateConverter(const char* text)
             LogTrace(message);
             return -1;
         }
+        // The log first, so the trace shows the source grammar's parser being made.
+        m_converter->set_Log(m_log.Get());
         if (m_converter->set_SourceDatabaseInfo(m_session.Get()) < 0)
         {
             IMVDBPtr<IMVDBErrorInfo> last;
@@ -135,7 +137,11 @@ int Migrava::CreateConverter(const char* text)
     if (m_converter->QueryInterface(IMVDBSQLTranslatorInfo::GetIDI(), m_translatorInfo.GetVoidAddressOf()) >=
             0 &&
         m_translatorInfo)
+    {
         m_translatorInfo->set_ExecuteFolder(ExecuteFolder().c_str());
+        // With /TRACE the translator traces each stage it runs.
+        m_translatorInfo->set_TraceMode(m_trace ? 1 : 0);
+    }
     UseConverterInObjectWalk();
     return 0;
 }

@@ -242,8 +242,8 @@ ToolText Db2LoadCommands(const WriterSettings& s)
     std::vector<Part> parts;
     for (const std::string& file : s.dataFiles)
         parts.push_back({file, false});
-    if (!s.conflictFile.empty())
-        parts.push_back({s.conflictFile, true});
+    for (const std::string& file : s.conflictFiles)
+        parts.push_back({file, true});
     const bool splitZos =
         !hirdb && (s.targetSubType == kZos || s.targetSubType == kISeries) && s.dataFiles.size() > 1;
     const bool commitCount = hirdb || !(s.targetSubType == kZos || s.targetSubType == kISeries);

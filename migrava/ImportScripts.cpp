@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -492,7 +493,7 @@ std::string NetezzaLoadFileText(const WriterSettings& s, const std::string& data
     return text + end;
 }
 
-std::string MySQLLoadFileText(const WriterSettings& s, const std::string& dataFile)
+std::string MySQLLoadFileText(const WriterSettings& s, const std::string& dataFile, bool conflictFile)
 {
     const WriterFamily family = FamilyOf(s.targetId);
     const std::string path = JoinFolder(s.importDir, dataFile, s.form);
@@ -503,13 +504,16 @@ std::string MySQLLoadFileText(const WriterSettings& s, const std::string& dataFi
         characterSet = "utf8mb4";
     if (!characterSet.empty())
         text += " CHARACTER SET " + characterSet + "\n";
-    if (s.outputFormat == 0)
+    if (conflictFile && (s.outputFormat == 0 || s.outputFormat == 2))
+        text += " FIELDS TERMINATED BY " + SqlLiteral(s.columnPlaceholder, true) + "\n";
+    else if (s.outputFormat == 0)
         text += " FIELDS TERMINATED BY " + SqlLiteral(s.columnDelimiter, true) + "\n";
     else if (s.outputFormat == 2)
         text += " FIELDS TERMINATED BY '\\t'\n";
     if (s.outputFormat == 0 || s.outputFormat == 2)
         text += " OPTIONALLY ENCLOSED BY '\"' ESCAPED BY ''\n";
-    text += " LINES TERMINATED BY " + SqlLiteral(s.lineDelimiter, true) + "\n";
+    text +=
+        " LINES TERMINATED BY " + SqlLiteral(conflictFile ? s.linePlaceholder : s.lineDelimiter, true) + "\n";
     return text;
 }
 
@@ -539,28 +543,26 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
         break;
     }
     text.description = ToolDescription(family, s.targetId, true);
+    // Every data part, then every conflict file (second: false).
     std::vector<std::pair<std::string, bool>> parts;
     for (const std::string& file : s.dataFiles)
         parts.emplace_back(file, true);
-    if (!s.conflictFile.empty() && family != WriterFamily::MySQL && family != WriterFamily::Ingres &&
-        family != WriterFamily::Informix)
-        parts.emplace_back(s.conflictFile, false);
-    if (family == WriterFamily::Informix)
-    {
-        // One load file for the first data file.
-        if (parts.empty())
-            return text;
-        const std::string& data = parts.front().first;
-        ToolCommand command;
-        command.step = InformixLoadFileName(data);
-        command.log = (EndsWith(data, ".txt") ? data.substr(0, data.size() - 4) : data) + ".log";
-        command.command = InformixCommand(s, command.step);
-        text.commands.push_back(command);
-        files.push_back({command.step, InformixLoadFileText(s, parts.front().first)});
-        return text;
-    }
+    if (family != WriterFamily::Informix)
+        for (const std::string& file : s.conflictFiles)
+            parts.emplace_back(file, false);
     for (const auto& part : parts)
     {
+        if (family == WriterFamily::Informix)
+        {
+            const std::string& data = part.first;
+            ToolCommand command;
+            command.step = InformixLoadFileName(data);
+            command.log = (EndsWith(data, ".txt") ? data.substr(0, data.size() - 4) : data) + ".log";
+            command.command = InformixCommand(s, command.step);
+            text.commands.push_back(command);
+            files.push_back({command.step, InformixLoadFileText(s, data)});
+            continue;
+        }
         ToolCommand command;
         command.step = LoadFileName(part.first);
         command.log = command.step.substr(0, command.step.size() - 4) + ".log";
@@ -578,7 +580,7 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
         default: // MySQL, Ingres
             command.command = MySQLCommand(s, family, false, -1) + " < " + Word(command.step, s.form);
             command.scanLog = true;
-            files.push_back({command.step, MySQLLoadFileText(s, part.first)});
+            files.push_back({command.step, MySQLLoadFileText(s, part.first, !part.second)});
             break;
         }
         text.commands.push_back(command);
@@ -1323,4 +1325,16 @@ std::string NormalizedPath(const std::string& path, char quote)
     if (path.find(' ') == std::string::npos)
         return path;
     return std::string(1, quote) + path + quote;
+}
+
+bool CopyLauncher(const std::string& programFolder, const std::string& outputFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(programFolder) / "MVDBLaunch";
+    std::error_code error;
+    if (!fs::is_regular_file(from, error))
+        return false;
+    return fs::copy_file(from, fs::path(outputFolder) / "migrava_imp", fs::copy_options::overwrite_existing,
+                         error) &&
+           !error;
 }

@@ -84,11 +84,14 @@ struct WriterSettings
     std::string characterSet; // CHARACTER_SET; empty: utf8mb4 for MySQL
     std::string loadOption;   // "data_load_option": kept when it holds REPLACE or IGNORE
     bool objectHoldsRoutine = false;
-    // The current table: its target name and its data files (parts in order, then the
-    // delimiter-conflict file, empty when none).
+    // The current table: its target name, its data files (parts in order) and its
+    // delimiter-conflict files (parts in order, none when no row conflicted).
     std::string tableName;
     std::vector<std::string> dataFiles;
-    std::string conflictFile;
+    std::vector<std::string> conflictFiles;
+    // What the exporter wrote in a conflict file's rows in place of the delimiters.
+    std::string columnPlaceholder = "__MIGRAVA_CDEL__";
+    std::string linePlaceholder = "__MIGRAVA_LDEL__";
     // Header commands of generated SQL files (Informix load file).
     std::string sqlHeader;
     // SQL Server, Sybase, DB2 and HiRDB
@@ -98,7 +101,6 @@ struct WriterSettings
     std::string outputName;     // the table's output base name (format files)
     std::string escapedColumnDelimiter = ",";
     std::string escapedLineDelimiter = "\\r\\n";
-    std::string columnPlaceholder = "__MIGRAVA_CDEL__", linePlaceholder = "__MIGRAVA_LDEL__";
     std::string maxErrors, codePage; // mssql "max_errors", "code_page"
     long batchSize = 1000;           // mssql "batch_size"
     long prefetchRows = 1000;
@@ -158,7 +160,9 @@ std::string MySQLDelimiterOption(const WriterSettings& settings, int objectKind)
 // Load-file texts.
 std::string PostgresLoadFileText(const WriterSettings& settings, const std::string& dataFile, bool csv);
 std::string NetezzaLoadFileText(const WriterSettings& settings, const std::string& dataFile, bool csv);
-std::string MySQLLoadFileText(const WriterSettings& settings, const std::string& dataFile);
+// A conflict file's rows end with the placeholders in place of the delimiters.
+std::string MySQLLoadFileText(const WriterSettings& settings, const std::string& dataFile,
+                              bool conflictFile = false);
 std::string InformixLoadFileText(const WriterSettings& settings, const std::string& dataFile);
 // The load file of a data file: "t.txt" gives "t.ldi", any other name gets ".ldi" added.
 std::string LoadFileName(const std::string& dataFile);
@@ -283,3 +287,7 @@ struct DataFileNaming
 std::string OutputDataFileName(const DataFileNaming& naming, int partSelector);
 // A path with a blank enclosed in the quote character.
 std::string NormalizedPath(const std::string& path, char quote);
+// The launcher copy beside a batch-form run-wide script: programFolder/MVDBLaunch to
+// outputFolder/migrava_imp, replacing an old copy. False when there is nothing to copy or the copy
+// failed.
+bool CopyLauncher(const std::string& programFolder, const std::string& outputFolder);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <strings.h>
 #include <stdexcept>
 
 #include "CODBCManager.h"
@@ -20,6 +21,7 @@
 #include "ObjectNames.h"
 #include "ObjectTexts.h"
 #include "ObjectWriter.h"
+#include "OptionRecordList.h"
 #include "TableStructure.h"
 
 namespace
@@ -114,6 +116,18 @@ long DisplaySize(int sqlType, long size, int digits)
     }
 }
 
+// The folder of the running program.
+std::string ProgramFolder()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return ".";
+    const std::string text(path, static_cast<size_t>(length));
+    const size_t slash = text.rfind('/');
+    return slash == std::string::npos ? std::string(".") : text.substr(0, slash == 0 ? 1 : slash);
+}
+
 } // namespace
 
 WriterSettings Migrava::GetImportWriterSettings()
@@ -144,6 +158,24 @@ WriterSettings Migrava::GetImportWriterSettings()
     {
         s.columnDelimiter = m_delimiters->columnDelimiter;
         s.lineDelimiter = m_delimiters->lineDelimiter;
+        s.columnPlaceholder = m_delimiters->columnPlaceholder;
+        s.linePlaceholder = m_delimiters->linePlaceholder;
+    }
+    if (s.targetId == 4 || s.targetId == 35)
+    {
+        // The MYSQL and INGRES options.
+        const std::string options = s.targetId == 4 ? "MYSQL" : "INGRES";
+        auto option = [&](const char* name)
+        {
+            std::string value;
+            if (!m_session || !GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), name, &value))
+                value = OptionRecordList::GetValue(options, name);
+            return value;
+        };
+        const std::string local = option("ENABLE_LOCAL_LOAD");
+        s.enableLocalLoad = local == "1" || strncasecmp(local.c_str(), "YES", 3) == 0 ||
+                            strcasecmp(local.c_str(), "true") == 0;
+        s.characterSet = option("CHARACTER_SET");
     }
     s.outputFormat = m_outputFormat;
     s.statementDelimiter = m_statementDelimiter;
@@ -339,26 +371,44 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
         writer.dataFiles.push_back(GetOutputDataFileName(name, 0));
     }
     m_dataFilePartCount = parts;
-    std::string conflict;
-    GetOutputDataFileName(conflict, -1);
-    if (access(PathManager::JoinPath(m_outputFolder, conflict).c_str(), F_OK) == 0)
-        writer.conflictFile = conflict;
+    // The delimiter-conflict files: the exporter numbers them as it splits them.
+    DataFileNaming naming;
+    naming.outTextFileName = m_hasOutTextFile ? m_outTextFileName : std::string();
+    naming.outName = m_currentOutputFileName;
+    naming.outputFormat = m_outputFormat;
+    naming.targetId = writer.targetId;
+    std::string last;
+    GetOutputDataFileName(last, -1);
+    for (int part = 0;; ++part)
+    {
+        naming.conflictParts = part;
+        const std::string conflict = OutputDataFileName(naming, -1);
+        if (access(PathManager::JoinPath(m_outputFolder, conflict).c_str(), F_OK) == 0)
+            writer.conflictFiles.push_back(conflict);
+        if (conflict == last || part > 100000)
+            break;
+    }
+    if (!writer.conflictFiles.empty() && entry.family == WriterFamily::Informix)
+        LogCompilerMessage(
+            2, "", 0, 0,
+            "Warning: the delimiter-conflict file %s is not loaded: LOAD FROM takes a one-character "
+            "delimiter",
+            writer.conflictFiles.front().c_str());
 
     if ((entry.family == WriterFamily::DB2 || entry.family == WriterFamily::HiRDB) &&
-        !writer.conflictFile.empty() && !Db2CanLoadConflictFile(writer))
+        !writer.conflictFiles.empty() && !Db2CanLoadConflictFile(writer))
         LogCompilerMessage(
             2, "", 0, 0,
             "The delimiter-conflict file %s is not loaded: its delimiters are longer than one byte",
-            writer.conflictFile.c_str());
+            writer.conflictFiles.front().c_str());
     std::string text;
     std::vector<GeneratedFile> files;
     if (!BuildTableScript(settings, writer, text, files))
         return 0;
     const std::string name = TableScriptFileName(settings, writer.form);
     // With grouping every table names the same command file: it is written once per run.
-    static std::set<std::string> groupFiles;
     if (settings.grouping && writer.form == ScriptForm::Batch &&
-        !groupFiles.insert(PathManager::JoinPath(m_outputFolder, name)).second)
+        !m_groupScriptFiles.insert(PathManager::JoinPath(m_outputFolder, name)).second)
         return 0;
     for (const GeneratedFile& file : files)
     {
@@ -458,6 +508,8 @@ void Migrava::CreateGeneralScripts()
             LogCompilerMessage(3, "", 0, 0, "%s",
                                m_systemError.GetErrorMessage("Creating password file", errno));
     }
+    // The next run writes its own group command files.
+    m_groupScriptFiles.clear();
     if (m_pathManager.IsGroupingOn())
         return;
     try
@@ -656,6 +708,13 @@ void Migrava::CreateGeneralCmd()
         LogPrintF("%s", m_systemError.GetErrorMessage("Creating general import script", errno));
         return;
     }
+    if (!HasCommand("/D2"))
+    {
+        // The launcher, unless "uselaunch" says otherwise; a failed copy is ignored.
+        const std::string use = IniText("common", "uselaunch", "Yes");
+        if (strcasecmp(use.c_str(), "Yes") == 0)
+            CopyLauncher(ProgramFolder(), m_outputFolder);
+    }
     LogPrint("Ok");
     if (HasCommand("/D2"))
         return;
@@ -676,6 +735,29 @@ void Migrava::CreateGeneralCmd()
             PathManager::JoinPath(m_outputFolder, name) + "\"";
     if (!WriteScriptFile(m_outputFolder, "migrava_exp_imp.bat", file))
         LogPrintF("%s", m_systemError.GetErrorMessage("Creating command file", errno));
+}
+
+std::string Migrava::GetScriptObjectName(const std::string& baseName, int kind, bool batch)
+{
+    if (m_scriptObject == nullptr)
+        return baseName;
+    std::string name = Text(m_scriptObject, "TargetObjectName");
+    std::string schema;
+    if (name.empty())
+    {
+        schema = m_scriptObjectSchema;
+        name = m_scriptObjectName;
+    }
+    else
+        schema = Text(m_scriptObject, "TargetObjectSchema");
+    if (batch && schema.empty() && (kind == 10 || kind == 11))
+    {
+        schema = GetXMLAttribute(m_scriptObject, "constraint_schema_name");
+        name = GetXMLAttribute(m_scriptObject, "constraint_table_name");
+    }
+    if (name.empty())
+        return baseName;
+    return schema.empty() ? name : schema + "." + name;
 }
 
 std::string Migrava::GetStartTimeText() const
@@ -718,7 +800,8 @@ int ImportScriptFrame::Write(const std::string& baseName, int kind, ScriptForm f
     object.fileName = baseName;
     object.kind = kind;
     object.kindText = GetObjectTypeDisplayName(kind);
-    object.objectName = m_objectName ? m_objectName(baseName, kind) : baseName;
+    object.objectName = m_objectName ? m_objectName(baseName, kind)
+                                     : m_run.GetScriptObjectName(baseName, kind, form == ScriptForm::Batch);
     object.targetName = m_run.GetTargetDisplayName();
     object.banner = m_run.GetVersionTimestamps();
     object.versionText = GetProgramBanner();

@@ -160,8 +160,8 @@ std::vector<std::pair<std::string, bool>> DataParts(const WriterSettings& s)
     std::vector<std::pair<std::string, bool>> parts;
     for (const std::string& file : s.dataFiles)
         parts.emplace_back(file, false);
-    if (!s.conflictFile.empty())
-        parts.emplace_back(s.conflictFile, true);
+    for (const std::string& file : s.conflictFiles)
+        parts.emplace_back(file, true);
     return parts;
 }
 
@@ -354,7 +354,7 @@ ToolText SqlServerLoadCommands(const WriterSettings& s, std::vector<GeneratedFil
     }
     files.push_back({BcpFormatFileName(s.outputName, false),
                      BcpFormatFileText(s, s.columnDelimiter, s.escapedLineDelimiter, false)});
-    if (!s.conflictFile.empty())
+    if (!s.conflictFiles.empty())
         files.push_back(
             {BcpFormatFileName(s.outputName, true),
              BcpFormatFileText(s, s.columnPlaceholder, Replace(placeholderRow, "\\n", "\\r\\n"), true)});

@@ -646,4 +646,13 @@ private:
     time_t m_generationTime = 0;
     std::shared_ptr<class ObjectScriptFrame> m_importScriptFrame;
     std::string m_priKeyScript, m_priKeyScript2;
+    // The group command files this run has written (grouping writes each once).
+    std::set<std::string> m_groupScriptFiles;
+    // The object whose import script the frame is writing, with its own schema and name.
+    IMVDBObjectInfo* m_scriptObject = nullptr;
+    std::string m_scriptObjectSchema, m_scriptObjectName;
+
+public:
+    // The name an object's import script shows: its target name, else its own schema and name.
+    std::string GetScriptObjectName(const std::string& baseName, int kind, bool batch);
 };

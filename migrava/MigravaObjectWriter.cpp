@@ -155,10 +155,14 @@ int Migrava::WriteObject(IMVDBObjectInfo* object, const std::string& baseName, c
         m_pathManager.GetGroupName(base);
     if ((rule || !java) && m_scriptFrame != nullptr)
     {
+        m_scriptObject = object;
+        m_scriptObjectSchema = schema;
+        m_scriptObjectName = name;
         if (m_importSystem == 1)
             m_scriptFrame->CreateCmdFileForDatabaseObject(base, kind);
         else
             m_scriptFrame->CreateBourneShellScriptForDatabaseObject(base, kind);
+        m_scriptObject = nullptr;
     }
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "MVECodePage.h"
 #include "MVEFile.h"
 #include "Migrava.h"
+#include "ObjectNames.h"
 #include "XMLDatabaseInfoBuilder.h"
 #include "MigravaTransforms.h"
 #include "MVXsltResources.h"
@@ -408,6 +409,11 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
             const std::string file = ObjectAttribute(object.Get(), "file");
             if (!file.empty())
                 ReadScriptFileInto(object.Get(), file);
+            // The project names the converted file (relative to the output folder, no extension).
+            std::string ddlFile;
+            const std::string given = ObjectAttribute(object.Get(), "DDLFile");
+            if (!given.empty() && (!GetDDLFileParam(object.Get(), ddlFile) || ddlFile.empty()))
+                SetDDLFileParam(object.Get(), given);
         }
     }
     WriteProjectObjectsFile(list);

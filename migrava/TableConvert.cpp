@@ -96,7 +96,10 @@ void Migrava::SetTranslatorQueryName(const char* name)
         m_converter->QueryInterface(IMVDBSQLTranslatorInfo::GetIDI(), m_translatorInfo.GetVoidAddressOf()) >=
             0 &&
         m_translatorInfo && name != nullptr)
+    {
         m_translatorInfo->set_QueryName(name);
+        m_translatorInfo->set_TraceMode(m_trace ? 1 : 0);
+    }
 }
 
 void Migrava::SetTranslatorDevelopmentMode(bool on)

@@ -219,7 +219,7 @@ TEST(Db2Writers, ConnectDDLAndHiRDB)
 TEST(Db2Writers, ConflictFileThatCannotBeDescribedIsCommentedAndEchoed)
 {
     WriterSettings s = Db2();
-    s.conflictFile = "orders_del.txt";
+    s.conflictFiles = {"orders_del.txt"};
     std::string lines = Lines(Db2LoadCommands(s));
     EXPECT_TRUE(Has(lines,
                     "echo 'The delimiter-conflict file orders_del.txt cannot be loaded by the DB2 IMPORT or "
@@ -255,7 +255,7 @@ protected:
         writer = Db2();
         writer.host = "srv";
         writer.dataFiles = {"orders.txt", "orders2.txt"};
-        writer.conflictFile = "orders_del.txt";
+        writer.conflictFiles = {"orders_del.txt"};
     }
     void TearDown() override { ASSERT_EQ(std::system(("rm -rf " + folder).c_str()), 0); }
 
@@ -282,7 +282,7 @@ protected:
 // The command-line processor's warnings (exit 1 and 2) go on; errors (4 and up) stop the script.
 TEST_F(TargetScriptsTest, Db2ScriptStopsOnClpErrorsOnly)
 {
-    writer.conflictFile.clear();
+    writer.conflictFiles.clear();
     const std::string script = Write();
     for (int code : {0, 2, 4, 8})
     {
@@ -420,7 +420,7 @@ TEST_F(TargetScriptsTest, GoldenScripts)
     writer.outputFormat = 7;
     writer.hasIdentity = false;
     writer.dataFiles = {"orders.ixf", "orders2.ixf"};
-    writer.conflictFile.clear();
+    writer.conflictFiles.clear();
     table.sequence = kFast;
     table.outputFormat = 7;
     std::string ixf;

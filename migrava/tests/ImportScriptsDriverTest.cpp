@@ -7,6 +7,7 @@
 #include "IMVDBObjectInfo.h"
 #include "MVDBOptionAccess.h"
 #include "MigravaTestSupport.h"
+#include "OptionRecordList.h"
 #include "ReportTestObjects.h"
 
 namespace
@@ -253,4 +254,78 @@ TEST_F(ImportScriptsDriverTest, LoginSettingsOfSqlServerAndDb2CarryNoPassword)
             EXPECT_FALSE(s.loadFromClient);
         }
     }
+}
+
+// The MYSQL and INGRES options CHARACTER_SET and ENABLE_LOCAL_LOAD reach the writers.
+TEST_F(ImportScriptsDriverTest, MySqlOptionsReachTheWriters)
+{
+    struct Case
+    {
+        const char* target;
+        const char* ini;
+        bool local;
+        const char* characterSet;
+    };
+    const Case cases[] = {
+        {"MySQL", "", false, ""},
+        {"MySQL", "[mysql]\nENABLE_LOCAL_LOAD=Yes\nCHARACTER_SET=latin1\n", true, "latin1"},
+        {"MySQL", "[mysql]\nENABLE_LOCAL_LOAD=No\n", false, ""},
+        {"Ingres", "[ingres]\nENABLE_LOCAL_LOAD=1\nCHARACTER_SET=utf8\n", true, "utf8"},
+    };
+    for (const Case& c : cases)
+    {
+        OptionRecordList::Clear();
+        WriteIni(c.ini);
+        ASSERT_EQ(0, Read({"/D=x", std::string("/TARGET=") + c.target, "/DIR=" + Out().string()})) << c.ini;
+        const WriterSettings s = Driver().GetImportWriterSettings();
+        EXPECT_EQ(s.enableLocalLoad, c.local) << c.ini;
+        EXPECT_EQ(s.characterSet, c.characterSet) << c.ini;
+        WriterSettings load = s;
+        load.dataFiles = {"t.txt"};
+        std::vector<GeneratedFile> files;
+        const ToolText text = LoadCommands(load, files);
+        ASSERT_EQ(text.commands.size(), 1u);
+        EXPECT_EQ(text.commands[0].command.find(" --local-infile") != std::string::npos, c.local);
+        const std::string set = *c.characterSet != '\0' ? c.characterSet : "utf8mb4";
+        EXPECT_NE(files[0].text.find(" CHARACTER SET " + set + "\n"), std::string::npos) << files[0].text;
+    }
+}
+
+// The batch form copies the launcher beside the scripts unless "uselaunch" says no.
+TEST_F(ImportScriptsDriverTest, TheBatchFormCopiesTheLauncherAsMigravaImp)
+{
+    const std::filesystem::path launcher = std::filesystem::path(MV_BIN_DIR) / "MVDBLaunch";
+    if (!std::filesystem::exists(launcher))
+        GTEST_SKIP() << "MVDBLaunch is not built";
+    struct Case
+    {
+        const char* ini;
+        std::vector<std::string> args;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"", {"/IMPS=windows", "/GCMD=all.bat"}, true},
+        {"[common]\nuselaunch=yes\n", {"/IMPS=windows", "/GCMD=all.bat"}, true},
+        {"[common]\nuselaunch=No\n", {"/IMPS=windows", "/GCMD=all.bat"}, false},
+        {"", {"/GCMD=all.sh"}, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove_all(Out());
+        WriteIni(c.ini);
+        ASSERT_EQ(0, ReadWith(c.args)) << c.ini;
+        Driver().CreateGeneralScripts();
+        ASSERT_EQ(Has("migrava_imp"), c.copied) << c.ini;
+        if (!c.copied)
+            continue;
+        EXPECT_EQ(ReadAll(Out() / "migrava_imp"), ReadAll(launcher));
+        struct stat info = {};
+        ASSERT_EQ(stat((Out() / "migrava_imp").c_str(), &info), 0);
+        EXPECT_NE(info.st_mode & 0100, 0u);
+    }
+    // An old copy is replaced.
+    std::ofstream(Out() / "migrava_imp") << "old";
+    ASSERT_EQ(0, ReadWith({"/IMPS=windows", "/GCMD=all.bat"}));
+    Driver().CreateGeneralScripts();
+    EXPECT_EQ(ReadAll(Out() / "migrava_imp"), ReadAll(launcher));
 }

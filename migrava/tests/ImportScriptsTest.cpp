@@ -320,7 +320,7 @@ TEST_F(ImportScriptsTest, EveryScriptPassesTheShellChecksAndCommandFilesUseCrLf)
                     writer.form = form;
                     table.sequence = sequence;
                     table.noDDL = noDDL;
-                    writer.conflictFile = "orders_del.txt";
+                    writer.conflictFiles = {"orders_del.txt"};
                     std::string text;
                     std::vector<GeneratedFile> files;
                     ASSERT_TRUE(BuildTableScript(table, writer, text, files));
@@ -341,7 +341,7 @@ TEST_F(ImportScriptsTest, EveryScriptPassesTheShellChecksAndCommandFilesUseCrLf)
 TEST_F(ImportScriptsTest, GoldenScripts)
 {
     writer.dataFiles = {"orders.txt", "orders2.txt"};
-    writer.conflictFile = "orders_del.txt";
+    writer.conflictFiles = {"orders_del.txt"};
     struct Case
     {
         const char* golden;
@@ -425,6 +425,56 @@ TEST(ImportWriters, MySQLCommandOptionsInOrderAndNoPassword)
         EXPECT_NE(c.command.find(" --local-infile "), std::string::npos);
     EXPECT_EQ(load.commands[1].step, "t2.ldi");
     EXPECT_EQ(load.commands[1].log, "t2.log");
+}
+
+// Every data part and every delimiter-conflict part gets its load; a conflict file's load reads the
+// exporter's placeholders as its terminators.
+TEST(ImportWriters, EveryPartAndConflictFileIsLoaded)
+{
+    WriterSettings s;
+    s.tableName = "t";
+    s.dataFiles = {"t.txt", "t2.txt"};
+    s.conflictFiles = {"t_del.txt", "t_del2.txt"};
+    struct Case
+    {
+        int target;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {4, {"t.ldi", "t2.ldi", "t_del.ldi", "t_del2.ldi"}},
+        {35, {"t.ldi", "t2.ldi", "t_del.ldi", "t_del2.ldi"}},
+        {7, {"t.ldi", "t2.ldi", "t_del.ldi", "t_del2.ldi"}},
+        // LOAD FROM takes a one-character delimiter: the driver warns about its conflict files.
+        {6, {"t_load.sql", "t2_load.sql"}},
+    };
+    for (const Case& c : cases)
+    {
+        s.targetId = c.target;
+        std::vector<GeneratedFile> files;
+        const ToolText text = LoadCommands(s, files);
+        std::vector<std::string> steps, names;
+        for (const ToolCommand& command : text.commands)
+            steps.push_back(command.step);
+        for (const GeneratedFile& file : files)
+            names.push_back(file.name);
+        EXPECT_EQ(steps, c.steps) << c.target;
+        EXPECT_EQ(names, c.steps) << c.target;
+        if (c.target == 4)
+        {
+            EXPECT_NE(files[1].text.find(" FIELDS TERMINATED BY ','\n"), std::string::npos) << files[1].text;
+            EXPECT_NE(files[2].text.find(" FIELDS TERMINATED BY '__MIGRAVA_CDEL__'\n"
+                                         " OPTIONALLY ENCLOSED BY '\"' ESCAPED BY ''\n"
+                                         " LINES TERMINATED BY '__MIGRAVA_LDEL__'\n"),
+                      std::string::npos)
+                << files[2].text;
+        }
+        if (c.target == 7)
+        {
+            // PostgreSQL's conflict rows are in text form, its data parts CSV.
+            EXPECT_NE(files[1].text.find(" CSV "), std::string::npos) << files[1].text;
+            EXPECT_EQ(files[3].text.find(" CSV "), std::string::npos) << files[3].text;
+        }
+    }
 }
 
 TEST(ImportWriters, PostgresCommandsPortsAndPassword)

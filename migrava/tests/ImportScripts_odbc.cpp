@@ -412,3 +412,53 @@ TEST(MySQLScripts, TableScriptLoadsTheDataAndFailsOnLoggedErrors)
     RunShell(client + " -e 'DROP TABLE `mv it'\\''s`'");
     RunShell("rm -rf '" + folder + "'");
 }
+
+// The rows the exporter moved to the delimiter-conflict file load too, with the placeholders as
+// their terminators.
+TEST(MySQLScripts, TheConflictFileLoadsWithTheDataParts)
+{
+    if (Env("MV_MYSQL_PORT").empty())
+        GTEST_SKIP() << "the test servers are not running";
+    char name[] = "/tmp/mv_myconflict_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string folder = name;
+    setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
+    WriterSettings writer;
+    writer.targetId = 4;
+    writer.host = "127.0.0.1";
+    writer.port = Env("MV_MYSQL_PORT");
+    writer.user = Env("MV_TEST_USER");
+    writer.database = Env("MV_TEST_USER");
+    writer.importDir = folder;
+    writer.tableName = "mv_conflict";
+    writer.dataFiles = {"c.txt", "c2.txt"};
+    writer.conflictFiles = {"c_del.txt"};
+    TableScriptSettings table;
+    table.name = "c";
+    table.tableTargetName = "mv_conflict";
+    table.targetName = "MySQL";
+    table.banner = false;
+    table.sequence = kFast;
+    const std::string client = "mariadb -N -B -h 127.0.0.1 -P " + Env("MV_MYSQL_PORT") + " -u " +
+                               Env("MV_TEST_USER") + " " + Env("MV_TEST_USER");
+    ASSERT_EQ(RunShell(client + " -e 'DROP TABLE IF EXISTS mv_conflict'"), 0);
+    Write(folder + "/c_tab.sql", "CREATE TABLE mv_conflict (id int PRIMARY KEY, v varchar(100));\n");
+    Write(folder + "/c.txt", "1,\"a\"\n");
+    Write(folder + "/c2.txt", "2,\"b\"\n");
+    Write(folder + "/c_del.txt", "3__MIGRAVA_CDEL__x,y\nz__MIGRAVA_LDEL__4__MIGRAVA_CDEL__w__MIGRAVA_LDEL__");
+    std::string text;
+    std::vector<GeneratedFile> files;
+    ASSERT_TRUE(BuildTableScript(table, writer, text, files));
+    ASSERT_TRUE(WriteScriptFile(folder, "c.sh", text));
+    for (const GeneratedFile& file : files)
+        ASSERT_TRUE(WriteScriptFile(folder, file.name, file.text));
+    std::string output;
+    ASSERT_EQ(RunShell("cd '" + folder + "' && ./c.sh all", &output), 0)
+        << output << ReadAll(folder + "/c.log");
+    ASSERT_EQ(RunShell(client + " -e 'SELECT id, REPLACE(v, CHAR(10), \"|\") FROM mv_conflict ORDER BY id'",
+                       &output),
+              0);
+    EXPECT_EQ(output, "1\ta\n2\tb\n3\tx,y|z\n4\tw\n");
+    RunShell(client + " -e 'DROP TABLE mv_conflict'");
+    RunShell("rm -rf '" + folder + "'");
+}

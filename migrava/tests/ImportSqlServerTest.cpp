@@ -121,7 +121,7 @@ TEST(SqlServerWriters, BcpCommandsQuoteDatabaseAndTableAndLoadTheConflictFile)
     // format file.
     s = MsSql();
     s.dataFiles = {"orders.txt", "orders2.txt"};
-    s.conflictFile = "orders_del.txt";
+    s.conflictFiles = {"orders_del.txt"};
     files.clear();
     const ToolText text = SqlServerLoadCommands(s, files);
     ASSERT_EQ(text.commands.size(), 3u);
@@ -247,7 +247,7 @@ TEST(SybaseWriters, BcpOrLoadStatements)
     s.escapedLineDelimiter = "\\n";
     s.hasIdentity = true;
     s.tableName = "orders";
-    s.conflictFile = "orders_del.txt";
+    s.conflictFiles = {"orders_del.txt"};
     std::vector<GeneratedFile> files;
     ToolText text = SybaseLoadCommands(s, files);
     EXPECT_EQ(text.description, "the Sybase BCP utility\n\n");

@@ -213,3 +213,22 @@ TEST_F(ObjectWriterDriverTest, ImportSectionsOfTheDriverNameReferringObjects)
     EXPECT_LT(text.find("./\"f.sh\"\n# referenced by "), text.find("./\"v.sh\"")) << text;
     EXPECT_EQ(Driver().WriteObjectsShellSectionAll(nullptr, shell), -1);
 }
+
+// Each object's import script names the object itself, or its target name when it has one.
+TEST_F(ObjectWriterDriverTest, ObjectImportScriptsEchoTheObjectsName)
+{
+    std::filesystem::create_directories(Out());
+    ASSERT_EQ(0, Read({"/D=x", "/TARGET=MySQL", "/IMPS=UNIX", "/DIR=" + Out()}));
+    Driver().UseImportScriptFrame();
+    IMVDBObjectInfo* view = Object("View", "CREATE VIEW v AS SELECT 1");
+    ASSERT_EQ(Driver().WriteObject(view, "app_v_file", "app", "Sales View", ""), 0);
+    EXPECT_NE(File("app_v_file.sh").find("echo 'Importing view app.Sales View to "), std::string::npos)
+        << File("app_v_file.sh");
+    IMVDBObjectInfo* renamed = Object("View", "CREATE VIEW w AS SELECT 1");
+    const std::string target = "w2", targetSchema = "tgt";
+    ::SetParam(renamed, "TargetObjectName", &target);
+    ::SetParam(renamed, "TargetObjectSchema", &targetSchema);
+    ASSERT_EQ(Driver().WriteObject(renamed, "app_w", "app", "w", ""), 0);
+    EXPECT_NE(File("app_w.sh").find("echo 'Importing view tgt.w2 to "), std::string::npos)
+        << File("app_w.sh");
+}

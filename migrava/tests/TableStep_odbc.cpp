@@ -90,9 +90,37 @@ TEST_F(TableStepTest, EachTableGetsItsDataAndDdlFilesAndLogBlock)
                                           "Output data file: out/dept\\.txt\n"
                                           "Output format: \\S")))
         << log;
-    // The trace shows the parts going through the converter.
+    // The trace shows the parser of the source's grammar (PostgreSQL, 7) made, then each part of each table
+    // converted on its own: parsed, then run through every stage of the rule set.
     const std::string trace = Out("migrava.trc");
-    EXPECT_NE(std::string::npos, trace.find("ConvertDBObject> DB object type: Table")) << trace.size();
+    EXPECT_NE(std::string::npos,
+              trace.find("Converter: set source database info...INFORMATION: CreateParser dbinfo = 7\nOK"))
+        << trace.substr(0, 3000);
+    std::vector<std::string> blocks;
+    for (size_t at = trace.find("Commented source:"); at != std::string::npos;)
+    {
+        const size_t next = trace.find("Commented source:", at + 1);
+        blocks.push_back(trace.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    for (const char* part : {"CREATE TABLE \"mv_tstep\".\"dept\"", "\"dept_pkey\"", "\"dept_name_key\"",
+                             "CREATE TABLE \"mv_tstep\".\"emp\"", "\"emp_pkey\"", "\"emp_salary_check\"",
+                             "\"emp_dept_id_fkey\"", "\"emp_hired\""})
+    {
+        bool converted = false;
+        for (const std::string& block : blocks)
+        {
+            if (block.find(part) == std::string::npos ||
+                block.find("ConvertDBObject> DB object type: Table\nParsing...OK") == std::string::npos)
+                continue;
+            converted = true;
+            for (const char* stage :
+                 {"CRS_DB_DDL_MySQL", "CODE_PGSQL_TO_MYSQL", "SCRIPT_NAMES", "SCRIPT_NAMES_LAYOUT"})
+                EXPECT_NE(std::string::npos, block.find(std::string(" - ") + stage + "..."))
+                    << part << ": " << stage;
+        }
+        EXPECT_TRUE(converted) << part;
+    }
 }
 
 TEST_F(TableStepTest, ExistingDataFilesAreKeptWithTheSkipSetting)
@@ -252,3 +280,119 @@ TEST_F(TableStepTest, TheRunWideScriptImportsEveryTableIntoAFreshMySqlDatabase)
 }
 
 } // namespace
+
+namespace
+{
+
+// A rule stage that hands three view texts to a nested batch while the table dept is converted.
+const char kNestedStage[] = R"XSL(<?xml version="1.0"?>
+<xslt:stylesheet version="1.0" xmlns:xslt="http://www.w3.org/1999/XSL/Transform" xmlns:dbinfo="urn:DatabaseInfo" exclude-result-prefixes="dbinfo">
+  <xslt:param name="tr_object"/>
+  <xslt:template match="@*|node()">
+    <xslt:copy><xslt:apply-templates select="@*|node()"/></xslt:copy>
+  </xslt:template>
+  <xslt:template match="/*">
+    <xslt:choose>
+      <xslt:when test="$tr_object = 'dept' and dbinfo:GetConvertStrNum('nv1') = ''"><xslt:call-template name="nested"/></xslt:when>
+      <xslt:otherwise><xslt:copy><xslt:apply-templates select="@*|node()"/></xslt:copy></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+  <xslt:template name="nested">
+    <xslt:variable name="a" select="dbinfo:CollectConvertXml('CREATE VIEW nv1 AS SELECT id, name FROM dept WHERE id &gt; 1', 'nv1')"/>
+    <xslt:variable name="b" select="dbinfo:CollectConvertXml('CREATE VIEW nv2 AS SELECT count(*) AS n FROM emp', 'nv2')"/>
+    <xslt:variable name="c" select="dbinfo:CollectConvertXml('CREATE VIEW nv3 AS SELECT e.id, d.name FROM emp e JOIN dept d ON d.id = e.dept_id', 'nv3')"/>
+    <xslt:variable name="report" select="dbinfo:ConvertStrQueryFromXml('PostgreSQL', 'MySQL', 'nested')"/>
+    <xslt:copy>
+      <xslt:apply-templates select="@*"/>
+      <xslt:if test="concat($a, $b, $c, $report) = '?'"><never/></xslt:if>
+      <xslt:apply-templates select="node()"/>
+    </xslt:copy>
+  </xslt:template>
+</xslt:stylesheet>
+)XSL";
+
+// A text as compared: line ends and blanks at both ends dropped.
+std::string Trimmed(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    const size_t begin = text.find_first_not_of(" \n\t");
+    return begin == std::string::npos ? std::string()
+                                      : text.substr(begin, text.find_last_not_of(" \n\t") - begin + 1);
+}
+
+} // namespace
+
+// A nested batch: the real program runs as the child for the texts a rule stage collects; the
+// texts it gives back equal the program's own conversion of the same scripts, and the password
+// reaches it only in its environment.
+TEST_F(TableStepTest, ANestedBatchConvertsCollectedTextsInTheRealProgram)
+{
+    const fs::path install = m_folder / "install";
+    fs::create_directories(install);
+    fs::copy_file(kBin + "/Migrava", install / "Migrava");
+    for (const auto& entry : fs::directory_iterator(kBin))
+        if (entry.path().filename() != "rules" && entry.path().filename() != "Migrava")
+            fs::create_symlink(entry.path(), install / entry.path().filename());
+    fs::copy(kBin + "/rules", install / "rules", fs::copy_options::recursive);
+    std::ofstream(install / "rules/.Precompiled/NestedFixture.xslt") << kNestedStage;
+    std::string map = ReadWhole(install / "rules/.dat/rules.dat");
+    const size_t at = map.find("  <Stage name=\"CodeObjects\">");
+    ASSERT_NE(at, std::string::npos) << map;
+    map.insert(at, "  <Stage name=\"NestedFixture\">\n    <XSLT id=\"2901\" type=\"Precompiled\" "
+                   "name=\"NESTED_FIXTURE\" path=\"NestedFixture.xslt\"/>\n  </Stage>\n");
+    std::ofstream(install / "rules/.dat/rules.dat") << map;
+    fs::remove(install / "rules/.dat/rules.dat_");
+    std::ofstream(m_folder / "migrava.ini") << "[common]\nimport_system=UNIX\n";
+
+    const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
+    const auto result =
+        Run((install / "Migrava").string(), {"/TRACE", "/INI=" + (m_folder / "migrava.ini").string()});
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    const std::string trace = Out("migrava.trc");
+    const size_t run = trace.find("run separate process: " + (install / "Migrava").string());
+    ASSERT_NE(std::string::npos, run) << trace.substr(0, 4000);
+    const std::string line = trace.substr(run, trace.find('\n', run) - run);
+    EXPECT_NE(std::string::npos, line.find(" /D=mv_pg /U=" + MvTest::EnvText("MV_TEST_USER") + " ")) << line;
+    EXPECT_NE(std::string::npos, line.find(" /SOURCE=PostgreSQL /TARGET=MySQL ")) << line;
+    EXPECT_EQ(std::string::npos, trace.find("separate process FAILED")) << trace.substr(run, 2000);
+
+    // The child's texts, kept under /TRACE in the work folder.
+    // The work folder is in the output folder the translator was given, else beside the program.
+    fs::path work;
+    for (const fs::path& base : {m_folder / "out" / "tmp_convert_sql", install / "tmp_convert_sql"})
+        if (fs::is_directory(base))
+            for (const auto& entry : fs::directory_iterator(base))
+                work = entry.path();
+    ASSERT_FALSE(work.empty());
+    // The same scripts converted by the program itself, without a nested run.
+    const fs::path direct = m_folder / "direct";
+    fs::create_directories(direct);
+    std::string project = "<?xml version=\"1.0\" ?><DatabaseInfo><SelectedObjects><Scripts>\n";
+    for (const char* name : {"nv1", "nv2", "nv3"})
+    {
+        fs::copy_file(work / ("Src_" + std::string(name) + ".sql"),
+                      direct / ("Src_" + std::string(name) + ".sql"));
+        project += std::string("<Script name=\"Src_") + name + "\" file=\"Src_" + name +
+                   ".sql\" DDLFile=\"Trg_" + name + "\" />\n";
+    }
+    std::ofstream(direct / "sqlsource.xml") << project << "</Scripts></SelectedObjects></DatabaseInfo>";
+    const auto own = RunProgram((install / "Migrava").string(), direct,
+                                {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"), "/SOURCE=PostgreSQL",
+                                 "/TARGET=MySQL", "/DIR=.", "/PRJF=sqlsource.xml",
+                                 "/INI=" + (m_folder / "migrava.ini").string(), "/NODDL", "/NOCMD", "/NSTOP"},
+                                {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + password});
+    ASSERT_EQ(0, own.exitCode) << own.output;
+    for (const char* name : {"nv1", "nv2", "nv3"})
+    {
+        const std::string nested = Trimmed(ReadWhole(work / ("Trg_" + std::string(name) + ".sql")));
+        EXPECT_NE(std::string::npos, nested.find("VIEW")) << name << ": " << nested;
+        EXPECT_EQ(Trimmed(ReadWhole(direct / ("Trg_" + std::string(name) + ".sql"))), nested) << name;
+    }
+    // No file of either run holds the password: the child read it from MIGRAVA_PASSWORD.
+    std::string leaked;
+    for (const fs::path& folder : {m_folder / "out", direct})
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file() && ReadWhole(entry.path()).find(password) != std::string::npos)
+                leaked += entry.path().string() + " ";
+    EXPECT_EQ("", leaked);
+}

@@ -1,0 +1,144 @@
+#!/bin/bash
+# A whole migration by hand, MySQL to PostgreSQL: the 1,000,000-row table mv_bench_rows and the
+# 1,000 small tables of bench_tables.py (key, index, FK to the previous, two rows each) in the
+# MariaDB database mv_bench (made when missing) go to PostgreSQL by Migrava plus migrava_all.sh
+# and by pgloader, each into a fresh database, for the big table, the small tables and all of
+# them. Prints the wall times (export, import, total), the ratios to pgloader (goal: at most 1.0
+# on the big table), the peak memory of Migrava and of pgloader, and the big table's checksum in
+# the source and in both targets.
+#   bench/migrate.sh [build-dir]     (default: build, a RelWithDebInfo tree; the test servers must
+#                                     be running: scripts/services.sh start <build-dir>)
+#   MV_BENCH_SETS="big small all"    the sets to run (default: all three)
+# Passwords go to the tools only through MIGRAVA_PASSWORD, PGPASSWORD and MYSQL_PWD.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+services=$build/services/env.sh
+[ -f "$services" ] || services=$root/build/services/env.sh
+# shellcheck disable=SC1090
+. "$services"
+command -v pgloader >/dev/null || { echo "pgloader is missing: apt-get install pgloader" >&2; exit 1; }
+cmake --build "$build" --target Migrava -j "${MV_JOBS:-4}" >/dev/null
+export PGPASSWORD="$MV_TEST_PASSWORD" MYSQL_PWD="$MV_TEST_PASSWORD" MIGRAVA_PASSWORD="$MV_TEST_PASSWORD"
+export LANG=C
+work=$(mktemp -d)
+databases=()
+cleanup() {
+    for db in "${databases[@]}"; do
+        psql -w -X -q -h 127.0.0.1 -p "$MV_PG_PORT" -U "$MV_TEST_USER" -d "$MV_TEST_USER" \
+            -c "DROP DATABASE IF EXISTS $db" >/dev/null 2>&1 || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+pg() { local db=$1; shift; psql -w -X -q -A -t -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$MV_PG_PORT" -U "$MV_TEST_USER" -d "$db" "$@"; }
+my() { mariadb -N -B -h 127.0.0.1 -P "$MV_MYSQL_PORT" -u "$MV_TEST_USER" "$@"; }
+now() { date +%s%N; }
+ms() { echo $((($(now) - $1) / 1000000)); }
+# Runs a command under /usr/bin/time; its peak RSS in kB goes to the file named first.
+peak() { local file=$1; shift; /usr/bin/time -f %M -o "$file" "$@"; }
+
+# The source, made when missing.
+tables=$(my -e "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'mv_bench'")
+rows=$(my -e "SELECT table_rows FROM information_schema.tables WHERE table_schema = 'mv_bench' AND table_name = 'mv_bench_rows'")
+if [ "$tables" -lt 1001 ] || [ "${rows:-0}" -lt 900000 ]; then
+    echo "Making the source database mv_bench on MariaDB..."
+    python3 "$root/bench/bench_tables.py" mysql mv_bench --rows | my
+    my mv_bench <<'SQL'
+CREATE TABLE mv_bench_rows (i int PRIMARY KEY, b bigint, n numeric(12,2), v varchar(40), t text,
+  d date, ts datetime, f boolean, y blob);
+INSERT INTO mv_bench_rows SELECT seq, seq * 1000003, seq / 7.0, concat('name ', seq),
+  concat(repeat('text, "q" ', 10), seq), date'2000-01-01' + interval (seq % 9000) day,
+  timestamp'2000-01-01 00:00:00' + interval seq second, seq % 2 = 0, unhex(md5(seq))
+  FROM seq_1_to_1000000;
+SQL
+fi
+# A data source whose own database is mv_bench.
+sed -n '/^\[mv_mysql\]/,/^$/p' "$ODBCINI" | sed 's/^\[mv_mysql\]/[mv_bench_my]/; s/^Database=.*/Database=mv_bench/' >"$work/odbc.ini"
+export ODBCINI=$work/odbc.ini
+
+# One canonical text per row (exact decimals, ISO dates, booleans 0/1, hex binary), summed as
+# 32-bit pieces of each row's md5, with the row count.
+source_sum=$(my mv_bench -e "SELECT concat(count(*), ' ', cast(sum(conv(substr(md5(concat_ws('|', i, b, n, v, t, d,
+  date_format(ts, '%Y-%m-%d %H:%i:%s'), f + 0, hex(y))), 1, 8), 16, 10)) AS decimal(30, 0))) FROM mv_bench_rows")
+target_sum() {
+    local db=$1 schema
+    schema=$(pg "$db" -c "SELECT schemaname FROM pg_tables WHERE tablename = 'mv_bench_rows'")
+    pg "$db" -c "SELECT count(*) || ' ' || sum(('x' || substr(md5(concat_ws('|', i, b, n, v, t, d,
+      to_char(ts, 'YYYY-MM-DD HH24:MI:SS'), f::int, upper(encode(y, 'hex')))), 1, 8))::bit(32)::bigint)
+      FROM \"$schema\".mv_bench_rows"
+}
+fresh() {
+    local db=mv_bench_$1_$$
+    databases+=("$db")
+    pg "$MV_TEST_USER" -c "CREATE DATABASE $db" >/dev/null
+    echo "$db"
+}
+
+# Migrava: export and scripts, then the import into a fresh database. Sets m_export m_import
+# m_total m_peak m_db.
+migrava() {
+    local set=$1 tables=$2 out=$work/mv_$1
+    m_db=$(fresh "mv_$set")
+    mkdir -p "$out"
+    printf '[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=%s\nuser=%s\ndatabase=%s\n' \
+        "$MV_PG_PORT" "$MV_TEST_USER" "$m_db" >"$out/bench.ini"
+    local start
+    start=$(now)
+    peak "$work/mv_$set.peak" "$build/bin/Migrava" /D=mv_bench_my "/U=$MV_TEST_USER" "/T=$tables" \
+        /TARGET=PostgreSQL "/DIR=$out" "/INI=$out/bench.ini" /IMPS=UNIX /GCMD=migrava_all.sh >"$work/mv_$set.out" 2>&1 ||
+        { echo "Migrava failed ($set): see $out/migrava.log" >&2; tail -5 "$work/mv_$set.out" >&2; exit 1; }
+    m_export=$(ms "$start")
+    if ! grep -q '^Total: .* 0 Failed' "$work/mv_$set.out"; then
+        echo "Migrava failed tables ($set):" >&2
+        grep -E 'Failed|error' "$work/mv_$set.out" | head -5 >&2
+        exit 1
+    fi
+    m_peak=$(cat "$work/mv_$set.peak")
+    local schema
+    for schema in $(cat "$out"/*_ddl.sql "$out"/*_tab.sql 2>/dev/null |
+        sed -n 's/^CREATE TABLE "\{0,1\}\([^". ]*\)"\{0,1\}\..*/\1/p' | sort -u); do
+        pg "$m_db" -c "CREATE SCHEMA IF NOT EXISTS \"$schema\"" >/dev/null
+    done
+    start=$(now)
+    (cd "$out" && ./migrava_all.sh all >"$work/mv_$set.import" 2>&1) ||
+        { echo "migrava_all.sh failed ($set): see $work/mv_$set.import" >&2; tail -5 "$work/mv_$set.import" >&2; exit 1; }
+    m_import=$(ms "$start")
+    m_total=$((m_export + m_import))
+}
+
+# pgloader into a fresh database. Sets p_total p_peak p_db.
+pgloader_run() {
+    local set=$1 matching=$2
+    p_db=$(fresh "pgl_$set")
+    cat >"$work/pgl_$set.load" <<COMMAND
+LOAD DATABASE
+  FROM mysql://$MV_TEST_USER@127.0.0.1:$MV_MYSQL_PORT/mv_bench
+  INTO pgsql://$MV_TEST_USER@127.0.0.1:$MV_PG_PORT/$p_db
+  $matching;
+COMMAND
+    local start
+    start=$(now)
+    peak "$work/pgl_$set.peak" pgloader --quiet --root-dir "$work/pgloader_$set" "$work/pgl_$set.load" \
+        >"$work/pgl_$set.out" 2>&1 ||
+        { echo "pgloader failed ($set)" >&2; tail -5 "$work/pgl_$set.out" >&2; exit 1; }
+    p_total=$(ms "$start")
+    p_peak=$(cat "$work/pgl_$set.peak")
+}
+
+printf '%-6s %10s %10s %10s %9s %10s %7s %10s\n' set export_ms import_ms total_ms peak_kB pgloader_ms ratio pgl_peak_kB
+for set in ${MV_BENCH_SETS:-big small all}; do
+    case $set in
+    big) pattern=mv_bench.mv_bench_rows; matching="INCLUDING ONLY TABLE NAMES MATCHING 'mv_bench_rows'" ;;
+    small) pattern=mv_bench.t%; matching="INCLUDING ONLY TABLE NAMES MATCHING ~/^t[0-9]+\$/" ;;
+    all) pattern=mv_bench.%; matching="" ;;
+    esac
+    migrava "$set" "$pattern"
+    pgloader_run "$set" "$matching"
+    printf '%-6s %10s %10s %10s %9s %10s %7s %10s\n' "$set" "$m_export" "$m_import" "$m_total" "$m_peak" \
+        "$p_total" "$(python3 -c "print('%.2f' % ($m_total / max($p_total, 1)))")" "$p_peak"
+    if [ "$set" = big ]; then
+        echo "checksum (rows, sum): source $source_sum; Migrava $(target_sum "$m_db"); pgloader $(target_sum "$p_db")"
+    fi
+done
+echo "goal: ratio at most 1.0 on the big table"
