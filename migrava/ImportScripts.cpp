@@ -1,6 +1,9 @@
 // Import scripts: tool commands, load files and the script frames.
 #include "ImportScripts.h"
 
+#include "ImportBatch.h"
+#include "ImportTeradata.h"
+
 #include <sys/stat.h>
 
 #include <cctype>
@@ -22,7 +25,7 @@ const TargetWriterEntry kWriters[] = {
     {3, "DDLGenerator::WriteSybaseDDLScript", "DDLGenerator::WriteSybaseCmdScript", WriterFamily::Other,
      true},
     {4, "DDLGenerator::WriteMySQLDDLScript", "DDLGenerator::WriteMySQLLoadScript", WriterFamily::MySQL, true},
-    {5, "DDLGenerator::WritePervasiveDDLScript", "DDLGenerator::WritePervasiveCmdScript", WriterFamily::Other,
+    {5, "DDLGenerator::WritePervasiveDDLScript", "DDLGenerator::WritePervasiveCmdScript", WriterFamily::Batch,
      true},
     {6, "DDLGenerator::WriteINFORMIXDDLScript", "DDLGenerator::WriteINFORMIXCmdScript",
      WriterFamily::Informix, true},
@@ -34,8 +37,8 @@ const TargetWriterEntry kWriters[] = {
      WriterFamily::Postgres, true},
     {10, "DDLGenerator::WriteHiRDBDDLScript", "DDLGenerator::WriteHiRDBLoadScript", WriterFamily::Other,
      true},
-    {11, "DDLGenerator::WriteAnsiDDLScript", nullptr, WriterFamily::Other, true},
-    {12, "DDLGenerator::WriteAnsiDDLScript", "DDLGenerator::WriteAccessCmdScript", WriterFamily::Other, true},
+    {11, "DDLGenerator::WriteAnsiDDLScript", nullptr, WriterFamily::Batch, true},
+    {12, "DDLGenerator::WriteAnsiDDLScript", "DDLGenerator::WriteAccessCmdScript", WriterFamily::Batch, true},
     {13, "DDLGenerator::WriteANTSDDLScript", "DDLGenerator::WriteANTSLoadScript", WriterFamily::Other, true},
     {14, "DDLGenerator::WriteSolidDDLScript", "DDLGenerator::WriteSolidLoadScript", WriterFamily::Other,
      true},
@@ -44,11 +47,11 @@ const TargetWriterEntry kWriters[] = {
     {23, "DDLGenerator::WriteNetezzaDDLScript", "DDLGenerator::WriteNetezzaLoadScript", WriterFamily::Netezza,
      false},
     {24, "DDLGenerator::WriteHPNonStopDDLScript", "DDLGenerator::WriteHPNonStopLoadScript",
-     WriterFamily::Other, true},
+     WriterFamily::NonStop, true},
     {25, "DDLGenerator::WriteNeoviewDDLScript", "DDLGenerator::WriteNeoviewLoadScript", WriterFamily::Other,
      true},
-    {27, "DDLGenerator::WriteTeradataDDLScript", "DDLGenerator::WriteTeradataCmdScript", WriterFamily::Other,
-     false},
+    {27, "DDLGenerator::WriteTeradataDDLScript", "DDLGenerator::WriteTeradataCmdScript",
+     WriterFamily::Teradata, false},
     {30, "DDLGenerator::WriteSAPHANADDLScript", "DDLGenerator::WriteSAPHANALoadScript", WriterFamily::Other,
      true},
     {32, "DDLGenerator::WriteVPostgresDDLScript", "DDLGenerator::WriteVPostgresLoadScript",
@@ -95,6 +98,13 @@ std::string ToCrLf(const std::string& text)
         out += text[i];
     }
     return out;
+}
+
+// A data file's name without its extension.
+std::string BaseOf(const std::string& dataFile)
+{
+    const size_t dot = dataFile.rfind('.');
+    return dot == std::string::npos || dot == 0 ? dataFile : dataFile.substr(0, dot);
 }
 
 bool EndsWith(const std::string& text, const std::string& tail)
@@ -320,6 +330,15 @@ std::string TargetSection(int targetId)
         return "ingres";
     case 6:
         return "informix";
+    case 5:
+        return "pervasive";
+    case 11:
+    case 12:
+        return "odbc";
+    case 24:
+        return "hpnonstop";
+    case 27:
+        return "teradata";
     default:
         return std::string();
     }
@@ -392,10 +411,30 @@ std::string MySQLDelimiterOption(const WriterSettings& settings, int objectKind)
 ToolText DDLCommand(const WriterSettings& s, const std::string& name, const std::string& suffix,
                     bool printTool, int objectKind)
 {
+    std::vector<GeneratedFile> files;
+    return DDLCommand(s, name, suffix, printTool, objectKind, files);
+}
+
+ToolText DDLCommand(const WriterSettings& s, const std::string& name, const std::string& suffix,
+                    bool printTool, int objectKind, std::vector<GeneratedFile>& files)
+{
     ToolText text;
     const WriterFamily family = FamilyOf(s.targetId);
     if (!WritersBuilt(family) || family == WriterFamily::None)
         return text;
+    switch (family)
+    {
+    case WriterFamily::Batch:
+        if (s.targetId == 5)
+            return PervasiveDDL(s, name, suffix, printTool);
+        return MigravaBatchDDL(s, name, suffix, printTool, "odbc", s.statementDelimiter);
+    case WriterFamily::Teradata:
+        return s.form == ScriptForm::Batch ? TeradataDDL(s, name, suffix, files) : text;
+    case WriterFamily::NonStop:
+        return NonStopDDL(s, name, suffix);
+    default:
+        break;
+    }
     if (printTool)
         text.description = ToolDescription(family, s.targetId, false);
     ToolCommand command;
@@ -501,6 +540,21 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
     const WriterFamily family = FamilyOf(s.targetId);
     if (family == WriterFamily::None || !WritersBuilt(family))
         return text;
+    switch (family)
+    {
+    case WriterFamily::Batch:
+        if (s.targetId == 12)
+            return AccessLoadCommands(s, files);
+        if (s.targetId == 5 && !s.dataFiles.empty())
+            return PervasiveLoad(s, BaseOf(s.dataFiles.front()));
+        return text;
+    case WriterFamily::Teradata: // the BTEQ file of the DDL step loads the data
+        return text;
+    case WriterFamily::NonStop:
+        return s.dataFiles.empty() ? text : NonStopLoad(s, BaseOf(s.dataFiles.front()));
+    default:
+        break;
+    }
     text.description = ToolDescription(family, s.targetId, true);
     std::vector<std::pair<std::string, bool>> parts;
     for (const std::string& file : s.dataFiles)
@@ -592,7 +646,7 @@ std::string RenderCommands(const ToolText& text, ScriptForm form)
                 out += "findstr /r /b /c:\"ERROR\" " + BatchQuote(c.log) + " >nul && " + fail + "\n";
         }
     }
-    return out;
+    return out + text.note;
 }
 
 // --- table frames ---------------------------------------------------------------------------
@@ -610,13 +664,22 @@ struct Frame
 
     std::string DDLStep(const std::string& suffix)
     {
-        return RenderCommands(DDLCommand(w, t.name, suffix, true, -1), w.form);
+        return RenderCommands(DDLCommand(w, t.name, suffix, true, -1, files), w.form);
     }
     bool HasLoad() const { return entry.loadWriter != nullptr || t.useDataMigrator; }
     std::string Load()
     {
         if (t.useDataMigrator)
-            return std::string(); // the data-migrator writer is not part of this build
+        {
+            ToolText text;
+            text.description = "the MVDRAV data migrator\n\n";
+            ToolCommand command;
+            command.step = "MVDRAV";
+            command.log = t.name + "_mvdrav.log";
+            command.command = DataMigratorCommand(w);
+            text.commands.push_back(command);
+            return RenderCommands(text, w.form);
+        }
         return RenderCommands(LoadCommands(w, files), w.form);
     }
     std::string StepA() { return t.outputFormat != 4 && HasLoad() ? Load() : DDLStep(""); }
@@ -648,7 +711,7 @@ std::string Banner(const std::string& marker, const std::string& versionText, co
 std::string PasswordNote(int targetId, const std::string& marker, bool batch)
 {
     const WriterFamily family = FamilyOf(targetId);
-    if (family == WriterFamily::None || family == WriterFamily::Other)
+    if (family == WriterFamily::None || family == WriterFamily::Other || family == WriterFamily::NonStop)
         return std::string();
     const std::string variable = PasswordVariable(targetId);
     return marker + "The target password is read from " + (batch ? "%" + variable + "%" : variable) +
@@ -936,6 +999,13 @@ bool BuildTableScript(const TableScriptSettings& table, const WriterSettings& wr
 
 bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings& writer, std::string& text)
 {
+    std::vector<GeneratedFile> files;
+    return BuildObjectScript(object, writer, text, files);
+}
+
+bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings& writer, std::string& text,
+                       std::vector<GeneratedFile>& files)
+{
     text.clear();
     if (writer.targetId > 35)
         return false;
@@ -966,10 +1036,16 @@ bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings&
             o += Banner("rem ", object.versionText, object.timeText, "");
         o += PasswordNote(writer.targetId, "rem ", true);
         o += "rem " + kDash + "\n\n";
-        if (commands)
-            o += RenderCommands(DDLCommand(writer, object.fileName, "", false, object.kind), writer.form);
+        if (commands && entry.family == WriterFamily::Teradata)
+            o += TeradataObjectBody(writer, object.fileName, object.kind, object.kindText, files) +
+                 "\n\nrem " + kDash + "\n:end\n\n";
+        else if (commands)
+            o += RenderCommands(DDLCommand(writer, object.fileName, "", false, object.kind, files),
+                                writer.form);
         o += "\n\nrem " + kDash + "\n\n\n";
         o = ToCrLf(o);
+        for (GeneratedFile& file : files)
+            file.text = ToCrLf(file.text);
     }
     text = o;
     return true;

@@ -25,7 +25,10 @@ enum class WriterFamily
     MySQL,
     Ingres,
     Informix,
-    Other
+    Other,
+    Batch,    // the SQL batch program: ANSI, Access, Pervasive
+    Teradata, // BTEQ files (command files only)
+    NonStop   // mxci and import
 };
 
 // One row of the target-to-writer table.
@@ -46,6 +49,29 @@ bool WritersBuilt(WriterFamily family);
 std::string TargetSection(int targetId);
 // The environment variable a generated script reads the target password from.
 std::string PasswordVariable(int targetId);
+
+// The data migrator's view of the run (USE_DATA_MIGRATION_TOOL).
+struct DataMigratorSettings
+{
+    std::string programFolder; // BIN_DIRECTORY_DATA_MIGRATOR; empty: found on PATH
+    std::string dir;           // [common] dir
+    int sourceId = -1, targetId = -1;
+    std::string sourceHost, sourceDatabase, sourceUser, sourcePort;
+    std::string targetHost, targetDatabase, targetUser, targetPort;
+    bool sourcePasswordSet = false, targetPasswordSet = false;
+    std::string targetPasswordVariable; // the target password's variable
+    std::string encoding, table, projectFile;
+    int prefetch = 1000, commit = 1000, rowsPerInsert = 0;
+    bool truncate = true, disableTriggers = true, disableConstraints = true;
+};
+
+// A column of the current table as a load writer declares it.
+struct LoadColumn
+{
+    std::string name;
+    std::string type; // the type text ("VARCHAR", "INTEGER" ...)
+    int length = 0;
+};
 
 // What the tool writers read of the run.
 struct WriterSettings
@@ -76,6 +102,18 @@ struct WriterSettings
     std::string conflictFile;
     // Header commands of generated SQL files (Informix load file).
     std::string sqlHeader;
+    // A password is set for the target's section: tools get it from the environment.
+    bool passwordSet = false;
+    bool columnNamesFirstRow = false;
+    DataMigratorSettings migrator;
+    // Teradata, HP NonStop, Pervasive: the server, the table's columns and objects, whether the
+    // BTEQ file loads the data, the output schema and the MicroKernel data folder.
+    std::string serverName;
+    std::vector<LoadColumn> columns;
+    bool exportData = true;
+    bool tableHasIndexes = false, tableHasConstraints = false;
+    std::string outSchema;
+    std::string dataDir;
 };
 
 // One command of a step: the command, what it runs and the log its output goes to.
@@ -92,6 +130,7 @@ struct ToolText
 {
     std::string description; // completes the frame's echo line ("the PostgreSQL COPY command\n\n")
     std::vector<ToolCommand> commands;
+    std::string note; // script text after the commands (a file the tool cannot load)
 };
 
 // A file that a load writer asks for beside the script.
@@ -107,6 +146,9 @@ std::string ToolPath(const WriterSettings& settings, const std::string& tool);
 // The DDL command that runs name + suffix + ".sql"; printTool adds the description.
 ToolText DDLCommand(const WriterSettings& settings, const std::string& name, const std::string& suffix,
                     bool printTool, int objectKind);
+// The same with the files the command reads beside the script (Teradata BTEQ files).
+ToolText DDLCommand(const WriterSettings& settings, const std::string& name, const std::string& suffix,
+                    bool printTool, int objectKind, std::vector<GeneratedFile>& files);
 // The load commands of the current table's data files and the load files they read.
 ToolText LoadCommands(const WriterSettings& settings, std::vector<GeneratedFile>& files);
 
@@ -185,6 +227,9 @@ struct ObjectScriptSettings
     std::string versionText, timeText;
 };
 bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings& writer, std::string& text);
+// The same with the files the script reads beside it.
+bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings& writer, std::string& text,
+                       std::vector<GeneratedFile>& files);
 
 // The run-wide script.
 struct GeneralScriptSettings

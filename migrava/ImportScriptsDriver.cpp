@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "IMVDataExporter.h"
+#include "ImportBatch.h"
 #include "ImportScriptsDriver.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
@@ -82,7 +83,9 @@ WriterSettings Migrava::GetImportWriterSettings()
     const std::string section = TargetSection(s.targetId);
     if (!section.empty())
     {
-        GetTargetDBLoginInfo(section.c_str(), &s.database, &s.user, nullptr);
+        std::string password;
+        GetTargetDBLoginInfo(section.c_str(), &s.database, &s.user, &password);
+        s.passwordSet = !password.empty();
         GetTargetServerName(section.c_str(), &s.host);
         GetTargetPort(section.c_str(), &s.port);
         s.trustedConnection = GetIniValueLogic(section.c_str(), "trusted_connection") == 0;
@@ -101,6 +104,59 @@ WriterSettings Migrava::GetImportWriterSettings()
     s.statementDelimiter = m_statementDelimiter;
     s.loadOption = s.targetId == 4 ? m_mysqlLoadOption : std::string();
     s.objectHoldsRoutine = m_mysqlDelimiter;
+    s.columnNamesFirstRow = m_columnNamesFirstRow;
+    if (s.targetId == 27)
+    {
+        s.serverName = IniText("teradata", "server_name");
+        bool exportData = true;
+        if (m_session)
+            ::GetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "EXPORT_DATA", &exportData);
+        s.exportData = exportData;
+    }
+    if (s.targetId == 24)
+        s.outSchema = IniText("ddl", "outschema");
+    if (s.targetId == 5)
+        s.dataDir = IniText("pervasive", "data_dir");
+    bool migrator = false;
+    if (m_session)
+        ::GetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "USE_DATA_MIGRATION_TOOL", &migrator);
+    if (migrator)
+    {
+        DataMigratorSettings& m = s.migrator;
+        m.programFolder = IniText("data_migrator", "BIN_DIRECTORY_DATA_MIGRATOR").substr(0, 511);
+        m.dir = IniText("common", "dir");
+        m.sourceId = m_sourceVersion.primary.DbmsType;
+        m.targetId = s.targetId;
+        std::string password;
+        GetSourceDBConnectionInfo(DataMigratorSection(m.sourceId).c_str(), &m.sourceHost, &m.sourceDatabase,
+                                  &m.sourcePort, &m.sourceUser, &password);
+        m.sourcePasswordSet = !password.empty();
+        const std::string targetSection = DataMigratorSection(s.targetId);
+        password.clear();
+        GetTargetDBLoginInfo(targetSection.c_str(), &m.targetDatabase, &m.targetUser, &password);
+        m.targetPasswordSet = !password.empty();
+        m.targetPasswordVariable = PasswordVariable(s.targetId);
+        m.targetHost = IniText(targetSection.c_str(), "host");
+        m.targetPort = IniText(targetSection.c_str(), "port");
+        auto number = [&](const char* key, int fallback)
+        {
+            const std::string text = IniText("data_migrator", key);
+            return text.empty() ? fallback : std::atoi(text.c_str());
+        };
+        auto on = [&](const char* key)
+        {
+            const std::string text = IniText("data_migrator", key);
+            return text.empty() || (text[0] != 'N' && text[0] != 'n');
+        };
+        m.prefetch = number("NBR_OF_ROWS_PREFETCHED", 1000);
+        m.commit = number("COMMIT_SIZE", 1000);
+        m.rowsPerInsert = number("NBR_OF_ROWS_LOADED_PER_INSERT", 0);
+        m.truncate = on("TRUNCATE_TARGET_TABLES");
+        m.disableTriggers = on("DISABLE_TRIGGERS");
+        m.disableConstraints = on("DISABLE_CONSTRAINTS");
+        m.encoding = IniText("data_migrator", "TENCODING");
+        m.projectFile = GetReportFilePath("detailed");
+    }
     return s;
 }
 
@@ -213,6 +269,20 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
     m_pathManager.GetGroupName(settings.groupFileBase);
     settings.needConvert = Text(table, "NeedConvert") != "0";
     settings.needCreateDDL = Text(table, "NeedCreateDDL") != "0";
+    if (m_session)
+        ::GetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "USE_DATA_MIGRATION_TOOL",
+                                               &settings.useDataMigrator);
+    writer.tableHasIndexes = hasIndexes;
+    writer.tableHasConstraints = hasConstraints;
+    if (table != nullptr)
+    {
+        char name[1024] = {};
+        unsigned length = 0;
+        if (table->get_Name(name, sizeof name, &length) == 0)
+            writer.migrator.table = name;
+    }
+    if (entry.family == WriterFamily::Batch)
+        CopyBatchProgram(RunningProgramFolder(), m_outputFolder);
 
     writer.tableName = settings.tableTargetName;
     // The data files the export wrote: each part, then the delimiter-conflict file when present.
@@ -599,8 +669,18 @@ int ImportScriptFrame::Write(const std::string& baseName, int kind, ScriptForm f
     object.timeText = m_run.GetStartTimeText();
     object.shellLocation = m_run.GetShellLocation();
     std::string text;
-    if (!BuildObjectScript(object, writer, text))
+    std::vector<GeneratedFile> files;
+    if (!BuildObjectScript(object, writer, text, files))
         return 0;
+    TargetWriterEntry entry;
+    if (FindTargetWriters(writer.targetId, entry) && entry.family == WriterFamily::Batch)
+        CopyBatchProgram(RunningProgramFolder(), m_run.get_ExportDir());
+    for (const GeneratedFile& file : files)
+        if (!WriteScriptFile(m_run.get_ExportDir(), file.name, file.text))
+        {
+            CSystemError error;
+            LogCompilerMessage(3, "", 0, 0, "%s", error.GetErrorMessage("Creating command file", errno));
+        }
     const std::string name = baseName + (form == ScriptForm::Shell ? ".sh" : ".bat");
     if (!WriteScriptFile(m_run.get_ExportDir(), name, text))
     {
