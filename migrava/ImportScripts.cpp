@@ -548,8 +548,10 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
         if (s.targetId == 5 && !s.dataFiles.empty())
             return PervasiveLoad(s, BaseOf(s.dataFiles.front()));
         return text;
-    case WriterFamily::Teradata: // the BTEQ file of the DDL step loads the data
-        return text;
+    case WriterFamily::Teradata:
+        return s.form == ScriptForm::Batch && !s.dataFiles.empty()
+                   ? TeradataLoad(s, BaseOf(s.dataFiles.front()), files)
+                   : text;
     case WriterFamily::NonStop:
         return s.dataFiles.empty() ? text : NonStopLoad(s, BaseOf(s.dataFiles.front()));
     default:
@@ -911,6 +913,12 @@ void BatchTable(Frame& f, const std::string& name)
             if (hasConstraints)
                 o += "\necho Creating table constraints using " + f.DDLStep("_cns");
         }
+        else
+        {
+            // The BTEQ file of the DDL step loads the data and creates the indexes.
+            label("import_data");
+            label("create_idx");
+        }
     }
     else if (t.sequence == kFast)
     {
@@ -954,10 +962,12 @@ std::string TableScriptFileName(const TableScriptSettings& table, ScriptForm for
     return table.name + (form == ScriptForm::Shell ? ".sh" : ".bat");
 }
 
-bool BuildTableScript(const TableScriptSettings& table, const WriterSettings& writer, std::string& text,
+bool BuildTableScript(const TableScriptSettings& table, const WriterSettings& settings, std::string& text,
                       std::vector<GeneratedFile>& files)
 {
     text.clear();
+    WriterSettings writer = settings;
+    writer.sequence = table.sequence;
     if (writer.targetId > 35)
         return false;
     Frame frame{table, writer, files, TargetWriterEntry(), std::string()};

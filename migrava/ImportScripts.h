@@ -114,6 +114,7 @@ struct WriterSettings
     bool tableHasIndexes = false, tableHasConstraints = false;
     std::string outSchema;
     std::string dataDir;
+    int sequence = 0; // the table frame's migration sequence; 0 outside a table frame
 };
 
 // One command of a step: the command, what it runs and the log its output goes to.

@@ -85,6 +85,14 @@ std::string ImportBlock(const WriterSettings& s, const std::string& dataFile)
     return text + ");\n\n.quiet off\n\n";
 }
 
+// Without the columns no USING list can be formed: the script says the data is not loaded.
+std::string NoColumnsNote(const WriterSettings& s, const std::string& name)
+{
+    if (!s.exportData || !s.columns.empty() || s.dataFiles.empty())
+        return std::string();
+    return "echo Warning: the data of " + EchoText(name) + " is not loaded: its columns are not known\n";
+}
+
 } // namespace
 
 std::string TeradataUsingType(const LoadColumn& column)
@@ -97,9 +105,12 @@ std::string TeradataUsingType(const LoadColumn& column)
 
 std::string TeradataBteqText(const WriterSettings& s, const std::string& name, const std::string& suffix)
 {
-    std::string text = "DATABASE " + s.database + ";\n.run FILE=" + name + suffix + ".sql;\n";
-    const bool full = suffix == "_ddl";
-    if ((full || suffix == "_tab") && s.exportData && !s.columns.empty())
+    const bool load = suffix == "_imp";
+    const bool full = suffix == "_ddl" && (s.sequence == kClean || s.sequence == 0);
+    std::string text = "DATABASE " + s.database + ";\n";
+    if (!load)
+        text += ".run FILE=" + name + suffix + ".sql;\n";
+    if ((full || load) && s.exportData && !s.columns.empty())
     {
         std::vector<std::string> data = s.dataFiles;
         if (!s.conflictFile.empty())
@@ -122,9 +133,23 @@ ToolText TeradataDDL(const WriterSettings& s, const std::string& name, const std
     const std::string bteq = name + suffix + ".bteq";
     text.commands.push_back(BteqCommand(s, bteq, name + ".log"));
     files.push_back({bteq, TeradataBteqText(s, name, suffix)});
-    if ((suffix == "_ddl" || suffix == "_tab") && s.exportData && s.columns.empty() && !s.dataFiles.empty())
-        text.note =
-            "echo Warning: " + EchoText(name) + " gets no data: its columns are not known to the BTEQ file\n";
+    if (suffix == "_ddl" && (s.sequence == kClean || s.sequence == 0))
+        text.note = NoColumnsNote(s, name);
+    return text;
+}
+
+ToolText TeradataLoad(const WriterSettings& s, const std::string& name, std::vector<GeneratedFile>& files)
+{
+    ToolText text;
+    if (!s.exportData)
+        return text;
+    text.description = "\n\n";
+    text.note = NoColumnsNote(s, name);
+    if (!text.note.empty())
+        return text;
+    const std::string bteq = name + "_imp.bteq";
+    text.commands.push_back(BteqCommand(s, bteq, name + ".log"));
+    files.push_back({bteq, TeradataBteqText(s, name, "_imp")});
     return text;
 }
 
@@ -153,6 +178,7 @@ std::string TeradataObjectBody(const WriterSettings& s, const std::string& fileN
 ToolText NonStopDDL(const WriterSettings& s, const std::string& name, const std::string& suffix)
 {
     ToolText text;
+    text.description = "\n\n"; // the frame's echo line ends here
     ToolCommand command;
     command.step = name + suffix + ".sql";
     command.log = name + ".log";

@@ -7,12 +7,15 @@
 
 #include "ImportScripts.h"
 
-// The BTEQ step of a table: NAME + suffix + ".bteq" runs NAME + suffix + ".sql"; the "_ddl" file
-// also loads the data (one ".import" per data file) and runs the constraint and index files, the
-// "_tab" file loads the data. The logon line reaches bteq through a pipe with the password
+// The BTEQ step of a table: NAME + suffix + ".bteq" runs NAME + suffix + ".sql"; in the Clean
+// sequence the "_ddl" file also loads the data (one ".import" per data file) and runs the
+// constraint and index files. The logon line reaches bteq through a pipe with the password
 // from MIGRAVA_TERADATA_PWD; the file holds none.
 ToolText TeradataDDL(const WriterSettings& settings, const std::string& name, const std::string& suffix,
                      std::vector<GeneratedFile>& files);
+// The import step outside the Clean sequence: NAME + "_imp.bteq" loads every data file.
+ToolText TeradataLoad(const WriterSettings& settings, const std::string& name,
+                      std::vector<GeneratedFile>& files);
 // The BTEQ file's text of a table step.
 std::string TeradataBteqText(const WriterSettings& settings, const std::string& name,
                              const std::string& suffix);
