@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <stdexcept>
 
+#include "CODBCManager.h"
 #include "IMVDataExporter.h"
 #include "ImportBatch.h"
 #include "ImportScriptsDriver.h"
@@ -274,6 +276,22 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
                                                &settings.useDataMigrator);
     writer.tableHasIndexes = hasIndexes;
     writer.tableHasConstraints = hasConstraints;
+    IMVDBPtr<IMVDataExporter> exporter;
+    if (writer.targetId == 27 && m_exporter)
+        m_exporter->QueryInterface(IMVDataExporter::GetIDI(), exporter.GetVoidAddressOf());
+    const short* columnCount = exporter ? exporter->get_ColumnCount() : nullptr;
+    for (int i = 0; columnCount != nullptr && i < *columnCount; ++i)
+    {
+        // The exported columns as the BTEQ USING list reads them.
+        const RSColumnDesc* column = exporter->GetColumnDesc(i);
+        if (column == nullptr || column->Skipped)
+            continue;
+        LoadColumn load;
+        load.name = column->OutputName[0] != '\0' ? column->OutputName : column->Name;
+        load.type = column->TypeName;
+        load.length = static_cast<int>(std::min<uint32_t>(column->ColumnSize, 64000));
+        writer.columns.push_back(load);
+    }
     if (table != nullptr)
     {
         char name[1024] = {};

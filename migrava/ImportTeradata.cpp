@@ -1,6 +1,7 @@
 // Teradata BTEQ files, HP NonStop mxci and import commands, Pervasive batch and butil commands.
 #include "ImportTeradata.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "ImportBatch.h"
@@ -99,8 +100,9 @@ std::string TeradataUsingType(const LoadColumn& column)
 {
     if (column.type == "CHAR" || column.type == "VARCHAR")
         return "VARCHAR (" + std::to_string(column.length > 0 ? column.length : 255) + ")";
-    // Other types as text: their digits or characters, a sign and a decimal point.
-    return "VARCHAR (" + std::to_string(column.length > 0 ? column.length + 2 : 255) + ")";
+    // Other types as text: their digits or characters, a sign and a decimal point; at most the
+    // largest VARCHAR.
+    return "VARCHAR (" + std::to_string(column.length > 0 ? std::min(column.length + 2, 64000) : 255) + ")";
 }
 
 std::string TeradataBteqText(const WriterSettings& s, const std::string& name, const std::string& suffix)

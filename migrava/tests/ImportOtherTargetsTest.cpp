@@ -353,7 +353,7 @@ TEST(Teradata, UsingDeclaresEachColumnsOwnLength)
     const std::pair<LoadColumn, std::string> cases[] = {
         {{"A", "CHAR", 300}, "VARCHAR (300)"},    {{"B", "VARCHAR", 12}, "VARCHAR (12)"},
         {{"C", "INTEGER", 10}, "VARCHAR (12)"},   {{"D", "varchar", 5}, "VARCHAR (7)"},
-        {{"E", "TIMESTAMP", 0}, "VARCHAR (255)"},
+        {{"E", "TIMESTAMP", 0}, "VARCHAR (255)"}, {{"F", "text", 70000}, "VARCHAR (64000)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TeradataUsingType(c.first), c.second) << c.first.name;
