@@ -2,6 +2,7 @@
 #include "ImportScripts.h"
 
 #include "ImportBatch.h"
+#include "ImportHana.h"
 #include "ImportTeradata.h"
 
 #include <sys/stat.h>
@@ -42,17 +43,17 @@ const TargetWriterEntry kWriters[] = {
     {13, "DDLGenerator::WriteANTSDDLScript", "DDLGenerator::WriteANTSLoadScript", WriterFamily::Other, true},
     {14, "DDLGenerator::WriteSolidDDLScript", "DDLGenerator::WriteSolidLoadScript", WriterFamily::Other,
      true},
-    {19, "DDLGenerator::WriteNeoviewDDLScript", "DDLGenerator::WriteNeoviewLoadScript", WriterFamily::Other,
+    {19, "DDLGenerator::WriteNeoviewDDLScript", "DDLGenerator::WriteNeoviewLoadScript", WriterFamily::Neoview,
      true},
     {23, "DDLGenerator::WriteNetezzaDDLScript", "DDLGenerator::WriteNetezzaLoadScript", WriterFamily::Netezza,
      false},
     {24, "DDLGenerator::WriteHPNonStopDDLScript", "DDLGenerator::WriteHPNonStopLoadScript",
      WriterFamily::NonStop, true},
-    {25, "DDLGenerator::WriteNeoviewDDLScript", "DDLGenerator::WriteNeoviewLoadScript", WriterFamily::Other,
+    {25, "DDLGenerator::WriteNeoviewDDLScript", "DDLGenerator::WriteNeoviewLoadScript", WriterFamily::Neoview,
      true},
     {27, "DDLGenerator::WriteTeradataDDLScript", "DDLGenerator::WriteTeradataCmdScript",
      WriterFamily::Teradata, false},
-    {30, "DDLGenerator::WriteSAPHANADDLScript", "DDLGenerator::WriteSAPHANALoadScript", WriterFamily::Other,
+    {30, "DDLGenerator::WriteSAPHANADDLScript", "DDLGenerator::WriteSAPHANALoadScript", WriterFamily::Hana,
      true},
     {32, "DDLGenerator::WriteVPostgresDDLScript", "DDLGenerator::WriteVPostgresLoadScript",
      WriterFamily::Postgres, true},
@@ -339,6 +340,11 @@ std::string TargetSection(int targetId)
         return "hpnonstop";
     case 27:
         return "teradata";
+    case 30:
+        return "saphana";
+    case 19:
+    case 25:
+        return "neoview";
     default:
         return std::string();
     }
@@ -432,6 +438,10 @@ ToolText DDLCommand(const WriterSettings& s, const std::string& name, const std:
         return s.form == ScriptForm::Batch ? TeradataDDL(s, name, suffix, files) : text;
     case WriterFamily::NonStop:
         return NonStopDDL(s, name, suffix);
+    case WriterFamily::Hana:
+        return HanaDDL(s, name, suffix, printTool);
+    case WriterFamily::Neoview:
+        return NeoviewDDL(s, name, suffix, printTool);
     default:
         break;
     }
@@ -554,6 +564,10 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
                    : text;
     case WriterFamily::NonStop:
         return s.dataFiles.empty() ? text : NonStopLoad(s, BaseOf(s.dataFiles.front()));
+    case WriterFamily::Hana:
+        return HanaLoad(s, files);
+    case WriterFamily::Neoview:
+        return NeoviewLoad(s, files);
     default:
         break;
     }

@@ -28,7 +28,9 @@ enum class WriterFamily
     Other,
     Batch,    // the SQL batch program: ANSI, Access, Pervasive
     Teradata, // BTEQ files (command files only)
-    NonStop   // mxci and import
+    NonStop,  // mxci and import
+    Hana,     // hdbsql with IMPORT control files
+    Neoview   // the Neoview utility and Transporter control files
 };
 
 // One row of the target-to-writer table.
@@ -115,6 +117,19 @@ struct WriterSettings
     std::string outSchema;
     std::string dataDir;
     int sequence = 0; // the table frame's migration sequence; 0 outside a table frame
+    // SAP HANA and Neoview: the delimiters as control files write them ("\\n"), whether the line
+    // delimiter is the standard one, the conflict file's line placeholder and the enclosing
+    // character; the session's INSTANCE_NUMBER, USE_STATEMENT_DELIMITER and EMPTY_SCHEMA; the
+    // Transporter's loader host.
+    std::string columnDelimiterText = ",";
+    std::string lineDelimiterText = "\\n";
+    bool lineDelimiterIsDefault = true;
+    std::string linePlaceholder;
+    char quoteChar = '"';
+    std::string instanceNumber;
+    bool useStatementDelimiter = false;
+    bool emptySchema = false;
+    std::string loaderHost = "localhost";
 };
 
 // One command of a step: the command, what it runs and the log its output goes to.

@@ -101,6 +101,11 @@ WriterSettings Migrava::GetImportWriterSettings()
     {
         s.columnDelimiter = m_delimiters->columnDelimiter;
         s.lineDelimiter = m_delimiters->lineDelimiter;
+        s.columnDelimiterText = m_delimiters->columnDelimiterText;
+        s.lineDelimiterText = m_delimiters->lineDelimiterText;
+        s.lineDelimiterIsDefault = m_delimiters->lineDelimiterIsDefault;
+        s.linePlaceholder = m_delimiters->linePlaceholder != nullptr ? m_delimiters->linePlaceholder : "";
+        s.quoteChar = m_delimiters->quoteChar;
     }
     s.outputFormat = m_outputFormat;
     s.statementDelimiter = m_statementDelimiter;
@@ -117,6 +122,17 @@ WriterSettings Migrava::GetImportWriterSettings()
     }
     if (s.targetId == 24)
         s.outSchema = IniText("ddl", "outschema");
+    if (s.targetId == 30 && m_session)
+    {
+        std::string text;
+        ::GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "INSTANCE_NUMBER", &s.instanceNumber);
+        ::GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "USE_STATEMENT_DELIMITER", &text);
+        s.useStatementDelimiter = text == "1";
+        ::GetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "EMPTY_SCHEMA", &s.emptySchema);
+        ::GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "OUTSCHEMA", &s.outSchema);
+    }
+    if (s.targetId == 19 || s.targetId == 25)
+        s.loaderHost = IniText("neoview", "loader_host", "localhost");
     if (s.targetId == 5)
         s.dataDir = IniText("pervasive", "data_dir");
     bool migrator = false;
@@ -277,7 +293,8 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
     writer.tableHasIndexes = hasIndexes;
     writer.tableHasConstraints = hasConstraints;
     IMVDBPtr<IMVDataExporter> exporter;
-    if (writer.targetId == 27 && m_exporter)
+    const bool neoview = writer.targetId == 19 || writer.targetId == 25;
+    if ((writer.targetId == 27 || neoview) && m_exporter)
         m_exporter->QueryInterface(IMVDataExporter::GetIDI(), exporter.GetVoidAddressOf());
     const short* columnCount = exporter ? exporter->get_ColumnCount() : nullptr;
     for (int i = 0; columnCount != nullptr && i < *columnCount; ++i)
@@ -289,6 +306,8 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
         LoadColumn load;
         load.name = column->OutputName[0] != '\0' ? column->OutputName : column->Name;
         load.type = column->TypeName;
+        if (neoview)
+            GetTableColumnType(load.type, writer.tableName.c_str(), column);
         load.length = static_cast<int>(std::min<uint32_t>(column->ColumnSize, 64000));
         writer.columns.push_back(load);
     }

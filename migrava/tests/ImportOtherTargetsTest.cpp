@@ -14,8 +14,10 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "ImportBatch.h"
+#include "ImportHana.h"
 #include "ImportScripts.h"
 #include "ImportTeradata.h"
 
@@ -323,6 +325,10 @@ TEST_F(OtherTargetsTest, ScriptsMatchTheirGoldensAndPassTheChecks)
         {24, ScriptForm::Batch, kClean, "hpnonstop_clean.bat"},
         {27, ScriptForm::Batch, kClean, "teradata_clean.bat"},
         {27, ScriptForm::Batch, kFast, "teradata_fast.bat"},
+        {30, ScriptForm::Shell, kClean, "saphana_clean.sh"},
+        {30, ScriptForm::Batch, kFast, "saphana_fast.bat"},
+        {19, ScriptForm::Shell, kFast, "neoview_fast.sh"},
+        {25, ScriptForm::Batch, kClean, "neoview_clean.bat"},
     };
     for (const Case& c : cases)
     {
@@ -476,4 +482,129 @@ TEST(Pervasive, OnlyMicroKernelFilesAreLoaded)
     ASSERT_EQ(text.commands.size(), 1u);
     EXPECT_EQ(text.commands[0].command, "butil -load orders.txt /pvsw/data/orders.mkd");
     EXPECT_EQ(text.description, "the Pervasive BUTIL utility\n\n");
+}
+
+TEST(SapHana, ConnectionOptionsAndImportFiles)
+{
+    struct Case
+    {
+        std::string host, port, instance, user;
+        bool passwordSet, useDelimiter;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"h1", "30015", "00", "U", true, false, "hdbsql -n h1:30015 -i 00 -u U -p \"$MIGRAVA_SAPHANA_PWD\""},
+        {"h1", "", "", "", true, false, "hdbsql"},
+        {"", "30015", "", "U", false, true, "hdbsql -u U -c GO"},
+    };
+    for (const Case& c : cases)
+    {
+        WriterSettings s;
+        s.targetId = 30;
+        s.host = c.host;
+        s.port = c.port;
+        s.instanceNumber = c.instance;
+        s.user = c.user;
+        s.passwordSet = c.passwordSet;
+        s.useStatementDelimiter = c.useDelimiter;
+        s.statementDelimiter = "GO";
+        EXPECT_EQ(HanaCommand(s), c.expected);
+    }
+    WriterSettings s;
+    s.targetId = 30;
+    s.tableName = "dbo.ORDERS";
+    s.dataFiles = {"ORDERS.csv", "ORDERS2.csv", "ORDERS3.csv"};
+    s.conflictFile = "ORDERS_del.csv";
+    s.linePlaceholder = "__LDEL__\r\n";
+    s.outSchema = "S";
+    s.useStatementDelimiter = true;
+    s.statementDelimiter = "GO";
+    std::vector<GeneratedFile> files;
+    const ToolText text = HanaLoad(s, files);
+    ASSERT_EQ(text.commands.size(), 4u);
+    EXPECT_EQ(text.commands[0].command, "hdbsql -c GO -I ./ORDERS.ldi");
+    ASSERT_EQ(files.size(), 8u);
+    EXPECT_EQ(files[0].name, "ORDERS.ldi");
+    EXPECT_EQ(files[0].text, "IMPORT FROM CONTROL FILE '/ORDERS.ctl'GO");
+    EXPECT_EQ(files[1].text, "import data\ninto table S.ORDERS\nfrom 'ORDERS.csv'\n\trecord delimited by "
+                             "'\\n'\n\tfield delimited by ','\n\toptionally enclosed by '\"'\nerror log "
+                             "'ORDERS.err'");
+    EXPECT_EQ(files[6].name, "ORDERS_del.ldi");
+    EXPECT_NE(files[7].text.find("record delimited by '__LDEL__\\n'"), std::string::npos);
+    s.emptySchema = true;
+    EXPECT_NE(HanaControlFileText(s, "ORDERS.csv", false).find("into table ORDERS\n"), std::string::npos);
+}
+
+// The Transporter's field and map lists name the same columns and its braces balance.
+void ExpectControlFileSound(const std::string& text)
+{
+    int depth = 0;
+    for (char c : text)
+    {
+        depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+        ASSERT_GE(depth, 0);
+    }
+    EXPECT_EQ(depth, 0);
+    const size_t fields = text.find("\tdataformat1 delimited");
+    const size_t maps = text.find("\tmap1 from");
+    ASSERT_NE(fields, std::string::npos);
+    ASSERT_NE(maps, std::string::npos);
+    auto names = [&](size_t from)
+    {
+        const size_t open = text.find("\t(\n", from), close = text.find("\t)\n", from);
+        std::vector<std::string> list;
+        std::istringstream lines(text.substr(open + 3, close - open - 3));
+        for (std::string line; std::getline(lines, line);)
+            list.push_back(line.substr(2, line.find(' ') - 2));
+        return list;
+    };
+    EXPECT_EQ(names(fields), names(maps));
+    EXPECT_FALSE(names(fields).empty());
+}
+
+TEST(Neoview, OneTransporterRunAndControlFilePerDataFile)
+{
+    WriterSettings s;
+    s.targetId = 19;
+    s.host = "nv1";
+    s.user = "nvu";
+    s.passwordSet = true;
+    s.tableName = "SALES.ORDERS";
+    s.dataFiles = {"orders.txt", "orders2.txt", "orders3.txt"};
+    s.conflictFile = "orders_del.txt";
+    s.linePlaceholder = "__LDEL__";
+    s.columns = {{"ID", "INTEGER", 10}, {"NAME", "VARCHAR(20)", 20}};
+    std::vector<GeneratedFile> files;
+    const ToolText text = NeoviewLoad(s, files);
+    ASSERT_EQ(text.commands.size(), 4u);
+    EXPECT_EQ(text.commands[3].command, "jtrans.sh -run ./orders_del.ctl");
+    ASSERT_EQ(files.size(), 4u);
+    for (const GeneratedFile& file : files)
+    {
+        ExpectControlFileSound(file.text);
+        EXPECT_EQ(file.text.find("password"), std::string::npos);
+    }
+    EXPECT_NE(files[0].text.find("records separated by <nl>"), std::string::npos);
+    EXPECT_NE(files[0].text.find("\t\tNAME varchar\n\t)\n"), std::string::npos);
+    EXPECT_NE(files[3].text.find("records separated by <__LDEL__>"), std::string::npos);
+    EXPECT_NE(files[3].text.find("src1 file \"./orders_del.txt\""), std::string::npos);
+    EXPECT_NE(
+        files[0].text.find("tgt1 jdbc table NEO.SALES.ORDERS\n\t\t(\n\t\t\tsystem = \"nv1\",\n\t\t\tuser = "
+                           "\"nvu\",\n\t\t\tdatasource"),
+        std::string::npos);
+    // A non-standard line delimiter is written as it is.
+    s.lineDelimiterIsDefault = false;
+    EXPECT_NE(NeoviewControlFileText(s, "orders.txt", "\\n").find("records separated by <\\n>"),
+              std::string::npos);
+    // Windows: no control files, each run names its data file.
+    s.form = ScriptForm::Batch;
+    files.clear();
+    const ToolText windows = NeoviewLoad(s, files);
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(windows.commands[1].command, "solload.exe -run orders2.txt");
+    // No login: the tool and the file only.
+    WriterSettings bare;
+    bare.targetId = 25;
+    EXPECT_EQ(NeoviewDDL(bare, "t", "_ddl", false).commands[0].command, "hpnvs.sh -s t_ddl.sql");
+    EXPECT_EQ(NeoviewControlFileName("t.dat"), "t.dat.ctl");
 }
