@@ -3,6 +3,7 @@
 
 #include "ImportBatch.h"
 #include "ImportHana.h"
+#include "ImportSolid.h"
 #include "ImportTeradata.h"
 
 #include <sys/stat.h>
@@ -40,8 +41,8 @@ const TargetWriterEntry kWriters[] = {
      true},
     {11, "DDLGenerator::WriteAnsiDDLScript", nullptr, WriterFamily::Batch, true},
     {12, "DDLGenerator::WriteAnsiDDLScript", "DDLGenerator::WriteAccessCmdScript", WriterFamily::Batch, true},
-    {13, "DDLGenerator::WriteANTSDDLScript", "DDLGenerator::WriteANTSLoadScript", WriterFamily::Other, true},
-    {14, "DDLGenerator::WriteSolidDDLScript", "DDLGenerator::WriteSolidLoadScript", WriterFamily::Other,
+    {13, "DDLGenerator::WriteANTSDDLScript", "DDLGenerator::WriteANTSLoadScript", WriterFamily::Ants, true},
+    {14, "DDLGenerator::WriteSolidDDLScript", "DDLGenerator::WriteSolidLoadScript", WriterFamily::Solid,
      true},
     {19, "DDLGenerator::WriteNeoviewDDLScript", "DDLGenerator::WriteNeoviewLoadScript", WriterFamily::Neoview,
      true},
@@ -342,6 +343,10 @@ std::string TargetSection(int targetId)
         return "teradata";
     case 30:
         return "saphana";
+    case 13:
+        return "ants";
+    case 14:
+        return "solid";
     case 19:
     case 25:
         return "neoview";
@@ -442,6 +447,10 @@ ToolText DDLCommand(const WriterSettings& s, const std::string& name, const std:
         return HanaDDL(s, name, suffix, printTool);
     case WriterFamily::Neoview:
         return NeoviewDDL(s, name, suffix, printTool);
+    case WriterFamily::Solid:
+        return SolidDDL(s, name, suffix, printTool);
+    case WriterFamily::Ants:
+        return AntsDDL(s, name, suffix, printTool, objectKind);
     default:
         break;
     }
@@ -568,6 +577,10 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
         return HanaLoad(s, files);
     case WriterFamily::Neoview:
         return NeoviewLoad(s, files);
+    case WriterFamily::Solid:
+        return SolidLoad(s, files);
+    case WriterFamily::Ants:
+        return AntsLoad(s);
     default:
         break;
     }

@@ -30,7 +30,9 @@ enum class WriterFamily
     Teradata, // BTEQ files (command files only)
     NonStop,  // mxci and import
     Hana,     // hdbsql with IMPORT control files
-    Neoview   // the Neoview utility and Transporter control files
+    Neoview,  // the Neoview utility and Transporter control files
+    Solid,    // solsql, solload and its control files
+    Ants      // antscmd and impexp
 };
 
 // One row of the target-to-writer table.

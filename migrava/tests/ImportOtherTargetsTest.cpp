@@ -18,6 +18,7 @@
 
 #include "ImportBatch.h"
 #include "ImportHana.h"
+#include "ImportSolid.h"
 #include "ImportScripts.h"
 #include "ImportTeradata.h"
 
@@ -329,6 +330,10 @@ TEST_F(OtherTargetsTest, ScriptsMatchTheirGoldensAndPassTheChecks)
         {30, ScriptForm::Batch, kFast, "saphana_fast.bat"},
         {19, ScriptForm::Shell, kFast, "neoview_fast.sh"},
         {25, ScriptForm::Batch, kClean, "neoview_clean.bat"},
+        {14, ScriptForm::Shell, kClean, "solid_clean.sh"},
+        {14, ScriptForm::Batch, kFast, "solid_fast.bat"},
+        {13, ScriptForm::Shell, kFast, "ants_fast.sh"},
+        {13, ScriptForm::Batch, kClean, "ants_clean.bat"},
     };
     for (const Case& c : cases)
     {
@@ -607,4 +612,75 @@ TEST(Neoview, OneTransporterRunAndControlFilePerDataFile)
     bare.targetId = 25;
     EXPECT_EQ(NeoviewDDL(bare, "t", "_ddl", false).commands[0].command, "hpnvs.sh -s t_ddl.sql");
     EXPECT_EQ(NeoviewControlFileName("t.dat"), "t.dat.ctl");
+}
+
+TEST(Solid, CommandsAndOneControlFilePerDataFile)
+{
+    WriterSettings s;
+    s.targetId = 14;
+    s.database = "tcp 1964";
+    s.user = "su";
+    s.passwordSet = true;
+    EXPECT_EQ(SolidDDL(s, "T", "_ddl", false).commands[0].command,
+              "solsql -fT_ddl.sql -oT.log 'tcp 1964' su \"$MIGRAVA_SOLID_PWD\"");
+    WriterSettings none;
+    none.targetId = 14;
+    EXPECT_EQ(SolidDDL(none, "T", "_ddl", false).commands[0].command, "solsql -fT_ddl.sql -oT.log");
+    s.tableName = "SALES.T";
+    s.importDir = "/imp";
+    s.columnDelimiterText = "|";
+    s.dataFiles = {"T.txt", "T2.txt"};
+    s.conflictFile = "T_del.txt";
+    std::vector<GeneratedFile> files;
+    const ToolText text = SolidLoad(s, files);
+    ASSERT_EQ(text.commands.size(), 3u);
+    EXPECT_EQ(text.commands[2].command, "solload 'tcp 1964' su \"$MIGRAVA_SOLID_PWD\" T_del.ctr");
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[1].name, "T2.ctr");
+    EXPECT_EQ(files[2].text,
+              "LOAD DATA NOCNV INFILE '/imp/T_del.txt'\n INTO TABLE SALES.T\n FIELDS TERMINATED BY "
+              "'|'\n OPTIONALLY ENCLOSED BY '\"' ESCAPED BY ''\n");
+    const std::pair<int, std::string> formats[] = {
+        {2, " FIELDS TERMINATED BY '\\t'\n OPTIONALLY ENCLOSED BY '\"' ESCAPED BY ''\n"}, {1, ""}, {4, ""}};
+    for (const auto& f : formats)
+    {
+        s.outputFormat = f.first;
+        EXPECT_EQ(SolidControlFileText(s, "T.txt"),
+                  "LOAD DATA NOCNV INFILE '/imp/T.txt'\n INTO TABLE SALES.T\n" + f.second);
+    }
+    s.form = ScriptForm::Batch;
+    s.importDir = "C:\\imp";
+    EXPECT_EQ(SolidControlFileText(s, "T.txt").rfind("LOAD DATA NOCNV INFILE 'C:\\\\imp\\\\T.txt'", 0), 0u);
+    EXPECT_EQ(SolidControlFileName("T.csv"), "T.csv.ctr");
+}
+
+TEST(Ants, TerminatorPerKindToolSubfolderAndOneImpexpPerTable)
+{
+    WriterSettings s;
+    s.targetId = 13;
+    const std::pair<int, std::string> kinds[] = {
+        {8, " -t GO "}, {6, " -t GO "}, {2, " -t ';' "}, {-1, " -t ';' "}};
+    for (const auto& k : kinds)
+        EXPECT_NE(AntsDDL(s, "v", "", false, k.first).commands[0].command.find(k.second), std::string::npos)
+            << k.first;
+    EXPECT_EQ(AntsDDL(s, "v", "", false, 2).commands[0].command, "antscmd -t ';' -v -k -i v.sql -o v.log");
+    s.toolFolder = "C:\\ants";
+    s.form = ScriptForm::Batch;
+    s.user = "au";
+    s.passwordSet = true;
+    EXPECT_EQ(
+        AntsDDL(s, "v", "", false, 8).commands[0].command,
+        "\"C:\\ants\\antscmd\\antscmd.exe\" -u au -p \"%MIGRAVA_ANTS_PWD%\" -t GO -v -k -i v.sql -o v.log");
+    s.form = ScriptForm::Shell;
+    s.toolFolder = "/opt/ants";
+    s.tableName = "SALES.T";
+    s.dataFiles = {"T.csv", "T2.csv"};
+    s.conflictFile = "T_del.csv";
+    const ToolText load = AntsLoad(s);
+    ASSERT_EQ(load.commands.size(), 1u);
+    EXPECT_EQ(load.commands[0].command,
+              "/opt/ants/impexp/impexp -u au -p \"$MIGRAVA_ANTS_PWD\" -K -C -D . -i SALES.T");
+    EXPECT_NE(load.note.find("\n# /opt/ants/impexp/impexp"), std::string::npos);
+    EXPECT_NE(load.note.find("T2.csv is not loaded"), std::string::npos);
+    EXPECT_NE(load.note.find("T_del.csv is not loaded"), std::string::npos);
 }
