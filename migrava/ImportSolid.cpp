@@ -155,7 +155,8 @@ ToolText AntsLoad(const WriterSettings& s)
         return text;
     ToolCommand first;
     first.step = data.front();
-    first.log = s.tableName + "_impexp.log";
+    const size_t dot = data.front().rfind('.');
+    first.log = data.front().substr(0, dot == 0 ? std::string::npos : dot) + "_impexp.log";
     first.command = command;
     text.commands.push_back(first);
     const std::string comment = s.form == ScriptForm::Shell ? "# " : "rem ";
