@@ -86,6 +86,7 @@ TEST_F(OtherTargetsRun, ScriptsMatchTheirGoldensAndHoldNoPassword)
         const char* system;
         const char* sequence;
         bool migrator;
+        const char* option = nullptr;
     };
     const Case cases[] = {
         {"ODBC", "UNIX", "Clean", false},      {"ODBC", "WINDOWS", "Fast", false},
@@ -96,13 +97,13 @@ TEST_F(OtherTargetsRun, ScriptsMatchTheirGoldensAndHoldNoPassword)
         {"Neoview", "UNIX", "Fast", false},    {"Neoview", "WINDOWS", "Clean", false},
         {"Solid", "UNIX", "Clean", false},     {"Solid", "WINDOWS", "Fast", false},
         {"ANTS", "UNIX", "Fast", false},       {"ANTS", "WINDOWS", "Clean", false},
-        {"Access", "UNIX", "Clean", true},
+        {"Access", "UNIX", "Clean", true},     {"Pervasive", "UNIX", "Fast", false, "/OF=BTR"},
     };
     const std::string sourcePassword = MvTest::EnvText("MV_TEST_PASSWORD");
     for (const Case& c : cases)
     {
-        const std::string run =
-            std::string(c.target) + "_" + c.system + "_" + c.sequence + (c.migrator ? "_mvdrav" : "");
+        const std::string run = std::string(c.target) + "_" + c.system + "_" + c.sequence +
+                                (c.migrator ? "_mvdrav" : "") + (c.option != nullptr ? "_btr" : "");
         SCOPED_TRACE(run);
         const fs::path folder = m_folder / run;
         fs::create_directories(folder);
@@ -111,11 +112,18 @@ TEST_F(OtherTargetsRun, ScriptsMatchTheirGoldensAndHoldNoPassword)
             << (c.migrator ? "[data_migrator]\nUSE_DATA_MIGRATION_TOOL=yes\n" : "")
             << "[odbc]\nuser=tu\ndatabase=tdsn\n[solid]\nuser=tu\ndatabase=tdb\n[ants]\nuser=tu\n"
                "[saphana]\nuser=tu\nhost=h1\nport=30015\n[neoview]\nuser=tu\ndatabase=nvdsn\n";
-        const auto result = RunProgram(kBin + "/Migrava", folder,
-                                       {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"), "/T=mv_oth.%",
-                                        std::string("/TARGET=") + c.target, "/DIR=out", "/IMPDIR=/imp",
-                                        std::string("/IMPS=") + c.system, std::string("/MIGS=") + c.sequence,
-                                        "/INI=" + (folder / "migrava.ini").string()},
+        std::vector<std::string> arguments = {"/D=mv_pg",
+                                              "/U=" + MvTest::EnvText("MV_TEST_USER"),
+                                              "/T=mv_oth.%",
+                                              std::string("/TARGET=") + c.target,
+                                              "/DIR=out",
+                                              "/IMPDIR=/imp",
+                                              std::string("/IMPS=") + c.system,
+                                              std::string("/MIGS=") + c.sequence,
+                                              "/INI=" + (folder / "migrava.ini").string()};
+        if (c.option != nullptr)
+            arguments.push_back(c.option);
+        const auto result = RunProgram(kBin + "/Migrava", folder, arguments,
                                        {"HOME=" + folder.string(), "MIGRAVA_PASSWORD=" + sourcePassword,
                                         std::string("MIGRAVA_TARGET_PASSWORD=") + kTargetPassword});
         ASSERT_EQ(0, result.exitCode) << result.output;
