@@ -50,6 +50,13 @@ std::string PlaceholderDelimiter(const std::string& placeholder)
     return out;
 }
 
+// A file in the import folder as hdbsql reads it: "." when no folder is set.
+std::string ImportPath(const std::string& folder, const std::string& name)
+{
+    const std::string base = folder.empty() ? std::string(".") : folder;
+    return base.back() == '/' || base.back() == '\\' ? base + name : base + "/" + name;
+}
+
 std::string PasswordOption(const WriterSettings& s, const char* option)
 {
     if (!s.passwordSet || s.trustedConnection)
@@ -81,9 +88,7 @@ ToolText HanaDDL(const WriterSettings& s, const std::string& name, const std::st
     ToolCommand command;
     command.step = name + suffix + ".sql";
     command.log = name + ".log";
-    command.command =
-        HanaCommand(s) + " -I " +
-        Word((s.importDir.empty() ? std::string(".") : s.importDir) + "/" + command.step, s.form);
+    command.command = HanaCommand(s) + " -I " + Word(ImportPath(s.importDir, command.step), s.form);
     text.commands.push_back(command);
     return text;
 }
@@ -120,12 +125,13 @@ ToolText HanaLoad(const WriterSettings& s, std::vector<GeneratedFile>& files)
         ToolCommand command;
         command.step = base + ".ldi";
         command.log = base + ".log";
-        command.command =
-            HanaCommand(s) + " -I " +
-            Word((s.importDir.empty() ? std::string(".") : s.importDir) + "/" + command.step, s.form);
+        command.command = HanaCommand(s) + " -I " + Word(ImportPath(s.importDir, command.step), s.form);
         text.commands.push_back(command);
-        files.push_back({base + ".ldi", "IMPORT FROM CONTROL FILE '" +
-                                            Quoted(s.importDir + "/" + base + ".ctl") + "'" + terminator});
+        files.push_back(
+            {base + ".ldi",
+             "IMPORT FROM CONTROL FILE '" +
+                 Quoted(s.importDir.empty() ? "/" + base + ".ctl" : ImportPath(s.importDir, base + ".ctl")) +
+                 "'" + terminator});
         files.push_back({base + ".ctl", HanaControlFileText(s, file, file == s.conflictFile)});
     }
     return text;

@@ -711,8 +711,17 @@ struct Frame
         }
         return RenderCommands(LoadCommands(w, files), w.form);
     }
-    std::string StepA() { return t.outputFormat != 4 && HasLoad() ? Load() : DDLStep(""); }
-    std::string StepB() { return t.outputFormat == 4 ? DDLStep("") : (HasLoad() ? Load() : std::string()); }
+    // The data migrator loads the table whatever the export format.
+    std::string StepA()
+    {
+        return (t.outputFormat != 4 || t.useDataMigrator) && HasLoad() ? Load() : DDLStep("");
+    }
+    std::string StepB()
+    {
+        if (t.useDataMigrator)
+            return Load();
+        return t.outputFormat == 4 ? DDLStep("") : (HasLoad() ? Load() : std::string());
+    }
 
     static std::string Test(const std::string& x, const std::string& y = std::string())
     {

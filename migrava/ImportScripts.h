@@ -57,6 +57,7 @@ std::string PasswordVariable(int targetId);
 // The data migrator's view of the run (USE_DATA_MIGRATION_TOOL).
 struct DataMigratorSettings
 {
+    bool on = false;           // the import step runs the data migrator
     std::string programFolder; // BIN_DIRECTORY_DATA_MIGRATOR; empty: found on PATH
     std::string dir;           // [common] dir
     int sourceId = -1, targetId = -1;

@@ -138,9 +138,16 @@ WriterSettings Migrava::GetImportWriterSettings()
     bool migrator = false;
     if (m_session)
         ::GetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "USE_DATA_MIGRATION_TOOL", &migrator);
+    if (!migrator)
+    {
+        // Also read from the INI section of the data migrator's other settings.
+        const std::string value = IniText("data_migrator", "USE_DATA_MIGRATION_TOOL");
+        migrator = value == "1" || (!value.empty() && (value[0] == 'y' || value[0] == 'Y'));
+    }
     if (migrator)
     {
         DataMigratorSettings& m = s.migrator;
+        m.on = true;
         m.programFolder = IniText("data_migrator", "BIN_DIRECTORY_DATA_MIGRATOR").substr(0, 511);
         m.dir = IniText("common", "dir");
         m.sourceId = m_sourceVersion.primary.DbmsType;
@@ -287,9 +294,7 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
     m_pathManager.GetGroupName(settings.groupFileBase);
     settings.needConvert = Text(table, "NeedConvert") != "0";
     settings.needCreateDDL = Text(table, "NeedCreateDDL") != "0";
-    if (m_session)
-        ::GetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "USE_DATA_MIGRATION_TOOL",
-                                               &settings.useDataMigrator);
+    settings.useDataMigrator = writer.migrator.on;
     writer.tableHasIndexes = hasIndexes;
     writer.tableHasConstraints = hasConstraints;
     IMVDBPtr<IMVDataExporter> exporter;

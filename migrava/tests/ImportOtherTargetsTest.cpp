@@ -265,15 +265,23 @@ TEST_F(OtherTargetsTest, DataMigratorTakesTheImportStep)
     writer.migrator.sourcePasswordSet = true;
     writer.migrator.targetPasswordSet = true;
     writer.migrator.targetPasswordVariable = "PGPASSWORD";
-    std::vector<GeneratedFile> files;
-    const std::string text = Write(&files);
-    EXPECT_TRUE(files.empty());
-    EXPECT_NE(
-        text.find("echo Importing data using the MVDRAV data migrator\n\nmv_mark orders_mvdrav.log\nMVDRAV "
-                  "/SOURCE=MYSQL /TARGET=POSTGRESQL /P=\"$MIGRAVA_PASSWORD\" /TP=\"$PGPASSWORD\""),
-        std::string::npos)
-        << text;
-    ExpectShellClean(folder + "/orders.sh");
+    // Whatever the export format (INS included), the import step runs the data migrator.
+    for (int format : {0, 4})
+    {
+        table.outputFormat = format;
+        writer.outputFormat = format;
+        std::vector<GeneratedFile> files;
+        const std::string text = Write(&files);
+        EXPECT_TRUE(files.empty());
+        EXPECT_NE(
+            text.find(
+                "echo Importing data using the MVDRAV data migrator\n\nmv_mark orders_mvdrav.log\nMVDRAV "
+                "/SOURCE=MYSQL /TARGET=POSTGRESQL /P=\"$MIGRAVA_PASSWORD\" /TP=\"$PGPASSWORD\""),
+            std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("--file orders.sql"), std::string::npos) << format;
+        ExpectShellClean(folder + "/orders.sh");
+    }
 }
 
 TEST_F(OtherTargetsTest, BatchProgramIsCopiedOnlyWhenMissingOrOlder)
