@@ -178,6 +178,8 @@ TEST_F(OtherTargetsRun, ScriptsMatchTheirGoldensAndHoldNoPassword)
                 // The MicroKernel exporter writes its file under an empty base name (".txt").
                 if (std::string(c.target) == "Pervasive" && (*it)[2] == "mv_oth_orders.txt")
                     continue;
+                if ((*it)[2] == "MVDRAV") // the data migrator reads the source database
+                    continue;
                 EXPECT_EQ(present.count((*it)[2]), 1u) << name << " runs " << (*it)[2];
             }
         }
