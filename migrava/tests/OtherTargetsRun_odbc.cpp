@@ -38,6 +38,8 @@ int Shell(const std::string& command, std::string& output)
 
 bool Compared(const std::string& name)
 {
+    if (name == "migrava_exp_imp.bat") // holds the run's own folder
+        return false;
     for (const char* tail : {".sh", ".bat", ".ldi", ".ctl", ".ctr", ".bteq", "_load.sql"})
     {
         const std::string t = tail;
