@@ -133,6 +133,8 @@ struct WriterSettings
     bool useStatementDelimiter = false;
     bool emptySchema = false;
     std::string loaderHost = "localhost";
+    // Where writers report a data file their tool cannot load (null: not reported).
+    std::vector<std::string>* warnings = nullptr;
 };
 
 // One command of a step: the command, what it runs and the log its output goes to.

@@ -343,7 +343,12 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
 
     std::string text;
     std::vector<GeneratedFile> files;
-    if (!BuildTableScript(settings, writer, text, files))
+    std::vector<std::string> warnings;
+    writer.warnings = &warnings;
+    const bool built = BuildTableScript(settings, writer, text, files);
+    for (const std::string& warning : warnings)
+        LogCompilerMessage(2, "", 0, 0, "%s", warning.c_str());
+    if (!built)
         return 0;
     const std::string name = TableScriptFileName(settings, writer.form);
     // With grouping every table names the same command file: it is written once per run.

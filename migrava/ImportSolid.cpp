@@ -164,6 +164,8 @@ ToolText AntsLoad(const WriterSettings& s)
     {
         const std::string message =
             "Warning: impexp loads the table, not a file: " + data[i] + " is not loaded; load it by hand";
+        if (s.warnings != nullptr)
+            s.warnings->push_back(message.substr(9)); // without "Warning: "
         text.note += "\n" + comment + command + "\necho " +
                      (s.form == ScriptForm::Shell ? ShellQuote(message) : BatchQuote(message)) + "\n";
     }

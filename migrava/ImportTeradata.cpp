@@ -91,6 +91,9 @@ std::string NoColumnsNote(const WriterSettings& s, const std::string& name)
 {
     if (!s.exportData || !s.columns.empty() || s.dataFiles.empty())
         return std::string();
+    if (s.warnings != nullptr)
+        s.warnings->push_back("The data of " + name +
+                              " is not loaded by its BTEQ file: its columns are not known");
     return "echo Warning: the data of " + EchoText(name) + " is not loaded: its columns are not known\n";
 }
 
@@ -231,6 +234,8 @@ ToolText NonStopLoad(const WriterSettings& s, const std::string& name)
         const std::string comment = s.form == ScriptForm::Shell ? "# " : "rem ";
         const std::string message = "Warning: " + s.conflictFile +
                                     " holds the rows whose values contain the delimiters; load it by hand";
+        if (s.warnings != nullptr)
+            s.warnings->push_back(message.substr(9)); // without "Warning: "
         text.note = "\n" + comment + command(s.conflictFile) + "\necho " +
                     (s.form == ScriptForm::Shell ? ShellQuote(message) : EchoText(message)) + "\n";
     }

@@ -469,7 +469,11 @@ TEST(NonStop, ImportNamesTheOutputSchemaAndEveryPart)
     s.importDir = "/imp";
     s.dataFiles = {"orders.txt", "orders2.txt"};
     s.conflictFile = "orders_del.txt";
+    std::vector<std::string> warnings;
+    s.warnings = &warnings;
     const ToolText text = NonStopLoad(s, "orders");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("orders_del.txt holds the rows", 0), 0u);
     ASSERT_EQ(text.commands.size(), 2u);
     EXPECT_EQ(text.commands[1].command, "import sales.orders -I /imp/orders2.txt -E /imp/orders2.err -U "
                                         "/imp/orders.for -W DELIM -T 500 -L 1000");
@@ -684,7 +688,10 @@ TEST(Ants, TerminatorPerKindToolSubfolderAndOneImpexpPerTable)
     s.tableName = "SALES.T";
     s.dataFiles = {"T.csv", "T2.csv"};
     s.conflictFile = "T_del.csv";
+    std::vector<std::string> warnings;
+    s.warnings = &warnings;
     const ToolText load = AntsLoad(s);
+    EXPECT_EQ(warnings.size(), 2u);
     ASSERT_EQ(load.commands.size(), 1u);
     EXPECT_EQ(load.commands[0].command,
               "/opt/ants/impexp/impexp -u au -p \"$MIGRAVA_ANTS_PWD\" -K -C -D . -i SALES.T");
