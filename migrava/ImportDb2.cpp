@@ -195,7 +195,7 @@ ToolText Db2LoadCommands(const WriterSettings& s)
 
     std::string columnDelimiter;
     if (s.outputFormat == 0 && s.columnDelimiter != ",")
-        columnDelimiter = " coldel" + s.escapedColumnDelimiter;
+        columnDelimiter = " coldel" + s.columnDelimiterText;
     else if (s.outputFormat == 2)
         columnDelimiter = " coldel0x09";
     std::string modifier, method;

@@ -3,6 +3,10 @@
 
 #include "ImportDb2.h"
 #include "ImportSqlServer.h"
+#include "ImportBatch.h"
+#include "ImportHana.h"
+#include "ImportSolid.h"
+#include "ImportTeradata.h"
 
 #include <sys/stat.h>
 
@@ -27,7 +31,7 @@ const TargetWriterEntry kWriters[] = {
     {3, "DDLGenerator::WriteSybaseDDLScript", "DDLGenerator::WriteSybaseCmdScript", WriterFamily::Sybase,
      true},
     {4, "DDLGenerator::WriteMySQLDDLScript", "DDLGenerator::WriteMySQLLoadScript", WriterFamily::MySQL, true},
-    {5, "DDLGenerator::WritePervasiveDDLScript", "DDLGenerator::WritePervasiveCmdScript", WriterFamily::Other,
+    {5, "DDLGenerator::WritePervasiveDDLScript", "DDLGenerator::WritePervasiveCmdScript", WriterFamily::Batch,
      true},
     {6, "DDLGenerator::WriteINFORMIXDDLScript", "DDLGenerator::WriteINFORMIXCmdScript",
      WriterFamily::Informix, true},
@@ -39,22 +43,22 @@ const TargetWriterEntry kWriters[] = {
      WriterFamily::Postgres, true},
     {10, "DDLGenerator::WriteHiRDBDDLScript", "DDLGenerator::WriteHiRDBLoadScript", WriterFamily::HiRDB,
      true},
-    {11, "DDLGenerator::WriteAnsiDDLScript", nullptr, WriterFamily::Other, true},
-    {12, "DDLGenerator::WriteAnsiDDLScript", "DDLGenerator::WriteAccessCmdScript", WriterFamily::Other, true},
-    {13, "DDLGenerator::WriteANTSDDLScript", "DDLGenerator::WriteANTSLoadScript", WriterFamily::Other, true},
-    {14, "DDLGenerator::WriteSolidDDLScript", "DDLGenerator::WriteSolidLoadScript", WriterFamily::Other,
+    {11, "DDLGenerator::WriteAnsiDDLScript", nullptr, WriterFamily::Batch, true},
+    {12, "DDLGenerator::WriteAnsiDDLScript", "DDLGenerator::WriteAccessCmdScript", WriterFamily::Batch, true},
+    {13, "DDLGenerator::WriteANTSDDLScript", "DDLGenerator::WriteANTSLoadScript", WriterFamily::Ants, true},
+    {14, "DDLGenerator::WriteSolidDDLScript", "DDLGenerator::WriteSolidLoadScript", WriterFamily::Solid,
      true},
-    {19, "DDLGenerator::WriteNeoviewDDLScript", "DDLGenerator::WriteNeoviewLoadScript", WriterFamily::Other,
+    {19, "DDLGenerator::WriteNeoviewDDLScript", "DDLGenerator::WriteNeoviewLoadScript", WriterFamily::Neoview,
      true},
     {23, "DDLGenerator::WriteNetezzaDDLScript", "DDLGenerator::WriteNetezzaLoadScript", WriterFamily::Netezza,
      false},
     {24, "DDLGenerator::WriteHPNonStopDDLScript", "DDLGenerator::WriteHPNonStopLoadScript",
-     WriterFamily::Other, true},
-    {25, "DDLGenerator::WriteNeoviewDDLScript", "DDLGenerator::WriteNeoviewLoadScript", WriterFamily::Other,
+     WriterFamily::NonStop, true},
+    {25, "DDLGenerator::WriteNeoviewDDLScript", "DDLGenerator::WriteNeoviewLoadScript", WriterFamily::Neoview,
      true},
-    {27, "DDLGenerator::WriteTeradataDDLScript", "DDLGenerator::WriteTeradataCmdScript", WriterFamily::Other,
-     false},
-    {30, "DDLGenerator::WriteSAPHANADDLScript", "DDLGenerator::WriteSAPHANALoadScript", WriterFamily::Other,
+    {27, "DDLGenerator::WriteTeradataDDLScript", "DDLGenerator::WriteTeradataCmdScript",
+     WriterFamily::Teradata, false},
+    {30, "DDLGenerator::WriteSAPHANADDLScript", "DDLGenerator::WriteSAPHANALoadScript", WriterFamily::Hana,
      true},
     {32, "DDLGenerator::WriteVPostgresDDLScript", "DDLGenerator::WriteVPostgresLoadScript",
      WriterFamily::Postgres, true},
@@ -100,6 +104,13 @@ std::string ToCrLf(const std::string& text)
         out += text[i];
     }
     return out;
+}
+
+// A data file's name without its extension.
+std::string BaseOf(const std::string& dataFile)
+{
+    const size_t dot = dataFile.rfind('.');
+    return dot == std::string::npos || dot == 0 ? dataFile : dataFile.substr(0, dot);
 }
 
 bool EndsWith(const std::string& text, const std::string& tail)
@@ -333,6 +344,24 @@ std::string TargetSection(int targetId)
         return "sybase";
     case 10:
         return "hirdb";
+    case 5:
+        return "pervasive";
+    case 11:
+    case 12:
+        return "odbc";
+    case 24:
+        return "hpnonstop";
+    case 27:
+        return "teradata";
+    case 30:
+        return "saphana";
+    case 13:
+        return "ants";
+    case 14:
+        return "solid";
+    case 19:
+    case 25:
+        return "neoview";
     default:
         return std::string();
     }
@@ -405,6 +434,13 @@ std::string MySQLDelimiterOption(const WriterSettings& settings, int objectKind)
 ToolText DDLCommand(const WriterSettings& s, const std::string& name, const std::string& suffix,
                     bool printTool, int objectKind)
 {
+    std::vector<GeneratedFile> files;
+    return DDLCommand(s, name, suffix, printTool, objectKind, files);
+}
+
+ToolText DDLCommand(const WriterSettings& s, const std::string& name, const std::string& suffix,
+                    bool printTool, int objectKind, std::vector<GeneratedFile>& files)
+{
     ToolText text;
     const WriterFamily family = FamilyOf(s.targetId);
     if (!WritersBuilt(family) || family == WriterFamily::None)
@@ -419,6 +455,22 @@ ToolText DDLCommand(const WriterSettings& s, const std::string& name, const std:
         return Db2DDLCommand(s, name, suffix, printTool, objectKind);
     case WriterFamily::HiRDB:
         return HiRDBDDLCommand(s, name, suffix, printTool);
+    case WriterFamily::Batch:
+        if (s.targetId == 5)
+            return PervasiveDDL(s, name, suffix, printTool);
+        return MigravaBatchDDL(s, name, suffix, printTool, "odbc", s.statementDelimiter);
+    case WriterFamily::Teradata:
+        return s.form == ScriptForm::Batch ? TeradataDDL(s, name, suffix, files) : text;
+    case WriterFamily::NonStop:
+        return NonStopDDL(s, name, suffix);
+    case WriterFamily::Hana:
+        return HanaDDL(s, name, suffix, printTool);
+    case WriterFamily::Neoview:
+        return NeoviewDDL(s, name, suffix, printTool);
+    case WriterFamily::Solid:
+        return SolidDDL(s, name, suffix, printTool);
+    case WriterFamily::Ants:
+        return AntsDDL(s, name, suffix, printTool, objectKind);
     default:
         break;
     }
@@ -539,6 +591,26 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
     case WriterFamily::DB2:
     case WriterFamily::HiRDB:
         return Db2LoadCommands(s);
+    case WriterFamily::Batch:
+        if (s.targetId == 12)
+            return AccessLoadCommands(s, files);
+        if (s.targetId == 5 && !s.dataFiles.empty())
+            return PervasiveLoad(s, BaseOf(s.dataFiles.front()));
+        return text;
+    case WriterFamily::Teradata:
+        return s.form == ScriptForm::Batch && !s.dataFiles.empty()
+                   ? TeradataLoad(s, BaseOf(s.dataFiles.front()), files)
+                   : text;
+    case WriterFamily::NonStop:
+        return s.dataFiles.empty() ? text : NonStopLoad(s, BaseOf(s.dataFiles.front()));
+    case WriterFamily::Hana:
+        return HanaLoad(s, files);
+    case WriterFamily::Neoview:
+        return NeoviewLoad(s, files);
+    case WriterFamily::Solid:
+        return SolidLoad(s, files);
+    case WriterFamily::Ants:
+        return AntsLoad(s);
     default:
         break;
     }
@@ -639,7 +711,7 @@ std::string RenderCommands(const ToolText& text, ScriptForm form)
                 out += "findstr /r /b /c:\"ERROR\" " + BatchQuote(c.log) + " >nul && " + fail + "\n";
         }
     }
-    return out;
+    return out + text.note;
 }
 
 // --- table frames ---------------------------------------------------------------------------
@@ -657,13 +729,22 @@ struct Frame
 
     std::string DDLStep(const std::string& suffix)
     {
-        return RenderCommands(DDLCommand(w, t.name, suffix, true, -1), w.form);
+        return RenderCommands(DDLCommand(w, t.name, suffix, true, -1, files), w.form);
     }
     bool HasLoad() const { return entry.loadWriter != nullptr || t.useDataMigrator; }
     std::string Load()
     {
         if (t.useDataMigrator)
-            return std::string(); // the data-migrator writer is not part of this build
+        {
+            ToolText text;
+            text.description = "the MVDRAV data migrator\n\n";
+            ToolCommand command;
+            command.step = "MVDRAV";
+            command.log = t.name + "_mvdrav.log";
+            command.command = DataMigratorCommand(w);
+            text.commands.push_back(command);
+            return RenderCommands(text, w.form);
+        }
         return RenderCommands(LoadCommands(w, files), w.form);
     }
     // DB2: the connect command; the disconnect follows at the end when it was written.
@@ -680,8 +761,17 @@ struct Frame
     {
         return disconnect ? RenderCommands(Db2DisconnectCommand(w, t.name + ".log"), w.form) : std::string();
     }
-    std::string StepA() { return t.outputFormat != 4 && HasLoad() ? Load() : DDLStep(""); }
-    std::string StepB() { return t.outputFormat == 4 ? DDLStep("") : (HasLoad() ? Load() : std::string()); }
+    // The data migrator loads the table whatever the export format.
+    std::string StepA()
+    {
+        return (t.outputFormat != 4 || t.useDataMigrator) && HasLoad() ? Load() : DDLStep("");
+    }
+    std::string StepB()
+    {
+        if (t.useDataMigrator)
+            return Load();
+        return t.outputFormat == 4 ? DDLStep("") : (HasLoad() ? Load() : std::string());
+    }
 
     static std::string Test(const std::string& x, const std::string& y = std::string())
     {
@@ -709,7 +799,7 @@ std::string Banner(const std::string& marker, const std::string& versionText, co
 std::string PasswordNote(int targetId, const std::string& marker, bool batch)
 {
     const WriterFamily family = FamilyOf(targetId);
-    if (family == WriterFamily::None || family == WriterFamily::Other)
+    if (family == WriterFamily::None || family == WriterFamily::Other || family == WriterFamily::NonStop)
         return std::string();
     const std::string variable = PasswordVariable(targetId);
     return marker + "The target password is read from " + (batch ? "%" + variable + "%" : variable) +
@@ -912,6 +1002,12 @@ void BatchTable(Frame& f, const std::string& name)
             if (hasConstraints)
                 o += "\necho Creating table constraints using " + f.DDLStep("_cns");
         }
+        else
+        {
+            // The BTEQ file of the DDL step loads the data and creates the indexes.
+            label("import_data");
+            label("create_idx");
+        }
     }
     else if (t.sequence == kFast)
     {
@@ -956,10 +1052,12 @@ std::string TableScriptFileName(const TableScriptSettings& table, ScriptForm for
     return table.name + (form == ScriptForm::Shell ? ".sh" : ".bat");
 }
 
-bool BuildTableScript(const TableScriptSettings& table, const WriterSettings& writer, std::string& text,
+bool BuildTableScript(const TableScriptSettings& table, const WriterSettings& settings, std::string& text,
                       std::vector<GeneratedFile>& files)
 {
     text.clear();
+    WriterSettings writer = settings;
+    writer.sequence = table.sequence;
     if (writer.targetId > 35)
         return false;
     Frame frame{table, writer, files, TargetWriterEntry(), std::string()};
@@ -1003,10 +1101,11 @@ namespace
 {
 
 // The object's DDL command; DB2 connects first and disconnects after it.
-std::string ObjectCommands(const ObjectScriptSettings& object, const WriterSettings& writer)
+std::string ObjectCommands(const ObjectScriptSettings& object, const WriterSettings& writer,
+                           std::vector<GeneratedFile>& files)
 {
     const std::string command =
-        RenderCommands(DDLCommand(writer, object.fileName, "", false, object.kind), writer.form);
+        RenderCommands(DDLCommand(writer, object.fileName, "", false, object.kind, files), writer.form);
     if (FamilyOf(writer.targetId) != WriterFamily::DB2)
         return command;
     ToolText connect;
@@ -1020,6 +1119,13 @@ std::string ObjectCommands(const ObjectScriptSettings& object, const WriterSetti
 } // namespace
 
 bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings& writer, std::string& text)
+{
+    std::vector<GeneratedFile> files;
+    return BuildObjectScript(object, writer, text, files);
+}
+
+bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings& writer, std::string& text,
+                       std::vector<GeneratedFile>& files)
 {
     text.clear();
     if (writer.targetId > 35)
@@ -1041,7 +1147,7 @@ bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings&
         o += "echo " + ShellQuote(OneLine(message)) + "\n\n#" + kHash + "\n";
         o += ShellStepFunctions() + "\n";
         if (commands)
-            o += ObjectCommands(object, writer);
+            o += ObjectCommands(object, writer, files);
         o += "\n\n#" + kHash + "\n";
     }
     else
@@ -1051,10 +1157,15 @@ bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings&
             o += Banner("rem ", object.versionText, object.timeText, "");
         o += PasswordNote(writer.targetId, "rem ", true);
         o += "rem " + kDash + "\n\n";
-        if (commands)
-            o += ObjectCommands(object, writer);
+        if (commands && entry.family == WriterFamily::Teradata)
+            o += TeradataObjectBody(writer, object.fileName, object.kind, object.kindText, files) +
+                 "\n\nrem " + kDash + "\n:end\n\n";
+        else if (commands)
+            o += ObjectCommands(object, writer, files);
         o += "\n\nrem " + kDash + "\n\n\n";
         o = ToCrLf(o);
+        for (GeneratedFile& file : files)
+            file.text = ToCrLf(file.text);
     }
     text = o;
     return true;

@@ -7,6 +7,7 @@
 // MIGRAVA_<SECTION>_PWD expanded when the script runs.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,14 @@ enum class WriterFamily
     SqlServer,
     Sybase,
     DB2,
-    HiRDB
+    HiRDB,
+    Batch,    // the SQL batch program: ANSI, Access, Pervasive
+    Teradata, // BTEQ files (command files only)
+    NonStop,  // mxci and import
+    Hana,     // hdbsql with IMPORT control files
+    Neoview,  // the Neoview utility and Transporter control files
+    Solid,    // solsql, solload and its control files
+    Ants      // antscmd and impexp
 };
 
 // One row of the target-to-writer table.
@@ -51,6 +59,22 @@ std::string TargetSection(int targetId);
 // The environment variable a generated script reads the target password from.
 std::string PasswordVariable(int targetId);
 
+// The data migrator's view of the run (USE_DATA_MIGRATION_TOOL).
+struct DataMigratorSettings
+{
+    bool on = false;           // the import step runs the data migrator
+    std::string programFolder; // BIN_DIRECTORY_DATA_MIGRATOR; empty: found on PATH
+    std::string dir;           // [common] dir
+    int sourceId = -1, targetId = -1;
+    std::string sourceHost, sourceDatabase, sourceUser, sourcePort;
+    std::string targetHost, targetDatabase, targetUser, targetPort;
+    bool sourcePasswordSet = false, targetPasswordSet = false;
+    std::string targetPasswordVariable; // the target password's variable
+    std::string encoding, table, projectFile;
+    int prefetch = 1000, commit = 1000, rowsPerInsert = 0;
+    bool truncate = true, disableTriggers = true, disableConstraints = true;
+};
+
 // An exported column as the load and format files describe it.
 struct LoadColumn
 {
@@ -60,6 +84,8 @@ struct LoadColumn
     long columnSize = 0;
     std::string targetType;    // the target type's text ("VARCHAR(40)")
     bool geometryText = false; // a geometry value exported as text
+    std::string type;          // the type name ("VARCHAR", "INTEGER" ...)
+    int length = 0;            // the column size, at most 64000
 };
 
 // What the tool writers read of the run.
@@ -97,10 +123,8 @@ struct WriterSettings
     // SQL Server, Sybase, DB2 and HiRDB
     int targetSubType = -1;
     std::string targetVersionText;
-    bool passwordGiven = false; // a target password is set: the script reads it from its variable
-    std::string outputName;     // the table's output base name (format files)
-    std::string escapedColumnDelimiter = ",";
-    std::string escapedLineDelimiter = "\\r\\n";
+    bool passwordGiven = false;      // a target password is set: the script reads it from its variable
+    std::string outputName;          // the table's output base name (format files)
     std::string maxErrors, codePage; // mssql "max_errors", "code_page"
     long batchSize = 1000;           // mssql "batch_size"
     long prefetchRows = 1000;
@@ -119,7 +143,37 @@ struct WriterSettings
     int columnGap = 0;
     bool lobFiles = false; // LOB values were written to LOB files
     std::string importLobDir;
+    bool columnNamesFirstRow = false;
+    DataMigratorSettings migrator;
+    // Teradata, HP NonStop, Pervasive: the server, the table's columns and objects, whether the
+    // BTEQ file loads the data, the output schema and the MicroKernel data folder.
+    std::string serverName;
+    bool exportData = true;
+    bool tableHasIndexes = false, tableHasConstraints = false;
+    std::string outSchema;
+    std::string dataDir;
+    int sequence = 0; // the table frame's migration sequence; 0 outside a table frame
+    // SAP HANA and Neoview: the delimiters as control files write them ("\\n"), whether the line
+    // delimiter is the standard one, and the enclosing
+    // character; the session's INSTANCE_NUMBER, USE_STATEMENT_DELIMITER and EMPTY_SCHEMA; the
+    // Transporter's loader host.
+    std::string columnDelimiterText = ",";
+    std::string lineDelimiterText = "\\n";
+    bool lineDelimiterIsDefault = true;
+    char quoteChar = '"';
+    std::string instanceNumber;
+    bool useStatementDelimiter = false;
+    bool emptySchema = false;
+    std::string loaderHost = "localhost";
+    // Where writers report a data file their tool cannot load (null: not reported).
+    std::vector<std::string>* warnings = nullptr;
 };
+
+// Whether file is one of the current table's delimiter-conflict files.
+inline bool IsConflictFile(const WriterSettings& s, const std::string& file)
+{
+    return std::find(s.conflictFiles.begin(), s.conflictFiles.end(), file) != s.conflictFiles.end();
+}
 
 // One command of a step: the command, what it runs and the log its output goes to.
 struct ToolCommand
@@ -137,6 +191,7 @@ struct ToolText
 {
     std::string description; // completes the frame's echo line ("the PostgreSQL COPY command\n\n")
     std::vector<ToolCommand> commands;
+    std::string note; // script text after the commands (a file the tool cannot load)
 };
 
 // A file that a load writer asks for beside the script.
@@ -152,6 +207,9 @@ std::string ToolPath(const WriterSettings& settings, const std::string& tool);
 // The DDL command that runs name + suffix + ".sql"; printTool adds the description.
 ToolText DDLCommand(const WriterSettings& settings, const std::string& name, const std::string& suffix,
                     bool printTool, int objectKind);
+// The same with the files the command reads beside the script (Teradata BTEQ files).
+ToolText DDLCommand(const WriterSettings& settings, const std::string& name, const std::string& suffix,
+                    bool printTool, int objectKind, std::vector<GeneratedFile>& files);
 // The load commands of the current table's data files and the load files they read.
 ToolText LoadCommands(const WriterSettings& settings, std::vector<GeneratedFile>& files);
 
@@ -232,6 +290,9 @@ struct ObjectScriptSettings
     std::string versionText, timeText;
 };
 bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings& writer, std::string& text);
+// The same with the files the script reads beside it.
+bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings& writer, std::string& text,
+                       std::vector<GeneratedFile>& files);
 
 // The run-wide script.
 struct GeneralScriptSettings

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "CODBCManager.h"
 #include "IMVDataExporter.h"
 #include "ImportDb2.h"
+#include "ImportBatch.h"
 #include "ImportScriptsDriver.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
@@ -158,6 +160,10 @@ WriterSettings Migrava::GetImportWriterSettings()
     {
         s.columnDelimiter = m_delimiters->columnDelimiter;
         s.lineDelimiter = m_delimiters->lineDelimiter;
+        s.columnDelimiterText = m_delimiters->columnDelimiterText;
+        s.lineDelimiterText = m_delimiters->lineDelimiterText;
+        s.lineDelimiterIsDefault = m_delimiters->lineDelimiterIsDefault;
+        s.quoteChar = m_delimiters->quoteChar;
         s.columnPlaceholder = m_delimiters->columnPlaceholder;
         s.linePlaceholder = m_delimiters->linePlaceholder;
     }
@@ -185,13 +191,6 @@ WriterSettings Migrava::GetImportWriterSettings()
     s.targetSubType = target.SubType;
     s.targetVersionText = m_targetVersionText;
     s.outputName = m_currentOutputFileName;
-    if (m_delimiters)
-    {
-        s.escapedColumnDelimiter = m_delimiters->columnDelimiterText;
-        s.escapedLineDelimiter = m_delimiters->lineDelimiterText;
-        s.columnPlaceholder = m_delimiters->columnPlaceholder;
-        s.linePlaceholder = m_delimiters->linePlaceholder;
-    }
     s.prefetchRows = m_prefetchRows;
     s.dateFormatsSet = !m_dateFormat.empty() || !m_timeFormat.empty() || !m_dateTimeFormat.empty();
     s.sourceId = m_sourceVersion.primary.DbmsType;
@@ -232,6 +231,8 @@ WriterSettings Migrava::GetImportWriterSettings()
                 column.BufferLength > 0
                     ? column.BufferLength
                     : DisplaySize(column.SqlType, static_cast<long>(column.ColumnSize), column.DecimalDigits);
+            c.type = column.TypeName;
+            c.length = static_cast<int>(std::min<uint32_t>(column.ColumnSize, 64000));
             c.geometryText = column.SourceKind == 5 && std::string(column.TypeName) == "SDO_GEOMETRY";
             if (column.ColumnInfo != nullptr)
             {
@@ -244,6 +245,77 @@ WriterSettings Migrava::GetImportWriterSettings()
             s.columns.push_back(c);
         }
         s.hasIdentity = m_odbcManager->GetIdentityColumn(true) != nullptr;
+    }
+    s.columnNamesFirstRow = m_columnNamesFirstRow;
+    if (s.targetId == 27)
+    {
+        s.serverName = IniText("teradata", "server_name");
+        bool exportData = true;
+        if (m_session)
+            ::GetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "EXPORT_DATA", &exportData);
+        s.exportData = exportData;
+    }
+    if (s.targetId == 24)
+        s.outSchema = IniText("ddl", "outschema");
+    if (s.targetId == 30 && m_session)
+    {
+        std::string text;
+        ::GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "INSTANCE_NUMBER", &s.instanceNumber);
+        ::GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "USE_STATEMENT_DELIMITER", &text);
+        s.useStatementDelimiter = text == "1";
+        ::GetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "EMPTY_SCHEMA", &s.emptySchema);
+        ::GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "OUTSCHEMA", &s.outSchema);
+    }
+    if (s.targetId == 19 || s.targetId == 25)
+        s.loaderHost = IniText("neoview", "loader_host", "localhost");
+    if (s.targetId == 5)
+        s.dataDir = IniText("pervasive", "data_dir");
+    bool migrator = false;
+    if (m_session)
+        ::GetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "USE_DATA_MIGRATION_TOOL", &migrator);
+    if (!migrator)
+    {
+        // Also read from the INI section of the data migrator's other settings.
+        const std::string value = IniText("data_migrator", "USE_DATA_MIGRATION_TOOL");
+        migrator = value == "1" || (!value.empty() && (value[0] == 'y' || value[0] == 'Y'));
+    }
+    if (migrator)
+    {
+        DataMigratorSettings& m = s.migrator;
+        m.on = true;
+        m.programFolder = IniText("data_migrator", "BIN_DIRECTORY_DATA_MIGRATOR").substr(0, 511);
+        m.dir = IniText("common", "dir");
+        m.sourceId = m_sourceVersion.primary.DbmsType;
+        m.targetId = s.targetId;
+        std::string password;
+        GetSourceDBConnectionInfo(DataMigratorSection(m.sourceId).c_str(), &m.sourceHost, &m.sourceDatabase,
+                                  &m.sourcePort, &m.sourceUser, &password);
+        m.sourcePasswordSet = !password.empty();
+        const std::string targetSection = DataMigratorSection(s.targetId);
+        password.clear();
+        GetTargetDBLoginInfo(targetSection.c_str(), &m.targetDatabase, &m.targetUser, &password);
+        m.targetPasswordSet = !password.empty();
+        m.targetPasswordVariable = PasswordVariable(s.targetId);
+        m.targetHost = IniText(targetSection.c_str(), "host");
+        m.targetPort = IniText(targetSection.c_str(), "port");
+        auto number = [&](const char* key, int fallback)
+        {
+            const std::string text = IniText("data_migrator", key);
+            return text.empty() ? fallback : std::atoi(text.c_str());
+        };
+        auto on = [&](const char* key)
+        {
+            const std::string text = IniText("data_migrator", key);
+            return text.empty() || (text[0] != 'N' && text[0] != 'n');
+        };
+        m.prefetch = number("NBR_OF_ROWS_PREFETCHED", 1000);
+        m.commit = number("COMMIT_SIZE", 1000);
+        m.rowsPerInsert = number("NBR_OF_ROWS_LOADED_PER_INSERT", 0);
+        m.truncate = on("TRUNCATE_TARGET_TABLES");
+        m.disableTriggers = on("DISABLE_TRIGGERS");
+        m.disableConstraints = on("DISABLE_CONSTRAINTS");
+        m.encoding = IniText("data_migrator", "TENCODING");
+        m.projectFile = GetReportFilePath("detailed");
     }
     return s;
 }
@@ -357,6 +429,39 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
     m_pathManager.GetGroupName(settings.groupFileBase);
     settings.needConvert = Text(table, "NeedConvert") != "0";
     settings.needCreateDDL = Text(table, "NeedCreateDDL") != "0";
+    settings.useDataMigrator = writer.migrator.on;
+    writer.tableHasIndexes = hasIndexes;
+    writer.tableHasConstraints = hasConstraints;
+    IMVDBPtr<IMVDataExporter> exporter;
+    const bool neoview = writer.targetId == 19 || writer.targetId == 25;
+    if ((writer.targetId == 27 || neoview) && m_exporter)
+        m_exporter->QueryInterface(IMVDataExporter::GetIDI(), exporter.GetVoidAddressOf());
+    const short* columnCount = exporter ? exporter->get_ColumnCount() : nullptr;
+    if (columnCount != nullptr)
+        writer.columns.clear();
+    for (int i = 0; columnCount != nullptr && i < *columnCount; ++i)
+    {
+        // The exported columns as the BTEQ USING list and Neoview's lists read them.
+        const RSColumnDesc* column = exporter->GetColumnDesc(i);
+        if (column == nullptr || column->Skipped)
+            continue;
+        LoadColumn load;
+        load.name = column->OutputName[0] != '\0' ? column->OutputName : column->Name;
+        load.type = column->TypeName;
+        if (neoview)
+            GetTableColumnType(load.type, writer.tableName.c_str(), column);
+        load.length = static_cast<int>(std::min<uint32_t>(column->ColumnSize, 64000));
+        writer.columns.push_back(load);
+    }
+    if (table != nullptr)
+    {
+        char name[1024] = {};
+        unsigned length = 0;
+        if (table->get_Name(name, sizeof name, &length) == 0)
+            writer.migrator.table = name;
+    }
+    if (entry.family == WriterFamily::Batch)
+        CopyBatchProgram(RunningProgramFolder(), m_outputFolder);
 
     writer.tableName = settings.tableTargetName;
     writer.tableDDL = Text(table, "TargetScript");
@@ -403,7 +508,12 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
             writer.conflictFiles.front().c_str());
     std::string text;
     std::vector<GeneratedFile> files;
-    if (!BuildTableScript(settings, writer, text, files))
+    std::vector<std::string> warnings;
+    writer.warnings = &warnings;
+    const bool built = BuildTableScript(settings, writer, text, files);
+    for (const std::string& warning : warnings)
+        LogCompilerMessage(2, "", 0, 0, "%s", warning.c_str());
+    if (!built)
         return 0;
     const std::string name = TableScriptFileName(settings, writer.form);
     // With grouping every table names the same command file: it is written once per run.
@@ -808,8 +918,18 @@ int ImportScriptFrame::Write(const std::string& baseName, int kind, ScriptForm f
     object.timeText = m_run.GetStartTimeText();
     object.shellLocation = m_run.GetShellLocation();
     std::string text;
-    if (!BuildObjectScript(object, writer, text))
+    std::vector<GeneratedFile> files;
+    if (!BuildObjectScript(object, writer, text, files))
         return 0;
+    TargetWriterEntry entry;
+    if (FindTargetWriters(writer.targetId, entry) && entry.family == WriterFamily::Batch)
+        CopyBatchProgram(RunningProgramFolder(), m_run.get_ExportDir());
+    for (const GeneratedFile& file : files)
+        if (!WriteScriptFile(m_run.get_ExportDir(), file.name, file.text))
+        {
+            CSystemError error;
+            LogCompilerMessage(3, "", 0, 0, "%s", error.GetErrorMessage("Creating command file", errno));
+        }
     const std::string name = baseName + (form == ScriptForm::Shell ? ".sh" : ".bat");
     if (!WriteScriptFile(m_run.get_ExportDir(), name, text))
     {

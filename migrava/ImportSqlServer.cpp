@@ -284,10 +284,10 @@ ToolText SqlServerLoadCommands(const WriterSettings& s, std::vector<GeneratedFil
     text.description = "the Microsoft BCP utility\n\n";
     std::string columnOption;
     if (s.outputFormat == 0)
-        columnOption = "-t" + s.escapedColumnDelimiter;
+        columnOption = "-t" + s.columnDelimiterText;
     else if (s.outputFormat == 2)
         columnOption = "-t\\t";
-    const std::string rowText = Replace(s.escapedLineDelimiter, "\\r\\n", "\\n");
+    const std::string rowText = Replace(s.lineDelimiterText, "\\r\\n", "\\n");
     const std::string placeholderRow = PlaceholderRow(s.linePlaceholder);
 
     bool quote = false, quotedIdentifiers = false;
@@ -353,7 +353,7 @@ ToolText SqlServerLoadCommands(const WriterSettings& s, std::vector<GeneratedFil
         text.commands.push_back(command);
     }
     files.push_back({BcpFormatFileName(s.outputName, false),
-                     BcpFormatFileText(s, s.columnDelimiter, s.escapedLineDelimiter, false)});
+                     BcpFormatFileText(s, s.columnDelimiter, s.lineDelimiterText, false)});
     if (!s.conflictFiles.empty())
         files.push_back(
             {BcpFormatFileName(s.outputName, true),
@@ -531,10 +531,10 @@ ToolText SybaseLoadCommands(const WriterSettings& s, std::vector<GeneratedFile>&
     text.description = "the Sybase BCP utility\n\n";
     std::string delimiters;
     if (s.outputFormat == 0)
-        delimiters = Word("-t" + s.escapedColumnDelimiter, s.form) + " ";
+        delimiters = Word("-t" + s.columnDelimiterText, s.form) + " ";
     else if (s.outputFormat == 2)
         delimiters = Word("-t\\t", s.form) + " ";
-    delimiters += Word("-r" + s.escapedLineDelimiter, s.form);
+    delimiters += Word("-r" + s.lineDelimiterText, s.form);
     const std::string conflictDelimiters = Word("-t" + s.columnPlaceholder, s.form) + " " +
                                            Word("-r" + PlaceholderRow(s.linePlaceholder), s.form);
     std::string schema = s.targetObjectSchema, name = s.targetObjectName;

@@ -32,7 +32,7 @@ WriterSettings Db2()
     s.outputName = "orders";
     s.importDir = "/data/in";
     s.dataFiles = {"orders.txt"};
-    s.columns = {{"ID", 4, 10, 10, "INTEGER", false}, {"NOTE", 12, 5, 5, "VARCHAR(5)", false}};
+    s.columns = {{"ID", 4, 10, 10, "INTEGER", false, "", 0}, {"NOTE", 12, 5, 5, "VARCHAR(5)", false, "", 0}};
     return s;
 }
 
@@ -108,7 +108,7 @@ TEST(Db2Writers, ModifiersMethodsAndActiveCommand)
     {
         WriterSettings s = Db2();
         s.outputFormat = c.format;
-        s.columnDelimiter = s.escapedColumnDelimiter = c.delimiter;
+        s.columnDelimiter = s.columnDelimiterText = c.delimiter;
         s.useLoadCommand = c.useLoad;
         const ToolText text = Db2LoadCommands(s);
         const std::string lines = Lines(text);
@@ -118,7 +118,7 @@ TEST(Db2Writers, ModifiersMethodsAndActiveCommand)
     }
     // In a command file the bar is escaped for cmd.
     WriterSettings bar = Db2();
-    bar.columnDelimiter = bar.escapedColumnDelimiter = "|";
+    bar.columnDelimiter = bar.columnDelimiterText = "|";
     bar.form = ScriptForm::Batch;
     EXPECT_TRUE(Has(Lines(Db2LoadCommands(bar)),
                     "db2 import from /data/in\\orders.txt of del modified by coldel^| "));

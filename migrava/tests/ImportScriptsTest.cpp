@@ -157,14 +157,14 @@ TEST(ImportWriterTable, TargetsGetScriptsWithOrWithoutCommands)
         bool commands; // it holds tool commands
     };
     const Case cases[] = {
-        {7, ScriptForm::Shell, true, true},    {32, ScriptForm::Shell, true, true},
-        {8, ScriptForm::Batch, true, true},    {9, ScriptForm::Shell, true, true},
-        {4, ScriptForm::Shell, true, true},    {35, ScriptForm::Batch, true, true},
-        {6, ScriptForm::Shell, true, true},    {23, ScriptForm::Shell, true, false},
-        {23, ScriptForm::Batch, true, true},   {15, ScriptForm::Shell, true, false},
-        {34, ScriptForm::Batch, true, false},  {36, ScriptForm::Shell, false, false},
-        {1, ScriptForm::Shell, false, false},  {2, ScriptForm::Batch, true, true},
-        {27, ScriptForm::Batch, false, false},
+        {7, ScriptForm::Shell, true, true},   {32, ScriptForm::Shell, true, true},
+        {8, ScriptForm::Batch, true, true},   {9, ScriptForm::Shell, true, true},
+        {4, ScriptForm::Shell, true, true},   {35, ScriptForm::Batch, true, true},
+        {6, ScriptForm::Shell, true, true},   {23, ScriptForm::Shell, true, false},
+        {23, ScriptForm::Batch, true, true},  {15, ScriptForm::Shell, true, false},
+        {34, ScriptForm::Batch, true, false}, {36, ScriptForm::Shell, false, false},
+        {1, ScriptForm::Shell, false, false}, {2, ScriptForm::Batch, true, true},
+        {27, ScriptForm::Shell, true, false},
     };
     for (const Case& c : cases)
     {

@@ -22,7 +22,7 @@ WriterSettings MsSql()
     s.tableName = "dbo.orders";
     s.outputName = "orders";
     s.dataFiles = {"orders.txt"};
-    s.columns = {{"id", 4, 11, 10, "INT", false}, {"note", 12, 40, 40, "VARCHAR(40)", false}};
+    s.columns = {{"id", 4, 11, 10, "INT", false, "", 0}, {"note", 12, 40, 40, "VARCHAR(40)", false, "", 0}};
     return s;
 }
 
@@ -139,20 +139,20 @@ TEST(SqlServerWriters, FormatFileLengthsTerminatorsAndNames)
 {
     WriterSettings s = MsSql();
     s.columnDelimiter = "\t|";
-    s.escapedLineDelimiter = "\\r\\n";
+    s.lineDelimiterText = "\\r\\n";
     s.tableDDL =
         "CREATE TABLE dbo.orders (\n  id INT,\n  [a\\b] VARCHAR (12 ),\n  note VARCHAR(40),\n"
         "  body VARCHAR(MAX),\n  [my col] NVARCHAR(MAX),\n  amount DECIMAL(10,2),\n  stamp DATETIME2(3)\n)";
     s.columns = {
-        {"id", 4, 11, 10, "INT", false},
-        {"[a\\b]", 12, 99, 99, "VARCHAR(12)", false},
-        {"note", 12, 80, 80, "VARCHAR(40)", false},
-        {"body", -1, 2147483647, 2147483647, "VARCHAR(MAX)", false},
-        {"[my col]", -9, 70, 70, "NVARCHAR(MAX)", false},
-        {"amount", 3, 12, 10, "DECIMAL(10,2)", false},
-        {"stamp", 93, 27, 27, "DATETIME2(3)", false},
+        {"id", 4, 11, 10, "INT", false, "", 0},
+        {"[a\\b]", 12, 99, 99, "VARCHAR(12)", false, "", 0},
+        {"note", 12, 80, 80, "VARCHAR(40)", false, "", 0},
+        {"body", -1, 2147483647, 2147483647, "VARCHAR(MAX)", false, "", 0},
+        {"[my col]", -9, 70, 70, "NVARCHAR(MAX)", false, "", 0},
+        {"amount", 3, 12, 10, "DECIMAL(10,2)", false, "", 0},
+        {"stamp", 93, 27, 27, "DATETIME2(3)", false, "", 0},
     };
-    const std::string text = BcpFormatFileText(s, s.columnDelimiter, s.escapedLineDelimiter, false);
+    const std::string text = BcpFormatFileText(s, s.columnDelimiter, s.lineDelimiterText, false);
     EXPECT_EQ(bcpcheck::Check(text, "\"\\r\\n\""), "") << text;
     EXPECT_EQ(
         text,
@@ -165,20 +165,20 @@ TEST(SqlServerWriters, FormatFileLengthsTerminatorsAndNames)
         "6      SQLCHAR      0       12     \"\\t|\"                         6                amount\n"
         "7      SQLCHAR      0       27     \"\\r\\n\"                        7                stamp\n");
     // A name that only begins another column's name, or a regex look-alike, finds nothing.
-    EXPECT_EQ(BcpColumnLength(s, {"not", 12, 5, 5, "VARCHAR(5)", false}), 5);
-    EXPECT_EQ(BcpColumnLength(s, {"a.b", 12, 5, 5, "VARCHAR(5)", false}), 5);
+    EXPECT_EQ(BcpColumnLength(s, {"not", 12, 5, 5, "VARCHAR(5)", false, "", 0}), 5);
+    EXPECT_EQ(BcpColumnLength(s, {"a.b", 12, 5, 5, "VARCHAR(5)", false, "", 0}), 5);
     // Tab-separated and fixed-width terminators; long character types.
     s.outputFormat = 2;
     EXPECT_TRUE(Has(BcpFormatFileText(s, ",", "\\n", false), "\"\\t\""));
     s.outputFormat = 1;
     EXPECT_EQ(bcpcheck::Check(BcpFormatFileText(s, ",", "\\n", false), "\"\\n\""), "");
     s.tableDDL.clear();
-    EXPECT_EQ(BcpColumnLength(s, {"c", 12, 9000, 9000, "VARCHAR(9000)", false}), 0);
-    EXPECT_EQ(BcpColumnLength(s, {"c", 12, 70, 70, "TEXT", false}), 0);
+    EXPECT_EQ(BcpColumnLength(s, {"c", 12, 9000, 9000, "VARCHAR(9000)", false, "", 0}), 0);
+    EXPECT_EQ(BcpColumnLength(s, {"c", 12, 70, 70, "TEXT", false, "", 0}), 0);
     s.sourceId = 0;
-    EXPECT_EQ(BcpColumnLength(s, {"c", -98, 70, 70, "XML", false}), 0);
+    EXPECT_EQ(BcpColumnLength(s, {"c", -98, 70, 70, "XML", false, "", 0}), 0);
     s.maxLongData = 4000;
-    EXPECT_EQ(BcpColumnLength(s, {"g", 12, 70, 70, "VARCHAR(70)", true}), 4000);
+    EXPECT_EQ(BcpColumnLength(s, {"g", 12, 70, 70, "VARCHAR(70)", true, "", 0}), 4000);
 }
 
 TEST(SqlServerWriters, TheCheckersFindFaults)
@@ -243,8 +243,8 @@ TEST(SybaseWriters, BcpOrLoadStatements)
     s.targetId = 3;
     s.targetSubType = 1;
     s.columnDelimiter = "|";
-    s.escapedColumnDelimiter = "|";
-    s.escapedLineDelimiter = "\\n";
+    s.columnDelimiterText = "|";
+    s.lineDelimiterText = "\\n";
     s.hasIdentity = true;
     s.tableName = "orders";
     s.conflictFiles = {"orders_del.txt"};
@@ -260,7 +260,7 @@ TEST(SybaseWriters, BcpOrLoadStatements)
     // IQ: no bcp; one LOAD file per data file.
     s.targetSubType = 3;
     s.linePlaceholder = "LDEL";
-    s.columns = {{"a", 4, 5, 5, "", false}, {"b", 4, 5, 5, "", false}, {"c", 4, 5, 5, "", false}};
+    s.columns = {{"a", 4, 5, 5, "", false, "", 0}, {"b", 4, 5, 5, "", false, "", 0}, {"c", 4, 5, 5, "", false, "", 0}};
     s.importDir = "/data/in";
     text = SybaseLoadCommands(s, files);
     EXPECT_EQ(text.description, "the Sybase LOAD INTO command\n\n");

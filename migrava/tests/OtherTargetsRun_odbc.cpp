@@ -1,0 +1,195 @@
+// The program's import scripts for the targets whose tools do not run here, from mv_pg: golden
+// scripts and control files, the shell and command-file checks, every named file present and no
+// password in any file.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "ProgramRunner.h"
+#include "TestConnection.h"
+
+using MvMigravaTest::ReadWhole;
+using MvMigravaTest::RunProgram;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string kBin = MV_BIN_DIR;
+const char kTargetPassword[] = "Tgt-Secret-91";
+
+int Shell(const std::string& command, std::string& output)
+{
+    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[512];
+    size_t n = 0;
+    output.clear();
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Compared(const std::string& name)
+{
+    if (name == "migrava_exp_imp.bat") // holds the run's own folder
+        return false;
+    for (const char* tail : {".sh", ".bat", ".ldi", ".ctl", ".ctr", ".bteq", "_load.sql"})
+    {
+        const std::string t = tail;
+        if (name.size() >= t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0)
+            return true;
+    }
+    return false;
+}
+
+class OtherTargetsRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        m_folder = fs::temp_directory_path() /
+                   ("mv_othertargets_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        ASSERT_EQ(m_connection.Connect("mv_pg"), "");
+        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74062)"), "");
+        ASSERT_EQ(
+            m_connection.Execute("drop schema if exists mv_oth cascade; create schema mv_oth; "
+                                 "create table mv_oth.orders (id int primary key, name varchar(30) not null, "
+                                 "amount numeric(10,2)); create index orders_name on mv_oth.orders (name); "
+                                 "insert into mv_oth.orders values (1, 'a, \"b\"', 1.5), (2, 'c', null);"),
+            "");
+    }
+    void TearDown() override
+    {
+        if (!m_folder.empty())
+            fs::remove_all(m_folder);
+    }
+
+    fs::path m_folder;
+    MvTest::CTestConnection m_connection;
+};
+
+} // namespace
+
+TEST_F(OtherTargetsRun, ScriptsMatchTheirGoldensAndHoldNoPassword)
+{
+    struct Case
+    {
+        const char* target;
+        const char* system;
+        const char* sequence;
+        bool migrator;
+        const char* option = nullptr;
+    };
+    const Case cases[] = {
+        {"ODBC", "UNIX", "Clean", false},      {"ODBC", "WINDOWS", "Fast", false},
+        {"Access", "UNIX", "Fast", false},     {"Access", "WINDOWS", "Clean", false},
+        {"Pervasive", "UNIX", "Clean", false}, {"Pervasive", "WINDOWS", "Fast", false},
+        {"HPNonStop", "UNIX", "Fast", false},  {"HPNonStop", "WINDOWS", "Clean", false},
+        {"SAPHANA", "UNIX", "Clean", false},   {"SAPHANA", "WINDOWS", "Fast", false},
+        {"Neoview", "UNIX", "Fast", false},    {"Neoview", "WINDOWS", "Clean", false},
+        {"Solid", "UNIX", "Clean", false},     {"Solid", "WINDOWS", "Fast", false},
+        {"ANTS", "UNIX", "Fast", false},       {"ANTS", "WINDOWS", "Clean", false},
+        {"Access", "UNIX", "Clean", true},     {"Pervasive", "UNIX", "Fast", false, "/OF=BTR"},
+    };
+    const std::string sourcePassword = MvTest::EnvText("MV_TEST_PASSWORD");
+    for (const Case& c : cases)
+    {
+        const std::string run = std::string(c.target) + "_" + c.system + "_" + c.sequence +
+                                (c.migrator ? "_mvdrav" : "") + (c.option != nullptr ? "_btr" : "");
+        SCOPED_TRACE(run);
+        const fs::path folder = m_folder / run;
+        fs::create_directories(folder);
+        std::ofstream(folder / "migrava.ini")
+            << "[common]\nGENERATE_VERSION_TIMESTAMP=no\n"
+            << (c.migrator ? "[data_migrator]\nUSE_DATA_MIGRATION_TOOL=yes\n" : "")
+            << "[odbc]\nuser=tu\ndatabase=tdsn\n[solid]\nuser=tu\ndatabase=tdb\n[ants]\nuser=tu\n"
+               "[saphana]\nuser=tu\nhost=h1\nport=30015\n[neoview]\nuser=tu\ndatabase=nvdsn\n";
+        std::vector<std::string> arguments = {"/D=mv_pg",
+                                              "/U=" + MvTest::EnvText("MV_TEST_USER"),
+                                              "/T=mv_oth.%",
+                                              std::string("/TARGET=") + c.target,
+                                              "/DIR=out",
+                                              "/IMPDIR=/imp",
+                                              std::string("/IMPS=") + c.system,
+                                              std::string("/MIGS=") + c.sequence,
+                                              "/INI=" + (folder / "migrava.ini").string()};
+        if (c.option != nullptr)
+            arguments.push_back(c.option);
+        const auto result = RunProgram(kBin + "/Migrava", folder, arguments,
+                                       {"HOME=" + folder.string(), "MIGRAVA_PASSWORD=" + sourcePassword,
+                                        std::string("MIGRAVA_TARGET_PASSWORD=") + kTargetPassword});
+        ASSERT_EQ(0, result.exitCode) << result.output;
+        const fs::path out = folder / "out";
+        const fs::path golden = fs::path(MV_TEST_DIR) / "tests/fixtures/import/run" / run;
+        const bool update = std::getenv("MV_UPDATE_GOLDENS") != nullptr;
+        if (update)
+        {
+            fs::remove_all(golden);
+            fs::create_directories(golden);
+        }
+        std::set<std::string> present, compared;
+        for (const auto& entry : fs::directory_iterator(out))
+            present.insert(entry.path().filename().string());
+        for (const std::string& name : present)
+        {
+            const std::string text = ReadWhole(out / name);
+            EXPECT_EQ(text.find(sourcePassword), std::string::npos) << name;
+            EXPECT_EQ(text.find(kTargetPassword), std::string::npos) << name;
+            if (!Compared(name))
+                continue;
+            compared.insert(name);
+            if (update)
+                std::ofstream(golden / name, std::ios::binary) << text;
+            EXPECT_EQ(text, ReadWhole(golden / name)) << name;
+            std::string output;
+            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".sh") == 0)
+            {
+                const std::string path = (out / name).string();
+                for (const char* check : {"sh -n ", "dash -n ", "shellcheck -S error -s sh "})
+                    EXPECT_EQ(Shell(std::string(check) + "'" + path + "'", output), 0) << name << output;
+                struct stat info = {};
+                ASSERT_EQ(stat(path.c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 0777, 0755u) << name;
+            }
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bat") == 0)
+            {
+                for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+                    ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << name;
+                std::set<std::string> labels;
+                const std::regex label("(^|\n):([A-Za-z_0-9]+)\r");
+                for (std::sregex_iterator it(text.begin(), text.end(), label), end; it != end; ++it)
+                    labels.insert((*it)[2]);
+                const std::regex jump("goto ([A-Za-z_0-9]+)");
+                for (std::sregex_iterator it(text.begin(), text.end(), jump), end; it != end; ++it)
+                    EXPECT_EQ(labels.count((*it)[1]), 1u) << name << ": goto " << (*it)[1];
+            }
+            // Every file a step runs lies in the output folder.
+            const std::regex step("(mv_check \\$\\? |echo Failed: )'?([^' ,]+)'?[ ,]");
+            for (std::sregex_iterator it(text.begin(), text.end(), step), end; it != end; ++it)
+            {
+                // The MicroKernel exporter writes its file under an empty base name (".txt").
+                if (std::string(c.target) == "Pervasive" && (*it)[2] == "mv_oth_orders.txt")
+                    continue;
+                if ((*it)[2] == "MVDRAV") // the data migrator reads the source database
+                    continue;
+                EXPECT_EQ(present.count((*it)[2]), 1u) << name << " runs " << (*it)[2];
+            }
+        }
+        if (!update)
+        {
+            for (const auto& entry : fs::directory_iterator(golden))
+                EXPECT_EQ(compared.count(entry.path().filename().string()), 1u) << "missing " << entry.path();
+        }
+        EXPECT_FALSE(compared.empty());
+    }
+}
