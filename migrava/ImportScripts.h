@@ -7,8 +7,11 @@
 // MIGRAVA_<SECTION>_PWD expanded when the script runs.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+struct OracleWriterSettings;
 
 enum class ScriptForm
 {
@@ -25,6 +28,7 @@ enum class WriterFamily
     MySQL,
     Ingres,
     Informix,
+    Oracle,
     Other
 };
 
@@ -76,6 +80,8 @@ struct WriterSettings
     std::string conflictFile;
     // Header commands of generated SQL files (Informix load file).
     std::string sqlHeader;
+    // Oracle: the SQL*Plus and SQL*Loader settings and the table's control-file columns.
+    std::shared_ptr<const OracleWriterSettings> oracle;
 };
 
 // One command of a step: the command, what it runs and the log its output goes to.

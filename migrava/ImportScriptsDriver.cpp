@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "IMVDataExporter.h"
+#include "ImportOracle.h"
 #include "ImportScriptsDriver.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
@@ -101,6 +102,8 @@ WriterSettings Migrava::GetImportWriterSettings()
     s.statementDelimiter = m_statementDelimiter;
     s.loadOption = s.targetId == 4 ? m_mysqlLoadOption : std::string();
     s.objectHoldsRoutine = m_mysqlDelimiter;
+    if (s.targetId == 1)
+        s.oracle = GetOracleWriterSettings(s);
     return s;
 }
 
@@ -229,6 +232,14 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
     if (access(PathManager::JoinPath(m_outputFolder, conflict).c_str(), F_OK) == 0)
         writer.conflictFile = conflict;
 
+    if (writer.oracle)
+    {
+        // The table's identity script is written beside it and run after the table is created.
+        auto oracle = std::make_shared<OracleWriterSettings>(*writer.oracle);
+        oracle->identityScript = m_sourceVersion.primary.DbmsType != 1 && WriteOraIdentityColumn();
+        m_oraIdentityScript.clear();
+        writer.oracle = oracle;
+    }
     std::string text;
     std::vector<GeneratedFile> files;
     if (!BuildTableScript(settings, writer, text, files))
