@@ -235,7 +235,7 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
     if (writer.oracle)
     {
         // The table's identity script is written beside it and run after the table is created.
-        auto oracle = std::make_shared<OracleWriterSettings>(*writer.oracle);
+        auto oracle = std::make_shared<OracleWriterSettings>(*GetOracleWriterSettings(writer));
         oracle->identityScript = m_sourceVersion.primary.DbmsType != 1 && WriteOraIdentityColumn();
         m_oraIdentityScript.clear();
         writer.oracle = oracle;

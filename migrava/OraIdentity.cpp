@@ -136,20 +136,16 @@ OraIdentityScript BuildOraIdentityScript(const OraIdentitySettings& s)
     }
     if (s.exitCommand && !(postgres && s.oracleTarget))
         trigger += "EXIT" + s.delimiter + "\n\n";
-    if (postgres)
+    if (postgres && !s.withoutTrigger)
     {
-        if (!s.withoutTrigger)
-        {
-            result.triggerText = trigger;
-            result.triggerSchema = qualifyTrigger ? s.schema : std::string();
-            result.triggerName = triggerBare;
-        }
+        result.triggerText = trigger;
+        result.triggerSchema = qualifyTrigger ? s.schema : std::string();
+        result.triggerName = triggerBare;
     }
-    else
-    {
-        statements = statements || !s.withoutTrigger;
-        script += trigger;
-    }
+    // The trigger runs from this script for every source: the closing "/" of a PostgreSQL
+    // source's script ends its block.
+    statements = statements || !s.withoutTrigger;
+    script += trigger;
     if (postgres && s.oracleTarget)
         script += "\n/\nSHOW ERRORS;\nEXIT;\n";
     if (statements)

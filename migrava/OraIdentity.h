@@ -40,8 +40,8 @@ struct OraIdentitySettings
 
 struct OraIdentityScript
 {
-    std::string script;      // the "_id.sql" text; empty: nothing to run
-    std::string triggerText; // PostgreSQL sources: the trigger object's text
+    std::string script;      // the "_id.sql" text, trigger included; empty: nothing to run
+    std::string triggerText; // PostgreSQL sources: the trigger's own text
     std::string triggerSchema, triggerName;
 };
 

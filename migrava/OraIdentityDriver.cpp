@@ -150,7 +150,9 @@ std::string Migrava::CreateOraSequenceName(const std::string& schema, const std:
             continue;
         const int on = 1;
         ::SetParam<IMVDBObjectInfo, int>(object.Get(), "IsInitImportObject", &on);
-        found = GetTranslatedObjectName(owner.empty() ? name : owner + "." + name, 5);
+        found = TranslateScript(GetTranslatedObjectName(owner.empty() ? name : owner + "." + name, 5));
+        if (found.empty())
+            found = owner.empty() ? name : owner + "." + name;
         break;
     }
     if (found.empty())
@@ -192,7 +194,13 @@ std::string& CreateOraIdentityColumn(Migrava& d, const std::string&, std::string
         return out;
     IMVDBObjectInfo* table = *d.get_CurrentTableInfo();
     OraIdentitySettings s;
-    s.tableTarget = d.GetTranslatedObjectName(d.GetOutTableName(table, 0, true), 0);
+    // Names are resolved for the target as they are made.
+    const auto resolved = [&d](const std::string& text, int kind)
+    {
+        const std::string name = d.TranslateScript(d.GetTranslatedObjectName(text, kind));
+        return name.empty() ? text : name;
+    };
+    s.tableTarget = resolved(d.GetOutTableName(table, 0, true), 0);
     std::string schema, name;
     SplitName(s.tableTarget, schema, name);
     s.schema = Unquoted(schema);
@@ -223,7 +231,7 @@ std::string& CreateOraIdentityColumn(Migrava& d, const std::string&, std::string
     s.targetDatabase = d.GetTargetDisplayName();
     s.sourceId = source;
     s.oracleTarget = d.get_TargetDbms().primary.DbmsType == kOracle;
-    s.objectName = [&d](const std::string& text, int kind) { return d.GetTranslatedObjectName(text, kind); };
+    s.objectName = resolved;
     if (source == kPostgres)
     {
         std::string sourceSchema, sourceTable;
@@ -232,26 +240,7 @@ std::string& CreateOraIdentityColumn(Migrava& d, const std::string&, std::string
     }
     LogTrace("\nCreateOraIdentityName\n");
     const OraIdentityScript script = BuildOraIdentityScript(s);
-    d.OraIdentityScript() = d.TranslateScript(script.script);
-    if (d.OraIdentityScript().empty())
-        d.OraIdentityScript() = script.script;
-    if (!script.triggerText.empty())
-        if (IMVDBDatabaseInfo2* target = d.GetTargetDatabase())
-        {
-            const int id =
-                target->CreateObject("Trigger", script.triggerSchema.c_str(), script.triggerName.c_str(), 0);
-            IMVDBObjectInfo* object = nullptr;
-            if (id >= 0 && target->get_ObjectId(id, &object) == 0 && object != nullptr)
-            {
-                std::string text = d.TranslateScript(script.triggerText);
-                if (text.empty())
-                    text = script.triggerText;
-                ::SetParam<IMVDBObjectInfo, std::string>(object, "TargetScript", &text);
-                d.GetOutputObjectSet().Add(object);
-            }
-            if (object != nullptr)
-                object->Release();
-        }
+    d.OraIdentityScript() = script.script;
     (void)kDb2;
     LogTrace("\nLeft CreateOraIdentityColumn\n");
     return out;

@@ -106,7 +106,7 @@ TEST(OraIdentity, SequenceAndTriggerStatements)
     }
 }
 
-TEST(OraIdentity, PostgresSerialReusesItsSequenceAndMakesTheTriggerAnObject)
+TEST(OraIdentity, PostgresSerialReusesItsSequence)
 {
     OraIdentitySettings s = Table();
     s.sourceId = 7;
@@ -114,7 +114,8 @@ TEST(OraIdentity, PostgresSerialReusesItsSequenceAndMakesTheTriggerAnObject)
     s.tableTarget = "public.t";
     s.existingSequence = "public.t_id_seq";
     OraIdentityScript out = BuildOraIdentityScript(s);
-    EXPECT_EQ(out.script, "");
+    EXPECT_FALSE(Has(out.script, "CREATE SEQUENCE"));
+    EXPECT_TRUE(Has(out.script, "END;\n\n/\nSHOW ERRORS;\nEXIT;\n"));
     EXPECT_EQ(out.triggerSchema, "public");
     EXPECT_EQ(out.triggerName, "MGT_T_ID");
     EXPECT_TRUE(Has(out.triggerText, "SELECT public.t_id_seq.NEXTVAL INTO :NEW.ID FROM DUAL;\nEND;\n"));
@@ -125,8 +126,9 @@ TEST(OraIdentity, PostgresSerialReusesItsSequenceAndMakesTheTriggerAnObject)
     s.emptySchema = true;
     out = BuildOraIdentityScript(s);
     EXPECT_TRUE(Has(out.script, "\nSET DEFINE OFF\n\nDECLARE"));
-    EXPECT_TRUE(Has(out.script,
-                    "CREATE SEQUENCE MGS_T_ID INCREMENT BY 1 START WITH 1;\n\n\n/\nSHOW ERRORS;\nEXIT;\n"));
+    EXPECT_TRUE(
+        Has(out.script, "CREATE SEQUENCE MGS_T_ID INCREMENT BY 1 START WITH 1;\n\n-- Create trigger"));
+    EXPECT_TRUE(Has(out.script, "FROM DUAL;\nEND;\n\n/\nSHOW ERRORS;\nEXIT;\n"));
     EXPECT_EQ(out.triggerSchema, "public"); // a PostgreSQL trigger keeps its schema
 }
 

@@ -75,6 +75,9 @@ protected:
 
 bool IsDataFile(const fs::path& path)
 {
+    // The export-and-import command file names the run's own folder.
+    if (path.filename() == "migrava_exp_imp.bat")
+        return true;
     const std::string ext = path.extension().string();
     return ext == ".txt" || ext == ".csv" || ext == ".dat" || ext == ".log" || ext == ".lob" ||
            ext == ".xml" || ext == ".html" || ext == ".htm" ||
@@ -133,12 +136,14 @@ void CheckFolder(const fs::path& out, const std::string& golden, size_t docColum
         if (ext == ".ctl")
         {
             const std::vector<std::string> problems =
-                CheckSqlLoaderControl(text, name.rfind("doc", 0) == 0 ? docColumns : 2);
+                CheckSqlLoaderControl(text, name.find("_doc") != std::string::npos ? docColumns : 2);
             EXPECT_TRUE(problems.empty()) << name << ": " << (problems.empty() ? "" : problems.front());
             // The data file it names is in the output folder.
             std::smatch match;
             ASSERT_TRUE(std::regex_search(text, match, std::regex("INFILE '([^']*)'"))) << name;
-            EXPECT_TRUE(fs::exists(out / fs::path(match[1].str()).filename())) << name << " " << match[1];
+            const std::string infile = match[1].str();
+            EXPECT_TRUE(fs::exists(out / infile.substr(infile.find_last_of("/\\") + 1)))
+                << name << " " << infile;
         }
         // Every control and SQL file a script runs is there.
         if (ext == ".sh" || ext == ".bat")
