@@ -141,7 +141,10 @@ std::string Migrava::CreateOraSequenceName(const std::string& schema, const std:
     if (sequence.empty())
         return found;
     // The run's sequence of exactly that schema and name is created first.
-    for (const IMVDBPtr<IMVDBObjectInfo>& object : GetOutObjects(5))
+    MVDBObjectInfoList sequences;
+    if (IMVDBListT<IMVDBObjectInfo>* list = GetObjectList(5))
+        CreateFlatObjectList(sequences, list);
+    for (const IMVDBPtr<IMVDBObjectInfo>& object : sequences)
     {
         LogTrace("\nm_spObjectList");
         const std::string name = ObjectText(object.Get(), &IMVDBObjectInfo::get_Name);

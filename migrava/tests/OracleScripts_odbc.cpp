@@ -52,14 +52,15 @@ protected:
     }
 
     // Runs Migrava for Oracle with the INI lines; the output folder.
-    fs::path Run(const std::string& name, const std::string& ini, const std::vector<std::string>& extra = {})
+    fs::path Run(const std::string& name, const std::string& ini, const std::vector<std::string>& extra = {},
+                 const std::string& tables = "mv_ora.%")
     {
         const fs::path out = m_folder / name;
         std::ofstream(m_folder / (name + ".ini"))
             << "[common]\nGENERATE_VERSION_TIMESTAMP=NO\n"
             << ini << "[oracle]\nservice_name=orcl\nuser=scott\npwd=" << kPassword << "\n";
         std::vector<std::string> args = {"/D=mv_pg",     "/U=" + MvTest::EnvText("MV_TEST_USER"),
-                                         "/T=mv_ora.%",  "/TARGET=Oracle",
+                                         "/T=" + tables, "/TARGET=Oracle",
                                          "/DIR=" + name, "/INI=" + (m_folder / (name + ".ini")).string()};
         args.insert(args.end(), extra.begin(), extra.end());
         const auto result = RunProgram(
@@ -193,4 +194,36 @@ TEST_F(OracleScriptsTest, GoldenFoldersOfUnixAndWindowsRuns)
         const fs::path out = Run(c.name, c.ini, c.extra);
         CheckFolder(out, c.name, c.docColumns);
     }
+}
+
+// A serial column of a table whose name holds an apostrophe, present in two schemas, draws from
+// its own schema's sequence; without that sequence in the run a sequence of its own is made.
+TEST_F(OracleScriptsTest, SerialColumnsFindTheirOwnSequence)
+{
+    ASSERT_EQ(
+        m_connection.Execute("drop schema if exists mv_oq1 cascade; drop schema if exists mv_oq2 cascade; "
+                             "create schema mv_oq1; create schema mv_oq2; "
+                             "create table mv_oq1.\"o'b\" (id serial primary key, v int); "
+                             "create table mv_oq2.\"o'b\" (id serial primary key, v int); "
+                             "insert into mv_oq1.\"o'b\" (v) values (1), (2); "
+                             "insert into mv_oq2.\"o'b\" (v) values (1), (2), (3), (4);"),
+        "");
+    const std::string ini = "import_system=UNIX\n";
+    std::string script = ReadWhole(Run("reuse", ini, {"/SQ=mv_oq1.%"}, "mv_oq1.%") / "mv_oq1_ob_id.sql");
+    EXPECT_NE(script.find("SELECT mv_oq1.\"o'b_id_seq\".NEXTVAL INTO :NEW.id FROM DUAL;"), std::string::npos)
+        << script;
+    EXPECT_NE(script.find("BEFORE INSERT ON mv_oq1.\"o'b\""), std::string::npos) << script;
+    EXPECT_EQ(script.find("CREATE SEQUENCE"), std::string::npos) << script;
+
+    script = ReadWhole(Run("own", ini, {}, "mv_oq2.%") / "mv_oq2_ob_id.sql");
+    EXPECT_NE(script.find("drop_stmt := 'DROP SEQUENCE mv_oq2.\"MGS_o''b_ID\"';"), std::string::npos)
+        << script;
+    EXPECT_NE(script.find("SEQUENCE_NAME = UPPER('MGS_o''b_ID') AND SEQUENCE_OWNER = UPPER('mv_oq2')"),
+              std::string::npos)
+        << script;
+    EXPECT_NE(script.find("CREATE SEQUENCE mv_oq2.\"MGS_o'b_ID\" INCREMENT BY 1 START WITH 5;"),
+              std::string::npos)
+        << script;
+    EXPECT_NE(script.find("SELECT mv_oq2.\"MGS_o'b_ID\".NEXTVAL"), std::string::npos) << script;
+    m_connection.Execute("drop schema if exists mv_oq1 cascade; drop schema if exists mv_oq2 cascade");
 }
