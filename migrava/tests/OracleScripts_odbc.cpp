@@ -134,6 +134,19 @@ void CheckFolder(const fs::path& out, const std::string& golden, size_t docColum
             ASSERT_EQ(stat(path.c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 0777, 0755u) << name;
         }
+        if (ext == ".bat")
+        {
+            // CR LF ends every line, and every goto has its label.
+            for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+                ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << name << " at " << at;
+            const std::regex jump("goto ([A-Za-z_][A-Za-z0-9_]*)");
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), jump); it != std::sregex_iterator();
+                 ++it)
+            {
+                EXPECT_NE(text.find("\n:" + (*it)[1].str() + "\r\n"), std::string::npos)
+                    << name << " " << (*it)[1];
+            }
+        }
         if (ext == ".ctl")
         {
             const std::vector<std::string> problems =
