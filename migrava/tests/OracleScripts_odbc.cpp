@@ -119,6 +119,11 @@ void CheckFolder(const fs::path& out, const std::string& golden, size_t docColum
     {
         const std::string text = ReadWhole(out / name);
         EXPECT_EQ(text.find(kPassword), std::string::npos) << name;
+        const std::string sourcePassword = MvTest::EnvText("MV_TEST_PASSWORD");
+        if (!sourcePassword.empty())
+        {
+            EXPECT_EQ(text.find(sourcePassword), std::string::npos) << name;
+        }
         if (std::getenv("MV_UPDATE_GOLDENS") != nullptr)
             std::ofstream(goldens / name, std::ios::binary) << text;
         EXPECT_EQ(text, ReadWhole(goldens / name)) << "golden " << golden << "/" << name;
