@@ -733,7 +733,8 @@ void ShellTable(Frame& f)
     }
     else if (t.sequence == kReady)
     {
-        o += Frame::Test("ddl") + "echo Executing DDL statements using " + f.DDLStep("_ddl") + f.Identity() + fi;
+        o += Frame::Test("ddl") + "echo Executing DDL statements using " + f.DDLStep("_ddl") + f.Identity() +
+             fi;
         if (!t.ddlOnly)
             o += "\n#" + kHash + "\n" + Frame::Test("import") + "echo Importing data using " + f.StepA() + fi;
         // The usage names "idx": the index step runs with it (and with "ddl" through the DDL file).
@@ -758,7 +759,8 @@ void ShellTable(Frame& f)
     }
     else if (t.sequence == kFast)
     {
-        o += Frame::Test("table", "ddl") + "echo Creating table using " + f.DDLStep("_tab") + f.Identity() + fi;
+        o += Frame::Test("table", "ddl") + "echo Creating table using " + f.DDLStep("_tab") + f.Identity() +
+             fi;
         if (!t.ddlOnly)
             o += "\n#" + kHash + "\n" + Frame::Test("import") + "echo Importing data using " + f.StepB() + fi;
         o += "\n#" + kHash + "\n" + Frame::Test("idx", "ddl");
