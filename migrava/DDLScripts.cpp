@@ -18,6 +18,7 @@
 #include "Migrava.h"
 #include "ObjectNames.h"
 #include "ObjectWriter.h"
+#include "OraIdentity.h"
 #include "ReportManager.h"
 
 const char* const kTableScriptDelimiter = "----CREATE TABLE SCRIPT DELIMITER-----\n";
@@ -301,8 +302,10 @@ int DDLGenerator::CreateTabScript(std::string& out, Position first, Position end
         {
             ++table;
             driver.ExportObject(work, first, table);
-            // Spatial metadata and identity columns of Oracle tables come with the Oracle writers.
-            LogTrace("\nCreateTabScript: Oracle spatial metadata and identity columns are not written");
+            // An identity column gets a sequence and trigger script of its own.
+            std::string none;
+            CreateOraIdentityColumn(driver, work, none);
+            LogTrace("\nCreateTabScript: Oracle spatial metadata is not written");
             driver.ExportObject(work, table, end);
         }
     }

@@ -7,6 +7,7 @@
 #include "ImportHana.h"
 #include "ImportSolid.h"
 #include "ImportTeradata.h"
+#include "ImportOracle.h"
 
 #include <sys/stat.h>
 
@@ -25,7 +26,7 @@ const std::string kDash(62, '-');
 
 const TargetWriterEntry kWriters[] = {
     {0, "DDLGenerator::WriteDB2DDLScript", "DDLGenerator::WriteDB2LoadScript", WriterFamily::DB2, true},
-    {1, "DDLGenerator::WriteOraDDLScript", "DDLGenerator::WriteOraLoadScript", WriterFamily::Other, true},
+    {1, "DDLGenerator::WriteOraDDLScript", "DDLGenerator::WriteOraLoadScript", WriterFamily::Oracle, true},
     {2, "DDLGenerator::WriteMSSQLDDLScript", "DDLGenerator::WriteMSSQLCmdScript", WriterFamily::SqlServer,
      true},
     {3, "DDLGenerator::WriteSybaseDDLScript", "DDLGenerator::WriteSybaseCmdScript", WriterFamily::Sybase,
@@ -362,6 +363,8 @@ std::string TargetSection(int targetId)
     case 19:
     case 25:
         return "neoview";
+    case 1:
+        return "oracle";
     default:
         return std::string();
     }
@@ -497,6 +500,8 @@ ToolText DDLCommand(const WriterSettings& s, const std::string& name, const std:
     case WriterFamily::Informix:
         command.command = InformixCommand(s, command.step);
         break;
+    case WriterFamily::Oracle:
+        return OraDDLCommand(s, s.oracle ? *s.oracle : OracleWriterSettings(), name, suffix, printTool);
     default:
         return text;
     }
@@ -582,6 +587,8 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
     const WriterFamily family = FamilyOf(s.targetId);
     if (family == WriterFamily::None || !WritersBuilt(family))
         return text;
+    if (family == WriterFamily::Oracle)
+        return OraLoadCommands(s, s.oracle ? *s.oracle : OracleWriterSettings(), files);
     switch (family)
     {
     case WriterFamily::SqlServer:
@@ -732,6 +739,14 @@ struct Frame
         return RenderCommands(DDLCommand(w, t.name, suffix, true, -1, files), w.form);
     }
     bool HasLoad() const { return entry.loadWriter != nullptr || t.useDataMigrator; }
+    // Oracle: the SQL*Plus call of the table's identity script after the table is created.
+    std::string Identity()
+    {
+        if (!w.oracle || !w.oracle->identityScript)
+            return std::string();
+        return "\n\necho Creating a sequence and trigger to implement the identity column\n\n" +
+               RenderCommands(DDLCommand(w, t.name, "_id", false, -1), w.form);
+    }
     std::string Load()
     {
         if (t.useDataMigrator)
@@ -869,7 +884,8 @@ void ShellTable(Frame& f)
     }
     else if (t.sequence == kReady)
     {
-        o += Frame::Test("ddl") + "echo Executing DDL statements using " + f.DDLStep("_ddl") + fi;
+        o += Frame::Test("ddl") + "echo Executing DDL statements using " + f.DDLStep("_ddl") + f.Identity() +
+             fi;
         if (!t.ddlOnly)
             o += "\n#" + kHash + "\n" + Frame::Test("import") + "echo Importing data using " + f.StepA() + fi;
         // The usage names "idx": the index step runs with it (and with "ddl" through the DDL file).
@@ -881,7 +897,7 @@ void ShellTable(Frame& f)
     else if (t.sequence == kClean)
     {
         o += Frame::Test("table", "ddl") + "echo Creating table and its constraints using " +
-             f.DDLStep("_ddl") + fi;
+             f.DDLStep("_ddl") + f.Identity() + fi;
         if (!t.ddlOnly)
             o += "\n#" + kHash + "\n" + Frame::Test("import") + "echo Importing data using " + f.StepB() + fi;
         o += "\n#" + kHash + "\n" + Frame::Test("idx", "ddl");
@@ -894,7 +910,8 @@ void ShellTable(Frame& f)
     }
     else if (t.sequence == kFast)
     {
-        o += Frame::Test("table", "ddl") + "echo Creating table using " + f.DDLStep("_tab") + fi;
+        o += Frame::Test("table", "ddl") + "echo Creating table using " + f.DDLStep("_tab") + f.Identity() +
+             fi;
         if (!t.ddlOnly)
             o += "\n#" + kHash + "\n" + Frame::Test("import") + "echo Importing data using " + f.StepB() + fi;
         o += "\n#" + kHash + "\n" + Frame::Test("idx", "ddl");
@@ -968,7 +985,7 @@ void BatchTable(Frame& f, const std::string& name)
         o += "if \"%1\"==\"\" goto execute_ddl\nif %1==all goto execute_ddl\nif %1==ddl goto execute_ddl\nif "
              "%1==idx goto create_idx\nif %1==import goto import_data\ngoto end\n\n";
         label("execute_ddl");
-        o += "echo Executing DDL statements using " + f.DDLStep("_ddl");
+        o += "echo Executing DDL statements using " + f.DDLStep("_ddl") + f.Identity();
         o += "\n\nif \"%1\"==\"\" goto create_idx\nif %1==all goto create_idx\ngoto end\n\n";
         label("create_idx");
         if (hasIndexes)
@@ -988,7 +1005,7 @@ void BatchTable(Frame& f, const std::string& name)
         if (grouping)
             o += "\ncall  \"" + t.groupFileBase + ".bat\" %1\nif errorlevel 1 exit /b 1";
         else
-            o += f.DDLStep("_ddl");
+            o += f.DDLStep("_ddl") + f.Identity();
         if (f.w.targetId != 27)
         {
             o += "\n\nif \"%1\"==\"\" goto import_data\nif %1==all goto import_data\nif %1==ddl goto "
@@ -1017,7 +1034,7 @@ void BatchTable(Frame& f, const std::string& name)
              "%1==ddl goto "
              "create_table\ngoto end\n\n";
         label("create_table");
-        o += "echo Creating table using " + f.DDLStep("_tab");
+        o += "echo Creating table using " + f.DDLStep("_tab") + f.Identity();
         o += "\n\nif \"%1\"==\"\" goto import_data\nif %1==all goto import_data\nif %1==ddl goto "
              "create_idx\ngoto "
              "end\n\n";

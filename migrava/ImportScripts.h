@@ -8,8 +8,11 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct OracleWriterSettings;
 
 enum class ScriptForm
 {
@@ -26,6 +29,7 @@ enum class WriterFamily
     MySQL,
     Ingres,
     Informix,
+    Oracle,
     Other,
     SqlServer,
     Sybase,
@@ -167,6 +171,8 @@ struct WriterSettings
     std::string loaderHost = "localhost";
     // Where writers report a data file their tool cannot load (null: not reported).
     std::vector<std::string>* warnings = nullptr;
+    // Oracle: the SQL*Plus and SQL*Loader settings and the table's control-file columns.
+    std::shared_ptr<const OracleWriterSettings> oracle;
 };
 
 // Whether file is one of the current table's delimiter-conflict files.

@@ -15,6 +15,7 @@
 #include "IMVDataExporter.h"
 #include "ImportDb2.h"
 #include "ImportBatch.h"
+#include "ImportOracle.h"
 #include "ImportScriptsDriver.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
@@ -317,6 +318,8 @@ WriterSettings Migrava::GetImportWriterSettings()
         m.encoding = IniText("data_migrator", "TENCODING");
         m.projectFile = GetReportFilePath("detailed");
     }
+    if (s.targetId == 1)
+        s.oracle = GetOracleWriterSettings(s);
     return s;
 }
 
@@ -506,6 +509,14 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
             2, "", 0, 0,
             "The delimiter-conflict file %s is not loaded: its delimiters are longer than one byte",
             writer.conflictFiles.front().c_str());
+    if (writer.oracle)
+    {
+        // The table's identity script is written beside it and run after the table is created.
+        auto oracle = std::make_shared<OracleWriterSettings>(*GetOracleWriterSettings(writer));
+        oracle->identityScript = m_sourceVersion.primary.DbmsType != 1 && WriteOraIdentityColumn();
+        m_oraIdentityScript.clear();
+        writer.oracle = oracle;
+    }
     std::string text;
     std::vector<GeneratedFile> files;
     std::vector<std::string> warnings;

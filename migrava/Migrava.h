@@ -468,6 +468,12 @@ public:
     // Import scripts (see ImportScripts.h): the writers' view of the run, the data file names,
     // the output files and the run-wide scripts.
     WriterSettings GetImportWriterSettings();
+    std::shared_ptr<const OracleWriterSettings> GetOracleWriterSettings(const WriterSettings& writer);
+    // Oracle identity columns (OraIdentity.h): the current table's kept "_id.sql" text, the
+    // PostgreSQL sequence a serial column of schema.table draws from, and the script's file.
+    std::string& OraIdentityScript() { return m_oraIdentityScript; }
+    std::string CreateOraSequenceName(const std::string& schema, const std::string& table);
+    bool WriteOraIdentityColumn();
     std::string& GetOutputDataFileName(std::string& out, int partSelector);
     void GetNormalizedPath(const std::string& path, std::string& buffer, char quote);
     FILE* CreateOutFile(const std::string& path, const std::string& context);
@@ -637,6 +643,7 @@ private:
     std::string m_converterLibrary;
     // Written objects and the translated-name map.
     OutputObjectSet m_outputObjects;
+    std::string m_oraIdentityScript;
     std::map<std::string, std::string> m_translatedObjectNames;
     ObjectConverterHooks m_converterHooks;
     class ObjectScriptFrame* m_scriptFrame = nullptr;

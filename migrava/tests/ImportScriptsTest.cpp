@@ -163,7 +163,7 @@ TEST(ImportWriterTable, TargetsGetScriptsWithOrWithoutCommands)
         {6, ScriptForm::Shell, true, true},   {23, ScriptForm::Shell, true, false},
         {23, ScriptForm::Batch, true, true},  {15, ScriptForm::Shell, true, false},
         {34, ScriptForm::Batch, true, false}, {36, ScriptForm::Shell, false, false},
-        {1, ScriptForm::Shell, false, false}, {2, ScriptForm::Batch, true, true},
+        {1, ScriptForm::Shell, true, true},   {2, ScriptForm::Batch, true, true},
         {27, ScriptForm::Shell, true, false},
     };
     for (const Case& c : cases)
