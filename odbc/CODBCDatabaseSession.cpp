@@ -702,6 +702,24 @@ int CODBCDatabaseSession::SetCurCatalog(const char* catalog)
     }
 }
 
+int CODBCDatabaseSession::UseNamedDatabase(const std::string& name)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::UseNamedDatabase");
+    if (m_dbmsVersion.primary.DbmsType != MVDB_DB_MySQL)
+        return 0;
+    const std::string database = UnquoteIdentifier(name);
+    // A pattern names no one database.
+    if (database.empty() || database.find_first_of("%*") != std::string::npos || database == m_databaseName)
+        return 0;
+    // The driver's own way to change the database (its "USE" statement text is read past its end).
+    std::string value = database;
+    if (!SQL_SUCCEEDED(GetApi()->SQLSetConnectAttr(m_hdbc, SQL_ATTR_CURRENT_CATALOG, value.data(),
+                                                   static_cast<SQLINTEGER>(value.size()))))
+        return -1;
+    m_databaseName = database;
+    return 0;
+}
+
 std::string CODBCDatabaseSession::CachedQuery(const std::function<std::string()>& ask)
 {
     m_queryBuilder.SetDatabaseName(m_databaseName);
