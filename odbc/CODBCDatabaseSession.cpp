@@ -715,7 +715,15 @@ int CODBCDatabaseSession::UseNamedDatabase(const std::string& name)
     std::string value = database;
     if (!SQL_SUCCEEDED(GetApi()->SQLSetConnectAttr(m_hdbc, SQL_ATTR_CURRENT_CATALOG, value.data(),
                                                    static_cast<SQLINTEGER>(value.size()))))
+    {
+        SQLCHAR state[8] = {};
+        SQLCHAR message[512] = {};
+        SQLINTEGER native = 0;
+        GetApi()->SQLError(m_henv, m_hdbc, SQL_NULL_HSTMT, state, &native, message, sizeof message, nullptr);
+        LogTraceF("\nERROR: Changing to database %s: %s %s", database.c_str(), reinterpret_cast<char*>(state),
+                  reinterpret_cast<char*>(message));
         return -1;
+    }
     m_databaseName = database;
     return 0;
 }
