@@ -413,11 +413,6 @@ int CODBCTableList::OpenCursor()
         const DbmsDescriptor d = m_pDatabaseSession->GetDbmsVersion().primary;
         if (d.DbmsType == MVDB_DB_INTERBASE || d.DbmsType == MVDB_DB_FIREBIRD)
             m_strObject = MVDBTrimRight(m_strObject);
-        if (m_pDatabaseSession->UseNamedDatabase(m_strSchema) < 0)
-        {
-            OnSQLError("Open cursor failed.");
-            return -1;
-        }
         m_tableTypes = GetTableTypes(d);
         std::string query;
         if (m_bTemplateNameCheckCopy)
