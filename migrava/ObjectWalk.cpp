@@ -32,6 +32,14 @@ bool BoolParam(IMVDBObjectInfo* object, const char* name)
     return value;
 }
 
+// An object never marked is still to be converted, as the loop that calls the walk counts it.
+bool ToConvert(IMVDBObjectInfo* object)
+{
+    bool dirty = true;
+    ::GetParam<IMVDBObjectInfo, bool>(object, "Dirty", &dirty);
+    return dirty;
+}
+
 void SetText(IMVDBObjectInfo* object, const char* name, const std::string& value)
 {
     ::SetParam<IMVDBObjectInfo, std::string>(object, name, &value);
@@ -131,7 +139,7 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
 
         if (kind == 10 || kind == 11)
         {
-            if (!BoolParam(object, "Dirty"))
+            if (!ToConvert(object))
                 continue;
             if (run.report)
                 run.report(object);
@@ -159,7 +167,7 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
             continue;
         }
 
-        const bool dirty = BoolParam(object, "Dirty");
+        const bool dirty = ToConvert(object);
         std::string targetScript = TextParam(object, "TargetScript");
         const std::string text = run.sourceText ? run.sourceText(object) : std::string();
         bool needsConversion = targetScript.empty();
