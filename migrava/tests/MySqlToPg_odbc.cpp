@@ -1,6 +1,6 @@
 // A MariaDB database migrated into a fresh PostgreSQL database by the program and its run-wide
 // import script: both catalogs agree on every table, column class, key, index, foreign key, check,
-// default, comment and checksum, and an identity goes on after the source's largest value.
+// default, comment and checksum, an identity goes on after the source's largest value and the trigger fires.
 #include <fstream>
 
 #include "CatalogSummary.h"
@@ -46,6 +46,8 @@ const char* const kFixture[] = {
     "insert into mv_m2p_src.m_task values (1, 1, 'write'), (2, 7, default), (3, 2, 'it''s; done')",
     "insert into mv_m2p_src.`fx O'Brien \"W\xC3\xA9ird\"` values (1, 'O''Brien'), (2, null)",
     "insert into mv_m2p_src.`order` values (1, 'a'), (2, null)",
+    "create trigger mv_m2p_src.m_task_title before insert on mv_m2p_src.m_task for each row set new.title ="
+    " upper(new.title)",
 };
 
 class MySqlToPgTest : public ::testing::Test
@@ -84,11 +86,12 @@ TEST_F(MySqlToPgTest, TheRunWideScriptImportsEveryTableIntoAFreshPostgreSqlDatab
     std::ofstream(m_folder / "migrava.ini")
         << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_PG_PORT")
         << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
-    const auto result = RunProgram(
-        kBin + "/Migrava", m_folder,
-        {"/D=mv_mysql", "/U=" + MvTest::EnvText("MV_TEST_USER"), std::string("/T=") + kSource + ".%",
-         "/TARGET=PostgreSQL", "/DIR=out", "/INI=" + (m_folder / "migrava.ini").string()},
-        {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    const auto result =
+        RunProgram(kBin + "/Migrava", m_folder,
+                   {"/D=mv_mysql", "/U=" + MvTest::EnvText("MV_TEST_USER"),
+                    std::string("/T=") + kSource + ".%", std::string("/TG=") + kSource + ".%",
+                    "/TARGET=PostgreSQL", "/DIR=out", "/INI=" + (m_folder / "migrava.ini").string()},
+                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     ASSERT_EQ(0, result.exitCode) << result.output;
 
     // A MariaDB table has no schema: the DDL names none, so the tables go to "public".
@@ -112,6 +115,11 @@ TEST_F(MySqlToPgTest, TheRunWideScriptImportsEveryTableIntoAFreshPostgreSqlDatab
     std::string next;
     ASSERT_EQ(target.QueryValue("select id from m_emp where note = 'next'", next), "");
     EXPECT_EQ("8", next);
+    // The trigger came along and fires.
+    ASSERT_EQ(target.Execute("insert into m_task values (9, 1, 'late')"), "");
+    std::string title;
+    ASSERT_EQ(target.QueryValue("select title from m_task where id = 9", title), "");
+    EXPECT_EQ("LATE", title);
 }
 
 } // namespace
