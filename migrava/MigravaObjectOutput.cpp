@@ -26,10 +26,12 @@ unsigned Migrava::GetOutObjectCount(int kind)
 std::string Migrava::GetTranslatedObjectName(const std::string& name, int kind)
 {
     MV_PROFILE_SCOPE("Migrava::GetTranslatedObjectName");
+    // The name is written as the source writes it; the converter's names are the bare parts, so
+    // that each source name has one target name wherever it is translated.
     std::string schema, object;
-    SplitQualifiedName(name, schema, object, get_TargetDbms());
-    const std::string xml =
-        CNormalizeName::BuildXMLQualifiedIdentifier(schema, 33, object, kind, std::string(), 0);
+    SplitQualifiedName(name, schema, object, m_sourceVersion);
+    const std::string xml = CNormalizeName::BuildXMLQualifiedIdentifier(
+        UnquoteIdentifier(schema), 33, UnquoteIdentifier(object), kind, std::string(), 0);
     m_translatedObjectNames[name] = xml;
     return xml;
 }

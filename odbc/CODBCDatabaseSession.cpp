@@ -702,6 +702,32 @@ int CODBCDatabaseSession::SetCurCatalog(const char* catalog)
     }
 }
 
+int CODBCDatabaseSession::UseNamedDatabase(const std::string& name)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::UseNamedDatabase");
+    if (m_dbmsVersion.primary.DbmsType != MVDB_DB_MySQL)
+        return 0;
+    const std::string database = UnquoteIdentifier(name);
+    // A pattern names no one database.
+    if (database.empty() || database.find_first_of("%*") != std::string::npos || database == m_databaseName)
+        return 0;
+    // The driver's own way to change the database (its "USE" statement text is read past its end).
+    std::string value = database;
+    if (!SQL_SUCCEEDED(GetApi()->SQLSetConnectAttr(m_hdbc, SQL_ATTR_CURRENT_CATALOG, value.data(),
+                                                   static_cast<SQLINTEGER>(value.size()))))
+    {
+        SQLCHAR state[8] = {};
+        SQLCHAR message[512] = {};
+        SQLINTEGER native = 0;
+        GetApi()->SQLError(m_henv, m_hdbc, SQL_NULL_HSTMT, state, &native, message, sizeof message, nullptr);
+        LogTraceF("\nERROR: Changing to database %s: %s %s", database.c_str(), reinterpret_cast<char*>(state),
+                  reinterpret_cast<char*>(message));
+        return -1;
+    }
+    m_databaseName = database;
+    return 0;
+}
+
 std::string CODBCDatabaseSession::CachedQuery(const std::function<std::string()>& ask)
 {
     m_queryBuilder.SetDatabaseName(m_databaseName);

@@ -56,14 +56,16 @@ protected:
         };
         run.now = [this]() { return clock += 1200; };
     }
+    // marked: whether the object carries a "Dirty" value at all (one just read from a source has none)
     IMVDBObjectInfo* Add(const std::string& kind, const std::string& name, const std::string& source,
-                         bool dirty = true)
+                         bool dirty = true, bool marked = true)
     {
         IMVDBPtr<IMVDBObjectInfo> object;
         EXPECT_EQ(database->create_new_object(object.GetAddressOf(), 28), 0);
         ::SetParam(object.Get(), "XMLName", &kind);
         ::SetParam(object.Get(), "Source", &source);
-        ::SetParam(object.Get(), "Dirty", &dirty);
+        if (marked)
+            ::SetParam(object.Get(), "Dirty", &dirty);
         object->set_Schema("hr");
         object->set_Name(name.c_str());
         list.push_back(object);
@@ -148,6 +150,15 @@ TEST_F(ObjectWalkTest, ObjectsWithoutDirtyAreConvertedAndAFailedWriteFailsTheObj
     EXPECT_EQ(IntParam(list[0].Get(), "ConvertStatus"), 0);
     EXPECT_EQ(IntParam(list[1].Get(), "ConvertStatus"), -1);
     EXPECT_EQ(printed.find("unwritable)...Ok"), std::string::npos) << printed;
+}
+
+TEST_F(ObjectWalkTest, ObjectsReadFromTheSourceWithoutAMarkAreConverted)
+{
+    Add("View", "v_read", "select 1", true, false);
+    Add("Trigger", "t_read", "t", true, false);
+    EXPECT_EQ(Walk(), 0);
+    EXPECT_EQ(conversions, 2) << printed;
+    EXPECT_EQ(written.size(), 2u);
 }
 
 TEST_F(ObjectWalkTest, EmptyOrEncryptedBodiesFailAndUnsupportedKindsEndTheWalk)

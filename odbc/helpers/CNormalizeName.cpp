@@ -208,7 +208,11 @@ std::string CNormalizeName::PrepareSingleObjectName(const std::string& name, int
     const bool quotesDoubled = dbmsType == 3 && version.primary.SubType != 1;
     if (quotesDoubled)
         w = DoubleIdentifierQuotes(version, w);
-    w = AdjustIdentifierCharacters(w, kind, dbmsType);
+    // The characters MySQL and Ingres once refused in a table name are dropped from names made for
+    // the target only: an existing table's name is written exactly, or it names no table.
+    const bool dropsCharacters = (dbmsType == 4 || dbmsType == 35) && kind == 0;
+    if (!dropsCharacters || (info != nullptr && info == TargetDatabaseInfo))
+        w = AdjustIdentifierCharacters(w, kind, dbmsType);
 
     bool plain = true;
     if ((flags & NORMALIZE_SKIP_SCAN) == 0 && !w.empty() &&

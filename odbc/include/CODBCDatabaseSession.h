@@ -160,6 +160,9 @@ public:
     SQLHDBC GetConnectionHandle() override { return m_hdbc; }
     int GetODBCInfo(std::vector<std::string>& list) override;
     int SetCurCatalog(const char* catalog) override;
+    // MariaDB: a database a table template names, when it is not the connection's, becomes the
+    // session's database, so that every later catalog query and export reads that one.
+    int UseNamedDatabase(const std::string& name);
     int GetQuery(std::string& query, int queryType, const char* table, const char* refTable,
                  const char* colName, const char* refColName) override;
     int GetQuery(std::string& query, int queryType, const char* schemaPattern, const char* objectPattern,

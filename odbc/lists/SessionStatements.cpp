@@ -195,6 +195,10 @@ int SessionGetObjects(CODBCDatabaseSession* session, int32_t kind, const char* c
         objects->SetExactNameCheck((flags & 32) != 0);
         if (kind == 0)
             objects->SetTemplateNameCheck((flags & 8) != 0);
+        // Tables, views, routines and triggers of a database the template names are read there.
+        if ((kind == 0 || kind == 2 || kind == 6 || kind == 7 || kind == 8) &&
+            session->UseNamedDatabase(schema != nullptr ? schema : "") < 0)
+            return -1;
         // The list adds its items to the cache under this request when it reaches the end of its rows.
         const int loaded = objects->Load(catalog, schema, name, kind == 0 || (flags & 1) != 0);
         if (loaded < 0 || loaded == 300)

@@ -335,13 +335,15 @@ XsltValue SetDatabaseParamValue(IMVDBDatabaseInfo2* info, const std::vector<Xslt
     return Text("");
 }
 
-// GetDestDatabase(): the code name of the run option TARGET_DB (a code or product name), or of
-// the source when no target is set.
+// GetDestDatabase(): the code name of the run option TARGET_DB (a code or product name), else of
+// the target the session was made for ("targetDbmsName"), else of the source.
 XsltValue GetDestDatabase(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
 {
     std::string target;
-    if (info == nullptr || !info->HasOption("TARGET_DB") || !::GetParam(info, "TARGET_DB", &target) ||
-        target.empty())
+    for (const char* name : {"TARGET_DB", "targetDbmsName"})
+        if (target.empty() && info != nullptr && info->HasOption(name))
+            ::GetParam(info, name, &target);
+    if (target.empty())
         return GetSourceDatabase(info, args);
     const CDbmsCatalog& catalog = GetDbmsCatalog();
     for (size_t i = 0; i < catalog.GetCount(); ++i)

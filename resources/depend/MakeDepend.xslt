@@ -268,6 +268,11 @@
     <xslt:variable name="element" select="$body/Table | $table[not($body/Table)]"/>
     <xslt:variable name="text"><xslt:for-each select="$columns"><xslt:value-of select="."/></xslt:for-each></xslt:variable>
     <xslt:variable name="found">
+      <!-- A primary key or unique constraint on the same columns is the index. -->
+      <xslt:for-each select="$element//PrimaryKey | $element//UniqueConstraint">
+        <xslt:variable name="keyed"><xslt:for-each select="REFERENCE"><xslt:value-of select="@column"/></xslt:for-each></xslt:variable>
+        <xslt:if test="string($keyed) = string($text)">1</xslt:if>
+      </xslt:for-each>
       <xslt:for-each select="$element//Index">
         <xslt:variable name="on"><xslt:for-each select="ON"><xslt:value-of select="@name"/></xslt:for-each></xslt:variable>
         <xslt:if test="string($on) = string($text)">

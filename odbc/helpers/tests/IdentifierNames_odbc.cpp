@@ -102,7 +102,8 @@ TEST(IdentifierNamesOdbc, MariaDbCreatesTablesOfExactlyTheNormalisedNames)
         {"select", 0, "`select`", "select"},
         {"1ident", 0, "`1ident`", "1ident"},
         {"ident with blanks", 0, "`ident with blanks`", "ident with blanks"},
-        {"ident.a;b`c", 0, "`identabc`", "identabc"},
+        // MariaDB keeps every character of a delimited table name: a source name is written whole.
+        {"ident.a;b`c", 0, "`ident.a;b``c`", "ident.a;b`c"},
         {"ident_\xc3\xa9t\xc3\xa9", 0, "`ident_\xc3\xa9t\xc3\xa9`", "ident_\xc3\xa9t\xc3\xa9"},
         {"col`tick", 17, "`col``tick`", "col`tick"},
         {"col`; drop table ident_x; --", 17, "`col``; drop table ident_x; --`",

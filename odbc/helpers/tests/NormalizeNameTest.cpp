@@ -30,7 +30,7 @@ TEST(NormalizeName, TableOfNamesPerProduct)
         {"TIMESTAMP(6) WITH TIME ZONE", 31, &oracle, 8, "TIMESTAMP(6) WITH TIME ZONE"},
         {"TIMESTAMP(6) WITH TIME ZONE", 31, &oracle, 10, "TIMESTAMP(6) WITH TIME ZONE"},
         {"NUMBER(10,2)", 31, &oracle, 0, "\"NUMBER(10,2)\""},
-        {"a.b", 0, &mysql, 0, "ab"},
+        {"a.b", 0, &mysql, 0, "`a.b`"},
         {"a.b", 17, &mysql, 0, "`a.b`"},
         {"a`b", 17, &mysql, 0, "`a``b`"},
         {"col  ", 17, &mssql, 0, "col"},
@@ -60,6 +60,41 @@ TEST(NormalizeName, TableOfNamesPerProduct)
         CNormalizeName normalizer;
         EXPECT_EQ(c.expected, normalizer.PrepareSingleObjectName(c.name, c.kind, c.info, c.flags));
     }
+}
+
+// An existing table's name is written exactly as its own database spells it, whichever way the
+// migration goes; only a name made for a MySQL target drops what MySQL once refused in file names.
+TEST(NormalizeName, ASourceTableNameKeepsEveryCharacterInBothDirections)
+{
+    CTestIdentifierInfo pg(Product(7, -1, 15, 0), 2, 3, "\"");
+    CTestIdentifierInfo mysql(Product(4, -1, 10, 11), 4, 4, "`");
+    const struct
+    {
+        const char* name;
+        const char* fromMySql;
+        const char* fromPg;
+    } cases[] = {
+        {"fx O'Brien \"W\xc3\xa9ird\"", "`fx O'Brien \"W\xc3\xa9ird\"`",
+         "\"fx O'Brien \"\"W\xc3\xa9ird\"\"\""},
+        {"with blank", "`with blank`", "\"with blank\""},
+        {"caf\xc3\xa9", "`caf\xc3\xa9`", "\"caf\xc3\xa9\""},
+        {"order", "`order`", "\"order\""},
+        {"MixedCase", "MixedCase", "\"MixedCase\""},
+        {"a.b;c", "`a.b;c`", "\"a.b;c\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CNormalizeName toPg;
+        toPg.SetSourceAndTarget(&mysql, &pg);
+        EXPECT_EQ(c.fromMySql, toPg.PrepareSingleObjectName(c.name, 0, &mysql, NORMALIZE_CHECK_CASE));
+        CNormalizeName toMySql;
+        toMySql.SetSourceAndTarget(&pg, &mysql);
+        EXPECT_EQ(c.fromPg, toMySql.PrepareSingleObjectName(c.name, 0, &pg, NORMALIZE_CHECK_CASE));
+    }
+    CNormalizeName toMySql;
+    toMySql.SetSourceAndTarget(&pg, &mysql);
+    EXPECT_EQ("abc", toMySql.PrepareSingleObjectName("a.b;c", 0, &mysql, 0));
 }
 
 TEST(NormalizeName, NullInfoIsTheUndefinedProduct)

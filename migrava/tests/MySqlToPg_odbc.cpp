@@ -1,0 +1,125 @@
+// A MariaDB database migrated into a fresh PostgreSQL database by the program and its run-wide
+// import script: both catalogs agree on every table, column class, key, index, foreign key, check,
+// default, comment and checksum, an identity goes on after the source's largest value and the trigger fires.
+#include <fstream>
+
+#include "CatalogSummary.h"
+#include "ProgramRunner.h"
+#include "TestConnection.h"
+
+using MvMigravaTest::CatalogServer;
+using MvMigravaTest::CatalogSummary;
+using MvMigravaTest::RunProgram;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string kBin = MV_BIN_DIR;
+constexpr const char* kSource = "mv_m2p_src";
+constexpr const char* kTarget = "mv_m2p_target";
+
+// Another database than the data source's own: the template names it.
+const char* const kFixture[] = {
+    "drop database if exists mv_m2p_src",
+    "create database mv_m2p_src character set utf8mb4",
+    "create table mv_m2p_src.m_dept (id int primary key, name varchar(30) not null, code char(4),"
+    " constraint m_dept_name_uq unique (name)) comment 'departments'",
+    "create table mv_m2p_src.m_emp (id int auto_increment primary key, dept_id int, boss_id int,"
+    " `Full Name` varchar(40) comment 'shown name', salary decimal(10,2) default 0.00 check (salary >= 0),"
+    " ratio float, score double, active boolean default 1, hired date, starts time(3), seen datetime(3),"
+    " photo varbinary(16), note text,"
+    " constraint m_emp_dept_fk foreign key (dept_id) references mv_m2p_src.m_dept (id)"
+    " on delete cascade on update cascade,"
+    " constraint m_emp_boss_fk foreign key (boss_id) references mv_m2p_src.m_emp (id) on delete set null,"
+    " index m_emp_hired_ix (hired, id))",
+    "create table mv_m2p_src.m_task (id int primary key, emp_id int not null, title varchar(50) default 'to"
+    " do', constraint m_task_emp_fk foreign key (emp_id) references mv_m2p_src.m_emp (id))",
+    "create table mv_m2p_src.`fx O'Brien \"W\xC3\xA9ird\"` (id int primary key, name text)",
+    "create table mv_m2p_src.`order` (`Key` int primary key, `Mixed Case` varchar(10))",
+    "insert into mv_m2p_src.m_dept values (1, 'Sales', 'S1'), (2, 'R&D, \"labs\"', null), (3, '', '')",
+    "insert into mv_m2p_src.m_emp values"
+    " (1, 1, null, 'Ann', 100.50, 1.5, 2.25, 1, '2020-01-02', '08:30:00.125', '2020-01-02 03:04:05.120',"
+    " null, 'tab\\there, \"q\" \\\\ back'),"
+    " (2, 2, 1, 'B\xC3\xA9la \xF0\x9F\x98\x80', 0, null, -1e10, 0, null, null, null, null, 'line\\r\\nend'),"
+    " (7, 3, 2, '', 9.99, -0.25, 0, null, '1999-12-31', '23:59:59', '1999-12-31 23:59:59', x'', '')",
+    "insert into mv_m2p_src.m_task values (1, 1, 'write'), (2, 7, default), (3, 2, 'it''s; done')",
+    "insert into mv_m2p_src.`fx O'Brien \"W\xC3\xA9ird\"` values (1, 'O''Brien'), (2, null)",
+    "insert into mv_m2p_src.`order` values (1, 'a'), (2, null)",
+    "create trigger mv_m2p_src.m_task_title before insert on mv_m2p_src.m_task for each row set new.title ="
+    " upper(new.title)",
+};
+
+class MySqlToPgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        m_folder = fs::temp_directory_path() / ("mv_m2p_" + std::to_string(getpid()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        ASSERT_EQ(m_mysql.Connect("mv_mysql"), "");
+        for (const char* sql : kFixture)
+            ASSERT_EQ(m_mysql.Execute(sql), "");
+        ASSERT_EQ(m_pg.Connect("mv_pg"), "");
+        ASSERT_EQ(m_pg.Execute(std::string("drop database if exists ") + kTarget), "");
+        ASSERT_EQ(
+            m_pg.Execute(std::string("create database ") + kTarget + " encoding 'UTF8' template template0"),
+            "");
+    }
+    void TearDown() override
+    {
+        if (!m_folder.empty())
+            fs::remove_all(m_folder);
+        if (m_mysql.Connected())
+            m_mysql.Execute("drop database if exists mv_m2p_src");
+    }
+
+    fs::path m_folder;
+    MvTest::CTestConnection m_mysql;
+    MvTest::CTestConnection m_pg;
+};
+
+TEST_F(MySqlToPgTest, TheRunWideScriptImportsEveryTableIntoAFreshPostgreSqlDatabase)
+{
+    std::ofstream(m_folder / "migrava.ini")
+        << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_PG_PORT")
+        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
+    const auto result =
+        RunProgram(kBin + "/Migrava", m_folder,
+                   {"/D=mv_mysql", "/U=" + MvTest::EnvText("MV_TEST_USER"),
+                    std::string("/T=") + kSource + ".%", std::string("/TG=") + kSource + ".%",
+                    "/TARGET=PostgreSQL", "/DIR=out", "/INI=" + (m_folder / "migrava.ini").string()},
+                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    ASSERT_EQ(0, result.exitCode) << result.output;
+
+    // A MariaDB table has no schema: the DDL names none, so the tables go to "public".
+    MvTest::CTestConnection target;
+    ASSERT_EQ(target.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                                 "Database=" + kTarget + ";"),
+              "");
+    const auto import = RunProgram("/bin/sh", m_folder / "out", {"./migrava_all.sh", "all"},
+                                   {"LANG=C", "PGPASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    ASSERT_EQ(0, import.exitCode) << import.output;
+
+    CatalogSummary source, migrated;
+    ASSERT_EQ(MvMigravaTest::ReadCatalogSummary(m_mysql, CatalogServer::MySql, kSource, source), "");
+    ASSERT_EQ(MvMigravaTest::ReadCatalogSummary(target, CatalogServer::PostgreSql, "public", migrated), "");
+    MvMigravaTest::ExpectSameCatalog(source, migrated,
+                                     {"table", "column", "primary key", "index", "foreign key", "check",
+                                      "default", "comment", "checksum"});
+
+    // The identity goes on after the source's largest value.
+    ASSERT_EQ(target.Execute("insert into m_emp (note) values ('next')"), "");
+    std::string next;
+    ASSERT_EQ(target.QueryValue("select id from m_emp where note = 'next'", next), "");
+    EXPECT_EQ("8", next);
+    // The trigger came along and fires.
+    ASSERT_EQ(target.Execute("insert into m_task values (9, 1, 'late')"), "");
+    std::string title;
+    ASSERT_EQ(target.QueryValue("select title from m_task where id = 9", title), "");
+    EXPECT_EQ("LATE", title);
+}
+
+} // namespace
