@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ExportHelpers.h"
 #include "IMVDBDatabaseSession.h"
 #include "IMVDataExporter.h"
 #include "IMigrava.h"
@@ -224,6 +225,20 @@ int CExportData::InitExport()
         if (m_columns[i]->SourceKind == 5)
             for (size_t k = i + 1; k <= i + 4 && k < m_columns.size(); ++k)
                 m_columns[k]->Skipped = true;
+        // A column whose values stand for its parent's gets the parent's values.
+        RSColumnDesc* column = m_columns[i];
+        column->ValueMap = nullptr;
+        std::string rows;
+        if (column->ColumnInfo != nullptr && column->ColumnInfo->HasOption("DataCorelation"))
+            GetParam(column->ColumnInfo, "DataCorelation", &rows);
+        std::map<std::string, std::string> map;
+        if (!rows.empty() && ParseValueCorrelation(rows, map) && !map.empty())
+        {
+            m_valueMaps[column] = std::move(map);
+            column->ValueMap = &m_valueMaps[column];
+        }
+        else
+            m_valueMaps.erase(column);
     }
     return 0;
 }
