@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <libxml/tree.h>
+
 #include "ExportHelpers.h"
+#include "MVXslt.h"
 #include "IMVDBDatabaseSession.h"
 #include "IMVDataExporter.h"
 #include "IMigrava.h"
@@ -397,4 +400,27 @@ int CExportData::ConvertRowOraGeometry(DataOutputer*, RSColumnDesc**, bool)
     // Spatial values need an Oracle source, which this build cannot read.
     LogCompilerMessage(3, nullptr, 0, 0, "Spatial values cannot be exported by this build");
     return -1;
+}
+
+bool ParseValueCorrelation(const std::string& rows, std::map<std::string, std::string>& map)
+{
+    map.clear();
+    if (rows.empty())
+        return true;
+    const std::shared_ptr<xmlDoc> document = xml::CreateXMLDocument("<Rows>" + rows + "</Rows>");
+    const xmlNode* root = document ? xmlDocGetRootElement(document.get()) : nullptr;
+    if (root == nullptr)
+        return false;
+    for (const xmlNode* node = root->children; node != nullptr; node = node->next)
+    {
+        if (node->type != XML_ELEMENT_NODE || xmlStrcmp(node->name, BAD_CAST "Row") != 0)
+            continue;
+        xmlChar* cur = xmlGetProp(node, BAD_CAST "cur");
+        xmlChar* ref = xmlGetProp(node, BAD_CAST "ref");
+        if (cur != nullptr && ref != nullptr)
+            map.emplace(reinterpret_cast<const char*>(cur), reinterpret_cast<const char*>(ref));
+        xmlFree(cur);
+        xmlFree(ref);
+    }
+    return true;
 }

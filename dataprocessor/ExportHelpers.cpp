@@ -1,14 +1,10 @@
 // Byte, text and file-position helpers of the data exporter.
 #include "ExportHelpers.h"
 
-#include <libxml/tree.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
-
-#include "MVXslt.h"
 
 #include "MVDBModule.h"
 
@@ -227,27 +223,4 @@ bool IntervalToDays(const std::string& sourceType, const std::string& value, std
         return true;
     }
     return false;
-}
-
-bool ParseValueCorrelation(const std::string& rows, std::map<std::string, std::string>& map)
-{
-    map.clear();
-    if (rows.empty())
-        return true;
-    const std::shared_ptr<xmlDoc> document = xml::CreateXMLDocument("<Rows>" + rows + "</Rows>");
-    const xmlNode* root = document ? xmlDocGetRootElement(document.get()) : nullptr;
-    if (root == nullptr)
-        return false;
-    for (const xmlNode* node = root->children; node != nullptr; node = node->next)
-    {
-        if (node->type != XML_ELEMENT_NODE || xmlStrcmp(node->name, BAD_CAST "Row") != 0)
-            continue;
-        xmlChar* cur = xmlGetProp(node, BAD_CAST "cur");
-        xmlChar* ref = xmlGetProp(node, BAD_CAST "ref");
-        if (cur != nullptr && ref != nullptr)
-            map.emplace(reinterpret_cast<const char*>(cur), reinterpret_cast<const char*>(ref));
-        xmlFree(cur);
-        xmlFree(ref);
-    }
-    return true;
 }
