@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <libxml/tree.h>
+
+#include "ExportHelpers.h"
+#include "MVXslt.h"
 #include "IMVDBDatabaseSession.h"
 #include "IMVDataExporter.h"
 #include "IMigrava.h"
@@ -224,6 +228,20 @@ int CExportData::InitExport()
         if (m_columns[i]->SourceKind == 5)
             for (size_t k = i + 1; k <= i + 4 && k < m_columns.size(); ++k)
                 m_columns[k]->Skipped = true;
+        // A column whose values stand for its parent's gets the parent's values.
+        RSColumnDesc* column = m_columns[i];
+        column->ValueMap = nullptr;
+        std::string rows;
+        if (column->ColumnInfo != nullptr && column->ColumnInfo->HasOption("DataCorelation"))
+            GetParam(column->ColumnInfo, "DataCorelation", &rows);
+        std::map<std::string, std::string> map;
+        if (!rows.empty() && ParseValueCorrelation(rows, map) && !map.empty())
+        {
+            m_valueMaps[column] = std::move(map);
+            column->ValueMap = &m_valueMaps[column];
+        }
+        else
+            m_valueMaps.erase(column);
     }
     return 0;
 }
@@ -382,4 +400,27 @@ int CExportData::ConvertRowOraGeometry(DataOutputer*, RSColumnDesc**, bool)
     // Spatial values need an Oracle source, which this build cannot read.
     LogCompilerMessage(3, nullptr, 0, 0, "Spatial values cannot be exported by this build");
     return -1;
+}
+
+bool ParseValueCorrelation(const std::string& rows, std::map<std::string, std::string>& map)
+{
+    map.clear();
+    if (rows.empty())
+        return true;
+    const std::shared_ptr<xmlDoc> document = xml::CreateXMLDocument("<Rows>" + rows + "</Rows>");
+    const xmlNode* root = document ? xmlDocGetRootElement(document.get()) : nullptr;
+    if (root == nullptr)
+        return false;
+    for (const xmlNode* node = root->children; node != nullptr; node = node->next)
+    {
+        if (node->type != XML_ELEMENT_NODE || xmlStrcmp(node->name, BAD_CAST "Row") != 0)
+            continue;
+        xmlChar* cur = xmlGetProp(node, BAD_CAST "cur");
+        xmlChar* ref = xmlGetProp(node, BAD_CAST "ref");
+        if (cur != nullptr && ref != nullptr)
+            map.emplace(reinterpret_cast<const char*>(cur), reinterpret_cast<const char*>(ref));
+        xmlFree(cur);
+        xmlFree(ref);
+    }
+    return true;
 }

@@ -1,7 +1,9 @@
 // Byte, text and file-position helpers of the data exporter.
 #include "ExportHelpers.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <unistd.h>
 
 #include "MVDBModule.h"
@@ -124,4 +126,101 @@ bool MVSetFilePointerEx(int file, int64_t distance, int64_t* newPosition, int mo
     if (newPosition)
         *newPosition = position;
     return true;
+}
+
+std::string IntegerToUuidText(const std::string& digits)
+{
+    if (digits.size() > 32)
+        return digits;
+    std::string text = std::string(32 - digits.size(), '0') + digits;
+    for (const size_t at : {8u, 13u, 18u, 23u})
+        text.insert(at, 1, '-');
+    return text;
+}
+
+bool UuidTextToQuotedBytes(const std::string& uuid, std::string& out)
+{
+    std::string digits;
+    for (const char c : uuid)
+        if (c != '-')
+            digits += c;
+    std::vector<unsigned char> bytes;
+    if (!DecodeHex(digits, bytes))
+        return false;
+    out = "\"" + std::string(bytes.begin(), bytes.end()) + "\"";
+    return true;
+}
+
+std::string BytesToHex(const std::string& value, bool lowerCase)
+{
+    std::string text(value.size() * 2, '\0');
+    EncodeHex(reinterpret_cast<const unsigned char*>(value.data()), &text[0], value.size());
+    if (lowerCase)
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool IntervalToDays(const std::string& sourceType, const std::string& value, std::string& out)
+{
+    // The type without its precisions, upper case: "INTERVAL DAY(2) TO SECOND" reads as
+    // "INTERVAL DAY() TO SECOND".
+    std::string type;
+    bool inBrackets = false;
+    for (const char c : sourceType)
+    {
+        if (c == '(')
+        {
+            inBrackets = true;
+            type += c;
+        }
+        else if (c == ')')
+        {
+            inBrackets = false;
+            type += c;
+        }
+        else if (!inBrackets)
+            type += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    // Which of days, hours, minutes and seconds each form reads, in order.
+    static const struct
+    {
+        const char* type;
+        int first; // 0 day, 1 hour, 2 minute, 3 second
+        int count;
+    } kForms[] = {
+        {"INTERVAL DAY() TO SECOND", 0, 4},    {"INTERVAL DAY() TO MINUTE", 0, 3},
+        {"INTERVAL DAY() TO HOUR", 0, 2},      {"INTERVAL HOUR() TO SECOND", 1, 3},
+        {"INTERVAL HOUR() TO MINUTE", 1, 2},   {"INTERVAL HOUR() TO HOUR", 1, 1},
+        {"INTERVAL MINUTE() TO SECOND", 2, 2}, {"INTERVAL MINUTE() TO MINUTE", 2, 1},
+        {"INTERVAL SECOND() TO SECOND", 3, 1},
+    };
+    for (const auto& form : kForms)
+    {
+        if (type != form.type)
+            continue;
+        int fields[4] = {0, 0, 0, 0};
+        int* f = fields + form.first;
+        switch (form.count)
+        {
+        case 4:
+            std::sscanf(value.c_str(), "%d %d:%d:%d", &f[0], &f[1], &f[2], &f[3]);
+            break;
+        case 3:
+            std::sscanf(value.c_str(), form.first == 0 ? "%d %d:%d" : "%d:%d:%d", &f[0], &f[1], &f[2]);
+            break;
+        case 2:
+            std::sscanf(value.c_str(), form.first == 0 ? "%d %d" : "%d:%d", &f[0], &f[1]);
+            break;
+        default:
+            std::sscanf(value.c_str(), "%d", &f[0]);
+            break;
+        }
+        const double days = fields[0] + fields[1] / 24.0 + fields[2] / 1440.0 + fields[3] / 86400.0;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.10f", days);
+        out = text;
+        return true;
+    }
+    return false;
 }

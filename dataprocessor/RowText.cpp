@@ -154,7 +154,8 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         const int type = c->SqlType;
         std::string v;
         bool isNull = c->Indicator == SQL_NULL_DATA;
-        bool lobDone = false; // the value went straight into the sink
+        bool keptCType = false; // a UUID written as its raw bytes: never enclosed
+        bool lobDone = false;   // the value went straight into the sink
         const std::string xmlName = format == MVFormat::kXml ? XmlName(c->Name) : std::string();
         if (format == MVFormat::kXml)
             o += "    <" + xmlName + ">";
@@ -220,6 +221,35 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
 
         if (!c->IsLob && !isNull)
         {
+            if ((source == 28 || source == 29) && target == 2 &&
+                (type == SQL_INTEGER || type == SQL_SMALLINT) && c->Trait(RS_TRAIT_GUID_TEXT))
+                v = IntegerToUuidText(v);
+            if (c->Trait(RS_TRAIT_KEEP_CTYPE) && source == 2 &&
+                (target == 0 || target == 4 || target == 10 || target == 30 || target == 35))
+            {
+                std::string bytes;
+                if (!UuidTextToQuotedBytes(v, bytes))
+                {
+                    LogCompilerMessage(3, nullptr, 0, 0, "Column %s: the value is no UUID text", c->Name);
+                    return -1;
+                }
+                v = bytes;
+                keptCType = true;
+            }
+            if (c->Trait(RS_TRAIT_BIND_BINARY) && target != 4 && target != 35 &&
+                2 * v.size() + 1 <= c->ColumnSize)
+            {
+                std::string conversion;
+                if (IMVDBDatabaseSession* session = m_migrava->get_DatabaseSession())
+                    ::GetParam<IMVDBDatabaseSession, std::string>(session, "UUID_CONVERSION", &conversion);
+                v = BytesToHex(v, strcasecmp(conversion.c_str(), "LOWER") == 0);
+            }
+            if (source == 6 && target == 1)
+            {
+                std::string days;
+                if (IntervalToDays(c->SourceTypeText, v, days))
+                    v = days;
+            }
             if (target == 1 && type == 93 && v.size() > 3 && v.compare(v.size() - 3, 3, " BC") == 0)
                 v = "-" + v.substr(0, v.size() - 3);
             if (source == 7 && target == 1 && type == SQL_NUMERIC && c->BufferLength > 0 &&
@@ -319,7 +349,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         const bool charLike =
             IsCharType(type) || c->Trait(MVTrait::kTargetNchar) || c->Trait(MVTrait::kTargetNvarchar);
         bool written = false; // nothing at all for the value
-        if (!c->IsLob && !conflictForm)
+        if (!c->IsLob && !conflictForm && !keptCType)
         {
             if (target == 1 && format == MVFormat::kCsv && decimalPoint && IsDecimalType(type) &&
                 (Contains(v, ".") || Contains(v, ",")) &&

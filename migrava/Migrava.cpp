@@ -181,17 +181,6 @@ std::string Migrava::GetOutTableName(IMVDBObjectInfo* object, int nameOnly, bool
     return GetSourceTableName(m_session.Get(), this, object, nameOnly != 0, withSchema);
 }
 
-int Migrava::GetTableColumnType(std::string& text, const char*, const RSColumnDesc* column)
-{
-    MV_PROFILE_SCOPE("Migrava::GetTableColumnType");
-    text.clear();
-    if (column == nullptr)
-        return -1;
-    // The project's own column types need the type rules' transformer, which is not loaded yet.
-    text = GetCatalogColumnType(m_sourceVersion, get_TargetDbms(), *column);
-    return 0;
-}
-
 int Migrava::MakeDepend()
 {
     return MakeDepend(m_session.Get(), -1);

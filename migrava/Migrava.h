@@ -301,6 +301,19 @@ public:
     IMVDBListT<IMVDBObjectInfo>* GetObjectList(int kind) const { return m_objectLists[kind].Get(); }
     int DataTypeMapping();
     void TraceTabInfo();
+    // The current table's result columns: the descriptor of the i-th exported column (throws -1
+    // when the reader has none), how many the exporter exports, the catalog type of a column, the
+    // project's or the type rules' type (empty when the source does not describe the column).
+    RSColumnDesc& GetColumnDesc(int i);
+    int GetExportedColumnCount();
+    std::string GetColumnType(const RSColumnDesc& column);
+    std::string GetTableColumnTypeFromPrj(const std::string& qualifiedName, const RSColumnDesc& column,
+                                          xml::XMLTransformer& transformer);
+    // A query table's column list becomes the result set's columns.
+    void SetTableColumns(IMVDBObjectInfo* table);
+    // The /OTN name as the current table's target name; then the table's output file base name.
+    void SetOutTableName(IMVDBObjectInfo* table);
+    std::string SetOutPutTableInfo(IMVDBObjectInfo* table);
     const std::string& GetMessage() const { return m_message; }
 
     // Read-only views of the run settings.
@@ -609,6 +622,8 @@ private:
     std::string m_binOption;
     IMVDBPtr<IMVDBUnknown> m_exporter;
     std::unique_ptr<CODBCManager> m_odbcManager;
+    // The options document, parsed once for the transformers that forget their parameters.
+    std::shared_ptr<xmlDoc> m_optionsDocument;
     std::string m_message;
 
     // Project, options and the run's transformers (by stylesheet resource id)

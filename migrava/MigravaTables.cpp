@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "CDatabaseInfoHelper.h"
 #include "CMVDBUnknownList.h"
 #include "IMVDBObjectInfo.h"
 #include "IMVDBSQLConverter.h"
@@ -12,6 +13,7 @@
 #include "MVDBOptionAccess.h"
 #include "MultiMemberTables.h"
 #include "NormalizeName.h"
+#include "ObjectInfoList.h"
 #include "QueryTables.h"
 #include "RowSearch.h"
 #include "TableNames.h"
@@ -53,7 +55,30 @@ void Migrava::ExportTables()
         SetOutputFilename(table, GetOutTableName(table, 0, true));
     };
     hooks.writeToListFile = [this]() { return WriteToListFile(); };
-    hooks.makeDepend = [this]() { MakeDepend(m_session.Get(), -1); };
+    hooks.makeDepend = [this]()
+    {
+        // A query's tables stand in the walk's slot, not in the selection: their dependency
+        // document is built from there, so their parts are found with their columns.
+        if (m_tableWalk.Slot(0) && !m_tableWalk.GetSettings().query.empty())
+        {
+            IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables(new CObjectInfoList());
+            IMVDBListT<IMVDBUnknown>* slot = m_tableWalk.Slot(0).Get();
+            slot->Reset();
+            for (;;)
+            {
+                IMVDBPtr<IMVDBUnknown> item;
+                if (slot->get_Next(item.GetAddressOf()) != 0 || !item)
+                    break;
+                IMVDBPtr<IMVDBObjectInfo> table;
+                if (item->QueryInterface(IMVDBObjectInfo::GetIDI(), table.GetVoidAddressOf()) == 0 && table)
+                    tables->Add(table.Get());
+            }
+            slot->Reset();
+            MigravaXslt::MakeDependency(m_session.Get(), tables.Get(), m_projectXml, -1, std::string());
+            return;
+        }
+        MakeDepend(m_session.Get(), -1);
+    };
     hooks.deleteGroupFile = [this]()
     { m_pathManager.DeleteGroupFileIfGrouping(PathManager::JoinPath(m_outputFolder, std::string())); };
     hooks.needConvert = [this](IMVDBListT<IMVDBUnknown>* list) { return NeedConvertInList(list); };
@@ -81,6 +106,19 @@ void Migrava::ExportTables()
         if (session != nullptr)
             session->QueryInterface(IMVDBIdentifierInfo::GetIDI(), info.GetVoidAddressOf());
         return NormalizeIdentifierCase(part, info.Get(), nullptr);
+    };
+    // With constraints exported, a query's table is the source's own table object, so its keys,
+    // checks and indexes come with their columns.
+    queryHooks.readSourceTable = [session](const std::string& schema, const std::string& name)
+    {
+        IMVDBPtr<IMVDBObjectInfo> table;
+        if (session == nullptr)
+            return table;
+        const CDatabaseInfoHelper helper(session, nullptr);
+        IMVDBPtr<IMVDBTableInfo> found = helper.GetTable(schema, name, true);
+        if (found)
+            found->QueryInterface(IMVDBObjectInfo::GetIDI(), table.GetVoidAddressOf());
+        return table;
     };
     // A query's statements and the table each reads come from the converter's parse tree.
     queryHooks.parse = [this](const std::string& text)

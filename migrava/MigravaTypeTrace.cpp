@@ -2,6 +2,7 @@
 // table, its columns with their mappings and the library's view of the table.
 #include <cstdio>
 
+#include "CODBCManager.h"
 #include "MVDBModule.h"
 #include "Migrava.h"
 #include "MigravaTransforms.h"
@@ -90,8 +91,32 @@ int Migrava::DataTypeMapping()
 void Migrava::TraceTabInfo()
 {
     MV_PROFILE_SCOPE("Migrava::TraceTabInfo");
-    // The result-set reader's columns come with the table export; without it there are none.
-    LogTraceF("\n\nTrace info:\nNumber of columns: %d\n", 0);
+    const int count = m_odbcManager ? GetExportedColumnCount() : 0;
+    LogTraceF("\n\nTrace info:\nNumber of columns: %d\n", count);
+    const std::shared_ptr<xml::XMLTransformer> columnTypes = GetTransformHelper(107);
+    const std::string tableName =
+        m_currentTable != nullptr ? GetOutTableName(m_currentTable, 0, true) : std::string();
+    for (int i = 0; i < count; ++i)
+    {
+        const RSColumnDesc* column = nullptr;
+        try
+        {
+            column = &GetColumnDesc(i);
+        }
+        catch (...)
+        {
+            break;
+        }
+        std::string project;
+        if (columnTypes && !m_hasSelect && m_currentTable != nullptr)
+            project = GetTableColumnTypeFromPrj(tableName, *column, *columnTypes);
+        const std::string mapped = GetColumnType(*column);
+        LogTraceF("column: \"%s\" type: \"%s\" data type: \"%d\" length: \"%d\" scale: \"%d\" default "
+                  "mapping: \"%s\" project file mapping: \"%s\" display size: \"%d\"\n",
+                  column->Name, column->TypeName, static_cast<int>(column->SqlType),
+                  static_cast<int>(column->ColumnSize), static_cast<int>(column->DecimalDigits),
+                  mapped.c_str(), project.c_str(), static_cast<int>(column->BufferLength));
+    }
     const std::shared_ptr<xml::XMLTransformer> transformer = GetTransformHelper(110);
     if (!transformer || m_hasSelect || m_currentTable == nullptr || !m_session)
         return;

@@ -6,6 +6,7 @@
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
 #include "Migrava.h"
+#include "ObjectInfoList.h"
 
 std::string GetTargetInternalDelimeter(int targetId, int subType)
 {
@@ -36,6 +37,26 @@ MVDBObjectInfoList GetObjectList(const MVDBObjectInfoList& list, const std::stri
             selected.push_back(object);
     }
     return selected;
+}
+
+IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> MarkedCachedObjects(IMVDBDatabaseInfo2* source, int kind)
+{
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list(new CObjectInfoList());
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
+    if (source == nullptr || source->GetObjectsFromCache(cached.GetAddressOf(), kind, false) != 0 || !cached)
+        return list;
+    cached->Reset();
+    for (;;)
+    {
+        IMVDBPtr<IMVDBUnknown> item;
+        if (cached->get_Next(item.GetAddressOf()) != 0 || !item)
+            break;
+        IMVDBPtr<IMVDBObjectInfo> object;
+        if (item->QueryInterface(IMVDBObjectInfo::GetIDI(), object.GetVoidAddressOf()) == 0 && object)
+            list->Add(object.Get());
+    }
+    list->Reset();
+    return list;
 }
 
 void Migrava::ReadTableObjects(IMVDBListT<IMVDBUnknown>* list, bool unknownList)

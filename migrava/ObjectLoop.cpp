@@ -10,6 +10,7 @@
 #include "MVDBOptionAccess.h"
 #include "MVEFile.h"
 #include "Migrava.h"
+#include "ObjectLists.h"
 #include "ReportManager.h"
 #include "TableStructure.h"
 
@@ -201,6 +202,9 @@ int Migrava::RunObjectLoop(int passLimit)
             }
         }
         m_pathManager.FinishPass(m_outputFolder, m_statementDelimiter);
+        // AS/400 members made tables of their own: the next pass walks the tables still marked.
+        if (m_sourceVersion.primary.DbmsType == 0 && m_sourceVersion.primary.SubType == 2)
+            m_objectLists[0] = MarkedCachedObjects(m_session.Get(), 0);
 
         size_t previous = 0;
         while (m_session)

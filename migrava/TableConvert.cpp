@@ -136,16 +136,7 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
     int result = 0;
     int ddlResult = 0;
 
-    // The table's output base name: its target name once the converter translates it.
-    std::string outputName = GetOutTableName(object, 0, true);
-    m_currentTargetTableName.clear();
-    if (m_converter)
-    {
-        const std::string translated = TranslateScript(GetTranslatedObjectName(outputName, 0));
-        if (!translated.empty())
-            outputName = m_currentTargetTableName = translated;
-    }
-    SetOutputFilename(object, outputName);
+    SetOutPutTableInfo(object);
     m_dataFilePartCount = 0;
     m_hasLastDataFilePart = false;
 
@@ -228,6 +219,9 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
                 LogTrace("\n");
                 const long long tick = NowMs();
                 ProfilerSaveSnapshot("GenerateDDL");
+                // A query's table is described by its result set.
+                if (m_hasSelect)
+                    SetTableColumns(object);
                 ddlResult = generator.Generate(object, first, last);
                 LogPrintF(" (%ld secs) ", static_cast<long>((NowMs() - tick + 500) / 1000));
                 LogTrace(ProfilerReportSinceSnapshot("GenerateDDL").c_str());
@@ -291,15 +285,13 @@ void Migrava::WriteLogForTable()
 
     if (m_odbcManager)
     {
-        const IMVDBPtr<IMVDataExporter> exporter = AsExporter(m_exporter.Get());
-        const short* count = exporter ? exporter->get_ColumnCount() : nullptr;
+        const int count = GetExportedColumnCount();
         std::string excluded;
-        for (int i = 0; count != nullptr && i < *count; ++i)
+        for (int i = 0; i < count; ++i)
         {
             try
             {
-                RSColumnDesc& column = GetColumnDesc(
-                    *m_odbcManager, [&exporter](int at) { return exporter->GetColumnDescOrder(at); }, i);
+                const RSColumnDesc& column = GetColumnDesc(i);
                 if (column.Skipped)
                     excluded += (excluded.empty() ? "" : ", ") + std::string(column.Name);
             }

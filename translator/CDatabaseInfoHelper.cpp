@@ -1,7 +1,13 @@
 // Table and column lookups of the extension functions over the source database info.
 #include "CDatabaseInfoHelper.h"
 
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
 #include "IdentifierRules.h"
+#include "MVXsltResources.h"
+#include "TypeMapping.h"
 
 namespace
 {
@@ -10,6 +16,55 @@ constexpr int kTableKind = 0;
 constexpr int kColumnKind = 17;
 constexpr int kTemplateNameCheck = 8;
 constexpr int kBypassCache = 16;
+constexpr int kTeradata = 27;
+
+std::string TrimBlanks(const std::string& text)
+{
+    const char* blanks = " \t\r\n\f\v";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+bool IsIntervalTypeName(const std::string& name)
+{
+    static const char* const kIntervals[] = {"INTERVAL DAY",
+                                             "INTERVAL YEAR",
+                                             "INTERVAL MONTH",
+                                             "INTERVAL HOUR",
+                                             "INTERVAL SECOND",
+                                             "INTERVAL MINUTE",
+                                             "INTERVAL HOUR TO MINUTE",
+                                             "INTERVAL HOUR TO SECOND",
+                                             "INTERVAL MINUTE TO SECOND",
+                                             "INTERVAL DAY TO SECOND",
+                                             "INTERVAL YEAR TO MONTH",
+                                             "INTERVAL DAY TO MINUTE",
+                                             "INTERVAL DAY TO HOUR"};
+    for (const char* interval : kIntervals)
+        if (strcasecmp(name.c_str(), interval) == 0)
+            return true;
+    return false;
+}
+
+template <class I> std::string ReadText(I* object, int (I::*get)(char*, unsigned, unsigned*), bool& ok)
+{
+    unsigned length = 0;
+    if ((object->*get)(nullptr, 0, &length) < 0)
+    {
+        ok = false;
+        return std::string();
+    }
+    std::string text(length + 1, '\0');
+    if ((object->*get)(&text[0], length + 1, &length) < 0)
+    {
+        ok = false;
+        return std::string();
+    }
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
 
 std::string Upper(std::string text)
 {
@@ -200,4 +255,100 @@ int CDatabaseInfoHelper::GetColumn(IMVDBPtr<IMVDBColumnInfo>& out, const std::st
         return -1;
     out = GetColumn(found, column);
     return out ? 0 : -1;
+}
+
+std::vector<IMVDBPtr<IMVDBColumnInfo>> CDatabaseInfoHelper::GetTableCachedColumnVector(IMVDBTableInfo* table)
+{
+    MV_PROFILE_SCOPE("CDatabaseInfoHelper::GetTableCachedColumnVector");
+    std::vector<IMVDBPtr<IMVDBColumnInfo>> columns;
+    if (table == nullptr)
+        return columns;
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> list;
+    if (table->get_ObjectsFromCash(kColumnKind, list.GetAddressOf()) != 0 || !list)
+        return columns;
+    list->Reset();
+    for (;;)
+    {
+        IMVDBPtr<IMVDBUnknown> item;
+        if (list->get_Next(item.GetAddressOf()) != 0 || !item)
+            break;
+        IMVDBPtr<IMVDBColumnInfo> column;
+        if (item->QueryInterface(IMVDBColumnInfo::GetIDI(), column.GetVoidAddressOf()) == 0 && column)
+            columns.push_back(column);
+    }
+    return columns;
+}
+
+std::string CDatabaseInfoHelper::GetType(IMVDBPtr<IMVDBDataTypeInfo> type) const
+{
+    MV_PROFILE_SCOPE("CDatabaseInfoHelper::GetType");
+    if (!type)
+        return std::string();
+    bool ok = true;
+    const std::string name = ReadText(type.Get(), &IMVDBDataTypeInfo::get_TypeName, ok);
+    return ok ? name : std::string();
+}
+
+std::string CDatabaseInfoHelper::GetTableColumnType(const std::string& schemaName,
+                                                    const std::string& tableName,
+                                                    const std::string& columnName) const
+{
+    MV_PROFILE_SCOPE("CDatabaseInfoHelper::GetTableColumnType");
+    if (!m_source)
+        return std::string();
+    try
+    {
+        const std::string schema = TrimBlanks(schemaName);
+        const std::string tableText = TrimBlanks(tableName);
+        const std::string columnText = TrimBlanks(columnName);
+        DB_VERSION_INFO version;
+        if (m_source->get_DbmsVersion(&version) < 0)
+            return std::string();
+        IMVDBPtr<IMVDBTableInfo> table = GetTable(schema, tableText, true);
+        if (!table)
+            return std::string();
+        IMVDBPtr<IMVDBColumnInfo> column = GetColumn(table, columnText);
+        if (!column)
+            return std::string();
+        IMVDBPtr<IMVDBDataTypeInfo> type;
+        if (column->get_DataTypeInfo(type.GetAddressOf()) < 0 || !type)
+            return std::string();
+        bool ok = true;
+        const std::string typeName = ReadText(type.Get(), &IMVDBDataTypeInfo::get_TypeName, ok);
+        const std::string origin = ReadText(type.Get(), &IMVDBDataTypeInfo::get_TypeText, ok);
+        if (!ok)
+            return std::string();
+        int32_t length = 0, scale = 0, leading = 0, internal = -1;
+        bool hasLength = true;
+        int answer = type->get_Length(&length);
+        if (answer == 300)
+        {
+            hasLength = false;
+            answer = type->get_Precision(&length);
+        }
+        if (answer < 0 || type->get_MaxScale(&scale) < 0 || type->get_IntervalPrecision(&leading) < 0 ||
+            type->get_DataType(&internal) < 0)
+            return std::string();
+        // Values a getter does not apply to (300) count as 0.
+        if (answer == 300)
+            length = 0;
+        const bool interval = version.primary.DbmsType == kTeradata && IsIntervalTypeName(typeName);
+        if (interval && leading == 0)
+            leading = 2;
+        const int32_t size = length;
+        const int32_t precision = interval ? leading : size;
+        const int32_t lengthOut = interval && !hasLength ? leading : size;
+        char numbers[160];
+        std::snprintf(numbers, sizeof numbers,
+                      "<length>%d</length><precision>%d</precision><scale>%d</scale>", lengthOut, precision,
+                      scale);
+        return "<data_type><dt_unknown><T__UNKNOWN>" + MVXslt::EscapeXmlText(typeName) + "</T__UNKNOWN>" +
+               numbers + "<MVDBType>" + MVXslt::EscapeXmlText(GetInternalTypeName(internal)) +
+               "</MVDBType><origin_name>" + MVXslt::EscapeXmlText(origin) +
+               "</origin_name></dt_unknown></data_type>";
+    }
+    catch (...)
+    {
+        return std::string();
+    }
 }

@@ -1,8 +1,10 @@
 // Column value texts through the PC/IXF column writers and the MicroKernel field formatters: a
 // value is either refused with a reason or encoded into a record of exactly the length its
-// header (or field) declares, never past it.
+// header (or field) declares, never past it. The text forms of the row writer (UUIDs, bytes,
+// intervals) keep their lengths.
 #include "BtrieveTypeFormat.h"
 #include "CODBCManager.h"
+#include "ExportHelpers.h"
 #include "FuzzSupport.h"
 #include "PCIXFDataWritter.h"
 
@@ -94,6 +96,27 @@ void Btr(size_t type, uint8_t flags, uint8_t size, const std::string& text)
     if (field.front() != 0x5A || field.back() != 0x5A)
         fuzz::Fail("export_values_fuzzer", "a field was written past its bytes");
 }
+void TextForms(uint8_t flags, const std::string& text)
+{
+    const std::string uuid = IntegerToUuidText(text);
+    if (text.size() > 32 ? uuid != text : uuid.size() != 36)
+        fuzz::Fail("export_values_fuzzer", "an integer's UUID text has the wrong length");
+    std::string bytes;
+    if (UuidTextToQuotedBytes(text, bytes))
+    {
+        size_t digits = 0;
+        for (const char c : text)
+            digits += c != '-' ? 1 : 0;
+        if (bytes.size() != digits / 2 + 2 || bytes.front() != '"' || bytes.back() != '"')
+            fuzz::Fail("export_values_fuzzer", "a UUID's bytes are not half its digits between quotes");
+    }
+    if (BytesToHex(text, (flags & 1) != 0).size() != 2 * text.size())
+        fuzz::Fail("export_values_fuzzer", "a value's hexadecimal digits are not twice its bytes");
+    const size_t split = text.find('\n');
+    std::string days;
+    IntervalToDays(text.substr(0, split), split == std::string::npos ? std::string() : text.substr(split + 1),
+                   days);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -101,8 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 3)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 3, size - 3);
-    const size_t type = data[0] % (kIxfCount + kBtrCount);
-    if (type < kIxfCount)
+    const size_t type = data[0] % (kIxfCount + kBtrCount + 1);
+    if (type == kIxfCount + kBtrCount)
+        TextForms(data[1], text);
+    else if (type < kIxfCount)
         Ixf(type, data[1], data[2], text);
     else
         Btr(type - kIxfCount, data[1], data[2], text);

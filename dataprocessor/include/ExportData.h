@@ -186,6 +186,8 @@ protected:
     };
     std::map<const RSColumnDesc*, LobValue> m_lobValues;
     std::map<const RSColumnDesc*, std::string> m_lobReferences;
+    // The value maps of the columns whose values stand for their parent's ("DataCorelation").
+    std::map<const RSColumnDesc*, std::map<std::string, std::string>> m_valueMaps;
     // Set when a long value needs the PostgreSQL escape form (the row is written again).
     bool m_pgEscape = false;
     // The local path of the LOB file the last WriteLOB wrote (empty for NULL or a kept reference).

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,3 +24,18 @@ int ReplaceBackslashes(std::string& text);
 bool MVGetFileSizeEx(int file, int64_t* value);
 // Moves the file position (MVOutput::kFileBegin/Current/End) by a 64-bit distance.
 bool MVSetFilePointerEx(int file, int64_t distance, int64_t* newPosition, int moveMethod);
+
+// An integer's decimal text as a UUID text: right-aligned in 32 zeros, then "-" after the 8th,
+// 12th, 16th and 20th digit (36 characters). A text longer than 32 characters is returned as is.
+std::string IntegerToUuidText(const std::string& digits);
+// A UUID text's hexadecimal digits ("-" dropped) as bytes between two double quotes; false (and
+// nothing changed) when the text holds anything but digit pairs and "-".
+bool UuidTextToQuotedBytes(const std::string& uuid, std::string& out);
+// The value's bytes as hexadecimal digits; lowerCase picks the case.
+std::string BytesToHex(const std::string& value, bool lowerCase);
+// An Informix interval value in days ("%.10f"), read in the form of its source type text (the
+// text between brackets ignored, any case); false for a type that is no day-to-second interval.
+bool IntervalToDays(const std::string& sourceType, const std::string& value, std::string& out);
+// The value pairs of a column's "DataCorelation" option ("<Row cur=... ref=.../>" elements): each
+// cur value maps to its ref value. False (map empty) when the text is no such list.
+bool ParseValueCorrelation(const std::string& rows, std::map<std::string, std::string>& map);

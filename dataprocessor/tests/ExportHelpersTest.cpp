@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -112,4 +113,43 @@ TEST(ExportHelpers, FileSizeIsTheCurrentPosition)
     EXPECT_FALSE(MVSetFilePointerEx(fd, 0, &at, 3));
     EXPECT_FALSE(MVGetFileSizeEx(-1, &value));
     fclose(f);
+}
+
+TEST(ExportHelpers, ValueCorrelationMapsEachCurrentValueToItsReference)
+{
+    std::map<std::string, std::string> map;
+    ASSERT_TRUE(ParseValueCorrelation("<Row cur=\"1\" ref=\"A&amp;B\"/><Row cur=\"a &quot;q&quot; &lt;\" "
+                                      "ref=\"x\"/><Other cur=\"9\" ref=\"9\"/><Row cur=\"2\"/>",
+                                      map));
+    const std::map<std::string, std::string> expected = {{"1", "A&B"}, {"a \"q\" <", "x"}};
+    EXPECT_EQ(expected, map);
+    // Text that is no row list gives no map; an empty option is an empty map.
+    EXPECT_FALSE(ParseValueCorrelation("<Row cur=\"1\"", map));
+    EXPECT_TRUE(map.empty());
+    EXPECT_TRUE(ParseValueCorrelation("", map));
+}
+
+TEST(ExportHelpers, InformixIntervalsInDays)
+{
+    const struct
+    {
+        const char* type;
+        const char* value;
+        const char* days; // nullptr: not a form read in days
+    } cases[] = {
+        {"INTERVAL DAY(2) TO SECOND", "1 12:00:00", "1.5000000000"},
+        {"interval day(3) to minute", "2 06:00", "2.2500000000"},
+        {"INTERVAL DAY(2) TO HOUR", "0 12", "0.5000000000"},
+        {"INTERVAL HOUR(2) TO SECOND", "1:30:00", "0.0625000000"},
+        {"INTERVAL MINUTE(4) TO SECOND", "1440:00", "1.0000000000"},
+        {"INTERVAL SECOND(5) TO SECOND", "43200", "0.5000000000"},
+        {"INTERVAL YEAR(4) TO MONTH", "1-06", nullptr},
+        {"VARCHAR(10)", "5", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        std::string out = "unchanged";
+        EXPECT_EQ(c.days != nullptr, IntervalToDays(c.type, c.value, out)) << c.type;
+        EXPECT_EQ(c.days != nullptr ? c.days : "unchanged", out) << c.type;
+    }
 }

@@ -160,6 +160,71 @@ TEST_P(ExportTable, TypeFixtureLoadsBackEqualThroughTheTargetsLoader)
         << Out("t.txt");
 }
 
+// Each column's canonical text as the server computes it, NULL kept apart.
+std::string CanonicalTypeRows(bool pg, const std::string& table)
+{
+    if (pg)
+        return "select id, c_small::text, c_int::text, c_big::text, c_dec::text, c_real::text, "
+               "c_double::text, "
+               "c_char::text, c_varchar, c_text, to_char(c_date, 'YYYY-MM-DD'), to_char(date '2000-01-01' + "
+               "c_time, 'HH24:MI:SS.US'), to_char(c_ts, 'YYYY-MM-DD HH24:MI:SS.US'), c_bool::int::text, "
+               "encode(c_bin, 'hex') from " +
+               table + " order by id";
+    return "select id, cast(c_small as char), cast(c_int as char), cast(c_big as char), cast(c_dec as char), "
+           "cast(c_real as char), cast(c_double as char), c_char, c_varchar, c_text, date_format(c_date, "
+           "'%Y-%m-%d'), time_format(c_time, '%H:%i:%s.%f'), date_format(c_ts, '%Y-%m-%d %H:%i:%s.%f'), "
+           "cast(c_bool as char), lower(hex(c_bin)) from " +
+           table + " order by id";
+}
+
+TEST_P(ExportTable, TheTypeFixtureCrossesToTheOtherServerWithEqualCanonicalTexts)
+{
+    const std::string dsn = GetParam();
+    if (dsn == "mv_sqlite")
+        GTEST_SKIP() << "no loader for SQLite";
+    const bool fromPg = dsn == "mv_pg";
+    std::string hex = "HEX";
+    ::SetParam(session.Get(), "DATA_LOAD_FORMAT", &hex);
+    Wire({"/D=x", "/TARGET=" + Target(fromPg ? "mv_mysql" : "mv_pg"), "/OF=CSV"});
+    ASSERT_EQ(0, Export("mv_types", std::string("select ") + kTypeColumns + " from mv_types order by id"))
+        << log->printed;
+    MvTest::CTestConnection target;
+    ASSERT_EQ(target.Connect(fromPg ? "mv_mysql" : "mv_pg"), "");
+    const std::string loaded = "mv_cross_in";
+    ASSERT_EQ("", target.Execute("DROP TABLE IF EXISTS " + loaded));
+    if (fromPg)
+    {
+        ASSERT_EQ("",
+                  target.Execute("CREATE TABLE " + loaded +
+                                 " (id int PRIMARY KEY, c_small smallint, c_int int, c_big bigint, c_dec "
+                                 "decimal(12,3), c_real float, c_double double, c_char char(5), c_varchar "
+                                 "varchar(40), c_text text, c_date date, c_time time(3), c_ts datetime(6), "
+                                 "c_bool boolean, c_bin varbinary(10)) CHARACTER SET utf8mb4"));
+        std::ofstream(m_folder / "load.sql")
+            << "LOAD DATA LOCAL INFILE '" << OutPath("t.txt") << "' INTO TABLE " << loaded
+            << " FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' LINES TERMINATED BY '"
+            << (driver->get_ExportDelimiters()->lineDelimiter == "\n" ? "\\n" : "\\r\\n") << "';\n";
+        ASSERT_EQ(0, Shell(Mariadb() + " < " + (m_folder / "load.sql").string())) << Out("t.txt");
+    }
+    else
+    {
+        ASSERT_EQ("", target.Execute("CREATE TABLE " + loaded +
+                                     " (id int PRIMARY KEY, c_small smallint, c_int int, c_big bigint, c_dec "
+                                     "numeric(12,3), c_real real, c_double double precision, c_char char(5), "
+                                     "c_varchar varchar(40), c_text text, c_date date, c_time time(3), c_ts "
+                                     "timestamp(6), c_bool boolean, c_bin bytea)"));
+        std::string script = "\\copy " + loaded + " from '" + OutPath("t.txt") + "' with (format csv)\n";
+        if (std::filesystem::exists(OutPath("t_del.txt")))
+            script += "\\copy " + loaded + " from '" + OutPath("t_del.txt") + "' with (delimiter ',')\n";
+        std::ofstream(m_folder / "load.sql") << script;
+        ASSERT_EQ(0, Shell(Psql() + " -f " + (m_folder / "load.sql").string())) << Out("t.txt");
+    }
+    EXPECT_EQ(Rows(connection, CanonicalTypeRows(fromPg, "mv_types")),
+              Rows(target, CanonicalTypeRows(!fromPg, loaded)))
+        << Out("t.txt");
+    target.Execute("DROP TABLE IF EXISTS " + loaded);
+}
+
 TEST_P(ExportTable, StartRowAndMaximumPickRowsThreeAndFour)
 {
     Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV", "/SROW=3", "/CNROWS=2"});
@@ -334,6 +399,45 @@ TEST_P(ExportTable, InNonStopModeAFailingWriterReturnsItsCodeAndTheNextTableExpo
     driver->fileOverride.clear();
     ASSERT_EQ(0, Export("mv_types", "select id from mv_types where id = 2"));
     EXPECT_EQ("2\n", Out("t.txt"));
+}
+
+TEST_P(ExportTable, AnInvalidDatetimeFormatReExportsOnceWithTheTablesOwnColumns)
+{
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "the streaming data source is PostgreSQL's";
+    // The server raises the driver's datetime error in the second block of rows.
+    ASSERT_EQ(
+        connection.Execute(
+            "create or replace function mv_export_dt(g int) returns text language plpgsql as $$ begin "
+            "if g > 10000 then raise exception 'Invalid datetime format'; end if; return g::text; end $$; "
+            "drop table if exists mv_export_dt_ok; drop view if exists mv_export_dt_bad; "
+            "create table mv_export_dt_ok as select g as id, g::text as d from generate_series(1, 3) g; "
+            "create view mv_export_dt_bad as select g as id, mv_export_dt(g) as d from "
+            "generate_series(1, 10005) g"),
+        "");
+    session = new CODBCDatabaseSession();
+    session->SetDataSourceName("mv_pg_stream");
+    session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+    session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(session->Connect(), 0);
+    const auto reExports = [this]()
+    {
+        size_t n = 0;
+        for (size_t at = log->printed.find("Re-exporting rows"); at != std::string::npos;
+             at = log->printed.find("Re-exporting rows", at + 1))
+            ++n;
+        return n;
+    };
+    // The second export reads the table by its own columns and succeeds.
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"});
+    EXPECT_EQ(0, Export("mv_export_dt_ok", "select * from mv_export_dt_bad"));
+    EXPECT_EQ(1u, reExports()) << log->printed.substr(0, 3000);
+    EXPECT_EQ("1,\"1\"\n2,\"2\"\n3,\"3\"\n", Out("t.txt"));
+    // When that export fails the same way, the table fails: no third export.
+    log->printed.clear();
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"});
+    EXPECT_NE(0, Export("mv_export_dt_bad", "select id, d from mv_export_dt_bad"));
+    EXPECT_EQ(1u, reExports()) << log->printed.substr(0, 3000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ExportTable, ::testing::Values("mv_pg", "mv_mysql", "mv_sqlite"));

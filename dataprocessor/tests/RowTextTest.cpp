@@ -11,6 +11,7 @@
 #include "CODBCDatabaseSession.h"
 #include "ExportData.h"
 #include "MVDataExporter.h"
+#include "MVDBOptionAccess.h"
 #include "MigravaTestSupport.h"
 
 namespace
@@ -107,6 +108,10 @@ protected:
         std::optional<std::string> text;
         int bufferLength = 40;
         std::vector<RSTargetTrait> traits = {};
+        uint32_t columnSize = 0;
+        std::string sourceType = {};
+        // The column object's "DataCorelation" rows (none when empty).
+        std::string correlation = {};
     };
 
     // The row's bytes; the source product is given by its DBMS id (36 none).
@@ -131,12 +136,24 @@ protected:
             c.BufferSize = buffers.back().size();
             c.SqlType = static_cast<int16_t>(v.sqlType);
             c.BufferLength = v.bufferLength;
+            c.ColumnSize = v.columnSize;
+            std::snprintf(c.SourceTypeText, sizeof c.SourceTypeText, "%s", v.sourceType.c_str());
             std::memset(c.TargetTraits, 0, sizeof c.TargetTraits);
             for (RSTargetTrait t : v.traits)
                 c.SetTrait(t, true);
             c.Indicator = v.text ? static_cast<SQLLEN>(v.text->size()) : SQL_NULL_DATA;
             if (v.text)
                 std::memcpy(c.Buffer, v.text->data(), v.text->size());
+            if (!v.correlation.empty())
+            {
+                IMVDBPtr<IMVDBObjectInfo> object;
+                EXPECT_EQ(0, session->create_new_object(object.GetAddressOf(), 17));
+                IMVDBColumnInfo* column = nullptr;
+                EXPECT_EQ(
+                    0, object->QueryInterface(IMVDBColumnInfo::GetIDI(), reinterpret_cast<void**>(&column)));
+                ::SetOption<std::string>(column, "DataCorelation", &v.correlation);
+                c.ColumnInfo = column; // the descriptor releases it
+            }
         }
         MVDataExporter* exporter = new MVDataExporter();
         exporter->AddRef();
@@ -146,6 +163,7 @@ protected:
         {
             CConvertRows writer(&Driver(), exporter);
             writer.ApplyTargetDelimiters();
+            EXPECT_EQ(0, writer.InitExport());
             std::vector<RSColumnDesc*> list;
             for (RSColumnDesc& c : manager.Columns)
             {
@@ -250,6 +268,46 @@ TEST_F(RowTextTest, GoldenValuesPerTarget)
          {V{SQL_VARCHAR, std::string("x & <y>")}},
          "<?xml version=\"1.0\"?>\r\n<rowset>\r\n  <row num=\"1\">\r\n    <c1>x &amp; &lt;y&gt;</c1>\r\n  "
          "</row>\r\n\n"},
+        {"firebird integer to a sql server uniqueidentifier",
+         {"/TARGET=MSSQL"},
+         0,
+         {V{SQL_INTEGER, std::string("42"), 40, {RS_TRAIT_GUID_TEXT}},
+          V{SQL_INTEGER, std::string(40, '9'), 40, {RS_TRAIT_GUID_TEXT}}},
+         "00000000-0000-0000-0000-000000000042," + std::string(40, '9') + "\n",
+         29},
+        {"sql server uuid as raw bytes for mysql, never enclosed",
+         {"/TARGET=MySQL"},
+         0,
+         {V{SQL_GUID, std::string("41424344-4546-4748-2C4A-4B4C4D4E4F50"), 40, {RS_TRAIT_KEEP_CTYPE}}},
+         "\"ABCDEFGH,JKLMNOP\"\n",
+         2},
+        {"binary bound as hexadecimal digits where they fit",
+         {"/TARGET=PostgreSQL"},
+         0,
+         {V{SQL_BINARY, std::string("\x01\xab", 2), 40, {RS_TRAIT_BIND_BINARY}, 5},
+          V{SQL_BINARY, std::string("AB", 2), 40, {RS_TRAIT_BIND_BINARY}, 4}},
+         "01AB,AB\n"},
+        {"informix intervals in days for oracle",
+         {"/TARGET=Oracle"},
+         0,
+         {V{110, std::string("1 12:00:00"), 40, {}, 0, "interval day(2) to second"},
+          V{110, std::string("36:00"), 40, {}, 0, "INTERVAL HOUR(3) TO MINUTE"},
+          V{110, std::string("7"), 40, {}, 0, "INTERVAL YEAR(2) TO MONTH"}},
+         "1.5000000000,1.5000000000,7\n",
+         6},
+        {"values standing for their parent's take the parent's values",
+         {"/TARGET=PostgreSQL"},
+         0,
+         {V{SQL_VARCHAR,
+            std::string("b"),
+            40,
+            {},
+            0,
+            "",
+            "<Row cur=\"a\" ref=\"1\"/><Row cur=\"b\" ref=\"x,y\"/>"},
+          V{SQL_VARCHAR, std::string("c"), 40, {}, 0, "", "<Row cur=\"a\" ref=\"1\"/>"},
+          V{SQL_VARCHAR, std::string("a")}},
+         "\"x,y\",c,a\n"},
         {"insert quotes and NULL",
          {"/TARGET=PostgreSQL"},
          4,

@@ -246,7 +246,13 @@ SQLRETURN CODBCManager::CreateColumnDesc(IMVDBObjectInfo* table, int targetDbms,
         {
             if (BindColumnInfoToColumnDesc(cached[i].Get()) || i >= Columns.size())
                 continue;
-            IMVDBPtr<IMVDBColumnInfo> fresh = NewColumnObject(Session.Get(), ColumnNameOf(cached[i].Get()));
+            // The table's name for the result column at its place, only when it is that column
+            // spelled in another case: a query's own column (an expression, another table's
+            // column) keeps its own name.
+            const std::string cachedName = ColumnNameOf(cached[i].Get());
+            if (Upper(cachedName.c_str()) != Upper(Columns[i].Name))
+                continue;
+            IMVDBPtr<IMVDBColumnInfo> fresh = NewColumnObject(Session.Get(), cachedName);
             Attach(Columns[i], fresh.Get());
         }
 

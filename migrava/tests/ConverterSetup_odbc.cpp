@@ -3,6 +3,8 @@
 #include <libxml/parser.h>
 
 #include "../../converter/tests/ConverterTestSupport.h"
+#include "LibraryLoading.h"
+#include "MVELog.h"
 #include "MigravaTestSupport.h"
 #include "ReportTestObjects.h"
 #include "SessionLibrary.h"
@@ -198,4 +200,22 @@ TEST_F(ConverterSetupTest, ARejectedTextGivesTheFailureBlockAndItsToken)
         << out;
     EXPECT_EQ("\n\nold", out.substr(out.size() - 5));
     EXPECT_EQ(1u, Driver().GetParserErrors().count("22"));
+}
+
+TEST_F(ConverterSetupTest, TheConvertersLastErrorNamesTheLogsSupportAddress)
+{
+    CreateConverter(s_strict);
+    std::string out;
+    EXPECT_EQ(-1, Driver().ConvertDBObject("select 1 22", out));
+    IMVDBPtr<CLog> log(new CLog((m_folder / "log").string(), "test.log", "", false));
+    log->SetSupportAddress("help@migrava.test");
+    ILog* previous = GetGlobalLog();
+    SetGlobalLog(log.Get());
+    std::string text;
+    GetConverterLastErrorText(text, Driver().GetConverter());
+    SetGlobalLog(previous);
+    EXPECT_EQ(0u, text.find("Parser error: line 1 - unexpected token '22'\n")) << text;
+    const std::string tail = "contact help@migrava.test";
+    EXPECT_EQ(tail, text.substr(text.size() - std::min(text.size(), tail.size()))) << text;
+    EXPECT_EQ("OK!", GetConverterLastErrorText(text, nullptr));
 }

@@ -48,3 +48,47 @@ TEST(ObjectLists, SelectionByKindNameAndConvertStatus)
     EXPECT_FALSE(ConvertStatusOkP(list[1].Get()));
     EXPECT_FALSE(ConvertStatusOkP(nullptr));
 }
+
+// The tables a DB2 for i pass walks next: those the source still marks for DDL or conversion.
+TEST(ObjectLists, MarkedCachedObjectsAreTheKindsObjectsStillToConvert)
+{
+    IMVDBPtr<CMVDBDatabaseInfo> database(new CMVDBDatabaseInfo());
+    const struct
+    {
+        const char* name;
+        const char* kind;
+        const char* needDdl; // nullptr: not set
+        bool needConvert;
+    } objects[] = {{"ddl", "Table", "1", false},
+                   {"convert", "Table", nullptr, true},
+                   {"done", "Table", "0", false},
+                   {"view", "View", "1", true},
+                   {"plain", "Table", nullptr, false}};
+    for (const auto& o : objects)
+    {
+        IMVDBPtr<IMVDBObjectInfo> object;
+        ASSERT_EQ(database->create_new_object(object.GetAddressOf(), 28), 0);
+        const std::string xmlName = o.kind;
+        ::SetParam(object.Get(), "XMLName", &xmlName);
+        if (o.needDdl)
+        {
+            const std::string needDdl = o.needDdl;
+            ::SetParam(object.Get(), "NeedCreateDDL", &needDdl);
+        }
+        ::SetParam(object.Get(), "NeedConvert", &o.needConvert);
+        object->set_Name(o.name);
+    }
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables = MarkedCachedObjects(database.Get(), 0);
+    ASSERT_TRUE(tables);
+    std::string names;
+    IMVDBPtr<IMVDBObjectInfo> item;
+    while (tables->get_Next(item.GetAddressOf()) == 0 && item)
+    {
+        names += GetObjectNameText(item.Get()) + " ";
+        item.Clear();
+    }
+    EXPECT_EQ("ddl convert ", names);
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> none = MarkedCachedObjects(nullptr, 0);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(100, none->get_Next(item.GetAddressOf()));
+}

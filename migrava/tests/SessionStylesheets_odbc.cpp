@@ -136,8 +136,12 @@ TEST_F(SessionStylesheetTest, ProjectTargetNamesAreRegisteredAndScriptsCached)
     const std::shared_ptr<xml::XMLTransformer> transformer = xml::CreateXMLTransformer();
     ASSERT_TRUE(transformer->LoadStylesheet(sheet));
     const std::string project =
-        "<DatabaseInfo><SelectedObjects><Tables><Table schema=\"s\" name=\"O'Brien\" target=\"obrien\"/>"
+        "<DatabaseInfo><SelectedObjects><Tables><Table schema=\"s\" name=\"O'Brien\" target=\"obrien\">"
+        "<Columns><Column name=\"c'1\" target=\"col1\"/><Column name=\"c2\"/></Columns>"
+        "<Constraints><PrimaryKey name=\"pk\" target=\"pk_t\"/><ReferencesConstraint name=\"fk\" "
+        "target=\"fk_t\"/></Constraints><Indexes><Index name=\"ix\" target=\"ix_t\"/></Indexes></Table>"
         "<Table name=\"gone\" target=\"kept\" Exclude=\"1\"/></Tables>"
+        "<Aliases><Alias schema=\"s\" name=\"al\" target=\"al_t\"/></Aliases>"
         "<Scripts><Script name=\"x_sql\" file=\"/src/x.sql\"/></Scripts></SelectedObjects></DatabaseInfo>";
     const auto run = [&](const char* kind)
     {
@@ -149,13 +153,20 @@ TEST_F(SessionStylesheetTest, ProjectTargetNamesAreRegisteredAndScriptsCached)
         return transformer->GetResult();
     };
     EXPECT_EQ("s.O'Brien| ", run("table"));
-    for (const auto& [schema, name, target] :
-         {std::make_tuple("s", "O'Brien", "obrien"), std::make_tuple("", "gone", "kept")})
+    // Tables by schema and name; their columns, keys and indexes with the table as the fourth text.
+    for (const auto& [kind, schema, name, table, target] :
+         {std::make_tuple(0, "s", "O'Brien", "", "obrien"), std::make_tuple(0, "", "gone", "", "kept"),
+          std::make_tuple(17, "s", "c'1", "O'Brien", "col1"),
+          std::make_tuple(21, "s", "pk", "O'Brien", "pk_t"),
+          std::make_tuple(23, "s", "fk", "O'Brien", "fk_t"),
+          std::make_tuple(32, "s", "ix", "O'Brien", "ix_t"), std::make_tuple(37, "s", "al", "", "al_t")})
     {
         std::string found;
-        EXPECT_EQ(0, m_session->GetIdentifierTarget(0, "", schema, name, "", found)) << name;
+        EXPECT_EQ(0, m_session->GetIdentifierTarget(kind, "", schema, name, table, found)) << name;
         EXPECT_EQ(target, found);
     }
+    std::string none;
+    EXPECT_EQ(-1, m_session->GetIdentifierTarget(17, "", "s", "c2", "O'Brien", none));
     // A script is made once and found by its name, with its file.
     EXPECT_EQ("x_sql| ", run("script"));
     EXPECT_EQ("x_sql| ", run("script"));

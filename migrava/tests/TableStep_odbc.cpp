@@ -217,6 +217,53 @@ TEST_F(TableStepTest, AQueryIsParsedByTheConverterAndExportsItsRows)
     EXPECT_NE(std::string::npos, result.output.find("Executing query... mv_tstep.emp Ok")) << result.output;
     EXPECT_EQ("1\t1\t100.50\t2020-01-02\n", Out("emp.txt"));
     EXPECT_NE(std::string::npos, Out("emp_ddl.sql").find("CREATE TABLE `emp`")) << Out("emp_ddl.sql");
+    // The table read is the source's own: its parts come with their columns.
+    const std::string parts = Out("emp_ddl.sql") + Out("emp_cns.sql");
+    EXPECT_NE(std::string::npos, parts.find("ADD PRIMARY KEY (`id`)")) << parts;
+    EXPECT_NE(std::string::npos, parts.find("FOREIGN KEY (`dept_id`) REFERENCES `dept` (`id`)")) << parts;
+    EXPECT_EQ(std::string::npos, parts.find("()")) << parts;
+}
+
+TEST_F(TableStepTest, TheProjectsColumnTypeIsTracedVerbatimAndAQueryTracesOnlyTheCatalogType)
+{
+    // A column whose name holds an apostrophe finds its project type too.
+    ASSERT_EQ(m_connection.Execute("alter table mv_tstep.emp add column \"it's\" varchar(10)"), "");
+    const fs::path project = m_folder / "project.xml";
+    std::ofstream(project)
+        << "<DatabaseInfo><SelectedObjects><Tables><Table schema=\"mv_tstep\" name=\"emp\">"
+           "<Columns><Column name=\"salary\"><DataType target=\"DECIMAL(30,6)\"/></Column>"
+           "<Column name=\"it&apos;s\"><DataType target=\"CHAR(3) BINARY\"/></Column>"
+           "</Columns></Table></Tables></SelectedObjects></DatabaseInfo>";
+    const auto shown = [](const std::string& trace)
+    {
+        const size_t at = trace.rfind("Trace info");
+        return at == std::string::npos ? trace.substr(0, 2000) : trace.substr(at, 3000);
+    };
+    auto result = Run(kBin + "/Migrava", {"/TRACE", "/PRJF=" + project.string()});
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    std::string trace = Out("migrava.trc");
+    EXPECT_TRUE(std::regex_search(trace, std::regex("column: \"salary\"[^\n]*default mapping: "
+                                                    "\"NUMERIC\\(10,2\\)\" project file mapping: "
+                                                    "\"DECIMAL\\(30,6\\)\"")))
+        << shown(trace);
+    EXPECT_NE(std::string::npos, trace.find("column: \"it's\"")) << shown(trace);
+    EXPECT_NE(std::string::npos, trace.find("project file mapping: \"CHAR(3) BINARY\""));
+    // Without a project entry the rules' mapping of the source type stands.
+    EXPECT_TRUE(std::regex_search(trace, std::regex("column: \"hired\"[^\n]*project file "
+                                                    "mapping: \"DATE\"")))
+        << shown(trace);
+
+    // A query's columns have no project entry: the trace shows only the catalog type.
+    fs::remove_all(m_folder / "out");
+    result =
+        RunProgram(kBin + "/Migrava", m_folder,
+                   {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"), "/S=select * from mv_tstep.emp",
+                    "/TARGET=MySQL", "/DIR=out", "/TRACE", "/PRJF=" + project.string()},
+                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    trace = Out("migrava.trc");
+    EXPECT_TRUE(std::regex_search(trace, std::regex("column: \"salary\"[^\n]*project file mapping: \"\"")))
+        << shown(trace);
+    EXPECT_EQ(std::string::npos, trace.find("\nLibrary info:")) << shown(trace);
 }
 
 TEST_F(TableStepTest, TheRunWideScriptImportsEveryTableIntoAFreshMySqlDatabase)

@@ -21,7 +21,7 @@
     <xslt:variable name="internal" select="string($dt/MVDBType)"/>
     <!-- The type's name: its tokens, not its sizes. -->
     <xslt:variable name="name">
-      <xslt:for-each select="$dt/*[not(self::MVDBType or self::length or self::precision or self::scale)][normalize-space(text()) != '']">
+      <xslt:for-each select="$dt/*[not(self::MVDBType or self::length or self::precision or self::scale or self::origin_name)][normalize-space(text()) != '']">
         <xslt:if test="position() &gt; 1">
           <xslt:text> </xslt:text>
         </xslt:if>

@@ -49,7 +49,17 @@
         <!-- Target names of the kind's objects, excluded ones too, go to the session. -->
         <xslt:for-each select="/DatabaseInfo/SelectedObjects//*[local-name() = $element][string(@name) != ''][string(@target) != '']">
           <xslt:if test="dbinfo:AddIdentifierTarget($element, '', string(@schema), string(@name), '', string(@target)) = -32768"/>
+          <!-- The table's or view's columns, keys and indexes: their table is the fourth text. -->
+          <xslt:for-each select="Columns/Column[string(@name) != ''][string(@target) != ''] | Constraints/PrimaryKey[string(@name) != ''][string(@target) != ''] | Constraints/ReferencesConstraint[string(@name) != ''][string(@target) != ''] | Indexes/Index[string(@name) != ''][string(@target) != '']">
+            <xslt:if test="dbinfo:AddIdentifierTarget(local-name(), '', string(../../@schema), string(@name), string(../../@name), string(@target)) = -32768"/>
+          </xslt:for-each>
         </xslt:for-each>
+        <!-- Aliases register their names only; they select nothing. -->
+        <xslt:if test="$element = 'Table'">
+          <xslt:for-each select="/DatabaseInfo/SelectedObjects//Aliases/Alias[string(@name) != ''][string(@target) != '']">
+            <xslt:if test="dbinfo:AddIdentifierTarget('Alias', '', string(@schema), string(@name), '', string(@target)) = -32768"/>
+          </xslt:for-each>
+        </xslt:if>
         <xslt:apply-templates select="/DatabaseInfo/SelectedObjects//*[local-name() = $element][not(parent::Events)]"/>
       </xslt:when>
     </xslt:choose>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "IMVDBDatabaseInfo.h"
 #include "IMVDBObjectInfo.h"
@@ -43,6 +44,14 @@ public:
     // A column by names; no column is asked for when the table is not found.
     int GetColumn(IMVDBPtr<IMVDBColumnInfo>& out, const std::string& schema, const std::string& table,
                   const std::string& column) const;
+    // The columns the table holds in its cache, in list order; empty for a null table.
+    static std::vector<IMVDBPtr<IMVDBColumnInfo>> GetTableCachedColumnVector(IMVDBTableInfo* table);
+    // The type's name; empty when it cannot be read.
+    std::string GetType(IMVDBPtr<IMVDBDataTypeInfo> type) const;
+    // The column's source type as one "data_type" element (names, sizes, the internal type's
+    // canonical name); empty when the table, the column or its type cannot be read.
+    std::string GetTableColumnType(const std::string& schema, const std::string& table,
+                                   const std::string& column) const;
 
 private:
     // Lists the tables into the source's cache; false when the source cannot list them.

@@ -102,4 +102,37 @@ TEST(DatabaseInfoHelperOdbcTest, TablesAndColumnsOfTheFixtures)
     }
 }
 
+// A column's source type as one element, found by padded names in any case; nothing for a column or
+// table that is not there.
+TEST(DatabaseInfoHelperOdbcTest, ColumnTypesAsDataTypeElements)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    ASSERT_EQ("", MvTest::EnsureSourceFixture("mv_pg"));
+    tt::LogScope log;
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    session->SetDataSourceName("mv_pg");
+    session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+    session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(0, session->Connect());
+    const CDatabaseInfoHelper helper(session.Get(), nullptr);
+    const std::string numeric = helper.GetTableColumnType(" mv_src_a ", "\tt_types ", " C_Num ");
+    EXPECT_EQ(0u, numeric.find("<data_type><dt_unknown><T__UNKNOWN>")) << numeric;
+    EXPECT_NE(std::string::npos,
+              numeric.find("<length>10</length><precision>10</precision><scale>2</scale><MVDBType>"))
+        << numeric;
+    EXPECT_EQ(helper.GetTableColumnType("mv_src_a", "t_types", "c_num"), numeric);
+    EXPECT_NE(std::string::npos, helper.GetTableColumnType("mv_src_a", "t_types", "c_int").find("INTEGER"));
+    EXPECT_EQ("", helper.GetTableColumnType("mv_src_a", "t_types", "no_such_column"));
+    EXPECT_EQ("", helper.GetTableColumnType("mv_src_a", "no_such_table", "id"));
+    EXPECT_EQ("", helper.GetTableColumnType("mv_src_a", "", "id"));
+
+    // The table's cached columns in table order; none for no table.
+    IMVDBPtr<IMVDBTableInfo> table = helper.GetTable("mv_src_a", "t_types", true);
+    ASSERT_TRUE(table);
+    const auto columns = CDatabaseInfoHelper::GetTableCachedColumnVector(table.Get());
+    ASSERT_FALSE(columns.empty());
+    EXPECT_EQ("id", ColumnNameOf(columns[0].Get()));
+    EXPECT_TRUE(CDatabaseInfoHelper::GetTableCachedColumnVector(nullptr).empty());
+}
+
 } // namespace

@@ -332,3 +332,153 @@ TEST_F(PartScriptsOdbc, SqliteScriptsParseWithTheCommonGrammar)
         EXPECT_NE(tree.find("<sql_statement>"), std::string::npos) << script;
     }
 }
+
+namespace
+{
+
+const char* const kCodeSchema = "mv_h22_code";
+
+// Sequences, a composite type, a domain, a table using a sequence, functions, a procedure, a view
+// and a trigger, with awkward names.
+const char* const kCodeFixture[] = {
+    "DROP SCHEMA IF EXISTS mv_h22_code CASCADE",
+    "CREATE SCHEMA mv_h22_code",
+    "CREATE SEQUENCE mv_h22_code.s_order INCREMENT BY 5 MINVALUE 10 MAXVALUE 100000 START WITH 20 CACHE 3",
+    "CREATE SEQUENCE mv_h22_code.\"Seq ü\" INCREMENT BY -1 MINVALUE -50 MAXVALUE -1 CYCLE",
+    "CREATE TYPE mv_h22_code.t_point AS (x integer, \"Y val\" numeric(10,2))",
+    "CREATE DOMAIN mv_h22_code.d_qty AS integer DEFAULT 1 NOT NULL CHECK (VALUE > 0)",
+    // A column of a domain type is written with the type's catalog fallback (TEXT): the table uses
+    // a base type.
+    "CREATE TABLE mv_h22_code.orders (id integer DEFAULT nextval('mv_h22_code.s_order') PRIMARY KEY, "
+    "qty integer, note text, changed timestamp)",
+    "CREATE FUNCTION mv_h22_code.add_qty(a integer, b integer DEFAULT 1) RETURNS integer LANGUAGE sql "
+    "IMMUTABLE AS $$ SELECT a + b $$",
+    "CREATE FUNCTION mv_h22_code.\"Touch 'it'\"() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    "NEW.changed := now(); RETURN NEW; END $$",
+    "CREATE PROCEDURE mv_h22_code.bump(n integer) LANGUAGE plpgsql AS $$ BEGIN UPDATE mv_h22_code.orders "
+    "SET qty = qty + n; END $$",
+    "CREATE VIEW mv_h22_code.big_orders AS SELECT id, qty FROM mv_h22_code.orders WHERE qty > 10",
+    "CREATE TRIGGER orders_touch BEFORE UPDATE ON mv_h22_code.orders FOR EACH ROW EXECUTE FUNCTION "
+    "mv_h22_code.\"Touch 'it'\"()",
+};
+
+// What PostgreSQL's catalogs show of the code schema's objects.
+std::string PgCodeCatalog(MvTest::CTestConnection& connection)
+{
+    const std::string in = "n.nspname = 'mv_h22_code'";
+    return Rows(connection,
+                "SELECT sequencename, start_value, min_value, max_value, increment_by, cycle, "
+                "cache_size FROM pg_catalog.pg_sequences WHERE schemaname = 'mv_h22_code' ORDER BY 1") +
+           Rows(connection,
+                "SELECT t.typname, t.typtype, format_type(t.typbasetype, t.typtypmod), t.typnotnull, "
+                "t.typdefault, (SELECT string_agg(pg_get_constraintdef(k.oid), ' ') FROM pg_constraint k "
+                "WHERE "
+                "k.contypid = t.oid), (SELECT string_agg(a.attname || ':' || format_type(a.atttypid, "
+                "a.atttypmod), ',' ORDER BY a.attnum) FROM pg_attribute a WHERE a.attrelid = t.typrelid AND "
+                "a.attnum > 0) FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace WHERE " +
+                    in +
+                    " AND (t.typtype = 'd' OR (SELECT relkind FROM pg_class WHERE oid = t.typrelid) = 'c') "
+                    "ORDER BY 1") +
+           Rows(connection,
+                "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+                "pg_get_expr(d.adbin, d.adrelid) FROM pg_attribute a JOIN pg_class c ON c.oid = "
+                "a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_attrdef d ON "
+                "d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE " +
+                    in + " AND c.relkind IN ('r', 'v') AND a.attnum > 0 ORDER BY 1, 2") +
+           Rows(connection, "SELECT p.proname, p.prokind, pg_get_functiondef(p.oid) FROM pg_proc p JOIN "
+                            "pg_namespace n ON n.oid = p.pronamespace WHERE " +
+                                in + " ORDER BY 1") +
+           Rows(connection, "SELECT c.relname, pg_get_viewdef(c.oid) FROM pg_class c JOIN pg_namespace n ON "
+                            "n.oid = c.relnamespace WHERE " +
+                                in + " AND c.relkind = 'v' ORDER BY 1") +
+           Rows(connection, "SELECT t.tgname, pg_get_triggerdef(t.oid) FROM pg_trigger t JOIN pg_class c ON "
+                            "c.oid = t.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE " +
+                                in + " AND NOT t.tgisinternal ORDER BY 1");
+}
+
+} // namespace
+
+TEST_F(PartScriptsOdbc, PostgreSqlSequencesTypesAndCodeObjectsAreRecreated)
+{
+    MvTest::CTestConnection server;
+    ASSERT_EQ(server.Connect("mv_pg"), "");
+    for (const char* statement : kCodeFixture)
+        ASSERT_EQ(server.Execute(statement), "") << statement;
+    IMVDBPtr<CODBCDatabaseSession> session = Connect("mv_pg");
+
+    // The document as a run builds it: the kinds' lists with bodies, the types as their own section.
+    const auto list = [&](int kind)
+    {
+        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> objects;
+        EXPECT_EQ(session->get_Objects(kind, "", kCodeSchema, "%", objects.GetAddressOf(), 1), 0) << kind;
+        return objects;
+    };
+    CXMLDatabaseInfoBuilder builder(session.Get());
+    ASSERT_EQ(builder.Build(list(0).Get(), list(2).Get(), list(6).Get(), list(7).Get(), list(8).Get(),
+                            nullptr, nullptr, list(5).Get(), nullptr, nullptr, nullptr, nullptr, false),
+              0);
+    std::string types;
+    ASSERT_EQ(builder.GetObjectsXmlByKind(12, types, 0, kCodeSchema, "%"), 0);
+    std::string info = builder.get_Xml();
+    const size_t end = info.rfind("</DatabaseInfo>");
+    ASSERT_NE(end, std::string::npos) << info;
+    info.insert(end, "<UserDefinedTypes>" + types + "</UserDefinedTypes>");
+    const std::string document = "<ROOT><ProjectFile/>" + info + "</ROOT>";
+    ASSERT_EQ(session->MakeDepend(document.c_str(), -1), 0);
+
+    // Each kept object's script, by section, in the order a fresh database takes them.
+    xmlDoc* doc =
+        xmlReadMemory(document.data(), static_cast<int>(document.size()), "db.xml", "UTF-8", XML_PARSE_NONET);
+    ASSERT_NE(doc, nullptr) << document;
+    std::map<std::string, std::vector<std::string>> bySection;
+    xmlNode* root = xmlDocGetRootElement(doc);
+    for (xmlNode* dbInfo = root->children; dbInfo != nullptr; dbInfo = dbInfo->next)
+        for (xmlNode* section = dbInfo->children; section != nullptr; section = section->next)
+            for (xmlNode* object = section->children; object != nullptr; object = object->next)
+            {
+                const std::string sectionName = reinterpret_cast<const char*>(section->name);
+                if (object->type != XML_ELEMENT_NODE || sectionName == "DataTypes" || sectionName == "Tables")
+                    continue;
+                IMVDBPtr<IMVDBObjectInfo> found;
+                std::string exclude;
+                const std::string id = AttributeText(object, "id");
+                if (!id.empty() && session->get_ObjectId(std::stoi(id), found.GetAddressOf()) == 0 && found)
+                    ::GetOption<std::string>(found.Get(), "Exclude", &exclude);
+                if (exclude == "1")
+                    continue;
+                const std::string text =
+                    Transform(session.Get(), NodeXml(doc, object), AttributeText(object, "schema"),
+                              AttributeText(object, "name"));
+                EXPECT_FALSE(text.empty()) << NodeXml(doc, object);
+                bySection[reinterpret_cast<const char*>(section->name)].push_back(text);
+            }
+    xmlFreeDoc(doc);
+    for (const char* section :
+         {"Sequences", "UserDefinedTypes", "Functions", "StoredProcedures", "Views", "Triggers"})
+        EXPECT_EQ(bySection.count(section), 1u) << section << "\n" << document;
+    // The table's parts come with their own test; here the table carries the sequence default.
+    Scripts parts = ObjectScripts(session.Get(), {{kCodeSchema, "orders"}});
+
+    ASSERT_EQ(server.Execute("DROP DATABASE IF EXISTS mv_code_pg"), "");
+    ASSERT_EQ(server.Execute("CREATE DATABASE mv_code_pg"), "");
+    {
+        MvTest::CTestConnection fresh;
+        ASSERT_EQ(
+            fresh.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                              "Database=mv_code_pg;"),
+            "");
+        ASSERT_EQ(fresh.Execute("CREATE SCHEMA mv_h22_code"), "");
+        std::vector<std::string> all;
+        for (const char* section : {"Sequences", "UserDefinedTypes"})
+            all.insert(all.end(), bySection[section].begin(), bySection[section].end());
+        const std::vector<std::string> tables = parts.InOrder();
+        all.insert(all.end(), tables.begin(), tables.end());
+        for (const char* section : {"Functions", "StoredProcedures", "Views", "Triggers"})
+            all.insert(all.end(), bySection[section].begin(), bySection[section].end());
+        for (const std::string& script : all)
+            EXPECT_EQ(fresh.Execute(script), "") << script;
+        EXPECT_EQ(PgCodeCatalog(fresh), PgCodeCatalog(server));
+    }
+    EXPECT_EQ(server.Execute("DROP DATABASE IF EXISTS mv_code_pg"), "");
+    EXPECT_EQ(server.Execute("DROP SCHEMA IF EXISTS mv_h22_code CASCADE"), "");
+}
