@@ -3,6 +3,7 @@
 # since removed from SOURCE is removed from DEST with its packed copy, so DEST mirrors SOURCE.
 # Files other build steps place in DEST (tree2serial.crs) are never in the manifest and stay.
 # Nothing to do while the project has no rules/ folder.
+cmake_policy(SET CMP0057 NEW)
 if(NOT EXISTS "${SOURCE}")
   return()
 endif()
@@ -15,11 +16,11 @@ if(MANIFEST AND EXISTS "${MANIFEST}")
       # Drop the folders the removal left empty, up to DEST.
       get_filename_component(dir "${DEST}/${f}" DIRECTORY)
       while(NOT dir STREQUAL DEST AND IS_DIRECTORY "${dir}")
-        file(GLOB left "${dir}/*" "${dir}/.*")
+        file(GLOB left LIST_DIRECTORIES true "${dir}/*")
         if(left)
           break()
         endif()
-        file(REMOVE "${dir}")
+        file(REMOVE_RECURSE "${dir}")
         get_filename_component(dir "${dir}" DIRECTORY)
       endwhile()
     endif()
