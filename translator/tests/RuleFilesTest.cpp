@@ -169,8 +169,8 @@ TEST(RuleLayoutTest, LayoutMirrorsTheSourceFolderAcrossRuns)
     folder.Write("src/.Precompiled/Keep.xslt", "keep");
     folder.Write("dest/.Precompiled/tree2serial.crs", "placed by another step");
     const std::string run = "cmake -DSOURCE=" + folder.Path("src") + " -DDEST=" + folder.Path("dest") +
-                            " -DMVPACK=cp -DMANIFEST=" + folder.Path("manifest") + " -P " MV_SOURCE_DIR
-                            "/translator/LayOutRules.cmake";
+                            " -DMVPACK=cp -DMANIFEST=" + folder.Path("manifest") +
+                            " -P " MV_SOURCE_DIR "/translator/LayOutRules.cmake";
     ASSERT_EQ(0, std::system(run.c_str()));
     for (const char* f : {"dest/.Precompiled/DDL/Old", "dest/.Precompiled/DDL/Old_", "dest/.dat/rules.dat_"})
     {
@@ -182,7 +182,8 @@ TEST(RuleLayoutTest, LayoutMirrorsTheSourceFolderAcrossRuns)
     EXPECT_FALSE(std::filesystem::exists(folder.Path("dest/.Precompiled/DDL/Old")));
     EXPECT_FALSE(std::filesystem::exists(folder.Path("dest/.Precompiled/DDL/Old_")));
     EXPECT_FALSE(std::filesystem::exists(folder.Path("dest/.Precompiled/DDL")));
-    for (const char* f : {"dest/.Precompiled/Keep.xslt", "dest/.Precompiled/Keep.xslt_", "dest/.Precompiled/tree2serial.crs"})
+    for (const char* f :
+         {"dest/.Precompiled/Keep.xslt", "dest/.Precompiled/Keep.xslt_", "dest/.Precompiled/tree2serial.crs"})
     {
         EXPECT_TRUE(std::filesystem::exists(folder.Path(f))) << f;
     }
