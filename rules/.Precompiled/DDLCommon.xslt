@@ -832,12 +832,12 @@
         <xslt:text>EXEC sp_addextendedproperty N'MS_Description', N</xslt:text>
         <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="$text"/></xslt:call-template>
         <xslt:text>, N'SCHEMA', N</xslt:text>
-        <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="string(dbinfo:TranslateObjectName('Table', string($facts/@schema), string($facts/@name), '', '', '', '', 0, 1)/descendant-or-self::qualified_sql_identifier[1]/sql_identifier[last() - 1])"/></xslt:call-template>
+        <xslt:call-template name="ddl.literal"><xslt:with-param name="text"><xslt:call-template name="ddl.bare"><xslt:with-param name="name" select="string(dbinfo:TranslateObjectName('Table', string($facts/@schema), string($facts/@name), '', '', '', '', 0, 1)/descendant-or-self::qualified_sql_identifier[1]/sql_identifier[last() - 1])"/></xslt:call-template></xslt:with-param></xslt:call-template>
         <xslt:text>, N'TABLE', N</xslt:text>
-        <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="string(dbinfo:TranslateObjectName('Table', string($facts/@schema), string($facts/@name), '', '', '', '', 0, 1)/descendant-or-self::qualified_sql_identifier[1]/sql_identifier[last()])"/></xslt:call-template>
+        <xslt:call-template name="ddl.literal"><xslt:with-param name="text"><xslt:call-template name="ddl.bare"><xslt:with-param name="name" select="string(dbinfo:TranslateObjectName('Table', string($facts/@schema), string($facts/@name), '', '', '', '', 0, 1)/descendant-or-self::qualified_sql_identifier[1]/sql_identifier[last()])"/></xslt:call-template></xslt:with-param></xslt:call-template>
         <xslt:if test="$column != ''">
           <xslt:text>, N'COLUMN', N</xslt:text>
-          <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="string(dbinfo:TranslateObjectName('Column', string($facts/@schema), string($facts/@name), string($column), '', '', '', 0, 0)/descendant-or-self::qualified_sql_identifier[1]/sql_identifier[last()])"/></xslt:call-template>
+          <xslt:call-template name="ddl.literal"><xslt:with-param name="text"><xslt:call-template name="ddl.bare"><xslt:with-param name="name" select="string(dbinfo:TranslateObjectName('Column', string($facts/@schema), string($facts/@name), string($column), '', '', '', 0, 0)/descendant-or-self::qualified_sql_identifier[1]/sql_identifier[last()])"/></xslt:call-template></xslt:with-param></xslt:call-template>
         </xslt:if>
         <xslt:call-template name="ddl.end"/>
       </xslt:when>
@@ -997,7 +997,21 @@
     <xslt:variable name="convertIdentity"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'CONVERT_IDENTITY_COLUMNS'"/></xslt:call-template></xslt:variable>
     <xslt:variable name="identity" select="$facts/Columns/Column[@identity_start][1]"/>
     <xslt:variable name="inline" select="$ddl.target = 'mysql' and $convertIdentity = '1' and $identity and not(($facts//PrimaryKey)[REFERENCE/@column = $identity/@name]) and ($facts//UniqueConstraint[REFERENCE/@column = $identity/@name])[1]/@name = $key/@name"/>
-    <xslt:if test="$key and not($inline)">
+    <xslt:variable name="longText">
+      <xslt:call-template name="ddl.long-columns">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="names" select="$key/REFERENCE/@column"/>
+      </xslt:call-template>
+    </xslt:variable>
+    <xslt:if test="$key and not($inline) and $longText != ''">
+      <xslt:call-template name="ddl.not-converted">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="construct" select="'unique key'"/>
+        <xslt:with-param name="text" select="concat($key/@name, ' is on a long text column')"/>
+      </xslt:call-template>
+      <xslt:text>&#10;</xslt:text>
+    </xslt:if>
+    <xslt:if test="$key and not($inline) and $longText = ''">
       <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
       <xslt:call-template name="ddl.constraint-name">
         <xslt:with-param name="facts" select="$facts"/>
@@ -1018,12 +1032,11 @@
     <xslt:param name="key"/>
     <!-- MySQL keys no long text: a key on such a column is left to the user. -->
     <xslt:variable name="longText">
-      <xslt:if test="$ddl.target = 'mysql'">
-        <xslt:for-each select="$facts/Columns/Column[@name = $key/REFERENCE/@column]">
-          <xslt:variable name="type"><xslt:call-template name="ddl.type"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="."/></xslt:call-template></xslt:variable>
-          <xslt:if test="contains($type, 'TEXT') or contains($type, 'BLOB')">1</xslt:if>
-        </xslt:for-each>
-      </xslt:if>
+      <xslt:call-template name="ddl.long-columns">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="names" select="$key/REFERENCE/@column"/>
+        <xslt:with-param name="mysql" select="true()"/>
+      </xslt:call-template>
     </xslt:variable>
     <xslt:if test="$key and $longText != ''">
       <xslt:call-template name="ddl.not-converted">
@@ -1084,6 +1097,33 @@
       </xslt:choose>
       <xslt:call-template name="ddl.end"/>
     </xslt:if>
+  </xslt:template>
+
+  <!-- "1" for each of the named columns whose target type is a long text or binary, where the
+       target keys and indexes no such column (PostgreSQL and the standard do; MySQL's keys do
+       only with $mysql false: MariaDB hashes a UNIQUE on them). -->
+  <xslt:template name="ddl.long-columns">
+    <xslt:param name="facts"/>
+    <xslt:param name="names"/>
+    <xslt:param name="mysql" select="false()"/>
+    <xslt:if test="$ddl.target != 'pg' and $ddl.target != 'ansi' and ($ddl.target != 'mysql' or $mysql)">
+      <xslt:for-each select="$facts/Columns/Column[@name = $names]">
+        <xslt:variable name="type"><xslt:call-template name="ddl.type"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="."/></xslt:call-template></xslt:variable>
+        <xslt:variable name="upper" select="translate($type, $ddl.lower, $ddl.upper)"/>
+        <xslt:if test="contains($upper, 'TEXT') or contains($upper, 'BLOB') or contains($upper, 'CLOB') or contains($upper, '(MAX)') or contains($upper, 'IMAGE') or starts-with($upper, 'LONG')">1</xslt:if>
+      </xslt:for-each>
+    </xslt:if>
+  </xslt:template>
+
+  <!-- A name part without the target's delimiters (as a text names it). -->
+  <xslt:template name="ddl.bare">
+    <xslt:param name="name"/>
+    <xslt:choose>
+      <xslt:when test="starts-with($name, $ddl.open) and string-length($name) &gt; 1">
+        <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="substring($name, 2, string-length($name) - 2)"/><xslt:with-param name="from" select="concat($ddl.close, $ddl.close)"/><xslt:with-param name="to" select="$ddl.close"/></xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$name"/></xslt:otherwise>
+    </xslt:choose>
   </xslt:template>
 
   <xslt:template name="ddl.key-rule">
@@ -1236,8 +1276,22 @@
     <xslt:variable name="expressions" select="$index/ON[@expr = 'yes']"/>
     <xslt:variable name="lostExpression" select="$expressions and not($ddl.expressionIndexes)"/>
     <xslt:variable name="lostPredicate" select="string($index/@index_type) != '' and not($ddl.partialIndexes)"/>
+    <xslt:variable name="longText">
+      <xslt:call-template name="ddl.long-columns">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="names" select="$index/ON[not(@expr = 'yes')]/@name"/>
+      </xslt:call-template>
+    </xslt:variable>
     <xslt:choose>
       <xslt:when test="not($index) or not($ownIndex)"/>
+      <xslt:when test="$longText != ''">
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'index'"/>
+          <xslt:with-param name="text" select="concat('index ', $index/@name, ' is on a long text column')"/>
+        </xslt:call-template>
+        <xslt:text>&#10;</xslt:text>
+      </xslt:when>
       <xslt:when test="$lostExpression or ($lostPredicate and $index/@unique = 'yes')">
         <!-- Without the expression or the predicate the index would mean something else. -->
         <xslt:call-template name="ddl.not-converted">
