@@ -78,6 +78,21 @@
       <xslt:otherwise>|CASCADE|RESTRICT|SET NULL|NO ACTION|SET DEFAULT|</xslt:otherwise>
     </xslt:choose>
   </xslt:variable>
+  <!-- The target's unbounded text, for values it has no type for. -->
+  <xslt:variable name="ddl.longText">
+    <xslt:choose>
+      <xslt:when test="$ddl.target = 'mysql'">LONGTEXT</xslt:when>
+      <xslt:when test="contains('|oracle|db2|teradata|', concat('|', $ddl.target, '|'))">CLOB</xslt:when>
+      <xslt:when test="$ddl.target = 'hana'">NCLOB</xslt:when>
+      <xslt:when test="$ddl.target = 'mssql'">VARCHAR(MAX)</xslt:when>
+      <xslt:when test="contains('|ingres|vertica|solid|', concat('|', $ddl.target, '|'))">LONG VARCHAR</xslt:when>
+      <xslt:when test="$ddl.target = 'pervasive'">LONGVARCHAR</xslt:when>
+      <xslt:when test="$ddl.target = 'access'">LONGTEXT</xslt:when>
+      <xslt:when test="$ddl.target = 'netezza'">VARCHAR(64000)</xslt:when>
+      <xslt:when test="contains('|neoview|nonstop|hirdb|', concat('|', $ddl.target, '|'))">VARCHAR(32000)</xslt:when>
+      <xslt:otherwise>TEXT</xslt:otherwise>
+    </xslt:choose>
+  </xslt:variable>
   <!-- Index features: expression keys, a predicate (partial index), deferrable keys, sequences,
        DROP ... IF EXISTS. -->
   <xslt:variable name="ddl.expressionIndexes" select="contains('|pg|oracle|db2|', concat('|', $ddl.target, '|'))"/>
@@ -494,10 +509,7 @@
     </xslt:variable>
     <xslt:choose>
       <xslt:when test="contains($dt/@name, '[]') and not($ddl.sourceDialect = 'pg' and $ddl.target = 'pg')">
-        <xslt:choose>
-          <xslt:when test="$ddl.target = 'mysql'">LONGTEXT</xslt:when>
-          <xslt:otherwise>TEXT</xslt:otherwise>
-        </xslt:choose>
+        <xslt:value-of select="$ddl.longText"/>
         <xslt:text> </xslt:text>
         <xslt:call-template name="ddl.not-converted">
           <xslt:with-param name="facts" select="$facts"/>
@@ -1126,6 +1138,24 @@
     </xslt:choose>
   </xslt:template>
 
+  <!-- MySQL's backticked names in an expression as the target's names: a plain word plain (as its
+       column was written), any other name delimited. -->
+  <xslt:template name="ddl.backticks">
+    <xslt:param name="text"/>
+    <xslt:choose>
+      <xslt:when test="contains($text, '`') and contains(substring-after($text, '`'), '`')">
+        <xslt:variable name="name" select="substring-before(substring-after($text, '`'), '`')"/>
+        <xslt:value-of select="substring-before($text, '`')"/>
+        <xslt:choose>
+          <xslt:when test="$name != '' and translate($name, $ddl.plain, '') = '' and translate(substring($name, 1, 1), '0123456789', '') != ''"><xslt:value-of select="$name"/></xslt:when>
+          <xslt:otherwise><xslt:value-of select="concat($ddl.open, $name, $ddl.close)"/></xslt:otherwise>
+        </xslt:choose>
+        <xslt:call-template name="ddl.backticks"><xslt:with-param name="text" select="substring-after(substring-after($text, '`'), '`')"/></xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
   <xslt:template name="ddl.key-rule">
     <xslt:param name="facts"/>
     <xslt:param name="event"/>
@@ -1192,7 +1222,7 @@
         <xslt:call-template name="ddl.drop-casts"><xslt:with-param name="text" select="$text"/></xslt:call-template>
       </xslt:when>
       <!-- MySQL's delimiters: the standard's for the other targets. -->
-      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql'"><xslt:value-of select="translate($text, '`', '&quot;')"/></xslt:when>
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql'"><xslt:call-template name="ddl.backticks"><xslt:with-param name="text" select="$text"/></xslt:call-template></xslt:when>
       <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
     </xslt:choose>
   </xslt:template>
