@@ -11,6 +11,7 @@
   <xslt:param name="Options"/>
   <xslt:param name="tr_schema"/>
   <xslt:param name="tr_object"/>
+  <xslt:param name="tr_id"/>
 
   <xslt:variable name="ddl.source" select="dbinfo:GetSourceDatabase()"/>
   <xslt:variable name="ddl.sourceDialect">
@@ -26,6 +27,82 @@
   <xslt:variable name="ddl.plain" select="'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_'"/>
   <xslt:variable name="ddl.upper" select="'ABCDEFGHIJKLMNOPQRSTUVWXYZ'"/>
   <xslt:variable name="ddl.lower" select="'abcdefghijklmnopqrstuvwxyz'"/>
+
+  <!-- What a target takes. Identity columns: 'auto_increment' (MySQL), 'generated' (GENERATED ...
+       AS IDENTITY (START WITH s INCREMENT BY i)), 'identity' (IDENTITY(s,i)), 'sybase' (IDENTITY,
+       starting at 1), 'counter' (Access: COUNTER(s,i) as the type), 'serial' (Informix: SERIAL(s)
+       as the type), 'none'. -->
+  <xslt:variable name="ddl.identityForm">
+    <xslt:choose>
+      <xslt:when test="$ddl.target = 'mysql'">auto_increment</xslt:when>
+      <xslt:when test="contains('|pg|oracle|db2|hana|teradata|ingres|neoview|nonstop|', concat('|', $ddl.target, '|'))">generated</xslt:when>
+      <xslt:when test="$ddl.target = 'mssql' or $ddl.target = 'vertica'">identity</xslt:when>
+      <xslt:when test="$ddl.target = 'sybase'">sybase</xslt:when>
+      <xslt:when test="$ddl.target = 'access'">counter</xslt:when>
+      <xslt:when test="$ddl.target = 'informix'">serial</xslt:when>
+      <xslt:otherwise>none</xslt:otherwise>
+    </xslt:choose>
+  </xslt:variable>
+  <!-- Comments: 'inline' (MySQL, inside CREATE TABLE), 'comment-on' (COMMENT ON ... IS),
+       'extended-property' (SQL Server's MS_Description), 'none' (reported). -->
+  <xslt:variable name="ddl.commentForm">
+    <xslt:choose>
+      <xslt:when test="$ddl.target = 'mysql'">inline</xslt:when>
+      <xslt:when test="contains('|pg|oracle|db2|hana|teradata|ingres|netezza|vertica|hirdb|', concat('|', $ddl.target, '|'))">comment-on</xslt:when>
+      <xslt:when test="$ddl.target = 'mssql'">extended-property</xslt:when>
+      <xslt:otherwise>none</xslt:otherwise>
+    </xslt:choose>
+  </xslt:variable>
+  <!-- The foreign-key rules a target takes, per event ("|RULE|..."); a rule outside the list is
+       reported (NO ACTION and RESTRICT alike are the default where none is written). -->
+  <xslt:variable name="ddl.deleteRules">
+    <xslt:choose>
+      <xslt:when test="$ddl.target = 'mysql'">|CASCADE|RESTRICT|SET NULL|NO ACTION|</xslt:when>
+      <xslt:when test="$ddl.target = 'oracle'">|CASCADE|SET NULL|</xslt:when>
+      <xslt:when test="$ddl.target = 'mssql'">|CASCADE|SET NULL|SET DEFAULT|NO ACTION|</xslt:when>
+      <xslt:when test="$ddl.target = 'db2' or $ddl.target = 'ingres' or $ddl.target = 'pervasive'">|CASCADE|SET NULL|RESTRICT|NO ACTION|</xslt:when>
+      <xslt:when test="$ddl.target = 'informix'">|CASCADE|</xslt:when>
+      <xslt:when test="$ddl.target = 'access'">|CASCADE|SET NULL|</xslt:when>
+      <xslt:when test="contains('|sybase|teradata|neoview|nonstop|netezza|vertica|hirdb|ants|', concat('|', $ddl.target, '|'))">|</xslt:when>
+      <xslt:otherwise>|CASCADE|RESTRICT|SET NULL|NO ACTION|SET DEFAULT|</xslt:otherwise>
+    </xslt:choose>
+  </xslt:variable>
+  <xslt:variable name="ddl.updateRules">
+    <xslt:choose>
+      <xslt:when test="$ddl.target = 'mysql'">|CASCADE|RESTRICT|SET NULL|NO ACTION|</xslt:when>
+      <xslt:when test="$ddl.target = 'oracle' or $ddl.target = 'informix'">|</xslt:when>
+      <xslt:when test="$ddl.target = 'mssql'">|CASCADE|SET NULL|SET DEFAULT|NO ACTION|</xslt:when>
+      <xslt:when test="$ddl.target = 'db2' or $ddl.target = 'ingres' or $ddl.target = 'pervasive'">|RESTRICT|NO ACTION|</xslt:when>
+      <xslt:when test="$ddl.target = 'access'">|CASCADE|SET NULL|</xslt:when>
+      <xslt:when test="contains('|sybase|teradata|neoview|nonstop|netezza|vertica|hirdb|ants|', concat('|', $ddl.target, '|'))">|</xslt:when>
+      <xslt:otherwise>|CASCADE|RESTRICT|SET NULL|NO ACTION|SET DEFAULT|</xslt:otherwise>
+    </xslt:choose>
+  </xslt:variable>
+  <!-- The target's unbounded text, for values it has no type for. -->
+  <xslt:variable name="ddl.longText">
+    <xslt:choose>
+      <xslt:when test="$ddl.target = 'mysql'">LONGTEXT</xslt:when>
+      <xslt:when test="contains('|oracle|db2|teradata|', concat('|', $ddl.target, '|'))">CLOB</xslt:when>
+      <xslt:when test="$ddl.target = 'hana'">NCLOB</xslt:when>
+      <xslt:when test="$ddl.target = 'mssql'">VARCHAR(MAX)</xslt:when>
+      <xslt:when test="contains('|ingres|vertica|solid|', concat('|', $ddl.target, '|'))">LONG VARCHAR</xslt:when>
+      <xslt:when test="$ddl.target = 'pervasive'">LONGVARCHAR</xslt:when>
+      <xslt:when test="$ddl.target = 'access'">LONGTEXT</xslt:when>
+      <xslt:when test="$ddl.target = 'netezza'">VARCHAR(64000)</xslt:when>
+      <xslt:when test="contains('|neoview|nonstop|hirdb|', concat('|', $ddl.target, '|'))">VARCHAR(32000)</xslt:when>
+      <xslt:otherwise>TEXT</xslt:otherwise>
+    </xslt:choose>
+  </xslt:variable>
+  <!-- Index features: expression keys, a predicate (partial index), deferrable keys, sequences,
+       DROP ... IF EXISTS. -->
+  <xslt:variable name="ddl.expressionIndexes" select="contains('|pg|oracle|db2|', concat('|', $ddl.target, '|'))"/>
+  <xslt:variable name="ddl.partialIndexes" select="$ddl.target = 'pg' or $ddl.target = 'mssql'"/>
+  <xslt:variable name="ddl.deferrable" select="$ddl.target = 'pg' or $ddl.target = 'oracle'"/>
+  <xslt:variable name="ddl.sequences" select="not(contains('|mysql|sybase|teradata|neoview|nonstop|pervasive|access|ants|', concat('|', $ddl.target, '|')))"/>
+  <xslt:variable name="ddl.ifExists" select="contains('|pg|mysql|ansi|mssql|vertica|informix|', concat('|', $ddl.target, '|'))"/>
+  <!-- DROP INDEX names the table: "index ON table" (MySQL, SQL Server, Access, Teradata), "table.index"
+       (Sybase); elsewhere the index is named in its schema. -->
+  <xslt:variable name="ddl.dropIndexOn" select="contains('|mysql|mssql|access|teradata|', concat('|', $ddl.target, '|'))"/>
 
   <xslt:template match="@*|node()">
     <xslt:copy><xslt:apply-templates select="@*|node()"/></xslt:copy>
@@ -85,6 +162,57 @@
           <xslt:with-param name="t" select="$t"/>
           <xslt:with-param name="first" select="$t[4]"/>
         </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$w1 = 'T__DROP' and $w2 = 'T__TABLE'">
+        <xslt:call-template name="ddl.statement">
+          <xslt:with-param name="kind" select="'DropTable'"/>
+          <xslt:with-param name="t" select="$t"/>
+          <xslt:with-param name="first" select="$t[position() &gt; 2][not(self::T__IF or self::T__EXISTS)][1]"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$w1 = 'T__DROP' and $w2 = 'T__INDEX' and $t[self::T__ON]">
+        <xslt:call-template name="ddl.statement">
+          <xslt:with-param name="kind" select="'DropIndex'"/>
+          <xslt:with-param name="t" select="$t"/>
+          <xslt:with-param name="first" select="$t[self::T__ON][1]/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][1]"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$w1 = 'T__DROP' and $w2 = 'T__INDEX'">
+        <!-- DROP INDEX schema.index names no table: the drop script's own attributes do. -->
+        <xslt:variable name="parts" select="(sql_statement//qualified_sql_identifier)[1]/sql_identifier"/>
+        <xslt:variable name="index"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="normalize-space($parts[last()])"/></xslt:call-template></xslt:variable>
+        <xslt:variable name="indexSchema"><xslt:if test="count($parts) &gt; 1"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="normalize-space($parts[1])"/></xslt:call-template></xslt:if></xslt:variable>
+        <xslt:variable name="table" select="string(dbinfo:GetAtribute(string($tr_id), 'table'))"/>
+        <xslt:variable name="schema">
+          <xslt:choose>
+            <xslt:when test="$table != ''"><xslt:value-of select="dbinfo:GetAtribute(string($tr_id), 'schema')"/></xslt:when>
+            <xslt:otherwise><xslt:value-of select="$indexSchema"/></xslt:otherwise>
+          </xslt:choose>
+        </xslt:variable>
+        <!-- A name the source must delimit is looked up as written. -->
+        <xslt:variable name="plainFacts" select="dbinfo:GetTableColumns(string($schema), $table)/descendant-or-self::Table[1][$table != '']"/>
+        <xslt:call-template name="ddl.drop-index">
+          <xslt:with-param name="facts" select="$plainFacts[Columns/Column] | dbinfo:GetTableColumns(string($schema), concat('&quot;', $table, '&quot;'))/descendant-or-self::Table[1][$table != ''][not($plainFacts/Columns/Column)]"/>
+          <xslt:with-param name="schema" select="string($schema)"/>
+          <xslt:with-param name="index" select="string($index)"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$w1 = 'T__CREATE' and $w2 = 'T__SEQUENCE'">
+        <xslt:call-template name="ddl.sequence"><xslt:with-param name="t" select="$t"/></xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:copy><xslt:apply-templates select="@*|node()"/></xslt:copy>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- A last statement without its delimiter (an object's body): a sequence is written for the
+       target, anything else is copied. -->
+  <xslt:template match="SQL/sql_statement">
+    <xslt:variable name="t" select=".//*[starts-with(name(), 'T__') and not(self::T__SPACE)]"/>
+    <xslt:choose>
+      <xslt:when test="name($t[1]) = 'T__CREATE' and name($t[2]) = 'T__SEQUENCE'">
+        <xslt:call-template name="ddl.sequence"><xslt:with-param name="t" select="$t"/></xslt:call-template>
       </xslt:when>
       <xslt:otherwise>
         <xslt:copy><xslt:apply-templates select="@*|node()"/></xslt:copy>
@@ -161,6 +289,26 @@
       </xslt:when>
       <xslt:when test="$kind = 'Table'">
         <xslt:call-template name="ddl.create-table"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+      </xslt:when>
+      <xslt:when test="$kind = 'DropTable'">
+        <xslt:text>DROP TABLE </xslt:text>
+        <xslt:if test="$ddl.ifExists">IF EXISTS </xslt:if>
+        <xslt:call-template name="ddl.table-name">
+          <xslt:with-param name="schema" select="string($facts/@schema)"/>
+          <xslt:with-param name="table" select="string($facts/@name)"/>
+        </xslt:call-template>
+        <!-- The keys of other tables that name it go with it: their scripts make them again. -->
+        <xslt:if test="$ddl.target = 'pg'"> CASCADE</xslt:if>
+        <xslt:if test="$ddl.target = 'oracle'"> CASCADE CONSTRAINTS</xslt:if>
+        <xslt:call-template name="ddl.end"/>
+      </xslt:when>
+      <xslt:when test="$kind = 'DropIndex'">
+        <xslt:variable name="dropIndexName"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="string($t[self::T__INDEX][1]/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][1])"/></xslt:call-template></xslt:variable>
+        <xslt:call-template name="ddl.drop-index">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="schema" select="string($facts/@schema)"/>
+          <xslt:with-param name="index" select="string($dropIndexName)"/>
+        </xslt:call-template>
       </xslt:when>
       <xslt:when test="$kind = 'Alter'">
         <xslt:call-template name="ddl.alter-table">
@@ -361,10 +509,7 @@
     </xslt:variable>
     <xslt:choose>
       <xslt:when test="contains($dt/@name, '[]') and not($ddl.sourceDialect = 'pg' and $ddl.target = 'pg')">
-        <xslt:choose>
-          <xslt:when test="$ddl.target = 'mysql'">LONGTEXT</xslt:when>
-          <xslt:otherwise>TEXT</xslt:otherwise>
-        </xslt:choose>
+        <xslt:value-of select="$ddl.longText"/>
         <xslt:text> </xslt:text>
         <xslt:call-template name="ddl.not-converted">
           <xslt:with-param name="facts" select="$facts"/>
@@ -543,6 +688,14 @@
         <xslt:if test="$k = '1'"><xslt:value-of select="concat('|', @name, '|')"/></xslt:if>
       </xslt:for-each>
     </xslt:variable>
+    <xslt:variable name="constraints">
+      <xslt:if test="$ddl.target = 'ansi'">
+        <xslt:call-template name="ddl.inline-constraints">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="kept" select="string($kept)"/>
+        </xslt:call-template>
+      </xslt:if>
+    </xslt:variable>
     <xslt:text>CREATE TABLE </xslt:text>
     <xslt:call-template name="ddl.table-name">
       <xslt:with-param name="schema" select="string($facts/@schema)"/>
@@ -558,12 +711,41 @@
         <xslt:with-param name="facts" select="$facts"/>
         <xslt:with-param name="column" select="string(@name)"/>
       </xslt:call-template>
-      <xslt:value-of select="concat(' ', $type)"/>
+      <xslt:variable name="identityHere" select="@identity_start and $convertIdentity = '1'"/>
       <xslt:choose>
-        <xslt:when test="@identity_start and $convertIdentity = '1' and $ddl.target = 'mysql'">
+        <!-- Access and Informix make an identity by its type. -->
+        <xslt:when test="$identityHere and $ddl.identityForm = 'counter'">
+          <xslt:value-of select="concat(' COUNTER(', @identity_start, ', ', @identity_inc, ')')"/>
+        </xslt:when>
+        <xslt:when test="$identityHere and $ddl.identityForm = 'serial'">
+          <xslt:choose>
+            <xslt:when test="contains(translate($type, $ddl.lower, $ddl.upper), 'BIGINT') or contains(translate($type, $ddl.lower, $ddl.upper), 'INT8')"> BIGSERIAL(</xslt:when>
+            <xslt:otherwise> SERIAL(</xslt:otherwise>
+          </xslt:choose>
+          <xslt:value-of select="concat(@identity_start, ')')"/>
+        </xslt:when>
+        <xslt:otherwise><xslt:value-of select="concat(' ', $type)"/></xslt:otherwise>
+      </xslt:choose>
+      <xslt:choose>
+        <xslt:when test="$identityHere and $ddl.identityForm = 'auto_increment'">
           <xslt:text> AUTO_INCREMENT</xslt:text>
         </xslt:when>
-        <xslt:when test="@identity_start and $convertIdentity = '1' and $ddl.target = 'pg'">
+        <xslt:when test="$identityHere and $ddl.identityForm = 'identity'">
+          <xslt:value-of select="concat(' IDENTITY(', @identity_start, ', ', @identity_inc, ')')"/>
+        </xslt:when>
+        <xslt:when test="$identityHere and ($ddl.identityForm = 'counter' or ($ddl.identityForm = 'serial' and string(@identity_inc) = '1') or ($ddl.identityForm = 'sybase' and string(@identity_start) = '1' and string(@identity_inc) = '1'))">
+          <xslt:if test="$ddl.identityForm = 'sybase'"> IDENTITY</xslt:if>
+        </xslt:when>
+        <xslt:when test="$identityHere and ($ddl.identityForm = 'sybase' or $ddl.identityForm = 'serial')">
+          <xslt:if test="$ddl.identityForm = 'sybase'"> IDENTITY</xslt:if>
+          <xslt:text> </xslt:text>
+          <xslt:call-template name="ddl.not-converted">
+            <xslt:with-param name="facts" select="$facts"/>
+            <xslt:with-param name="construct" select="'identity'"/>
+            <xslt:with-param name="text" select="concat(@name, ' starts with ', @identity_start, ' by ', @identity_inc)"/>
+          </xslt:call-template>
+        </xslt:when>
+        <xslt:when test="$identityHere and $ddl.identityForm = 'generated'">
           <xslt:text> GENERATED </xslt:text>
           <xslt:choose>
             <xslt:when test="translate(@identity_generated, $ddl.lower, $ddl.upper) = 'ALWAYS'">ALWAYS</xslt:when>
@@ -604,12 +786,13 @@
           </xslt:if>
         </xslt:if>
       </xslt:if>
-      <xslt:if test="position() != last() or $inlineKey">,</xslt:if>
+      <xslt:if test="position() != last() or $inlineKey or string($constraints) != ''">,</xslt:if>
       <xslt:text>&#10;</xslt:text>
     </xslt:for-each>
     <xslt:if test="$inlineKey">
       <xslt:call-template name="ddl.identity-key"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
     </xslt:if>
+    <xslt:value-of select="$constraints"/>
     <xslt:text>)</xslt:text>
     <xslt:if test="$ddl.target = 'mysql'">
       <xslt:if test="$convertComments = '1' and $facts//Comment[string(@column) = '']">
@@ -631,7 +814,7 @@
     </xslt:if>
     <xslt:call-template name="ddl.end"/>
     <!-- Comments the source kept inside its CREATE TABLE become statements of their own. -->
-    <xslt:if test="$ddl.target = 'pg' and $ddl.sourceDialect = 'mysql' and $convertComments = '1'">
+    <xslt:if test="$ddl.commentForm != 'inline' and $ddl.sourceDialect = 'mysql' and $convertComments = '1'">
       <xslt:for-each select="$facts//Comment[string(@column) = '' or contains($kept, concat('|', @column, '|'))]">
         <xslt:call-template name="ddl.comment">
           <xslt:with-param name="facts" select="$facts"/>
@@ -648,6 +831,29 @@
     <xslt:param name="facts"/>
     <xslt:param name="column"/>
     <xslt:param name="text"/>
+    <xslt:choose>
+      <xslt:when test="$ddl.commentForm = 'none'">
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'comment'"/>
+          <xslt:with-param name="text" select="concat('comment on ', $facts/@name, substring('.', 1, string-length($column)), $column, ': ', $text)"/>
+        </xslt:call-template>
+        <xslt:text>&#10;</xslt:text>
+      </xslt:when>
+      <xslt:when test="$ddl.commentForm = 'extended-property'">
+        <xslt:text>EXEC sp_addextendedproperty N'MS_Description', N</xslt:text>
+        <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="$text"/></xslt:call-template>
+        <xslt:text>, N'SCHEMA', N</xslt:text>
+        <xslt:call-template name="ddl.literal"><xslt:with-param name="text"><xslt:call-template name="ddl.bare"><xslt:with-param name="name" select="string(dbinfo:TranslateObjectName('Table', string($facts/@schema), string($facts/@name), '', '', '', '', 0, 1)/descendant-or-self::qualified_sql_identifier[1]/sql_identifier[last() - 1])"/></xslt:call-template></xslt:with-param></xslt:call-template>
+        <xslt:text>, N'TABLE', N</xslt:text>
+        <xslt:call-template name="ddl.literal"><xslt:with-param name="text"><xslt:call-template name="ddl.bare"><xslt:with-param name="name" select="string(dbinfo:TranslateObjectName('Table', string($facts/@schema), string($facts/@name), '', '', '', '', 0, 1)/descendant-or-self::qualified_sql_identifier[1]/sql_identifier[last()])"/></xslt:call-template></xslt:with-param></xslt:call-template>
+        <xslt:if test="$column != ''">
+          <xslt:text>, N'COLUMN', N</xslt:text>
+          <xslt:call-template name="ddl.literal"><xslt:with-param name="text"><xslt:call-template name="ddl.bare"><xslt:with-param name="name" select="string(dbinfo:TranslateObjectName('Column', string($facts/@schema), string($facts/@name), string($column), '', '', '', 0, 0)/descendant-or-self::qualified_sql_identifier[1]/sql_identifier[last()])"/></xslt:call-template></xslt:with-param></xslt:call-template>
+        </xslt:if>
+        <xslt:call-template name="ddl.end"/>
+      </xslt:when>
+      <xslt:otherwise>
     <xslt:choose>
       <xslt:when test="$column != ''">
         <xslt:text>COMMENT ON COLUMN </xslt:text>
@@ -672,6 +878,8 @@
     <xslt:text> IS </xslt:text>
     <xslt:call-template name="ddl.literal"><xslt:with-param name="text" select="$text"/></xslt:call-template>
     <xslt:call-template name="ddl.end"/>
+      </xslt:otherwise>
+    </xslt:choose>
   </xslt:template>
 
   <!-- A COMMENT ON statement of the source: the comment of the facts (the source text only when
@@ -688,7 +896,7 @@
         <xslt:otherwise><xslt:call-template name="ddl.kept"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="$column"/></xslt:call-template></xslt:otherwise>
       </xslt:choose>
     </xslt:variable>
-    <xslt:if test="$ddl.target = 'pg' and $convertComments = '1' and $kept = '1'">
+    <xslt:if test="$ddl.commentForm != 'inline' and $convertComments = '1' and $kept = '1'">
       <xslt:call-template name="ddl.comment">
         <xslt:with-param name="facts" select="$facts"/>
         <xslt:with-param name="column" select="$column"/>
@@ -718,6 +926,8 @@
     <xslt:variable name="named" select="$t[self::T__CONSTRAINT][1]/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][1]"/>
     <xslt:variable name="name"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="string($named)"/></xslt:call-template></xslt:variable>
     <xslt:choose>
+      <!-- The standard's keys and checks stand inside CREATE TABLE (SQLite takes no other place). -->
+      <xslt:when test="$ddl.target = 'ansi'"/>
       <xslt:when test="$t[self::T__PRIMARY]">
         <xslt:call-template name="ddl.primary-key">
           <xslt:with-param name="facts" select="$facts"/>
@@ -799,7 +1009,21 @@
     <xslt:variable name="convertIdentity"><xslt:call-template name="ddl.switch"><xslt:with-param name="name" select="'CONVERT_IDENTITY_COLUMNS'"/></xslt:call-template></xslt:variable>
     <xslt:variable name="identity" select="$facts/Columns/Column[@identity_start][1]"/>
     <xslt:variable name="inline" select="$ddl.target = 'mysql' and $convertIdentity = '1' and $identity and not(($facts//PrimaryKey)[REFERENCE/@column = $identity/@name]) and ($facts//UniqueConstraint[REFERENCE/@column = $identity/@name])[1]/@name = $key/@name"/>
-    <xslt:if test="$key and not($inline)">
+    <xslt:variable name="longText">
+      <xslt:call-template name="ddl.long-columns">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="names" select="$key/REFERENCE/@column"/>
+      </xslt:call-template>
+    </xslt:variable>
+    <xslt:if test="$key and not($inline) and $longText != ''">
+      <xslt:call-template name="ddl.not-converted">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="construct" select="'unique key'"/>
+        <xslt:with-param name="text" select="concat($key/@name, ' is on a long text column')"/>
+      </xslt:call-template>
+      <xslt:text>&#10;</xslt:text>
+    </xslt:if>
+    <xslt:if test="$key and not($inline) and $longText = ''">
       <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
       <xslt:call-template name="ddl.constraint-name">
         <xslt:with-param name="facts" select="$facts"/>
@@ -820,12 +1044,11 @@
     <xslt:param name="key"/>
     <!-- MySQL keys no long text: a key on such a column is left to the user. -->
     <xslt:variable name="longText">
-      <xslt:if test="$ddl.target = 'mysql'">
-        <xslt:for-each select="$facts/Columns/Column[@name = $key/REFERENCE/@column]">
-          <xslt:variable name="type"><xslt:call-template name="ddl.type"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="."/></xslt:call-template></xslt:variable>
-          <xslt:if test="contains($type, 'TEXT') or contains($type, 'BLOB')">1</xslt:if>
-        </xslt:for-each>
-      </xslt:if>
+      <xslt:call-template name="ddl.long-columns">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="names" select="$key/REFERENCE/@column"/>
+        <xslt:with-param name="mysql" select="true()"/>
+      </xslt:call-template>
     </xslt:variable>
     <xslt:if test="$key and $longText != ''">
       <xslt:call-template name="ddl.not-converted">
@@ -873,7 +1096,7 @@
       </xslt:call-template>
       <!-- ODBC deferrability: 5 initially deferred, 6 initially immediate. -->
       <xslt:choose>
-        <xslt:when test="($key/@deferrability = '5' or $key/@deferrability = '6') and $ddl.target != 'pg'">
+        <xslt:when test="($key/@deferrability = '5' or $key/@deferrability = '6') and not($ddl.deferrable)">
           <xslt:text> </xslt:text>
           <xslt:call-template name="ddl.not-converted">
             <xslt:with-param name="facts" select="$facts"/>
@@ -888,17 +1111,70 @@
     </xslt:if>
   </xslt:template>
 
+  <!-- "1" for each of the named columns whose target type is a long text or binary, where the
+       target keys and indexes no such column (PostgreSQL and the standard do; MySQL's keys do
+       only with $mysql false: MariaDB hashes a UNIQUE on them). -->
+  <xslt:template name="ddl.long-columns">
+    <xslt:param name="facts"/>
+    <xslt:param name="names"/>
+    <xslt:param name="mysql" select="false()"/>
+    <xslt:if test="$ddl.target != 'pg' and $ddl.target != 'ansi' and ($ddl.target != 'mysql' or $mysql)">
+      <xslt:for-each select="$facts/Columns/Column[@name = $names]">
+        <xslt:variable name="type"><xslt:call-template name="ddl.type"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="."/></xslt:call-template></xslt:variable>
+        <xslt:variable name="upper" select="translate($type, $ddl.lower, $ddl.upper)"/>
+        <xslt:if test="contains($upper, 'TEXT') or contains($upper, 'BLOB') or contains($upper, 'CLOB') or contains($upper, '(MAX)') or contains($upper, 'IMAGE') or starts-with($upper, 'LONG')">1</xslt:if>
+      </xslt:for-each>
+    </xslt:if>
+  </xslt:template>
+
+  <!-- A name part without the target's delimiters (as a text names it). -->
+  <xslt:template name="ddl.bare">
+    <xslt:param name="name"/>
+    <xslt:choose>
+      <xslt:when test="starts-with($name, $ddl.open) and string-length($name) &gt; 1">
+        <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="substring($name, 2, string-length($name) - 2)"/><xslt:with-param name="from" select="concat($ddl.close, $ddl.close)"/><xslt:with-param name="to" select="$ddl.close"/></xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$name"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- MySQL's backticked names in an expression as the target's names: a plain word plain (as its
+       column was written), any other name delimited. -->
+  <xslt:template name="ddl.backticks">
+    <xslt:param name="text"/>
+    <xslt:choose>
+      <xslt:when test="contains($text, '`') and contains(substring-after($text, '`'), '`')">
+        <xslt:variable name="name" select="substring-before(substring-after($text, '`'), '`')"/>
+        <xslt:value-of select="substring-before($text, '`')"/>
+        <xslt:choose>
+          <xslt:when test="$name != '' and translate($name, $ddl.plain, '') = '' and translate(substring($name, 1, 1), '0123456789', '') != ''"><xslt:value-of select="$name"/></xslt:when>
+          <xslt:otherwise><xslt:value-of select="concat($ddl.open, $name, $ddl.close)"/></xslt:otherwise>
+        </xslt:choose>
+        <xslt:call-template name="ddl.backticks"><xslt:with-param name="text" select="substring-after(substring-after($text, '`'), '`')"/></xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
   <xslt:template name="ddl.key-rule">
     <xslt:param name="facts"/>
     <xslt:param name="event"/>
     <xslt:param name="rule"/>
+    <xslt:variable name="taken">
+      <xslt:choose>
+        <xslt:when test="$event = 'DELETE'"><xslt:value-of select="$ddl.deleteRules"/></xslt:when>
+        <xslt:otherwise><xslt:value-of select="$ddl.updateRules"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
     <xslt:choose>
-      <xslt:when test="$rule = 'SET DEFAULT' and $ddl.target = 'mysql'">
+      <!-- Where no rule is written a key takes NO ACTION: RESTRICT and NO ACTION need no word. -->
+      <xslt:when test="($rule = 'RESTRICT' or $rule = 'NO ACTION') and not(contains($taken, concat('|', $rule, '|')))"/>
+      <xslt:when test="($rule = 'CASCADE' or $rule = 'SET NULL' or $rule = 'SET DEFAULT') and not(contains($taken, concat('|', $rule, '|')))">
         <xslt:text> </xslt:text>
         <xslt:call-template name="ddl.not-converted">
           <xslt:with-param name="facts" select="$facts"/>
           <xslt:with-param name="construct" select="'key rule'"/>
-          <xslt:with-param name="text" select="concat('ON ', $event, ' SET DEFAULT')"/>
+          <xslt:with-param name="text" select="concat('ON ', $event, ' ', $rule)"/>
         </xslt:call-template>
       </xslt:when>
       <xslt:when test="$rule = 'CASCADE' or $rule = 'RESTRICT' or $rule = 'SET NULL' or $rule = 'NO ACTION' or $rule = 'SET DEFAULT'">
@@ -946,7 +1222,7 @@
         <xslt:call-template name="ddl.drop-casts"><xslt:with-param name="text" select="$text"/></xslt:call-template>
       </xslt:when>
       <!-- MySQL's delimiters: the standard's for the other targets. -->
-      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql'"><xslt:value-of select="translate($text, '`', '&quot;')"/></xslt:when>
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql'"><xslt:call-template name="ddl.backticks"><xslt:with-param name="text" select="$text"/></xslt:call-template></xslt:when>
       <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
     </xslt:choose>
   </xslt:template>
@@ -1010,11 +1286,42 @@
   <xslt:template name="ddl.index">
     <xslt:param name="facts"/>
     <xslt:param name="index"/>
+    <!-- SQLite lists the indexes of its keys under names it reserves: a key's own index is made by
+         the key, the index of a UNIQUE the facts do not list as a key is written as "ux_..." -->
+    <xslt:variable name="auto" select="starts-with($index/@name, 'sqlite_autoindex_')"/>
+    <xslt:variable name="columns"><xslt:for-each select="$index/ON"><xslt:value-of select="concat('|', @name)"/></xslt:for-each></xslt:variable>
+    <xslt:variable name="covered">
+      <xslt:for-each select="($facts//PrimaryKey)[1] | $facts//UniqueConstraint">
+        <xslt:variable name="keyColumns"><xslt:for-each select="REFERENCE"><xslt:value-of select="concat('|', @column)"/></xslt:for-each></xslt:variable>
+        <xslt:if test="$keyColumns = $columns">1</xslt:if>
+      </xslt:for-each>
+    </xslt:variable>
+    <xslt:variable name="ownIndex" select="not($auto) or string($covered) = ''"/>
+    <xslt:variable name="indexName">
+      <xslt:choose>
+        <xslt:when test="$auto"><xslt:value-of select="concat('ux_', substring-after($index/@name, 'sqlite_autoindex_'))"/></xslt:when>
+        <xslt:otherwise><xslt:value-of select="$index/@name"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
     <xslt:variable name="expressions" select="$index/ON[@expr = 'yes']"/>
-    <xslt:variable name="lostExpression" select="$expressions and $ddl.target = 'mysql'"/>
-    <xslt:variable name="lostPredicate" select="string($index/@index_type) != '' and $ddl.target != 'pg'"/>
+    <xslt:variable name="lostExpression" select="$expressions and not($ddl.expressionIndexes)"/>
+    <xslt:variable name="lostPredicate" select="string($index/@index_type) != '' and not($ddl.partialIndexes)"/>
+    <xslt:variable name="longText">
+      <xslt:call-template name="ddl.long-columns">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="names" select="$index/ON[not(@expr = 'yes')]/@name"/>
+      </xslt:call-template>
+    </xslt:variable>
     <xslt:choose>
-      <xslt:when test="not($index)"/>
+      <xslt:when test="not($index) or not($ownIndex)"/>
+      <xslt:when test="$longText != ''">
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'index'"/>
+          <xslt:with-param name="text" select="concat('index ', $index/@name, ' is on a long text column')"/>
+        </xslt:call-template>
+        <xslt:text>&#10;</xslt:text>
+      </xslt:when>
       <xslt:when test="$lostExpression or ($lostPredicate and $index/@unique = 'yes')">
         <!-- Without the expression or the predicate the index would mean something else. -->
         <xslt:call-template name="ddl.not-converted">
@@ -1031,7 +1338,7 @@
         <xslt:call-template name="ddl.object-name">
           <xslt:with-param name="facts" select="$facts"/>
           <xslt:with-param name="kind" select="'Index'"/>
-          <xslt:with-param name="name" select="string($index/@name)"/>
+          <xslt:with-param name="name" select="string($indexName)"/>
         </xslt:call-template>
         <xslt:text> ON </xslt:text>
         <xslt:call-template name="ddl.table-name">
@@ -1059,7 +1366,7 @@
         <xslt:text>)</xslt:text>
         <xslt:if test="string($index/@index_type) != ''">
           <xslt:choose>
-            <xslt:when test="$ddl.target = 'pg'">
+            <xslt:when test="$ddl.partialIndexes">
               <xslt:value-of select="concat(' WHERE ', $index/@index_type)"/>
             </xslt:when>
             <xslt:otherwise>
@@ -1072,6 +1379,173 @@
             </xslt:otherwise>
           </xslt:choose>
         </xslt:if>
+        <xslt:call-template name="ddl.end"/>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+  <!-- The table's keys and checks as clauses of its CREATE TABLE, one a line, ",\n" between: each
+       written as its ALTER TABLE ... ADD would be, without the head and the end. A key on a column
+       left out is left out. -->
+  <xslt:template name="ddl.inline-constraints">
+    <xslt:param name="facts"/>
+    <xslt:param name="kept"/>
+    <xslt:variable name="head"><xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="end"><xslt:call-template name="ddl.end"/></xslt:variable>
+    <xslt:variable name="all">
+    <xslt:for-each select="($facts//PrimaryKey)[1] | $facts//UniqueConstraint | $facts//CheckConstraint | $facts//ForeignKey">
+      <xslt:variable name="part" select="."/>
+      <xslt:variable name="text">
+        <xslt:if test="not($part/REFERENCE[not(contains($kept, concat('|', @column, '|')))])">
+          <xslt:choose>
+            <xslt:when test="self::PrimaryKey"><xslt:call-template name="ddl.primary-key"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="key" select="$part"/></xslt:call-template></xslt:when>
+            <xslt:when test="self::UniqueConstraint"><xslt:call-template name="ddl.unique"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="key" select="$part"/></xslt:call-template></xslt:when>
+            <xslt:when test="self::CheckConstraint"><xslt:call-template name="ddl.check"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="check" select="$part"/></xslt:call-template></xslt:when>
+            <xslt:otherwise><xslt:call-template name="ddl.foreign-key"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="key" select="$part"/></xslt:call-template></xslt:otherwise>
+          </xslt:choose>
+        </xslt:if>
+      </xslt:variable>
+      <xslt:if test="starts-with($text, $head)">
+        <xslt:variable name="clause" select="substring($text, string-length($head) + 1)"/>
+        <xslt:value-of select="concat('  ', substring($clause, 1, string-length($clause) - string-length($end)), ',&#10;')"/>
+      </xslt:if>
+    </xslt:for-each>
+    </xslt:variable>
+    <xslt:if test="string($all) != ''">
+      <xslt:value-of select="concat(substring($all, 1, string-length($all) - 2), '&#10;')"/>
+    </xslt:if>
+  </xslt:template>
+
+  <!-- The standard's sequence options in a target's words: Oracle and Informix write NOCYCLE and
+       NOCACHE, DB2 NO CACHE (a cache holds two values at least there), DB2 and Netezza count in
+       BIGINT only when told, HANA's values stop at 2^62 - 1, Netezza keeps no cache. -->
+  <xslt:template name="ddl.sequence-options">
+    <xslt:param name="options"/>
+    <xslt:variable name="bigint" select="substring(' AS BIGINT', 1, 10 * number($ddl.target = 'db2' or $ddl.target = 'netezza'))"/>
+    <xslt:variable name="cache">
+      <xslt:choose>
+        <xslt:when test="$ddl.target = 'oracle' or $ddl.target = 'informix'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$options"/><xslt:with-param name="from" select="' CACHE 1 '"/><xslt:with-param name="to" select="' NOCACHE '"/></xslt:call-template></xslt:when>
+        <xslt:when test="$ddl.target = 'db2'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$options"/><xslt:with-param name="from" select="' CACHE 1 '"/><xslt:with-param name="to" select="' NO CACHE '"/></xslt:call-template></xslt:when>
+        <xslt:when test="$ddl.target = 'netezza' and contains($options, ' CACHE ')">
+          <xslt:value-of select="concat(substring-before($options, ' CACHE '), ' ', substring-after(substring-after($options, ' CACHE '), ' '))"/>
+        </xslt:when>
+        <xslt:when test="$ddl.target = 'hana'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$options"/><xslt:with-param name="from" select="' MAXVALUE 9223372036854775807 '"/><xslt:with-param name="to" select="' MAXVALUE 4611686018427387903 '"/></xslt:call-template></xslt:when>
+        <xslt:otherwise><xslt:value-of select="$options"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:variable name="cycle">
+      <xslt:choose>
+        <xslt:when test="$ddl.target = 'oracle' or $ddl.target = 'informix'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($cache)"/><xslt:with-param name="from" select="' NO CYCLE '"/><xslt:with-param name="to" select="' NOCYCLE '"/></xslt:call-template></xslt:when>
+        <xslt:otherwise><xslt:value-of select="$cache"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:value-of select="concat($bigint, substring($cycle, 1, string-length($cycle) - 1))"/>
+  </xslt:template>
+
+  <!-- ======================================================================= drops and sequences -->
+
+  <!-- DROP INDEX for the target: PostgreSQL and the standard name it within the table's schema,
+       MySQL within its table (the drop runs before the index is made: IF EXISTS). -->
+  <xslt:template name="ddl.drop-index">
+    <xslt:param name="facts"/>
+    <xslt:param name="schema"/>
+    <xslt:param name="index"/>
+    <xslt:choose>
+      <xslt:when test="starts-with($index, 'sqlite_autoindex_')"/>
+      <xslt:when test="($ddl.dropIndexOn or $ddl.target = 'sybase') and not($facts)">
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'drop index'"/>
+          <xslt:with-param name="text" select="concat('DROP INDEX ', $index, ': its table is unknown')"/>
+        </xslt:call-template>
+        <xslt:text>&#10;</xslt:text>
+      </xslt:when>
+      <xslt:when test="$ddl.target = 'sybase'">
+        <xslt:text>DROP INDEX </xslt:text>
+        <xslt:call-template name="ddl.table-name">
+          <xslt:with-param name="schema" select="string($facts/@schema)"/>
+          <xslt:with-param name="table" select="string($facts/@name)"/>
+        </xslt:call-template>
+        <xslt:text>.</xslt:text>
+        <xslt:call-template name="ddl.object-name">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="kind" select="'Index'"/>
+          <xslt:with-param name="name" select="$index"/>
+        </xslt:call-template>
+        <xslt:call-template name="ddl.end"/>
+      </xslt:when>
+      <xslt:when test="$ddl.dropIndexOn">
+        <xslt:text>DROP INDEX </xslt:text>
+        <xslt:if test="$ddl.ifExists">IF EXISTS </xslt:if>
+        <xslt:call-template name="ddl.object-name">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="kind" select="'Index'"/>
+          <xslt:with-param name="name" select="$index"/>
+        </xslt:call-template>
+        <xslt:text> ON </xslt:text>
+        <xslt:call-template name="ddl.table-name">
+          <xslt:with-param name="schema" select="string($facts/@schema)"/>
+          <xslt:with-param name="table" select="string($facts/@name)"/>
+        </xslt:call-template>
+        <xslt:call-template name="ddl.end"/>
+      </xslt:when>
+      <xslt:when test="not($facts)">
+        <!-- Without its table the index keeps its source name: translating it would claim the
+             name for another object. -->
+        <xslt:text>DROP INDEX </xslt:text>
+        <xslt:if test="$ddl.ifExists">IF EXISTS </xslt:if>
+        <xslt:if test="$schema != ''">
+          <xslt:call-template name="ddl.part"><xslt:with-param name="name" select="$schema"/></xslt:call-template>
+          <xslt:text>.</xslt:text>
+        </xslt:if>
+        <xslt:call-template name="ddl.part"><xslt:with-param name="name" select="$index"/></xslt:call-template>
+        <xslt:call-template name="ddl.end"/>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:variable name="qualified" select="dbinfo:TranslateObjectName('Table', string($facts/@schema), string($facts/@name), '', '', '', '', 0, 1)/descendant-or-self::qualified_sql_identifier[1]"/>
+        <xslt:text>DROP INDEX </xslt:text>
+        <xslt:if test="$ddl.ifExists">IF EXISTS </xslt:if>
+        <xslt:if test="count($qualified/sql_identifier) &gt; 1">
+          <xslt:call-template name="ddl.part"><xslt:with-param name="name" select="string($qualified/sql_identifier[1])"/></xslt:call-template>
+          <xslt:text>.</xslt:text>
+        </xslt:if>
+        <xslt:call-template name="ddl.object-name">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="kind" select="'Index'"/>
+          <xslt:with-param name="name" select="$index"/>
+        </xslt:call-template>
+        <xslt:call-template name="ddl.end"/>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- CREATE SEQUENCE: the name translated, the options as the source gave them in the standard's
+       words (INCREMENT BY, MINVALUE, MAXVALUE, START WITH, CACHE, [NO] CYCLE). A target without
+       sequences gets the statement commented out and reported. -->
+  <xslt:template name="ddl.sequence">
+    <xslt:param name="t"/>
+    <xslt:variable name="parts" select="(descendant-or-self::sql_statement//qualified_sql_identifier)[1]/sql_identifier"/>
+    <xslt:variable name="name"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="normalize-space($parts[last()])"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="schema"><xslt:if test="count($parts) &gt; 1"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="normalize-space($parts[1])"/></xslt:call-template></xslt:if></xslt:variable>
+    <xslt:variable name="tokens">
+      <xslt:for-each select="$t[generate-id(.) != generate-id($t[1]) and generate-id(.) != generate-id($t[2])][not(ancestor::qualified_sql_identifier)][not(self::T__SEMICOLON)]">
+        <xslt:value-of select="concat(' ', normalize-space(.))"/>
+      </xslt:for-each>
+    </xslt:variable>
+    <!-- A sign stays with its number. -->
+    <xslt:variable name="options"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($tokens)"/><xslt:with-param name="from" select="' - '"/><xslt:with-param name="to" select="' -'"/></xslt:call-template></xslt:variable>
+    <xslt:choose>
+      <xslt:when test="not($ddl.sequences)">
+        <xslt:variable name="safe"><xslt:call-template name="ddl.comment-safe"><xslt:with-param name="text" select="concat('CREATE SEQUENCE ', $name, $options)"/></xslt:call-template></xslt:variable>
+        <xslt:value-of select="concat('/* Migrava: not converted (sequence): ', $safe, ' */')"/>
+        <xslt:value-of select="substring(dbinfo:CollectUserReport(string($schema), string($name), 'the target has no sequences', 'not converted (sequence)'), 1, 0)"/>
+        <xslt:text>&#10;</xslt:text>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:text>CREATE SEQUENCE </xslt:text>
+        <xslt:call-template name="ddl.layout">
+          <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Sequence', string($schema), string($name), '', '', '', '', 0, 1)"/>
+        </xslt:call-template>
+        <xslt:call-template name="ddl.sequence-options"><xslt:with-param name="options" select="concat(string($options), ' ')"/></xslt:call-template>
         <xslt:call-template name="ddl.end"/>
       </xslt:otherwise>
     </xslt:choose>

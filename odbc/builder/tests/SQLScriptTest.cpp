@@ -68,6 +68,12 @@ TEST(SQLScript, GivesEachObjectItsStatement)
         // MariaDB's comments go inside CREATE TABLE; SQLite has no comment statement.
         {4, "<Comment object=\"t\" column=\"c\" clause=\"x\"/>", ""},
         {40, "<Comment object=\"t\" column=\"c\" clause=\"x\"/>", ""},
+        // The dependency run's drop scripts.
+        {7, "<DropTable schema=\"s\" table=\"t&quot;\"/>", "DROP TABLE \"s\".\"t\"\"\";\n"},
+        {4, "<DropTable schema=\"d\" table=\"t\"/>", "DROP TABLE `t`;\n"},
+        {7, "<DropIndex schema=\"s\" table=\"t\" index=\"ix\"/>", "DROP INDEX \"s\".\"ix\";\n"},
+        {4, "<DropIndex schema=\"d\" table=\"t\" index=\"i`x\"/>", "DROP INDEX `i``x` ON `t`;\n"},
+        {4, "<DropIndex schema=\"d\" table=\"t\" index=\"PRIMARY\"/>", ""},
         {7, "<View schema=\"s\" name=\"v\"><Body>CREATE VIEW s.v AS SELECT 1 &lt; 2</Body></View>",
          "CREATE VIEW s.v AS SELECT 1 < 2"},
     };

@@ -10,125 +10,19 @@
 #include <fstream>
 #include <set>
 
+#include "CMVDBDatabaseInfo.h"
 #include "DatabaseInfoXslt.h"
 #include "RuleSetSupport.h"
 #include "SourceFixtures.h"
+#include "TableScripts.h"
 #include "XMLDatabaseInfoBuilder.h"
 
 namespace
 {
 
-std::string Attr(xmlNode* node, const char* name)
-{
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    std::string text = value != nullptr ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
-    return text;
-}
-
-std::string NodeXml(xmlDoc* doc, xmlNode* node)
-{
-    xmlBuffer* buffer = xmlBufferCreate();
-    xmlNodeDump(buffer, doc, node, 0, 0);
-    std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
-    return text;
-}
-
-// The source statements of the fixture tables and their parts, in the order a fresh database
-// takes them (tables, keys, indexes, checks, comments, foreign keys), as the run gives them to the
-// converter: the dependency run for the target, then each kept object's script.
-std::vector<std::string> SourceScripts(CODBCDatabaseSession* session, const std::string& target,
-                                       const std::vector<std::pair<std::string, std::string>>& sets,
-                                       const std::string& project = std::string())
-{
-    ::SetParam(session, "TARGET_DB", &target);
-    CXMLDatabaseInfoBuilder builder(session);
-    std::string tables;
-    for (const auto& set : sets)
-    {
-        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
-        EXPECT_EQ(0,
-                  session->get_Objects(0, "", set.first.c_str(), set.second.c_str(), list.GetAddressOf(), 0));
-        for (;;)
-        {
-            IMVDBPtr<IMVDBObjectInfo> table;
-            if (!list || list->get_Next(table.GetAddressOf()) != 0 || !table)
-                break;
-            std::string body;
-            EXPECT_EQ(0, builder.GetTable(table.Get(), body, false));
-            tables += body;
-        }
-    }
-    const std::string document = "<ROOT><ProjectFile>" + project + "</ProjectFile><DatabaseInfo><Tables>" +
-                                 tables + "</Tables></DatabaseInfo></ROOT>";
-    EXPECT_EQ(0, session->MakeDepend(document.c_str(), -1));
-    std::map<std::string, std::vector<std::string>> byKind;
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-        xmlReadMemory(document.data(), static_cast<int>(document.size()), "db.xml", "UTF-8", XML_PARSE_NONET),
-        xmlFreeDoc);
-    if (!doc)
-        return {};
-    const auto excluded = [&](xmlNode* node)
-    {
-        IMVDBPtr<IMVDBObjectInfo> object;
-        std::string exclude;
-        const std::string id = Attr(node, "id");
-        if (!id.empty() && session->get_ObjectId(std::stoi(id), object.GetAddressOf()) == 0 && object)
-            ::GetOption<std::string>(object.Get(), "Exclude", &exclude);
-        return exclude == "1";
-    };
-    const auto script = [&](xmlNode* node, const std::string& schema, const std::string& name)
-    {
-        std::shared_ptr<xml::XMLTransformer> transformer = session->GetSQLScriptTransformer();
-        transformer->Reset();
-        EXPECT_TRUE(transformer->LoadInput(NodeXml(doc.get(), node), ""));
-        transformer->SetTextParameter("SCHEMA", schema);
-        transformer->SetTextParameter("OBJECT", name);
-        EXPECT_TRUE(transformer->Transform({MakeDatabaseInfoExtension(session)}));
-        return transformer->GetResult();
-    };
-    for (xmlNode* info = xmlDocGetRootElement(doc.get())->children; info != nullptr; info = info->next)
-        for (xmlNode* section = info->children;
-             section != nullptr && xmlStrEqual(info->name, BAD_CAST "DatabaseInfo"); section = section->next)
-            for (xmlNode* table = section->children; table != nullptr; table = table->next)
-            {
-                if (table->type != XML_ELEMENT_NODE || excluded(table))
-                    continue;
-                const std::string schema = Attr(table, "schema");
-                const std::string name = Attr(table, "name");
-                byKind["Table"].push_back(script(table, schema, name));
-                for (xmlNode* part = table->children; part != nullptr; part = part->next)
-                    if (part->type == XML_ELEMENT_NODE && xmlStrEqual(part->name, BAD_CAST "SqlScripts"))
-                        for (xmlNode* s = part->children; s != nullptr; s = s->next)
-                        {
-                            if (s->type != XML_ELEMENT_NODE || excluded(s))
-                                continue;
-                            const std::string text = script(s, schema, name);
-                            if (!text.empty())
-                                byKind[reinterpret_cast<const char*>(s->name)].push_back(text);
-                        }
-            }
-    std::vector<std::string> all;
-    for (const char* kind :
-         {"Table", "PrimaryKey", "UniqueConstraint", "Index", "CheckConstraint", "Comment", "ForeignKey"})
-        for (const std::string& text : byKind[kind])
-            all.push_back(text);
-    return all;
-}
-
-// The converted script of all statements; a failed conversion is the test's failure.
-std::string Converted(IMVDBSQLConverter2* converter, const std::vector<std::string>& statements)
-{
-    std::string script;
-    for (const std::string& statement : statements)
-    {
-        const std::string text = rs::Convert(converter, statement);
-        EXPECT_EQ(std::string::npos, text.find("Convert failed")) << statement << "\n" << text;
-        script += text;
-    }
-    return script;
-}
+using rs::Converted;
+using rs::SourceScripts;
+using rs::Statement;
 
 struct ClientRun
 {
@@ -145,7 +39,9 @@ ClientRun RunClient(const std::string& dsn, const std::string& database, const s
     std::ofstream(dir + "/script.sql", std::ios::binary) << script;
     const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
     std::string command;
-    if (dsn == "mv_pg")
+    if (dsn == "sqlite")
+        command = "sqlite3 -bail " + database + " < " + dir + "/script.sql";
+    else if (dsn == "mv_pg")
     {
         setenv("PGPASSWORD", password.c_str(), 1);
         command = "psql -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " + MvTest::EnvText("MV_PG_PORT") + " -U " +
@@ -252,7 +148,7 @@ protected:
         EXPECT_EQ("", MvTest::EnsureSourceFixture(source));
         IMVDBPtr<CODBCDatabaseSession> from = rs::Session(source);
         IMVDBPtr<CODBCDatabaseSession> to = rs::Session(target);
-        const std::vector<std::string> statements =
+        const std::vector<Statement> statements =
             SourceScripts(from.Get(), target == "mv_pg" ? "POSTGRESQL" : "MySQL",
                           sets.empty() ? Sets(source) : sets, project);
         EXPECT_FALSE(statements.empty());
@@ -326,6 +222,12 @@ TEST_F(TableDdl, PostgreSqlToPostgreSqlRecreatesTheCatalog)
     const ClientRun run = RunClient("mv_pg", db.Name(), script);
     ASSERT_EQ(0, run.status) << run.output << "\n" << script;
     EXPECT_EQ("", Difference(PgCatalog(db.Server()), PgCatalog(db.Fresh()))) << script;
+    // The drop scripts make the script run again over its own tables.
+    EXPECT_NE(std::string::npos, script.find("DROP TABLE IF EXISTS mv_src_a.k_parent CASCADE;")) << script;
+    EXPECT_NE(std::string::npos, script.find("DROP INDEX IF EXISTS mv_src_a.k_child_multi_ix;")) << script;
+    const ClientRun again = RunClient("mv_pg", db.Name(), script);
+    ASSERT_EQ(0, again.status) << again.output;
+    EXPECT_EQ("", Difference(PgCatalog(db.Server()), PgCatalog(db.Fresh())));
 }
 
 TEST_F(TableDdl, MySqlToMySqlRecreatesTheCatalog)
@@ -344,6 +246,13 @@ TEST_F(TableDdl, MySqlToMySqlRecreatesTheCatalog)
              at = expected.find(change.first, at))
             expected.replace(at, change.first.size(), change.second);
     EXPECT_EQ("", Difference(expected, MariaDbCatalog(db.Server(), db.Name()))) << script;
+    // The drop scripts make the script run again over its own tables (keys unchecked, as a load
+    // into MySQL runs).
+    EXPECT_NE(std::string::npos, script.find("DROP TABLE IF EXISTS `fx_parent`;")) << script;
+    EXPECT_NE(std::string::npos, script.find("DROP INDEX IF EXISTS `fx_child_multi_ix` ON `fx_child`;"))
+        << script;
+    const ClientRun again = RunClient("mv_mysql", db.Name(), "SET FOREIGN_KEY_CHECKS = 0;\n" + script);
+    EXPECT_EQ(0, again.status) << again.output;
 }
 
 // The value of a one-cell query, or the failure.
@@ -541,12 +450,13 @@ TEST_F(TableDdl, SourceTextsParseWithTheSourceGrammarNamesIntact)
         SCOPED_TRACE(dsn);
         ASSERT_EQ("", MvTest::EnsureSourceFixture(dsn));
         IMVDBPtr<CODBCDatabaseSession> session = rs::Session(dsn);
-        const std::vector<std::string> statements = SourceScripts(session.Get(), "POSTGRESQL", Sets(dsn));
-        ASSERT_LT(10u, statements.size());
+        const std::vector<Statement> all = SourceScripts(session.Get(), "POSTGRESQL", Sets(dsn));
+        ASSERT_LT(10u, all.size());
         IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(session.Get(), session.Get(), "");
         ASSERT_TRUE(converter);
-        for (const std::string& statement : statements)
+        for (const Statement& each : all)
         {
+            const std::string& statement = each.text;
             ASSERT_EQ(0, converter->set_SourceQuery(statement.c_str()));
             EXPECT_EQ(0, converter->Parse()) << statement << rs::LastError(converter.Get());
             std::string xml;
@@ -563,4 +473,142 @@ TEST_F(TableDdl, SourceTextsParseWithTheSourceGrammarNamesIntact)
             EXPECT_EQ(std::string::npos, xml.find("_error")) << statement;
         }
     }
+}
+
+namespace
+{
+
+// The source scripts of a schema's sequences, as the run gives them: each object's body through
+// the script stylesheet.
+std::vector<Statement> SequenceScripts(CODBCDatabaseSession* session, const std::string& schema)
+{
+    std::vector<Statement> statements;
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
+    EXPECT_EQ(0, session->get_Objects(5, "", schema.c_str(), "%", list.GetAddressOf(), 1 | 16));
+    std::shared_ptr<xml::XMLTransformer> transformer = session->GetSQLScriptTransformer();
+    for (;;)
+    {
+        IMVDBPtr<IMVDBObjectInfo> sequence;
+        if (!list || list->get_Next(sequence.GetAddressOf()) != 0 || !sequence)
+            break;
+        std::string body;
+        EXPECT_EQ(0, sequence->get_BodyXML(body));
+        transformer->Reset();
+        EXPECT_TRUE(transformer->LoadInput(body, ""));
+        EXPECT_TRUE(transformer->Transform({MakeDatabaseInfoExtension(session)}));
+        std::string id;
+        ::GetParam<IMVDBObjectInfo, std::string>(sequence.Get(), "ObjectID", &id);
+        statements.push_back({transformer->GetResult(), id});
+    }
+    return statements;
+}
+
+const char* const kSequenceFacts =
+    "SELECT sequencename || ' ' || min_value || ' ' || max_value || ' ' || increment_by || ' ' || cycle"
+    " FROM pg_sequences WHERE schemaname = 'mv_rs_seq' ORDER BY 1";
+
+} // namespace
+
+TEST_F(TableDdl, SequencesGoOnFromTheSourceOrAreFlaggedForMySql)
+{
+    MvTest::CTestConnection source;
+    ASSERT_EQ("", source.Connect("mv_pg"));
+    source.Execute("DROP SCHEMA IF EXISTS mv_rs_seq CASCADE");
+    for (const char* statement :
+         {"CREATE SCHEMA mv_rs_seq", "CREATE SEQUENCE mv_rs_seq.s_used INCREMENT BY 5",
+          "CREATE SEQUENCE mv_rs_seq.s_desc INCREMENT BY -2 MINVALUE -100 MAXVALUE 10 START WITH 10",
+          "CREATE SEQUENCE mv_rs_seq.s_big START WITH 3000000000 CACHE 20",
+          "CREATE SEQUENCE mv_rs_seq.s_cycle MINVALUE 1 MAXVALUE 3 CYCLE",
+          "SELECT nextval('mv_rs_seq.s_used'), nextval('mv_rs_seq.s_used'), nextval('mv_rs_seq.s_desc')"})
+        ASSERT_EQ("", source.Execute(statement)) << statement;
+    IMVDBPtr<CODBCDatabaseSession> from = rs::Session("mv_pg");
+    const std::vector<Statement> statements = SequenceScripts(from.Get(), "mv_rs_seq");
+    ASSERT_EQ(4u, statements.size());
+    const std::string facts = Rows(source, kSequenceFacts);
+    const std::string next =
+        "SELECT nextval('mv_rs_seq.s_used') || ' ' || nextval('mv_rs_seq.s_desc') || ' ' ||"
+        " nextval('mv_rs_seq.s_big') || ' ' || nextval('mv_rs_seq.s_cycle')";
+    {
+        IMVDBPtr<CODBCDatabaseSession> to = rs::Session("mv_pg");
+        IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(from.Get(), to.Get(), rs::Settings());
+        ASSERT_TRUE(converter);
+        const std::string script = Converted(converter.Get(), statements);
+        FreshDatabase db("mv_pg", "mv_rules_seq");
+        ASSERT_EQ("", db.Fresh().Execute("CREATE SCHEMA mv_rs_seq"));
+        const ClientRun run = RunClient("mv_pg", db.Name(), script);
+        ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+        EXPECT_EQ(facts, Rows(db.Fresh(), kSequenceFacts)) << script;
+        EXPECT_EQ("11 8 3000000000 1", Value(db.Fresh(), next)) << script;
+    }
+    EXPECT_EQ("11 8 3000000000 1", Value(source, next));
+    {
+        IMVDBPtr<CODBCDatabaseSession> to = rs::Session("mv_mysql");
+        IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(from.Get(), to.Get(), rs::Settings());
+        ASSERT_TRUE(converter);
+        const std::string script = Converted(converter.Get(), statements);
+        EXPECT_NE(std::string::npos,
+                  script.find("/* Migrava: not converted (sequence): CREATE SEQUENCE s_desc INCREMENT BY -2"))
+            << script;
+        FreshDatabase db("mv_mysql", "mv_rules_seq");
+        const ClientRun run = RunClient("mv_mysql", db.Name(), script);
+        EXPECT_EQ(0, run.status) << run.output << "\n" << script;
+    }
+    source.Execute("DROP SCHEMA IF EXISTS mv_rs_seq CASCADE");
+}
+
+namespace
+{
+
+// SQLite's catalog of the fixture tables of a database file: columns (name, nullability, key
+// position), foreign keys with their rules, and indexes by table, uniqueness, origin and columns.
+// A key column's nullability and an index column's order are left out: SQLite lets key columns
+// hold NULL where the target's keys do not, and its driver reports no index order. A UNIQUE the
+// driver lists only as an index comes back as a unique index.
+std::string SqliteCatalog(const std::string& file)
+{
+    const std::string sql =
+        "SELECT m.name, p.name, CASE WHEN p.pk > 0 THEN '' ELSE p.\"notnull\" END, p.pk FROM sqlite_master m"
+        " JOIN pragma_table_info(m.name) p"
+        " WHERE m.type = 'table' AND m.name LIKE 'fx%' ORDER BY 1, p.cid;"
+        "SELECT m.name, f.\"table\", f.\"from\", f.\"to\", f.on_update, f.on_delete FROM sqlite_master m"
+        " JOIN pragma_foreign_key_list(m.name) f WHERE m.type = 'table' AND m.name LIKE 'fx%' ORDER BY 1, 2, "
+        "3;"
+        "SELECT m.name, i.\"unique\", CASE i.origin WHEN 'u' THEN 'c' ELSE i.origin END, (SELECT "
+        "group_concat(c.name, ',') FROM"
+        " pragma_index_xinfo(i.name) c WHERE c.key = 1) FROM sqlite_master m JOIN pragma_index_list(m.name) i"
+        " WHERE m.type = 'table' AND m.name LIKE 'fx%' ORDER BY 1, 2, 3, 4;";
+    ClientRun run = RunClient("sqlite", file, sql);
+    EXPECT_EQ(0, run.status) << run.output;
+    return run.output;
+}
+
+} // namespace
+
+TEST_F(TableDdl, AnsiDdlRunsInSqlite)
+{
+    // The standard's DDL of the SQLite fixture recreates its columns, keys with their rules and
+    // indexes in a fresh SQLite database: keys and checks stand inside CREATE TABLE.
+    ASSERT_EQ("", MvTest::EnsureSourceFixture("mv_sqlite"));
+    IMVDBPtr<CODBCDatabaseSession> from = rs::Session("mv_sqlite");
+    IMVDBPtr<IMVDBDatabaseInfo2> ansi(
+        new CMVDBDatabaseInfo(DB_VERSION_INFO(11, -1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1)));
+    const std::vector<Statement> statements = SourceScripts(from.Get(), "ANSI", Sets("mv_sqlite"));
+    IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(from.Get(), ansi.Get(), rs::Settings());
+    ASSERT_TRUE(converter);
+    const std::string script = Converted(converter.Get(), statements);
+    EXPECT_EQ(std::string::npos, script.find("ALTER TABLE")) << script;
+
+    MvTest::CTestConnection lite;
+    ASSERT_EQ("", lite.Connect("mv_sqlite"));
+    const std::string source = Value(lite, "SELECT file FROM pragma_database_list WHERE name = 'main'");
+    char pattern[] = "/tmp/mv_rules_ansi.XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string fresh = dir + "/fresh.db";
+    const ClientRun run = RunClient("sqlite", fresh, script);
+    ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+    // The drop scripts let it run again.
+    const ClientRun again = RunClient("sqlite", fresh, script);
+    EXPECT_EQ(0, again.status) << again.output;
+    EXPECT_EQ("", Difference(SqliteCatalog(source), SqliteCatalog(fresh))) << script;
+    std::system(("rm -rf " + dir).c_str());
 }

@@ -1,0 +1,100 @@
+DROP TABLE [fx O'Brien "Wéird"];--MigravaSD
+
+DROP TABLE [fx with space];--MigravaSD
+
+DROP TABLE fx_big;--MigravaSD
+
+DROP TABLE fx_child;--MigravaSD
+
+DROP TABLE fx_parent;--MigravaSD
+
+DROP TABLE fx_types;--MigravaSD
+
+CREATE TABLE [fx O'Brien "Wéird"] (
+  id INT NOT NULL,
+  name TEXT
+);--MigravaSD
+
+CREATE TABLE [fx with space] (
+  x INT DEFAULT 0
+);--MigravaSD
+
+CREATE TABLE fx_big (
+  id NUMERIC(20,0) IDENTITY /* Migrava: not converted (identity): id starts with 3000000001 by 1 */ NOT NULL,
+  v INT
+);--MigravaSD
+
+CREATE TABLE fx_child (
+  id INT NOT NULL,
+  pa INT,
+  pb VARCHAR(10),
+  up INT,
+  note VARCHAR(100)
+);--MigravaSD
+/* Migrava: not converted (comment): comment on fx_child.note: it's a note second line */
+
+CREATE TABLE fx_parent (
+  a INT NOT NULL,
+  b VARCHAR(10) NOT NULL,
+  label VARCHAR(20) NOT NULL,
+  price DECIMAL(8,2)
+);--MigravaSD
+/* Migrava: not converted (comment): comment on fx_parent: parent's rows */
+
+CREATE TABLE fx_types (
+  id INT IDENTITY /* Migrava: not converted (identity): id starts with 3 by 1 */ NOT NULL,
+  c_char CHAR(10),
+  c_varchar VARCHAR(20) DEFAULT 'it''s',
+  c_text TEXT,
+  c_num DECIMAL(10,2) DEFAULT 1.50,
+  c_int INT DEFAULT 5 NOT NULL,
+  c_big NUMERIC(20,0),
+  c_date DATETIME,
+  c_ts DATETIME DEFAULT CURRENT_TIMESTAMP,
+  c_json TEXT,
+  c_enum NCHAR(1) DEFAULT 'a'
+);--MigravaSD
+/* Migrava: not converted (comment): comment on fx_types: fixture 4 */
+
+ALTER TABLE [fx O'Brien "Wéird"] ADD PRIMARY KEY (id);--MigravaSD
+
+ALTER TABLE fx_big ADD PRIMARY KEY (id);--MigravaSD
+
+ALTER TABLE fx_child ADD PRIMARY KEY (id);--MigravaSD
+
+ALTER TABLE fx_parent ADD PRIMARY KEY (a, b);--MigravaSD
+
+ALTER TABLE fx_types ADD PRIMARY KEY (id);--MigravaSD
+
+DROP INDEX [fx with space].[fx with space fk];--MigravaSD
+
+DROP INDEX fx_child.fx_child_ux;--MigravaSD
+
+DROP INDEX fx_child.fx_child_multi_ix;--MigravaSD
+
+DROP INDEX fx_child.fx_child_up_fk;--MigravaSD
+
+DROP INDEX fx_parent.fx_parent_label_uq;--MigravaSD
+
+CREATE INDEX [fx with space fk] ON [fx with space] (x);--MigravaSD
+
+CREATE UNIQUE INDEX fx_child_ux ON fx_child (note);--MigravaSD
+
+CREATE INDEX fx_child_multi_ix ON fx_child (pa, pb DESC, id);--MigravaSD
+
+CREATE INDEX fx_child_up_fk ON fx_child (up);--MigravaSD
+
+CREATE UNIQUE INDEX fx_parent_label_uq ON fx_parent (label);--MigravaSD
+
+ALTER TABLE fx_parent ADD CONSTRAINT fx_parent_order CHECK (a < 1000 and b <> '');--MigravaSD
+
+ALTER TABLE fx_parent ADD CONSTRAINT price CHECK (price >= 0);--MigravaSD
+
+/* Migrava: not converted (check): c_json CHECK (json_valid(`c_json`)) */
+
+ALTER TABLE [fx with space] ADD CONSTRAINT [fx with space fk] FOREIGN KEY (x) REFERENCES [fx O'Brien "Wéird"] (id);--MigravaSD
+
+ALTER TABLE fx_child ADD CONSTRAINT fx_child_parent_fk FOREIGN KEY (pa, pb) REFERENCES fx_parent (a, b) /* Migrava: not converted (key rule): ON DELETE CASCADE */ /* Migrava: not converted (key rule): ON UPDATE CASCADE */;--MigravaSD
+
+ALTER TABLE fx_child ADD CONSTRAINT fx_child_up_fk FOREIGN KEY (up) REFERENCES fx_child (id) /* Migrava: not converted (key rule): ON DELETE SET NULL */;--MigravaSD
+
