@@ -111,7 +111,7 @@ std::shared_ptr<const OracleWriterSettings> Migrava::GetOracleWriterSettings(con
         {
             try
             {
-                const RSColumnDesc& d = GetColumnDesc(*m_odbcManager, order, i);
+                const RSColumnDesc& d = ::GetColumnDesc(*m_odbcManager, order, i);
                 OraControlColumn column;
                 column.name = d.Name;
                 GetTranslatedName(column.targetName, d.Name, writer.tableName.c_str(), 17);

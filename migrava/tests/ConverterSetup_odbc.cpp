@@ -1,5 +1,5 @@
 // The run's converter through the driver: the real converter library of an installation folder
-// with fixture rules, over an mv_sqlite session.
+// with fixture rules, over an mv_sqlite session; the settings of a run on mv_pg.
 #include <libxml/parser.h>
 
 #include "../../converter/tests/ConverterTestSupport.h"
@@ -8,6 +8,7 @@
 #include "MigravaTestSupport.h"
 #include "ReportTestObjects.h"
 #include "SessionLibrary.h"
+#include "TestConnection.h"
 
 using MvMigravaTest::DriverTest;
 using MvReportTest::CTestObject;
@@ -59,11 +60,15 @@ protected:
         MV_SKIP_WITHOUT_TEST_DATABASES();
         m_session = m_library.Connect("mv_sqlite", MvTest::EnvText("MV_TEST_USER"));
         ASSERT_TRUE(m_session);
-        ASSERT_EQ(0, Read({"/D=mv_sqlite", "/DIR=" + (m_folder / "out").string(), "/TARGET=MySQL"}));
+        ASSERT_EQ(0,
+                  Read({"/D=mv_sqlite", "/DIR=" + (m_folder / "out").string(), "/TARGET=MySQL", "/TRACE"}));
+        fs::create_directories(m_folder / "out");
+        Driver().InitLogSystem();
         Driver().SetDatabaseSession(m_session.Get());
     }
     void TearDown() override
     {
+        SetGlobalLog(nullptr);
         if (m_driver)
             Driver().SetDatabaseSession(nullptr);
         m_driver.reset();
@@ -149,8 +154,13 @@ TEST_F(ConverterSetupTest, ScriptNamesRunTheNameStagesOnly)
     std::string out;
     ASSERT_EQ(0, Driver().ConvertDBObject("select a from t", out));
     EXPECT_EQ(0u, out.find("SELECT {[A]} FROM {[T]}")) << out;
-    // A failing stage leaves the names as in the source, without their marks.
+    // A failing stage leaves the names as in the source, without their marks, and warns in the trace.
     EXPECT_EQ("halt t", Driver().TranslateScript("halt " + kOpen + "t" + kClose));
+    SetGlobalLog(nullptr);
+    EXPECT_NE(std::string::npos,
+              MvMigravaTest::ReadWhole(m_folder / "out" / "migrava.trc")
+                  .find("\nWARNING: the names of a script text could not be translated; they stay as in the "
+                        "source"));
 }
 
 TEST_F(ConverterSetupTest, ObjectParametersReachTheTranslator)
@@ -218,4 +228,69 @@ TEST_F(ConverterSetupTest, TheConvertersLastErrorNamesTheLogsSupportAddress)
     const std::string tail = "contact help@migrava.test";
     EXPECT_EQ(tail, text.substr(text.size() - std::min(text.size(), tail.size()))) << text;
     EXPECT_EQ("OK!", GetConverterLastErrorText(text, nullptr));
+}
+
+namespace
+{
+
+// The settings a run on mv_pg hands the converter, after its source structure is read.
+class PgSettingsTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        ASSERT_EQ(m_connection.Connect("mv_pg"), "");
+        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74072)"), "");
+        ASSERT_EQ(
+            m_connection.Execute(
+                "drop schema if exists mv_cset cascade; create schema mv_cset; "
+                "create table mv_cset.dept (id int primary key, name varchar(30)); "
+                "create table mv_cset.emp (id int primary key, dept_id int references mv_cset.dept(id)); "
+                "create view mv_cset.v_dept as select id from mv_cset.dept;"),
+            "");
+    }
+    void TearDown() override
+    {
+        if (m_driver)
+            Driver().SetDatabaseSession(nullptr);
+        m_session.Clear();
+        DriverTest::TearDown();
+    }
+
+    MvTest::CTestConnection m_connection;
+    MvMigravaTest::CSessionLibrary m_library;
+    IMVDBPtr<IMVDBDatabaseSession> m_session;
+};
+
+} // namespace
+
+TEST_F(PgSettingsTest, TheSettingsPassXmllintHoldTheTablesAndNoPassword)
+{
+    const std::string user = MvTest::EnvText("MV_TEST_USER");
+    const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
+    ASSERT_EQ(0, Read({"/D=mv_pg", "/U=" + user, "/T=mv_cset.%", "/V=mv_cset.%", "/TARGET=MySQL",
+                       "/DIR=" + (m_folder / "out").string()}));
+    m_session = m_library.Connect("mv_pg", user);
+    ASSERT_TRUE(m_session);
+    Driver().SetSessionParams(m_session.Get());
+    Driver().SetDatabaseSession(m_session.Get());
+    ASSERT_EQ(0, Driver().SetParamsAfterConnect());
+    Driver().BuildOptions();
+    ASSERT_EQ(0, Driver().ReadDataSourceStructure());
+    Driver().MakeDepend();
+
+    const std::string settings = Driver().GetConverterSettingsXml("");
+    const fs::path file = m_folder / "settings.xml";
+    std::ofstream(file, std::ios::binary) << settings;
+    const auto lint = MvMigravaTest::RunProgram("/usr/bin/xmllint", m_folder, {"--noout", file.string()});
+    EXPECT_EQ(0, lint.exitCode) << lint.output;
+    EXPECT_EQ(0u, settings.find("<Settings><")) << settings.substr(0, 500);
+    for (const char* part : {"DatabaseInfo", "\"dept\"", "\"emp\"", "\"v_dept\""})
+        EXPECT_NE(std::string::npos, settings.find(part)) << part << "\n" << settings.substr(0, 3000);
+    if (!password.empty())
+    {
+        EXPECT_EQ(std::string::npos, settings.find(password));
+    }
 }

@@ -1,5 +1,5 @@
 // The program as a user runs it without a database: usage, command-line errors, log and trace
-// names, and a program folder without the session library.
+// names, a program folder without the session library, and the files a script run copies.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -171,6 +171,22 @@ TEST_F(ProgramTest, FixedRunListsEveryScriptFileOfTheTree)
     EXPECT_NE(std::string::npos, result.output.find("Reading file list...(3 files) OK")) << result.output;
     const std::string log = ReadWhole(m_folder / "out" / "migrava.log");
     EXPECT_NE(std::string::npos, log.find("Ok (3 files, ")) << log;
+}
+
+TEST_F(ProgramTest, FixedRunCopiesPicturesBesideTheConvertedScripts)
+{
+    const std::string gif("GIF89a\x01\x00\x01\x00\x00\xff", 12);
+    for (const char* file : {"src/logo.gif", "src/img/a b.gif"})
+    {
+        std::filesystem::create_directories((m_folder / file).parent_path());
+        std::ofstream(m_folder / file, std::ios::binary) << gif;
+    }
+    std::ofstream(m_folder / "src" / "page.sql") << "select 1;";
+    const auto result = Run({"/D=FIXED", "/SOURCE=MSSQL", "/TARGET=PostgreSQL",
+                             "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"});
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    EXPECT_EQ(gif, ReadWhole(m_folder / "out" / "logo.gif"));
+    EXPECT_EQ(gif, ReadWhole(m_folder / "out" / "img" / "a b.gif"));
 }
 
 } // namespace

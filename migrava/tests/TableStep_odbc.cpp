@@ -128,15 +128,16 @@ TEST_F(TableStepTest, ExistingDataFilesAreKeptWithTheSkipSetting)
 {
     fs::create_directories(m_folder / "out");
     std::ofstream(m_folder / "migrava.ini") << "[data]\nskip_export_if_datafiles_exist=yes\n";
-    for (const char* name : {"dept.txt", "dept2.txt"})
+    for (const char* name : {"dept.txt", "dept2.txt", "dept3.txt"})
         std::ofstream(m_folder / "out" / name) << "kept\n";
     const auto result = Run(kBin + "/Migrava", {"/INI=" + (m_folder / "migrava.ini").string()});
     EXPECT_NE(std::string::npos, result.output.find(" (Skipped)")) << result.output;
     EXPECT_EQ("kept\n", Out("dept.txt"));
     EXPECT_EQ("kept\n", Out("dept2.txt"));
+    EXPECT_EQ("kept\n", Out("dept3.txt"));
     const std::string log = Out("migrava.log");
-    EXPECT_NE(std::string::npos, log.find("\nData file was divided into 2 files of ")) << log;
-    EXPECT_NE(std::string::npos, log.find("\nOutput data file: out/dept2.txt")) << log;
+    EXPECT_NE(std::string::npos, log.find("\nData file was divided into 3 files of ")) << log;
+    EXPECT_NE(std::string::npos, log.find("\nOutput data file: out/dept3.txt")) << log;
     // The other table is exported; both get their DDL files.
     EXPECT_NE("kept\n", Out("emp.txt"));
     EXPECT_NE(std::string::npos, Out("dept_ddl.sql").find("CREATE TABLE"));
