@@ -254,6 +254,7 @@ protected:
         table.hasConstraints = true;
         writer = Db2();
         writer.host = "srv";
+        writer.lineDelimiterText = "\\r\\n";
         writer.dataFiles = {"orders.txt", "orders2.txt"};
         writer.conflictFiles = {"orders_del.txt"};
     }
