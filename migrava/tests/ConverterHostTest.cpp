@@ -501,11 +501,11 @@ TEST(ConverterHostRunTest, FixedRunWritesTheSameFilesInTheHostAsInProcess)
     }
     const auto inHost = OutputFiles(folder / "multi");
     EXPECT_EQ(OutputFiles(folder / "single"), inHost);
-    // Each script with text gives its converted file.
+    // Each script with text gives its converted file, named as the script.
     std::set<std::string> converted;
     for (const auto& [path, text] : inHost)
         for (const char* script : {"tables", "query", "broken", "empty"})
-            if (path.find(std::string("_src_") + script + "_sql.sql") != std::string::npos && !text.empty())
+            if (path == std::string(script) + ".sql" && !text.empty())
                 converted.insert(script);
     EXPECT_EQ(std::set<std::string>({"broken", "query", "tables"}), converted);
     if (!HasFailure())
