@@ -1,14 +1,15 @@
 // The run-wide import script of a PostgreSQL -> MySQL run over objects with real dependencies:
 // the script passes the shell checkers and, with every per-object script replaced by one that
-// records its name, runs the tables in the order of their keys and every object once.
+// records its name, runs the tables in the order of their keys, a view's function before the view
+// and every object once.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
-#include <set>
-#include <sstream>
 
+#include "BatchFileCheck.h"
 #include "ProgramRunner.h"
 #include "TestConnection.h"
 
@@ -85,14 +86,43 @@ TEST_F(ImportAllSectionTest, TablesRunInKeyOrderAndEveryObjectOnce)
     const auto import =
         RunProgram("/bin/sh", out, {"./migrava_all.sh", "all"}, {"LANG=C", "MYSQL_PWD=unused"});
     ASSERT_EQ(0, import.exitCode) << import.output << "\n" << all;
-    const std::string ran = ReadWhole(out / "ran.log");
-    EXPECT_EQ(0u, ran.find("a_root\nc_child\nb_grand\n")) << ran;
-    std::multiset<std::string> objects;
-    std::istringstream lines(
-        ran.substr(std::min(ran.size(), std::string("a_root\nc_child\nb_grand\n").size())));
-    for (std::string line; std::getline(lines, line);)
-        objects.insert(line);
-    EXPECT_EQ(std::multiset<std::string>({"s_ids", "v_bonus", "z_bonus"}), objects) << ran;
+    // The view's function comes before it, in the view piece of the script; each object runs once.
+    EXPECT_EQ("a_root\nc_child\nb_grand\nz_bonus\nv_bonus\ns_ids\n", ReadWhole(out / "ran.log")) << all;
+    const size_t function = all.find("z_bonus.sh");
+    ASSERT_NE(std::string::npos, function) << all;
+    const size_t piece = all.rfind("echo Importing ", function);
+    ASSERT_NE(std::string::npos, piece) << all;
+    EXPECT_EQ(0u, all.compare(piece, 20, "echo Importing views")) << all.substr(piece, 60);
+
+    // The structure of the tables was read kind by kind, each line with its status.
+    const std::string log = ReadWhole(out / "migrava.log");
+    for (const char* line : {"\nReading columns info:  OK (", "\nReading columns...OK (5 columns, ",
+                             "\nReading default values...OK (", "\nReading identity properties...OK (",
+                             "\nReading primary keys...OK (", "\nReading foreign keys...OK (",
+                             "\nReading unique constraints...OK (", "\nReading check constraints...OK (",
+                             "\nReading indexes...OK (", "\nReading comments...OK ("})
+        EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << log;
+}
+
+TEST_F(ImportAllSectionTest, TheCommandFileSectionMatchesItsGolden)
+{
+    std::ofstream(m_folder / "m.ini") << "[common]\ngenerate_version_timestamp=no\n";
+    const auto run =
+        RunProgram(MV_BIN_DIR "/Migrava", m_folder,
+                   {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"), "/T=mv_deps.%", "/V=mv_deps.%",
+                    "/FN=mv_deps.%", "/SQ=mv_deps.%", "/TARGET=MySQL", "/DIR=out", "/IMPS=WINDOWS",
+                    "/INI=" + (m_folder / "m.ini").string()},
+                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    std::string all = ReadWhole(m_folder / "out" / "migrava_all.bat");
+    EXPECT_EQ("", batchcheck::Check(all));
+    const std::string folder = m_folder.string();
+    for (size_t at = all.find(folder); at != std::string::npos; at = all.find(folder))
+        all.replace(at, folder.size(), "@DIR@");
+    const std::string golden = MV_TEST_DIR "/tests/fixtures/import/mv_deps_all.bat";
+    if (std::getenv("MV_UPDATE_GOLDENS") != nullptr)
+        std::ofstream(golden, std::ios::binary) << all;
+    EXPECT_EQ(ReadWhole(golden), all);
 }
 
 } // namespace
