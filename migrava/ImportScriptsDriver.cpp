@@ -423,7 +423,7 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
     settings.targetName = m_targetDisplayName;
     settings.shellLocation = m_shellLocation;
     settings.banner = m_versionTimestamps;
-    settings.versionText = GetProgramBanner();
+    settings.versionText = GetProgramVersion();
     settings.timeText = TimeText(m_startTime);
     settings.hasIndexes = hasIndexes;
     settings.hasConstraints = hasConstraints;
@@ -655,7 +655,7 @@ GeneralScriptSettings Migrava::GetGeneralScriptSettings(ScriptForm form)
     g.name = m_generalCommandFile;
     g.shellLocation = m_shellLocation;
     g.banner = m_versionTimestamps;
-    g.versionText = GetProgramBanner();
+    g.versionText = GetProgramVersion();
     g.timeText = TimeText(m_startTime);
     g.targetName = m_targetDisplayName;
     const DbmsDescriptor target = get_TargetDbms().primary;
@@ -925,7 +925,7 @@ int ImportScriptFrame::Write(const std::string& baseName, int kind, ScriptForm f
                                      : m_run.GetScriptObjectName(baseName, kind, form == ScriptForm::Batch);
     object.targetName = m_run.GetTargetDisplayName();
     object.banner = m_run.GetVersionTimestamps();
-    object.versionText = GetProgramBanner();
+    object.versionText = GetProgramVersion();
     object.timeText = m_run.GetStartTimeText();
     object.shellLocation = m_run.GetShellLocation();
     std::string text;

@@ -46,6 +46,10 @@ const char* const* GetMigravaOptionNames();
 std::string GetUsageText();
 // The first header line's banner ("Migrava Brevant 1.0 Build 0 64bit").
 std::string GetProgramBanner();
+// The version alone ("1.0 Build 0 64bit"), for frames that name the program themselves.
+std::string GetProgramVersion();
+// The connection description with the elapsed time in its closing parenthesis.
+std::string TimedConnectInfo(const std::string& info, long long elapsedMs);
 // Writes the process's memory figures to the trace when on is true.
 void PrintMemoryStatus(bool on, const char* label);
 // The process's resident memory and swapped memory in bytes.

@@ -79,13 +79,18 @@ uint64_t ProcessPagefileUsage()
     return ProcFigure("/proc/self/status", "VmSwap");
 }
 
+std::string GetProgramVersion()
+{
+    char version[64];
+    const int build = MV_VERSION_PATCH * 65536;
+    std::snprintf(version, sizeof version, "%d.%d Build %d %s", MV_VERSION_MAJOR, MV_VERSION_MINOR, build,
+                  "64bit");
+    return version;
+}
+
 std::string GetProgramBanner()
 {
-    char banner[128];
-    const int build = MV_VERSION_PATCH * 65536;
-    std::snprintf(banner, sizeof banner, "%s %d.%d Build %d %s", "Migrava Brevant", MV_VERSION_MAJOR,
-                  MV_VERSION_MINOR, build, "64bit");
-    return banner;
+    return "Migrava Brevant " + GetProgramVersion();
 }
 
 std::string GetProgramDescription()

@@ -167,6 +167,15 @@ std::string Migrava::GetConnectInfo(IMVDBDatabaseSession* session)
     return " (" + name + " " + platform + " " + version + ")\n";
 }
 
+std::string TimedConnectInfo(const std::string& info, long long elapsedMs)
+{
+    // Only the description's own closing parenthesis takes the time; the driver's texts stay literal.
+    const size_t close = info.rfind(')');
+    if (close == std::string::npos)
+        return info;
+    return info.substr(0, close) + ", " + std::to_string(elapsedMs) + " msec )" + info.substr(close + 1);
+}
+
 int Migrava::Connect(IMVDBDatabaseSession* session, const char* dataSource, const char* user,
                      const char* password)
 {
@@ -209,17 +218,7 @@ int Migrava::Connect(IMVDBDatabaseSession* session, const char* dataSource, cons
     {
         LogPrint("OK");
         // The description comes from the driver: it is text, never a format.
-        const std::string info = GetConnectInfo(session);
-        const std::string elapsed = ", " + std::to_string(NowMs() - start) + " msec )";
-        std::string shown;
-        for (char c : info)
-        {
-            if (c == ')')
-                shown += elapsed;
-            else
-                shown += c;
-        }
-        LogPrint(shown.c_str());
+        LogPrint(TimedConnectInfo(GetConnectInfo(session), NowMs() - start).c_str());
     }
     LogTrace("\n");
     LogTrace(WindowsVersionName().c_str());

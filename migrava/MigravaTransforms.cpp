@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 #include <strings.h>
 
+#include <map>
 #include <mutex>
+#include <vector>
 
 #include "DatabaseInfoTypeMapper.h"
 #include "DatabaseInfoXslt.h"
@@ -15,6 +17,7 @@
 #include "MVResources.h"
 #include "Migrava.h"
 #include "MigravaTransforms.h"
+#include "ObjectTexts.h"
 #include "ParserLoader.h"
 #include "XMLDatabaseInfoBuilder.h"
 
@@ -89,6 +92,43 @@ int DependXsltPart(IMVDBDatabaseSession* session, int objectId)
 {
     MV_PROFILE_SCOPE("MakeDepend - XSLT part");
     return session->MakeDepend(DependencyText().c_str(), objectId);
+}
+
+// Schema and name, split by a byte no catalog name holds.
+std::string QualifiedName(IMVDBObjectInfo* object)
+{
+    return GetObjectSchemaText(object) + '\x01' + GetObjectNameText(object);
+}
+
+// The objects a view (2), procedure (6) or function (7) refers to; none when the source has no
+// dependency query or the object is not a source object.
+IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> ReadDependencies(IMVDBObjectInfo* object, int kind)
+{
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
+    int result = 0;
+    if (kind == 2)
+    {
+        IMVDBPtr<IMVDBViewInfo> view;
+        if (object->QueryInterface(IMVDBViewInfo::GetIDI(), view.GetVoidAddressOf()) == 0 && view)
+            result = view->get_ViewDependencies(list.GetAddressOf());
+    }
+    else if (kind == 6)
+    {
+        IMVDBPtr<IMVDBStoredProcedureInfo> procedure;
+        if (object->QueryInterface(IMVDBStoredProcedureInfo::GetIDI(), procedure.GetVoidAddressOf()) == 0 &&
+            procedure)
+            result = procedure->get_StoredProcedureDependencies(list.GetAddressOf());
+    }
+    else
+    {
+        IMVDBPtr<IMVDBFunctionInfo> function;
+        if (object->QueryInterface(IMVDBFunctionInfo::GetIDI(), function.GetVoidAddressOf()) == 0 && function)
+            result = function->get_FunctionDependencies(list.GetAddressOf());
+    }
+    if (result < 0)
+        LogTraceF("\nReading the dependencies of %s failed (%d)\n", GetObjectNameText(object).c_str(),
+                  result);
+    return result < 0 || result == 300 ? IMVDBPtr<IMVDBListT<IMVDBObjectInfo>>() : list;
 }
 
 } // namespace
@@ -171,6 +211,49 @@ int MakeDependency(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>* t
     return DependXsltPart(session, objectId);
 }
 
+int TieObjectDependencies(IMVDBListT<IMVDBObjectInfo>* const* lists, int count)
+{
+    MV_PROFILE_SCOPE("Migrava::TieObjectDependencies");
+    std::multimap<std::string, IMVDBPtr<IMVDBObjectInfo>> byName;
+    std::vector<std::pair<int, IMVDBPtr<IMVDBObjectInfo>>> referring;
+    for (int kind = 0; kind < count; ++kind)
+    {
+        IMVDBListT<IMVDBObjectInfo>* list = lists[kind];
+        if (list == nullptr)
+            continue;
+        list->Reset();
+        IMVDBPtr<IMVDBObjectInfo> object;
+        while (list->get_Next(object.GetAddressOf()) == 0 && object)
+        {
+            byName.emplace(QualifiedName(object.Get()), object);
+            if (kind == 2 || kind == 6 || kind == 7)
+                referring.emplace_back(kind, object);
+        }
+        list->Reset();
+    }
+    int ties = 0;
+    for (const auto& [kind, object] : referring)
+    {
+        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> references = ReadDependencies(object.Get(), kind);
+        if (!references)
+            continue;
+        IMVDBPtr<IMVDBObjectInfo> reference;
+        while (references->get_Next(reference.GetAddressOf()) == 0 && reference)
+        {
+            const auto range = byName.equal_range(QualifiedName(reference.Get()));
+            for (auto it = range.first; it != range.second; ++it)
+                if (it->second.Get() != object.Get())
+                {
+                    // Breakable: a cycle among stored code must not stop the sort.
+                    object->AddDepend(it->second.Get(), 1);
+                    ++ties;
+                }
+        }
+    }
+    LogTraceF("\nObject dependencies: %d tie(s)\n", ties);
+    return ties;
+}
+
 bool GetTargetDbVersion(IMVDBDatabaseSession* session, DB_VERSION_INFO& target)
 {
     return session != nullptr &&
@@ -236,6 +319,14 @@ const std::string& Migrava::GetDependencyText()
 int Migrava::MakeDepend(IMVDBDatabaseSession* session, int objectId)
 {
     MV_PROFILE_SCOPE("Migrava::MakeDepend");
-    return MigravaXslt::MakeDependency(session, m_objectLists[0].Get(), m_projectXml, objectId,
-                                       std::string());
+    const int result =
+        MigravaXslt::MakeDependency(session, m_objectLists[0].Get(), m_projectXml, objectId, std::string());
+    if (objectId == -1)
+    {
+        IMVDBListT<IMVDBObjectInfo>* lists[kObjectKindCount];
+        for (int kind = 0; kind < kObjectKindCount; ++kind)
+            lists[kind] = m_objectLists[kind].Get();
+        MigravaXslt::TieObjectDependencies(lists, kObjectKindCount);
+    }
+    return result;
 }

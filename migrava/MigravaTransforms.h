@@ -29,6 +29,9 @@ int InstallSessionObjectParser(IMVDBDatabaseSession* session, const std::string&
 // first; parserFolder as for InstallSessionObjectParser. The session's result.
 int MakeDependency(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>* tables,
                    const std::string& projectXml, int objectId, const std::string& parserFolder);
+// Ties every view, procedure and function of the lists to the objects of the lists its source
+// refers to (the session's dependency queries); the number of ties added.
+int TieObjectDependencies(IMVDBListT<IMVDBObjectInfo>* const* lists, int count);
 // The version of the session's "TargetDB" database info.
 bool GetTargetDbVersion(IMVDBDatabaseSession* session, DB_VERSION_INFO& target);
 

@@ -77,6 +77,21 @@ TEST_F(DriverTest, SourceFactsComeFromTheRunThenTheSection)
     EXPECT_EQ("pw", password);
 }
 
+TEST(ConnectLine, TheDescriptionPrintsLiterallyWithTheTimeInItsClosingParenthesis)
+{
+    const struct
+    {
+        const char* info;
+        const char* shown;
+    } cases[] = {
+        {" (PostgreSQL  16.2)\n", " (PostgreSQL  16.2, 7 msec )\n"},
+        {" (Db (beta) %s %n LUW 11.5)\n", " (Db (beta) %s %n LUW 11.5, 7 msec )\n"},
+        {"no parenthesis", "no parenthesis"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown, TimedConnectInfo(c.info, 7)) << c.info;
+}
+
 class ToolPathTest : public DriverTest
 {
 protected:

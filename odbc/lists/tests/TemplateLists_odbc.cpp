@@ -139,7 +139,14 @@ TEST_F(TemplateListsOdbcTest, DependencyListsGiveOnlyObjectsOfTheirKind)
                 text = FileText(dir + "Common.xml");
             else
             {
+                // The set's own dependency queries give way to the one above.
                 text = FileText(dir + "PostgreSQL.xml");
+                for (size_t at; (at = text.find("DEPENDENCIESLIST\">")) != std::string::npos;)
+                {
+                    const size_t open = text.rfind("  <Queries", at);
+                    const size_t close = text.find("</Queries>\n", at) + std::string("</Queries>\n").size();
+                    text.erase(open, close - open);
+                }
                 text.insert(text.rfind("</QuerySet>"), kViewDependencies);
             }
             return 0;
@@ -175,8 +182,11 @@ TEST_F(TemplateListsOdbcTest, DependencyListsGiveOnlyObjectsOfTheirKind)
         int end = 0;
         for (const auto& item : Drain(list.Get(), &end))
         {
-            IMVDBPtr<IMVDBViewInfo> asView;
-            EXPECT_EQ(item->QueryInterface(IMVDBViewInfo::GetIDI(), asView.GetVoidAddressOf()), 0);
+            IMVDBPtr<IMVDBUnknown> own;
+            const char* idi = kind == 2   ? IMVDBViewInfo::GetIDI()
+                              : kind == 6 ? IMVDBStoredProcedureInfo::GetIDI()
+                                          : IMVDBFunctionInfo::GetIDI();
+            EXPECT_EQ(item->QueryInterface(idi, own.GetVoidAddressOf()), 0) << name;
             names.push_back(SchemaOf(item.Get()) + "." + NameOf(item.Get()));
         }
         if (end != 100)
@@ -192,6 +202,36 @@ TEST_F(TemplateListsOdbcTest, DependencyListsGiveOnlyObjectsOfTheirKind)
     EXPECT_EQ(result, 300);
     dependencies(7, "f", &result);
     EXPECT_EQ(result, 300);
+
+    // The product's own set names every table, view, sequence and function the server records,
+    // plpgsql bodies excepted (the server keeps no record of what they call).
+    session->SetQuerySetLoaderForTests(nullptr);
+    for (const char* statement :
+         {"CREATE SEQUENCE mv_r21_dep.s",
+          "CREATE FUNCTION mv_r21_dep.f(n int) RETURNS int LANGUAGE plpgsql AS $$ BEGIN RETURN "
+          "mv_r21_dep.f0(n); END $$",
+          "CREATE FUNCTION mv_r21_dep.g(n int) RETURNS bigint BEGIN ATOMIC SELECT mv_r21_dep.f(n) + "
+          "nextval('mv_r21_dep.s'); END",
+          "CREATE PROCEDURE mv_r21_dep.p() BEGIN ATOMIC SELECT mv_r21_dep.g(1); END",
+          "CREATE VIEW mv_r21_dep.v2 AS SELECT a, mv_r21_dep.f(a) FROM mv_r21_dep.v1"})
+        ASSERT_EQ(pg.Execute(statement), "");
+    const struct
+    {
+        int kind;
+        const char* name;
+        std::vector<std::string> references;
+    } cases[] = {
+        {2, "v1", {"mv_r21_dep.t", "mv_r21_dep.v0"}},
+        {2, "v2", {"mv_r21_dep.f", "mv_r21_dep.v1"}},
+        {7, "g", {"mv_r21_dep.f", "mv_r21_dep.s"}},
+        {7, "f", {}},
+        {6, "p", {"mv_r21_dep.g"}},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(dependencies(c.kind, c.name, &result), c.references) << c.name;
+        EXPECT_EQ(result, 0) << c.name;
+    }
     pg.Execute("DROP SCHEMA mv_r21_dep CASCADE");
 }
 
