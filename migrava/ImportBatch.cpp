@@ -1,5 +1,6 @@
 // SQL batch program commands, the Access load files and the data-migrator command.
 #include "ImportBatch.h"
+#include "ImportToolText.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,13 +10,10 @@
 #include <cstdio>
 #include <strings.h>
 
+using namespace importtext;
+
 namespace
 {
-
-std::string Word(const std::string& text, ScriptForm form)
-{
-    return form == ScriptForm::Shell ? ShellQuote(text) : BatchQuote(text);
-}
 
 std::string Upper(std::string text)
 {
@@ -28,15 +26,6 @@ std::string Upper(std::string text)
 std::string Expanded(const std::string& variable, ScriptForm form)
 {
     return form == ScriptForm::Shell ? "\"$" + variable + "\"" : "\"%" + variable + "%\"";
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name, ScriptForm form)
-{
-    if (folder.empty())
-        return name;
-    if (folder.back() == '/' || folder.back() == '\\')
-        return folder + name;
-    return folder + (form == ScriptForm::Shell ? "/" : "\\") + name;
 }
 
 const char kBatchProgram[] = "MigravaBatch";

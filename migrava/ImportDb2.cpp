@@ -264,13 +264,7 @@ ToolText Db2LoadCommands(const WriterSettings& s)
         {
             partModifier = SetModifier(partModifier, "coldel", s.columnPlaceholder);
             partModifier = SetModifier(partModifier, "chardel", s.linePlaceholder);
-            std::string cleaned;
-            for (char c : partModifier)
-                if (c == '\n')
-                    cleaned += "\\n";
-                else if (c != '\r')
-                    cleaned += c;
-            partModifier = cleaned;
+            partModifier = EscapedLineEnds(partModifier);
             loadable = Db2CanLoadConflictFile(s);
             if (!loadable)
                 text.commands.push_back(Verbatim(Echo(

@@ -3,13 +3,12 @@
 
 #include <cctype>
 
+#include "ImportToolText.h"
+
+using namespace importtext;
+
 namespace
 {
-
-std::string Word(const std::string& text, ScriptForm form)
-{
-    return form == ScriptForm::Shell ? ShellQuote(text) : BatchQuote(text);
-}
 
 std::string Expanded(const std::string& variable, ScriptForm form)
 {
@@ -36,18 +35,6 @@ std::string BaseOf(const std::string& dataFile)
 {
     const size_t dot = dataFile.rfind('.');
     return dot == std::string::npos || dot == 0 ? dataFile : dataFile.substr(0, dot);
-}
-
-// The line placeholder as a record delimiter: carriage returns dropped, line feeds as "\n".
-std::string PlaceholderDelimiter(const std::string& placeholder)
-{
-    std::string out;
-    for (char c : placeholder)
-        if (c == '\n')
-            out += "\\n";
-        else if (c != '\r')
-            out += c;
-    return out;
 }
 
 // A file in the import folder as hdbsql reads it: "." when no folder is set.
@@ -101,7 +88,8 @@ std::string HanaControlFileText(const WriterSettings& s, const std::string& data
         table = table.substr(dot + 1);
     if (!s.emptySchema && !s.outSchema.empty())
         table = s.outSchema + "." + table;
-    const std::string record = conflict ? PlaceholderDelimiter(s.linePlaceholder) : s.lineDelimiterText;
+    const std::string record =
+        conflict ? importtext::EscapedLineEnds(s.linePlaceholder) : s.lineDelimiterText;
     return "import data\ninto table " + table + "\nfrom '" + Quoted(dataFile) + "'\n\trecord delimited by '" +
            Quoted(record) + "'\n\tfield delimited by '" + Quoted(s.columnDelimiterText) +
            "'\n\toptionally enclosed by '" + std::string(1, s.quoteChar) + "'\nerror log '" +
@@ -225,9 +213,9 @@ ToolText NeoviewLoad(const WriterSettings& s, std::vector<GeneratedFile>& files)
         text.commands.push_back(command);
         if (shell)
             files.push_back(
-                {control,
-                 NeoviewControlFileText(
-                     s, file, conflict ? PlaceholderDelimiter(s.linePlaceholder) : s.lineDelimiterText)});
+                {control, NeoviewControlFileText(s, file,
+                                                 conflict ? importtext::EscapedLineEnds(s.linePlaceholder)
+                                                          : s.lineDelimiterText)});
     }
     if (shell && !s.passwordGiven)
         return text;

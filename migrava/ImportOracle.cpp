@@ -1,11 +1,14 @@
 // Oracle import commands and SQL*Loader control files.
 #include "ImportOracle.h"
+#include "ImportToolText.h"
 
 #include <strings.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+
+using namespace importtext;
 
 namespace
 {
@@ -22,11 +25,6 @@ std::string Upper(std::string text)
 bool Contains(const std::string& text, const char* part)
 {
     return text.find(part) != std::string::npos;
-}
-
-bool EndsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Text inside double quotes of a shell word: $, `, \ and " escaped.
@@ -86,11 +84,6 @@ std::string ToolName(const std::string& configured, const char* fallback)
     if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".exe") == 0)
         name.resize(name.size() - 4);
     return name;
-}
-
-std::string Word(const std::string& text, ScriptForm form)
-{
-    return form == ScriptForm::Shell ? ShellQuote(text) : BatchQuote(text);
 }
 
 bool IsHexTerminator(const std::string& t)

@@ -1,5 +1,6 @@
 // Import scripts: tool commands, load files and the script frames.
 #include "ImportScripts.h"
+#include "ImportToolText.h"
 
 #include "ImportDb2.h"
 #include "ImportSqlServer.h"
@@ -17,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+using namespace importtext;
 
 namespace
 {
@@ -87,13 +90,6 @@ std::string OneLine(std::string text)
     return text;
 }
 
-std::string Replace(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 std::string ToCrLf(const std::string& text)
 {
     std::string out;
@@ -112,16 +108,6 @@ std::string BaseOf(const std::string& dataFile)
 {
     const size_t dot = dataFile.rfind('.');
     return dot == std::string::npos || dot == 0 ? dataFile : dataFile.substr(0, dot);
-}
-
-bool EndsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string Word(const std::string& text, ScriptForm form)
-{
-    return form == ScriptForm::Shell ? ShellQuote(text) : BatchQuote(text);
 }
 
 std::string JoinFolder(const std::string& folder, const std::string& name, ScriptForm form)

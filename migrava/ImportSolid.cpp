@@ -1,13 +1,11 @@
 // Solid and ANTs tool commands and Solid control files.
 #include "ImportSolid.h"
+#include "ImportToolText.h"
+
+using namespace importtext;
 
 namespace
 {
-
-std::string Word(const std::string& text, ScriptForm form)
-{
-    return form == ScriptForm::Shell ? ShellQuote(text) : BatchQuote(text);
-}
 
 // Database, user and password as the Solid tools take them: plain words, the password expanded
 // from its variable when the script runs.

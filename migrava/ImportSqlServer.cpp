@@ -165,18 +165,6 @@ std::vector<std::pair<std::string, bool>> DataParts(const WriterSettings& s)
     return parts;
 }
 
-// The placeholder line delimiter as bcp reads it: CR dropped, LF as "\n".
-std::string PlaceholderRow(const std::string& placeholder)
-{
-    std::string out;
-    for (char c : placeholder)
-        if (c == '\n')
-            out += "\\n";
-        else if (c != '\r')
-            out += c;
-    return out;
-}
-
 } // namespace
 
 ToolText SqlServerDDLCommand(const WriterSettings& s, const std::string& name, const std::string& suffix,
@@ -288,7 +276,7 @@ ToolText SqlServerLoadCommands(const WriterSettings& s, std::vector<GeneratedFil
     else if (s.outputFormat == 2)
         columnOption = "-t\\t";
     const std::string rowText = Replace(s.lineDelimiterText, "\\r\\n", "\\n");
-    const std::string placeholderRow = PlaceholderRow(s.linePlaceholder);
+    const std::string placeholderRow = EscapedLineEnds(s.linePlaceholder);
 
     bool quote = false, quotedIdentifiers = false;
     std::string database = s.database;
@@ -536,7 +524,7 @@ ToolText SybaseLoadCommands(const WriterSettings& s, std::vector<GeneratedFile>&
         delimiters = Word("-t\\t", s.form) + " ";
     delimiters += Word("-r" + s.lineDelimiterText, s.form);
     const std::string conflictDelimiters = Word("-t" + s.columnPlaceholder, s.form) + " " +
-                                           Word("-r" + PlaceholderRow(s.linePlaceholder), s.form);
+                                           Word("-r" + EscapedLineEnds(s.linePlaceholder), s.form);
     std::string schema = s.targetObjectSchema, name = s.targetObjectName;
     if (name.empty())
     {

@@ -1,33 +1,22 @@
 // Teradata BTEQ files, HP NonStop mxci and import commands, Pervasive batch and butil commands.
 #include "ImportTeradata.h"
+#include "ImportToolText.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "ImportBatch.h"
 
+using namespace importtext;
+
 namespace
 {
-
-std::string Word(const std::string& text, ScriptForm form)
-{
-    return form == ScriptForm::Shell ? ShellQuote(text) : BatchQuote(text);
-}
 
 std::string Lower(std::string text)
 {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name, ScriptForm form)
-{
-    if (folder.empty())
-        return name;
-    if (folder.back() == '/' || folder.back() == '\\')
-        return folder + name;
-    return folder + (form == ScriptForm::Shell ? "/" : "\\") + name;
 }
 
 // Text of a command file's echo: the command characters escaped, no line breaks.
@@ -231,8 +220,8 @@ ToolText NonStopLoad(const WriterSettings& s, const std::string& name)
     {
         // The format file describes the main delimiters only.
         const std::string comment = s.form == ScriptForm::Shell ? "# " : "rem ";
-        const std::string message = "Warning: " + conflict +
-                                    " holds the rows whose values contain the delimiters; load it by hand";
+        const std::string message =
+            "Warning: " + conflict + " holds the rows whose values contain the delimiters; load it by hand";
         if (s.warnings != nullptr)
             s.warnings->push_back(message.substr(9)); // without "Warning: "
         text.note += "\n" + comment + command(conflict) + "\necho " +

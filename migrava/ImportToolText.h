@@ -21,6 +21,18 @@ inline bool EndsWith(const std::string& text, const std::string& tail)
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// A text with line ends as a control or command file writes them: CR dropped, LF as "\n".
+inline std::string EscapedLineEnds(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c == '\n')
+            out += "\\n";
+        else if (c != '\r')
+            out += c;
+    return out;
+}
+
 // One word of a command line.
 inline std::string Word(const std::string& text, ScriptForm form)
 {

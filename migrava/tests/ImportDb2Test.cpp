@@ -15,6 +15,7 @@
 #include "BcpFormatCheck.h"
 #include "ImportDb2.h"
 #include "ImportScripts.h"
+#include "ProgramRunner.h"
 
 namespace
 {
@@ -56,21 +57,7 @@ std::string ReadAll(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-int RunShell(const std::string& command, std::string* output = nullptr)
-{
-    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    std::string text;
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    const int status = pclose(pipe);
-    if (output != nullptr)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using MvMigravaTest::RunShell;
 
 } // namespace
 

@@ -13,25 +13,12 @@
 #include <memory>
 
 #include "SqlLoaderCheck.h"
+#include "ProgramRunner.h"
 
 namespace
 {
 
-int RunShell(const std::string& command, std::string* output = nullptr)
-{
-    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    std::string text;
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    const int status = pclose(pipe);
-    if (output != nullptr)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using MvMigravaTest::RunShell;
 
 OraControlColumn Column(const std::string& name, int sqlType, long size, const std::string& targetType,
                         long display = 0)

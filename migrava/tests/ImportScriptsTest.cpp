@@ -1,6 +1,7 @@
 // Import scripts: the writer table, the frames run with stand-in tools, goldens, the shell checks
 // and the load-file texts.
 #include "ImportScripts.h"
+#include "ProgramRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -22,22 +23,7 @@ std::string ReadAll(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs a shell command; its exit code and its output (standard error included).
-int RunShell(const std::string& command, std::string* output = nullptr)
-{
-    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    std::string text;
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    const int status = pclose(pipe);
-    if (output != nullptr)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using MvMigravaTest::RunShell;
 
 std::string Quote(const std::string& word)
 {

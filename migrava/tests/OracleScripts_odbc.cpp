@@ -85,19 +85,7 @@ bool IsDataFile(const fs::path& path)
            path.filename().string().find("_lob") != std::string::npos;
 }
 
-int RunShell(const std::string& command, std::string& output)
-{
-    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[512];
-    size_t n = 0;
-    output.clear();
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using MvMigravaTest::RunShell;
 
 // The checks every output folder passes; its script and control files compared with the golden
 // folder (MV_UPDATE_GOLDENS writes them).
@@ -133,9 +121,9 @@ void CheckFolder(const fs::path& out, const std::string& golden, size_t docColum
         if (ext == ".sh")
         {
             const std::string path = (out / name).string();
-            EXPECT_EQ(RunShell("sh -n '" + path + "'", output), 0) << name << output;
-            EXPECT_EQ(RunShell("dash -n '" + path + "'", output), 0) << name << output;
-            EXPECT_EQ(RunShell("shellcheck -S error -s sh '" + path + "'", output), 0) << name << output;
+            EXPECT_EQ(RunShell("sh -n '" + path + "'", &output), 0) << name << output;
+            EXPECT_EQ(RunShell("dash -n '" + path + "'", &output), 0) << name << output;
+            EXPECT_EQ(RunShell("shellcheck -S error -s sh '" + path + "'", &output), 0) << name << output;
             struct stat info = {};
             ASSERT_EQ(stat(path.c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 0777, 0755u) << name;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "ProgramRunner.h"
+
 namespace
 {
 
@@ -19,21 +21,7 @@ std::string Env(const char* name)
     return value != nullptr ? value : "";
 }
 
-int RunShell(const std::string& command, std::string* output = nullptr)
-{
-    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    std::string text;
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    const int status = pclose(pipe);
-    if (output != nullptr)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using MvMigravaTest::RunShell;
 
 // With the servers up: the run printed equal counts for the sample's tables; its database is dropped.
 void ExpectEqualCountsAndDrop(const std::string& output)
