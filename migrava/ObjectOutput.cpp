@@ -237,8 +237,10 @@ std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first
             ReplaceEvery(path, ".java", style.extension);
             ReplaceEvery(path, ".jpl", style.extension);
         }
+        // A shell step that fails stops the script, as the table steps do.
         text += (failed ? failedMark : std::string()) + style.prefix +
-                QuoteScriptWord(LastPathComponent(path), style.marker) + "\n";
+                QuoteScriptWord(LastPathComponent(path), style.marker) +
+                (shell && !failed ? " || exit 1" : "") + "\n";
         if (!style.afterLine.empty())
             text += style.afterLine + "\n";
         const std::string references = run.references ? TrimBlanks(run.references(object)) : std::string();

@@ -1,6 +1,7 @@
 // A MariaDB database migrated into a fresh PostgreSQL database by the program and its run-wide
 // import script: both catalogs agree on every table, column class, key, index, foreign key, check,
-// default, comment and checksum, an identity goes on after the source's largest value and the trigger fires.
+// default, comment and checksum, the views return the source's rows, an identity goes on after the
+// source's largest value and the trigger fires.
 #include <fstream>
 
 #include "CatalogSummary.h"
@@ -46,9 +47,18 @@ const char* const kFixture[] = {
     "insert into mv_m2p_src.m_task values (1, 1, 'write'), (2, 7, default), (3, 2, 'it''s; done')",
     "insert into mv_m2p_src.`fx O'Brien \"W\xC3\xA9ird\"` values (1, 'O''Brien'), (2, null)",
     "insert into mv_m2p_src.`order` values (1, 'a'), (2, null)",
+    // MariaDB keeps a view's column names with their database and table (`db`.`t`.`c`).
+    "create view mv_m2p_src.v_emp as select id, dept_id, `Full Name`, salary, hired from mv_m2p_src.m_emp"
+    " where salary >= 1 or hired is null",
     "create trigger mv_m2p_src.m_task_title before insert on mv_m2p_src.m_task for each row set new.title ="
     " upper(new.title)",
 };
+
+// A view on the other view; the MariaDB ODBC driver reads past its buffer on this statement, so the
+// client runs it.
+const char* const kViewOnView =
+    "create view mv_m2p_src.v_rich as select v.id, v.`Full Name` as name, v.salary * 2 as doubled, d.name"
+    " as dept from mv_m2p_src.v_emp v join mv_m2p_src.m_dept d on d.id = v.dept_id";
 
 class MySqlToPgTest : public ::testing::Test
 {
@@ -62,6 +72,12 @@ protected:
         ASSERT_EQ(m_mysql.Connect("mv_mysql"), "");
         for (const char* sql : kFixture)
             ASSERT_EQ(m_mysql.Execute(sql), "");
+        const auto view =
+            RunProgram("/usr/bin/mariadb", m_folder,
+                       {"--protocol=TCP", "-h", "127.0.0.1", "-P", MvTest::EnvText("MV_MYSQL_PORT"), "-u",
+                        MvTest::EnvText("MV_TEST_USER"), "-e", kViewOnView},
+                       {"MYSQL_PWD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+        ASSERT_EQ(0, view.exitCode) << view.output;
         ASSERT_EQ(m_pg.Connect("mv_pg"), "");
         ASSERT_EQ(m_pg.Execute(std::string("drop database if exists ") + kTarget), "");
         ASSERT_EQ(
@@ -86,12 +102,12 @@ TEST_F(MySqlToPgTest, TheRunWideScriptImportsEveryTableIntoAFreshPostgreSqlDatab
     std::ofstream(m_folder / "migrava.ini")
         << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_PG_PORT")
         << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
-    const auto result =
-        RunProgram(kBin + "/Migrava", m_folder,
-                   {"/D=mv_mysql", "/U=" + MvTest::EnvText("MV_TEST_USER"),
-                    std::string("/T=") + kSource + ".%", std::string("/TG=") + kSource + ".%",
-                    "/TARGET=PostgreSQL", "/DIR=out", "/INI=" + (m_folder / "migrava.ini").string()},
-                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    const auto result = RunProgram(
+        kBin + "/Migrava", m_folder,
+        {"/D=mv_mysql", "/U=" + MvTest::EnvText("MV_TEST_USER"), std::string("/T=") + kSource + ".%",
+         std::string("/V=") + kSource + ".%", std::string("/TG=") + kSource + ".%", "/TARGET=PostgreSQL",
+         "/DIR=out", "/INI=" + (m_folder / "migrava.ini").string()},
+        {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     ASSERT_EQ(0, result.exitCode) << result.output;
 
     // A MariaDB table has no schema: the DDL names none, so the tables go to "public".
@@ -109,6 +125,29 @@ TEST_F(MySqlToPgTest, TheRunWideScriptImportsEveryTableIntoAFreshPostgreSqlDatab
     MvMigravaTest::ExpectSameCatalog(source, migrated,
                                      {"table", "column", "primary key", "index", "foreign key", "check",
                                       "default", "comment", "checksum"});
+
+    // The views came along, one on the other, and return the source's rows.
+    const std::vector<std::pair<std::string, std::vector<MvMigravaTest::CatalogColumn>>> views = {
+        {"v_emp",
+         {{"id", "integer"},
+          {"dept_id", "integer"},
+          {"Full Name", "string"},
+          {"salary", "exact"},
+          {"hired", "date"}}},
+        {"v_rich", {{"id", "integer"}, {"name", "string"}, {"doubled", "exact"}, {"dept", "string"}}}};
+    for (const auto& view : views)
+    {
+        std::string expected, actual;
+        ASSERT_EQ(MvMigravaTest::CatalogChecksum(m_mysql, CatalogServer::MySql, kSource, view.first,
+                                                 view.second, expected),
+                  "");
+        ASSERT_EQ(MvMigravaTest::CatalogChecksum(target, CatalogServer::PostgreSql, "public", view.first,
+                                                 view.second, actual),
+                  "")
+            << view.first;
+        EXPECT_EQ(expected, actual) << view.first;
+        EXPECT_NE(expected.rfind("0 ", 0), 0u) << view.first << " returns rows";
+    }
 
     // The identity goes on after the source's largest value.
     ASSERT_EQ(target.Execute("insert into m_emp (note) values ('next')"), "");

@@ -98,7 +98,7 @@ TEST_F(ObjectOutputTest, SectionsForBothScriptTypes)
 
     EXPECT_EQ(Section(6, kShell, 3, refs),
               "echo Importing stored procedures ordered by dependency \\(3 stored procedures\\)\n\n"
-              "./\"hr_p.sh\"\n"
+              "./\"hr_p.sh\" || exit 1\n"
               "# referenced by hr.v1, hr.v2\n"
               "# (Converter error) ./\"hr_bad.sh\"\n"
               "\n#" +
@@ -150,10 +150,10 @@ TEST_F(ObjectOutputTest, AwkwardFileNamesStayOneWordAndTheShellScriptParses)
         return JoinReferenceNames({GetObjectNameText(object), "x&y", "50%"}, "#");
     };
     const std::string shell = Section(2, kShell, 6, refs);
-    EXPECT_NE(shell.find("./\"a\\$(touch pwned).sh\"\n"), std::string::npos);
-    EXPECT_NE(shell.find("./\"b\\`id\\`.sh\"\n"), std::string::npos);
-    EXPECT_NE(shell.find("./\"c\\\"q'.sh\"\n"), std::string::npos);
-    EXPECT_NE(shell.find("./\"e_rm -rf x.sh\"\n"), std::string::npos);
+    EXPECT_NE(shell.find("./\"a\\$(touch pwned).sh\" || exit 1\n"), std::string::npos);
+    EXPECT_NE(shell.find("./\"b\\`id\\`.sh\" || exit 1\n"), std::string::npos);
+    EXPECT_NE(shell.find("./\"c\\\"q'.sh\" || exit 1\n"), std::string::npos);
+    EXPECT_NE(shell.find("./\"e_rm -rf x.sh\" || exit 1\n"), std::string::npos);
     EXPECT_NE(shell.find("# referenced by e rm -rf x.sql, x&y, 50%\n"), std::string::npos);
 
     char folder[] = "/tmp/mv_section_XXXXXX";

@@ -361,6 +361,10 @@ TEST(ProductGrammar, MySqlStatements)
         "CREATE ALGORITHM=UNDEFINED DEFINER=`root`@`localhost` SQL SECURITY DEFINER VIEW `v` AS select "
         "`t`.`a` AS "
         "`a` from `t` WITH CASCADED CHECK OPTION;",
+        // MariaDB's stored view bodies name columns with their database and table.
+        "CREATE VIEW `db`.`v` AS select `db`.`t`.`a` AS `a`,`db`.`t`.`b` + 1 AS `b` from `db`.`t` where "
+        "`db`.`t`.`a` > 0;",
+        "SELECT db.t.*, t.a, db.t.a FROM db.t;",
         "ALTER TABLE t1 ADD COLUMN c INT AFTER b, DROP INDEX ix, MODIFY d VARCHAR(10) NOT NULL, "
         "ENGINE=MyISAM;",
         "DROP TABLE IF EXISTS `t1`, `t2`;",
