@@ -93,7 +93,7 @@ TEST_F(ImportSectionsTest, ObjectsRunOnceInDependencyOrderAndTheScriptPasses)
     ASSERT_NE(viewPiece, std::string::npos) << section;
     EXPECT_LT(viewPiece, section.find("./\"f.sh\""));
     EXPECT_LT(section.find("./\"f.sh\""), section.find("./\"v.sh\""));
-    EXPECT_NE(section.find("./\"f.sh\"\n# referenced by v\n"), std::string::npos) << section;
+    EXPECT_NE(section.find("./\"f.sh\" || exit 1\n# referenced by v\n"), std::string::npos) << section;
     EXPECT_EQ(section.find("init"), std::string::npos);
     EXPECT_EQ(section.find("u.sh"), std::string::npos);
 
