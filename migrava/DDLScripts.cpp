@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <set>
 #include <vector>
 #include <cstring>
 
+#include "CODBCManager.h"
 #include "IMVDBObjectInfo.h"
 #include "IMVDBSQLTranslator.h"
 #include "IdentifierRules.h"
@@ -87,6 +89,41 @@ bool HasIndexChild(IMVDBObjectInfo* key)
             return true;
     }
     return false;
+}
+
+std::string UpperText(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// False when a column the part names (its REFERENCE children) is none of the given ones.
+bool NamesOnlyColumnsOf(IMVDBObjectInfo* part, const std::set<std::string>& upperColumns)
+{
+    IMVDBDatabaseInfo2* database = part->get_DatabaseInfo();
+    MVDBChildObjectList* children = part->get_ChildObjects();
+    if (database == nullptr || children == nullptr)
+        return true;
+    for (const int32_t id : *children)
+    {
+        IMVDBObjectInfo* raw = nullptr;
+        if (database->get_ObjectId(id, &raw) != 0 || raw == nullptr)
+            continue;
+        IMVDBPtr<IMVDBObjectInfo> child;
+        child.Attach(raw);
+        std::string column;
+        if (const MVDBAttributeMap* attributes = child->get_Attributes())
+        {
+            const auto found = attributes->find("column");
+            if (found != attributes->end())
+                column = found->second;
+        }
+        if (Text(child.Get(), "XMLName") == "REFERENCE" && !column.empty() &&
+            upperColumns.count(UpperText(column)) == 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -177,12 +214,19 @@ int DDLGenerator::Generate(IMVDBObjectInfo* table, Position first, Position end)
     const char* select = driver.get_SelectClause();
     const bool query = select != nullptr && *select != '\0';
     bool afterData = false;
+    // A query's table keeps only the keys and indexes over columns its result set has.
+    std::set<std::string> resultColumns;
+    if (query)
+        for (int i = 0, n = driver.GetExportedColumnCount(); i < n; ++i)
+            resultColumns.insert(UpperText(driver.GetColumnDesc(i).Name));
     for (Position it = first; it != end; ++it)
     {
         IMVDBObjectInfo* object = it->Get();
         const std::string xmlName = Text(object, "XMLName");
         bool excluded = false;
         ::GetStrParam<IMVDBObjectInfo, bool>(object, "Exclude", &excluded);
+        if (!resultColumns.empty() && object != table && !NamesOnlyColumnsOf(object, resultColumns))
+            continue;
         // The scripts container of a table comes with each of its parts on its own.
         if (xmlName.empty() || excluded || xmlName == "SqlScripts")
             continue;

@@ -300,6 +300,8 @@ public:
     int SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out);
     // A script file as the object's body (FilePath, IsUtf8 and BodyXML); nothing when unreadable.
     void ReadScriptFileInto(IMVDBObjectInfo* object, const std::string& file);
+    // Two-step runs: the parser prepares each script file of the object list's file map.
+    void PreprocessScriptFiles(IMVDBDatabaseSession* session, xml::XMLTransformer& transformer);
     void WriteProjectObjectsFile(IMVDBListT<IMVDBObjectInfo>* list);
     static std::string MakeFolderEntry(const std::string& path);
     IMVDBListT<IMVDBObjectInfo>* GetObjectList(int kind) const { return m_objectLists[kind].Get(); }

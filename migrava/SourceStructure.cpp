@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "CMVDBUnknownList.h"
@@ -26,6 +27,7 @@
 #include "MVXsltResources.h"
 #include "ObjectInfoList.h"
 #include "ObjectTexts.h"
+#include "ParserLoader.h"
 
 namespace
 {
@@ -203,15 +205,15 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
             LogTrace("\nERROR: the object list stylesheet is not loaded");
         else
         {
-            if (kind == 12 && m_twoSteps)
-                TraceNotBuilt("the two-step preprocessing of user-defined types");
             transformer->Reset();
             if (!m_optionsXml.empty())
                 transformer->SetDocumentParameter("Options", m_optionsXml);
             // The kind word is a literal string parameter, never XPath text.
-            if (transformer->SetTextParameter("obj_type", word == "file" ? "script" : word) &&
-                transformer->LoadInput(m_projectXml, "") &&
-                transformer->Transform(MigravaXslt::SessionExtensions(session)))
+            const bool loaded = transformer->SetTextParameter("obj_type", word == "file" ? "script" : word) &&
+                                transformer->LoadInput(m_projectXml, "");
+            if (loaded && kind == 12 && m_twoSteps)
+                PreprocessScriptFiles(session, *transformer);
+            if (loaded && transformer->Transform(MigravaXslt::SessionExtensions(session)))
             {
                 std::string selected = Trim(transformer->GetResult());
                 if (!selected.empty())
@@ -377,13 +379,69 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
     return 0;
 }
 
+void Migrava::PreprocessScriptFiles(IMVDBDatabaseSession* session, xml::XMLTransformer& transformer)
+{
+    MV_PROFILE_SCOPE("Migrava::PreprocessScriptFiles");
+    const std::string folder = "source";
+    if (CreateDirectoryPath(folder) != 0)
+        LogTraceF("\nERROR: the folder %s could not be created: %s", folder.c_str(), std::strerror(errno));
+    xml::FileMap files = transformer.GetFileMap();
+    std::set<std::string> written;
+    for (auto& entry : files)
+    {
+        std::string text;
+        if (!ReadSourceFile(entry.first, text, nullptr))
+        {
+            LogTraceF("\nERROR: the script file %s could not be read for preprocessing: %s",
+                      entry.first.c_str(), std::strerror(errno));
+            continue;
+        }
+        IMVDBSQLParser* parser = nullptr;
+        if (CreateParser(session, &parser, std::string()) < 0 || parser == nullptr)
+        {
+            LogTraceF("\nERROR: no parser for preprocessing the script file %s", entry.first.c_str());
+            continue;
+        }
+        parser->set_Mode("");
+        parser->set_Log(GetGlobalLog());
+        parser->set_DatabaseInfo(session);
+        parser->set_Query(text.c_str());
+        // A text the grammar refuses is still prepared; its conversion reports the error.
+        parser->Parse(false);
+        std::string prepared;
+        if (parser->get_Query(prepared) == 0 && !prepared.empty())
+            entry.second = prepared;
+        parser->Release();
+        if (entry.second.empty())
+            continue;
+        // The first step's result is kept beside the run: one file per script, by its own name.
+        const size_t cut = entry.first.find_last_of("/\\");
+        const std::string base = cut == std::string::npos ? entry.first : entry.first.substr(cut + 1);
+        std::string name = base;
+        for (int n = 2; !written.insert(name).second; ++n)
+            name = std::to_string(n) + "_" + base;
+        std::ofstream(CombinePath(folder, name, true), std::ios::binary) << entry.second;
+    }
+    transformer.SetFileMap(files);
+}
+
 void Migrava::ReadScriptFileInto(IMVDBObjectInfo* object, const std::string& file)
 {
     SetOption<std::string>(object, "FilePath", &file);
     std::string text;
     bool isUtf8 = false;
-    if (!ReadSourceFile(file, text, &isUtf8) &&
-        !ReadSourceFile(CombinePath(GetCurrentDir(), file, true), text, &isUtf8))
+    // A two-step run converts the text its first step prepared.
+    const std::shared_ptr<xml::XMLTransformer> objectList = m_twoSteps ? GetTransformHelper(120) : nullptr;
+    const xml::FileMap files = objectList ? objectList->GetFileMap() : xml::FileMap();
+    const auto prepared = files.find(file);
+    if (prepared != files.end() && !prepared->second.empty())
+    {
+        std::string unused;
+        ReadSourceFile(file, unused, &isUtf8);
+        text = prepared->second;
+    }
+    else if (!ReadSourceFile(file, text, &isUtf8) &&
+             !ReadSourceFile(CombinePath(GetCurrentDir(), file, true), text, &isUtf8))
         return;
     const DbmsDescriptor target = get_TargetDbms().primary;
     const DbmsDescriptor& source = m_sourceVersion.primary;

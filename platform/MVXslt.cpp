@@ -129,6 +129,7 @@ xmlDoc* ParseText(const std::string& text, const char* url)
 struct TransformState
 {
     const std::vector<XsltExtensionObject>* Extensions = nullptr;
+    const XsltExtensionObject* FileMap = nullptr;
     const std::vector<std::pair<std::string, SharedDoc>>* DocumentParameters = nullptr;
     std::vector<OwnedDoc> ResultDocuments;
     std::vector<SharedDoc> HeldDocuments; // node sets handed out by dispatch objects
@@ -275,17 +276,22 @@ void InvokeDispatch(xmlXPathParserContextPtr parser, int nargs, xsltTransformCon
 
 const XsltFunction* FindFunction(const TransformState& state, const xmlChar* name, const xmlChar* uri)
 {
-    if (name == nullptr || uri == nullptr || state.Extensions == nullptr)
+    if (name == nullptr || uri == nullptr)
         return nullptr;
-    for (const XsltExtensionObject& object : *state.Extensions)
+    const auto find = [name, uri](const XsltExtensionObject& object) -> const XsltFunction*
     {
         if (object.NamespaceUri != reinterpret_cast<const char*>(uri))
-            continue;
+            return nullptr;
         for (const XsltFunction& function : object.Functions)
             if (strcasecmp(function.Name.c_str(), reinterpret_cast<const char*>(name)) == 0)
                 return &function;
-    }
-    return nullptr;
+        return nullptr;
+    };
+    if (state.Extensions != nullptr)
+        for (const XsltExtensionObject& object : *state.Extensions)
+            if (const XsltFunction* function = find(object))
+                return function;
+    return state.FileMap != nullptr ? find(*state.FileMap) : nullptr;
 }
 
 std::string NodeText(xmlNode* node)
@@ -615,8 +621,11 @@ public:
         // Parse trees nest one level per statement: allow deep recursion of the identity patterns.
         ctxt->maxTemplateDepth = kMaxTemplateDepth;
         ctxt->maxTemplateVars = kMaxTemplateDepth * 5;
+        // The file map's functions are bound beside the caller's objects.
+        const XsltExtensionObject fileMap = FileMapFunctions();
         TransformState state;
         state.Extensions = &extensions;
+        state.FileMap = &fileMap;
         state.DocumentParameters = &m_documents;
         ctxt->_private = &state;
         xmlXPathRegisterFuncLookup(ctxt->xpathCtxt, LookupFunction, ctxt);
@@ -672,6 +681,8 @@ public:
     }
 
     const std::string& GetResult() const override { return m_result; }
+    FileMap GetFileMap() const override { return m_files; }
+    void SetFileMap(const FileMap& files) override { m_files = files; }
     int GetStylesheetLoadCount() const override { return m_styleLoads; }
     int GetInputLoadCount() const override { return m_inputLoads; }
 
@@ -695,6 +706,29 @@ private:
         m_parameters.push_back(std::move(parameter));
     }
 
+    XsltExtensionObject FileMapFunctions()
+    {
+        XsltExtensionObject object;
+        object.NamespaceUri = kFileMapNamespace;
+        object.Functions.push_back({"AddFile",
+                                    {XsltKind::String},
+                                    [this](const std::vector<XsltValue>& arguments)
+                                    {
+                                        if (!arguments[0].Text.empty())
+                                            m_files.emplace(arguments[0].Text, std::string());
+                                        return XsltValue::FromString(std::string());
+                                    }});
+        object.Functions.push_back({"GetFileText",
+                                    {XsltKind::String},
+                                    [this](const std::vector<XsltValue>& arguments)
+                                    {
+                                        const auto found = m_files.find(arguments[0].Text);
+                                        return XsltValue::FromString(found != m_files.end() ? found->second
+                                                                                            : std::string());
+                                    }});
+        return object;
+    }
+
     // A failed call whose libxml2 error was a memory failure reports out of memory.
     void NoteMemoryFailure()
     {
@@ -712,6 +746,7 @@ private:
     bool m_keepDocument = false;
     int m_lastResult = 0;
     std::string m_lastError;
+    FileMap m_files;
     int m_styleLoads = 0;
     int m_inputLoads = 0;
 };

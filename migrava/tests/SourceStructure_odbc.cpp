@@ -118,6 +118,46 @@ TEST_F(StructureTest, ProjectSelectsExactlyItsTablesAndAQueryDropsThem)
                   .find("Reading tables (template " + m_schema + ".emp|" + m_schema + ".O'Brien)..."));
 }
 
+TEST_F(StructureTest, TwoStepsPreparesTheProjectsScriptFilesWithTheParserFirst)
+{
+    // The parser marks ideographic spaces while it prepares a text: the prepared copy shows it.
+    std::filesystem::create_directories(m_folder / "in" / "sub");
+    const std::string original = "select 1;\xE3\x80\x80select 2;\n";
+    std::ofstream(m_folder / "in" / "a.sql", std::ios::binary) << original;
+    std::ofstream(m_folder / "in" / "sub" / "a.sql", std::ios::binary) << "select 3;\n";
+    std::ofstream(m_folder / "prj.xml", std::ios::binary)
+        << "<DatabaseInfo><SelectedObjects><Tables><Table schema=\"" << m_schema
+        << "\" name=\"emp\"/></Tables><Scripts><Script name=\"a\" file=\"in/a.sql\"/>"
+           "<Script name=\"a2\" file=\"in/sub/a.sql\"/><Script name=\"gone\" file=\"in/missing.sql\"/>"
+           "</Scripts></SelectedObjects></DatabaseInfo>";
+    const auto run = [this](bool twoSteps)
+    {
+        std::vector<std::string> args = {"/D=mv_pg",      "/U=" + MvTest::EnvText("MV_TEST_USER"),
+                                         "/TARGET=MySQL", "/DIR=out",
+                                         "/PRJF=prj.xml", "/TRACE"};
+        if (twoSteps)
+            args.push_back("/TWOSTEPS");
+        return RunProgram(
+            kProgram, m_folder, args,
+            {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    };
+    auto result = run(false);
+    EXPECT_NE(std::string::npos, result.output.find("1 table,3 files)")) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "source"));
+
+    result = run(true);
+    EXPECT_NE(std::string::npos, result.output.find("1 table,3 files)")) << result.output;
+    const std::string prepared = ReadWhole(m_folder / "source" / "a.sql");
+    EXPECT_EQ("select 1;??MG??select 2;\n", prepared);
+    // Two files of one name both keep their prepared copy; an unreadable one is traced.
+    EXPECT_EQ("select 3;\n", ReadWhole(m_folder / "source" / "2_a.sql"));
+    const std::string trace = ReadWhole(m_folder / "out" / "migrava.trc");
+    EXPECT_NE(std::string::npos, trace.find("in/missing.sql could not be read for preprocessing")) << trace;
+    // The script object converts the prepared text, not the file's.
+    EXPECT_NE(std::string::npos, trace.find("??MG??")) << trace.substr(0, 4000);
+    EXPECT_EQ(original, ReadWhole(m_folder / "in" / "a.sql"));
+}
+
 TEST_F(StructureTest, ReplicationReadsOneCommandPerControlRow)
 {
     ASSERT_EQ("", m_db.Execute("DROP TABLE IF EXISTS public.control_tran"));

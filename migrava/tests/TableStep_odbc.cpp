@@ -225,6 +225,21 @@ TEST_F(TableStepTest, AQueryIsParsedByTheConverterAndExportsItsRows)
     EXPECT_EQ(std::string::npos, parts.find("()")) << parts;
 }
 
+TEST_F(TableStepTest, AQueryTableKeepsOnlyTheKeysOverItsResultColumns)
+{
+    // The query leaves out id and dept_id: neither the primary nor the foreign key comes along.
+    const auto result =
+        RunProgram(kBin + "/Migrava", m_folder,
+                   {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"),
+                    "/S=select salary, hired from mv_tstep.emp", "/TARGET=MySQL", "/DIR=out"},
+                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    const std::string ddl = Out("emp_ddl.sql") + Out("emp_cns.sql") + Out("emp_idx.sql");
+    for (const char* part : {"CREATE TABLE `emp`", "`salary`", "`hired`"})
+        EXPECT_NE(std::string::npos, ddl.find(part)) << part << "\n" << result.output << ddl;
+    for (const char* part : {"PRIMARY KEY", "FOREIGN KEY", "`id`", "`dept_id`"})
+        EXPECT_EQ(std::string::npos, ddl.find(part)) << part << "\n" << ddl;
+}
+
 TEST_F(TableStepTest, TheProjectsColumnTypeIsTracedVerbatimAndAQueryTracesOnlyTheCatalogType)
 {
     // A column whose name holds an apostrophe finds its project type too.

@@ -301,6 +301,7 @@ int CMVDBSQLParser::set_Mode(const char* mode)
 int CMVDBSQLParser::set_Query(const char* query)
 {
     m_query = query != nullptr ? query : "";
+    m_prepared.clear();
     m_result.clear();
     return 0;
 }
@@ -561,6 +562,13 @@ int CMVDBSQLParser::get_LastError(IMVDBErrorInfo** error)
 int CMVDBSQLParser::SetGrammarFlag(bool flag)
 {
     m_parser->m_Extension.grammarFlag = flag;
+    return 0;
+}
+
+int CMVDBSQLParser::get_Query(std::string& query)
+{
+    // Before a parse prepared it, the query as set.
+    query = m_prepared.empty() ? m_query : m_prepared;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <libxml/tree.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,12 @@ struct XsltExtensionObject
     std::shared_ptr<disp::IDispatchObject> Dispatch;
 };
 
+// Files a stylesheet named (key: the file name as given) with a text a caller may fill in. During a
+// transform the namespace "urn:FileMap" offers AddFile(name), which adds the name with an empty
+// text unless it is there, and GetFileText(name), which gives the name's text ("" when absent).
+using FileMap = std::map<std::string, std::string>;
+constexpr const char* kFileMapNamespace = "urn:FileMap";
+
 class XMLTransformer
 {
 public:
@@ -80,6 +87,10 @@ public:
     virtual bool Transform(const std::vector<XsltExtensionObject>& extensions = {}) = 0;
     // The serialised result of the last successful Transform.
     virtual const std::string& GetResult() const = 0;
+    // The file map (a copy); Reset keeps it.
+    virtual FileMap GetFileMap() const = 0;
+    // Replaces the file map.
+    virtual void SetFileMap(const FileMap& files) = 0;
     // How many times a stylesheet was compiled (for callers that cache transformers).
     virtual int GetStylesheetLoadCount() const = 0;
     // How many times an input document was parsed.

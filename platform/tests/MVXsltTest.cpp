@@ -119,6 +119,31 @@ TEST(Xslt, TextParametersAreLiteralAndDocumentParametersAreNodeSets)
     EXPECT_EQ(output, "it's \"/doc\" | count(//*)|2|2");
 }
 
+TEST(Xslt, TheFileMapCollectsNamesAndHandsBackTheTextsACallerSet)
+{
+    // Names a stylesheet adds stay across Reset; texts set by the caller reach the next run; a
+    // caller's own function of the same name is found first.
+    auto transformer = xml::CreateXMLTransformer(0);
+    ASSERT_TRUE(transformer->LoadStylesheet(
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+        "xmlns:fm=\"urn:FileMap\"><xsl:output method=\"text\"/><xsl:template match=\"/\">"
+        "<xsl:for-each select=\"//f\"><xsl:value-of select=\"fm:AddFile(string(.))\"/>"
+        "[<xsl:value-of select=\"fm:GetFileText(string(.))\"/>]</xsl:for-each></xsl:template>"
+        "</xsl:stylesheet>"));
+    ASSERT_TRUE(transformer->LoadInput("<r><f>b.sql</f><f>a &amp; 'c'.sql</f><f>b.sql</f><f/></r>", ""));
+    ASSERT_TRUE(transformer->Transform());
+    EXPECT_EQ("[][][][]", transformer->GetResult());
+    xml::FileMap files = transformer->GetFileMap();
+    ASSERT_EQ(2u, files.size());
+    EXPECT_EQ("a & 'c'.sql", files.begin()->first);
+    files["b.sql"] = "select 1;";
+    transformer->Reset();
+    transformer->SetFileMap(files);
+    ASSERT_TRUE(transformer->Transform());
+    EXPECT_EQ("[select 1;][][select 1;][]", transformer->GetResult());
+    EXPECT_EQ(files, transformer->GetFileMap());
+}
+
 TEST(Xslt, StylesheetsCannotWriteFiles)
 {
     const std::string path = ::testing::TempDir() + "mvxslt_forbidden.txt";

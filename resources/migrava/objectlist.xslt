@@ -1,5 +1,5 @@
 <?xml version="1.0"?>
-<xslt:stylesheet id="objectlist.xslt" version="1.0" xmlns:xslt="http://www.w3.org/1999/XSL/Transform" xmlns:dbinfo="urn:DatabaseInfo" extension-element-prefixes="dbinfo">
+<xslt:stylesheet id="objectlist.xslt" version="1.0" xmlns:xslt="http://www.w3.org/1999/XSL/Transform" xmlns:dbinfo="urn:DatabaseInfo" xmlns:fm="urn:FileMap" extension-element-prefixes="dbinfo fm">
   <xslt:output method="text"/>
   <!-- Over a project: the selected, not excluded objects of one kind (obj_type is the kind's word),
        each written as its name, schema-qualified when it has a schema, followed by "| ". A name or
@@ -28,6 +28,10 @@
   </xslt:variable>
 
   <xslt:template match="/">
+    <!-- The selected script files go into the transformer's file map (a two-step run prepares them). -->
+    <xslt:for-each select="/DatabaseInfo/SelectedObjects//Scripts/Script[string(@file) != ''][not(@Exclude = '1')][not(../@Exclude = '1')]">
+      <xslt:value-of select="fm:AddFile(string(@file))"/>
+    </xslt:for-each>
     <xslt:choose>
       <xslt:when test="$obj_type = 'rows_search'">
         <xslt:for-each select="/DatabaseInfo/SelectedObjects//Table[@name != ''][@rows_search_using or @rows_search or @rows_search_direction]">

@@ -67,6 +67,11 @@ public:
     int get_ConvertingObject(IMVDBObjectInfo**) override { return 0; }
     int get_LastError(IMVDBErrorInfo**) override { return -1; }
     int SetGrammarFlag(bool) override { return 0; }
+    int get_Query(std::string& query) override
+    {
+        query.clear();
+        return 0;
+    }
     int Release() override
     {
         m_calls->push_back("Release");

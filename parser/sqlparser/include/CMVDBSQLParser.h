@@ -51,6 +51,7 @@ public:
     int get_ConvertingObject(IMVDBObjectInfo** object) override;
     int get_LastError(IMVDBErrorInfo** error) override;
     int SetGrammarFlag(bool flag) override;
+    int get_Query(std::string& query) override;
 
     virtual int TreeToSerial();
     virtual int RetryParse(bool showErrors);

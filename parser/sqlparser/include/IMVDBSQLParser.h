@@ -29,6 +29,8 @@ public:
     virtual int get_ConvertingObject(IMVDBObjectInfo** object) = 0;
     virtual int get_LastError(IMVDBErrorInfo** error) = 0;
     virtual int SetGrammarFlag(bool flag) = 0;
+    // The query text as Parse prepared it (includes, macros and rewrites applied).
+    virtual int get_Query(std::string& query) = 0;
 
 protected:
     ~IMVDBSQLParser() = default;

@@ -23,6 +23,7 @@ public:
     virtual int get_ConvertingObject(IMVDBObjectInfo** object) = 0; // 14
     virtual int get_LastError(IMVDBErrorInfo** error) = 0;          // 15
     virtual int SetGrammarFlag(bool flag) = 0;                      // 16
+    virtual int get_Query(std::string& query) = 0;                  // 17
 
 protected:
     ~IMVDBSQLParser() = default;
