@@ -486,6 +486,8 @@ public:
     // PostgreSQL sequence a serial column of schema.table draws from, and the script's file.
     std::string& OraIdentityScript() { return m_oraIdentityScript; }
     std::string CreateOraSequenceName(const std::string& schema, const std::string& table);
+    // The identity column of a DB2 source table, read through its query set; empty when none.
+    std::string CreateOraIdentityName(const std::string& schema, const std::string& table);
     bool WriteOraIdentityColumn();
     std::string& GetOutputDataFileName(std::string& out, int partSelector);
     void GetNormalizedPath(const std::string& path, std::string& buffer, char quote);
