@@ -359,6 +359,7 @@ public:
     // for the first table).
     void SetOutputFilename(IMVDBObjectInfo* table, const std::string& targetName);
     const std::string& GetCurrentOutputFileName() const { return m_currentOutputFileName; }
+    std::string GetOutputFileBaseName() override { return m_currentOutputFileName; }
     // The output file base name recorded for a table; empty when none.
     std::string GetOutputFileBaseName(IMVDBObjectInfo* table) const;
     // The row searches of the table list; -1 when a search has no operator.
