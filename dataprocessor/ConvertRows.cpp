@@ -306,8 +306,8 @@ int CConvertRows::ApplyTargetDelimiters()
 
 int CConvertRows::WriteImportFormatFile(std::vector<RSColumnDesc*>& columns)
 {
-    const std::string name =
-        std::string(m_migrava->get_OutFilesName() ? m_migrava->get_OutFilesName() : "") + ".for";
+    // Named as the import command names it: the table's output base name.
+    const std::string name = m_migrava->GetOutputFileBaseName() + ".for";
     const std::string path =
         CombinePath(m_migrava->get_ExportDir() ? m_migrava->get_ExportDir() : "", name, true);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

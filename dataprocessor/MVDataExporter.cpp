@@ -323,13 +323,8 @@ void MVDataExporter::GetDataFileName(std::string& name)
     name.clear();
     if (!m_migrava)
         return;
-    const char* folder = m_migrava->get_ExportDir();
-    const char* textFile = m_migrava->get_OutTextFileName();
-    const std::string file =
-        textFile && *textFile
-            ? std::string(textFile)
-            : std::string(m_migrava->get_OutFilesName() ? m_migrava->get_OutFilesName() : "") + ".txt";
-    name = CombinePath(folder ? folder : "", file, true);
+    // The current table's data file, as the text exporter and the import scripts name it.
+    name = m_migrava->GetOutputDataFileFullName(0);
 }
 
 void MVDataExporter::EncloseColumnData(std::string& out, const char* value)

@@ -365,6 +365,7 @@ public:
     // for the first table).
     void SetOutputFilename(IMVDBObjectInfo* table, const std::string& targetName);
     const std::string& GetCurrentOutputFileName() const { return m_currentOutputFileName; }
+    std::string GetOutputFileBaseName() override { return m_currentOutputFileName; }
     // The output file base name recorded for a table; empty when none.
     std::string GetOutputFileBaseName(IMVDBObjectInfo* table) const;
     // The row searches of the table list; -1 when a search has no operator.
@@ -492,6 +493,8 @@ public:
     // PostgreSQL sequence a serial column of schema.table draws from, and the script's file.
     std::string& OraIdentityScript() { return m_oraIdentityScript; }
     std::string CreateOraSequenceName(const std::string& schema, const std::string& table);
+    // The identity column of a DB2 source table, read through its query set; empty when none.
+    std::string CreateOraIdentityName(const std::string& schema, const std::string& table);
     bool WriteOraIdentityColumn();
     std::string& GetOutputDataFileName(std::string& out, int partSelector);
     void GetNormalizedPath(const std::string& path, std::string& buffer, char quote);

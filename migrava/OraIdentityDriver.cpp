@@ -163,6 +163,45 @@ std::string Migrava::CreateOraSequenceName(const std::string& schema, const std:
     return found;
 }
 
+std::string Migrava::CreateOraIdentityName(const std::string& schema, const std::string& table)
+{
+    LogTrace("\nEntered CreateOraIdentityName\n");
+    std::string found;
+    IMVDBDatabaseSession* session = m_session.Get();
+    CDatabaseApi* api = session != nullptr ? session->GetApi() : nullptr;
+    SQLHSTMT statement = nullptr;
+    if (api == nullptr || api->SQLAllocStmt(session->GetConnectionHandle(), &statement) != SQL_SUCCESS)
+        return found;
+    // The query set quotes the names inside its literals.
+    std::string query;
+    session->GetQuery(query, 37, schema.c_str(), table.c_str(), false);
+    LogTraceF("\nQuery: %s", query.c_str());
+    char columns[3][1024] = {};
+    SQLLEN indicators[3] = {};
+    SQLRETURN rc =
+        query.empty()
+            ? SQL_ERROR
+            : api->SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(query.c_str())),
+                                 static_cast<SQLINTEGER>(query.size()));
+    for (SQLUSMALLINT i = 0; (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) && i < 3; ++i)
+        rc = api->SQLBindCol(statement, i + 1, SQL_C_CHAR, columns[i], sizeof columns[i], &indicators[i]);
+    while (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
+    {
+        rc = api->SQLFetch(statement);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            break;
+        if (indicators[2] == SQL_NULL_DATA)
+            continue;
+        // A pattern operator may let other tables in: only this table's own rows count.
+        if (indicators[0] != SQL_NULL_DATA && indicators[1] != SQL_NULL_DATA &&
+            (schema != columns[0] || table != columns[1]))
+            continue;
+        found = columns[2];
+    }
+    api->SQLFreeStmt(statement, SQL_DROP);
+    return found;
+}
+
 bool Migrava::WriteOraIdentityColumn()
 {
     if (m_oraIdentityScript.empty())
@@ -192,10 +231,18 @@ std::string& CreateOraIdentityColumn(Migrava& d, const std::string&, std::string
     CODBCManager* reader = d.get_ODBCManager();
     RSColumnDesc* identity = reader != nullptr ? reader->GetIdentityColumn(true) : nullptr;
     const int source = d.get_SourceDBVersionInfo()->primary.DbmsType;
-    // DB2 tables whose identity is not described by the reader are left to a later look-up.
-    if (identity == nullptr)
+    // A DB2 table whose reader describes no identity column is looked up in DB2's catalog.
+    if (identity == nullptr && source != kDb2)
         return out;
     IMVDBObjectInfo* table = *d.get_CurrentTableInfo();
+    std::string db2Column;
+    if (identity == nullptr)
+    {
+        db2Column = d.CreateOraIdentityName(ObjectText(table, &IMVDBObjectInfo::get_Schema),
+                                            ObjectText(table, &IMVDBObjectInfo::get_Name));
+        if (db2Column.empty())
+            return out;
+    }
     OraIdentitySettings s;
     // Names are resolved for the target as they are made.
     const auto resolved = [&d](const std::string& text, int kind)
@@ -209,12 +256,15 @@ std::string& CreateOraIdentityColumn(Migrava& d, const std::string&, std::string
     s.schema = Unquoted(schema);
     s.table = Unquoted(name);
     LogTraceF("\nCreateOraIdentityColumn - %s, %s", s.schema.c_str(), s.table.c_str());
-    d.GetTranslatedName(s.columnTarget, identity->Name, s.tableTarget.c_str(), 17);
+    const std::string columnName = identity != nullptr ? std::string(identity->Name) : db2Column;
+    d.GetTranslatedName(s.columnTarget, columnName.c_str(), s.tableTarget.c_str(), 17);
     if (s.columnTarget.empty())
-        s.columnTarget = identity->Name;
-    s.start = Option(identity->ColumnInfo, "IdentityStart");
-    s.maximum = Option(identity->ColumnInfo, "IdentityMax");
-    s.increment = Option(identity->ColumnInfo, "IdentityInc");
+        s.columnTarget = columnName;
+    IMVDBColumnInfo* info = identity != nullptr ? identity->ColumnInfo : nullptr;
+    s.hasIdentityColumn = identity != nullptr;
+    s.start = Option(info, "IdentityStart");
+    s.maximum = Option(info, "IdentityMax");
+    s.increment = Option(info, "IdentityInc");
     if (s.start.empty())
         s.start = "1";
     if (s.increment.empty())
@@ -244,7 +294,6 @@ std::string& CreateOraIdentityColumn(Migrava& d, const std::string&, std::string
     LogTrace("\nCreateOraIdentityName\n");
     const OraIdentityScript script = BuildOraIdentityScript(s);
     d.OraIdentityScript() = script.script;
-    (void)kDb2;
     LogTrace("\nLeft CreateOraIdentityColumn\n");
     return out;
 }

@@ -86,13 +86,13 @@ protected:
     std::unique_ptr<MVDataExporter, Releaser> m_exporter;
 };
 
-TEST_F(ExporterWiringTest, DataFileNameJoinsTheExportFolderWithTheTextFileOrTheOutputName)
+TEST_F(ExporterWiringTest, DataFileNameIsTheDriversDataFileName)
 {
     const std::string dir = m_folder.string() + "/out";
     std::string name;
     ASSERT_EQ(0, Read({"/D=x", "/DIR=" + dir, "/OFN=run1"}));
     Exporter().GetDataFileName(name);
-    EXPECT_EQ(dir + "/run1.txt", name);
+    EXPECT_EQ(Driver().GetOutputDataFileFullName(0), name);
     ASSERT_EQ(0, Read({"/D=x", "/DIR=" + dir, "/OFN=run1", "/OTF=t.csv"}));
     Exporter().GetDataFileName(name);
     EXPECT_EQ(dir + "/t.csv", name);

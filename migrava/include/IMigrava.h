@@ -83,6 +83,8 @@ public:
     virtual std::string GetOutTableName(IMVDBObjectInfo* object, int nameOnly, bool withSchema) = 0;
     virtual int GetTranslatedName(std::string& text, const char* name, const char* parentName, int kind) = 0;
     virtual int GetTableColumnType(std::string& text, const char* tableName, const RSColumnDesc* column) = 0;
+    // The current table's output base name, as its data, format and import files are named.
+    virtual std::string GetOutputFileBaseName() = 0;
 
 protected:
     ~IMigrava() = default;

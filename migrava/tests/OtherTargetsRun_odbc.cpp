@@ -40,7 +40,7 @@ bool Compared(const std::string& name)
 {
     if (name == "migrava_exp_imp.bat") // holds the run's own folder
         return false;
-    for (const char* tail : {".sh", ".bat", ".ldi", ".ctl", ".ctr", ".bteq", "_load.sql"})
+    for (const char* tail : {".sh", ".bat", ".ldi", ".ctl", ".ctr", ".bteq", "_load.sql", ".for"})
     {
         const std::string t = tail;
         if (name.size() >= t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0)
@@ -91,15 +91,17 @@ TEST_F(OtherTargetsRun, ScriptsMatchTheirGoldensAndHoldNoPassword)
         const char* option = nullptr;
     };
     const Case cases[] = {
-        {"ODBC", "UNIX", "Clean", false},      {"ODBC", "WINDOWS", "Fast", false},
-        {"Access", "UNIX", "Fast", false},     {"Access", "WINDOWS", "Clean", false},
-        {"Pervasive", "UNIX", "Clean", false}, {"Pervasive", "WINDOWS", "Fast", false},
-        {"HPNonStop", "UNIX", "Fast", false},  {"HPNonStop", "WINDOWS", "Clean", false},
-        {"SAPHANA", "UNIX", "Clean", false},   {"SAPHANA", "WINDOWS", "Fast", false},
-        {"Neoview", "UNIX", "Fast", false},    {"Neoview", "WINDOWS", "Clean", false},
-        {"Solid", "UNIX", "Clean", false},     {"Solid", "WINDOWS", "Fast", false},
-        {"ANTS", "UNIX", "Fast", false},       {"ANTS", "WINDOWS", "Clean", false},
-        {"Access", "UNIX", "Clean", true},     {"Pervasive", "UNIX", "Fast", false, "/OF=BTR"},
+        {"ODBC", "UNIX", "Clean", false},        {"ODBC", "WINDOWS", "Fast", false},
+        {"Access", "UNIX", "Fast", false},       {"Access", "WINDOWS", "Clean", false},
+        {"Pervasive", "UNIX", "Clean", false},   {"Pervasive", "WINDOWS", "Fast", false},
+        {"HPNonStop", "UNIX", "Fast", false},    {"HPNonStop", "WINDOWS", "Clean", false},
+        {"SAPHANA", "UNIX", "Clean", false},     {"SAPHANA", "WINDOWS", "Fast", false},
+        {"Neoview", "UNIX", "Fast", false},      {"Neoview", "WINDOWS", "Clean", false},
+        {"Solid", "UNIX", "Clean", false},       {"Solid", "WINDOWS", "Fast", false},
+        {"ANTS", "UNIX", "Fast", false},         {"ANTS", "WINDOWS", "Clean", false},
+        {"Access", "UNIX", "Clean", true},       {"Pervasive", "UNIX", "Fast", false, "/OF=BTR"},
+        {"Teradata", "WINDOWS", "Clean", false}, {"Teradata", "WINDOWS", "Fast", false},
+        {"Teradata", "UNIX", "Clean", false},
     };
     const std::string sourcePassword = MvTest::EnvText("MV_TEST_PASSWORD");
     for (const Case& c : cases)
@@ -113,7 +115,8 @@ TEST_F(OtherTargetsRun, ScriptsMatchTheirGoldensAndHoldNoPassword)
             << "[common]\nGENERATE_VERSION_TIMESTAMP=no\n"
             << (c.migrator ? "[data_migrator]\nUSE_DATA_MIGRATION_TOOL=yes\n" : "")
             << "[odbc]\nuser=tu\ndatabase=tdsn\n[solid]\nuser=tu\ndatabase=tdb\n[ants]\nuser=tu\n"
-               "[saphana]\nuser=tu\nhost=h1\nport=30015\n[neoview]\nuser=tu\ndatabase=nvdsn\n";
+               "[saphana]\nuser=tu\nhost=h1\nport=30015\n[neoview]\nuser=tu\ndatabase=nvdsn\n"
+               "[teradata]\nserver_name=td1\nuser=tu\ndatabase=tdb\n";
         std::vector<std::string> arguments = {"/D=mv_pg",
                                               "/U=" + MvTest::EnvText("MV_TEST_USER"),
                                               "/T=mv_oth.%",
@@ -161,6 +164,14 @@ TEST_F(OtherTargetsRun, ScriptsMatchTheirGoldensAndHoldNoPassword)
                 ASSERT_EQ(stat(path.c_str(), &info), 0);
                 EXPECT_EQ(info.st_mode & 0777, 0755u) << name;
             }
+            // A BTEQ file ends its session; the logon with the password is piped in by its script.
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".bteq") == 0)
+            {
+                EXPECT_EQ(text.find(".logon"), std::string::npos) << name;
+                const size_t logoff = text.rfind(".logoff;");
+                ASSERT_NE(logoff, std::string::npos) << name;
+                EXPECT_EQ(text.find_first_not_of("\r\n", logoff + 8), std::string::npos) << name;
+            }
             if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bat") == 0)
             {
                 for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
@@ -177,9 +188,6 @@ TEST_F(OtherTargetsRun, ScriptsMatchTheirGoldensAndHoldNoPassword)
             const std::regex step("(mv_check \\$\\? |echo Failed: )'?([^' ,]+)'?[ ,]");
             for (std::sregex_iterator it(text.begin(), text.end(), step), end; it != end; ++it)
             {
-                // The MicroKernel exporter writes its file under an empty base name (".txt").
-                if (std::string(c.target) == "Pervasive" && (*it)[2] == "mv_oth_orders.txt")
-                    continue;
                 if ((*it)[2] == "MVDRAV") // the data migrator reads the source database
                     continue;
                 EXPECT_EQ(present.count((*it)[2]), 1u) << name << " runs " << (*it)[2];
