@@ -108,6 +108,12 @@ bool DeclaredLength(const std::string& ddl, const std::string& name, bool maxFor
             size_t tokenEnd = p;
             while (tokenEnd < ddl.size() && !IsSpace(ddl[tokenEnd]))
                 ++tokenEnd;
+            // A date or time type's number is its fractional-seconds precision, not a length.
+            std::string word = ddl.substr(p, tokenEnd - p);
+            for (char& c : word)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (word.find("TIME") != std::string::npos)
+                return false;
             // The type word ends at some split inside the token; the longest first.
             for (size_t split = tokenEnd; split > p; --split)
             {

@@ -167,6 +167,10 @@ TEST(SqlServerWriters, FormatFileLengthsTerminatorsAndNames)
     // A name that only begins another column's name, or a regex look-alike, finds nothing.
     EXPECT_EQ(BcpColumnLength(s, {"not", 12, 5, 5, "VARCHAR(5)", false, "", 0}), 5);
     EXPECT_EQ(BcpColumnLength(s, {"a.b", 12, 5, 5, "VARCHAR(5)", false, "", 0}), 5);
+    // A date or time type's precision in the DDL is no length: the column keeps its text's width.
+    s.tableDDL += "\n  placed DATETIME2(6),\n  at time(3)\n";
+    EXPECT_EQ(BcpColumnLength(s, {"placed", 93, 23, 23, "TIMESTAMP(3)", false, "", 0}), 23);
+    EXPECT_EQ(BcpColumnLength(s, {"at", 92, 12, 12, "TIME(3)", false, "", 0}), 12);
     // Tab-separated and fixed-width terminators; long character types.
     s.outputFormat = 2;
     EXPECT_TRUE(Has(BcpFormatFileText(s, ",", "\\n", false), "\"\\t\""));
@@ -260,7 +264,8 @@ TEST(SybaseWriters, BcpOrLoadStatements)
     // IQ: no bcp; one LOAD file per data file.
     s.targetSubType = 3;
     s.linePlaceholder = "LDEL";
-    s.columns = {{"a", 4, 5, 5, "", false, "", 0}, {"b", 4, 5, 5, "", false, "", 0}, {"c", 4, 5, 5, "", false, "", 0}};
+    s.columns = {
+        {"a", 4, 5, 5, "", false, "", 0}, {"b", 4, 5, 5, "", false, "", 0}, {"c", 4, 5, 5, "", false, "", 0}};
     s.importDir = "/data/in";
     text = SybaseLoadCommands(s, files);
     EXPECT_EQ(text.description, "the Sybase LOAD INTO command\n\n");
