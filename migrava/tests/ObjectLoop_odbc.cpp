@@ -174,7 +174,13 @@ TEST_F(ObjectLoopTest, TheStopEventSetDuringTheViewsEndsTheRunBeforeTheFunctions
         GTEST_SKIP() << "needs root for a private /dev/shm";
     std::vector<std::string> args = Args({"/T=mv_oloop.%", "/V=mv_oloop.%", "/FN=mv_oloop.%"});
     args.insert(args.begin(), kBin + "/Migrava");
-    const ProgramResult run = RunAndStopAt(m_folder, args, Env(), "(mv_oloop.v0");
+    // The run's leak check at exit is not what this test is about: LeakSanitizer's tracer can crash
+    // in the private mount namespace.
+    std::vector<std::string> env = Env();
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
+                  "detect_leaks=0");
+    const ProgramResult run = RunAndStopAt(m_folder, args, env, "(mv_oloop.v0");
     ASSERT_FALSE(run.exitCode >= 120 && run.exitCode <= 125) << run.exitCode << "\n" << run.output;
     EXPECT_EQ(255, run.exitCode) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("\nTerminated by user\n")) << run.output;
