@@ -176,7 +176,7 @@ struct FieldContext
     long position = 1;
 };
 
-std::string FieldSpec(FieldContext& f, const OraControlColumn& c)
+std::string FieldDefinition(FieldContext& f, const OraControlColumn& c)
 {
     const OraControlSettings& s = f.s;
     const std::string type = Upper(c.targetType);
@@ -197,20 +197,20 @@ std::string FieldSpec(FieldContext& f, const OraControlColumn& c)
     const long end = start + width - 1;
     f.position = end + 1 + s.fixColumnGaps;
 
-    std::string spec;
+    std::string definition;
     if (c.lob && !s.lobInside && !raw && (clob || c.lobKind == 2))
     {
         const std::string filler = OraFillerName(s.translate ? s.translate(c.targetName) : c.targetName);
-        spec = filler + " FILLER";
+        definition = filler + " FILLER";
         if (f.perField)
-            spec += " OPTIONALLY ENCLOSED BY '\"'";
-        spec += ",\n " + c.targetName + " LOBFILE (" + filler + ") TERMINATED BY EOF";
+            definition += " OPTIONALLY ENCLOSED BY '\"'";
+        definition += ",\n " + c.targetName + " LOBFILE (" + filler + ") TERMINATED BY EOF";
         if (s.outputFormat == 0 && c.nullable)
-            spec += " NULLIF " + filler + "=''";
+            definition += " NULLIF " + filler + "=''";
     }
     else
     {
-        spec = c.targetName;
+        definition = c.targetName;
         const bool db2Like = s.sourceId == 0 || s.sourceId == 30;
         const bool decimal = c.sqlType == 2 || c.sqlType == 3;
         if (c.lob && (clob || blob) && !raw && !c.longRawToBlob)
@@ -218,64 +218,64 @@ std::string FieldSpec(FieldContext& f, const OraControlColumn& c)
             std::string length = "65535";
             if (strcasecmp(s.lobsInfile.c_str(), "yes") != 0 && !s.lobsInfileLength.empty())
                 length = s.lobsInfileLength;
-            spec += " CHAR(" + length + ")";
+            definition += " CHAR(" + length + ")";
         }
         else if ((db2Like || s.sourceId == 10) && decimal && c.columnSize == 15 && c.decimalDigits == 0 &&
                  type == "NUMBER(15,2)")
-            spec += " \"TO_NUMBER(:" + c.targetName + "/100,'9999999999999D99')\"";
+            definition += " \"TO_NUMBER(:" + c.targetName + "/100,'9999999999999D99')\"";
         else if (db2Like && (IsInteger(c.sqlType) || decimal) && Contains(type, "DATE"))
-            spec += " \"MGF_Num2Date(:" + c.targetName + ")\"";
+            definition += " \"MGF_Num2Date(:" + c.targetName + ")\"";
         else if (c.columnSize > 250 && (c.sqlType == 1 || c.sqlType == -8 || c.sqlType == 12 ||
                                         (c.sqlType == -9 && c.columnSize <= 2000) ||
                                         (c.sqlType == -1 && c.columnSize <= 4000) || anyChar))
         {
             if (Contains(type, "TEXT[]") && postgresFamily)
-                spec += " NESTED TABLE TERMINATED BY '/'\n\t(\n\t\t" + c.name + " CHAR\n\t)";
+                definition += " NESTED TABLE TERMINATED BY '/'\n\t(\n\t\t" + c.name + " CHAR\n\t)";
             else
             {
                 const std::string length = TypeLength(c.targetType);
-                spec += " CHAR(" + (length.empty() ? Number(c.columnSize) : length) + ")";
+                definition += " CHAR(" + (length.empty() ? Number(c.columnSize) : length) + ")";
             }
         }
     }
 
     if (fix)
-        spec += " POSITION (" + Number(start) + ":" + Number(end) + ")";
+        definition += " POSITION (" + Number(start) + ":" + Number(end) + ")";
     if ((c.lob && raw) || (c.longRawToBlob && s.lobInside))
     {
-        spec += " LONG VARRAW(" + Number(std::max(c.maxLobLength, 1L)) + ")";
+        definition += " LONG VARRAW(" + Number(std::max(c.maxLobLength, 1L)) + ")";
         if (c.nullable)
-            spec += " NULLIF " + c.targetName + "=BLANKS";
+            definition += " NULLIF " + c.targetName + "=BLANKS";
     }
     else if (longType && c.longLength != 0)
-        spec += " CHAR(" + Number(c.longLength) + ")";
+        definition += " CHAR(" + Number(c.longLength) + ")";
 
     const bool informixDateTime = s.sourceId == 6 && Contains(Upper(c.informixType), "DATETIME");
     auto format = [&](const std::string& mask)
     { return informixDateTime ? InformixDateTimeFormat(Upper(c.informixType)) : mask; };
     if (c.sqlType == 9 || c.sqlType == 91)
-        spec += " DATE" + Mask(format(s.dateFormat));
+        definition += " DATE" + Mask(format(s.dateFormat));
     else if (c.sqlType == 10 || c.sqlType == 92)
-        spec += " DATE" + Mask(format(s.timeFormat));
+        definition += " DATE" + Mask(format(s.timeFormat));
     else if (IsTimestamp(c.sqlType) && !Contains(type, "TIMESTAMP"))
     {
         std::string mask;
         for (char ch : format(s.datetimeFormat))
             if (ch != 'F' && ch != '.')
                 mask += ch;
-        spec += " " + c.targetType + Mask(mask);
+        definition += " " + c.targetType + Mask(mask);
     }
     else if (c.specialKind == 1 || IsTimestamp(c.sqlType))
-        spec += " TIMESTAMP" + Mask(format(s.datetimeFormat));
+        definition += " TIMESTAMP" + Mask(format(s.datetimeFormat));
     else if (c.specialKind == 5)
-        spec += GeometryText(s.geometryType);
+        definition += GeometryText(s.geometryType);
 
     if (fix && !c.nullable && (c.sqlType == 1 || c.sqlType == -8) && s.decodeNullChar)
-        spec += " \"DECODE (:" + c.targetName + ",NULL,' ',:" + c.targetName + ")\"";
+        definition += " \"DECODE (:" + c.targetName + ",NULL,' ',:" + c.targetName + ")\"";
     if (f.perField && (!c.lob || longType || (s.lobInside && clob) || anyChar) &&
         (IsCharacter(c.sqlType) || IsTimestamp(c.sqlType)))
-        spec += " OPTIONALLY ENCLOSED BY '\"'";
-    return spec;
+        definition += " OPTIONALLY ENCLOSED BY '\"'";
+    return definition;
 }
 
 std::string ToCrLf(const std::string& text)
@@ -442,7 +442,7 @@ std::string OraControlFileText(const OraControlSettings& s, const std::string& d
         if (!first)
             text += ",\n ";
         first = false;
-        text += FieldSpec(field, c);
+        text += FieldDefinition(field, c);
     }
     text += ")\n";
     if (s.translate)

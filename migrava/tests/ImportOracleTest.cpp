@@ -350,7 +350,7 @@ TEST(SqlLoaderCheck, FindsTheFaultsOfBrokenControlFiles)
         {"LOAD DATA\nINFILE 't.txt\nINTO TABLE T\nFIELDS TERMINATED BY ','\n(A)\n", 1, "quote"},
         {"LOAD DATA\nINFILE 't.txt'\nINTO TABLE T\nFIELDS TERMINATED BY ','\n(A CHAR(3)\n", 1, "parenthes"},
         {"LOAD DATA\nINFILE 't.txt'\nINTO TABLE T\nFIELDS TERMINATED BY ','\n(A,\n B)\n", 1,
-         "field specifications"},
+         "field definitions"},
         {"LOAD DATA\nINFILE 't.txt'\nINTO TABLE T\nFIELDS \n(A POSITION (1:4),\n B POSITION (4:6))\n", 2,
          "POSITION overlaps"},
         {"LOAD DATA\nINFILE 't.txt'\nINTO TABLE T\nFIELDS TERMINATED BY "

@@ -193,20 +193,20 @@ std::vector<std::string> CheckSqlLoaderControl(const std::string& text, size_t e
     if (!loadData || !infile || !into || !fields)
         problems.push_back("LOAD DATA, INFILE, INTO TABLE or FIELDS is missing");
 
-    // Field specifications.
-    const std::vector<std::string> specs = SplitTop(list);
+    // Field definitions.
+    const std::vector<std::string> definitions = SplitTop(list);
     size_t columns = 0;
     long lastEnd = 0;
-    for (const std::string& spec : specs)
+    for (const std::string& definition : definitions)
     {
-        if (spec.empty())
+        if (definition.empty())
         {
-            problems.push_back("an empty field specification");
+            problems.push_back("an empty field definition");
             continue;
         }
-        const std::string upper = Upper(spec);
-        const size_t blank = spec.find_first_of(" \t\n");
-        const std::string name = spec.substr(0, blank);
+        const std::string upper = Upper(definition);
+        const size_t blank = definition.find_first_of(" \t\n");
+        const std::string name = definition.substr(0, blank);
         if (upper.find(" FILLER") != std::string::npos)
         {
             if (name.size() > 30)
@@ -218,17 +218,17 @@ std::vector<std::string> CheckSqlLoaderControl(const std::string& text, size_t e
         if (position != std::string::npos)
         {
             long from = 0, to = 0;
-            if (std::sscanf(spec.c_str() + position + 11, "%ld:%ld", &from, &to) != 2 || from < 1 ||
+            if (std::sscanf(definition.c_str() + position + 11, "%ld:%ld", &from, &to) != 2 || from < 1 ||
                 to < from)
-                problems.push_back("bad POSITION: " + spec);
+                problems.push_back("bad POSITION: " + definition);
             else if (from <= lastEnd)
-                problems.push_back("POSITION overlaps or goes back: " + spec);
+                problems.push_back("POSITION overlaps or goes back: " + definition);
             else
                 lastEnd = to;
         }
     }
     if (columns != exportedColumns)
-        problems.push_back("field specifications: " + std::to_string(columns) +
+        problems.push_back("field definitions: " + std::to_string(columns) +
                            ", exported columns: " + std::to_string(exportedColumns));
     return problems;
 }

@@ -6,11 +6,11 @@
 
 // The problems found in a control file's text (empty when none): clause order (OPTIONS,
 // UNRECOVERABLE, LOAD DATA, CHARACTERSET, LENGTH SEMANTICS, INFILE, INTO TABLE, method, FIELDS,
-// TRAILING NULLCOLS, field list), balanced quotes and parentheses, one specification per exported
+// TRAILING NULLCOLS, field list), balanced quotes and parentheses, one field definition per exported
 // column (a FILLER field belongs to the LOBFILE field after it), FILLER names of at most 30
 // characters, ascending and non-overlapping POSITIONs. Lines may end with CR LF; "--" lines are
 // comments.
 std::vector<std::string> CheckSqlLoaderControl(const std::string& text, size_t exportedColumns);
 
-// The control file's field specifications, split at the top-level commas of its field list.
+// The control file's field definitions, split at the top-level commas of its field list.
 std::vector<std::string> SqlLoaderFields(const std::string& text);
