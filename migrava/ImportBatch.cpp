@@ -149,29 +149,6 @@ ToolText AccessLoadCommands(const WriterSettings& s, std::vector<GeneratedFile>&
     return text;
 }
 
-std::string DataMigratorSection(int dbmsId)
-{
-    switch (dbmsId)
-    {
-    case 0:
-        return "db2";
-    case 1:
-        return "oracle";
-    case 2:
-        return "mssql";
-    case 3:
-        return "sybase";
-    case 4:
-        return "mysql";
-    case 6:
-        return "informix";
-    case 7:
-        return "postgre";
-    default:
-        return "common";
-    }
-}
-
 namespace
 {
 

@@ -28,8 +28,6 @@ ToolText AccessLoadCommands(const WriterSettings& settings, std::vector<Generate
 
 // The data-migrator program's command (no line end), with its banner first.
 std::string DataMigratorCommand(const WriterSettings& settings);
-// The INI section the data migrator reads a DBMS's login from.
-std::string DataMigratorSection(int dbmsId);
 
 // Copies the batch program from the program folder into the output folder when it is missing
 // there or older there (modification times); names match without case. False when the program

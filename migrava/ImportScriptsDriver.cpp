@@ -289,10 +289,10 @@ WriterSettings Migrava::GetImportWriterSettings()
         m.sourceId = m_sourceVersion.primary.DbmsType;
         m.targetId = s.targetId;
         std::string password;
-        GetSourceDBConnectionInfo(DataMigratorSection(m.sourceId).c_str(), &m.sourceHost, &m.sourceDatabase,
-                                  &m.sourcePort, &m.sourceUser, &password);
+        GetSourceDBConnectionInfo(GetDataMigratorDbmsName(m_sourceVersion.primary).c_str(), &m.sourceHost,
+                                  &m.sourceDatabase, &m.sourcePort, &m.sourceUser, &password);
         m.sourcePasswordSet = !password.empty();
-        const std::string targetSection = DataMigratorSection(s.targetId);
+        const std::string targetSection = GetDataMigratorDbmsName(target);
         password.clear();
         GetTargetDBLoginInfo(targetSection.c_str(), &m.targetDatabase, &m.targetUser, &password);
         m.targetPasswordSet = !password.empty();

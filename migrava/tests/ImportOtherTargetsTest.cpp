@@ -249,8 +249,6 @@ TEST(DataMigrator, OptionsDefaultsAndPasswordsFromTheEnvironment)
     EXPECT_NE(batch.find("/P=\"%MIGRAVA_PASSWORD%\""), std::string::npos);
     s.form = ScriptForm::Shell;
     EXPECT_EQ(DataMigratorCommand(s).rfind("'C:/mv tools/MVDRAV'", 0), 0u);
-    EXPECT_EQ(DataMigratorSection(3), "sybase");
-    EXPECT_EQ(DataMigratorSection(12), "common");
 }
 
 TEST_F(OtherTargetsTest, DataMigratorTakesTheImportStep)
