@@ -310,6 +310,31 @@ class ExportBtrMysql : public ExportIxfBtr
 {
 protected:
     std::string Dsn() const override { return "mv_mysql"; }
+
+    // Exports a table as a run does: through the session's table object and its columns.
+    int ExportTable(const std::string& name)
+    {
+        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables;
+        EXPECT_EQ(0, session->get_Objects(0, "", "%", name.c_str(), tables.GetAddressOf(), 0));
+        IMVDBPtr<IMVDBObjectInfo> info;
+        if (!tables || tables->get_Next(info.GetAddressOf()) != 0 || !info)
+            return -100;
+        // A run reads the table's columns before its data.
+        IMVDBPtr<IMVDBTableInfo> table;
+        IMVDBPtr<IMVDBListT<IMVDBUnknown>> columns;
+        if (info->QueryInterface(IMVDBTableInfo::GetIDI(), table.GetVoidAddressOf()) != 0 ||
+            table->get_Objects(17, columns.GetAddressOf()) != 0)
+            return -101;
+        std::string query = "select * from " + name;
+        try
+        {
+            return exporter->ExportData(info.Get(), true, &query);
+        }
+        catch (int code)
+        {
+            return code;
+        }
+    }
 };
 
 TEST_F(ExportBtrMysql, MicroKernelFieldsOfEveryFormatter)
@@ -323,25 +348,29 @@ TEST_F(ExportBtrMysql, MicroKernelFieldsOfEveryFormatter)
                   "ts datetime(3) NOT NULL, ts6 datetime(6) NOT NULL, tm time(2) NOT NULL, dt date NOT NULL, "
                   "b1 bit(1) NOT NULL, b2 bit(1) NOT NULL, b3 bit(1) NOT NULL, r float NOT NULL, "
                   "f double NOT NULL, c char(5) NOT NULL, v varchar(10) NOT NULL)"));
-    ASSERT_EQ("", connection.Execute("INSERT INTO mv_btr_all VALUES (7, 300, 70000, 5, "
+    // The unsigned columns hold their types' maxima, out of range of the signed types.
+    ASSERT_EQ("", connection.Execute("INSERT INTO mv_btr_all VALUES (255, 65535, 4294967295, "
+                                     "18446744073709551615, "
                                      "-1, -12.34, '2024-03-05 06:07:08.123', '2024-03-05 06:07:08.123456', "
                                      "'13:14:15.50', '2024-02-29', 1, 0, 1, 1.5, -2.25, 'ab', 'xyz')"));
     Wire({"/D=x", "/TARGET=Pervasive", "/OF=BTR"});
     driver->extension = ".dat";
-    ASSERT_EQ(0, Export("mv_btr_all", "select * from mv_btr_all")) << log->printed;
+    ASSERT_EQ(0, ExportTable("mv_btr_all")) << log->printed;
+    EXPECT_NE(std::string::npos, log->printed.find("Exporting rows... Ok (1 rows exported)")) << log->printed;
     std::string data;
     exporter->GetDataFileName(data);
     int status = 0;
     const std::string read =
         RunText("python3 " MV_TEST_DIR "/tests/tools/btr_reader.py '" + data + "' 2>&1", &status);
     ASSERT_EQ(0, status) << read << log->printed;
-    // Integers, DECIMAL(5,2) as four bytes, both timestamps as python3 counts them, TIME with its
-    // hundredths, DATE, three BIT columns in one byte, DOUBLE, CHAR and VARCHAR. MySQL's float maps
-    // to BFLOAT8, a binary form no formatter writes: the column is left out and said so.
-    EXPECT_EQ("69 07"
-              "2c01"
-              "70110100"
-              "0500000000000000"
+    // UTINYINT, USMALLINT, UINTEGER and UBIGINT, TINYINT, DECIMAL(5,2) as four bytes, both
+    // timestamps as python3 counts them, TIME with its hundredths, DATE, three BIT columns in one
+    // byte, DOUBLE, CHAR and VARCHAR. MySQL's float maps to BFLOAT8, a binary form no formatter
+    // writes: the column is left out and said so.
+    EXPECT_EQ("69 ff"
+              "ffff"
+              "ffffffff"
+              "ffffffffffffffff"
               "ff"
               "0001234d"
               "b092397dda3cdc08"

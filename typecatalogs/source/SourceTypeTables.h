@@ -9,7 +9,7 @@ extern const SourceTypeRecord OracleSourceTypes[70];
 extern const SourceTypeRecord MssqlSourceTypes[38];
 extern const SourceTypeRecord SybaseAseSourceTypes[39];
 extern const SourceTypeRecord SybaseSourceTypes[39];
-extern const SourceTypeRecord MysqlSourceTypes[36];
+extern const SourceTypeRecord MysqlSourceTypes[42];
 extern const SourceTypeRecord PervasiveSourceTypes[30];
 extern const SourceTypeRecord InformixSourceTypes[76];
 extern const SourceTypeRecord PostgresSourceTypes[52];

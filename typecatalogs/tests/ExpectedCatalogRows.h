@@ -29,7 +29,7 @@ inline const std::vector<ExpectedSourceRows> ExpectedSourceCatalogRows = {
     {2, -1, 38},  // Microsoft SQL Server
     {3, 1, 39},   // Sybase Adaptive Server Enterprise
     {3, -1, 39},  // Sybase, other editions
-    {4, -1, 36},  // MySQL
+    {4, -1, 42},  // MySQL
     {5, -1, 30},  // Pervasive
     {6, -1, 76},  // Informix
     {7, -1, 52},  // PostgreSQL
@@ -61,7 +61,7 @@ inline const std::vector<ExpectedSourceRows> ExpectedSourceCatalogRows = {
     {32, -1, 41}, // vPostgres
     {33, -1, 21}, // Adabas
     {34, -1, 21}, // 4D SQL Server
-    {35, -1, 36}, // Ingres
+    {35, -1, 42}, // Ingres
     {42, -1, 17}, // Java
     {43, -1, 12}, // C++
     {45, -1, 75}, // Informix 4GL

@@ -84,7 +84,7 @@ TEST(SourceCatalogColumns, SampleTypeTextsOfTheRows)
 {
     EXPECT_EQ("CHAR(5) BINARY", TypeText(MysqlSourceTypes[8]));
     EXPECT_EQ("DECIMAL(5,2)", TypeText(MysqlSourceTypes[17]));
-    EXPECT_EQ("TIMESTAMP(2)", TypeText(MysqlSourceTypes[35]));
+    EXPECT_EQ("TIMESTAMP(2)", TypeText(MysqlSourceTypes[41]));
     EXPECT_EQ("TIME(3) WITH TIME ZONE", TypeText(PostgresSourceTypes[38]));
     EXPECT_EQ("NUMERIC(5,2)[]", TypeText(PostgresSourceTypes[47]));
     EXPECT_EQ("INTERVAL DAY(3) TO FRACTION(2)", TypeText(InformixSourceTypes[65]));

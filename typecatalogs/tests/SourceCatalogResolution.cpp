@@ -80,6 +80,12 @@ const ResolveCase kResolveCases[] = {
     {4, -1, "char(10) binary", 10, 0, 14},
     {4, -1, "BOOL", 1, 0, 24},
     {35, -1, "varchar(10) binary", 10, 0, 15},
+    {4, -1, "TINYINT UNSIGNED", 3, 0, 33},
+    {4, -1, "smallint unsigned", 5, 0, 34},
+    {4, -1, "MEDIUMINT UNSIGNED", 8, 0, 35},
+    {4, -1, "INT UNSIGNED", 10, 0, 35},
+    {4, -1, "BIGINT UNSIGNED", 20, 0, 36},
+    {4, -1, "TINYINT", 3, 0, 29},
     {5, -1, "CURRENCY", 15, 4, 49},
     {5, -1, "NUMERICSTS", 10, 2, 23},
     // Informix.

@@ -30,7 +30,7 @@ const ExpectedCatalog kExpected[] = {
     {2, -1, MssqlSourceTypes, 38},
     {3, 1, SybaseAseSourceTypes, 39},
     {3, -1, SybaseSourceTypes, 39},
-    {4, -1, MysqlSourceTypes, 36},
+    {4, -1, MysqlSourceTypes, 42},
     {5, -1, PervasiveSourceTypes, 30},
     {6, -1, InformixSourceTypes, 76},
     {7, -1, PostgresSourceTypes, 52},
@@ -62,7 +62,7 @@ const ExpectedCatalog kExpected[] = {
     {32, -1, PostgresFamilySourceTypes, 41},
     {33, -1, ProgressSqlSourceTypes, 21},
     {34, -1, ProgressSqlSourceTypes, 21},
-    {35, -1, MysqlSourceTypes, 36},
+    {35, -1, MysqlSourceTypes, 42},
     {42, -1, JavaSourceTypes, 17},
     {43, -1, CppSourceTypes, 12},
     {45, -1, Informix4glSourceTypes, 75},
@@ -205,7 +205,7 @@ TEST(SourceCatalogTables, RowsKeepTheFieldRules)
 TEST(SourceCatalogTables, DataTypeListSizesLeaveSynonymsOut)
 {
     EXPECT_EQ(38u, NonSynonyms(OracleSourceTypes));
-    EXPECT_EQ(31u, NonSynonyms(MysqlSourceTypes));
+    EXPECT_EQ(36u, NonSynonyms(MysqlSourceTypes));
     EXPECT_EQ(73u, NonSynonyms(InformixSourceTypes));
     EXPECT_EQ(41u, NonSynonyms(PostgresSourceTypes));
     EXPECT_EQ(38u, NonSynonyms(GenericSqlSourceTypes));
