@@ -8,8 +8,13 @@
 #include "TestConnection.h"
 #include "XMLDatabaseInfoBuilder.h"
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -297,6 +302,160 @@ TEST_P(DatabaseInfoBuilderOdbc, CommentsAreLeftOutWhenNotConverted)
     ASSERT_EQ(builder.GetTable(table.Get(), xml, false), 0);
     EXPECT_EQ(xml.find("<Comments>"), std::string::npos);
     EXPECT_NE(xml.find("<SqlScripts>"), std::string::npos);
+}
+
+namespace
+{
+
+// Each column of a table body as one line: its attributes, then its DataType's, by name.
+std::vector<std::string> ColumnLines(const std::string& xml)
+{
+    std::vector<std::string> lines;
+    xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "t.xml", "UTF-8", XML_PARSE_NONET);
+    if (doc == nullptr)
+        return lines;
+    const auto attributes = [](xmlNode* node)
+    {
+        std::map<std::string, std::string> sorted;
+        for (xmlAttr* a = node->properties; a != nullptr; a = a->next)
+        {
+            xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
+            const std::string name = reinterpret_cast<const char*>(a->name);
+            if (name != "id" && name != "NeedDepend" && name != "UserType")
+                sorted[name] = value != nullptr ? reinterpret_cast<const char*>(value) : "";
+            xmlFree(value);
+        }
+        std::string text;
+        for (const auto& kv : sorted)
+            text += " " + kv.first + "=" + kv.second;
+        return text;
+    };
+    for (xmlNode* section = xmlDocGetRootElement(doc)->children; section != nullptr; section = section->next)
+        if (section->type == XML_ELEMENT_NODE && xmlStrcmp(section->name, BAD_CAST "Columns") == 0)
+            for (xmlNode* column = section->children; column != nullptr; column = column->next)
+            {
+                if (column->type != XML_ELEMENT_NODE)
+                    continue;
+                std::string line = attributes(column);
+                for (xmlNode* type = column->children; type != nullptr; type = type->next)
+                    if (type->type == XML_ELEMENT_NODE && xmlStrcmp(type->name, BAD_CAST "DataType") == 0)
+                        line += " |" + attributes(type);
+                lines.push_back(line);
+            }
+    xmlFreeDoc(doc);
+    return lines;
+}
+
+} // namespace
+
+// Every column of the fixture's types table as the test created it: name, nullability, default,
+// identity, type with its sizes and the complete type text.
+TEST_P(DatabaseInfoBuilderOdbc, EveryColumnOfTheTypesTableIsWhatTheFixtureCreated)
+{
+    const bool pg = GetParam() == "mv_pg";
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
+    ASSERT_EQ(session->get_Objects(0, "", pg ? MvTest::kPgFixtureSchemaA : "%", pg ? "t_types" : "fx_types",
+                                   list.GetAddressOf(), 0),
+              0);
+    IMVDBPtr<IMVDBObjectInfo> table;
+    ASSERT_EQ(list->get_Next(table.GetAddressOf()), 0);
+    CXMLDatabaseInfoBuilder builder(session.Get());
+    std::string xml;
+    ASSERT_EQ(builder.GetTable(table.Get(), xml, false), 0);
+    const std::vector<std::string> lines = ColumnLines(xml);
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    std::vector<std::string> expected;
+    if (GetParam() == "mv_pg")
+        expected = {
+            " identity_generated=ALWAYS identity_inc=5 identity_max=105 identity_max_value= "
+            "identity_min_value= identity_start=106 name=id nullable=0 | completeName=INTEGER "
+            "createParams=INT4 fixedPrecScale=No maxScale=0 minScale=0 name=INTEGER precision=32 "
+            "type=INTEGER",
+            " name=c_char nullable=1 | completeName=CHAR(10) createParams=CHAR length=10 name=CHAR type=CHAR",
+            " default='it''s'::character varying name=c_varchar nullable=1 | completeName=VARCHAR(20) "
+            "createParams=VARCHAR length=20 name=VARCHAR type=VARCHAR",
+            " name=c_text nullable=1 | completeName=TEXT createParams=TEXT name=TEXT type=LONG VARCHAR",
+            " default=1.50 name=c_num nullable=1 | completeName=NUMERIC(10,2) createParams=NUMERIC "
+            "fixedPrecScale=No maxScale=2 minScale=2 name=NUMERIC precision=10 type=NUMERIC",
+            " default=5 name=c_int nullable=0 | completeName=INTEGER createParams=INT4 fixedPrecScale=No "
+            "maxScale=0 minScale=0 name=INTEGER precision=32 type=INTEGER",
+            " name=c_big nullable=1 | completeName=BIGINT createParams=INT8 fixedPrecScale=No maxScale=0 "
+            "minScale=0 name=BIGINT precision=64 type=BIGINT",
+            " name=c_small nullable=1 | completeName=SMALLINT createParams=INT2 fixedPrecScale=No maxScale=0 "
+            "minScale=0 name=SMALLINT precision=16 type=SMALLINT",
+            " name=c_real nullable=1 | completeName=REAL createParams=FLOAT4 fixedPrecScale=No name=REAL "
+            "precision=24 type=REAL",
+            " name=c_double nullable=1 | completeName=DOUBLE PRECISION createParams=FLOAT8 fixedPrecScale=No "
+            "name=DOUBLE PRECISION precision=53 type=DOUBLE",
+            " default=true name=c_bool nullable=1 | completeName=BOOLEAN createParams=BOOL name=BOOLEAN "
+            "type=BIT",
+            " name=c_date nullable=1 | completeName=DATE createParams=DATE name=DATE type=DATE",
+            // timestamp(3): the column reader gives no fraction digits, so the 3 is lost.
+            " default=CURRENT_TIMESTAMP name=c_ts nullable=1 | completeName=TIMESTAMP createParams=TIMESTAMP "
+            "name=TIMESTAMP type=TIMESTAMP",
+            " name=c_tstz nullable=1 | completeName=TIMESTAMP createParams=TIMESTAMPTZ name=TIMESTAMP "
+            "type=TIMESTAMP",
+            " name=c_time nullable=1 | completeName=TIME createParams=TIME name=TIME type=TIME",
+            " name=c_bytea nullable=1 | completeName=BYTEA createParams=BYTEA name=BYTEA type=LONG VARBINARY",
+            " name=c_uuid nullable=1 | completeName=UUID createParams=UUID name=UUID type=UUID",
+            " name=c_json nullable=1 | completeName=TEXT createParams=JSON name=TEXT type=LONG VARCHAR",
+            " name=c_jsonb nullable=1 | completeName=TEXT createParams=JSONB name=TEXT type=LONG VARCHAR",
+            " name=c_numarr nullable=1 | completeName=NUMERIC(10,2)[] createParams=NUMERIC()[] "
+            "fixedPrecScale=No leading_precision=2 maxScale=2 minScale=2 name=NUMERIC()[] precision=10 "
+            "type=NUMERIC()[]",
+            " name=c_vcarr nullable=1 | completeName=CHARACTER VARYING(20)[] createParams=CHARACTER "
+            "VARYING()[] length=20 name=CHARACTER VARYING()[] type=CHARACTER VARYING()[]",
+            " name=c_intarr nullable=1 | completeName=INTEGER[] createParams=INTEGER[] name=INTEGER[] "
+            "type=INTEGER[]",
+        };
+    else if (GetParam() == "mv_mysql")
+        expected = {
+            // MariaDB's driver reports an AUTO_INCREMENT column nullable; its key makes it NOT NULL.
+            " identity_generated=BY DEFAULT identity_inc=1 identity_max=2 identity_max_value= "
+            "identity_min_value= identity_start=3 name=id nullable=1 | completeName=INT createParams=INT "
+            "fixedPrecScale=No maxScale=0 minScale=0 name=INT precision=10 type=INTEGER",
+            " name=c_char nullable=1 | completeName=CHAR(10) createParams=CHAR length=10 name=CHAR type=CHAR",
+            " default='it''s' name=c_varchar nullable=1 | completeName=VARCHAR(20) createParams=VARCHAR "
+            "length=20 name=VARCHAR type=VARCHAR",
+            " name=c_text nullable=1 | completeName=TEXT createParams=TEXT length=65535 name=TEXT type=LONG "
+            "VARCHAR",
+            " default=1.50 name=c_num nullable=1 | completeName=DECIMAL(10,2) createParams=DECIMAL "
+            "fixedPrecScale=No maxScale=2 minScale=2 name=DECIMAL precision=10 type=DECIMAL",
+            " default=5 name=c_int nullable=0 | completeName=INT createParams=INT fixedPrecScale=No "
+            "maxScale=0 minScale=0 name=INT precision=10 type=INTEGER",
+            " name=c_big nullable=1 | completeName=BIGINT createParams=BIGINT fixedPrecScale=No maxScale=0 "
+            "minScale=0 name=BIGINT precision=19 type=BIGINT",
+            " name=c_date nullable=1 | completeName=DATE createParams=DATE length=10 name=DATE type=DATE",
+            " default=CURRENT_TIMESTAMP name=c_ts nullable=1 | completeName=DATETIME createParams=DATETIME "
+            "fixedPrecScale=No name=DATETIME precision=19 type=TIMESTAMP",
+            " name=c_json nullable=1 | completeName=LONGTEXT createParams=LONGTEXT length=-1 name=LONGTEXT "
+            "type=LONG VARCHAR",
+            " default='a' name=c_enum nullable=1 | completeName=NATIONAL CHAR(1) createParams=ENUM length=1 "
+            "name=NATIONAL CHAR type=WCHAR",
+        };
+    else
+        // The SQLite driver reports the rowid key nullable and without identity, "NULL" for a
+        // missing default and 10 decimal digits for every type; "VARCHAR()" has no catalog
+        // record that would fill in its length.
+        expected = {
+            " default=NULL name=id nullable=1 | completeName=INTEGER createParams=INTEGER fixedPrecScale=No "
+            "maxScale=10 minScale=10 name=INTEGER precision=9 type=INTEGER",
+            " default='abc' name=c_varchar nullable=1 | completeName=VARCHAR createParams=VARCHAR() "
+            "fixedPrecScale=No maxScale=10 minScale=10 name=VARCHAR() precision=20 type=VARCHAR",
+            " default=NULL name=c_num nullable=1 | completeName=NUMERIC createParams=NUMERIC() "
+            "fixedPrecScale=No maxScale=2 minScale=2 name=NUMERIC() precision=10 type=NUMERIC",
+            " default=5 name=c_int nullable=0 | completeName=INT createParams=INT fixedPrecScale=No "
+            "maxScale=10 minScale=10 name=INT precision=9 type=INTEGER",
+            " default=NULL name=c_text nullable=1 | completeName=TEXT createParams=TEXT fixedPrecScale=No "
+            "maxScale=10 minScale=10 name=TEXT precision=0 type=LONG VARCHAR",
+            " default=NULL name=c_date nullable=1 | completeName=DATE createParams=DATE fixedPrecScale=No "
+            "maxScale=10 minScale=10 name=DATE precision=0 type=DATE",
+            " default=NULL name=c_blob nullable=1 | completeName=BLOB createParams=BLOB fixedPrecScale=No "
+            "maxScale=10 minScale=10 name=BLOB precision=0 type=BINARY",
+        };
+    EXPECT_EQ(lines, expected) << all;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, DatabaseInfoBuilderOdbc,

@@ -362,6 +362,41 @@ const char* const kCodeFixture[] = {
     "mv_h22_code.\"Touch 'it'\"()",
 };
 
+// The script of each object the dependency run kept, by section, tables aside.
+std::map<std::string, std::vector<std::string>> SectionScripts(CODBCDatabaseSession* session,
+                                                               const std::string& document)
+{
+    std::map<std::string, std::vector<std::string>> bySection;
+    xmlDoc* doc =
+        xmlReadMemory(document.data(), static_cast<int>(document.size()), "db.xml", "UTF-8", XML_PARSE_NONET);
+    EXPECT_NE(doc, nullptr) << document;
+    if (doc == nullptr)
+        return bySection;
+    xmlNode* root = xmlDocGetRootElement(doc);
+    for (xmlNode* dbInfo = root->children; dbInfo != nullptr; dbInfo = dbInfo->next)
+        for (xmlNode* section = dbInfo->children; section != nullptr; section = section->next)
+            for (xmlNode* object = section->children; object != nullptr; object = object->next)
+            {
+                const std::string sectionName = reinterpret_cast<const char*>(section->name);
+                if (object->type != XML_ELEMENT_NODE || sectionName == "DataTypes" || sectionName == "Tables")
+                    continue;
+                IMVDBPtr<IMVDBObjectInfo> found;
+                std::string exclude;
+                const std::string id = AttributeText(object, "id");
+                if (!id.empty() && session->get_ObjectId(std::stoi(id), found.GetAddressOf()) == 0 && found)
+                    ::GetOption<std::string>(found.Get(), "Exclude", &exclude);
+                if (exclude == "1")
+                    continue;
+                const std::string text =
+                    Transform(session, NodeXml(doc, object), AttributeText(object, "schema"),
+                              AttributeText(object, "name"));
+                EXPECT_FALSE(text.empty()) << NodeXml(doc, object);
+                bySection[sectionName].push_back(text);
+            }
+    xmlFreeDoc(doc);
+    return bySection;
+}
+
 // What PostgreSQL's catalogs show of the code schema's objects.
 std::string PgCodeCatalog(MvTest::CTestConnection& connection)
 {
@@ -426,33 +461,7 @@ TEST_F(PartScriptsOdbc, PostgreSqlSequencesTypesAndCodeObjectsAreRecreated)
     const std::string document = "<ROOT><ProjectFile/>" + info + "</ROOT>";
     ASSERT_EQ(session->MakeDepend(document.c_str(), -1), 0);
 
-    // Each kept object's script, by section, in the order a fresh database takes them.
-    xmlDoc* doc =
-        xmlReadMemory(document.data(), static_cast<int>(document.size()), "db.xml", "UTF-8", XML_PARSE_NONET);
-    ASSERT_NE(doc, nullptr) << document;
-    std::map<std::string, std::vector<std::string>> bySection;
-    xmlNode* root = xmlDocGetRootElement(doc);
-    for (xmlNode* dbInfo = root->children; dbInfo != nullptr; dbInfo = dbInfo->next)
-        for (xmlNode* section = dbInfo->children; section != nullptr; section = section->next)
-            for (xmlNode* object = section->children; object != nullptr; object = object->next)
-            {
-                const std::string sectionName = reinterpret_cast<const char*>(section->name);
-                if (object->type != XML_ELEMENT_NODE || sectionName == "DataTypes" || sectionName == "Tables")
-                    continue;
-                IMVDBPtr<IMVDBObjectInfo> found;
-                std::string exclude;
-                const std::string id = AttributeText(object, "id");
-                if (!id.empty() && session->get_ObjectId(std::stoi(id), found.GetAddressOf()) == 0 && found)
-                    ::GetOption<std::string>(found.Get(), "Exclude", &exclude);
-                if (exclude == "1")
-                    continue;
-                const std::string text =
-                    Transform(session.Get(), NodeXml(doc, object), AttributeText(object, "schema"),
-                              AttributeText(object, "name"));
-                EXPECT_FALSE(text.empty()) << NodeXml(doc, object);
-                bySection[reinterpret_cast<const char*>(section->name)].push_back(text);
-            }
-    xmlFreeDoc(doc);
+    std::map<std::string, std::vector<std::string>> bySection = SectionScripts(session.Get(), document);
     for (const char* section :
          {"Sequences", "UserDefinedTypes", "Functions", "StoredProcedures", "Views", "Triggers"})
         EXPECT_EQ(bySection.count(section), 1u) << section << "\n" << document;
@@ -481,4 +490,93 @@ TEST_F(PartScriptsOdbc, PostgreSqlSequencesTypesAndCodeObjectsAreRecreated)
     }
     EXPECT_EQ(server.Execute("DROP DATABASE IF EXISTS mv_code_pg"), "");
     EXPECT_EQ(server.Execute("DROP SCHEMA IF EXISTS mv_h22_code CASCADE"), "");
+}
+
+namespace
+{
+
+// A table, functions (one with an awkward name), a procedure, a view and a trigger of MariaDB.
+const char* const kMariaCodeFixture[] = {
+    "CREATE TABLE h22c_orders (id int PRIMARY KEY, qty int, changed datetime)",
+    "CREATE FUNCTION h22c_add(a int, b int) RETURNS int DETERMINISTIC RETURN a + b",
+    "CREATE FUNCTION `h22c Fn 'ü'`(`x y` varchar(10)) RETURNS varchar(20)\n    NO SQL\n    COMMENT 'it''s'\n"
+    "RETURN concat(`x y`, '!')",
+    "CREATE PROCEDURE h22c_bump(IN n int, OUT total int) MODIFIES SQL DATA BEGIN UPDATE h22c_orders SET "
+    "qty = qty + n; SELECT sum(qty) INTO total FROM h22c_orders; END",
+    "CREATE VIEW h22c_big AS SELECT id, qty FROM h22c_orders WHERE qty > 10",
+    "CREATE TRIGGER h22c_touch BEFORE UPDATE ON h22c_orders FOR EACH ROW SET NEW.changed = now()",
+};
+
+void DropMariaCodeFixture(MvTest::CTestConnection& db)
+{
+    for (const char* drop : {"DROP TRIGGER IF EXISTS h22c_touch", "DROP VIEW IF EXISTS h22c_big",
+                             "DROP PROCEDURE IF EXISTS h22c_bump", "DROP FUNCTION IF EXISTS `h22c Fn 'ü'`",
+                             "DROP FUNCTION IF EXISTS h22c_add", "DROP TABLE IF EXISTS h22c_orders"})
+        db.Execute(drop);
+}
+
+// What MariaDB's catalog shows of the fixture's code objects and its table's columns.
+std::string MariaDbCodeCatalog(MvTest::CTestConnection& connection)
+{
+    const std::string in = " = DATABASE() AND ";
+    return Rows(connection, "SELECT ROUTINE_NAME, ROUTINE_TYPE, DTD_IDENTIFIER, ROUTINE_DEFINITION, "
+                            "IS_DETERMINISTIC, SQL_DATA_ACCESS, SECURITY_TYPE, ROUTINE_COMMENT FROM "
+                            "information_schema.ROUTINES WHERE ROUTINE_SCHEMA" +
+                                in + "ROUTINE_NAME LIKE 'h22c%' ORDER BY 1") +
+           Rows(connection, "SELECT SPECIFIC_NAME, ORDINAL_POSITION, PARAMETER_MODE, PARAMETER_NAME, "
+                            "DTD_IDENTIFIER FROM information_schema.PARAMETERS WHERE SPECIFIC_SCHEMA" +
+                                in + "SPECIFIC_NAME LIKE 'h22c%' ORDER BY 1, 2") +
+           Rows(connection, "SELECT TABLE_NAME, VIEW_DEFINITION, CHECK_OPTION FROM information_schema.VIEWS "
+                            "WHERE TABLE_SCHEMA" +
+                                in + "TABLE_NAME LIKE 'h22c%' ORDER BY 1") +
+           Rows(connection, "SELECT TRIGGER_NAME, ACTION_TIMING, EVENT_MANIPULATION, EVENT_OBJECT_TABLE, "
+                            "ACTION_ORIENTATION, ACTION_STATEMENT FROM information_schema.TRIGGERS WHERE "
+                            "TRIGGER_SCHEMA" +
+                                in + "TRIGGER_NAME LIKE 'h22c%' ORDER BY 1") +
+           Rows(connection, "SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_KEY FROM "
+                            "information_schema.COLUMNS WHERE TABLE_SCHEMA" +
+                                in + "TABLE_NAME LIKE 'h22c%' ORDER BY 1, ORDINAL_POSITION");
+}
+
+} // namespace
+
+// MariaDB's view definitions name their database, so the objects are recreated where they were,
+// after the originals are dropped.
+TEST_F(PartScriptsOdbc, MariaDbCodeObjectsAreRecreated)
+{
+    MvTest::CTestConnection server;
+    ASSERT_EQ(server.Connect("mv_mysql"), "");
+    DropMariaCodeFixture(server);
+    for (const char* statement : kMariaCodeFixture)
+        ASSERT_EQ(server.Execute(statement), "") << statement;
+    const std::string before = MariaDbCodeCatalog(server);
+    IMVDBPtr<CODBCDatabaseSession> session = Connect("mv_mysql");
+
+    const auto list = [&](int kind)
+    {
+        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> objects;
+        EXPECT_EQ(session->get_Objects(kind, "", "%", "h22c%", objects.GetAddressOf(), 1), 0) << kind;
+        return objects;
+    };
+    CXMLDatabaseInfoBuilder builder(session.Get());
+    ASSERT_EQ(builder.Build(list(0).Get(), list(2).Get(), list(6).Get(), list(7).Get(), list(8).Get(),
+                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false),
+              0);
+    const std::string document = "<ROOT><ProjectFile/>" + builder.get_Xml() + "</ROOT>";
+    ASSERT_EQ(session->MakeDepend(document.c_str(), -1), 0);
+    std::map<std::string, std::vector<std::string>> bySection = SectionScripts(session.Get(), document);
+    for (const char* section : {"Functions", "StoredProcedures", "Views", "Triggers"})
+        EXPECT_EQ(bySection.count(section), 1u) << section << "\n" << document;
+    EXPECT_EQ(bySection["Functions"].size(), 2u);
+    Scripts parts = ObjectScripts(session.Get(), {{"%", "h22c_orders"}});
+    session->Disconnect();
+
+    DropMariaCodeFixture(server);
+    std::vector<std::string> all = parts.InOrder();
+    for (const char* section : {"Functions", "StoredProcedures", "Views", "Triggers"})
+        all.insert(all.end(), bySection[section].begin(), bySection[section].end());
+    for (const std::string& script : all)
+        EXPECT_EQ(server.Execute(script), "") << script;
+    EXPECT_EQ(MariaDbCodeCatalog(server), before);
+    DropMariaCodeFixture(server);
 }

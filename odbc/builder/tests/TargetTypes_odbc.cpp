@@ -153,3 +153,65 @@ TEST(TargetTypesOdbc, CompleteTextsOfTheAllTypesFixturesCreateTables)
         for (const auto* columns : {&pg, &mysql})
             EXPECT_EQ(CreateTable("t", *columns, target, ""), golden[at++]);
 }
+
+// The MySQL types the all-types fixture leaves out: small, medium and unsigned integers, floating
+// types, bits, times, years, long texts and binaries, sets and wide decimals. MariaDB's driver
+// gives a BIT(n) its byte count and a timestamp no fraction digits: bit(1), whole seconds.
+TEST(TargetTypesOdbc, MoreMySqlTypesReachEveryTarget)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    MvTest::CTestConnection maria;
+    ASSERT_EQ(maria.Connect("mv_mysql"), "");
+    ASSERT_EQ(maria.Execute("DROP TABLE IF EXISTS mv_tt_more"), "");
+    ASSERT_EQ(maria.Execute("CREATE TABLE mv_tt_more (c_tiny tinyint, c_utiny tinyint unsigned, c_usmall "
+                            "smallint unsigned, c_medium mediumint, c_umedium mediumint unsigned, c_uint int "
+                            "unsigned, c_ubig bigint unsigned, c_float float, c_double double, c_bit bit(1), "
+                            "c_time time, c_year year, c_mtext mediumtext, c_ltext longtext, c_blob blob, "
+                            "c_binary binary(4), c_varbinary varbinary(10), c_set set('x','y'), c_ts "
+                            "timestamp NULL, c_dec decimal(30,5))"),
+              "");
+    const std::vector<SourceColumn> columns = ReadColumns("mv_mysql", "%", "mv_tt_more");
+    ASSERT_EQ(columns.size(), 20u);
+
+    MvTest::CTestConnection postgres;
+    ASSERT_EQ(postgres.Connect("mv_pg"), "");
+    const std::string toMaria = CreateTable("mv_tt_more_copy", columns, Target(4, 5, 1), "`");
+    EXPECT_EQ(maria.Execute("DROP TABLE IF EXISTS mv_tt_more_copy"), "");
+    EXPECT_EQ(maria.Execute(toMaria), "") << toMaria;
+    EXPECT_EQ(maria.Execute("DROP TABLE IF EXISTS mv_tt_more_copy"), "");
+    const std::string toPostgres = CreateTable("mv_tt_more_copy", columns, Target(7, 8, 4), "\"");
+    EXPECT_EQ(postgres.Execute("DROP TABLE IF EXISTS mv_tt_more_copy"), "");
+    EXPECT_EQ(postgres.Execute(toPostgres), "") << toPostgres;
+    EXPECT_EQ(postgres.Execute("DROP TABLE IF EXISTS mv_tt_more_copy"), "");
+    EXPECT_EQ(maria.Execute("DROP TABLE IF EXISTS mv_tt_more"), "");
+
+    const char* const golden[] = {
+        "CREATE TABLE t (c_tiny TINYINT, c_utiny TINYINT UNSIGNED, c_usmall SMALLINT UNSIGNED, c_medium "
+        "MEDIUMINT, c_umedium INT UNSIGNED, c_uint INT UNSIGNED, c_ubig BIGINT UNSIGNED, c_float FLOAT, "
+        "c_double DOUBLE, c_bit BOOLEAN, c_time TIME, c_year SMALLINT, c_mtext MEDIUMTEXT, c_ltext LONGTEXT, "
+        "c_blob BLOB, c_binary BINARY(4), c_varbinary VARBINARY(10), c_set NATIONAL CHAR(3), c_ts DATETIME, "
+        "c_dec DECIMAL(30,5))",
+        "CREATE TABLE t (c_tiny SMALLINT, c_utiny SMALLINT, c_usmall SMALLINT, c_medium INTEGER, c_umedium "
+        "INTEGER, c_uint INTEGER, c_ubig BIGINT, c_float DOUBLE PRECISION, c_double DOUBLE PRECISION, c_bit "
+        "BOOLEAN, c_time TIME, c_year SMALLINT, c_mtext TEXT, c_ltext TEXT, c_blob BYTEA, c_binary BYTEA, "
+        "c_varbinary BYTEA, c_set CHAR(3), c_ts TIMESTAMP, c_dec DECIMAL(30,5))",
+        "CREATE TABLE t (c_tiny NUMBER(3,0), c_utiny NUMBER(3,0), c_usmall NUMBER(5,0), c_medium "
+        "NUMBER(7,0), c_umedium NUMBER(8,0), c_uint NUMBER(10,0), c_ubig NUMBER(20,0), c_float BINARY_FLOAT, "
+        "c_double BINARY_DOUBLE, c_bit NUMBER(1,0), c_time TIMESTAMP(0), c_year NUMBER(4,0), c_mtext CLOB, "
+        "c_ltext CLOB, c_blob BLOB, c_binary RAW(4), c_varbinary RAW(10), c_set NCHAR(3), c_ts TIMESTAMP(0), "
+        "c_dec NUMBER(30,5))",
+        "CREATE TABLE t (c_tiny SMALLINT, c_utiny TINYINT, c_usmall SMALLINT, c_medium INT, c_umedium INT, "
+        "c_uint INT, c_ubig BIGINT, c_float FLOAT, c_double FLOAT, c_bit BIT, c_time TIME(0), c_year "
+        "SMALLINT, c_mtext VARCHAR(MAX), c_ltext VARCHAR(MAX), c_blob VARBINARY(MAX), c_binary BINARY(4), "
+        "c_varbinary VARBINARY(10), c_set NCHAR(3), c_ts DATETIME2(0), c_dec DECIMAL(30,5))",
+        "CREATE TABLE t (c_tiny SMALLINT, c_utiny SMALLINT, c_usmall SMALLINT, c_medium INTEGER, c_umedium "
+        "INTEGER, c_uint INTEGER, c_ubig BIGINT, c_float FLOAT, c_double DOUBLE, c_bit SMALLINT, c_time "
+        "TIME, c_year SMALLINT, c_mtext CLOB(16M), c_ltext CLOB(2G), c_blob BLOB(64K), c_binary CHAR(4) FOR "
+        "BIT DATA, c_varbinary VARCHAR(10) FOR BIT DATA, c_set GRAPHIC(3), c_ts TIMESTAMP, c_dec "
+        "DECIMAL(30,5))",
+    };
+    size_t at = 0;
+    for (const auto& target :
+         {Target(4, 5, 1), Target(7, 8, 4), Target(1, 10, 2), Target(2, 11, 0), Target(0, 8, 1, 0)})
+        EXPECT_EQ(CreateTable("t", columns, target, ""), golden[at++]);
+}
