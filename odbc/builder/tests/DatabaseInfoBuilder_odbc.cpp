@@ -245,6 +245,31 @@ TEST_P(DatabaseInfoBuilderOdbc, AKindMaskChoosesTheSections)
     EXPECT_EQ(one, "");
 }
 
+// A section only the kind-mask form writes, user-defined types, before the sequences as the mask's
+// order has them; user accounts are not read on PostgreSQL (300): no section, no error.
+TEST_P(DatabaseInfoBuilderOdbc, AKindMaskWritesTypesAndSequences)
+{
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "types and sequences are read on PostgreSQL";
+    MvTest::CTestConnection server;
+    ASSERT_EQ(server.Connect("mv_pg"), "");
+    for (const char* statement :
+         {"DROP SCHEMA IF EXISTS mv_h22_mask CASCADE", "CREATE SCHEMA mv_h22_mask",
+          "CREATE TYPE mv_h22_mask.\"P t\" AS (x integer)", "CREATE SEQUENCE mv_h22_mask.sq START 7"})
+        ASSERT_EQ(server.Execute(statement), "") << statement;
+    CXMLDatabaseInfoBuilder builder(session.Get());
+    ASSERT_EQ(builder.Build((1u << 4) | (1u << 5) | (1u << 12), true), 0);
+    const std::string xml = builder.get_Xml();
+    EXPECT_EQ(server.Execute("DROP SCHEMA mv_h22_mask CASCADE"), "");
+    EXPECT_EQ(XmlLint(xml, "--noout").first, 0) << xml.substr(0, 4000);
+    EXPECT_EQ(XPath(xml, "name(/DatabaseInfo/*[2])"), "UserDefinedTypes");
+    EXPECT_EQ(XPath(xml, "name(/DatabaseInfo/*[3])"), "Sequences");
+    EXPECT_EQ(XPath(xml, "count(/DatabaseInfo/*)"), "3");
+    EXPECT_EQ(XPath(xml, "count(//UserDefinedTypes/*[@schema=\"mv_h22_mask\" and @name=\"P t\"])"), "1");
+    EXPECT_EQ(XPath(xml, "count(//Sequences/*[@schema=\"mv_h22_mask\" and @name=\"sq\"])"), "1");
+    EXPECT_EQ(builder.get_Errors(), "<Errors></Errors>");
+}
+
 TEST_P(DatabaseInfoBuilderOdbc, SourceTypesMapToTargetDataTypes)
 {
     if (GetParam() != "mv_pg")
