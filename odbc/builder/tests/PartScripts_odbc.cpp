@@ -1,7 +1,7 @@
 // Source scripts of whole fixture schemas: the dependency stylesheet runs with the source as the
 // target, then the script stylesheet gives each kept object its statement (tables, keys, indexes,
-// checks, comments, foreign keys); run in a fresh database of the same server they recreate what
-// the catalogs show of the originals.
+// checks, comments, foreign keys); run by psql and mariadb in a fresh database of the same server
+// they recreate what the catalogs show of the originals.
 #include <gtest/gtest.h>
 
 #include <libxml/parser.h>
@@ -14,6 +14,7 @@
 #include "CODBCDatabaseSession.h"
 #include "DatabaseInfoXslt.h"
 #include "CMVDBDatabaseInfo.h"
+#include "ClientScript.h"
 #include "MVXslt.h"
 #include "ParserLoader.h"
 #include "SourceFixtures.h"
@@ -137,6 +138,39 @@ Scripts ObjectScripts(CODBCDatabaseSession* session,
     return scripts;
 }
 
+// The scripts as one file for psql: each statement ends with ";".
+std::string PsqlFile(const std::vector<std::string>& scripts)
+{
+    std::string file;
+    for (std::string script : scripts)
+    {
+        script.erase(script.find_last_not_of(" \t\r\n") + 1);
+        file += script + (script.empty() || script.back() != ';' ? ";\n" : "\n");
+    }
+    return file;
+}
+
+// The scripts as one file for mariadb: "//" ends each statement, so bodies keep their ";".
+std::string MariaDbFile(const std::vector<std::string>& scripts)
+{
+    std::string file = "DELIMITER //\n";
+    for (std::string script : scripts)
+    {
+        script.erase(script.find_last_not_of(" \t\r\n") + 1);
+        if (!script.empty() && script.back() == ';')
+            script.pop_back();
+        file += script + "\n//\n";
+    }
+    return file;
+}
+
+// Runs a file through a client; the client's output when it fails.
+std::string RunFile(const std::string& command, const std::string& file, const char* passwordVariable)
+{
+    std::string output;
+    return MvTest::RunClientScript(command, file, passwordVariable, &output) == 0 ? "" : output + "\n" + file;
+}
+
 class PartScriptsOdbc : public ::testing::Test
 {
 protected:
@@ -224,8 +258,7 @@ TEST_F(PartScriptsOdbc, PostgreSqlKeysIndexesChecksAndCommentsAreRecreated)
             "");
         ASSERT_EQ(fresh.Execute("CREATE SCHEMA mv_src_a"), "");
         ASSERT_EQ(fresh.Execute("CREATE SCHEMA mv_src_b"), "");
-        for (const std::string& script : scripts.InOrder())
-            EXPECT_EQ(fresh.Execute(script), "") << script;
+        EXPECT_EQ(RunFile(MvTest::PsqlCommand("mv_parts_pg"), PsqlFile(scripts.InOrder()), "PGPASSWORD"), "");
         EXPECT_EQ(PgCatalog(fresh), PgCatalog(server));
     }
     EXPECT_EQ(server.Execute("DROP DATABASE IF EXISTS mv_parts_pg"), "");
@@ -302,8 +335,8 @@ TEST_F(PartScriptsOdbc, MariaDbKeysIndexesChecksAndCommentsAreRecreated)
             fresh.ConnectWith(MvTest::TestConnectionString("mv_mysql", MvTest::EnvText("MV_TEST_PASSWORD")) +
                               "DATABASE=mv_parts_my;"),
             "");
-        for (const std::string& script : scripts.InOrder())
-            EXPECT_EQ(fresh.Execute(script), "") << script;
+        EXPECT_EQ(RunFile(MvTest::MariaDbCommand("mv_parts_my"), MariaDbFile(scripts.InOrder()), "MYSQL_PWD"),
+                  "");
     }
     EXPECT_EQ(MariaDbCatalog(server, "mv_parts_my"), MariaDbCatalog(server, original));
     EXPECT_EQ(server.Execute("DROP DATABASE IF EXISTS mv_parts_my"), "");
@@ -484,8 +517,7 @@ TEST_F(PartScriptsOdbc, PostgreSqlSequencesTypesAndCodeObjectsAreRecreated)
         all.insert(all.end(), tables.begin(), tables.end());
         for (const char* section : {"Functions", "StoredProcedures", "Views", "Triggers"})
             all.insert(all.end(), bySection[section].begin(), bySection[section].end());
-        for (const std::string& script : all)
-            EXPECT_EQ(fresh.Execute(script), "") << script;
+        EXPECT_EQ(RunFile(MvTest::PsqlCommand("mv_code_pg"), PsqlFile(all), "PGPASSWORD"), "");
         EXPECT_EQ(PgCodeCatalog(fresh), PgCodeCatalog(server));
     }
     EXPECT_EQ(server.Execute("DROP DATABASE IF EXISTS mv_code_pg"), "");
@@ -575,8 +607,9 @@ TEST_F(PartScriptsOdbc, MariaDbCodeObjectsAreRecreated)
     std::vector<std::string> all = parts.InOrder();
     for (const char* section : {"Functions", "StoredProcedures", "Views", "Triggers"})
         all.insert(all.end(), bySection[section].begin(), bySection[section].end());
-    for (const std::string& script : all)
-        EXPECT_EQ(server.Execute(script), "") << script;
+    std::vector<MvTest::TestRow> rows;
+    ASSERT_EQ(server.QueryRows("SELECT DATABASE()", rows), "");
+    EXPECT_EQ(RunFile(MvTest::MariaDbCommand(*rows.at(0).at(0)), MariaDbFile(all), "MYSQL_PWD"), "");
     EXPECT_EQ(MariaDbCodeCatalog(server), before);
     DropMariaCodeFixture(server);
 }

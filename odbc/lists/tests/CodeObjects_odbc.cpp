@@ -3,6 +3,7 @@
 #include "ListTestSupport.h"
 
 #include "CODBCCodeObjectReaders.h"
+#include "ClientScript.h"
 #include "TestConnection.h"
 
 #include <gtest/gtest.h>
@@ -50,23 +51,10 @@ std::string NameOf(IMVDBObjectInfo* info)
 // Runs a client on a script file with the password in its environment; its exit code.
 int RunClient(const std::string& command, const std::string& script, const char* passwordVariable)
 {
-    char path[] = "/tmp/mv_code_objects_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return -1;
-    close(fd);
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << script;
-    }
-    setenv(passwordVariable, EnvText("MV_TEST_PASSWORD").c_str(), 1);
-    const int rc = std::system((command + " < " + path + " > " + path + ".out 2>&1").c_str());
-    std::ifstream log(std::string(path) + ".out");
-    const std::string output((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::string output;
+    const int rc = MvTest::RunClientScript(command, script, passwordVariable, &output);
     if (rc != 0)
         ADD_FAILURE() << output;
-    unlink(path);
-    unlink((std::string(path) + ".out").c_str());
     return rc;
 }
 
