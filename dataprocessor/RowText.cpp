@@ -148,6 +148,30 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         RSColumnDesc* c = columns[i];
         if (c->Skipped)
             continue;
+        if (c->SourceKind == 5)
+        {
+            // A spatial value and its six parts, written by the geometry writer.
+            if (i + 7 > columns.size() || Put(outputer, o) != 0)
+                return -1;
+            o.clear();
+            if (ConvertRowOraGeometry(outputer, &columns[i], m_firstGeometry) != 0)
+            {
+                LogCompilerMessage(3, nullptr, 0, 0, "The value of column %s could not be written", c->Name);
+                return -1;
+            }
+            // Its elements and ordinates end with "/": no delimiter follows them.
+            const bool ownEnd = m_exporter->get_GeometryType() != 1;
+            if (ownEnd)
+                m_firstGeometry = false;
+            if (i != last && format != MVFormat::kXml)
+            {
+                if (format == MVFormat::kFix)
+                    o.append(static_cast<size_t>(std::max(m_migrava->get_FixFmtColumnGaps(), 0)), ' ');
+                else if (!ownEnd)
+                    o += d.columnDelimiter;
+            }
+            continue;
+        }
         if (c->SourceKind == 50)
             c->IsLob = true;
         c->UpdateData();
@@ -218,6 +242,14 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         bool toDate = false;
         const char* toDateFormat = "";
         size_t width = c->BufferLength > 0 ? static_cast<size_t>(c->BufferLength) : 0;
+        // FIX without room for the sign: the field is one narrower for every value, NULL included,
+        // so that the columns stay aligned.
+        const bool noSignRoom =
+            format == MVFormat::kFix && !c->IsLob &&
+            (type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_TINYINT || type == SQL_BIGINT) &&
+            c->BufferLength > 0 && m_migrava->GetIniValueLogic("data", "fix_space_for_sign") == 1;
+        if (noSignRoom)
+            width = static_cast<size_t>(c->BufferLength - 1);
 
         if (!c->IsLob && !isNull)
         {
@@ -302,16 +334,10 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 if (v.compare(8, 2, "00") == 0)
                     v.replace(8, 2, "01");
             }
-            if (format == MVFormat::kFix && m_migrava->GetIniValueLogic("data", "fix_space_for_sign") == 1 &&
-                (type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_TINYINT || type == SQL_BIGINT) &&
-                c->BufferLength > 0)
+            if (noSignRoom && v.size() > width)
             {
-                width = static_cast<size_t>(c->BufferLength - 1);
-                if (v.size() > width)
-                {
-                    v.resize(width);
-                    ++m_numericOverflowRows;
-                }
+                v.resize(width);
+                ++m_numericOverflowRows;
             }
             // Trailing blanks.
             if (format != MVFormat::kFix)
@@ -621,7 +647,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         {
             if (format == MVFormat::kFix)
                 o.append(static_cast<size_t>(std::max(m_migrava->get_FixFmtColumnGaps(), 0)), ' ');
-            else if (!m_geometryWritten)
+            else
             {
                 if (target == 1 && (c->Trait(MVTrait::kTargetRaw) ||
                                     (c->Trait(RS_TRAIT_LONG_RAW_TO_BLOB) && m_migrava->get_LobInside())))
@@ -657,7 +683,6 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
     if (format == MVFormat::kXml)
         o += "  </row>\r\n";
     o += d.lineDelimiter;
-    m_geometryWritten = false;
     if (rowLine && !(target == 4 || pgTarget || target == 35 ||
                      ((target == 0 || target == 10 || target == 30) &&
                       (format == MVFormat::kCsv || format == MVFormat::kTab))))

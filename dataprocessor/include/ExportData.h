@@ -229,7 +229,6 @@ private:
     bool m_tabOrSqlServer = false;
     bool m_xmlHeaderWritten = false;
     bool m_firstGeometry = true;
-    bool m_geometryWritten = false;
     int64_t m_splitPoint = 0;
     bool m_conflict = false;
     int64_t m_rowStart = 0;
