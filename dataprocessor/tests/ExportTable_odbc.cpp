@@ -278,11 +278,13 @@ TEST_P(ExportTable, InsertStatementsCommitEverySecondRowAndOnceAtTheEnd)
               "INSERT INTO mv_ins (id, c_varchar)\n   VALUES (2,NULL);\r\nCOMMIT;\n"
               "INSERT INTO mv_ins (id, c_varchar)\n   VALUES (3,'');\nCOMMIT;",
               text);
-    if (GetParam() != "mv_pg")
+    // The statements replay in the server's own client (psql, mariadb).
+    if (GetParam() == "mv_sqlite")
         return;
     ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS mv_ins"));
     ASSERT_EQ("", connection.Execute("CREATE TABLE mv_ins (id int, c_varchar varchar(40))"));
-    ASSERT_EQ(0, Shell(Psql() + " -f " + OutPath("t.txt")));
+    ASSERT_EQ(0, Shell(GetParam() == "mv_pg" ? Psql() + " -f " + OutPath("t.txt")
+                                             : Mariadb() + " < " + OutPath("t.txt")));
     EXPECT_EQ(Rows(connection, "select id, c_varchar from mv_types where id < 4 order by id"),
               Rows(connection, "select id, c_varchar from mv_ins order by id"));
 }
@@ -305,6 +307,17 @@ TEST_P(ExportTable, RowsWithTheDelimiterMoveToTheConflictFileWithPlaceholders)
     ASSERT_EQ(0, Export("mv_types", "select id, c_varchar from mv_types where id in (1, 3) order by id"));
     EXPECT_EQ("3; \n", Out("t.txt"));
     EXPECT_EQ("1__MIGRAVA_CDEL__Grüße, €; \"q\" 'a'__MIGRAVA_LDEL__", Out("t_del.txt"));
+}
+
+TEST_P(ExportTable, AnOracleTargetKeepsTheColumnDelimitersOfAMovedRow)
+{
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "one source is enough";
+    Wire({"/D=x", "/TARGET=Oracle", "/OF=CSV", "/CDEL=;"});
+    ASSERT_EQ(0, Export("mv_types", "select id, cast(c_text as varchar(40)) as v, c_int from mv_types "
+                                    "where id in (1, 3) order by id"));
+    EXPECT_EQ("3;\"\";0\n", Out("t.txt"));
+    EXPECT_EQ("1;line1\r\nline2\\tab\tend;2147483647__MIGRAVA_LDEL__", Out("t_del.txt"));
 }
 
 TEST_P(ExportTable, CountingOnlyStoresTheRowCount)
