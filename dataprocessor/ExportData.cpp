@@ -257,7 +257,7 @@ short CExportData::Fetch()
     if (!m_reader)
         return -1;
     const short code = static_cast<short>(m_reader->SQLFetch());
-    m_lobValues.clear();
+    ++m_fetchCount;
     m_lobReferences.clear();
     for (RSColumnDesc* column : m_columns)
     {

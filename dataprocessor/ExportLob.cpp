@@ -381,13 +381,15 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     std::string value;
     bool isNull = false;
     int piece = 0;
-    const auto kept = m_lobValues.find(column);
-    if (kept != m_lobValues.end())
+    // One slot a column, reused from row to row; it holds this row's value once read.
+    LobValue& slot = m_lobValues[column];
+    const bool kept = slot.row == m_fetchCount && m_fetchCount != 0;
+    if (kept)
     {
-        isNull = kept->second.isNull;
-        value = kept->second.value;
+        isNull = slot.isNull;
+        value = slot.value;
     }
-    for (; kept == m_lobValues.end();)
+    while (!kept)
     {
         const SQLRETURN rc = m_reader->SQLGetData(column, cType, nullptr, false);
         if (rc == SQL_NO_DATA)
@@ -409,8 +411,12 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         if (rc == 0)
             break;
     }
-    if (kept == m_lobValues.end())
-        m_lobValues[column] = LobValue{isNull, value};
+    if (!kept)
+    {
+        slot.isNull = isNull;
+        slot.value = value;
+        slot.row = m_fetchCount;
+    }
     if (format == MVFormat::kIns && binary && !isNull && target != 5 && target != 11 && target != 12)
     {
         LogPrint("Failed");
@@ -505,7 +511,7 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
             text = "\\x" + text;
     }
     else
-        text = value;
+        text = std::move(value);
 
     const CExportDelimiters& d = *m_migrava->get_ExportDelimiters();
     bool lineHit = false;
@@ -522,6 +528,8 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         for (size_t i = 0; i < text.size() && !m_pgEscape; ++i)
         {
             const char c = text[i];
+            if (c != '\\' && c != '\0' && c != '\r' && c != '\n')
+                continue;
             m_pgEscape = c == '\\' || c == '\0' ||
                          (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ||
                          (c == '\n' && (i == 0 || text[i - 1] != '\r'));
@@ -555,12 +563,19 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     }
     else if (quote)
     {
-        out = std::string(1, d.quoteChar);
-        for (char c : text)
+        out.reserve(text.size() + 2);
+        out += d.quoteChar;
+        for (size_t from = 0; from < text.size();)
         {
-            out += c;
-            if (c == d.quoteChar)
-                out += c;
+            const size_t at = text.find(d.quoteChar, from);
+            if (at == std::string::npos)
+            {
+                out.append(text, from, std::string::npos);
+                break;
+            }
+            out.append(text, from, at - from + 1);
+            out += d.quoteChar;
+            from = at + 1;
         }
         out += d.quoteChar;
     }

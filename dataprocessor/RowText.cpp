@@ -136,7 +136,21 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
     const size_t last = LastNotSkippedCol(columns);
     bool rowLine = false;
     bool rowColumn = false;
+    // The row and value texts keep their storage from row to row.
     std::string o;
+    std::string v;
+    o.swap(m_rowText);
+    v.swap(m_valueText);
+    struct Keep
+    {
+        std::string& text;
+        std::string& kept;
+        ~Keep()
+        {
+            text.clear();
+            kept.swap(text);
+        }
+    } keepRow{o, m_rowText}, keepValue{v, m_valueText};
     if (format == MVFormat::kXml)
     {
         char head[64];
@@ -176,7 +190,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
             c->IsLob = true;
         c->UpdateData();
         const int type = c->SqlType;
-        std::string v;
+        v.clear();
         bool isNull = c->Indicator == SQL_NULL_DATA;
         bool keptCType = false; // a UUID written as its raw bytes: never enclosed
         bool lobDone = false;   // the value went straight into the sink
@@ -518,7 +532,32 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 if (enclose)
                     o += d.quoteChar;
                 const bool userLine = !d.lineDelimiterIsDefault;
-                for (size_t k = 0; k < v.size(); ++k)
+                // Most values need nothing of the character loop: no character it changes, marks or
+                // doubles, and no column transformation.
+                bool plain = format != MVFormat::kXml && !(decimalPoint && IsDecimalType(type)) &&
+                             !(sybaseText && type == SQL_CHAR) && !c->Trait(MVTrait::kBooleanAsChar) &&
+                             !c->Trait(MVTrait::kTargetBit) && !c->Trait(MVTrait::kTargetTextArray);
+                if (plain)
+                {
+                    // The characters the loop would act on (a carriage return fills unused places).
+                    const char special[6] = {
+                        '\r',
+                        '\n',
+                        doubleQuotes && enclose ? d.quoteChar : '\r',
+                        singleQuoted ? '\'' : '\r',
+                        delimitedForm && userLine && !d.lineDelimiter.empty() ? d.lineDelimiter[0] : '\r',
+                        delimitedForm && !d.columnDelimiter.empty() ? d.columnDelimiter[0] : '\r'};
+                    for (const char ch : v)
+                        if (ch == special[0] || ch == special[1] || ch == special[2] || ch == special[3] ||
+                            ch == special[4] || ch == special[5])
+                        {
+                            plain = false;
+                            break;
+                        }
+                }
+                if (plain)
+                    o += v;
+                for (size_t k = plain ? v.size() : 0; k < v.size(); ++k)
                 {
                     char ch = v[k];
                     if (IsPostgresFamily(runSource) && c->Trait(MVTrait::kBooleanAsChar) &&
