@@ -443,6 +443,8 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 bool rewrite = Contains(v, "\\.");
                 for (size_t k = 0; k < v.size() && !rewrite; ++k)
                 {
+                    if (v[k] != '\r' && v[k] != '\n')
+                        continue;
                     if (v[k] == '\r' && (k + 1 >= v.size() || v[k + 1] != '\n') && importSystem == 1)
                         rewrite = true;
                     else if (v[k] == '\r' && k + 1 < v.size() && v[k + 1] == '\n' && importSystem == 2)
