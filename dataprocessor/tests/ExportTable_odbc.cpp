@@ -160,6 +160,35 @@ TEST_P(ExportTable, TypeFixtureLoadsBackEqualThroughTheTargetsLoader)
         << Out("t.txt");
 }
 
+TEST_P(ExportTable, TheTypeFixtureSplitIntoPartsLoadsBackEqual)
+{
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "one source is enough";
+    std::string hex = "HEX";
+    ::SetParam(session.Get(), "DATA_LOAD_FORMAT", &hex);
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"}, "[data]\ndatafile_part_size=3\n");
+    ASSERT_EQ(0, Export("mv_types", std::string("select ") + kTypeColumns + " from mv_types order by id"))
+        << log->printed;
+    const std::string loaded = "mv_types_in";
+    ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS " + loaded));
+    ASSERT_EQ("", connection.Execute("CREATE TABLE " + loaded + " (LIKE mv_types)"));
+    std::string script;
+    int parts = 0;
+    for (const std::string name : {"t.txt", "t_1.txt", "t_2.txt", "t_3.txt", "t_4.txt"})
+        if (std::filesystem::exists(OutPath(name)))
+        {
+            ++parts;
+            script += "\\copy " + loaded + " from '" + OutPath(name) + "' with (format csv)\n";
+        }
+    if (std::filesystem::exists(OutPath("t_del.txt")))
+        script += "\\copy " + loaded + " from '" + OutPath("t_del.txt") + "' with (delimiter ',')\n";
+    EXPECT_GE(parts, 3);
+    std::ofstream(m_folder / "load.sql") << script;
+    ASSERT_EQ(0, Shell(Psql() + " -f " + (m_folder / "load.sql").string())) << script;
+    EXPECT_EQ(Rows(connection, std::string("select ") + kTypeColumns + " from mv_types order by id"),
+              Rows(connection, std::string("select ") + kTypeColumns + " from " + loaded + " order by id"));
+}
+
 // Each column's canonical text as the server computes it, NULL kept apart.
 std::string CanonicalTypeRows(bool pg, const std::string& table)
 {
