@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -220,6 +222,8 @@ protected:
                 });
             if (overflow)
                 *overflow = writer.RowsExported();
+            if (m_after)
+                m_after(writer, list);
         }
         exporter->Release();
         for (RSColumnDesc& c : manager.Columns)
@@ -231,6 +235,8 @@ protected:
     std::shared_ptr<ReaderTest::CScriptedCatalogApi> m_api;
     // The geometry type the spatial check found (-1: left as the exporter has it).
     int m_geometryType = -1;
+    // Runs on the writer after the rows (none when empty).
+    std::function<void(CConvertRows&, std::vector<RSColumnDesc*>&)> m_after;
 };
 
 TEST_F(RowTextTest, GoldenValuesPerTarget)
@@ -385,6 +391,31 @@ TEST_F(RowTextTest, GoldenValuesPerTarget)
         std::string out = Row(args, c.values, c.format, c.source);
         EXPECT_EQ(c.out, out) << c.name;
     }
+}
+
+TEST_F(RowTextTest, NonStopTargetsGetTheImportFormatFileOfTheirColumns)
+{
+    std::string path;
+    m_after = [&](CConvertRows& writer, std::vector<RSColumnDesc*>& columns)
+    {
+        EXPECT_EQ(0, writer.WriteImportFormatFile(columns));
+        path = (m_folder / (Driver().GetOutputFileBaseName() + ".for")).string();
+    };
+    Value skipped{SQL_VARCHAR, std::string("s")};
+    skipped.skipped = true;
+    EXPECT_EQ(
+        "'07/05/24 10:11:12'|'a''b'\n",
+        Rows({"/D=x", "/OF=CSV", "/TARGET=HPNonStop"},
+             {{Value{SQL_TYPE_TIMESTAMP, std::string("2024-05-07 10:11:12"), 40, {MVTrait::kTargetTimestamp}},
+               skipped, Value{SQL_VARCHAR, std::string("a'b")}}},
+             0));
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("[DATE FORMAT]\r\nDateOrder=DMY\r\nDateDelimiter=/\r\nTimeDelimiter=:\r\nFourDigitYear=N\r\n"
+              "DecimalSymbol=.\r\nNormalizeDate=Y\r\n\r\n[COLUMN FORMAT]\r\nCOL=c1\r\nCOL=c3\r\n\r\n"
+              "[DELIMITED FORMAT]\r\nFieldDelimiter=|\r\nRowDelimiter=\\n\r\nQualifier='\r\n",
+              text)
+        << path;
 }
 
 TEST_F(RowTextTest, FixWithoutRoomForTheSignCutsAndCountsTheNumber)
