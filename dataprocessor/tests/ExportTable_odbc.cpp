@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "CODBCManager.h"
 #include "FixtureScript.h"
 #include "IMVDataExporter.h"
+#include "ExportData.h"
 #include "ExportFixture.h"
 #include "MVDBFactory.h"
 #include "MVDBOptionAccess.h"
@@ -51,8 +53,18 @@ public:
         text = name ? name : "";
         return 0;
     }
+    // A column named here gets this target type text instead of the type rules' one.
+    int GetTableColumnType(std::string& text, const char* tableName, const RSColumnDesc* column) override
+    {
+        const auto at = column ? targetTypes.find(column->Name) : targetTypes.end();
+        if (at == targetTypes.end())
+            return Migrava::GetTableColumnType(text, tableName, column);
+        text = at->second;
+        return 0;
+    }
     std::string fileOverride;
     int conflictParts = 1;
+    std::map<std::string, std::string> targetTypes;
 };
 
 class ExportTable : public ExportTest::ExporterFixture<CTestDriver, ::testing::TestWithParam<std::string>>
@@ -187,6 +199,64 @@ TEST_P(ExportTable, TheTypeFixtureSplitIntoPartsLoadsBackEqual)
     ASSERT_EQ(0, Shell(Psql() + " -f " + (m_folder / "load.sql").string())) << script;
     EXPECT_EQ(Rows(connection, std::string("select ") + kTypeColumns + " from mv_types order by id"),
               Rows(connection, std::string("select ") + kTypeColumns + " from " + loaded + " order by id"));
+}
+
+TEST_P(ExportTable, TargetTypeTextsSetTheColumnTraits)
+{
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "one source is enough";
+    struct Case
+    {
+        const char* name;
+        const char* source;
+        const char* target;
+        std::vector<RSTargetTrait> on;
+        std::vector<RSTargetTrait> off;
+    };
+    using namespace MVTrait;
+    const std::vector<Case> cases = {
+        {"ts", "c_ts", "TIMESTAMP(6)", {kTargetTimestamp}, {kTargetDateDb2, kTimestampToBigint}},
+        {"ts_big", "c_ts", "BIGINT", {kTimestampToBigint}, {kTargetTimestamp}},
+        {"d", "c_date", "DATE", {kTargetDateDb2, kTargetDateHirdb, kTargetDateHana}, {kTargetDatetime}},
+        {"dt", "c_ts", "DATETIME", {kTargetDatetime, kTargetDateDb2}, {}},
+        {"cl", "c_varchar", "CLOB", {kTargetClob}, {kNotClob}},
+        {"lr", "c_varchar", "LONG RAW", {kTargetRaw}, {kTargetLong}},
+        {"lg", "c_varchar", "LONG", {kTargetLong, kNotClob}, {kTargetRaw}},
+        {"vb", "c_varchar", "VARBINARY(MAX)", {kTargetVarbinaryMax}, {kTargetBlob}},
+        {"tx", "c_varchar", "TEXT", {kTargetText}, {kTargetTextArray}},
+        {"ta", "c_varchar", "TEXT[]", {kTargetTextArray, kTargetText}, {}},
+        {"nv", "c_varchar", "NVARCHAR(40)", {kTargetNvarchar, RS_TRAIT_MIN_TEXT_BUFFER}, {kTargetNchar}},
+        {"nvm", "c_varchar", "NVARCHAR(MAX)", {kTargetNvarchar}, {RS_TRAIT_MIN_TEXT_BUFFER}},
+        {"nc", "c_char", "NCHAR(5)", {kTargetNchar, RS_TRAIT_MIN_TEXT_BUFFER}, {kTargetNvarchar}},
+        {"bt", "c_bool", "BIT", {kTargetBit}, {}},
+        {"bl", "c_varchar", "BLOB", {kTargetBlob}, {kTargetVarbinaryMax}},
+        {"nm", "c_dec", "NUMBER(15, 2)", {kTargetNumber15_2}, {}},
+        {"nm2", "c_dec", "NUMBER(15,3)", {}, {kTargetNumber15_2}},
+        {"gu", "c_int", "UNIQUEIDENTIFIER", {RS_TRAIT_GUID_TEXT}, {}},
+    };
+    Wire({"/D=x", "/TARGET=Oracle", "/OF=CSV"});
+    std::string query = "select ";
+    for (const Case& c : cases)
+    {
+        driver->targetTypes[c.name] = c.target;
+        query += std::string(query.size() > 7 ? ", " : "") + c.source + " as " + c.name;
+    }
+    query += " from mv_types";
+    table = new MvReportTest::CTestTable("", "mv_types");
+    ASSERT_EQ(0, exporter->Execute(table.Get(), &query)) << log->printed;
+    std::map<std::string, const RSColumnDesc*> byName;
+    for (int i = 0; const RSColumnDesc* column = exporter->GetColumnDesc(i); ++i)
+        byName[column->Name] = column;
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(1u, byName.count(c.name)) << c.name;
+        for (RSTargetTrait t : c.on)
+            EXPECT_TRUE(byName[c.name]->Trait(t))
+                << c.name << " " << c.target << " trait " << static_cast<int>(t);
+        for (RSTargetTrait t : c.off)
+            EXPECT_FALSE(byName[c.name]->Trait(t))
+                << c.name << " " << c.target << " trait " << static_cast<int>(t);
+    }
 }
 
 // Each column's canonical text as the server computes it, NULL kept apart.
