@@ -83,7 +83,6 @@ int CConvertRows::InitExport()
     m_rowsSkipped = 0;
     m_xmlHeaderWritten = false;
     m_firstGeometry = true;
-    m_geometryWritten = false;
     m_splitPoint = m_mainFileSize = m_rowStart = 0;
     m_conflict = false;
     m_rewriteRow = false;

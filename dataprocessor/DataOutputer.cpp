@@ -84,6 +84,7 @@ bool DataOutputerFile::CreateOutputer(const char* fileName, unsigned long desire
         m_file = open(fileName, flags, 0666);
     if (m_file < 0)
         return Fail();
+    m_position = 0;
     if (shareMode == MVOutput::kShareNone && flock(m_file, LOCK_EX | LOCK_NB) != 0)
     {
         Fail();
@@ -115,12 +116,15 @@ bool DataOutputerFile::Write(const void* data, uint32_t length, uint32_t* writte
                 continue;
             if (written)
                 *written = done;
+            m_position = -1;
             return Fail();
         }
         done += static_cast<uint32_t>(n);
     }
     if (written)
         *written = done;
+    if (m_position >= 0)
+        m_position += done;
     return true;
 }
 
@@ -130,13 +134,23 @@ bool DataOutputerFile::Destroy()
         return false;
     const int r = close(m_file);
     m_file = -1;
+    m_position = -1;
     return r == 0 || Fail();
 }
 
 bool DataOutputerFile::MVGetFileSizeEx(int64_t* size)
 {
     *size = 0;
-    return ::MVGetFileSizeEx(m_file, size) || Fail();
+    // The writers ask after every row: the position is kept from the writes since the last seek.
+    if (m_file >= 0 && m_position >= 0)
+    {
+        *size = m_position;
+        return true;
+    }
+    if (!::MVGetFileSizeEx(m_file, size))
+        return Fail();
+    m_position = *size;
+    return true;
 }
 
 char* DataOutputerFile::GetLastRow(int64_t currentSize, int64_t rowStart, int64_t* length)
@@ -151,6 +165,7 @@ char* DataOutputerFile::GetLastRow(int64_t currentSize, int64_t rowStart, int64_
     }
     if (tail == 0)
         return new char[1]();
+    m_position = -1;
     char* buffer = new char[tail + 1];
     int64_t position = 0;
     int64_t got = 0;
@@ -195,6 +210,7 @@ bool DataOutputerFile::SetEndOfFile(int64_t position, int moveMethod)
         errno = EBADF;
         return Fail();
     }
+    m_position = -1;
     if (!MVSetFilePointerEx(m_file, position, &at, moveMethod) || ftruncate(m_file, at) != 0)
         return Fail();
     return true;

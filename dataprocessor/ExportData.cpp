@@ -13,6 +13,7 @@
 #include <libxml/tree.h>
 
 #include "ExportHelpers.h"
+#include "IdentifierRules.h"
 #include "MVXslt.h"
 #include "IMVDBDatabaseSession.h"
 #include "IMVDataExporter.h"
@@ -256,7 +257,7 @@ short CExportData::Fetch()
     if (!m_reader)
         return -1;
     const short code = static_cast<short>(m_reader->SQLFetch());
-    m_lobValues.clear();
+    ++m_fetchCount;
     m_lobReferences.clear();
     for (RSColumnDesc* column : m_columns)
     {
@@ -395,11 +396,102 @@ DataOutputer* CExportData::GetConflictOutputer()
     return sink;
 }
 
-int CExportData::ConvertRowOraGeometry(DataOutputer*, RSColumnDesc**, bool)
+int CExportData::ConvertRowOraGeometry(DataOutputer* outputer, RSColumnDesc** columns, bool firstRow)
 {
-    // Spatial values need an Oracle source, which this build cannot read.
-    LogCompilerMessage(3, nullptr, 0, 0, "Spatial values cannot be exported by this build");
-    return -1;
+    MV_PROFILE_SCOPE("CExportData::ConvertRowOraGeometry");
+    if (!m_reader || !columns || !columns[0])
+        return -1;
+    const int geometryType = m_exporter->get_GeometryType();
+    const CExportDelimiters* d = m_migrava->get_ExportDelimiters();
+    const std::string separator = TargetDbms() == 1 && d ? d->columnDelimiter : std::string("|");
+    auto textOf = [](const RSColumnDesc* c)
+    {
+        return c->Indicator == SQL_NULL_DATA || !c->Buffer
+                   ? std::string()
+                   : std::string(reinterpret_cast<const char*>(c->Buffer),
+                                 static_cast<size_t>(std::max<SQLLEN>(c->Indicator, 0)));
+    };
+    std::string text;
+    std::string field;
+    const int scalars = geometryType < 2 ? 5 : 2;
+    for (int k = 0; k < scalars; ++k)
+    {
+        if (k > 0)
+            text += separator;
+        if (columns[k]->Indicator != SQL_NULL_DATA)
+        {
+            m_exporter->EncloseColumnData(field, textOf(columns[k]).c_str());
+            text += field;
+        }
+    }
+    if (geometryType != 1)
+    {
+        text += separator;
+        const std::string elements = textOf(columns[5]);
+        LogTraceF("\nGeometryElemCount>%s\n", elements.c_str());
+        if (columns[6]->Indicator == SQL_NULL_DATA)
+            return -1;
+        const std::string ordinates = textOf(columns[6]);
+        LogTraceF("\nGeometryOrdinatesCount>%s\n", ordinates.c_str());
+        if (firstRow)
+        {
+            IMVDBObjectInfo** current = m_migrava->get_CurrentTableInfo();
+            const std::string table =
+                current && *current ? m_migrava->GetOutTableName(*current, 0, true) : std::string();
+            DB_VERSION_INFO source = m_source;
+            const std::string column = GetIdentifierOpenQuote(source) +
+                                       DoubleIdentifierQuotes(source, columns[0]->Name) +
+                                       GetIdentifierCloseQuote(source);
+            if (m_reader->GeometryElemInfoBuild(table.c_str(), column.c_str()) != 0 ||
+                m_reader->GeometryOrdinatesBuild(table.c_str(), column.c_str()) != 0)
+            {
+                ReportReaderError("Reading spatial values");
+                return -1;
+            }
+        }
+        // Both streams carry every row's values in the main query's order; a short stream would
+        // shift every later row, so it fails the row.
+        const long elementCount = std::atol(elements.c_str());
+        for (long k = 0; k < elementCount; ++k)
+        {
+            double value = 0;
+            SQLLEN indicator = SQL_NULL_DATA;
+            const SQLRETURN rc = m_reader->GeometryElemInfoGet(&value, &indicator);
+            if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            {
+                LogTrace("GeometryElemInfoGet - failed\n");
+                LogCompilerMessage(3, nullptr, 0, 0, "Column %s: the spatial elements of row %d end early",
+                                   columns[0]->Name, m_rowsExported + 1);
+                return -1;
+            }
+            if (k > 0)
+                text += separator;
+            if (indicator != SQL_NULL_DATA)
+            {
+                m_exporter->EncloseColumnData(field, PrintDouble(value).c_str());
+                text += field;
+            }
+        }
+        text += "/";
+        const long ordinateCount = std::atol(ordinates.c_str());
+        for (long k = 0; k < ordinateCount; ++k)
+        {
+            double value = 0;
+            const SQLRETURN rc = m_reader->GeometryOrdinatesGet(&value);
+            if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            {
+                LogCompilerMessage(3, nullptr, 0, 0, "Column %s: the spatial ordinates of row %d end early",
+                                   columns[0]->Name, m_rowsExported + 1);
+                return -1;
+            }
+            if (k > 0)
+                text += separator;
+            m_exporter->EncloseColumnData(field, PrintDouble(value).c_str());
+            text += field;
+        }
+        text += "/";
+    }
+    return Put(outputer, text);
 }
 
 bool ParseValueCorrelation(const std::string& rows, std::map<std::string, std::string>& map)

@@ -378,16 +378,19 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         hex = false;
     const int cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
 
-    std::string value;
     bool isNull = false;
     int piece = 0;
-    const auto kept = m_lobValues.find(column);
-    if (kept != m_lobValues.end())
+    // One slot a column, reused from row to row; it holds this row's value once read.
+    LobValue& slot = m_lobValues[column];
+    const bool kept = slot.row == m_fetchCount && m_fetchCount != 0;
+    if (kept)
+        isNull = slot.isNull;
+    else
     {
-        isNull = kept->second.isNull;
-        value = kept->second.value;
+        slot.row = 0;
+        slot.value.clear();
     }
-    for (; kept == m_lobValues.end();)
+    while (!kept)
     {
         const SQLRETURN rc = m_reader->SQLGetData(column, cType, nullptr, false);
         if (rc == SQL_NO_DATA)
@@ -404,13 +407,21 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
             isNull = piece == 0;
             break;
         }
-        value.append(reinterpret_cast<const char*>(column->Buffer), static_cast<size_t>(column->Indicator));
+        slot.value.append(reinterpret_cast<const char*>(column->Buffer),
+                          static_cast<size_t>(column->Indicator));
         ++piece;
         if (rc == 0)
             break;
     }
-    if (kept == m_lobValues.end())
-        m_lobValues[column] = LobValue{isNull, value};
+    if (!kept)
+    {
+        slot.isNull = isNull;
+        slot.row = m_fetchCount;
+    }
+    // The value as read; the few forms that change it work on a copy, so a row written again
+    // reads it unchanged.
+    std::string changed;
+    const std::string* current = &slot.value;
     if (format == MVFormat::kIns && binary && !isNull && target != 5 && target != 11 && target != 12)
     {
         LogPrint("Failed");
@@ -427,9 +438,13 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         m_lobPath[0] = '\0';
         return m_lobPath;
     }
-    column->Indicator = static_cast<SQLLEN>(value.size());
-    if (value.empty() && target == 2 && !m_migrava->get_ConvertEmptyStringsToNull())
-        value = " ";
+    column->Indicator = static_cast<SQLLEN>(current->size());
+    if (current->empty() && target == 2 && !m_migrava->get_ConvertEmptyStringsToNull())
+    {
+        changed = " ";
+        current = &changed;
+    }
+    const std::string& value = *current;
 
     // The loaders' text forms write to the sink directly: the row so far goes first.
     const bool direct = (textMode >= 8 && textMode <= 12) || target == 12 ||
@@ -494,40 +509,51 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         SkipOlePictureHeader(data, n, picture);
         if (picture && n > 12)
             n -= 12;
-        value.assign(data, static_cast<size_t>(n));
+        changed.assign(data, static_cast<size_t>(n));
+        current = &changed;
     }
-    std::string text;
+    std::string converted;
+    const std::string* textOf = current;
     if (hex)
     {
-        text.resize(value.size() * 2);
-        EncodeHex(reinterpret_cast<const unsigned char*>(value.data()), &text[0], value.size());
+        converted.resize(current->size() * 2);
+        EncodeHex(reinterpret_cast<const unsigned char*>(current->data()), &converted[0], current->size());
         if (pgFamily && !bytea)
-            text = "\\x" + text;
+            converted = "\\x" + converted;
+        textOf = &converted;
     }
-    else
-        text = value;
 
     const CExportDelimiters& d = *m_migrava->get_ExportDelimiters();
     bool lineHit = false;
     bool columnHit = false;
-    if (target == 1 || target == 2 || (target == 3 && (TargetSubtype() == 1 || TargetSubtype() == 3)))
     {
-        lineHit = !d.lineDelimiter.empty() && text.find(d.lineDelimiter) != std::string::npos;
-        if (target != 1)
-            columnHit = !d.columnDelimiter.empty() && text.find(d.columnDelimiter) != std::string::npos;
-    }
-    if (lineHit || columnHit)
-        *rowConflict = true;
-    if (pgFamily && !hex)
-        for (size_t i = 0; i < text.size() && !m_pgEscape; ++i)
+        const std::string& text = *textOf;
+        if (target == 1 || target == 2 || (target == 3 && (TargetSubtype() == 1 || TargetSubtype() == 3)))
         {
-            const char c = text[i];
-            m_pgEscape = c == '\\' || c == '\0' ||
-                         (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ||
-                         (c == '\n' && (i == 0 || text[i - 1] != '\r'));
+            lineHit = !d.lineDelimiter.empty() && text.find(d.lineDelimiter) != std::string::npos;
+            if (target != 1)
+                columnHit = !d.columnDelimiter.empty() && text.find(d.columnDelimiter) != std::string::npos;
         }
+        if (lineHit || columnHit)
+            *rowConflict = true;
+        if (pgFamily && !hex)
+            for (size_t i = 0; i < text.size() && !m_pgEscape; ++i)
+            {
+                const char c = text[i];
+                if (c != '\\' && c != '\0' && c != '\r' && c != '\n')
+                    continue;
+                m_pgEscape = c == '\\' || c == '\0' ||
+                             (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ||
+                             (c == '\n' && (i == 0 || text[i - 1] != '\r'));
+            }
+    }
+    std::string escaped;
     if (*rowConflict && m_migrava->get_ResolveDelimiterConflicts())
-        text = EscapeDelimiters(text, d);
+    {
+        escaped = EscapeDelimiters(*textOf, d);
+        textOf = &escaped;
+    }
+    const std::string& text = *textOf;
 
     const bool quoteWhenText =
         !hex && ((target == 1 && source != 1) || target == 4 || pgFamily || target == 12 || target == 35);
@@ -541,10 +567,9 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
                 (!d.columnDelimiter.empty() && text.find(d.columnDelimiter) != std::string::npos) ||
                 (!line.empty() && text.find(line) != std::string::npos);
     }
-    std::string out;
     if (format == MVFormat::kIns)
     {
-        out = "'";
+        std::string out = "'";
         for (char c : text)
         {
             out += c;
@@ -552,21 +577,28 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
                 out += '\'';
         }
         out += "'";
+        if (Put(outputer, out) != 0)
+            return nullptr;
     }
     else if (quote)
     {
-        out = std::string(1, d.quoteChar);
-        for (char c : text)
+        // Straight into the row buffer, each quote doubled.
+        const char q = d.quoteChar;
+        if (Put(outputer, &q, 1) != 0)
+            return nullptr;
+        for (size_t from = 0; from < text.size();)
         {
-            out += c;
-            if (c == d.quoteChar)
-                out += c;
+            const size_t at = text.find(q, from);
+            const size_t stop = at == std::string::npos ? text.size() : at + 1;
+            if (Put(outputer, text.data() + from, stop - from) != 0 ||
+                (at != std::string::npos && Put(outputer, &q, 1) != 0))
+                return nullptr;
+            from = stop;
         }
-        out += d.quoteChar;
+        if (Put(outputer, &q, 1) != 0)
+            return nullptr;
     }
-    else
-        out = std::move(text);
-    if (Put(outputer, out) != 0)
+    else if (Put(outputer, text) != 0)
         return nullptr;
     if (lineHit)
         ++m_rowDelimiterRows;

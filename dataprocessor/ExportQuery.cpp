@@ -470,7 +470,13 @@ void MVDataExporter::MarkSpatialColumns()
         std::snprintf(column->SourceTypeText, sizeof column->SourceTypeText, "SDO_GEOMETRY");
         if (char* dot = std::strchr(column->Name, '.'))
             *dot = '\0';
-        if (m_manager->GeometryTypeCheckBuild(tableName.c_str(), column->Name) != 0)
+        DB_VERSION_INFO source;
+        if (m_manager->Session)
+            m_manager->Session->get_DbmsVersion(&source);
+        const std::string name = GetIdentifierOpenQuote(source) +
+                                 DoubleIdentifierQuotes(source, column->Name) +
+                                 GetIdentifierCloseQuote(source);
+        if (m_manager->GeometryTypeCheckBuild(tableName.c_str(), name.c_str()) != 0)
         {
             LogTrace("GeometryTypeCheckBuild - Error");
             LogCompilerMessage(3, nullptr, 0, 0, "%s", m_manager->GetErrorMessage().c_str());

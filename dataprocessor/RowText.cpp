@@ -136,7 +136,21 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
     const size_t last = LastNotSkippedCol(columns);
     bool rowLine = false;
     bool rowColumn = false;
+    // The row and value texts keep their storage from row to row.
     std::string o;
+    std::string v;
+    o.swap(m_rowText);
+    v.swap(m_valueText);
+    struct Keep
+    {
+        std::string& text;
+        std::string& kept;
+        ~Keep()
+        {
+            text.clear();
+            kept.swap(text);
+        }
+    } keepRow{o, m_rowText}, keepValue{v, m_valueText};
     if (format == MVFormat::kXml)
     {
         char head[64];
@@ -148,11 +162,35 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         RSColumnDesc* c = columns[i];
         if (c->Skipped)
             continue;
+        if (c->SourceKind == 5)
+        {
+            // A spatial value and its six parts, written by the geometry writer.
+            if (i + 7 > columns.size() || Put(outputer, o) != 0)
+                return -1;
+            o.clear();
+            if (ConvertRowOraGeometry(outputer, &columns[i], m_firstGeometry) != 0)
+            {
+                LogCompilerMessage(3, nullptr, 0, 0, "The value of column %s could not be written", c->Name);
+                return -1;
+            }
+            // Its elements and ordinates end with "/": no delimiter follows them.
+            const bool ownEnd = m_exporter->get_GeometryType() != 1;
+            if (ownEnd)
+                m_firstGeometry = false;
+            if (i != last && format != MVFormat::kXml)
+            {
+                if (format == MVFormat::kFix)
+                    o.append(static_cast<size_t>(std::max(m_migrava->get_FixFmtColumnGaps(), 0)), ' ');
+                else if (!ownEnd)
+                    o += d.columnDelimiter;
+            }
+            continue;
+        }
         if (c->SourceKind == 50)
             c->IsLob = true;
         c->UpdateData();
         const int type = c->SqlType;
-        std::string v;
+        v.clear();
         bool isNull = c->Indicator == SQL_NULL_DATA;
         bool keptCType = false; // a UUID written as its raw bytes: never enclosed
         bool lobDone = false;   // the value went straight into the sink
@@ -218,6 +256,14 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         bool toDate = false;
         const char* toDateFormat = "";
         size_t width = c->BufferLength > 0 ? static_cast<size_t>(c->BufferLength) : 0;
+        // FIX without room for the sign: the field is one narrower for every value, NULL included,
+        // so that the columns stay aligned.
+        const bool noSignRoom =
+            format == MVFormat::kFix && !c->IsLob &&
+            (type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_TINYINT || type == SQL_BIGINT) &&
+            c->BufferLength > 0 && m_migrava->GetIniValueLogic("data", "fix_space_for_sign") == 1;
+        if (noSignRoom)
+            width = static_cast<size_t>(c->BufferLength - 1);
 
         if (!c->IsLob && !isNull)
         {
@@ -302,16 +348,10 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 if (v.compare(8, 2, "00") == 0)
                     v.replace(8, 2, "01");
             }
-            if (format == MVFormat::kFix && m_migrava->GetIniValueLogic("data", "fix_space_for_sign") == 1 &&
-                (type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_TINYINT || type == SQL_BIGINT) &&
-                c->BufferLength > 0)
+            if (noSignRoom && v.size() > width)
             {
-                width = static_cast<size_t>(c->BufferLength - 1);
-                if (v.size() > width)
-                {
-                    v.resize(width);
-                    ++m_numericOverflowRows;
-                }
+                v.resize(width);
+                ++m_numericOverflowRows;
             }
             // Trailing blanks.
             if (format != MVFormat::kFix)
@@ -403,6 +443,8 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 bool rewrite = Contains(v, "\\.");
                 for (size_t k = 0; k < v.size() && !rewrite; ++k)
                 {
+                    if (v[k] != '\r' && v[k] != '\n')
+                        continue;
                     if (v[k] == '\r' && (k + 1 >= v.size() || v[k + 1] != '\n') && importSystem == 1)
                         rewrite = true;
                     else if (v[k] == '\r' && k + 1 < v.size() && v[k + 1] == '\n' && importSystem == 2)
@@ -492,7 +534,32 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 if (enclose)
                     o += d.quoteChar;
                 const bool userLine = !d.lineDelimiterIsDefault;
-                for (size_t k = 0; k < v.size(); ++k)
+                // Most values need nothing of the character loop: no character it changes, marks or
+                // doubles, and no column transformation.
+                bool plain = format != MVFormat::kXml && !(decimalPoint && IsDecimalType(type)) &&
+                             !(sybaseText && type == SQL_CHAR) && !c->Trait(MVTrait::kBooleanAsChar) &&
+                             !c->Trait(MVTrait::kTargetBit) && !c->Trait(MVTrait::kTargetTextArray);
+                if (plain)
+                {
+                    // The characters the loop would act on (a carriage return fills unused places).
+                    const char special[6] = {
+                        '\r',
+                        '\n',
+                        doubleQuotes && enclose ? d.quoteChar : '\r',
+                        singleQuoted ? '\'' : '\r',
+                        delimitedForm && userLine && !d.lineDelimiter.empty() ? d.lineDelimiter[0] : '\r',
+                        delimitedForm && !d.columnDelimiter.empty() ? d.columnDelimiter[0] : '\r'};
+                    for (const char ch : v)
+                        if (ch == special[0] || ch == special[1] || ch == special[2] || ch == special[3] ||
+                            ch == special[4] || ch == special[5])
+                        {
+                            plain = false;
+                            break;
+                        }
+                }
+                if (plain)
+                    o += v;
+                for (size_t k = plain ? v.size() : 0; k < v.size(); ++k)
                 {
                     char ch = v[k];
                     if (IsPostgresFamily(runSource) && c->Trait(MVTrait::kBooleanAsChar) &&
@@ -621,7 +688,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         {
             if (format == MVFormat::kFix)
                 o.append(static_cast<size_t>(std::max(m_migrava->get_FixFmtColumnGaps(), 0)), ' ');
-            else if (!m_geometryWritten)
+            else
             {
                 if (target == 1 && (c->Trait(MVTrait::kTargetRaw) ||
                                     (c->Trait(RS_TRAIT_LONG_RAW_TO_BLOB) && m_migrava->get_LobInside())))
@@ -657,7 +724,6 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
     if (format == MVFormat::kXml)
         o += "  </row>\r\n";
     o += d.lineDelimiter;
-    m_geometryWritten = false;
     if (rowLine && !(target == 4 || pgTarget || target == 35 ||
                      ((target == 0 || target == 10 || target == 30) &&
                       (format == MVFormat::kCsv || format == MVFormat::kTab))))

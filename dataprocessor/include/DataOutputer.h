@@ -85,11 +85,14 @@ public:
     bool SetEndOfFile(int64_t position, int moveMethod) override;
 
     // The file descriptor, -1 when closed.
+    // Seeking through the handle leaves the position MVGetFileSizeEx keeps stale.
     int GetHandle() const { return m_file; }
 
 private:
     bool Fail();
     int m_file = -1;
+    // The file position while only Write moved it since it was last read; -1 when unknown.
+    int64_t m_position = -1;
 };
 
 class DataOutputerMemory : public DataOutputer

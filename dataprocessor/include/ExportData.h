@@ -183,7 +183,9 @@ protected:
     {
         bool isNull = false;
         std::string value;
+        uint64_t row = 0; // the fetch the value belongs to
     };
+    uint64_t m_fetchCount = 0;
     std::map<const RSColumnDesc*, LobValue> m_lobValues;
     std::map<const RSColumnDesc*, std::string> m_lobReferences;
     // The value maps of the columns whose values stand for their parent's ("DataCorelation").
@@ -229,7 +231,9 @@ private:
     bool m_tabOrSqlServer = false;
     bool m_xmlHeaderWritten = false;
     bool m_firstGeometry = true;
-    bool m_geometryWritten = false;
+    // Storage of the row and value texts, kept between rows.
+    std::string m_rowText;
+    std::string m_valueText;
     int64_t m_splitPoint = 0;
     bool m_conflict = false;
     int64_t m_rowStart = 0;

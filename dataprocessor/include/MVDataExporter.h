@@ -58,6 +58,8 @@ public:
     // Result position -> descriptor index, filled when long columns move to the end of the query.
     void SetColumnDescOrder(int position, int index);
     void SetColumnDescDefaultOrder();
+    // The geometry type the spatial check would find (for tests without an Oracle source).
+    void set_GeometryType(int type) { m_geometryType = type; }
 
 private:
     int PrepareColumns();

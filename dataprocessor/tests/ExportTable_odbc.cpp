@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "CODBCManager.h"
 #include "FixtureScript.h"
 #include "IMVDataExporter.h"
+#include "ExportData.h"
 #include "ExportFixture.h"
 #include "MVDBFactory.h"
 #include "MVDBOptionAccess.h"
@@ -51,8 +53,18 @@ public:
         text = name ? name : "";
         return 0;
     }
+    // A column named here gets this target type text instead of the type rules' one.
+    int GetTableColumnType(std::string& text, const char* tableName, const RSColumnDesc* column) override
+    {
+        const auto at = column ? targetTypes.find(column->Name) : targetTypes.end();
+        if (at == targetTypes.end())
+            return Migrava::GetTableColumnType(text, tableName, column);
+        text = at->second;
+        return 0;
+    }
     std::string fileOverride;
     int conflictParts = 1;
+    std::map<std::string, std::string> targetTypes;
 };
 
 class ExportTable : public ExportTest::ExporterFixture<CTestDriver, ::testing::TestWithParam<std::string>>
@@ -158,6 +170,93 @@ TEST_P(ExportTable, TypeFixtureLoadsBackEqualThroughTheTargetsLoader)
     EXPECT_EQ(Rows(connection, "select " + columns + " from mv_types order by id"),
               Rows(connection, "select " + columns + " from " + loaded + " order by id"))
         << Out("t.txt");
+}
+
+TEST_P(ExportTable, TheTypeFixtureSplitIntoPartsLoadsBackEqual)
+{
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "one source is enough";
+    std::string hex = "HEX";
+    ::SetParam(session.Get(), "DATA_LOAD_FORMAT", &hex);
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"}, "[data]\ndatafile_part_size=3\n");
+    ASSERT_EQ(0, Export("mv_types", std::string("select ") + kTypeColumns + " from mv_types order by id"))
+        << log->printed;
+    const std::string loaded = "mv_types_in";
+    ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS " + loaded));
+    ASSERT_EQ("", connection.Execute("CREATE TABLE " + loaded + " (LIKE mv_types)"));
+    std::string script;
+    int parts = 0;
+    for (const std::string name : {"t.txt", "t_1.txt", "t_2.txt", "t_3.txt", "t_4.txt"})
+        if (std::filesystem::exists(OutPath(name)))
+        {
+            ++parts;
+            script += "\\copy " + loaded + " from '" + OutPath(name) + "' with (format csv)\n";
+        }
+    if (std::filesystem::exists(OutPath("t_del.txt")))
+        script += "\\copy " + loaded + " from '" + OutPath("t_del.txt") + "' with (delimiter ',')\n";
+    EXPECT_GE(parts, 3);
+    std::ofstream(m_folder / "load.sql") << script;
+    ASSERT_EQ(0, Shell(Psql() + " -f " + (m_folder / "load.sql").string())) << script;
+    EXPECT_EQ(Rows(connection, std::string("select ") + kTypeColumns + " from mv_types order by id"),
+              Rows(connection, std::string("select ") + kTypeColumns + " from " + loaded + " order by id"));
+}
+
+TEST_P(ExportTable, TargetTypeTextsSetTheColumnTraits)
+{
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "one source is enough";
+    struct Case
+    {
+        const char* name;
+        const char* source;
+        const char* target;
+        std::vector<RSTargetTrait> on;
+        std::vector<RSTargetTrait> off;
+    };
+    using namespace MVTrait;
+    const std::vector<Case> cases = {
+        {"ts", "c_ts", "TIMESTAMP(6)", {kTargetTimestamp}, {kTargetDateDb2, kTimestampToBigint}},
+        {"ts_big", "c_ts", "BIGINT", {kTimestampToBigint}, {kTargetTimestamp}},
+        {"d", "c_date", "DATE", {kTargetDateDb2, kTargetDateHirdb, kTargetDateHana}, {kTargetDatetime}},
+        {"dt", "c_ts", "DATETIME", {kTargetDatetime, kTargetDateDb2}, {}},
+        {"cl", "c_varchar", "CLOB", {kTargetClob}, {kNotClob}},
+        {"lr", "c_varchar", "LONG RAW", {kTargetRaw}, {kTargetLong}},
+        {"lg", "c_varchar", "LONG", {kTargetLong, kNotClob}, {kTargetRaw}},
+        {"vb", "c_varchar", "VARBINARY(MAX)", {kTargetVarbinaryMax}, {kTargetBlob}},
+        {"tx", "c_varchar", "TEXT", {kTargetText}, {kTargetTextArray}},
+        {"ta", "c_varchar", "TEXT[]", {kTargetTextArray, kTargetText}, {}},
+        {"nv", "c_varchar", "NVARCHAR(40)", {kTargetNvarchar, RS_TRAIT_MIN_TEXT_BUFFER}, {kTargetNchar}},
+        {"nvm", "c_varchar", "NVARCHAR(MAX)", {kTargetNvarchar}, {RS_TRAIT_MIN_TEXT_BUFFER}},
+        {"nc", "c_char", "NCHAR(5)", {kTargetNchar, RS_TRAIT_MIN_TEXT_BUFFER}, {kTargetNvarchar}},
+        {"bt", "c_bool", "BIT", {kTargetBit}, {}},
+        {"bl", "c_varchar", "BLOB", {kTargetBlob}, {kTargetVarbinaryMax}},
+        {"nm", "c_dec", "NUMBER(15, 2)", {kTargetNumber15_2}, {}},
+        {"nm2", "c_dec", "NUMBER(15,3)", {}, {kTargetNumber15_2}},
+        {"gu", "c_int", "UNIQUEIDENTIFIER", {RS_TRAIT_GUID_TEXT}, {}},
+    };
+    Wire({"/D=x", "/TARGET=Oracle", "/OF=CSV"});
+    std::string query = "select ";
+    for (const Case& c : cases)
+    {
+        driver->targetTypes[c.name] = c.target;
+        query += std::string(query.size() > 7 ? ", " : "") + c.source + " as " + c.name;
+    }
+    query += " from mv_types";
+    table = new MvReportTest::CTestTable("", "mv_types");
+    ASSERT_EQ(0, exporter->Execute(table.Get(), &query)) << log->printed;
+    std::map<std::string, const RSColumnDesc*> byName;
+    for (int i = 0; const RSColumnDesc* column = exporter->GetColumnDesc(i); ++i)
+        byName[column->Name] = column;
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(1u, byName.count(c.name)) << c.name;
+        for (RSTargetTrait t : c.on)
+            EXPECT_TRUE(byName[c.name]->Trait(t))
+                << c.name << " " << c.target << " trait " << static_cast<int>(t);
+        for (RSTargetTrait t : c.off)
+            EXPECT_FALSE(byName[c.name]->Trait(t))
+                << c.name << " " << c.target << " trait " << static_cast<int>(t);
+    }
 }
 
 // Each column's canonical text as the server computes it, NULL kept apart.
@@ -278,11 +377,13 @@ TEST_P(ExportTable, InsertStatementsCommitEverySecondRowAndOnceAtTheEnd)
               "INSERT INTO mv_ins (id, c_varchar)\n   VALUES (2,NULL);\r\nCOMMIT;\n"
               "INSERT INTO mv_ins (id, c_varchar)\n   VALUES (3,'');\nCOMMIT;",
               text);
-    if (GetParam() != "mv_pg")
+    // The statements replay in the server's own client (psql, mariadb).
+    if (GetParam() == "mv_sqlite")
         return;
     ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS mv_ins"));
     ASSERT_EQ("", connection.Execute("CREATE TABLE mv_ins (id int, c_varchar varchar(40))"));
-    ASSERT_EQ(0, Shell(Psql() + " -f " + OutPath("t.txt")));
+    ASSERT_EQ(0, Shell(GetParam() == "mv_pg" ? Psql() + " -f " + OutPath("t.txt")
+                                             : Mariadb() + " < " + OutPath("t.txt")));
     EXPECT_EQ(Rows(connection, "select id, c_varchar from mv_types where id < 4 order by id"),
               Rows(connection, "select id, c_varchar from mv_ins order by id"));
 }
@@ -305,6 +406,17 @@ TEST_P(ExportTable, RowsWithTheDelimiterMoveToTheConflictFileWithPlaceholders)
     ASSERT_EQ(0, Export("mv_types", "select id, c_varchar from mv_types where id in (1, 3) order by id"));
     EXPECT_EQ("3; \n", Out("t.txt"));
     EXPECT_EQ("1__MIGRAVA_CDEL__Grüße, €; \"q\" 'a'__MIGRAVA_LDEL__", Out("t_del.txt"));
+}
+
+TEST_P(ExportTable, AnOracleTargetKeepsTheColumnDelimitersOfAMovedRow)
+{
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "one source is enough";
+    Wire({"/D=x", "/TARGET=Oracle", "/OF=CSV", "/CDEL=;"});
+    ASSERT_EQ(0, Export("mv_types", "select id, cast(c_text as varchar(40)) as v, c_int from mv_types "
+                                    "where id in (1, 3) order by id"));
+    EXPECT_EQ("3;\"\";0\n", Out("t.txt"));
+    EXPECT_EQ("1;line1\r\nline2\\tab\tend;2147483647__MIGRAVA_LDEL__", Out("t_del.txt"));
 }
 
 TEST_P(ExportTable, CountingOnlyStoresTheRowCount)

@@ -11,6 +11,8 @@
 #include "MVDBFactory.h"
 #include "MVDataExporter.h"
 #include "MigravaTestSupport.h"
+#include "ScriptedCatalogApi.h"
+#include "CODBCDatabaseSession.h"
 
 namespace
 {
@@ -128,6 +130,48 @@ TEST_F(ExporterWiringTest, CharEncodingComesFromTheIniForAnOracleTargetOnly)
     ASSERT_EQ(0, Read({"/D=x", "/TARGET=Oracle"}));
     Exporter().GetCharEncoding(encoding);
     EXPECT_EQ("AL32UTF8", encoding);
+}
+
+TEST_F(ExporterWiringTest, DdlOnlyRunsQueryNoRowsOrOneInTheSourcesForm)
+{
+    struct Case
+    {
+        int source;
+        int subType;
+        bool ddlOnly;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {7, -1, true, "select * from t limit 1;"},
+        {4, -1, true, "select * from t limit 1;"},
+        {3, 1, true, "SELECT * FROM (select * from t) t WHERE 1=0"},
+        {2, -1, true, "select * from t ;"},
+        {7, -1, false, "select * from t ;"},
+        {1, -1, false, "select * from t"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> args = {"/D=x", "/TARGET=PostgreSQL"};
+        if (c.ddlOnly)
+            args.push_back("/DDL");
+        ASSERT_EQ(0, Read(args));
+        auto api = std::make_shared<ReaderTest::CScriptedCatalogApi>();
+        IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+        session->SetApiFactoryForTests([api](const std::string&) { return api; });
+        session->SetDataSourceName("scripted");
+        ASSERT_EQ(0, session->Connect());
+        const DB_VERSION_INFO source(c.source, c.subType, 9, 0, -1, -1, 36, -1, -1, -1, -1, -1);
+        session->set_DbmsVersion(&source);
+        CODBCManager manager(session.Get(), Driver().get_TargetDbms(), SQL_C_CHAR, false);
+        m_exporter.reset();
+        Exporter().set_ODBCManager(&manager);
+        Exporter().set_DatabaseSession(session.Get());
+        std::string query = "select * from t ;";
+        Exporter().ExecuteQuery(nullptr, &query);
+        ASSERT_FALSE(api->executed.empty()) << c.source;
+        EXPECT_EQ(c.sent, api->executed.front()) << c.source << (c.ddlOnly ? " /DDL" : "");
+        m_exporter.reset();
+    }
 }
 
 TEST(MVDataExporter, ColumnDescriptorsFollowTheColumnOrder)

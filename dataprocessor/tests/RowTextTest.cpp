@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -13,6 +15,7 @@
 #include "MVDataExporter.h"
 #include "MVDBOptionAccess.h"
 #include "MigravaTestSupport.h"
+#include "ScriptedCatalogApi.h"
 
 namespace
 {
@@ -101,7 +104,7 @@ TEST(ConvertRows, ConflictFileNamePutsDelBeforeTheExtension)
 // One value of a row as the writer writes it for a target.
 class RowTextTest : public MvMigravaTest::DriverTest
 {
-protected:
+public:
     struct Value
     {
         int sqlType;
@@ -112,38 +115,62 @@ protected:
         std::string sourceType = {};
         // The column object's "DataCorelation" rows (none when empty).
         std::string correlation = {};
+        int sourceKind = 0;
+        bool skipped = false;
+        std::string name = {};
     };
 
+protected:
     // The row's bytes; the source product is given by its DBMS id (36 none).
     std::string Row(const std::vector<std::string>& args, const std::vector<Value>& values, int format,
                     int sourceDbms = 36, int* overflow = nullptr)
     {
-        EXPECT_EQ(0, Read(args));
+        return Rows(args, {values}, format, sourceDbms, overflow);
+    }
+
+    // The bytes of several rows of the same columns (types and traits from the first row); with
+    // failed, the result of the first row that fails ends the conversion.
+    std::string Rows(const std::vector<std::string>& args, const std::vector<std::vector<Value>>& rows,
+                     int format, int sourceDbms = 36, int* overflow = nullptr, int* failed = nullptr)
+    {
+        // The data file goes to the test's own folder: tests running side by side would otherwise
+        // share (and lock) one file in the working directory.
+        std::vector<std::string> withDir = args;
+        withDir.push_back("/DIR=" + m_folder.string());
+        EXPECT_EQ(0, Read(withDir));
         IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
         DB_VERSION_INFO source;
         source.primary.DbmsType = sourceDbms;
+        if (m_api)
+        {
+            auto api = m_api;
+            session->SetApiFactoryForTests([api](const std::string&) { return api; });
+            session->SetDataSourceName("scripted");
+            EXPECT_EQ(0, session->Connect());
+        }
         session->set_DbmsVersion(&source);
         CODBCManager manager(session.Get(), Driver().get_TargetDbms(), SQL_C_CHAR, false);
         std::vector<std::vector<unsigned char>> buffers;
         int n = 1;
-        for (const Value& v : values)
+        for (const Value& v : rows.front())
         {
             manager.Columns.emplace_back(n);
             RSColumnDesc& c = manager.Columns.back();
-            std::snprintf(c.Name, sizeof c.Name, "c%d", n++);
+            std::snprintf(c.Name, sizeof c.Name, "%s",
+                          v.name.empty() ? ("c" + std::to_string(n)).c_str() : v.name.c_str());
+            ++n;
             buffers.emplace_back(256, 0);
             c.Buffer = buffers.back().data();
             c.BufferSize = buffers.back().size();
             c.SqlType = static_cast<int16_t>(v.sqlType);
             c.BufferLength = v.bufferLength;
             c.ColumnSize = v.columnSize;
+            c.SourceKind = v.sourceKind;
+            c.Skipped = v.skipped;
             std::snprintf(c.SourceTypeText, sizeof c.SourceTypeText, "%s", v.sourceType.c_str());
             std::memset(c.TargetTraits, 0, sizeof c.TargetTraits);
             for (RSTargetTrait t : v.traits)
                 c.SetTrait(t, true);
-            c.Indicator = v.text ? static_cast<SQLLEN>(v.text->size()) : SQL_NULL_DATA;
-            if (v.text)
-                std::memcpy(c.Buffer, v.text->data(), v.text->size());
             if (!v.correlation.empty())
             {
                 IMVDBPtr<IMVDBObjectInfo> object;
@@ -159,6 +186,8 @@ protected:
         exporter->AddRef();
         exporter->set_ODBCManager(&manager);
         exporter->set_Migrava(&Driver());
+        if (m_geometryType >= 0)
+            exporter->set_GeometryType(m_geometryType);
         std::string out;
         {
             CConvertRows writer(&Driver(), exporter);
@@ -166,24 +195,48 @@ protected:
             EXPECT_EQ(0, writer.InitExport());
             std::vector<RSColumnDesc*> list;
             for (RSColumnDesc& c : manager.Columns)
-            {
-                c.RowDone = false;
                 list.push_back(&c);
-            }
             out = Memory(
                 [&](DataOutputer* o)
                 {
-                    return writer.ConvertRow(list, format, Driver().get_ExportDelimiters(), o) != 0 ||
-                           writer.FlushBuffer(o);
+                    for (const std::vector<Value>& row : rows)
+                    {
+                        for (size_t k = 0; k < row.size() && k < manager.Columns.size(); ++k)
+                        {
+                            RSColumnDesc& c = manager.Columns[k];
+                            c.RowDone = false;
+                            c.Indicator =
+                                row[k].text ? static_cast<SQLLEN>(row[k].text->size()) : SQL_NULL_DATA;
+                            if (row[k].text)
+                                std::memcpy(c.Buffer, row[k].text->data(), row[k].text->size());
+                        }
+                        const int r = writer.ConvertRow(list, format, Driver().get_ExportDelimiters(), o);
+                        if (r != 0)
+                        {
+                            if (failed)
+                                *failed = r;
+                            return r;
+                        }
+                    }
+                    return writer.FlushBuffer(o);
                 });
             if (overflow)
                 *overflow = writer.RowsExported();
+            if (m_after)
+                m_after(writer, list);
         }
         exporter->Release();
         for (RSColumnDesc& c : manager.Columns)
             c.Buffer = nullptr;
         return out;
     }
+
+    // A scripted back-end for the statements the writer runs itself (the spatial streams).
+    std::shared_ptr<ReaderTest::CScriptedCatalogApi> m_api;
+    // The geometry type the spatial check found (-1: left as the exporter has it).
+    int m_geometryType = -1;
+    // Runs on the writer after the rows (none when empty).
+    std::function<void(CConvertRows&, std::vector<RSColumnDesc*>&)> m_after;
 };
 
 TEST_F(RowTextTest, GoldenValuesPerTarget)
@@ -308,6 +361,18 @@ TEST_F(RowTextTest, GoldenValuesPerTarget)
           V{SQL_VARCHAR, std::string("c"), 40, {}, 0, "", "<Row cur=\"a\" ref=\"1\"/>"},
           V{SQL_VARCHAR, std::string("a")}},
          "\"x,y\",c,a\n"},
+        {"access insert: a NULL varbinary(max) is NULL once",
+         {"/TARGET=Access"},
+         4,
+         {V{SQL_VARBINARY, std::nullopt, 40, {MVTrait::kTargetVarbinaryMax}},
+          V{SQL_INTEGER, std::string("1")}},
+         "NULL,1);\n"},
+        {"oracle insert dates through TO_DATE",
+         {"/TARGET=Oracle"},
+         4,
+         {V{SQL_TYPE_DATE, std::string("2011-03-04")},
+          V{SQL_TYPE_TIMESTAMP, std::string("2011-03-04 15:07:08")}, V{SQL_VARCHAR, std::string("x")}},
+         "TO_DATE('2011-03-04','YYYY-MM-DD'),TO_DATE('2011-03-04 15:07:08','YYYY-MM-DD HH24:MI:SS'),'x');\n"},
         {"insert quotes and NULL",
          {"/TARGET=PostgreSQL"},
          4,
@@ -328,11 +393,40 @@ TEST_F(RowTextTest, GoldenValuesPerTarget)
     }
 }
 
+TEST_F(RowTextTest, NonStopTargetsGetTheImportFormatFileOfTheirColumns)
+{
+    std::string path;
+    m_after = [&](CConvertRows& writer, std::vector<RSColumnDesc*>& columns)
+    {
+        EXPECT_EQ(0, writer.WriteImportFormatFile(columns));
+        path = (m_folder / (Driver().GetOutputFileBaseName() + ".for")).string();
+    };
+    Value skipped{SQL_VARCHAR, std::string("s")};
+    skipped.skipped = true;
+    EXPECT_EQ(
+        "'07/05/24 10:11:12'|'a''b'\n",
+        Rows({"/D=x", "/OF=CSV", "/TARGET=HPNonStop"},
+             {{Value{SQL_TYPE_TIMESTAMP, std::string("2024-05-07 10:11:12"), 40, {MVTrait::kTargetTimestamp}},
+               skipped, Value{SQL_VARCHAR, std::string("a'b")}}},
+             0));
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("[DATE FORMAT]\r\nDateOrder=DMY\r\nDateDelimiter=/\r\nTimeDelimiter=:\r\nFourDigitYear=N\r\n"
+              "DecimalSymbol=.\r\nNormalizeDate=Y\r\n\r\n[COLUMN FORMAT]\r\nCOL=c1\r\nCOL=c3\r\n\r\n"
+              "[DELIMITED FORMAT]\r\nFieldDelimiter=|\r\nRowDelimiter=\\n\r\nQualifier='\r\n",
+              text)
+        << path;
+}
+
 TEST_F(RowTextTest, FixWithoutRoomForTheSignCutsAndCountsTheNumber)
 {
     WriteIni("[data]\nfix_space_for_sign=NO\n");
-    EXPECT_EQ("-1234\n",
-              Row({"/D=x", "/OF=FIX", "/TARGET=Oracle"}, {Value{SQL_SMALLINT, std::string("-12345"), 6}}, 1));
+    // A NULL gets the same narrower field, so the next column stays in place.
+    EXPECT_EQ("-1234x\n     y\n",
+              Rows({"/D=x", "/OF=FIX", "/TARGET=Oracle"},
+                   {{Value{SQL_SMALLINT, std::string("-12345"), 6}, Value{SQL_VARCHAR, std::string("x"), 1}},
+                    {Value{SQL_SMALLINT, std::nullopt, 6}, Value{SQL_VARCHAR, std::string("y"), 1}}},
+                   1));
 }
 
 // Oracle timestamps going to a MySQL BIGINT count milliseconds since 1970 in UTC.
@@ -356,6 +450,95 @@ TEST_F(RowTextTest, TimestampToBigintIsTheSameInEveryTimeZone)
     tzset();
     EXPECT_EQ("\"86401005\"\n", outs[0]);
     EXPECT_EQ(outs[0], outs[1]);
+}
+
+// An Oracle spatial value: its first descriptor and six skipped parts (type, SRID, X, Y, Z, the
+// element and ordinate counts) between an integer and a text column.
+std::vector<RowTextTest::Value> SpatialRow(const char* id, std::vector<std::optional<std::string>> parts,
+                                           const char* name)
+{
+    std::vector<RowTextTest::Value> row = {{SQL_INTEGER, std::string(id)}};
+    for (size_t k = 0; k < parts.size(); ++k)
+    {
+        RowTextTest::Value v{SQL_VARCHAR, parts[k]};
+        v.sourceKind = k == 0 ? 5 : 0;
+        v.skipped = k > 0;
+        v.name = k == 0 ? "G" : "G.P" + std::to_string(k);
+        row.push_back(v);
+    }
+    row.push_back({SQL_VARCHAR, std::string(name)});
+    return row;
+}
+
+TEST_F(RowTextTest, SpatialValuesBecomeScalarsAndTheElementAndOrdinateArrays)
+{
+    const auto none = std::nullopt;
+    using S = std::string;
+    struct Case
+    {
+        const char* name;
+        const char* target;
+        int geometryType;
+        std::vector<std::vector<Value>> rows;
+        std::string out;
+        size_t statements;
+    };
+    const std::vector<Case> cases = {
+        // Mixed types: five scalars, then the streams, read on from row to row, each ending in "/".
+        {"oracle, mixed",
+         "/TARGET=Oracle",
+         0,
+         {SpatialRow("7", {S("2002"), S("8307"), none, none, none, S("3"), S("4")}, "a"),
+          SpatialRow("8", {S("2001"), S("8307"), S("1.5"), S("2.5"), none, S("0"), S("0")}, "b")},
+         "7,2002,8307,,,,1,2,1/10,20,30.5,40/a\n8,2001,8307,1.5,2.5,,//b\n",
+         2},
+        // Lines only: type and SRID; other targets separate the parts with "|".
+        {"mysql, lines",
+         "/TARGET=MySQL",
+         2,
+         {SpatialRow("7", {S("2002"), none, none, none, none, S("3"), S("4")}, "a")},
+         "7,2002||1|2|1/10|20|30.5|40/a\n",
+         2},
+        // Points: the five scalars and the column delimiter; no stream is opened.
+        {"mysql, points",
+         "/TARGET=MySQL",
+         1,
+         {SpatialRow("7", {S("2001"), S("8307"), S("1.5"), S("2.5"), none, S("0"), S("0")}, "a")},
+         "7,2001|8307|1.5|2.5|,a\n",
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        m_api = std::make_shared<ReaderTest::CScriptedCatalogApi>();
+        m_api->script = {{{"1"}, {"2"}, {"1"}}, {{"10"}, {"20"}, {"30.5"}, {"40"}}};
+        m_geometryType = c.geometryType;
+        int failed = 0;
+        EXPECT_EQ(c.out, Rows({"/D=x", "/OF=CSV", c.target}, c.rows, 0, 1, nullptr, &failed)) << c.name;
+        EXPECT_EQ(0, failed) << c.name;
+        ASSERT_EQ(c.statements, m_api->executed.size()) << c.name;
+        if (c.statements == 2)
+        {
+            EXPECT_NE(std::string::npos, m_api->executed[0].find("TABLE(c.\"G\".sdo_elem_info)")) << c.name;
+            EXPECT_NE(std::string::npos, m_api->executed[1].find("TABLE(c.\"G\".sdo_ordinates)")) << c.name;
+        }
+    }
+}
+
+TEST_F(RowTextTest, ASpatialStreamShorterThanItsCountFailsTheRow)
+{
+    const auto none = std::nullopt;
+    using S = std::string;
+    m_geometryType = 0;
+    for (const auto& parts : std::vector<std::vector<std::optional<std::string>>>{
+             {S("2002"), S("8307"), none, none, none, S("3"), S("5")}, // one ordinate short
+             {S("2002"), S("8307"), none, none, none, S("3"), none}})  // no ordinate count
+    {
+        m_api = std::make_shared<ReaderTest::CScriptedCatalogApi>();
+        m_api->script = {{{"1"}, {"2"}, {"1"}}, {{"10"}, {"20"}, {"30.5"}, {"40"}}};
+        int failed = 0;
+        Rows({"/D=x", "/OF=CSV", "/TARGET=Oracle"}, {SpatialRow("7", parts, "a")}, 0, 1, nullptr, &failed);
+        EXPECT_EQ(-1, failed);
+    }
 }
 
 } // namespace
