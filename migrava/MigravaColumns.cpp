@@ -5,6 +5,7 @@
 
 #include "CDataTypeInfo.h"
 #include "CDatabaseInfoHelper.h"
+#include "CMVDBUnknownList.h"
 #include "ColumnDescs.h"
 #include "IMVDBObjectInfo.h"
 #include "IMVDataExporter.h"
@@ -13,6 +14,7 @@
 #include "MVDBOptionAccess.h"
 #include "Migrava.h"
 #include "MigravaTransforms.h"
+#include "ObjectTexts.h"
 #include "ProjectFile.h"
 #include "TableNames.h"
 #include "TransferColumns.h"
@@ -22,6 +24,7 @@
 namespace
 {
 
+constexpr int kTableKind = 0;
 constexpr int kColumnKind = 17;
 constexpr int kLastCatalogProduct = 35;
 
@@ -40,6 +43,55 @@ IMVDBPtr<IMVDataExporter> ExporterOf(IMVDBUnknown* unknown)
     if (unknown != nullptr)
         unknown->QueryInterface(IMVDataExporter::GetIDI(), exporter.GetVoidAddressOf());
     return exporter;
+}
+
+// The table's column list as the session caches it; a table the source does not hold (a query's
+// "unknown" table) gets an empty cached list, never a read, so that its DDL finds what is put in.
+IMVDBPtr<IMVDBListT<IMVDBUnknown>> CachedColumnList(IMVDBObjectInfo* table, IMVDBTableInfo* tableInfo)
+{
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> list;
+    if (tableInfo->get_ObjectsFromCash(kColumnKind, list.GetAddressOf()) == 0 && list)
+        return list;
+    list = nullptr;
+    IMVDBDatabaseInfo2* session = table->get_DatabaseInfo();
+    if (session == nullptr)
+        return list;
+    const std::string catalog = GetObjectCatalogText(table);
+    const std::string schema = GetObjectSchemaText(table);
+    const std::string name = GetObjectNameText(table);
+    IMVDBPtr<CMVDBUnknownList> empty(new CMVDBUnknownList());
+    if (session->AddObjectsToCache(kColumnKind, catalog.c_str(), schema.c_str(), name.c_str(), empty.Get()) <
+            0 ||
+        tableInfo->get_ObjectsFromCash(kColumnKind, list.GetAddressOf()) != 0)
+        list = nullptr;
+    return list;
+}
+
+// A query's table the source does not hold is cached under its name, so that the converter's
+// table look-ups find it with its result columns; a cached table of that name stays.
+void CacheQueryTable(IMVDBObjectInfo* table)
+{
+    IMVDBDatabaseInfo2* session = table->get_DatabaseInfo();
+    if (session == nullptr)
+        return;
+    const std::string catalog = GetObjectCatalogText(table);
+    const std::string schema = GetObjectSchemaText(table);
+    const std::string name = GetObjectNameText(table);
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
+    if (session->GetCachedObjects(kTableKind, catalog.c_str(), schema.c_str(), name.c_str(),
+                                  cached.GetAddressOf(), 0) == 0 &&
+        cached)
+    {
+        cached->Reset();
+        IMVDBPtr<IMVDBUnknown> first;
+        const bool holdsOne = cached->get_Next(first.GetAddressOf()) == 0 && first;
+        cached->Reset();
+        if (holdsOne)
+            return;
+    }
+    IMVDBPtr<CMVDBUnknownList> own(new CMVDBUnknownList());
+    own->Add(table);
+    session->AddObjectsToCache(kTableKind, catalog.c_str(), schema.c_str(), name.c_str(), own.Get());
 }
 
 } // namespace
@@ -141,8 +193,8 @@ void Migrava::SetTableColumns(IMVDBObjectInfo* table)
     if (table == nullptr ||
         table->QueryInterface(IMVDBTableInfo::GetIDI(), tableInfo.GetVoidAddressOf()) != 0 || !tableInfo)
         return;
-    IMVDBPtr<IMVDBListT<IMVDBUnknown>> list;
-    if (tableInfo->get_Objects(kColumnKind, list.GetAddressOf()) < 0 || !list)
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> list = CachedColumnList(table, tableInfo.Get());
+    if (!list)
         return;
     list->Reset();
     IMVDBPtr<IMVDBUnknown> first;
@@ -183,6 +235,7 @@ void Migrava::SetTableColumns(IMVDBObjectInfo* table)
         column.ColumnInfo->set_DataTypeInfo(asType.Get());
     }
     list->Reset();
+    CacheQueryTable(table);
     // The table's source script is built again from these columns.
     const std::string none;
     ::SetOption<std::string>(table, "BodyXML", &none);

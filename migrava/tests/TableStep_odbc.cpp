@@ -240,6 +240,51 @@ TEST_F(TableStepTest, AQueryTableKeepsOnlyTheKeysOverItsResultColumns)
         EXPECT_EQ(std::string::npos, ddl.find(part)) << part << "\n" << ddl;
 }
 
+TEST_F(TableStepTest, AQueryTableTheSourceLacksIsCreatedWithTheResultColumns)
+{
+    // A join is "unknown", a second statement over emp is emp2: neither is a source table, so
+    // their DDL has only the result set's columns and types.
+    const auto result =
+        RunProgram(kBin + "/Migrava", m_folder,
+                   {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"),
+                    "/S=select e.id, d.name, e.salary * 2 as twice from mv_tstep.emp e, mv_tstep.dept d "
+                    "where e.dept_id = d.id; select id, salary from mv_tstep.emp; select hired, salary from "
+                    "mv_tstep.emp",
+                    "/TARGET=MySQL", "/DIR=out"},
+                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    MvTest::CTestConnection mysql;
+    ASSERT_EQ(mysql.Connect("mv_mysql"), "");
+    ASSERT_EQ(mysql.Execute("drop database if exists mv_tstep_query"), "");
+    ASSERT_EQ(mysql.Execute("create database mv_tstep_query"), "");
+    // The statements go in with -e, whose exit code reports a failing one ("source" does not).
+    for (const char* file : {"unknown_ddl.sql", "emp_ddl.sql", "emp2_ddl.sql"})
+    {
+        const auto run =
+            RunProgram("/usr/bin/mariadb", m_folder / "out",
+                       {"--protocol=TCP", "-h", "127.0.0.1", "-P", MvTest::EnvText("MV_MYSQL_PORT"), "-u",
+                        MvTest::EnvText("MV_TEST_USER"), "mv_tstep_query", "-e", Out(file)},
+                       {"MYSQL_PWD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+        EXPECT_EQ(0, run.exitCode) << file << "\n" << run.output << Out(file);
+    }
+    const auto columns = [&mysql](const std::string& table)
+    {
+        std::string text;
+        mysql.QueryValue(
+            "select group_concat(concat(column_name, ' ', column_type) order by ordinal_position) "
+            "from information_schema.columns where table_schema = 'mv_tstep_query' and "
+            "table_name = '" +
+                table + "'",
+            text);
+        return text;
+    };
+    EXPECT_EQ("id int(11),name varchar(30),twice decimal(28,2)", columns("unknown"))
+        << Out("unknown_ddl.sql");
+    EXPECT_EQ("id int(11),salary decimal(10,2)", columns("emp"));
+    EXPECT_EQ("hired date,salary decimal(10,2)", columns("emp2")) << Out("emp2_ddl.sql");
+    mysql.Execute("drop database if exists mv_tstep_query");
+}
+
 TEST_F(TableStepTest, TheProjectsColumnTypeIsTracedVerbatimAndAQueryTracesOnlyTheCatalogType)
 {
     // A column whose name holds an apostrophe finds its project type too.
