@@ -1,6 +1,7 @@
 // The current table's result columns for the transfer: their descriptors in export order, their
 // target types (the project's own, the type rules', the catalogs'), the column list of a table
 // known only from its query, and the table's output names.
+#include <cctype>
 #include <cstring>
 
 #include "CDataTypeInfo.h"
@@ -65,6 +66,25 @@ IMVDBPtr<IMVDBListT<IMVDBUnknown>> CachedColumnList(IMVDBObjectInfo* table, IMVD
         tableInfo->get_ObjectsFromCash(kColumnKind, list.GetAddressOf()) != 0)
         list = nullptr;
     return list;
+}
+
+std::string UpperColumnName(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string UpperColumnName(IMVDBColumnInfo* column)
+{
+    unsigned length = 0;
+    if (column->get_ColumnName(nullptr, 0, &length) < 0)
+        return std::string();
+    std::string name(length + 1, '\0');
+    if (column->get_ColumnName(&name[0], length + 1, &length) < 0)
+        return std::string();
+    name.resize(std::strlen(name.c_str()));
+    return UpperColumnName(name);
 }
 
 // A query's table the source does not hold is cached under its name, so that the converter's
@@ -196,15 +216,28 @@ void Migrava::SetTableColumns(IMVDBObjectInfo* table)
     IMVDBPtr<IMVDBListT<IMVDBUnknown>> list = CachedColumnList(table, tableInfo.Get());
     if (!list)
         return;
+    // The source's columns, to tell which of them the result set leaves out.
+    m_leftOutQueryColumns.clear();
     list->Reset();
-    IMVDBPtr<IMVDBUnknown> first;
-    if (list->get_Next(first.GetAddressOf()) == 0 && first)
+    bool any = false;
+    for (;;)
+    {
+        IMVDBPtr<IMVDBUnknown> item;
+        if (list->get_Next(item.GetAddressOf()) != 0 || !item)
+            break;
+        any = true;
+        IMVDBPtr<IMVDBColumnInfo> column;
+        if (item->QueryInterface(IMVDBColumnInfo::GetIDI(), column.GetVoidAddressOf()) == 0 && column)
+            m_leftOutQueryColumns.insert(UpperColumnName(column.Get()));
+    }
+    if (any)
         list->Clear();
     list->Reset();
     const int count = GetExportedColumnCount();
     for (int i = 0; i < count; ++i)
     {
         RSColumnDesc& column = GetColumnDesc(i);
+        m_leftOutQueryColumns.erase(UpperColumnName(column.Name));
         if (column.ColumnInfo == nullptr)
             continue;
         list->Add(column.ColumnInfo);

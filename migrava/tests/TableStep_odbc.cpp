@@ -238,20 +238,22 @@ TEST_F(TableStepTest, AQueryTableKeepsOnlyTheKeysOverItsResultColumns)
         EXPECT_NE(std::string::npos, ddl.find(part)) << part << "\n" << result.output << ddl;
     for (const char* part : {"PRIMARY KEY", "FOREIGN KEY", "`id`", "`dept_id`"})
         EXPECT_EQ(std::string::npos, ddl.find(part)) << part << "\n" << ddl;
+    // The check is over salary, which the query keeps.
+    EXPECT_NE(std::string::npos, ddl.find("CHECK (salary >= 0)")) << ddl;
 }
 
 TEST_F(TableStepTest, AQueryTableTheSourceLacksIsCreatedWithTheResultColumns)
 {
     // A join is "unknown", a second statement over emp is emp2: neither is a source table, so
-    // their DDL has only the result set's columns and types.
-    const auto result =
-        RunProgram(kBin + "/Migrava", m_folder,
-                   {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"),
-                    "/S=select e.id, d.name, e.salary * 2 as twice from mv_tstep.emp e, mv_tstep.dept d "
-                    "where e.dept_id = d.id; select id, salary from mv_tstep.emp; select hired, salary from "
-                    "mv_tstep.emp",
-                    "/TARGET=MySQL", "/DIR=out"},
-                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    // their DDL has only the result set's columns and types. emp is the source's table: its key
+    // stays, its check over the left-out salary does not.
+    const auto result = RunProgram(
+        kBin + "/Migrava", m_folder,
+        {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"),
+         "/S=select e.id, d.name, e.salary * 2 as twice from mv_tstep.emp e, mv_tstep.dept d "
+         "where e.dept_id = d.id; select id from mv_tstep.emp; select hired, salary from mv_tstep.emp",
+         "/TARGET=MySQL", "/DIR=out"},
+        {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     ASSERT_EQ(0, result.exitCode) << result.output;
     MvTest::CTestConnection mysql;
     ASSERT_EQ(mysql.Connect("mv_mysql"), "");
@@ -280,7 +282,12 @@ TEST_F(TableStepTest, AQueryTableTheSourceLacksIsCreatedWithTheResultColumns)
     };
     EXPECT_EQ("id int(11),name varchar(30),twice decimal(28,2)", columns("unknown"))
         << Out("unknown_ddl.sql");
-    EXPECT_EQ("id int(11),salary decimal(10,2)", columns("emp"));
+    EXPECT_EQ("id int(11)", columns("emp")) << Out("emp_ddl.sql");
+    std::string kinds;
+    mysql.QueryValue("select group_concat(constraint_type) from information_schema.table_constraints where "
+                     "constraint_schema = 'mv_tstep_query'",
+                     kinds);
+    EXPECT_EQ("PRIMARY KEY", kinds);
     EXPECT_EQ("hired date,salary decimal(10,2)", columns("emp2")) << Out("emp2_ddl.sql");
     mysql.Execute("drop database if exists mv_tstep_query");
 }
