@@ -179,13 +179,14 @@ TEST_F(TableStepTest, TheMySqlDdlFilesRunWithMariadbIntoAFreshDatabase)
                                              "-u",
                                              MvTest::EnvText("MV_TEST_USER"),
                                              "mv_tstep_target"};
-    // Tables first, then their indexes and constraints, as the import scripts run them.
+    // Tables first, then their indexes and constraints, as the import scripts run them; with -e
+    // the client exits non-zero on a failing statement ("source" does not).
     for (const char* file : {"dept_ddl.sql", "emp_ddl.sql", "emp_idx.sql", "emp_cns.sql"})
     {
         ASSERT_TRUE(fs::exists(m_folder / "out" / file)) << file;
         std::vector<std::string> args = client;
         args.push_back("-e");
-        args.push_back(std::string("source ") + file);
+        args.push_back(Out(file));
         const auto run = RunProgram("/usr/bin/mariadb", m_folder / "out", args,
                                     {"MYSQL_PWD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
         EXPECT_EQ(0, run.exitCode) << file << "\n" << run.output << Out(file);
