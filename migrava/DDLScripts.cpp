@@ -126,6 +126,20 @@ bool NamesOnlyColumnsOf(IMVDBObjectInfo* part, const std::set<std::string>& uppe
     return true;
 }
 
+// The check's column and clause attributes name one of the columns.
+bool CheckObjectNamesAnyOf(IMVDBObjectInfo* check, const std::set<std::string>& upperColumns)
+{
+    const MVDBAttributeMap* attributes = check->get_Attributes();
+    if (attributes == nullptr)
+        return false;
+    const auto attribute = [attributes](const char* key)
+    {
+        const auto found = attributes->find(key);
+        return found != attributes->end() ? found->second : std::string();
+    };
+    return CheckNamesAnyOf(attribute("column_name"), attribute("clause"), upperColumns);
+}
+
 } // namespace
 
 void DDLGenerator::CommentMarkers(int targetId, std::string& open, std::string& close)
@@ -226,6 +240,10 @@ int DDLGenerator::Generate(IMVDBObjectInfo* table, Position first, Position end)
         bool excluded = false;
         ::GetStrParam<IMVDBObjectInfo, bool>(object, "Exclude", &excluded);
         if (!resultColumns.empty() && object != table && !NamesOnlyColumnsOf(object, resultColumns))
+            continue;
+        // A check over a source column the query leaves out cannot be created on its table.
+        if (query && xmlName == "CheckConstraint" &&
+            CheckObjectNamesAnyOf(object, driver.GetLeftOutQueryColumns()))
             continue;
         // The scripts container of a table comes with each of its parts on its own.
         if (xmlName.empty() || excluded || xmlName == "SqlScripts")
@@ -655,4 +673,50 @@ void Migrava::WriteAnalyzeStats(std::string& out)
     out += "-- Collect statistics for the table\n\n";
     out += "RUNSTATS ON TABLE " + name + " WITH DISTRIBUTION AND DETAILED INDEXES ALL" +
            m_statementDelimiter + "\n\n";
+}
+
+bool CheckNamesAnyOf(const std::string& columnName, const std::string& clause,
+                     const std::set<std::string>& upperNames)
+{
+    if (upperNames.count(UpperText(columnName)) != 0)
+        return true;
+    const auto isNamePart = [](char c)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return std::isalnum(u) || c == '_' || c == '$' || c == '#' || u >= 0x80;
+    };
+    for (size_t at = 0; at < clause.size();)
+    {
+        const char c = clause[at];
+        std::string name;
+        if (c == '\'')
+        {
+            // A literal: '' inside it reads as two literals, which skips the same text.
+            const size_t end = clause.find('\'', at + 1);
+            at = end == std::string::npos ? clause.size() : end + 1;
+            continue;
+        }
+        if (c == '"' || c == '`' || c == '[')
+        {
+            const char close = c == '[' ? ']' : c;
+            const size_t end = clause.find(close, at + 1);
+            name = clause.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+            at = end == std::string::npos ? clause.size() : end + 1;
+        }
+        else if (isNamePart(c))
+        {
+            const size_t begin = at;
+            while (at < clause.size() && isNamePart(clause[at]))
+                ++at;
+            name = clause.substr(begin, at - begin);
+        }
+        else
+        {
+            ++at;
+            continue;
+        }
+        if (upperNames.count(UpperText(name)) != 0)
+            return true;
+    }
+    return false;
 }

@@ -315,8 +315,10 @@ public:
     std::string GetColumnType(const RSColumnDesc& column);
     std::string GetTableColumnTypeFromPrj(const std::string& qualifiedName, const RSColumnDesc& column,
                                           xml::XMLTransformer& transformer);
-    // A query table's column list becomes the result set's columns.
+    // A query table's column list becomes the result set's columns; the source's columns it left
+    // out are kept upper-cased until the next call.
     void SetTableColumns(IMVDBObjectInfo* table);
+    const std::set<std::string>& GetLeftOutQueryColumns() const { return m_leftOutQueryColumns; }
     // The /OTN name as the current table's target name; then the table's output file base name.
     void SetOutTableName(IMVDBObjectInfo* table);
     std::string SetOutPutTableInfo(IMVDBObjectInfo* table);
@@ -567,6 +569,7 @@ private:
     std::vector<std::string> m_objectFilters = std::vector<std::string>(kObjectKindCount);
     std::string m_selectClause;
     bool m_hasSelect = false;
+    std::set<std::string> m_leftOutQueryColumns;
     std::string m_selectFileName;
     std::string m_tableListFilter;
 

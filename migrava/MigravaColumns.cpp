@@ -1,10 +1,12 @@
 // The current table's result columns for the transfer: their descriptors in export order, their
 // target types (the project's own, the type rules', the catalogs'), the column list of a table
 // known only from its query, and the table's output names.
+#include <cctype>
 #include <cstring>
 
 #include "CDataTypeInfo.h"
 #include "CDatabaseInfoHelper.h"
+#include "CMVDBUnknownList.h"
 #include "ColumnDescs.h"
 #include "IMVDBObjectInfo.h"
 #include "IMVDataExporter.h"
@@ -13,6 +15,7 @@
 #include "MVDBOptionAccess.h"
 #include "Migrava.h"
 #include "MigravaTransforms.h"
+#include "ObjectTexts.h"
 #include "ProjectFile.h"
 #include "TableNames.h"
 #include "TransferColumns.h"
@@ -22,6 +25,7 @@
 namespace
 {
 
+constexpr int kTableKind = 0;
 constexpr int kColumnKind = 17;
 constexpr int kLastCatalogProduct = 35;
 
@@ -40,6 +44,74 @@ IMVDBPtr<IMVDataExporter> ExporterOf(IMVDBUnknown* unknown)
     if (unknown != nullptr)
         unknown->QueryInterface(IMVDataExporter::GetIDI(), exporter.GetVoidAddressOf());
     return exporter;
+}
+
+// The table's column list as the session caches it; a table the source does not hold (a query's
+// "unknown" table) gets an empty cached list, never a read, so that its DDL finds what is put in.
+IMVDBPtr<IMVDBListT<IMVDBUnknown>> CachedColumnList(IMVDBObjectInfo* table, IMVDBTableInfo* tableInfo)
+{
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> list;
+    if (tableInfo->get_ObjectsFromCash(kColumnKind, list.GetAddressOf()) == 0 && list)
+        return list;
+    list = nullptr;
+    IMVDBDatabaseInfo2* session = table->get_DatabaseInfo();
+    if (session == nullptr)
+        return list;
+    const std::string catalog = GetObjectCatalogText(table);
+    const std::string schema = GetObjectSchemaText(table);
+    const std::string name = GetObjectNameText(table);
+    IMVDBPtr<CMVDBUnknownList> empty(new CMVDBUnknownList());
+    if (session->AddObjectsToCache(kColumnKind, catalog.c_str(), schema.c_str(), name.c_str(), empty.Get()) <
+            0 ||
+        tableInfo->get_ObjectsFromCash(kColumnKind, list.GetAddressOf()) != 0)
+        list = nullptr;
+    return list;
+}
+
+std::string UpperColumnName(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string UpperColumnName(IMVDBColumnInfo* column)
+{
+    unsigned length = 0;
+    if (column->get_ColumnName(nullptr, 0, &length) < 0)
+        return std::string();
+    std::string name(length + 1, '\0');
+    if (column->get_ColumnName(&name[0], length + 1, &length) < 0)
+        return std::string();
+    name.resize(std::strlen(name.c_str()));
+    return UpperColumnName(name);
+}
+
+// A query's table the source does not hold is cached under its name, so that the converter's
+// table look-ups find it with its result columns; a cached table of that name stays.
+void CacheQueryTable(IMVDBObjectInfo* table)
+{
+    IMVDBDatabaseInfo2* session = table->get_DatabaseInfo();
+    if (session == nullptr)
+        return;
+    const std::string catalog = GetObjectCatalogText(table);
+    const std::string schema = GetObjectSchemaText(table);
+    const std::string name = GetObjectNameText(table);
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
+    if (session->GetCachedObjects(kTableKind, catalog.c_str(), schema.c_str(), name.c_str(),
+                                  cached.GetAddressOf(), 0) == 0 &&
+        cached)
+    {
+        cached->Reset();
+        IMVDBPtr<IMVDBUnknown> first;
+        const bool holdsOne = cached->get_Next(first.GetAddressOf()) == 0 && first;
+        cached->Reset();
+        if (holdsOne)
+            return;
+    }
+    IMVDBPtr<CMVDBUnknownList> own(new CMVDBUnknownList());
+    own->Add(table);
+    session->AddObjectsToCache(kTableKind, catalog.c_str(), schema.c_str(), name.c_str(), own.Get());
 }
 
 } // namespace
@@ -141,18 +213,31 @@ void Migrava::SetTableColumns(IMVDBObjectInfo* table)
     if (table == nullptr ||
         table->QueryInterface(IMVDBTableInfo::GetIDI(), tableInfo.GetVoidAddressOf()) != 0 || !tableInfo)
         return;
-    IMVDBPtr<IMVDBListT<IMVDBUnknown>> list;
-    if (tableInfo->get_Objects(kColumnKind, list.GetAddressOf()) < 0 || !list)
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> list = CachedColumnList(table, tableInfo.Get());
+    if (!list)
         return;
+    // The source's columns, to tell which of them the result set leaves out.
+    m_leftOutQueryColumns.clear();
     list->Reset();
-    IMVDBPtr<IMVDBUnknown> first;
-    if (list->get_Next(first.GetAddressOf()) == 0 && first)
+    bool any = false;
+    for (;;)
+    {
+        IMVDBPtr<IMVDBUnknown> item;
+        if (list->get_Next(item.GetAddressOf()) != 0 || !item)
+            break;
+        any = true;
+        IMVDBPtr<IMVDBColumnInfo> column;
+        if (item->QueryInterface(IMVDBColumnInfo::GetIDI(), column.GetVoidAddressOf()) == 0 && column)
+            m_leftOutQueryColumns.insert(UpperColumnName(column.Get()));
+    }
+    if (any)
         list->Clear();
     list->Reset();
     const int count = GetExportedColumnCount();
     for (int i = 0; i < count; ++i)
     {
         RSColumnDesc& column = GetColumnDesc(i);
+        m_leftOutQueryColumns.erase(UpperColumnName(column.Name));
         if (column.ColumnInfo == nullptr)
             continue;
         list->Add(column.ColumnInfo);
@@ -183,6 +268,7 @@ void Migrava::SetTableColumns(IMVDBObjectInfo* table)
         column.ColumnInfo->set_DataTypeInfo(asType.Get());
     }
     list->Reset();
+    CacheQueryTable(table);
     // The table's source script is built again from these columns.
     const std::string none;
     ::SetOption<std::string>(table, "BodyXML", &none);

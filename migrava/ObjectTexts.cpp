@@ -34,6 +34,11 @@ std::string GetObjectNameText(IMVDBObjectInfo* object)
     return ObjectText(object, &IMVDBObjectInfo::get_Name);
 }
 
+std::string GetObjectCatalogText(IMVDBObjectInfo* object)
+{
+    return ObjectText(object, &IMVDBObjectInfo::get_Catalog);
+}
+
 std::string GetObjectTypeDisplayName(int kind)
 {
     const std::string name = MVDBIdentifierTypeToString(kind);

@@ -14,3 +14,4 @@ std::string GetObjectTypeDisplayName(int kind);
 // its length.
 std::string GetObjectSchemaText(IMVDBObjectInfo* object);
 std::string GetObjectNameText(IMVDBObjectInfo* object);
+std::string GetObjectCatalogText(IMVDBObjectInfo* object);

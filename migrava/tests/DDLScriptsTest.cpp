@@ -276,6 +276,32 @@ TEST(DDLGeneratorHelpers, IdentifierCharactersAndStatusCount)
     EXPECT_EQ(2u, CountConvertStatusOk(list.cbegin(), list.cend()));
 }
 
+TEST(DDLGeneratorHelpers, ACheckNamesALeftOutColumnOnlyOutsideItsLiterals)
+{
+    const std::set<std::string> leftOut = {"SALARY", "MY COL"};
+    const struct
+    {
+        const char* column;
+        const char* clause;
+        bool names;
+    } cases[] = {
+        {"", "salary >= 0::numeric", true},
+        {"salary", "", true},
+        {"", "(SALARY > 0) AND id < 5", true},
+        {"", "\"my col\" <> 'x'", true},
+        {"", "[Salary] > 0", true},
+        {"", "`salary` > 0", true},
+        {"", "status <> 'salary'", false},
+        {"", "status <> 'it''s salary' and x = 'y'", false},
+        {"", "salary_max > 0 and base_salary < 3", false},
+        {"", "id > 0 and 'unterminated salary", false},
+        {"", "\"unterminated salary", false},
+        {"id", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.names, CheckNamesAnyOf(c.column, c.clause, leftOut)) << c.column << " | " << c.clause;
+}
+
 } // namespace
 
 namespace

@@ -179,13 +179,14 @@ TEST_F(TableStepTest, TheMySqlDdlFilesRunWithMariadbIntoAFreshDatabase)
                                              "-u",
                                              MvTest::EnvText("MV_TEST_USER"),
                                              "mv_tstep_target"};
-    // Tables first, then their indexes and constraints, as the import scripts run them.
+    // Tables first, then their indexes and constraints, as the import scripts run them; with -e
+    // the client exits non-zero on a failing statement ("source" does not).
     for (const char* file : {"dept_ddl.sql", "emp_ddl.sql", "emp_idx.sql", "emp_cns.sql"})
     {
         ASSERT_TRUE(fs::exists(m_folder / "out" / file)) << file;
         std::vector<std::string> args = client;
         args.push_back("-e");
-        args.push_back(std::string("source ") + file);
+        args.push_back(Out(file));
         const auto run = RunProgram("/usr/bin/mariadb", m_folder / "out", args,
                                     {"MYSQL_PWD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
         EXPECT_EQ(0, run.exitCode) << file << "\n" << run.output << Out(file);
@@ -238,6 +239,58 @@ TEST_F(TableStepTest, AQueryTableKeepsOnlyTheKeysOverItsResultColumns)
         EXPECT_NE(std::string::npos, ddl.find(part)) << part << "\n" << result.output << ddl;
     for (const char* part : {"PRIMARY KEY", "FOREIGN KEY", "`id`", "`dept_id`"})
         EXPECT_EQ(std::string::npos, ddl.find(part)) << part << "\n" << ddl;
+    // The check is over salary, which the query keeps.
+    EXPECT_NE(std::string::npos, ddl.find("CHECK (salary >= 0)")) << ddl;
+}
+
+TEST_F(TableStepTest, AQueryTableTheSourceLacksIsCreatedWithTheResultColumns)
+{
+    // A join is "unknown", a second statement over emp is emp2: neither is a source table, so
+    // their DDL has only the result set's columns and types. emp is the source's table: its key
+    // stays, its check over the left-out salary does not.
+    const auto result = RunProgram(
+        kBin + "/Migrava", m_folder,
+        {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"),
+         "/S=select e.id, d.name, e.salary * 2 as twice from mv_tstep.emp e, mv_tstep.dept d "
+         "where e.dept_id = d.id; select id from mv_tstep.emp; select hired, salary from mv_tstep.emp",
+         "/TARGET=MySQL", "/DIR=out"},
+        {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    MvTest::CTestConnection mysql;
+    ASSERT_EQ(mysql.Connect("mv_mysql"), "");
+    ASSERT_EQ(mysql.Execute("drop database if exists mv_tstep_query"), "");
+    ASSERT_EQ(mysql.Execute("create database mv_tstep_query"), "");
+    // The statements go in with -e, whose exit code reports a failing one ("source" does not).
+    for (const char* file : {"unknown_ddl.sql", "emp_ddl.sql", "emp2_ddl.sql"})
+    {
+        const auto run =
+            RunProgram("/usr/bin/mariadb", m_folder / "out",
+                       {"--protocol=TCP", "-h", "127.0.0.1", "-P", MvTest::EnvText("MV_MYSQL_PORT"), "-u",
+                        MvTest::EnvText("MV_TEST_USER"), "mv_tstep_query", "-e", Out(file)},
+                       {"MYSQL_PWD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+        EXPECT_EQ(0, run.exitCode) << file << "\n" << run.output << Out(file);
+    }
+    const auto columns = [&mysql](const std::string& table)
+    {
+        std::string text;
+        mysql.QueryValue(
+            "select group_concat(concat(column_name, ' ', column_type) order by ordinal_position) "
+            "from information_schema.columns where table_schema = 'mv_tstep_query' and "
+            "table_name = '" +
+                table + "'",
+            text);
+        return text;
+    };
+    EXPECT_EQ("id int(11),name varchar(30),twice decimal(28,2)", columns("unknown"))
+        << Out("unknown_ddl.sql");
+    EXPECT_EQ("id int(11)", columns("emp")) << Out("emp_ddl.sql");
+    std::string kinds;
+    mysql.QueryValue("select group_concat(constraint_type) from information_schema.table_constraints where "
+                     "constraint_schema = 'mv_tstep_query'",
+                     kinds);
+    EXPECT_EQ("PRIMARY KEY", kinds);
+    EXPECT_EQ("hired date,salary decimal(10,2)", columns("emp2")) << Out("emp2_ddl.sql");
+    mysql.Execute("drop database if exists mv_tstep_query");
 }
 
 TEST_F(TableStepTest, TheProjectsColumnTypeIsTracedVerbatimAndAQueryTracesOnlyTheCatalogType)
