@@ -133,7 +133,9 @@ TEST_F(PgTableScriptsTest, EachSectionOfEachSequenceBuildsTheTableStepByStep)
         {"fast", {"/MIGS=Fast"}},
         {"ready", {"/MIGS=Ready"}},
         {"noddl", {"/MIGS=Clean", "/NODDL"}},
-        {"ins", {"/MIGS=Clean", "/OF=INS"}}};
+        {"ins", {"/MIGS=Clean", "/OF=INS"}},
+        // Command files end their lines with CR LF and repeat no password either.
+        {"windows", {"/MIGS=Clean", "/IMPS=Windows", "/P=" + MvTest::EnvText("MV_TEST_PASSWORD")}}};
     for (const auto& run : runs)
         Migrate(run.first, run.second);
     ASSERT_FALSE(HasFailure());

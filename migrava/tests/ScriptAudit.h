@@ -63,13 +63,14 @@ inline std::string AuditOutputFolder(const std::filesystem::path& folder, const 
         }
         else if (extension == ".bat")
         {
+            ++scripts;
             const std::string fault = batchcheck::Check(text);
             if (!fault.empty())
                 faults += path + ": " + fault + "\n";
         }
     }
     if (scripts == 0)
-        faults += folder.string() + ": no shell script\n";
+        faults += folder.string() + ": no script\n";
     return faults;
 }
 
