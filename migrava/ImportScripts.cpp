@@ -870,15 +870,17 @@ void ShellTable(Frame& f)
     }
     else if (t.sequence == kReady)
     {
-        o += Frame::Test("ddl") + "echo Executing DDL statements using " + f.DDLStep("_ddl") + f.Identity() +
-             fi;
-        if (!t.ddlOnly)
-            o += "\n#" + kHash + "\n" + Frame::Test("import") + "echo Importing data using " + f.StepA() + fi;
-        // The usage names "idx": the index step runs with it (and with "ddl" through the DDL file).
-        o += "\n#" + kHash + "\n" + "\nif test \"$1\" = \"idx\";\nthen\n";
+        // Constraints and indexes stand before the data comes: the DDL section runs the constraints
+        // file too, the index section runs with "idx" and with every argument that runs the DDL.
+        o += Frame::Test("ddl") + "echo Executing DDL statements using " + f.DDLStep("_ddl") + f.Identity();
+        if (t.hasConstraints)
+            o += "\necho Creating table constraints using " + f.DDLStep("_cns");
+        o += fi + "\n#" + kHash + "\n" + Frame::Test("idx", "ddl");
         o += t.hasIndexes ? "echo Creating indexes using " + f.DDLStep("_idx")
                           : "\necho The table has no indexes";
         o += fi;
+        if (!t.ddlOnly)
+            o += "\n#" + kHash + "\n" + Frame::Test("import") + "echo Importing data using " + f.StepA() + fi;
     }
     else if (t.sequence == kClean)
     {
@@ -972,7 +974,12 @@ void BatchTable(Frame& f, const std::string& name)
              "%1==idx goto create_idx\nif %1==import goto import_data\ngoto end\n\n";
         label("execute_ddl");
         o += "echo Executing DDL statements using " + f.DDLStep("_ddl") + f.Identity();
-        o += "\n\nif \"%1\"==\"\" goto create_idx\nif %1==all goto create_idx\ngoto end\n\n";
+        // Constraints and indexes stand before the data comes.
+        if (hasConstraints)
+            o += "\necho Creating table constraints using " + f.DDLStep("_cns");
+        o += "\n\nif \"%1\"==\"\" goto create_idx\nif %1==all goto create_idx\nif %1==ddl goto "
+             "create_idx\ngoto "
+             "end\n\n";
         label("create_idx");
         if (hasIndexes)
             o += "echo Creating indexes using " + f.DDLStep("_idx");

@@ -1,4 +1,4 @@
-// One schema's tables as canonical lines per kind, read from a PostgreSQL or MariaDB catalog, so
+// One schema's tables as canonical lines per kind, read from a PostgreSQL, MariaDB or SQLite catalog, so
 // that a migrated database can be compared with its source without a list of what to expect:
 // tables, columns with their type class, keys, indexes, foreign keys with their rules, checks,
 // defaults, comments and each table's checksum computed by the server.
@@ -8,10 +8,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "TestConnection.h"
 
@@ -21,13 +26,16 @@ namespace MvMigravaTest
 enum class CatalogServer
 {
     PostgreSql,
-    MySql
+    MySql,
+    Sqlite
 };
 
 struct CatalogColumn
 {
     std::string name;
     std::string typeClass;
+    // Digits after the point of an exact column, where the server does not print them itself.
+    int scale = -1;
 };
 
 struct CatalogSummary
@@ -116,7 +124,7 @@ inline std::string Cell(const MvTest::TestRow& row, size_t i)
 
 inline std::string Quoted(CatalogServer server, const std::string& name)
 {
-    const std::string q = server == CatalogServer::PostgreSql ? "\"" : "`";
+    const std::string q = server == CatalogServer::MySql ? "`" : "\"";
     std::string out = q;
     for (const char c : name)
     {
@@ -128,8 +136,31 @@ inline std::string Quoted(CatalogServer server, const std::string& name)
 }
 
 // One value as text per class, identical on both servers for equal values; NULL apart from ''.
-inline std::string ValueText(CatalogServer server, const std::string& column, const std::string& typeClass)
+inline std::string SqliteValueText(const std::string& column, const std::string& typeClass, int scale)
 {
+    std::string v = column;
+    if (typeClass == "boolean" || typeClass == "integer")
+        v = "cast(" + column + " as integer)";
+    // printf makes 0 of a NULL.
+    else if (typeClass == "approximate")
+        v = "case when " + column + " is not null then printf('%.6f', " + column + ") end";
+    else if (typeClass == "exact" && scale >= 0)
+        v = "case when " + column + " is not null then printf('%." + std::to_string(scale) + "f', " + column +
+            ") end";
+    else if (typeClass == "binary")
+        v = "lower(hex(" + column + "))";
+    else if (typeClass == "time")
+        v = "strftime('%H:%M:%f', " + column + ") || '000'";
+    else if (typeClass == "timestamp")
+        v = "strftime('%Y-%m-%d %H:%M:%f', " + column + ") || '000'";
+    return "coalesce('v' || " + v + ", 'N')";
+}
+
+inline std::string ValueText(CatalogServer server, const std::string& column, const std::string& typeClass,
+                             int scale = -1)
+{
+    if (server == CatalogServer::Sqlite)
+        return SqliteValueText(column, typeClass, scale);
     const bool pg = server == CatalogServer::PostgreSql;
     std::string v;
     if (typeClass == "boolean")
@@ -153,6 +184,33 @@ inline std::string ValueText(CatalogServer server, const std::string& column, co
 
 } // namespace CatalogDetail
 
+// SQLite has no MD5: it gives the rows in byte order, md5sum digests them.
+inline std::string SqliteChecksum(MvTest::CTestConnection& connection, const std::string& rowsSql,
+                                  std::string& checksum)
+{
+    std::vector<MvTest::TestRow> rows;
+    std::string failure = connection.QueryRows(
+        "select count(*), coalesce(group_concat(r, char(10)), '') from (" + rowsSql + ")", rows);
+    if (!failure.empty() || rows.empty())
+        return failure.empty() ? "no row" : failure;
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("mv_catalog_" + std::to_string(getpid()) + ".txt");
+    std::ofstream(file, std::ios::binary) << CatalogDetail::Cell(rows[0], 1);
+    std::string digest;
+    if (FILE* pipe = popen(("md5sum < '" + file.string() + "'").c_str(), "r"))
+    {
+        char buffer[64] = {};
+        if (fgets(buffer, sizeof buffer, pipe))
+            digest = std::string(buffer).substr(0, 32);
+        pclose(pipe);
+    }
+    std::filesystem::remove(file);
+    if (digest.size() != 32)
+        return "md5sum failed";
+    checksum = CatalogDetail::Cell(rows[0], 0) + " " + digest;
+    return std::string();
+}
+
 // Each table's row count and the MD5 of its rows as canonical texts in byte order, computed by the server.
 inline std::string CatalogChecksum(MvTest::CTestConnection& connection, CatalogServer server,
                                    const std::string& schema, const std::string& table,
@@ -160,13 +218,17 @@ inline std::string CatalogChecksum(MvTest::CTestConnection& connection, CatalogS
 {
     using namespace CatalogDetail;
     const bool pg = server == CatalogServer::PostgreSql;
+    const bool sqlite = server == CatalogServer::Sqlite;
     std::string row;
     for (const CatalogColumn& column : columns)
     {
         if (!row.empty())
-            row += pg ? " || '|' || " : ", '|', ";
-        row += ValueText(server, Quoted(server, column.name), column.typeClass);
+            row += pg || sqlite ? " || '|' || " : ", '|', ";
+        row += ValueText(server, Quoted(server, column.name), column.typeClass, column.scale);
     }
+    if (sqlite)
+        return SqliteChecksum(
+            connection, "select " + row + " as r from " + Quoted(server, table) + " order by r", checksum);
     const std::string from = Quoted(server, schema) + "." + Quoted(server, table);
     const std::string sql =
         pg ? "select count(*) || ' ' || md5(coalesce(string_agg(r, chr(10) order by r collate \"C\"), '')) "
@@ -179,11 +241,146 @@ inline std::string CatalogChecksum(MvTest::CTestConnection& connection, CatalogS
     return connection.QueryValue(sql, checksum);
 }
 
-// The summary of one PostgreSQL schema or MariaDB database. Names are compared in lower case.
+inline std::string FinishCatalogSummary(MvTest::CTestConnection& connection, CatalogServer server,
+                                        const std::string& schema, CatalogSummary& out);
+
+// The checks of an SQLite table, read from its CREATE TABLE text (SQLite keeps no other record).
+inline std::vector<std::string> SqliteChecks(const std::string& createText)
+{
+    std::vector<std::string> checks;
+    const std::string lower = CatalogLower(createText);
+    const std::regex check("\\bcheck\\s*\\(");
+    for (auto it = std::sregex_iterator(lower.begin(), lower.end(), check); it != std::sregex_iterator();
+         ++it)
+    {
+        const size_t open = static_cast<size_t>(it->position() + it->length()) - 1;
+        int depth = 0;
+        for (size_t i = open; i < createText.size(); ++i)
+        {
+            depth += createText[i] == '(' ? 1 : createText[i] == ')' ? -1 : 0;
+            if (depth == 0)
+            {
+                checks.push_back(createText.substr(open + 1, i - open - 1));
+                break;
+            }
+        }
+    }
+    return checks;
+}
+
+// An SQLite file's tables, read through its table-valued pragmas. SQLite has no comments; a
+// primary key column counts as NOT NULL, as every other server makes it.
+inline std::string ReadSqliteKinds(MvTest::CTestConnection& connection, CatalogSummary& out)
+{
+    using namespace CatalogDetail;
+    std::vector<MvTest::TestRow> tables, rows;
+    std::string failure = Rows(connection,
+                               "select name, sql from sqlite_master where type = 'table' and name not like "
+                               "'sqlite\\_%' escape '\\' order by name",
+                               {}, tables);
+    if (!failure.empty())
+        return failure;
+    auto& kinds = out.kinds;
+    for (const auto& t : tables)
+    {
+        const std::string table = Cell(t, 0);
+        const std::string lowerTable = CatalogLower(table);
+        kinds["table"].push_back(lowerTable);
+        if (!(failure = Rows(connection,
+                             "select name, type, \"notnull\", dflt_value, pk from pragma_table_info(?) order "
+                             "by cid",
+                             {table}, rows))
+                 .empty())
+            return failure;
+        std::map<int, std::string> key;
+        for (const auto& r : rows)
+        {
+            const std::string name = lowerTable + "." + CatalogLower(Cell(r, 0));
+            const std::string declared = CatalogLower(Cell(r, 1));
+            const size_t bracket = declared.find('(');
+            std::string base = declared.substr(0, bracket);
+            base.erase(base.find_last_not_of(' ') + 1);
+            const std::string typeClass = CatalogTypeClass(base);
+            CatalogColumn column{Cell(r, 0), typeClass};
+            std::string line = name + " " + typeClass;
+            if (typeClass == "exact")
+            {
+                std::smatch m;
+                std::string precision, scale;
+                if (std::regex_search(declared, m, std::regex("\\(\\s*([0-9]+)\\s*(,\\s*([0-9]+))?")))
+                {
+                    precision = m[1];
+                    scale = m[3].matched ? std::string(m[3]) : "0";
+                    column.scale = std::stoi(scale);
+                }
+                line += "(" + precision + "," + scale + ")";
+            }
+            out.columns[table].push_back(column);
+            const int pk = std::stoi("0" + Cell(r, 4));
+            if (pk > 0)
+                key[pk] = CatalogLower(Cell(r, 0));
+            kinds["column"].push_back(line + (Cell(r, 2) == "1" || pk > 0 ? " not null" : ""));
+            if (r[3])
+                kinds["default"].push_back(name + " = " + CatalogExpression(Cell(r, 3), typeClass));
+        }
+        std::string keyColumns;
+        for (const auto& k : key)
+            keyColumns += (keyColumns.empty() ? "" : ",") + k.second;
+        if (!keyColumns.empty())
+            kinds["primary key"].push_back(lowerTable + " (" + keyColumns + ")");
+
+        std::vector<MvTest::TestRow> indexes;
+        if (!(failure =
+                  Rows(connection, "select name, \"unique\" from pragma_index_list(?) where origin <> 'pk'",
+                       {table}, indexes))
+                 .empty())
+            return failure;
+        for (const auto& ix : indexes)
+        {
+            if (!(failure =
+                      Rows(connection,
+                           "select name, \"desc\" from pragma_index_xinfo(?) where key = 1 order by seqno",
+                           {Cell(ix, 0)}, rows))
+                     .empty())
+                return failure;
+            std::string columns;
+            for (const auto& r : rows)
+                columns += (columns.empty() ? "" : ",") + CatalogLower(Cell(r, 0)) +
+                           (Cell(r, 1) == "1" ? " desc" : "");
+            kinds["index"].push_back(lowerTable + " (" + columns + ")" +
+                                     (Cell(ix, 1) == "1" ? " unique" : ""));
+        }
+
+        if (!(failure =
+                  Rows(connection,
+                       "select \"table\", group_concat(\"from\", ','), group_concat(\"to\", ','), "
+                       "on_update, on_delete from (select * from pragma_foreign_key_list(?) order by id, "
+                       "seq) group by id",
+                       {table}, rows))
+                 .empty())
+            return failure;
+        for (const auto& r : rows)
+            kinds["foreign key"].push_back(lowerTable + " (" + CatalogLower(Cell(r, 1)) + ") -> " +
+                                           CatalogLower(Cell(r, 0)) + " (" + CatalogLower(Cell(r, 2)) +
+                                           ") on update " + CatalogRule(Cell(r, 3)) + " on delete " +
+                                           CatalogRule(Cell(r, 4)));
+        for (const std::string& check : SqliteChecks(Cell(t, 1)))
+            kinds["check"].push_back(lowerTable + ": " + CatalogExpression(check));
+    }
+    return std::string();
+}
+
+// The summary of one PostgreSQL schema, MariaDB database or SQLite file (schema unused). Names are
+// compared in lower case.
 inline std::string ReadCatalogSummary(MvTest::CTestConnection& connection, CatalogServer server,
                                       const std::string& schema, CatalogSummary& out)
 {
     using namespace CatalogDetail;
+    if (server == CatalogServer::Sqlite)
+    {
+        const std::string failure = ReadSqliteKinds(connection, out);
+        return failure.empty() ? FinishCatalogSummary(connection, server, schema, out) : failure;
+    }
     const bool pg = server == CatalogServer::PostgreSql;
     std::vector<MvTest::TestRow> rows;
     std::string failure;
@@ -317,6 +514,14 @@ inline std::string ReadCatalogSummary(MvTest::CTestConnection& connection, Catal
         kinds["check"].push_back(CatalogLower(Cell(r, 0)) + ": " + CatalogExpression(clause));
     }
 
+    return FinishCatalogSummary(connection, server, schema, out);
+}
+
+// What every server's summary ends with: indexes evened out, each table's checksum, sorted lines.
+inline std::string FinishCatalogSummary(MvTest::CTestConnection& connection, CatalogServer server,
+                                        const std::string& schema, CatalogSummary& out)
+{
+    auto& kinds = out.kinds;
     // MariaDB makes an index for a foreign key that has none: a plain index on exactly a foreign
     // key's columns is left out on both sides.
     auto& indexes = kinds["index"];
@@ -329,7 +534,8 @@ inline std::string ReadCatalogSummary(MvTest::CTestConnection& connection, Catal
     for (const auto& table : out.columns)
     {
         std::string checksum;
-        failure = CatalogChecksum(connection, server, schema, table.first, table.second, checksum);
+        const std::string failure =
+            CatalogChecksum(connection, server, schema, table.first, table.second, checksum);
         if (!failure.empty())
             return failure;
         kinds["checksum"].push_back(CatalogLower(table.first) + " " + checksum);

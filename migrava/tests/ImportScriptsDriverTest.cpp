@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "BatchFileCheck.h"
 #include "CMVDBDatabaseInfo.h"
 #include "IMVDBObjectInfo.h"
 #include "MVDBOptionAccess.h"
@@ -142,6 +143,7 @@ TEST_F(ImportScriptsDriverTest, WhatIsWrittenPerSetting)
     EXPECT_EQ(expImp.find("/P"), std::string::npos) << expImp;
     EXPECT_NE(expImp.find("/U=me"), std::string::npos) << expImp;
     EXPECT_NE(expImp.find("\r\nMigrava.exe /D=x"), std::string::npos) << expImp;
+    EXPECT_EQ("", batchcheck::Check(expImp)) << expImp;
     const std::string all = ReadAll(Out() / "migrava_all.bat");
     EXPECT_NE(all.find("call  \"password_info.bat\"\r\n"), std::string::npos) << all;
 }

@@ -112,8 +112,6 @@ protected:
             Write(folder + "/c_ddl.sql", create + key);
             Write(folder + "/c_cns.sql", fk);
         }
-        if (sequence == kReady)
-            Write(folder + "/c_ddl.sql", create + key + fk);
         Write(folder + "/c_idx.sql", index);
         Write(folder + "/c.txt", std::string("1,1,\"it's, \"\"quoted\"\"\r\nline\"\n") + "2,2,\"\"\n3," +
                                      (breakKey ? "9" : "") + ",\"a\\b \xF0\x9F\x98\x80\"\n");
@@ -183,11 +181,8 @@ TEST_F(PostgresScripts, SectionsPerSequenceBuildTheTableStepByStep)
           {"import", "table 3 idx 0 fk 0"},
           {"idx", "table 3 idx 1 fk 0"},
           {"cns", "table 3 idx 1 fk 1"}}},
-        {"ready",
-         kReady,
-         false,
-         0,
-         {{"ddl", "table 0 idx 0 fk 1"}, {"import", "table 3 idx 0 fk 1"}, {"idx", "table 3 idx 1 fk 1"}}},
+        {"ready", kReady, false, 0, {{"ddl", "table 0 idx 1 fk 1"}, {"import", "table 3 idx 1 fk 1"}}},
+        {"ready all", kReady, false, 0, {{"all", "table 3 idx 1 fk 1"}}},
         {"clean all", kClean, false, 0, {{"all", "table 3 idx 1 fk 1"}}},
         {"no DDL", kClean, true, 0, {{"table", "table 0 idx 0 fk 0"}, {"import", "table 3 idx 0 fk 0"}}},
         {"INS", kClean, false, 4, {{"", "table 1 idx 1 fk 1"}}},

@@ -130,3 +130,35 @@ TEST_F(RunSample, ImportIntoAFreshDatabaseAndCompareCounts)
     ASSERT_EQ(RunShell(run, &output), 0) << output;
     ExpectEqualCountsAndDrop(output);
 }
+
+// A fresh clone: without the test databases the script writes the sample's scripts and data and
+// says it skipped the import; once the clone's services file names the running databases, it
+// imports them and prints equal counts.
+TEST_F(RunSample, AFreshCloneWritesTheSampleAndImportsItWhenTheServersRun)
+{
+    std::string output;
+    if (RunShell("git -C '" + std::string(MV_SOURCE_DIR) + "' rev-parse --git-dir >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the source tree is not a git clone";
+    const std::string clone = folder + "/clone";
+    ASSERT_EQ(RunShell("git clone -q '" + std::string(MV_SOURCE_DIR) + "' '" + clone + "' 2>&1", &output), 0)
+        << output;
+    const std::string run = "cd / && env -u MV_SAMPLE_OUT MV_SAMPLE_NO_BUILD=1 MIGRAVA='" +
+                            std::string(MV_BIN_DIR) + "/Migrava' '" + clone + "/scripts/run-sample.sh' 2>&1";
+    const std::string out = clone + "/build/sample-output";
+    ASSERT_EQ(RunShell(run, &output), 0) << output;
+    EXPECT_NE(output.find("The migration of the sample database is in " + out), std::string::npos) << output;
+    EXPECT_NE(output.find("skipped the import"), std::string::npos) << output;
+    for (const char* file : {"migrava_all.sh", "books.sh", "books.txt", "order_items.txt"})
+        EXPECT_EQ(access((out + "/" + file).c_str(), F_OK), 0) << file;
+
+    const std::string odbcIni = Env("ODBCINI");
+    if (Env("MV_PG_PORT").empty() || odbcIni.empty())
+        return;
+    // The services file the running databases wrote, as "scripts/services.sh start" in the clone would.
+    const std::string services = odbcIni.substr(0, odbcIni.rfind("/odbc/")) + "/env.sh";
+    ASSERT_EQ(RunShell("mkdir -p '" + clone + "/build/services' && cp '" + services + "' '" + clone +
+                       "/build/services/env.sh'"),
+              0);
+    EXPECT_EQ(RunShell(run, &output), 0) << output;
+    ExpectEqualCountsAndDrop(output);
+}

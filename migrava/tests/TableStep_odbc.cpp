@@ -7,6 +7,7 @@
 
 #include "CatalogSummary.h"
 #include "ProgramRunner.h"
+#include "ScriptAudit.h"
 #include "TestConnection.h"
 
 using MvMigravaTest::ReadWhole;
@@ -345,6 +346,15 @@ TEST_F(TableStepTest, TheRunWideScriptImportsEveryTableIntoAFreshMySqlDatabase)
                   "comment on table mv_tstep.dept is 'departments'; "
                   "comment on column mv_tstep.emp.hired is 'first day';"),
               "");
+    // Two views, one on the other, and a trigger whose function the conversion inlines.
+    ASSERT_EQ(m_connection.Execute(
+                  "create view mv_tstep.v_emp as select id, dept_id, salary, hired from mv_tstep.emp where "
+                  "salary >= 0; create view mv_tstep.v_rich as select v.id, v.salary * 2 as doubled, d.name "
+                  "as dept from mv_tstep.v_emp v join mv_tstep.dept d on d.id = v.dept_id; "
+                  "create function mv_tstep.dept_upper() returns trigger language plpgsql as $$ begin "
+                  "new.name := upper(new.name); return new; end $$; create trigger dept_upper before insert "
+                  "on mv_tstep.dept for each row execute function mv_tstep.dept_upper();"),
+              "");
     MvTest::CTestConnection mysql;
     ASSERT_EQ(mysql.Connect("mv_mysql"), "");
     ASSERT_EQ(mysql.Execute("drop database if exists mv_tstep_all"), "");
@@ -352,14 +362,23 @@ TEST_F(TableStepTest, TheRunWideScriptImportsEveryTableIntoAFreshMySqlDatabase)
     std::ofstream(m_folder / "migrava.ini")
         << "[common]\nimport_system=UNIX\n[mysql]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_MYSQL_PORT")
         << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=mv_tstep_all\n";
-    const auto result = Run(kBin + "/Migrava", {"/INI=" + (m_folder / "migrava.ini").string()});
+    const auto result = Run(kBin + "/Migrava", {"/INI=" + (m_folder / "migrava.ini").string(),
+                                                "/V=mv_tstep.%", "/TG=mv_tstep.%"});
     ASSERT_EQ(0, result.exitCode) << result.output;
     for (const char* file : {"dept.sh", "emp.sh", "notes.sh", "migrava_all.sh"})
         EXPECT_TRUE(fs::exists(m_folder / "out" / file)) << file;
 
-    const auto import = RunProgram("/bin/sh", m_folder / "out", {"./migrava_all.sh", "all"},
-                                   {"LANG=C", "MYSQL_PWD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    // The password only in MYSQL_PWD: no command line of the run holds it, nor any file.
+    const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
+    std::string leaked;
+    size_t seen = 0;
+    const auto import =
+        MvMigravaTest::RunWatchingCommandLines("/bin/sh", m_folder / "out", {"./migrava_all.sh", "all"},
+                                               {"LANG=C", "MYSQL_PWD=" + password}, password, leaked, seen);
     ASSERT_EQ(0, import.exitCode) << import.output;
+    EXPECT_EQ("", leaked);
+    EXPECT_GT(seen, 0u);
+    EXPECT_EQ("", MvMigravaTest::AuditOutputFolder(m_folder / "out", password));
     MvMigravaTest::CatalogSummary source, target;
     ASSERT_EQ(MvMigravaTest::ReadCatalogSummary(m_connection, MvMigravaTest::CatalogServer::PostgreSql,
                                                 "mv_tstep", source),
@@ -375,6 +394,36 @@ TEST_F(TableStepTest, TheRunWideScriptImportsEveryTableIntoAFreshMySqlDatabase)
     std::string next;
     ASSERT_EQ(mysql.QueryValue("select id from mv_tstep_all.notes where body = 'next'", next), "");
     EXPECT_EQ("6", next);
+
+    // The views return the source's rows.
+    const std::vector<std::pair<std::string, std::vector<MvMigravaTest::CatalogColumn>>> views = {
+        {"v_emp", {{"id", "integer"}, {"dept_id", "integer"}, {"salary", "exact"}, {"hired", "date"}}},
+        // The product of a numeric cast arrives as DECIMAL(65,30): its value is compared, not its scale.
+        {"v_rich", {{"id", "integer"}, {"doubled", "approximate"}, {"dept", "string"}}}};
+    for (const auto& view : views)
+    {
+        std::string expected, actual;
+        ASSERT_EQ(MvMigravaTest::CatalogChecksum(m_connection, MvMigravaTest::CatalogServer::PostgreSql,
+                                                 "mv_tstep", view.first, view.second, expected),
+                  "");
+        ASSERT_EQ(MvMigravaTest::CatalogChecksum(mysql, MvMigravaTest::CatalogServer::MySql, "mv_tstep_all",
+                                                 view.first, view.second, actual),
+                  "")
+            << view.first;
+        EXPECT_EQ(expected, actual) << view.first;
+        EXPECT_NE(expected.rfind("0 ", 0), 0u) << view.first << " returns rows";
+    }
+    // The trigger came along and fires. Under AddressSanitizer the MariaDB ODBC driver reads past a
+    // buffer on this insert, so the client runs it.
+    const auto insert = RunProgram("/usr/bin/mariadb", m_folder,
+                                   {"--protocol=TCP", "-h", "127.0.0.1", "-P",
+                                    MvTest::EnvText("MV_MYSQL_PORT"), "-u", MvTest::EnvText("MV_TEST_USER"),
+                                    "-e", "insert into mv_tstep_all.dept values (9, 'late')"},
+                                   {"MYSQL_PWD=" + password});
+    ASSERT_EQ(0, insert.exitCode) << insert.output;
+    std::string name;
+    ASSERT_EQ(mysql.QueryValue("select name from mv_tstep_all.dept where id = 9", name), "");
+    EXPECT_EQ("LATE", name);
     mysql.Execute("drop database if exists mv_tstep_all");
 }
 

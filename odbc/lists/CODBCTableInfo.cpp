@@ -524,6 +524,11 @@ int CODBCTableList::PostFetch()
             result = 1;
         if (d.DbmsType == MVDB_DB_ACCESS && MVDBTextEqualsNoCase(m_strRowName, "MSysTables"))
             result = 1;
+        // SQLite keeps its own tables (sqlite_sequence, sqlite_stat1 ...) under a reserved prefix.
+        std::string dbmsName;
+        if (d.DbmsType == MVDB_DB_UNKNOWN && MVDBTextEqualsNoCase(m_strRowName.substr(0, 7), "sqlite_") &&
+            m_pDatabaseSession->GetDbmsNameText(dbmsName) >= 0 && dbmsName == "SQLite")
+            result = 1;
         m_typeText = m_colType.ValueText();
         m_remarksText = m_colRemarks.ValueText();
         // A driver that ignores the type filter: rows of other types are no tables.

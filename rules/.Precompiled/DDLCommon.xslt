@@ -935,9 +935,18 @@
         </xslt:call-template>
       </xslt:when>
       <xslt:when test="$t[self::T__FOREIGN]">
+        <!-- Keys of one name (SQLite's have none) are told apart by their columns. -->
+        <xslt:variable name="columns" select="translate(string($t[self::T__FOREIGN][1]/following::parenthesized_column_list[1]), '()&quot;` &#9;&#10;&#13;', '')"/>
+        <xslt:variable name="match">
+          <xslt:for-each select="$facts//ForeignKey[@fk_name = $name]">
+            <xslt:variable name="keyColumns"><xslt:for-each select=".//REFERENCE"><xslt:if test="position() &gt; 1">,</xslt:if><xslt:value-of select="@column"/></xslt:for-each></xslt:variable>
+            <xslt:if test="$keyColumns = $columns"><xslt:value-of select="concat(generate-id(), ' ')"/></xslt:if>
+          </xslt:for-each>
+        </xslt:variable>
+        <xslt:variable name="byColumns" select="$facts//ForeignKey[@fk_name = $name][generate-id() = substring-before($match, ' ')]"/>
         <xslt:call-template name="ddl.foreign-key">
           <xslt:with-param name="facts" select="$facts"/>
-          <xslt:with-param name="key" select="($facts//ForeignKey[@fk_name = $name])[1]"/>
+          <xslt:with-param name="key" select="$byColumns | ($facts//ForeignKey[@fk_name = $name])[1][not($byColumns)]"/>
         </xslt:call-template>
       </xslt:when>
       <xslt:when test="$t[self::T__CHECK]">
