@@ -51,6 +51,9 @@ public:
         text = name ? name : "";
         return 0;
     }
+    // The table walk is not run: the /OFN name is the table's output name.
+    using Migrava::GetOutputFileBaseName;
+    std::string GetOutputFileBaseName() override { return get_OutFilesName(); }
     std::string fileOverride;
     int conflictParts = 1;
 };

@@ -234,3 +234,35 @@ TEST_F(OracleScriptsTest, SerialColumnsFindTheirOwnSequence)
     EXPECT_NE(script.find("SELECT mv_oq2.\"MGS_o'b_ID\".NEXTVAL"), std::string::npos) << script;
     m_connection.Execute("drop schema if exists mv_oq1 cascade; drop schema if exists mv_oq2 cascade");
 }
+
+// Two tables with LOB columns in one run: each value has a LOB file of its own, and every reference
+// a data file carries for its control file's LOBFILE names the file that holds that value.
+TEST_F(OracleScriptsTest, LobFilesOfTwoTablesKeepApart)
+{
+    ASSERT_EQ(m_connection.Execute("drop schema if exists mv_olob cascade; create schema mv_olob; "
+                                   "create table mv_olob.a (id int primary key, body text); "
+                                   "create table mv_olob.b (id int primary key, body text); "
+                                   "insert into mv_olob.a values (1, 'a one'), (2, 'a two'); "
+                                   "insert into mv_olob.b values (1, 'b one'), (2, 'b two');"),
+              "");
+    const fs::path out = Run("lobs", "import_system=UNIX\n", {}, "mv_olob.%");
+    std::vector<std::string> values;
+    for (const char* table : {"mv_olob_a", "mv_olob_b"})
+    {
+        SCOPED_TRACE(table);
+        EXPECT_NE(ReadWhole(out / (std::string(table) + ".ctl")).find("body LOBFILE (BODY_FILE)"),
+                  std::string::npos);
+        const std::string data = ReadWhole(out / (std::string(table) + ".txt"));
+        const std::regex reference(",(\\./lobs/[^,\n]+)");
+        for (auto it = std::sregex_iterator(data.begin(), data.end(), reference);
+             it != std::sregex_iterator(); ++it)
+        {
+            const fs::path file = out / (*it)[1].str();
+            EXPECT_TRUE(fs::exists(file)) << file;
+            values.push_back(ReadWhole(file));
+        }
+    }
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<std::string>{"a one", "a two", "b one", "b two"}));
+    m_connection.Execute("drop schema if exists mv_olob cascade");
+}
