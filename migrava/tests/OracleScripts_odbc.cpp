@@ -137,7 +137,11 @@ void CheckFolder(const fs::path& out, const std::string& golden, size_t docColum
             for (auto it = std::sregex_iterator(text.begin(), text.end(), jump); it != std::sregex_iterator();
                  ++it)
             {
-                EXPECT_NE(text.find("\n:" + (*it)[1].str() + "\r\n"), std::string::npos)
+                // A label line, or the file's last line.
+                const std::string label = "\n:" + (*it)[1].str();
+                EXPECT_TRUE(text.find(label + "\r\n") != std::string::npos ||
+                            (text.size() >= label.size() &&
+                             text.compare(text.size() - label.size(), label.size(), label) == 0))
                     << name << " " << (*it)[1];
             }
         }
@@ -216,11 +220,25 @@ TEST_F(OracleScriptsTest, SerialColumnsFindTheirOwnSequence)
                              "insert into mv_oq2.\"o'b\" (v) values (1), (2), (3), (4);"),
         "");
     const std::string ini = "import_system=UNIX\n";
-    std::string script = ReadWhole(Run("reuse", ini, {"/SQ=mv_oq1.%"}, "mv_oq1.%") / "mv_oq1_ob_id.sql");
-    EXPECT_NE(script.find("SELECT mv_oq1.\"o'b_id_seq\".NEXTVAL INTO :NEW.id FROM DUAL;"), std::string::npos)
+    // The run migrates the sequence: it is created first, by its own script, and the trigger is an
+    // object of its own that runs after the tables; nothing is left for an identity script.
+    const fs::path reuse = Run("reuse", ini, {"/SQ=mv_oq1.%"}, "mv_oq1.%");
+    std::string script = ReadWhole(reuse / "mv_oq1_mgt_ob_id.sql");
+    EXPECT_NE(script.find("SELECT mv_oq1.\"o'b_id_seq\".NEXTVAL INTO :NEW.id FROM DUAL;\nEND;\n\n/\n"),
+              std::string::npos)
         << script;
     EXPECT_NE(script.find("BEFORE INSERT ON mv_oq1.\"o'b\""), std::string::npos) << script;
-    EXPECT_EQ(script.find("CREATE SEQUENCE"), std::string::npos) << script;
+    EXPECT_FALSE(fs::exists(reuse / "mv_oq1_ob_id.sql"));
+    EXPECT_EQ(ReadWhole(reuse / "mv_oq1_ob.sh").find("_id.sql"), std::string::npos);
+    EXPECT_NE(ReadWhole(reuse / "mv_oq1_ob_id_seq.sql").find("CREATE SEQUENCE mv_oq1.\"o'b_id_seq\""),
+              std::string::npos);
+    const std::string all = ReadWhole(reuse / "migrava_all.sh");
+    const size_t init = all.find("echo Import initialization\n./mv_oq1_ob_id_seq.sh || exit 1\n");
+    const size_t table = all.find("./mv_oq1_ob.sh");
+    const size_t trigger = all.find("./\"mv_oq1_mgt_ob_id.sh\" || exit 1");
+    EXPECT_TRUE(init != std::string::npos && init < table && table < trigger) << all;
+    // Called once: the initialization section alone runs the sequence.
+    EXPECT_EQ(all.find("mv_oq1_ob_id_seq.sh", init + 30), std::string::npos) << all;
 
     script = ReadWhole(Run("own", ini, {}, "mv_oq2.%") / "mv_oq2_ob_id.sql");
     EXPECT_NE(script.find("drop_stmt := 'DROP SEQUENCE mv_oq2.\"MGS_o''b_ID\"';"), std::string::npos)
@@ -231,7 +249,10 @@ TEST_F(OracleScriptsTest, SerialColumnsFindTheirOwnSequence)
     EXPECT_NE(script.find("CREATE SEQUENCE mv_oq2.\"MGS_o'b_ID\" INCREMENT BY 1 START WITH 5;"),
               std::string::npos)
         << script;
-    EXPECT_NE(script.find("SELECT mv_oq2.\"MGS_o'b_ID\".NEXTVAL"), std::string::npos) << script;
+    EXPECT_EQ(script.find("TRIGGER"), std::string::npos) << script;
+    EXPECT_NE(
+        ReadWhole(m_folder / "own" / "mv_oq2_mgt_ob_id.sql").find("SELECT mv_oq2.\"MGS_o'b_ID\".NEXTVAL"),
+        std::string::npos);
     m_connection.Execute("drop schema if exists mv_oq1 cascade; drop schema if exists mv_oq2 cascade");
 }
 
