@@ -245,11 +245,12 @@ const char* CExportData::WriteLOB(RSColumnDesc* column, int* length)
     }
     int* count = m_exporter->get_LobFileCount();
     const long n = count ? *count : 0;
-    const char* filesName = m_migrava->get_OutFilesName() ? m_migrava->get_OutFilesName() : "";
+    // The table's output base name keeps the LOB files of two tables apart.
+    const std::string filesName = m_migrava->GetOutputFileBaseName();
     std::string sub = filesName;
     if (m_lobSubfolder && n >= 10000)
         sub = CombinePath(sub, std::to_string(n / 10000 * 10000), true);
-    const std::string file = std::string(filesName) + "." + std::to_string(n);
+    const std::string file = filesName + "." + std::to_string(n);
     const std::string folder = CombinePath(m_migrava->get_LobDir() ? m_migrava->get_LobDir() : "", sub, true);
     const std::string path = CombinePath(folder, file, true);
     std::string relative = CombinePath(sub, file, true);

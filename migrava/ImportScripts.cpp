@@ -650,6 +650,15 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
         }
         text.commands.push_back(command);
     }
+    // LOAD FROM takes a one-character delimiter: the script names each conflict file it leaves.
+    if (family == WriterFamily::Informix)
+        for (const std::string& file : s.conflictFiles)
+        {
+            const std::string message = "Warning: the delimiter-conflict file " + file +
+                                        " is not loaded: LOAD FROM takes a one-character delimiter";
+            text.note +=
+                "\necho " + (s.form == ScriptForm::Shell ? ShellQuote(message) : BatchQuote(message)) + "\n";
+        }
     return text;
 }
 

@@ -467,7 +467,14 @@ std::string SybaseLoadFileText(const WriterSettings& s, const std::string& dataF
                                const std::string& columnDelimiter, const std::string& lineDelimiter)
 {
     if (s.targetSubType == kAnywhere)
-        return "INPUT INTO " + s.tableName + " \n FROM  " + SqlLiteral(dataFile, false) + " \n FORMAT ASCII";
+    {
+        // INPUT reads commas unless told otherwise.
+        std::string text =
+            "INPUT INTO " + s.tableName + " \n FROM  " + SqlLiteral(dataFile, false) + " \n FORMAT ASCII";
+        if (columnDelimiter != ",")
+            text += " \n DELIMITED BY '" + LoadDelimiter(columnDelimiter) + "'";
+        return text;
+    }
     // Each column but the last ends at the column delimiter, the last at the line delimiter.
     std::string columns;
     if (!s.columns.empty())
@@ -496,6 +503,17 @@ ToolText SybaseLoadCommands(const WriterSettings& s, std::vector<GeneratedFile>&
         const std::string second = Major(s) == 9 ? "dbisql" : "isql";
         for (const auto& part : DataParts(s))
         {
+            // INPUT ends every row at a line end: the conflict file's rows end at a placeholder.
+            if (s.targetSubType == kAnywhere && part.second)
+            {
+                const std::string message = "Warning: the delimiter-conflict file " + part.first +
+                                            " is not loaded: INPUT INTO reads rows ended by line ends";
+                if (s.warnings != nullptr)
+                    s.warnings->push_back(message.substr(9)); // without "Warning: "
+                text.note += "\necho " +
+                             (s.form == ScriptForm::Shell ? ShellQuote(message) : BatchQuote(message)) + "\n";
+                continue;
+            }
             ToolCommand command;
             command.step = LoadFileName(part.first);
             command.log = WithoutTxt(part.first) + ".log";

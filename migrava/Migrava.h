@@ -498,6 +498,10 @@ public:
     // The identity column of a DB2 source table, read through its query set; empty when none.
     std::string CreateOraIdentityName(const std::string& schema, const std::string& table);
     bool WriteOraIdentityColumn();
+    // A PostgreSQL serial column's trigger, kept until the pass's tables are done and then
+    // written and called like a converted trigger.
+    void AddIdentityTrigger(const std::string& schema, const std::string& name, const std::string& text);
+    void WriteIdentityTriggers();
     std::string& GetOutputDataFileName(std::string& out, int partSelector);
     void GetNormalizedPath(const std::string& path, std::string& buffer, char quote);
     FILE* CreateOutFile(const std::string& path, const std::string& context);
@@ -671,6 +675,11 @@ private:
     // Written objects and the translated-name map.
     OutputObjectSet m_outputObjects;
     std::string m_oraIdentityScript;
+    struct IdentityTrigger
+    {
+        std::string schema, name, text;
+    };
+    std::vector<IdentityTrigger> m_identityTriggers;
     std::map<std::string, std::string> m_translatedObjectNames;
     ObjectConverterHooks m_converterHooks;
     class ObjectScriptFrame* m_scriptFrame = nullptr;

@@ -118,6 +118,7 @@ int Migrava::RunObjectLoop(int passLimit)
             return result;
         }
         ExportTables();
+        WriteIdentityTriggers();
         if (!m_tableListFile.empty() && m_listFile)
         {
             if (result == 0)

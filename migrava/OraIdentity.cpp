@@ -142,12 +142,14 @@ OraIdentityScript BuildOraIdentityScript(const OraIdentitySettings& s)
         result.triggerSchema = qualifyTrigger ? s.schema : std::string();
         result.triggerName = triggerBare;
     }
-    // The trigger runs from this script for every source: the closing "/" of a PostgreSQL
-    // source's script ends its block.
-    statements = statements || !s.withoutTrigger;
-    script += trigger;
+    // Unless it is an object of its own, the trigger runs from this script: the closing "/" of a
+    // PostgreSQL source's script ends its block (without it, "/" would run CREATE SEQUENCE again).
+    const bool triggerInScript = !s.withoutTrigger && !(postgres && s.triggerObject);
+    statements = statements || triggerInScript;
+    if (triggerInScript)
+        script += trigger;
     if (postgres && s.oracleTarget)
-        script += "\n/\nSHOW ERRORS;\nEXIT;\n";
+        script += triggerInScript ? "\n/\nSHOW ERRORS;\nEXIT;\n" : "\nSHOW ERRORS;\nEXIT;\n";
     if (statements)
         result.script = script;
     return result;

@@ -34,6 +34,8 @@ struct OraIdentitySettings
     int sourceId = 2;
     bool oracleTarget = true;
     std::string existingSequence; // the source's own sequence the column draws from; empty: none
+    // PostgreSQL sources: the trigger is an object of its own, not part of the script.
+    bool triggerObject = false;
     // The object name for the target (kind 5 sequence, 8 trigger); unchanged when unset.
     std::function<std::string(const std::string&, int)> objectName;
 };

@@ -151,8 +151,9 @@ std::string Migrava::CreateOraSequenceName(const std::string& schema, const std:
         const std::string owner = ObjectText(object.Get(), &IMVDBObjectInfo::get_Schema);
         if (name != sequence || (!owner.empty() && !sequenceSchema.empty() && owner != sequenceSchema))
             continue;
-        const int on = 1;
-        ::SetParam<IMVDBObjectInfo, int>(object.Get(), "IsInitImportObject", &on);
+        // A flag: the run-wide script's sections read it as one.
+        const bool on = true;
+        ::SetParam<IMVDBObjectInfo, bool>(object.Get(), "IsInitImportObject", &on);
         found = TranslateScript(GetTranslatedObjectName(owner.empty() ? name : owner + "." + name, 5));
         if (found.empty())
             found = owner.empty() ? name : owner + "." + name;
@@ -223,6 +224,39 @@ bool Migrava::WriteOraIdentityColumn()
     return true;
 }
 
+void Migrava::AddIdentityTrigger(const std::string& schema, const std::string& name, const std::string& text)
+{
+    m_identityTriggers.push_back({schema, name, text});
+}
+
+void Migrava::WriteIdentityTriggers()
+{
+    const std::vector<IdentityTrigger> triggers = std::move(m_identityTriggers);
+    m_identityTriggers.clear();
+    for (const IdentityTrigger& trigger : triggers)
+    {
+        IMVDBPtr<IMVDBObjectInfo> object;
+        if (!m_targetDatabase || m_targetDatabase->create_new_object(object.GetAddressOf(), 8) != 0 ||
+            !object)
+            continue;
+        object->set_Schema(trigger.schema.c_str());
+        object->set_Name(trigger.name.c_str());
+        const std::string kind = MVDBIdentifierTypeToString(8);
+        ::SetParam<IMVDBObjectInfo, std::string>(object.Get(), "XMLName", &kind);
+        ::SetParam<IMVDBObjectInfo, std::string>(object.Get(), "TargetScript", &trigger.text);
+        const bool converted = false;
+        ::SetParam<IMVDBObjectInfo, bool>(object.Get(), "Dirty", &converted);
+        const std::string full = trigger.schema.empty() ? trigger.name : trigger.schema + "." + trigger.name;
+        LogPrint(("\nCreating trigger (" + full + ")...").c_str());
+        const int status =
+            WriteObject(object.Get(), GetObjectFileName(8, object.Get()), trigger.schema, trigger.name, "");
+        ::SetParam<IMVDBObjectInfo, int>(object.Get(), "ConvertStatus", &status);
+        if (status == 0)
+            LogPrint("Ok");
+        m_outputObjects.Add(object.Get());
+    }
+}
+
 std::string& CreateOraIdentityColumn(Migrava& d, const std::string&, std::string& out)
 {
     out.clear();
@@ -291,9 +325,12 @@ std::string& CreateOraIdentityColumn(Migrava& d, const std::string&, std::string
         SplitName(d.GetOutTableName(table, 0, true), sourceSchema, sourceTable);
         s.existingSequence = d.CreateOraSequenceName(Unquoted(sourceSchema), Unquoted(sourceTable));
     }
+    s.triggerObject = source == kPostgres && s.oracleTarget;
     LogTrace("\nCreateOraIdentityName\n");
     const OraIdentityScript script = BuildOraIdentityScript(s);
     d.OraIdentityScript() = script.script;
+    if (s.triggerObject && !script.triggerText.empty())
+        d.AddIdentityTrigger(script.triggerSchema, script.triggerName, d.TranslateScript(script.triggerText));
     LogTrace("\nLeft CreateOraIdentityColumn\n");
     return out;
 }

@@ -62,6 +62,9 @@ public:
         text = at->second;
         return 0;
     }
+    // The table walk is not run: the /OFN name is the table's output name.
+    using Migrava::GetOutputFileBaseName;
+    std::string GetOutputFileBaseName() override { return get_OutFilesName(); }
     std::string fileOverride;
     int conflictParts = 1;
     std::map<std::string, std::string> targetTypes;

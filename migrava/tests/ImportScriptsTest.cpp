@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace
@@ -432,7 +434,7 @@ TEST(ImportWriters, EveryPartAndConflictFileIsLoaded)
         {4, {"t.ldi", "t2.ldi", "t_del.ldi", "t_del2.ldi"}},
         {35, {"t.ldi", "t2.ldi", "t_del.ldi", "t_del2.ldi"}},
         {7, {"t.ldi", "t2.ldi", "t_del.ldi", "t_del2.ldi"}},
-        // LOAD FROM takes a one-character delimiter: the driver warns about its conflict files.
+        // LOAD FROM takes a one-character delimiter: the conflict files get a warning, not a load.
         {6, {"t_load.sql", "t2_load.sql"}},
     };
     for (const Case& c : cases)
@@ -461,6 +463,90 @@ TEST(ImportWriters, EveryPartAndConflictFileIsLoaded)
             // PostgreSQL's conflict rows are in text form, its data parts CSV.
             EXPECT_NE(files[1].text.find(" CSV "), std::string::npos) << files[1].text;
             EXPECT_EQ(files[3].text.find(" CSV "), std::string::npos) << files[3].text;
+        }
+    }
+}
+
+// A table exported in three parts with a conflict file: every target that loads data runs a command
+// for each of the four files (through its own load file where the tool reads one), or its script
+// says which file it cannot load; no load file is written twice or takes a data file's name.
+TEST(ImportWriters, EveryTargetLoadsEachPartAndTheConflictFileOrSaysWhyNot)
+{
+    struct Target
+    {
+        int id, subType;
+    };
+    const Target targets[] = {{0, -1},  {1, -1},  {2, -1},  {3, 1},   {3, 2},   {3, 3},   {4, -1},  {6, -1},
+                              {7, -1},  {8, -1},  {9, -1},  {10, -1}, {12, -1}, {13, -1}, {14, -1}, {19, -1},
+                              {23, -1}, {24, -1}, {25, -1}, {27, -1}, {30, -1}, {32, -1}, {35, -1}};
+    const std::vector<std::string> data = {"t.txt", "t2.txt", "t3.txt", "t_del.txt"};
+    for (const Target& target : targets)
+    {
+        for (const ScriptForm form : {ScriptForm::Shell, ScriptForm::Batch})
+        {
+            // Teradata's load runs from BTEQ files of the command-file form only.
+            if (target.id == 27 && form == ScriptForm::Shell)
+                continue;
+            const std::string label = std::to_string(target.id) + "/" + std::to_string(target.subType) +
+                                      (form == ScriptForm::Shell ? " sh" : " bat");
+            WriterSettings s;
+            s.targetId = target.id;
+            s.targetSubType = target.subType;
+            s.form = form;
+            s.tableName = "t";
+            s.outputName = "t";
+            s.dataFiles = {data[0], data[1], data[2]};
+            s.conflictFiles = {data[3]};
+            LoadColumn id, v;
+            id.name = "id";
+            id.type = "INTEGER";
+            id.sqlType = 4;
+            id.displaySize = id.columnSize = id.length = 11;
+            v.name = "v";
+            v.type = "VARCHAR";
+            v.displaySize = v.columnSize = v.length = 40;
+            s.columns = {id, v};
+            std::vector<std::string> warnings;
+            s.warnings = &warnings;
+            std::vector<GeneratedFile> files;
+            const ToolText text = LoadCommands(s, files);
+            const std::string script = RenderCommands(text, form);
+            std::set<std::string> names;
+            for (const GeneratedFile& file : files)
+            {
+                EXPECT_TRUE(names.insert(file.name).second) << label << " writes " << file.name << " twice";
+                EXPECT_EQ(std::find(data.begin(), data.end(), file.name), data.end()) << label << file.name;
+            }
+            for (const std::string& name : data)
+            {
+                // The file's own command: it runs the data file or a load file that names it.
+                bool loaded = false;
+                for (const ToolCommand& c : text.commands)
+                {
+                    if (c.verbatim)
+                        continue;
+                    bool named = c.step == name || c.command.find(name) != std::string::npos;
+                    // Through the file the command runs, or a control file that one names.
+                    for (const GeneratedFile& file : files)
+                    {
+                        if (file.name != c.step && c.command.find(file.name) == std::string::npos)
+                            continue;
+                        named = named || file.text.find(name) != std::string::npos;
+                        for (const GeneratedFile& inner : files)
+                            if (file.text.find(inner.name) != std::string::npos &&
+                                inner.text.find(name) != std::string::npos)
+                                named = true;
+                    }
+                    loaded = loaded || named;
+                }
+                // Or an echo line of the script names it.
+                bool said = false;
+                std::istringstream lines(script);
+                for (std::string line; std::getline(lines, line);)
+                    if (line.rfind("echo ", 0) == 0 && line.find(name) != std::string::npos)
+                        said = true;
+                EXPECT_TRUE(loaded || said) << label << " " << name << "\n" << script;
+            }
         }
     }
 }

@@ -281,4 +281,16 @@ TEST(SybaseWriters, BcpOrLoadStatements)
     EXPECT_TRUE(Has(files[1].text, "DELIMITED BY 'LDEL'"));
     for (const ToolCommand& command : text.commands)
         EXPECT_FALSE(Has(command.command, "bcp"));
+    // Anywhere: INPUT names the delimiter; the conflict file is named, not loaded.
+    s.targetSubType = 2;
+    std::vector<std::string> warnings;
+    s.warnings = &warnings;
+    files.clear();
+    text = SybaseLoadCommands(s, files);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].text, "INPUT INTO orders \n FROM  'orders.txt' \n FORMAT ASCII \n DELIMITED BY '|'");
+    ASSERT_EQ(text.commands.size(), 1u);
+    EXPECT_EQ(text.note, "\necho 'Warning: the delimiter-conflict file orders_del.txt is not loaded: INPUT "
+                         "INTO reads rows ended by line ends'\n");
+    ASSERT_EQ(warnings.size(), 1u);
 }

@@ -71,8 +71,7 @@ protected:
             << "[mssql]\nuser=sa\ndatabase=sales\nserver_name=srv\npwd=" << kIniSecret << "\n"
             << "[sybase]\nuser=sa\ndatabase=sales\nserver_name=srv\npwd=" << kIniSecret << "\n"
             << "[db2]\nuser=db2inst1\ndatabase=SALES\npwd=" << kIniSecret << "\n"
-            << "[hirdb]\nuser=hiuser\ndatabase=SALES\nhost=hihost\nport=22200\npwd=" << kIniSecret
-            << "\n";
+            << "[hirdb]\nuser=hiuser\ndatabase=SALES\nhost=hihost\nport=22200\npwd=" << kIniSecret << "\n";
     }
     void TearDown() override
     {
@@ -105,6 +104,10 @@ TEST_F(ImportTargetsTest, RunsWriteTheGoldenScriptsThatPassTheirChecks)
         {"run_mssql_unix_clean.txt", {"/TARGET=MSSQL", "/IMPS=UNIX", "/MIGS=Clean"}},
         {"run_mssql_windows_fast.txt", {"/TARGET=MSSQL", "/IMPS=WINDOWS", "/MIGS=Fast"}},
         {"run_sybase_unix_clean.txt", {"/TARGET=Sybase", "/IMPS=UNIX", "/MIGS=Clean"}},
+        {"run_sybase_asa_unix_clean.txt",
+         {"/TARGET=Sybase", "/TPROD=SybaseASA", "/IMPS=UNIX", "/MIGS=Clean"}},
+        {"run_sybase_iq_windows_fast.txt",
+         {"/TARGET=Sybase", "/TPROD=SybaseIQ", "/IMPS=WINDOWS", "/MIGS=Fast"}},
         {"run_db2_unix_clean.txt", {"/TARGET=DB2", "/IMPS=UNIX", "/MIGS=Clean"}},
         {"run_db2_windows_fast.txt", {"/TARGET=DB2", "/IMPS=WINDOWS", "/MIGS=Fast"}},
         {"run_db2_unix_fix.txt", {"/TARGET=DB2", "/IMPS=UNIX", "/MIGS=Clean", "/OF=FIX"}},

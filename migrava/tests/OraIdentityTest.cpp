@@ -130,6 +130,17 @@ TEST(OraIdentity, PostgresSerialReusesItsSequence)
         Has(out.script, "CREATE SEQUENCE MGS_T_ID INCREMENT BY 1 START WITH 1;\n\n-- Create trigger"));
     EXPECT_TRUE(Has(out.script, "FROM DUAL;\nEND;\n\n/\nSHOW ERRORS;\nEXIT;\n"));
     EXPECT_EQ(out.triggerSchema, "public"); // a PostgreSQL trigger keeps its schema
+
+    // With the trigger as an object of its own the script keeps the sequence alone, and no "/"
+    // runs CREATE SEQUENCE a second time; a reused sequence leaves nothing to run.
+    s.triggerObject = true;
+    out = BuildOraIdentityScript(s);
+    EXPECT_FALSE(Has(out.script, "TRIGGER"));
+    EXPECT_TRUE(Has(out.script, "START WITH 1;\n\n\nSHOW ERRORS;\nEXIT;\n"));
+    EXPECT_FALSE(Has(out.script, "\n/\nSHOW ERRORS"));
+    EXPECT_TRUE(Has(out.triggerText, "CREATE OR REPLACE TRIGGER public.MGT_T_ID\n"));
+    s.existingSequence = "public.t_id_seq";
+    EXPECT_EQ(BuildOraIdentityScript(s).script, "");
 }
 
 TEST(OraIdentity, SequenceNamesOfColumnDefaults)

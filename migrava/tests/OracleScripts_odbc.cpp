@@ -137,7 +137,11 @@ void CheckFolder(const fs::path& out, const std::string& golden, size_t docColum
             for (auto it = std::sregex_iterator(text.begin(), text.end(), jump); it != std::sregex_iterator();
                  ++it)
             {
-                EXPECT_NE(text.find("\n:" + (*it)[1].str() + "\r\n"), std::string::npos)
+                // A label line, or the file's last line.
+                const std::string label = "\n:" + (*it)[1].str();
+                EXPECT_TRUE(text.find(label + "\r\n") != std::string::npos ||
+                            (text.size() >= label.size() &&
+                             text.compare(text.size() - label.size(), label.size(), label) == 0))
                     << name << " " << (*it)[1];
             }
         }
@@ -216,11 +220,25 @@ TEST_F(OracleScriptsTest, SerialColumnsFindTheirOwnSequence)
                              "insert into mv_oq2.\"o'b\" (v) values (1), (2), (3), (4);"),
         "");
     const std::string ini = "import_system=UNIX\n";
-    std::string script = ReadWhole(Run("reuse", ini, {"/SQ=mv_oq1.%"}, "mv_oq1.%") / "mv_oq1_ob_id.sql");
-    EXPECT_NE(script.find("SELECT mv_oq1.\"o'b_id_seq\".NEXTVAL INTO :NEW.id FROM DUAL;"), std::string::npos)
+    // The run migrates the sequence: it is created first, by its own script, and the trigger is an
+    // object of its own that runs after the tables; nothing is left for an identity script.
+    const fs::path reuse = Run("reuse", ini, {"/SQ=mv_oq1.%"}, "mv_oq1.%");
+    std::string script = ReadWhole(reuse / "mv_oq1_mgt_ob_id.sql");
+    EXPECT_NE(script.find("SELECT mv_oq1.\"o'b_id_seq\".NEXTVAL INTO :NEW.id FROM DUAL;\nEND;\n\n/\n"),
+              std::string::npos)
         << script;
     EXPECT_NE(script.find("BEFORE INSERT ON mv_oq1.\"o'b\""), std::string::npos) << script;
-    EXPECT_EQ(script.find("CREATE SEQUENCE"), std::string::npos) << script;
+    EXPECT_FALSE(fs::exists(reuse / "mv_oq1_ob_id.sql"));
+    EXPECT_EQ(ReadWhole(reuse / "mv_oq1_ob.sh").find("_id.sql"), std::string::npos);
+    EXPECT_NE(ReadWhole(reuse / "mv_oq1_ob_id_seq.sql").find("CREATE SEQUENCE mv_oq1.\"o'b_id_seq\""),
+              std::string::npos);
+    const std::string all = ReadWhole(reuse / "migrava_all.sh");
+    const size_t init = all.find("echo Import initialization\n./mv_oq1_ob_id_seq.sh || exit 1\n");
+    const size_t table = all.find("./mv_oq1_ob.sh");
+    const size_t trigger = all.find("./\"mv_oq1_mgt_ob_id.sh\" || exit 1");
+    EXPECT_TRUE(init != std::string::npos && init < table && table < trigger) << all;
+    // Called once: the initialization section alone runs the sequence.
+    EXPECT_EQ(all.find("mv_oq1_ob_id_seq.sh", init + 30), std::string::npos) << all;
 
     script = ReadWhole(Run("own", ini, {}, "mv_oq2.%") / "mv_oq2_ob_id.sql");
     EXPECT_NE(script.find("drop_stmt := 'DROP SEQUENCE mv_oq2.\"MGS_o''b_ID\"';"), std::string::npos)
@@ -231,6 +249,41 @@ TEST_F(OracleScriptsTest, SerialColumnsFindTheirOwnSequence)
     EXPECT_NE(script.find("CREATE SEQUENCE mv_oq2.\"MGS_o'b_ID\" INCREMENT BY 1 START WITH 5;"),
               std::string::npos)
         << script;
-    EXPECT_NE(script.find("SELECT mv_oq2.\"MGS_o'b_ID\".NEXTVAL"), std::string::npos) << script;
+    EXPECT_EQ(script.find("TRIGGER"), std::string::npos) << script;
+    EXPECT_NE(
+        ReadWhole(m_folder / "own" / "mv_oq2_mgt_ob_id.sql").find("SELECT mv_oq2.\"MGS_o'b_ID\".NEXTVAL"),
+        std::string::npos);
     m_connection.Execute("drop schema if exists mv_oq1 cascade; drop schema if exists mv_oq2 cascade");
+}
+
+// Two tables with LOB columns in one run: each value has a LOB file of its own, and every reference
+// a data file carries for its control file's LOBFILE names the file that holds that value.
+TEST_F(OracleScriptsTest, LobFilesOfTwoTablesKeepApart)
+{
+    ASSERT_EQ(m_connection.Execute("drop schema if exists mv_olob cascade; create schema mv_olob; "
+                                   "create table mv_olob.a (id int primary key, body text); "
+                                   "create table mv_olob.b (id int primary key, body text); "
+                                   "insert into mv_olob.a values (1, 'a one'), (2, 'a two'); "
+                                   "insert into mv_olob.b values (1, 'b one'), (2, 'b two');"),
+              "");
+    const fs::path out = Run("lobs", "import_system=UNIX\n", {}, "mv_olob.%");
+    std::vector<std::string> values;
+    for (const char* table : {"mv_olob_a", "mv_olob_b"})
+    {
+        SCOPED_TRACE(table);
+        EXPECT_NE(ReadWhole(out / (std::string(table) + ".ctl")).find("body LOBFILE (BODY_FILE)"),
+                  std::string::npos);
+        const std::string data = ReadWhole(out / (std::string(table) + ".txt"));
+        const std::regex reference(",(\\./lobs/[^,\n]+)");
+        for (auto it = std::sregex_iterator(data.begin(), data.end(), reference);
+             it != std::sregex_iterator(); ++it)
+        {
+            const fs::path file = out / (*it)[1].str();
+            EXPECT_TRUE(fs::exists(file)) << file;
+            values.push_back(ReadWhole(file));
+        }
+    }
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<std::string>{"a one", "a two", "b one", "b two"}));
+    m_connection.Execute("drop schema if exists mv_olob cascade");
 }
