@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 #include "IMVDBDatabaseInfo.h"
@@ -65,6 +66,91 @@ void RestoreClauseLineEnds(IMVDBDatabaseInfo2* session, int kind, const char* ma
         ReplaceAll(clause, marker, "\n");
         object->SetAttribute("clause", clause.c_str());
     }
+}
+
+// The row column that names a table object of the kind; rows sharing a name are one object (a
+// key over two columns comes as two rows). Null where every row is an object of its own.
+const char* ObjectNameColumn(int kind)
+{
+    switch (kind)
+    {
+    case 21:
+        return "pk_name";
+    case 22:
+        return "fk_name";
+    case 24:
+    case 25:
+        return "constraint_name";
+    case 32:
+        return "index_name";
+    default:
+        return nullptr;
+    }
+}
+
+// The objects of a table-object kind among the table's descendants.
+int CountTableObjects(IMVDBTableInfo* table, int kind)
+{
+    int count = 0;
+    for (const auto& object : MVDBGetChildObjectsList(table))
+    {
+        std::string xmlName;
+        if (::GetParam<IMVDBObjectInfo, std::string>(object.Get(), "XMLName", &xmlName) &&
+            MVDBIdentifierStringToType(xmlName.c_str()) == kind)
+            ++count;
+    }
+    return count;
+}
+
+// The objects of a table-object kind among the table's own rows of that kind (the rows the
+// structure build turns into objects later).
+int CountTableObjectRows(IMVDBTableInfo* table, int kind)
+{
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> rows;
+    if (table->get_Objects(kind, rows.GetAddressOf()) != 0 || !rows)
+        return 0;
+    const char* nameColumn = ObjectNameColumn(kind);
+    std::set<std::string> names;
+    int count = 0;
+    rows->Reset();
+    for (;;)
+    {
+        IMVDBUnknown* raw = nullptr;
+        if (rows->get_Next(&raw) != 0 || raw == nullptr)
+            break;
+        IMVDBPtr<IMVDBUnknown> item;
+        item.Attach(raw);
+        IMVDBPtr<IMVDBObjectInfo> info = As<IMVDBObjectInfo>(item.Get());
+        std::string xmlName;
+        if (!info || !::GetParam<IMVDBObjectInfo, std::string>(info.Get(), "XMLName", &xmlName) ||
+            MVDBIdentifierStringToType(xmlName.c_str()) != kind)
+            continue;
+        IMVDBPtr<IMVDBExecuteDatabaseInfo> row = As<IMVDBExecuteDatabaseInfo>(item.Get());
+        MVDBColumnNames columns;
+        MVDBRowValues values;
+        if (nameColumn == nullptr || !row || row->get_ColumnNames(&columns) != 0 ||
+            row->get_Values(&values) != 0)
+        {
+            ++count;
+            continue;
+        }
+        std::string name;
+        bool named = false;
+        size_t at = 0;
+        for (auto column = columns.begin(); column != columns.end() && at < values.size(); ++column, ++at)
+            if (*column == nameColumn)
+            {
+                name = values[at];
+                named = true;
+                break;
+            }
+        // A statistics row of an index list names no index.
+        if (kind == 32 && name.empty())
+            continue;
+        if (!named || names.insert(name).second)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -178,7 +264,6 @@ int ReadTableObjectStructure(const TableStructureContext& context, IMVDBListT<IM
                              bool unknownList, int kind, std::string* status)
 {
     MV_PROFILE_SCOPE("Migrava::ReadTableObjectStructure");
-    (void)unknownList; // the table lists here take no list-type name
     const std::string word = TableObjectKindWord(kind);
     const auto started = std::chrono::steady_clock::now();
     if (list == nullptr)
@@ -266,6 +351,7 @@ int ReadTableObjectStructure(const TableStructureContext& context, IMVDBListT<IM
                 failed();
                 failure = true;
             }
+            const int foundBefore = found;
             if (objects)
             {
                 objects->Reset();
@@ -298,6 +384,14 @@ int ReadTableObjectStructure(const TableStructureContext& context, IMVDBListT<IM
                     failed();
                     failure = true;
                 }
+            }
+            // A driver whose tables answer no table objects for kind 28 holds them as the
+            // table's descendants once the structure build made them, as rows of their own kind
+            // before.
+            if (!failure && RealTableObject(kind) && !unknownList && found == foundBefore)
+            {
+                const int own = CountTableObjects(table.Get(), kind);
+                found += own != 0 ? own : CountTableObjectRows(table.Get(), kind);
             }
         }
         if (!failure)

@@ -578,7 +578,8 @@ int CMVDBSQLTranslator::Transform(TranslateProgressCallback callback, void* cont
         }
         m_extension->m_savedNode.reset();
         if (m_traceMode != 0)
-            LogTraceF("Translator: Finished stage %04d - %s\n", index, display.c_str());
+            LogTraceF("Translator: Finished stage %04d - %s (%u msec)\n", index, display.c_str(),
+                      static_cast<unsigned>(NowMs() - stageStart));
     }
     if (m_developmentMode)
         Save(m_targetTree, GetFileName(99, "Output") + ".xml");

@@ -102,9 +102,10 @@ TEST_F(ImportAllSectionTest, TablesRunInKeyOrderAndEveryObjectOnce)
     const std::string log = ReadWhole(out / "migrava.log");
     for (const char* line : {"\nReading columns info:  OK (", "\nReading columns...OK (5 columns, ",
                              "\nReading default values...OK (", "\nReading identity properties...OK (",
-                             "\nReading primary keys...OK (", "\nReading foreign keys...OK (",
-                             "\nReading unique constraints...OK (", "\nReading check constraints...OK (",
-                             "\nReading indexes...OK (", "\nReading comments...OK ("})
+                             "\nReading primary keys...OK (3 keys, ", "\nReading foreign keys...OK (2 keys, ",
+                             "\nReading unique constraints...OK (0 constraints, ",
+                             "\nReading check constraints...OK (0 constraints, ", "\nReading indexes...OK (",
+                             "\nReading comments...OK ("})
         EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << log;
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 
+#include "CRowInfoT.h"
 #include "ReportTestObjects.h"
 
 using MvReportTest::CTestObject;
@@ -36,12 +38,59 @@ private:
     IMVDBPtr<CMVDBUnknownList> m_objects{new CMVDBUnknownList()};
 };
 
-std::string Read(IMVDBListT<IMVDBUnknown>* list, int kind, int& result, std::set<int>* notSupported = nullptr)
+// One metadata row of a table-object kind.
+class CTestRow : public CExecuteDatabaseInfoT<28, CMVDBUnknownList, CDataTypeInfo>
+{
+public:
+    CTestRow(const std::string& kind, const MVDBColumnNames& names, const MVDBRowValues& values)
+    {
+        ++m_refCount;
+        ::SetOption<std::string>(this, "XMLName", &kind);
+        --m_refCount;
+        set_ColumnNames(names);
+        set_Values(values);
+    }
+};
+
+// A table whose table objects are still rows of their own kind (its kind 28 list is empty), as
+// the ODBC driver's tables answer before the structure build.
+class CRowsTable : public CTestTable
+{
+public:
+    using CTestTable::CTestTable;
+    void AddRow(int kind, const std::string& element, const std::string& nameColumn, const std::string& name)
+    {
+        IMVDBPtr<CMVDBUnknownList>& rows = m_rows[kind];
+        if (!rows)
+            rows = new CMVDBUnknownList();
+        rows->Add(static_cast<IMVDBExecuteDatabaseInfo*>(
+            new CTestRow(element, {"table_name", nameColumn, "column_name"}, {"t", name, "c"})));
+    }
+    int get_Objects(int32_t kind, IMVDBListT<IMVDBUnknown>** list) override
+    {
+        asked.insert(kind);
+        const auto found = m_rows.find(kind);
+        if (kind != 28 && found == m_rows.end())
+            return CTestTable::get_Objects(kind, list);
+        IMVDBPtr<CMVDBUnknownList> answer =
+            kind == 28 ? IMVDBPtr<CMVDBUnknownList>(new CMVDBUnknownList()) : found->second;
+        *list = answer.Get();
+        (*list)->AddRef();
+        return 0;
+    }
+    std::set<int> asked;
+
+private:
+    std::map<int, IMVDBPtr<CMVDBUnknownList>> m_rows;
+};
+
+std::string Read(IMVDBListT<IMVDBUnknown>* list, int kind, int& result, std::set<int>* notSupported = nullptr,
+                 bool unknownList = false)
 {
     TableStructureContext context;
     context.notSupported = notSupported;
     std::string status;
-    result = ReadTableObjectStructure(context, list, false, kind, &status);
+    result = ReadTableObjectStructure(context, list, unknownList, kind, &status);
     return status;
 }
 
@@ -81,6 +130,45 @@ TEST(TableStructure, TableObjectsCountOnlyTheirOwnKind)
     EXPECT_TRUE(std::regex_match(Read(tables.Get(), 22, result), std::regex(R"(OK \(3 keys, \d+ msec \))")));
     EXPECT_TRUE(
         std::regex_match(Read(tables.Get(), 32, result), std::regex(R"(OK \(1 indexes, \d+ msec \))")));
+}
+
+TEST(TableStructure, TableObjectsStillInRowsCountOncePerObject)
+{
+    IMVDBPtr<CRowsTable> table(new CRowsTable("s", "t"));
+    // A primary key over two columns, two foreign keys (one over two columns), two indexes beside
+    // the statistics row without a name, two check constraints and two comment rows.
+    table->AddRow(21, "PrimaryKey", "pk_name", "t_pk");
+    table->AddRow(21, "PrimaryKey", "pk_name", "t_pk");
+    for (const char* name : {"fk_a", "fk_b", "fk_b"})
+        table->AddRow(22, "ForeignKey", "fk_name", name);
+    for (const char* name : {"", "ix_a", "ix_b", "ix_b"})
+        table->AddRow(32, "Index", "index_name", name);
+    for (const char* name : {"ck_a", "ck_b"})
+        table->AddRow(25, "CheckConstraint", "constraint_name", name);
+    for (const char* text : {"on t", "on c"})
+        table->AddRow(26, "Comment", "comments", text);
+    // A row of another kind in the list is not counted.
+    table->AddRow(21, "Index", "pk_name", "other");
+    IMVDBPtr<CMVDBUnknownList> tables(new CMVDBUnknownList());
+    tables->Add(static_cast<IMVDBTableInfo*>(table.Get()));
+    const std::pair<int, const char*> cases[] = {{21, "1 keys"},        {22, "2 keys"},
+                                                 {32, "2 indexes"},     {25, "2 constraints"},
+                                                 {24, "0 constraints"}, {26, "2 comments"}};
+    for (const auto& c : cases)
+    {
+        int result = 0;
+        const std::string status = Read(tables.Get(), c.first, result);
+        EXPECT_TRUE(
+            std::regex_match(status, std::regex(std::string(R"(OK \()") + c.second + R"(, \d+ msec \))")))
+            << c.first << ": " << status;
+        EXPECT_EQ(result, 100);
+    }
+    // Tables of queries whose constraints are not exported read no table objects.
+    table->asked.clear();
+    int result = 0;
+    EXPECT_TRUE(std::regex_match(Read(tables.Get(), 21, result, nullptr, true),
+                                 std::regex(R"(OK \(0 keys, \d+ msec \))")));
+    EXPECT_EQ(table->asked, (std::set<int>{28}));
 }
 
 TEST(TableStructure, UnsupportedKindIsRememberedAndAFailedReadEndsWithoutErrorInfo)

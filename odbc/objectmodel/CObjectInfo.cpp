@@ -7,11 +7,15 @@
 
 void CDatabaseInfoLinks::TrackLink(const std::shared_ptr<CDatabaseInfoLink>& link)
 {
-    // Forget links of objects that are gone before the list grows.
-    if (m_links.size() >= 64 && m_links.size() % 64 == 0)
+    // Forget links of objects that are gone once the list has doubled since the last sweep, so
+    // the sweeps cost a constant share of each added link.
+    if (m_links.size() >= m_sweepAt)
+    {
         m_links.erase(std::remove_if(m_links.begin(), m_links.end(),
                                      [](const std::weak_ptr<CDatabaseInfoLink>& l) { return l.expired(); }),
                       m_links.end());
+        m_sweepAt = std::max<size_t>(64, 2 * m_links.size());
+    }
     m_links.push_back(link);
 }
 
@@ -24,6 +28,7 @@ void CDatabaseInfoLinks::ReleaseLinks(IMVDBDatabaseInfo2* self)
             link->Info = nullptr;
     }
     m_links.clear();
+    m_sweepAt = 64;
 }
 
 void BindDatabaseInfoLink(const std::shared_ptr<CDatabaseInfoLink>& link, IMVDBDatabaseInfo2* info)

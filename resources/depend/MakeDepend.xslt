@@ -25,6 +25,10 @@
   <xslt:variable name="all" select="string($selected_object) = '-1'"/>
   <xslt:variable name="Tables" select="//Table[not(ancestor::ProjectFile)]"/>
   <xslt:variable name="ProjectTables" select="//ProjectFile//Table"/>
+  <!-- $Tables by schema and name, and their foreign keys by referenced table: both give supersets
+       (callers keep their tests) and answer only over the input document, so only in $all runs. -->
+  <xslt:key name="tablesByName" match="Table[not(ancestor::ProjectFile)]" use="concat(@schema, '.', @name)"/>
+  <xslt:key name="keysByReferenced" match="ForeignKey[ancestor::Table[not(ancestor::ProjectFile)]]" use="concat(@ref_schema, '.', @ref_table)"/>
   <xslt:variable name="destMySQL" select="$destDB = 'MySQL' or $destDB = 'INGRES'"/>
   <xslt:variable name="sourceMySQL" select="$sourceDB = 'MySQL' or $sourceDB = 'INGRES'"/>
 
@@ -337,7 +341,7 @@
     <xslt:variable name="fk" select="."/>
     <xslt:variable name="table" select="ancestor::Table[1]"/>
     <xslt:variable name="tableId" select="string($table/@id)"/>
-    <xslt:variable name="R" select="$Tables[@name = $fk/@ref_table and @schema = $fk/@ref_schema][1]"/>
+    <xslt:variable name="R" select="(key('tablesByName', concat($fk/@ref_schema, '.', $fk/@ref_table))[$all] | $Tables[not($all)])[@name = $fk/@ref_table and @schema = $fk/@ref_schema][1]"/>
     <xslt:variable name="self" select="string(@ref_table) = string(@fk_table) and string(@ref_schema) = string(@fk_schema)"/>
     <!-- 1. -->
     <xslt:value-of select="dbinfo:AddDepend($id, $tableId, 0)"/>
@@ -416,8 +420,9 @@
 
   <xslt:template name="key-data-types">
     <xslt:param name="fk"/>
-    <xslt:variable name="table" select="$Tables[@name = $fk/@fk_table and @schema = $fk/@fk_schema][1] | $fk/ancestor::Table[1][not($Tables[@name = $fk/@fk_table and @schema = $fk/@fk_schema])]"/>
-    <xslt:variable name="R" select="$Tables[@name = $fk/@ref_table and @schema = $fk/@ref_schema][1]"/>
+    <xslt:variable name="fkTable" select="key('tablesByName', concat($fk/@fk_schema, '.', $fk/@fk_table))[@name = $fk/@fk_table and @schema = $fk/@fk_schema]"/>
+    <xslt:variable name="table" select="$fkTable[1] | $fk/ancestor::Table[1][not($fkTable)]"/>
+    <xslt:variable name="R" select="key('tablesByName', concat($fk/@ref_schema, '.', $fk/@ref_table))[@name = $fk/@ref_table and @schema = $fk/@ref_schema][1]"/>
     <xslt:for-each select="$fk/REFERENCE">
       <xslt:variable name="reference" select="."/>
       <xslt:variable name="own" select="$table/Columns/Column[@name = $reference/@column][1]"/>
@@ -426,7 +431,7 @@
       <xslt:if test="($sourceDB = 'DB2' or $sourceDB = 'SAPHANA' or $sourceDB = 'HiRDB') and $destMySQL and dbinfo:MakeUpper(string($own/DataType/@name)) = 'TIMESTAMP' and dbinfo:MakeUpper(string($referenced/@default)) = 'CURRENT TIMESTAMP'">
         <xslt:value-of select="dbinfo:AddAtribute(string($own/@id), 'TimeDef', '1')"/>
       </xslt:if>
-      <xslt:for-each select="$Tables//ForeignKey[@ref_table = $fk/@fk_table and @ref_schema = $fk/@fk_schema and REFERENCE/@ref_column = $reference/@column and string(@fk_name) != string($fk/@fk_name) and not(@FkDt = '1')]">
+      <xslt:for-each select="key('keysByReferenced', concat($fk/@fk_schema, '.', $fk/@fk_table))[@ref_table = $fk/@fk_table and @ref_schema = $fk/@fk_schema and REFERENCE/@ref_column = $reference/@column and string(@fk_name) != string($fk/@fk_name) and not(@FkDt = '1')]">
         <xslt:if test="dbinfo:GetAtribute(string(@id), 'FkDt') != '1'">
           <xslt:value-of select="dbinfo:AddAtribute(string(@id), 'FkDt', '1')"/>
           <xslt:call-template name="key-data-types"><xslt:with-param name="fk" select="."/></xslt:call-template>

@@ -37,6 +37,7 @@ protected:
 
 private:
     std::vector<std::weak_ptr<CDatabaseInfoLink>> m_links;
+    size_t m_sweepAt = 64;
 };
 
 // Dependency links of one object: what it depends on (with levels) and what depends on it.
