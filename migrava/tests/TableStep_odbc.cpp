@@ -163,6 +163,23 @@ TEST_F(TableStepTest, WithoutTheRuleSetTheRunFailsAndWritesNoDdl)
     }
 }
 
+TEST_F(TableStepTest, AFailedTableFailsTheRunAndStopsTheWalkWithoutNonStop)
+{
+    // dept's data file cannot be made (a folder stands in its place); emp comes after it.
+    for (const bool nonStop : {false, true})
+    {
+        fs::remove_all(m_folder / "out");
+        fs::create_directories(m_folder / "out" / "dept.txt");
+        const auto result =
+            Run(kBin + "/Migrava", nonStop ? std::vector<std::string>{"/NSTOP"} : std::vector<std::string>{});
+        EXPECT_NE(0, result.exitCode) << nonStop << result.output;
+        EXPECT_NE(std::string::npos, result.output.find("1 Failed")) << result.output;
+        EXPECT_EQ(nonStop, fs::exists(m_folder / "out" / "emp.txt")) << nonStop << result.output;
+        EXPECT_EQ(!nonStop, result.output.find("Use the /NSTOP option") != std::string::npos)
+            << result.output;
+    }
+}
+
 TEST_F(TableStepTest, TheMySqlDdlFilesRunWithMariadbIntoAFreshDatabase)
 {
     const auto result = Run(kBin + "/Migrava", {});
