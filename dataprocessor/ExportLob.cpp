@@ -372,9 +372,10 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     const bool binary = column->LobKind == 2;
     const bool bytea = column->Trait(MVTrait::kTargetBytea);
     const bool pgFamily = IsPostgresFamily(target);
-    // Binary values arrive as bytes; hexadecimal text is made here where the target wants it.
+    // Binary values arrive as bytes; hexadecimal text is made here where the target wants it. A
+    // bytea in a delimited file takes the "\x" hexadecimal form too: raw bytes are not text.
     bool hex = binary;
-    if (binary && (target == 4 || target == 35 || (pgFamily && bytea) || target == 12 ||
+    if (binary && (target == 4 || target == 35 || target == 12 ||
                    (target == 3 && (TargetSubtype() == 2 || TargetSubtype() == 3))))
         hex = false;
     const int cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
@@ -519,7 +520,7 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     {
         converted.resize(current->size() * 2);
         EncodeHex(reinterpret_cast<const unsigned char*>(current->data()), &converted[0], current->size());
-        if (pgFamily && !bytea)
+        if (pgFamily)
             converted = "\\x" + converted;
         textOf = &converted;
     }

@@ -450,5 +450,7 @@ int Migrava::Make()
         LogPrint("\n");
         LogPrint(ReportManager::Factory(this)->GetTotalsText(false).c_str());
     }
-    return importResult != 0 ? -1 : loopResult;
+    if (importResult != 0 || (loopResult == 0 && m_tableFailed))
+        return -1;
+    return loopResult;
 }

@@ -651,6 +651,8 @@ private:
 
     std::set<int> m_notSupportedKinds;
     int m_selectedTableCount = 0;
+    // A table of the walk failed or was not reached: the run's result is a failure.
+    bool m_tableFailed = false;
     time_t m_startTime = 0;
     int m_conversionPass = 0;
 

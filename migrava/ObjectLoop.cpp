@@ -119,6 +119,8 @@ int Migrava::RunObjectLoop(int passLimit)
         }
         ExportTables();
         WriteIdentityTriggers();
+        if (m_tableWalk.GetSuccessCount() != m_tableWalk.GetTableCount())
+            m_tableFailed = true;
         if (!m_tableListFile.empty() && m_listFile)
         {
             if (result == 0)

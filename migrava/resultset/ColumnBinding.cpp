@@ -100,7 +100,9 @@ SQLRETURN CODBCManager::BindOne(RSColumnDesc& c, const DB_VERSION_INFO& source, 
         value = &c.IntervalValue;
         valueSize = sizeof(c.IntervalValue);
     }
-    else if (formatFloats && (c.SqlType == SQL_FLOAT || c.SqlType == SQL_REAL || c.SqlType == SQL_DOUBLE))
+    // MariaDB's driver prints a single-precision value with six digits: it is always formatted here.
+    else if ((formatFloats && (c.SqlType == SQL_FLOAT || c.SqlType == SQL_DOUBLE)) ||
+             ((formatFloats || src == 4) && c.SqlType == SQL_REAL))
     {
         AllocateBuffer(c, 2 * static_cast<size_t>(std::max(c.BufferLength, 24)) + 1);
         std::strcpy(c.FloatFormat, c.SqlType == SQL_REAL ? "%.7g" : "%.15g");

@@ -334,8 +334,8 @@ SQLRETURN CODBCManager::ApplySizeRules(RSColumnDesc& c, const DB_VERSION_INFO& s
     }
     if ((src == DB_MYSQL || src == DB_INGRES) && hasType)
     {
-        if (dataType != 0)
-            c.SqlType = static_cast<int16_t>(dataType);
+        // The data type holds the catalog's internal type id, not an ODBC type: the driver's
+        // SQL type stays (an internal id read as one made BLOB text and FLOAT a string).
         if (!dataName.empty())
             CopyText(c.TypeName, sizeof(c.TypeName), dataName);
         c.ColumnSize = std::max<uint32_t>(c.ColumnSize, static_cast<uint32_t>(std::max(dataLength, 0)));

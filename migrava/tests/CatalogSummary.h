@@ -166,7 +166,9 @@ inline std::string ValueText(CatalogServer server, const std::string& column, co
     if (typeClass == "boolean")
         v = pg ? column + "::int::text" : "cast(" + column + " as char)";
     else if (typeClass == "approximate")
-        v = pg ? column + "::numeric(38,6)::text" : "cast(cast(" + column + " as decimal(38,6)) as char)";
+        // A real turns into numeric with six digits only: through double precision it keeps its own.
+        v = pg ? column + "::float8::numeric(38,6)::text"
+               : "cast(cast(" + column + " as decimal(38,6)) as char)";
     else if (typeClass == "binary")
         v = pg ? "encode(" + column + ", 'hex')" : "lower(hex(" + column + "))";
     else if (typeClass == "date")

@@ -30,7 +30,7 @@ const char* const kFixture[] = {
     "create table mv_m2p_src.m_emp (id int auto_increment primary key, dept_id int, boss_id int,"
     " `Full Name` varchar(40) comment 'shown name', salary decimal(10,2) default 0.00 check (salary >= 0),"
     " ratio float, score double, active boolean default 1, hired date, starts time(3), seen datetime(3),"
-    " photo varbinary(16), note text,"
+    " photo varbinary(16), note text, doc mediumblob,"
     " constraint m_emp_dept_fk foreign key (dept_id) references mv_m2p_src.m_dept (id)"
     " on delete cascade on update cascade,"
     " constraint m_emp_boss_fk foreign key (boss_id) references mv_m2p_src.m_emp (id) on delete set null,"
@@ -41,10 +41,12 @@ const char* const kFixture[] = {
     "create table mv_m2p_src.`order` (`Key` int primary key, `Mixed Case` varchar(10))",
     "insert into mv_m2p_src.m_dept values (1, 'Sales', 'S1'), (2, 'R&D, \"labs\"', null), (3, '', '')",
     "insert into mv_m2p_src.m_emp values"
-    " (1, 1, null, 'Ann', 100.50, 1.5, 2.25, 1, '2020-01-02', '08:30:00.125', '2020-01-02 03:04:05.120',"
-    " null, 'tab\\there, \"q\" \\\\ back'),"
-    " (2, 2, 1, 'B\xC3\xA9la \xF0\x9F\x98\x80', 0, null, -1e10, 0, null, null, null, null, 'line\\r\\nend'),"
-    " (7, 3, 2, '', 9.99, -0.25, 0, null, '1999-12-31', '23:59:59', '1999-12-31 23:59:59', x'', '')",
+    " (1, 1, null, 'Ann', 100.50, 1.2345678, 2.25, 1, '2020-01-02', '08:30:00.125', '2020-01-02 "
+    "03:04:05.120',"
+    " x'00ff5c2c22', 'tab\\there, \"q\" \\\\ back', null),"
+    " (2, 2, 1, 'B\xC3\xA9la \xF0\x9F\x98\x80', 0, null, -1e10, 0, null, null, null, x'80017f',"
+    " 'line\\r\\nend', repeat(x'00ff5c2c0a', 20000)),"
+    " (7, 3, 2, '', 9.99, -0.25, 0, null, '1999-12-31', '23:59:59', '1999-12-31 23:59:59', x'', '', x'41')",
     "insert into mv_m2p_src.m_task values (1, 1, 'write'), (2, 7, default), (3, 2, 'it''s; done')",
     "insert into mv_m2p_src.`fx O'Brien \"W\xC3\xA9ird\"` values (1, 'O''Brien'), (2, null)",
     "insert into mv_m2p_src.`order` values (1, 'a'), (2, null)",

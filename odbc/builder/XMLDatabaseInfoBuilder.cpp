@@ -616,6 +616,9 @@ int CXMLDatabaseInfoBuilder::GetDataTypeInfo(IMVDBDataTypeInfo* info, std::strin
         }
         else if (hasLength)
             out += Attribute("length", std::to_string(length));
+        // A time's fraction digits stand here when the type knows no precision.
+        if (!hasPrecision && hasMaxScale && maxScale > 0 && (typeName == "TIME" || typeName == "TIMESTAMP"))
+            out += Attribute("maxScale", std::to_string(maxScale));
         if (hasLeading)
             out += Attribute("leading_precision", std::to_string(leading));
         if (!params.empty())

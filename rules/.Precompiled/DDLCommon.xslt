@@ -521,6 +521,8 @@
       <!-- PostgreSQL's driver reports these as other types; its native name stands in createParams. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and contains('|JSON|JSONB|TIMESTAMPTZ|TIMETZ|XML|INET|CIDR|MACADDR|MACADDR8|INTERVAL|MONEY|TSVECTOR|TSQUERY|', concat('|', $dt/@createParams, '|'))"><xslt:value-of select="$dt/@createParams"/></xslt:when>
       <xslt:when test="$ddl.sourceDialect = $ddl.target and string($dt/@completeName) != ''"><xslt:value-of select="$dt/@completeName"/></xslt:when>
+      <!-- MySQL's TIME and DATETIME keep no fraction unless told: the source's fraction digits go along. -->
+      <xslt:when test="$ddl.target = 'mysql' and $scale &gt; 0 and contains('|TIME|DATETIME|TIMESTAMP|', concat('|', translate($mapped, $ddl.lower, $ddl.upper), '|'))"><xslt:value-of select="concat($mapped, '(', (($scale &gt; 6) * 6) + (($scale &lt;= 6) * $scale), ')')"/></xslt:when>
       <xslt:when test="$mapped != '' and not(starts-with($mapped, 'ERROR'))"><xslt:value-of select="$mapped"/></xslt:when>
       <xslt:otherwise>
         <xslt:text>VARCHAR(255) </xslt:text>

@@ -288,7 +288,7 @@ TEST_F(TableDdl, PostgreSqlToMySqlRunsAndKeepsKeysChecksAndIdentities)
         const char* type;
     } types[] = {
         {"t_types", "c_num", "decimal(10,2)"}, {"t_types", "c_bool", "tinyint(1)"},
-        {"t_types", "c_ts", "datetime"},       {"t_types", "c_uuid", "char(36)"},
+        {"t_types", "c_ts", "datetime(3)"},    {"t_types", "c_uuid", "char(36)"},
         {"t_types", "c_char", "char(10)"},     {"t_types", "c_intarr", "longtext"},
         {"t_big", "id", "bigint(20)"},         {"k_parent", "price", "decimal(8,2)"},
     };
