@@ -98,6 +98,8 @@
   <xslt:variable name="ddl.expressionIndexes" select="contains('|pg|oracle|db2|', concat('|', $ddl.target, '|'))"/>
   <xslt:variable name="ddl.partialIndexes" select="$ddl.target = 'pg' or $ddl.target = 'mssql'"/>
   <xslt:variable name="ddl.deferrable" select="$ddl.target = 'pg' or $ddl.target = 'oracle'"/>
+  <!-- Targets whose tables have no schema: names are written unqualified. -->
+  <xslt:variable name="ddl.schemas" select="$ddl.target != 'mysql' and $ddl.target != 'access'"/>
   <xslt:variable name="ddl.sequences" select="not(contains('|mysql|sybase|teradata|neoview|nonstop|pervasive|access|ants|', concat('|', $ddl.target, '|')))"/>
   <xslt:variable name="ddl.ifExists" select="contains('|pg|mysql|ansi|mssql|vertica|informix|', concat('|', $ddl.target, '|'))"/>
   <!-- DROP INDEX names the table: "index ON table" (MySQL, SQL Server, Access, Teradata), "table.index"
@@ -348,8 +350,28 @@
       <xslt:when test="$name = '' or $first = $ddl.open">
         <xslt:value-of select="$name"/>
       </xslt:when>
+      <!-- Delimited by the name translation in another target's quotes (a reserved word too):
+           delimited again in ours. -->
+      <xslt:when test="($first = '`' or $first = '&quot;') and string-length($name) &gt; 1 and substring($name, string-length($name)) = $first">
+        <xslt:call-template name="ddl.word">
+          <xslt:with-param name="delimited" select="true()"/>
+          <xslt:with-param name="name"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="substring($name, 2, string-length($name) - 2)"/><xslt:with-param name="from" select="concat($first, $first)"/><xslt:with-param name="to" select="$first"/></xslt:call-template></xslt:with-param>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:call-template name="ddl.word"><xslt:with-param name="name" select="$name"/></xslt:call-template>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- A bare name written for the target: delimited unless it is a plain word or delimited is set. -->
+  <xslt:template name="ddl.word">
+    <xslt:param name="name"/>
+    <xslt:param name="delimited" select="false()"/>
+    <xslt:variable name="first" select="substring($name, 1, 1)"/>
+    <xslt:choose>
       <!-- Backquotes change nothing but the words MySQL reserves: every MySQL name has them. -->
-      <xslt:when test="$ddl.target != 'mysql' and translate($name, $ddl.plain, '') = '' and translate($first, '0123456789', '') != ''">
+      <xslt:when test="not($delimited) and $ddl.target != 'mysql' and translate($name, $ddl.plain, '') = '' and translate($first, '0123456789', '') != ''">
         <xslt:value-of select="$name"/>
       </xslt:when>
       <xslt:otherwise>
@@ -374,7 +396,7 @@
     <xslt:param name="schema"/>
     <xslt:param name="table"/>
     <xslt:call-template name="ddl.layout">
-      <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Table', substring(string($schema), 1, string-length(string($schema)) * number($ddl.target != 'mysql')), string($table), '', '', '', '', 0, number($ddl.target != 'mysql'))"/>
+      <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Table', substring(string($schema), 1, string-length(string($schema)) * number($ddl.schemas)), string($table), '', '', '', '', 0, number($ddl.schemas))"/>
     </xslt:call-template>
   </xslt:template>
 
