@@ -488,6 +488,16 @@
     <xslt:variable name="safe"><xslt:call-template name="ddl.comment-safe"><xslt:with-param name="text" select="$text"/></xslt:call-template></xslt:variable>
     <xslt:value-of select="concat('/* Migrava: not converted (', $construct, '): ', $safe, ' */')"/>
     <xslt:value-of select="substring(dbinfo:CollectUserReport(string($facts/@schema), string($facts/@name), string($safe), concat('not converted (', $construct, ')')), 1, 0)"/>
+    <xslt:call-template name="ddl.manual-report"><xslt:with-param name="kind" select="'Table'"/><xslt:with-param name="schema" select="string($facts/@schema)"/><xslt:with-param name="name" select="string($facts/@name)"/><xslt:with-param name="construct" select="$construct"/></xslt:call-template>
+  </xslt:template>
+
+  <!-- The run report's line of an object that needs changing by hand: "<kind>##CartProd##<name>". -->
+  <xslt:template name="ddl.manual-report">
+    <xslt:param name="kind"/>
+    <xslt:param name="schema"/>
+    <xslt:param name="name"/>
+    <xslt:param name="construct"/>
+    <xslt:value-of select="substring(dbinfo:CollectUserReport(string($schema), string($name), concat($kind, '##CartProd##', substring(concat($schema, '.'), 1, string-length($schema) + number($schema != '')), $name), concat('Not converted (', $construct, ')')), 1, 0)"/>
   </xslt:template>
 
   <xslt:template name="ddl.end">
@@ -1560,6 +1570,7 @@
         <xslt:variable name="safe"><xslt:call-template name="ddl.comment-safe"><xslt:with-param name="text" select="concat('CREATE SEQUENCE ', $name, $options)"/></xslt:call-template></xslt:variable>
         <xslt:value-of select="concat('/* Migrava: not converted (sequence): ', $safe, ' */')"/>
         <xslt:value-of select="substring(dbinfo:CollectUserReport(string($schema), string($name), 'the target has no sequences', 'not converted (sequence)'), 1, 0)"/>
+        <xslt:call-template name="ddl.manual-report"><xslt:with-param name="kind" select="'Sequence'"/><xslt:with-param name="schema" select="string($schema)"/><xslt:with-param name="name" select="string($name)"/><xslt:with-param name="construct" select="'sequence'"/></xslt:call-template>
         <xslt:text>&#10;</xslt:text>
       </xslt:when>
       <xslt:otherwise>
