@@ -552,7 +552,8 @@
       <xslt:when test="$column/@identity_start and $ddl.target = 'mysql' and translate($mapped, $ddl.lower, $ddl.upper) != 'BIGINT' and (string-length($column/@identity_max) &gt; 9 or string-length($column/@identity_start) &gt; 9)">BIGINT</xslt:when>
       <!-- PostgreSQL's driver reports these as other types; its native name stands in createParams. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and contains('|JSON|JSONB|TIMESTAMPTZ|TIMETZ|XML|INET|CIDR|MACADDR|MACADDR8|INTERVAL|MONEY|TSVECTOR|TSQUERY|', concat('|', $dt/@createParams, '|'))"><xslt:value-of select="$dt/@createParams"/></xslt:when>
-      <xslt:when test="$ddl.sourceDialect = $ddl.target and string($dt/@completeName) != ''"><xslt:value-of select="$dt/@completeName"/></xslt:when>
+      <!-- A catalog name's parameter list nothing filled ("INTERVAL()") is left out. -->
+      <xslt:when test="$ddl.sourceDialect = $ddl.target and string($dt/@completeName) != ''"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($dt/@completeName)"/><xslt:with-param name="from" select="'()'"/><xslt:with-param name="to" select="''"/></xslt:call-template></xslt:when>
       <xslt:when test="$mapped != '' and not(starts-with($mapped, 'ERROR'))"><xslt:value-of select="$mapped"/></xslt:when>
       <xslt:otherwise>
         <xslt:text>VARCHAR(255) </xslt:text>

@@ -617,8 +617,8 @@ TEST_F(TableDdl, AnsiDdlRunsInSqlite)
 namespace
 {
 
-// Every type of the PostgreSQL and MySQL source catalogs, one column each, but interval (its
-// source text, "INTERVAL()", does not parse); c_left_out is the column the project excludes.
+// Every type of the PostgreSQL and MySQL source catalogs, one column each; c_left_out is the
+// column the project excludes.
 const char* const kPgEveryType[] = {
     "DROP SCHEMA IF EXISTS mv_rs_all CASCADE",
     "CREATE SCHEMA mv_rs_all",
@@ -626,7 +626,7 @@ const char* const kPgEveryType[] = {
     " c_text text, c_bytea bytea, c_xml xml, c_decimal decimal(6,2), c_numeric numeric(12,3),"
     " c_bool boolean, c_bit bit(3), c_varbit varbit(8), c_small smallint, c_int integer, c_big bigint,"
     " c_real real, c_double double precision, c_money money, c_date date, c_ts timestamp(3),"
-    " c_tstz timestamptz, c_time time(2), c_timetz timetz, c_uuid uuid, c_oid oid,"
+    " c_tstz timestamptz, c_time time(2), c_timetz timetz, c_interval interval, c_uuid uuid, c_oid oid,"
     " c_intarr integer[], c_chararr char(3)[], c_vcarr varchar(10)[], c_numarr numeric(5,2)[],"
     " c_bitarr bit(2)[], c_varbitarr varbit(4)[], c_tsarr timestamp[], c_timearr time[], c_left_out text)",
     "CREATE TABLE mv_rs_all.big_serial (id bigserial PRIMARY KEY, v smallint)",
@@ -725,6 +725,7 @@ TEST_F(TableDdl, EveryCatalogTypeReachesItsTargetType)
                                                        {"c_date", "date"},
                                                        {"c_tstz", "timestamp with time zone"},
                                                        {"c_timetz", "time with time zone"},
+                                                       {"c_interval", "interval"},
                                                        {"c_uuid", "uuid"},
                                                        {"c_oid", "oid"},
                                                        {"c_intarr", "integer[]"},
