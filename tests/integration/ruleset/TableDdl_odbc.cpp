@@ -520,11 +520,12 @@ TEST_F(TableDdl, SequencesGoOnFromTheSourceOrAreFlaggedForMySql)
           "CREATE SEQUENCE mv_rs_seq.s_desc INCREMENT BY -2 MINVALUE -100 MAXVALUE 10 START WITH 10",
           "CREATE SEQUENCE mv_rs_seq.s_big START WITH 3000000000 CACHE 20",
           "CREATE SEQUENCE mv_rs_seq.s_cycle MINVALUE 1 MAXVALUE 3 CYCLE",
+          "CREATE SEQUENCE mv_rs_seq.\"Odd Seq\" START WITH 7",
           "SELECT nextval('mv_rs_seq.s_used'), nextval('mv_rs_seq.s_used'), nextval('mv_rs_seq.s_desc')"})
         ASSERT_EQ("", source.Execute(statement)) << statement;
     IMVDBPtr<CODBCDatabaseSession> from = rs::Session("mv_pg");
     const std::vector<Statement> statements = SequenceScripts(from.Get(), "mv_rs_seq");
-    ASSERT_EQ(4u, statements.size());
+    ASSERT_EQ(5u, statements.size());
     const std::string facts = Rows(source, kSequenceFacts);
     const std::string next =
         "SELECT nextval('mv_rs_seq.s_used') || ' ' || nextval('mv_rs_seq.s_desc') || ' ' ||"
