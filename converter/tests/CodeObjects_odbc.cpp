@@ -3,6 +3,8 @@
 // the other server and called there; the results are compared. Each object ends equal, flagged
 // (the conversion left a construct out, marked) or failed; none may differ without its flag.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -72,6 +74,26 @@ public:
             return std::string();
         }
         return TargetText(converter.Get());
+    }
+
+    // The source grammar's tree of source, or "" with the error in *error.
+    std::string Tree(const DB_VERSION_INFO& from, const std::string& source, std::string* error)
+    {
+        IMVDBPtr<IMVDBSQLConverter2> converter;
+        IMVDBErrorInfo* made = nullptr;
+        if (m_factory == nullptr ||
+            m_factory("IDIMVDBSQLConverter2", converter.GetVoidAddressOf(), &made) != 0)
+        {
+            *error = "no converter";
+            return std::string();
+        }
+        std::string xml;
+        if (converter->set_SourceDatabaseInfo(Info(from).Get()) != 0 ||
+            converter->set_TargetDatabaseInfo(Info(from).Get()) != 0 || converter->Init("<Settings/>") != 0 ||
+            converter->set_SourceQuery(source.c_str()) != 0 || converter->Parse() != 0 ||
+            converter->get_SourceXMLQuery(xml) != 0)
+            *error = LastError(converter.Get());
+        return xml;
     }
 
 private:
@@ -347,6 +369,34 @@ TEST(CodeObjectsTest, MySqlCorpusConvertsToPostgreSql)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
     RunDirection(false, "MySQL.sql");
+}
+
+// Every corpus object parses with its source grammar: no error node, and the tree's text is the
+// object's text byte for byte (no name or token lost).
+TEST(CodeObjectsTest, CorpusObjectsParseWithTheirSourceGrammar)
+{
+    static FullInstallation installation;
+    for (const bool fromPostgres : {true, false})
+    {
+        const Corpus corpus = ReadCorpus(fs::path(MV_SOURCE_DIR) / "converter" / "tests" / "code" /
+                                         (fromPostgres ? "PostgreSQL.sql" : "MySQL.sql"));
+        for (const CorpusObject& object : corpus.objects)
+        {
+            SCOPED_TRACE(object.name);
+            std::string error;
+            const std::string xml = installation.Tree(fromPostgres ? kPg : kMy, object.source, &error);
+            ASSERT_FALSE(xml.empty()) << error;
+            std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> tree(
+                xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8",
+                              XML_PARSE_NONET | XML_PARSE_HUGE),
+                xmlFreeDoc);
+            ASSERT_TRUE(tree) << xml.substr(0, 300);
+            xmlChar* content = xmlNodeGetContent(xmlDocGetRootElement(tree.get()));
+            EXPECT_EQ(object.source, std::string(reinterpret_cast<const char*>(content)));
+            xmlFree(content);
+            EXPECT_EQ(std::string::npos, xml.find("_error")) << object.source;
+        }
+    }
 }
 
 // Constructs the other server cannot take stay in place as one marked comment each; a "*/" in

@@ -207,6 +207,8 @@ TEST(ReportingStylesheetTest, FiguresAndNamesOfThePages)
         "<td>IF a &lt; 1</td>",
         "Total: 3 Condition(s), 1 Fully matching, 1 Partially matching",
         "<td>Procedure</td><td>p1</td><td>Warning</td><td>Dynamic SQL not converted</td>",
+        // a construct the rules left out, and only there
+        "<td>Function</td><td>f1</td><td>Warning</td><td>Not converted (RAISE NOTICE)</td>",
         // the object descriptions, columns by position, arguments with their mode
         "<h4>1.1 emp</h4>",
         "<tr><td>1</td><td>id</td><td>integer</td></tr><tr><td>2</td><td>name</td><td>varchar(20)</td></tr>",
@@ -218,6 +220,7 @@ TEST(ReportingStylesheetTest, FiguresAndNamesOfThePages)
     };
     for (const std::string& text : detailedTexts)
         EXPECT_NE(std::string::npos, detailed.find(text)) << text << "\n" << detailed;
+    EXPECT_EQ(std::string::npos, detailed.find("##CartProd##")) << detailed;
 
     const std::string converted =
         "<ConversionSummary>" + f["REPORT_CONVERTED_OBJECT_View"] + "</ConversionSummary>";

@@ -36,6 +36,8 @@ protected:
                       "create view mv_rrep.v_dept as select id, name from mv_rrep.dept where id > 0; "
                       "create function mv_rrep.twice(n int) returns int language plpgsql as "
                       "$$ begin return n * 2; end $$; "
+                      "create function mv_rrep.noisy(n int) returns int language plpgsql as "
+                      "$$ begin raise notice 'n is %', n; return n; end $$; "
                       "create function mv_rrep.\"f<&\"\"'x\"() returns int language sql as "
                       "$$ select 1 $$;"),
                   "");
@@ -82,7 +84,17 @@ TEST_F(RunReportsTest, ARunWritesEveryPageAndShowsTheFailedObjectLiterally)
     for (const char* page : {"migrava_report.html", "migrava_detailed_report.html", "migrava_report.xml",
                              "NormalizeNameReport.xml", "Table.html", "View.html", "Function.html"})
         EXPECT_EQ(1u, written.count(page)) << page;
-    EXPECT_NE(std::string::npos, run.output.find("Total: 2 function(s), 1 Ok, 1 Failed")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("Total: 3 function(s), 2 Ok, 1 Failed")) << run.output;
+    // A construct the rules left out reaches the pattern report and the detailed page's list of
+    // what needs changing by hand.
+    EXPECT_NE(std::string::npos, ReadWhole(Reports() / "NormalizeNameReport.xml")
+                                     .find("PatName=\"Not converted (RAISE NOTICE)\" "
+                                           "PatReport=\"Function##CartProd##mv_rrep.noisy\""));
+    EXPECT_NE(std::string::npos,
+              ReadWhole(Reports() / "migrava_detailed_report.html")
+                  .find("<td>Function</td><td>mv_rrep.noisy</td><td>Warning</td><td>Not converted (RAISE "
+                        "NOTICE)</td>"))
+        << ReadWhole(Reports() / "migrava_detailed_report.html");
     EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "queries_col_usage_stat.html").find("dept.id"));
 
     for (const fs::path& xml : {Reports() / "migrava_report.xml", Reports() / "NormalizeNameReport.xml"})

@@ -24,7 +24,8 @@
         <xslt:with-param name="dialect" select="$dialect"/>
       </xslt:call-template>
       <xslt:text> </xslt:text>
-      <xslt:value-of select="DataType/@completeName"/>
+      <!-- A catalog name's parameter list nothing filled ("INTERVAL()") is left out. -->
+      <xslt:value-of select="dbinfo:replace(string(DataType/@completeName), '()', '')"/>
       <xslt:choose>
         <xslt:when test="@identity_start and $dialect = 'mysql'">
           <xslt:text> AUTO_INCREMENT</xslt:text>

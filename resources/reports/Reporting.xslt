@@ -387,12 +387,13 @@
           <xsl:sort select="@PatReportObjTp"/><xsl:sort select="@PatReportObj"/><xsl:sort select="ancestor::Object[1]/@name"/>
           <xsl:variable name="name" select="ancestor::Object[1]/@name"/>
           <tr><td><xsl:value-of select="@PatReportObjTp"/></td><td><xsl:value-of select="@PatReportObj"/></td>
-            <td><xsl:choose><xsl:when test="starts-with($name, '##DynError##') or starts-with($name, '##DynWarning##')">Warning</xsl:when><xsl:otherwise>Info</xsl:otherwise></xsl:choose></td>
+            <td><xsl:choose><xsl:when test="starts-with($name, '##DynError##') or starts-with($name, '##DynWarning##') or starts-with(@PatName, 'Not converted (')">Warning</xsl:when><xsl:otherwise>Info</xsl:otherwise></xsl:choose></td>
             <td><xsl:choose>
               <xsl:when test="starts-with($name, '##CartInfo##')">Possible Cartesian Product</xsl:when>
               <xsl:when test="starts-with($name, '##DynError##')">Dynamic SQL not converted</xsl:when>
               <xsl:when test="starts-with($name, '##DynWarning##')">Dynamic SQL not changed</xsl:when>
               <xsl:when test="starts-with($name, '##DInfo##')">Contains Dynamic SQL</xsl:when>
+              <xsl:when test="starts-with(@PatName, 'Not converted (')"><xsl:value-of select="@PatName"/></xsl:when>
             </xsl:choose></td></tr>
         </xsl:for-each>
       </table>
@@ -408,7 +409,7 @@
         <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'4.2'"/><xsl:with-param name="title" select="'Procedures'"/><xsl:with-param name="rows" select="$described[@ObjReportType = 'Procedure']"/></xsl:call-template>
       </xsl:if>
     </xsl:if>
-    <xsl:variable name="plain" select="$reports[@PatReportSrc or @PatReportError or @PatReportCnt or @PatReport]"/>
+    <xsl:variable name="plain" select="$reports[@PatReportSrc or @PatReportError or @PatReportCnt or @PatReport][not(@PatReportObjTp)]"/>
     <xsl:if test="$REPORT_TYPE = 'detailed' and $plain">
       <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="'Database Object Modification'"/></xsl:call-template>
       <center>This section contains information about conversion of database object that may require modification of applications.</center>

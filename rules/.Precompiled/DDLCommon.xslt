@@ -98,6 +98,8 @@
   <xslt:variable name="ddl.expressionIndexes" select="contains('|pg|oracle|db2|', concat('|', $ddl.target, '|'))"/>
   <xslt:variable name="ddl.partialIndexes" select="$ddl.target = 'pg' or $ddl.target = 'mssql'"/>
   <xslt:variable name="ddl.deferrable" select="$ddl.target = 'pg' or $ddl.target = 'oracle'"/>
+  <!-- Targets whose tables have no schema: names are written unqualified. -->
+  <xslt:variable name="ddl.schemas" select="$ddl.target != 'mysql' and $ddl.target != 'access'"/>
   <xslt:variable name="ddl.sequences" select="not(contains('|mysql|sybase|teradata|neoview|nonstop|pervasive|access|ants|', concat('|', $ddl.target, '|')))"/>
   <xslt:variable name="ddl.ifExists" select="contains('|pg|mysql|ansi|mssql|vertica|informix|', concat('|', $ddl.target, '|'))"/>
   <!-- DROP INDEX names the table: "index ON table" (MySQL, SQL Server, Access, Teradata), "table.index"
@@ -348,8 +350,28 @@
       <xslt:when test="$name = '' or $first = $ddl.open">
         <xslt:value-of select="$name"/>
       </xslt:when>
+      <!-- Delimited by the name translation in another target's quotes (a reserved word too):
+           delimited again in ours. -->
+      <xslt:when test="($first = '`' or $first = '&quot;') and string-length($name) &gt; 1 and substring($name, string-length($name)) = $first">
+        <xslt:call-template name="ddl.word">
+          <xslt:with-param name="delimited" select="true()"/>
+          <xslt:with-param name="name"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="substring($name, 2, string-length($name) - 2)"/><xslt:with-param name="from" select="concat($first, $first)"/><xslt:with-param name="to" select="$first"/></xslt:call-template></xslt:with-param>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:call-template name="ddl.word"><xslt:with-param name="name" select="$name"/></xslt:call-template>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- A bare name written for the target: delimited unless it is a plain word or delimited is set. -->
+  <xslt:template name="ddl.word">
+    <xslt:param name="name"/>
+    <xslt:param name="delimited" select="false()"/>
+    <xslt:variable name="first" select="substring($name, 1, 1)"/>
+    <xslt:choose>
       <!-- Backquotes change nothing but the words MySQL reserves: every MySQL name has them. -->
-      <xslt:when test="$ddl.target != 'mysql' and translate($name, $ddl.plain, '') = '' and translate($first, '0123456789', '') != ''">
+      <xslt:when test="not($delimited) and $ddl.target != 'mysql' and translate($name, $ddl.plain, '') = '' and translate($first, '0123456789', '') != ''">
         <xslt:value-of select="$name"/>
       </xslt:when>
       <xslt:otherwise>
@@ -374,7 +396,7 @@
     <xslt:param name="schema"/>
     <xslt:param name="table"/>
     <xslt:call-template name="ddl.layout">
-      <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Table', substring(string($schema), 1, string-length(string($schema)) * number($ddl.target != 'mysql')), string($table), '', '', '', '', 0, number($ddl.target != 'mysql'))"/>
+      <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Table', substring(string($schema), 1, string-length(string($schema)) * number($ddl.schemas)), string($table), '', '', '', '', 0, number($ddl.schemas))"/>
     </xslt:call-template>
   </xslt:template>
 
@@ -466,6 +488,16 @@
     <xslt:variable name="safe"><xslt:call-template name="ddl.comment-safe"><xslt:with-param name="text" select="$text"/></xslt:call-template></xslt:variable>
     <xslt:value-of select="concat('/* Migrava: not converted (', $construct, '): ', $safe, ' */')"/>
     <xslt:value-of select="substring(dbinfo:CollectUserReport(string($facts/@schema), string($facts/@name), string($safe), concat('not converted (', $construct, ')')), 1, 0)"/>
+    <xslt:call-template name="ddl.manual-report"><xslt:with-param name="kind" select="'Table'"/><xslt:with-param name="schema" select="string($facts/@schema)"/><xslt:with-param name="name" select="string($facts/@name)"/><xslt:with-param name="construct" select="$construct"/></xslt:call-template>
+  </xslt:template>
+
+  <!-- The run report's line of an object that needs changing by hand: "<kind>##CartProd##<name>". -->
+  <xslt:template name="ddl.manual-report">
+    <xslt:param name="kind"/>
+    <xslt:param name="schema"/>
+    <xslt:param name="name"/>
+    <xslt:param name="construct"/>
+    <xslt:value-of select="substring(dbinfo:CollectUserReport(string($schema), string($name), concat($kind, '##CartProd##', substring(concat($schema, '.'), 1, string-length($schema) + number($schema != '')), $name), concat('Not converted (', $construct, ')')), 1, 0)"/>
   </xslt:template>
 
   <xslt:template name="ddl.end">
@@ -520,7 +552,8 @@
       <xslt:when test="$column/@identity_start and $ddl.target = 'mysql' and translate($mapped, $ddl.lower, $ddl.upper) != 'BIGINT' and (string-length($column/@identity_max) &gt; 9 or string-length($column/@identity_start) &gt; 9)">BIGINT</xslt:when>
       <!-- PostgreSQL's driver reports these as other types; its native name stands in createParams. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and contains('|JSON|JSONB|TIMESTAMPTZ|TIMETZ|XML|INET|CIDR|MACADDR|MACADDR8|INTERVAL|MONEY|TSVECTOR|TSQUERY|', concat('|', $dt/@createParams, '|'))"><xslt:value-of select="$dt/@createParams"/></xslt:when>
-      <xslt:when test="$ddl.sourceDialect = $ddl.target and string($dt/@completeName) != ''"><xslt:value-of select="$dt/@completeName"/></xslt:when>
+      <!-- A catalog name's parameter list nothing filled ("INTERVAL()") is left out. -->
+      <xslt:when test="$ddl.sourceDialect = $ddl.target and string($dt/@completeName) != ''"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($dt/@completeName)"/><xslt:with-param name="from" select="'()'"/><xslt:with-param name="to" select="''"/></xslt:call-template></xslt:when>
       <!-- MySQL's TIME and DATETIME keep no fraction unless told: the source's fraction digits go along. -->
       <xslt:when test="$ddl.target = 'mysql' and $scale &gt; 0 and contains('|TIME|DATETIME|TIMESTAMP|', concat('|', translate($mapped, $ddl.lower, $ddl.upper), '|'))"><xslt:value-of select="concat($mapped, '(', (($scale &gt; 6) * 6) + (($scale &lt;= 6) * $scale), ')')"/></xslt:when>
       <xslt:when test="$mapped != '' and not(starts-with($mapped, 'ERROR'))"><xslt:value-of select="$mapped"/></xslt:when>
@@ -1549,6 +1582,7 @@
         <xslt:variable name="safe"><xslt:call-template name="ddl.comment-safe"><xslt:with-param name="text" select="concat('CREATE SEQUENCE ', $name, $options)"/></xslt:call-template></xslt:variable>
         <xslt:value-of select="concat('/* Migrava: not converted (sequence): ', $safe, ' */')"/>
         <xslt:value-of select="substring(dbinfo:CollectUserReport(string($schema), string($name), 'the target has no sequences', 'not converted (sequence)'), 1, 0)"/>
+        <xslt:call-template name="ddl.manual-report"><xslt:with-param name="kind" select="'Sequence'"/><xslt:with-param name="schema" select="string($schema)"/><xslt:with-param name="name" select="string($name)"/><xslt:with-param name="construct" select="'sequence'"/></xslt:call-template>
         <xslt:text>&#10;</xslt:text>
       </xslt:when>
       <xslt:otherwise>

@@ -38,8 +38,17 @@
     <xslt:param name="name"/>
     <xslt:variable name="first" select="substring($name, 1, 1)"/>
     <xslt:choose>
-      <xslt:when test="$name = '' or $first = '&quot;' or $first = '`' or $first = '['">
+      <xslt:when test="$name = '' or $first = $open or $first = '['">
         <xslt:value-of select="$name"/>
+      </xslt:when>
+      <!-- Delimited in another target's quotes (the catalogue quotes some targets' names with
+           backquotes): delimited again in ours, a reserved word too. -->
+      <xslt:when test="($first = '&quot;' or $first = '`') and string-length($name) &gt; 1 and substring($name, string-length($name)) = $first">
+        <xslt:value-of select="$open"/>
+        <xslt:call-template name="doubled">
+          <xslt:with-param name="text"><xslt:call-template name="undoubled"><xslt:with-param name="text" select="substring($name, 2, string-length($name) - 2)"/><xslt:with-param name="quote" select="$first"/></xslt:call-template></xslt:with-param>
+        </xslt:call-template>
+        <xslt:value-of select="$close"/>
       </xslt:when>
       <!-- Backquotes change nothing but the words MySQL reserves: every MySQL name has them. -->
       <xslt:when test="$open != '`' and translate($name, $plain, '') = '' and translate($first, '0123456789', '') != ''">
@@ -52,6 +61,21 @@
         </xslt:call-template>
         <xslt:value-of select="$close"/>
       </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <xslt:template name="undoubled">
+    <xslt:param name="text"/>
+    <xslt:param name="quote"/>
+    <xslt:choose>
+      <xslt:when test="contains($text, concat($quote, $quote))">
+        <xslt:value-of select="concat(substring-before($text, concat($quote, $quote)), $quote)"/>
+        <xslt:call-template name="undoubled">
+          <xslt:with-param name="text" select="substring-after($text, concat($quote, $quote))"/>
+          <xslt:with-param name="quote" select="$quote"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
     </xslt:choose>
   </xslt:template>
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "CMVDBDatabaseInfo.h"
 #include "CRowInfoT.h"
 #include "RuleSetSupport.h"
 
@@ -146,5 +147,27 @@ TEST_F(ScriptNameStages, OutputSchemaAndColumnCaseChangeTheNames)
         ASSERT_TRUE(converter);
         EXPECT_EQ(c.expected, Names(converter.Get(), marked))
             << (c.options.empty() ? "defaults" : c.options.begin()->first);
+    }
+}
+
+// Targets whose catalogue quotes names in backquotes get the names in their own quotes (Ingres
+// takes no apostrophe or double quote in a name).
+TEST_F(ScriptNameStages, NamesTakeTheTargetsOwnQuotes)
+{
+    IMVDBPtr<CODBCDatabaseSession> source = rs::Session("mv_pg");
+    const struct
+    {
+        int dbms;
+        const char* expected;
+    } targets[] = {{12, "[with space] [O'Brien \"x\"]"}, {35, "\"with space\" \"OBrien x\""}};
+    for (const auto& target : targets)
+    {
+        SCOPED_TRACE(target.dbms);
+        IMVDBPtr<IMVDBDatabaseInfo2> info(
+            new CMVDBDatabaseInfo(DB_VERSION_INFO(target.dbms, -1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1)));
+        IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(source.Get(), info.Get(), rs::Settings());
+        ASSERT_TRUE(converter);
+        EXPECT_EQ(target.expected,
+                  Names(converter.Get(), Marked("", "with space") + " " + Marked("", "O'Brien \"x\"")));
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -519,11 +520,12 @@ TEST_F(TableDdl, SequencesGoOnFromTheSourceOrAreFlaggedForMySql)
           "CREATE SEQUENCE mv_rs_seq.s_desc INCREMENT BY -2 MINVALUE -100 MAXVALUE 10 START WITH 10",
           "CREATE SEQUENCE mv_rs_seq.s_big START WITH 3000000000 CACHE 20",
           "CREATE SEQUENCE mv_rs_seq.s_cycle MINVALUE 1 MAXVALUE 3 CYCLE",
+          "CREATE SEQUENCE mv_rs_seq.\"Odd Seq\" START WITH 7",
           "SELECT nextval('mv_rs_seq.s_used'), nextval('mv_rs_seq.s_used'), nextval('mv_rs_seq.s_desc')"})
         ASSERT_EQ("", source.Execute(statement)) << statement;
     IMVDBPtr<CODBCDatabaseSession> from = rs::Session("mv_pg");
     const std::vector<Statement> statements = SequenceScripts(from.Get(), "mv_rs_seq");
-    ASSERT_EQ(4u, statements.size());
+    ASSERT_EQ(5u, statements.size());
     const std::string facts = Rows(source, kSequenceFacts);
     const std::string next =
         "SELECT nextval('mv_rs_seq.s_used') || ' ' || nextval('mv_rs_seq.s_desc') || ' ' ||"
@@ -611,4 +613,215 @@ TEST_F(TableDdl, AnsiDdlRunsInSqlite)
     EXPECT_EQ(0, again.status) << again.output;
     EXPECT_EQ("", Difference(SqliteCatalog(source), SqliteCatalog(fresh))) << script;
     std::system(("rm -rf " + dir).c_str());
+}
+
+namespace
+{
+
+// Every type of the PostgreSQL and MySQL source catalogs, one column each; c_left_out is the
+// column the project excludes.
+const char* const kPgEveryType[] = {
+    "DROP SCHEMA IF EXISTS mv_rs_all CASCADE",
+    "CREATE SCHEMA mv_rs_all",
+    "CREATE TABLE mv_rs_all.every_type (id serial PRIMARY KEY, c_char char(5), c_varchar varchar(20),"
+    " c_text text, c_bytea bytea, c_xml xml, c_decimal decimal(6,2), c_numeric numeric(12,3),"
+    " c_bool boolean, c_bit bit(3), c_varbit varbit(8), c_small smallint, c_int integer, c_big bigint,"
+    " c_real real, c_double double precision, c_money money, c_date date, c_ts timestamp(3),"
+    " c_tstz timestamptz, c_time time(2), c_timetz timetz, c_interval interval, c_uuid uuid, c_oid oid,"
+    " c_intarr integer[], c_chararr char(3)[], c_vcarr varchar(10)[], c_numarr numeric(5,2)[],"
+    " c_bitarr bit(2)[], c_varbitarr varbit(4)[], c_tsarr timestamp[], c_timearr time[], c_left_out text)",
+    "CREATE TABLE mv_rs_all.big_serial (id bigserial PRIMARY KEY, v smallint)",
+};
+
+const char* const kMyEveryType[] = {
+    "DROP TABLE IF EXISTS mv_rs_all",
+    "CREATE TABLE mv_rs_all (id int AUTO_INCREMENT PRIMARY KEY, c_char char(5), c_varchar varchar(20),"
+    " c_tinytext tinytext, c_text text, c_mediumtext mediumtext, c_longtext longtext,"
+    " c_nchar national char(4), c_nvarchar national varchar(12), c_binary binary(4),"
+    " c_varbinary varbinary(16), c_tinyblob tinyblob, c_blob blob, c_mediumblob mediumblob,"
+    " c_longblob longblob, c_decimal decimal(6,2), c_numeric numeric(12,3), c_bit bit(5),"
+    " c_bool boolean, c_tinyint tinyint, c_small smallint, c_medium mediumint, c_int int, c_big bigint,"
+    " c_float float, c_double double, c_date date, c_time time, c_datetime datetime(3),"
+    " c_timestamp timestamp NULL, c_left_out text)",
+};
+
+// Each column's full type in a target database: format_type on PostgreSQL, COLUMN_TYPE on MySQL.
+std::map<std::string, std::string> ColumnTypes(MvTest::CTestConnection& connection, bool pg,
+                                               const std::string& table)
+{
+    std::vector<MvTest::TestRow> rows;
+    const std::string sql =
+        pg ? "SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_catalog.pg_attribute a"
+             " WHERE a.attrelid = '" +
+                 table + "'::regclass AND a.attnum > 0 AND NOT a.attisdropped"
+           : "SELECT COLUMN_NAME, COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA ="
+             " DATABASE() AND TABLE_NAME = '" +
+                 table + "'";
+    EXPECT_EQ("", connection.QueryRows(sql, rows)) << sql;
+    std::map<std::string, std::string> types;
+    for (const MvTest::TestRow& row : rows)
+        if (row.size() == 2 && row[0] && row[1])
+            types[*row[0]] = *row[1];
+    return types;
+}
+
+} // namespace
+
+TEST_F(TableDdl, EveryCatalogTypeReachesItsTargetType)
+{
+    MvTest::CTestConnection pgSource;
+    ASSERT_EQ("", pgSource.Connect("mv_pg"));
+    for (const char* statement : kPgEveryType)
+        ASSERT_EQ("", pgSource.Execute(statement)) << statement;
+    MvTest::CTestConnection mySource;
+    ASSERT_EQ("", mySource.Connect("mv_mysql"));
+    for (const char* statement : kMyEveryType)
+        ASSERT_EQ("", mySource.Execute(statement)) << statement;
+    const std::string pgProject =
+        "<DatabaseInfo><SelectedObjects><Tables><Table schema=\"mv_rs_all\" name=\"every_type\">"
+        "<Columns><Column name=\"c_left_out\" export=\"No\"/></Columns></Table></Tables></SelectedObjects>"
+        "</DatabaseInfo>";
+    std::string myProject = pgProject;
+    myProject.replace(myProject.find(" schema=\"mv_rs_all\" name=\"every_type\""),
+                      std::strlen(" schema=\"mv_rs_all\" name=\"every_type\""),
+                      " schema=\"\" name=\"mv_rs_all\"");
+    // Each column's type in the target, by direction: a type the direction's mapping keeps or
+    // widens; the arrays MySQL lacks become long text (flagged).
+    const std::map<std::string, std::string> pgToMy = {{"id", "int(11)"},
+                                                       {"c_char", "char(5)"},
+                                                       {"c_varchar", "varchar(20)"},
+                                                       {"c_text", "longtext"},
+                                                       {"c_bytea", "longblob"},
+                                                       {"c_xml", "longtext"},
+                                                       {"c_decimal", "decimal(6,2)"},
+                                                       {"c_numeric", "decimal(12,3)"},
+                                                       {"c_bool", "tinyint(1)"},
+                                                       {"c_small", "smallint(6)"},
+                                                       {"c_int", "int(11)"},
+                                                       {"c_big", "bigint(20)"},
+                                                       {"c_double", "double"},
+                                                       {"c_date", "date"},
+                                                       {"c_uuid", "char(36)"},
+                                                       {"c_intarr", "longtext"},
+                                                       {"c_chararr", "longtext"},
+                                                       {"c_vcarr", "longtext"},
+                                                       {"c_numarr", "longtext"},
+                                                       {"c_bitarr", "longtext"},
+                                                       {"c_varbitarr", "longtext"}};
+    const std::map<std::string, std::string> pgToPg = {{"id", "integer"},
+                                                       {"c_char", "character(5)"},
+                                                       {"c_varchar", "character varying(20)"},
+                                                       {"c_text", "text"},
+                                                       {"c_bytea", "bytea"},
+                                                       {"c_xml", "xml"},
+                                                       {"c_decimal", "numeric(6,2)"},
+                                                       {"c_numeric", "numeric(12,3)"},
+                                                       {"c_bool", "boolean"},
+                                                       {"c_small", "smallint"},
+                                                       {"c_int", "integer"},
+                                                       {"c_big", "bigint"},
+                                                       {"c_real", "real"},
+                                                       {"c_double", "double precision"},
+                                                       {"c_money", "money"},
+                                                       {"c_date", "date"},
+                                                       {"c_tstz", "timestamp with time zone"},
+                                                       {"c_timetz", "time with time zone"},
+                                                       {"c_interval", "interval"},
+                                                       {"c_uuid", "uuid"},
+                                                       {"c_oid", "oid"},
+                                                       {"c_intarr", "integer[]"},
+                                                       {"c_chararr", "character(3)[]"},
+                                                       {"c_vcarr", "character varying(10)[]"},
+                                                       {"c_numarr", "numeric(5,2)[]"},
+                                                       {"c_bitarr", "bit(2)[]"},
+                                                       {"c_varbitarr", "bit varying(4)[]"}};
+    const std::map<std::string, std::string> myToPg = {{"id", "integer"},
+                                                       {"c_char", "character(5)"},
+                                                       {"c_varchar", "character varying(20)"},
+                                                       {"c_tinytext", "character varying(255)"},
+                                                       {"c_text", "character varying(65535)"},
+                                                       {"c_mediumtext", "text"},
+                                                       {"c_longtext", "text"},
+                                                       {"c_nchar", "character(4)"},
+                                                       {"c_nvarchar", "character varying(12)"},
+                                                       {"c_binary", "bytea"},
+                                                       {"c_varbinary", "bytea"},
+                                                       {"c_tinyblob", "bytea"},
+                                                       {"c_blob", "bytea"},
+                                                       {"c_mediumblob", "bytea"},
+                                                       {"c_longblob", "bytea"},
+                                                       {"c_decimal", "numeric(6,2)"},
+                                                       {"c_numeric", "numeric(12,3)"},
+                                                       {"c_bool", "smallint"},
+                                                       {"c_tinyint", "smallint"},
+                                                       {"c_small", "smallint"},
+                                                       {"c_medium", "integer"},
+                                                       {"c_int", "integer"},
+                                                       {"c_big", "bigint"},
+                                                       {"c_float", "double precision"},
+                                                       {"c_double", "double precision"},
+                                                       {"c_date", "date"},
+                                                       {"c_time", "time without time zone"},
+                                                       {"c_datetime", "timestamp without time zone"},
+                                                       {"c_timestamp", "timestamp without time zone"}};
+    const std::map<std::string, std::string> myToMy = {{"id", "int(11)"},
+                                                       {"c_char", "char(5)"},
+                                                       {"c_varchar", "varchar(20)"},
+                                                       {"c_tinytext", "tinytext"},
+                                                       {"c_text", "text"},
+                                                       {"c_mediumtext", "mediumtext"},
+                                                       {"c_longtext", "longtext"},
+                                                       {"c_nchar", "char(4)"},
+                                                       {"c_nvarchar", "varchar(12)"},
+                                                       {"c_binary", "binary(4)"},
+                                                       {"c_varbinary", "varbinary(16)"},
+                                                       {"c_tinyblob", "tinyblob"},
+                                                       {"c_blob", "blob"},
+                                                       {"c_mediumblob", "mediumblob"},
+                                                       {"c_longblob", "longblob"},
+                                                       {"c_decimal", "decimal(6,2)"},
+                                                       {"c_numeric", "decimal(12,3)"},
+                                                       {"c_bool", "tinyint(4)"},
+                                                       {"c_tinyint", "tinyint(4)"},
+                                                       {"c_small", "smallint(6)"},
+                                                       {"c_medium", "mediumint(9)"},
+                                                       {"c_int", "int(11)"},
+                                                       {"c_big", "bigint(20)"},
+                                                       {"c_float", "float"},
+                                                       {"c_double", "double"},
+                                                       {"c_date", "date"},
+                                                       {"c_time", "time"}};
+    struct Direction
+    {
+        const char* source;
+        const char* target;
+        const std::map<std::string, std::string>* expected;
+    } directions[] = {{"mv_pg", "mv_mysql", &pgToMy},
+                      {"mv_pg", "mv_pg", &pgToPg},
+                      {"mv_mysql", "mv_pg", &myToPg},
+                      {"mv_mysql", "mv_mysql", &myToMy}};
+    for (const Direction& d : directions)
+    {
+        SCOPED_TRACE(std::string(d.source) + " to " + d.target);
+        const bool fromPg = std::string(d.source) == "mv_pg";
+        const bool toPg = std::string(d.target) == "mv_pg";
+        const std::string script =
+            Script(d.source, d.target, {}, fromPg ? pgProject : myProject,
+                   fromPg ? std::vector<std::pair<std::string, std::string>>{{"mv_rs_all", "%"}}
+                          : std::vector<std::pair<std::string, std::string>>{{"%", "mv_rs_all"}});
+        FreshDatabase db(d.target, "mv_rules_all");
+        if (toPg && fromPg)
+        {
+            ASSERT_EQ("", db.Fresh().Execute("CREATE SCHEMA mv_rs_all"));
+        }
+        const ClientRun run = RunClient(d.target, db.Name(), script);
+        ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+        const std::string table = fromPg ? (toPg ? "mv_rs_all.every_type" : "every_type") : "mv_rs_all";
+        std::map<std::string, std::string> types = ColumnTypes(db.Fresh(), toPg, table);
+        EXPECT_EQ(0u, types.count("c_left_out")) << script;
+        for (const auto& [column, type] : *d.expected)
+            EXPECT_EQ(type, types[column]) << column << "\n" << script;
+    }
+    pgSource.Execute("DROP SCHEMA IF EXISTS mv_rs_all CASCADE");
+    mySource.Execute("DROP TABLE IF EXISTS mv_rs_all");
 }

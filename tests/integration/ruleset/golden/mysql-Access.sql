@@ -1,6 +1,6 @@
-DROP TABLE [`fx O'Brien "Wéird"`];--MigravaSD
+DROP TABLE [fx O'Brien "Wéird"];--MigravaSD
 
-DROP TABLE [`fx with space`];--MigravaSD
+DROP TABLE [fx with space];--MigravaSD
 
 DROP TABLE fx_big;--MigravaSD
 
@@ -10,12 +10,12 @@ DROP TABLE fx_parent;--MigravaSD
 
 DROP TABLE fx_types;--MigravaSD
 
-CREATE TABLE [`fx O'Brien "Wéird"`] (
+CREATE TABLE [fx O'Brien "Wéird"] (
   id INTEGER NOT NULL,
   name TEXT
 );--MigravaSD
 
-CREATE TABLE [`fx with space`] (
+CREATE TABLE [fx with space] (
   x INTEGER DEFAULT 0
 );--MigravaSD
 
@@ -56,7 +56,7 @@ CREATE TABLE fx_types (
 );--MigravaSD
 /* Migrava: not converted (comment): comment on fx_types: fixture 4 */
 
-ALTER TABLE [`fx O'Brien "Wéird"`] ADD PRIMARY KEY (id);--MigravaSD
+ALTER TABLE [fx O'Brien "Wéird"] ADD PRIMARY KEY (id);--MigravaSD
 
 ALTER TABLE fx_big ADD PRIMARY KEY (id);--MigravaSD
 
@@ -66,7 +66,7 @@ ALTER TABLE fx_parent ADD PRIMARY KEY (a, b);--MigravaSD
 
 ALTER TABLE fx_types ADD PRIMARY KEY (id);--MigravaSD
 
-DROP INDEX [`fx with space fk`] ON [`fx with space`];--MigravaSD
+DROP INDEX [fx with space fk] ON [fx with space];--MigravaSD
 
 DROP INDEX fx_child_ux ON fx_child;--MigravaSD
 
@@ -76,7 +76,7 @@ DROP INDEX fx_child_up_fk ON fx_child;--MigravaSD
 
 DROP INDEX fx_parent_label_uq ON fx_parent;--MigravaSD
 
-CREATE INDEX [`fx with space fk`] ON [`fx with space`] (x);--MigravaSD
+CREATE INDEX [fx with space fk] ON [fx with space] (x);--MigravaSD
 
 CREATE UNIQUE INDEX fx_child_ux ON fx_child (note);--MigravaSD
 
@@ -92,7 +92,7 @@ ALTER TABLE fx_parent ADD CONSTRAINT price CHECK (price >= 0);--MigravaSD
 
 /* Migrava: not converted (check): c_json CHECK (json_valid(`c_json`)) */
 
-ALTER TABLE [`fx with space`] ADD CONSTRAINT [`fx with space fk`] FOREIGN KEY (x) REFERENCES [`fx O'Brien "Wéird"`] (id);--MigravaSD
+ALTER TABLE [fx with space] ADD CONSTRAINT [fx with space fk] FOREIGN KEY (x) REFERENCES [fx O'Brien "Wéird"] (id);--MigravaSD
 
 ALTER TABLE fx_child ADD CONSTRAINT fx_child_parent_fk FOREIGN KEY (pa, pb) REFERENCES fx_parent (a, b) ON DELETE CASCADE ON UPDATE CASCADE;--MigravaSD
 

@@ -1,6 +1,6 @@
-DROP TABLE "`fx OBrien Wéird`";--MigravaSD
+DROP TABLE "fx OBrien Wéird";--MigravaSD
 
-DROP TABLE "`fx with space`";--MigravaSD
+DROP TABLE "fx with space";--MigravaSD
 
 DROP TABLE fx_big;--MigravaSD
 
@@ -10,12 +10,12 @@ DROP TABLE fx_parent;--MigravaSD
 
 DROP TABLE fx_types;--MigravaSD
 
-CREATE TABLE "`fx OBrien Wéird`" (
+CREATE TABLE "fx OBrien Wéird" (
   id INT NOT NULL,
   name TEXT
 );--MigravaSD
 
-CREATE TABLE "`fx with space`" (
+CREATE TABLE "fx with space" (
   x INT DEFAULT 0
 );--MigravaSD
 
@@ -57,13 +57,13 @@ CREATE TABLE fx_types (
 );--MigravaSD
 COMMENT ON TABLE fx_types IS 'fixture 4';--MigravaSD
 
-ALTER TABLE "`fx OBrien Wéird`" ADD PRIMARY KEY (id);--MigravaSD
+ALTER TABLE "fx OBrien Wéird" ADD PRIMARY KEY (id);--MigravaSD
 
 ALTER TABLE fx_child ADD PRIMARY KEY (id);--MigravaSD
 
 ALTER TABLE fx_parent ADD PRIMARY KEY (a, b);--MigravaSD
 
-DROP INDEX "`fx with space fk`";--MigravaSD
+DROP INDEX "fx with space fk";--MigravaSD
 
 DROP INDEX fx_child_ux;--MigravaSD
 
@@ -73,7 +73,7 @@ DROP INDEX fx_child_up_fk;--MigravaSD
 
 DROP INDEX fx_parent_label_uq;--MigravaSD
 
-CREATE INDEX "`fx with space fk`" ON "`fx with space`" (x);--MigravaSD
+CREATE INDEX "fx with space fk" ON "fx with space" (x);--MigravaSD
 
 CREATE UNIQUE INDEX fx_child_ux ON fx_child (note);--MigravaSD
 
@@ -89,7 +89,7 @@ ALTER TABLE fx_parent ADD CONSTRAINT price CHECK (price >= 0);--MigravaSD
 
 /* Migrava: not converted (check): c_json CHECK (json_valid(`c_json`)) */
 
-ALTER TABLE "`fx with space`" ADD CONSTRAINT "`fx with space fk`" FOREIGN KEY (x) REFERENCES "`fx OBrien Wéird`" (id) ON DELETE RESTRICT ON UPDATE RESTRICT;--MigravaSD
+ALTER TABLE "fx with space" ADD CONSTRAINT "fx with space fk" FOREIGN KEY (x) REFERENCES "fx OBrien Wéird" (id) ON DELETE RESTRICT ON UPDATE RESTRICT;--MigravaSD
 
 ALTER TABLE fx_child ADD CONSTRAINT fx_child_parent_fk FOREIGN KEY (pa, pb) REFERENCES fx_parent (a, b) ON DELETE CASCADE /* Migrava: not converted (key rule): ON UPDATE CASCADE */;--MigravaSD
 

@@ -1,29 +1,29 @@
-DROP TABLE mv_src_a.[`O'Brien "Wéird"`];--MigravaSD
+DROP TABLE [O'Brien "Wéird"];--MigravaSD
 
-DROP TABLE mv_src_a.k_child;--MigravaSD
+DROP TABLE k_child;--MigravaSD
 
-DROP TABLE mv_src_a.k_parent;--MigravaSD
+DROP TABLE k_parent;--MigravaSD
 
-DROP TABLE mv_src_a.t_big;--MigravaSD
+DROP TABLE t_big;--MigravaSD
 
-DROP TABLE mv_src_a.t_serial;--MigravaSD
+DROP TABLE t_serial;--MigravaSD
 
-DROP TABLE mv_src_a.t_types;--MigravaSD
+DROP TABLE t_types;--MigravaSD
 
-DROP TABLE mv_src_a.[`with space`];--MigravaSD
+DROP TABLE [with space];--MigravaSD
 
-DROP TABLE mv_src_b.k_ref;--MigravaSD
+DROP TABLE k_ref;--MigravaSD
 
-DROP TABLE mv_src_b.t_other;--MigravaSD
+DROP TABLE t_other;--MigravaSD
 
-DROP TABLE mv_src_b.[`Ünïcode`];--MigravaSD
+DROP TABLE [Ünïcode];--MigravaSD
 
-CREATE TABLE mv_src_a.[`O'Brien "Wéird"`] (
+CREATE TABLE [O'Brien "Wéird"] (
   id INTEGER NOT NULL,
   name TEXT
 );--MigravaSD
 
-CREATE TABLE mv_src_a.k_child (
+CREATE TABLE k_child (
   id INTEGER NOT NULL,
   pa INTEGER,
   pb VARCHAR(10),
@@ -32,24 +32,24 @@ CREATE TABLE mv_src_a.k_child (
   other_note TEXT
 );--MigravaSD
 
-CREATE TABLE mv_src_a.k_parent (
+CREATE TABLE k_parent (
   a INTEGER NOT NULL,
   b VARCHAR(10) NOT NULL,
   label TEXT NOT NULL,
   price NUMBER
 );--MigravaSD
 
-CREATE TABLE mv_src_a.t_big (
+CREATE TABLE t_big (
   id COUNTER(3000000001, 1) NOT NULL,
   v INTEGER
 );--MigravaSD
 
-CREATE TABLE mv_src_a.t_serial (
+CREATE TABLE t_serial (
   id COUNTER(4, 1) NOT NULL,
   name VARCHAR(10)
 );--MigravaSD
 
-CREATE TABLE mv_src_a.t_types (
+CREATE TABLE t_types (
   id COUNTER(106, 5) NOT NULL,
   c_char CHAR(10),
   c_varchar VARCHAR(20) DEFAULT 'it''s',
@@ -74,62 +74,62 @@ CREATE TABLE mv_src_a.t_types (
   c_intarr LONGTEXT /* Migrava: not converted (array): c_intarr INTEGER[] holds its values as text */
 );--MigravaSD
 
-CREATE TABLE mv_src_a.[`with space`] (
+CREATE TABLE [with space] (
   x INTEGER DEFAULT 0
 );--MigravaSD
 
-CREATE TABLE mv_src_b.k_ref (
+CREATE TABLE k_ref (
   id INTEGER NOT NULL,
   oa INTEGER,
   ob VARCHAR(10)
 );--MigravaSD
 
-CREATE TABLE mv_src_b.t_other (
+CREATE TABLE t_other (
   id COUNTER(1, 1) NOT NULL,
   ref INTEGER NOT NULL
 );--MigravaSD
 
-CREATE TABLE mv_src_b.[`Ünïcode`] (
+CREATE TABLE [Ünïcode] (
   a INTEGER DEFAULT 7
 );--MigravaSD
 
-ALTER TABLE mv_src_a.[`O'Brien "Wéird"`] ADD CONSTRAINT [`O'Brien "Wéird"_pkey`] PRIMARY KEY (id);--MigravaSD
+ALTER TABLE [O'Brien "Wéird"] ADD CONSTRAINT [O'Brien "Wéird"_pkey] PRIMARY KEY (id);--MigravaSD
 
-ALTER TABLE mv_src_a.k_child ADD CONSTRAINT k_child_pkey PRIMARY KEY (id);--MigravaSD
+ALTER TABLE k_child ADD CONSTRAINT k_child_pkey PRIMARY KEY (id);--MigravaSD
 
-ALTER TABLE mv_src_a.k_parent ADD CONSTRAINT k_parent_pk PRIMARY KEY (a, b);--MigravaSD
+ALTER TABLE k_parent ADD CONSTRAINT k_parent_pk PRIMARY KEY (a, b);--MigravaSD
 
-ALTER TABLE mv_src_a.t_serial ADD CONSTRAINT t_serial_pkey PRIMARY KEY (id);--MigravaSD
+ALTER TABLE t_serial ADD CONSTRAINT t_serial_pkey PRIMARY KEY (id);--MigravaSD
 
-ALTER TABLE mv_src_b.k_ref ADD CONSTRAINT k_ref_pkey PRIMARY KEY (id);--MigravaSD
+ALTER TABLE k_ref ADD CONSTRAINT k_ref_pkey PRIMARY KEY (id);--MigravaSD
 
-ALTER TABLE mv_src_a.k_parent ADD CONSTRAINT k_parent_ab_uq UNIQUE (b, a);--MigravaSD
+ALTER TABLE k_parent ADD CONSTRAINT k_parent_ab_uq UNIQUE (b, a);--MigravaSD
 
 /* Migrava: not converted (unique key): k_parent_label_uq is on a long text column */
 
-DROP INDEX k_child_expr_ix ON mv_src_a.k_child;--MigravaSD
+DROP INDEX k_child_expr_ix ON k_child;--MigravaSD
 
-DROP INDEX k_child_multi_ix ON mv_src_a.k_child;--MigravaSD
+DROP INDEX k_child_multi_ix ON k_child;--MigravaSD
 
-DROP INDEX k_child_note_ux ON mv_src_a.k_child;--MigravaSD
+DROP INDEX k_child_note_ux ON k_child;--MigravaSD
 
-DROP INDEX k_child_partial_ux ON mv_src_a.k_child;--MigravaSD
+DROP INDEX k_child_partial_ux ON k_child;--MigravaSD
 
-DROP INDEX [`üx`] ON mv_src_b.[`Ünïcode`];--MigravaSD
+DROP INDEX [üx] ON [Ünïcode];--MigravaSD
 
 /* Migrava: not converted (index): index k_child_expr_ix on expressions or with a predicate */
 
-CREATE INDEX k_child_multi_ix ON mv_src_a.k_child (pa, pb DESC, id);--MigravaSD
+CREATE INDEX k_child_multi_ix ON k_child (pa, pb DESC, id);--MigravaSD
 
 /* Migrava: not converted (index): index k_child_note_ux is on a long text column */
 
 /* Migrava: not converted (index): index k_child_partial_ux on expressions or with a predicate */
 
-CREATE INDEX [`üx`] ON mv_src_b.[`Ünïcode`] (a);--MigravaSD
+CREATE INDEX [üx] ON [Ünïcode] (a);--MigravaSD
 
-ALTER TABLE mv_src_a.k_parent ADD CONSTRAINT k_parent_order CHECK (a < 1000 AND b <> '');--MigravaSD
+ALTER TABLE k_parent ADD CONSTRAINT k_parent_order CHECK (a < 1000 AND b <> '');--MigravaSD
 
-ALTER TABLE mv_src_a.k_parent ADD CONSTRAINT k_parent_price_check CHECK (price >= 0);--MigravaSD
+ALTER TABLE k_parent ADD CONSTRAINT k_parent_price_check CHECK (price >= 0);--MigravaSD
 
 /* Migrava: not converted (comment): comment on O'Brien "Wéird".name: O'Brien's name */
 
@@ -141,11 +141,11 @@ ALTER TABLE mv_src_a.k_parent ADD CONSTRAINT k_parent_price_check CHECK (price >
 
 /* Migrava: not converted (foreign key): k_child_other_note_fkey is on a long text column */
 
-ALTER TABLE mv_src_a.k_child ADD CONSTRAINT k_child_parent_fk FOREIGN KEY (pa, pb) REFERENCES mv_src_a.k_parent (a, b) ON DELETE CASCADE ON UPDATE CASCADE;--MigravaSD
+ALTER TABLE k_child ADD CONSTRAINT k_child_parent_fk FOREIGN KEY (pa, pb) REFERENCES k_parent (a, b) ON DELETE CASCADE ON UPDATE CASCADE;--MigravaSD
 
-ALTER TABLE mv_src_a.k_child ADD CONSTRAINT k_child_up_fk FOREIGN KEY (up) REFERENCES mv_src_a.k_child (id) ON DELETE SET NULL /* Migrava: not converted (deferrable key): k_child_up_fk is deferrable */;--MigravaSD
+ALTER TABLE k_child ADD CONSTRAINT k_child_up_fk FOREIGN KEY (up) REFERENCES k_child (id) ON DELETE SET NULL /* Migrava: not converted (deferrable key): k_child_up_fk is deferrable */;--MigravaSD
 
-ALTER TABLE mv_src_a.[`with space`] ADD CONSTRAINT [`with space fk`] FOREIGN KEY (x) REFERENCES mv_src_a.[`O'Brien "Wéird"`] (id);--MigravaSD
+ALTER TABLE [with space] ADD CONSTRAINT [with space fk] FOREIGN KEY (x) REFERENCES [O'Brien "Wéird"] (id);--MigravaSD
 
-ALTER TABLE mv_src_b.k_ref ADD CONSTRAINT k_ref_parent_fk FOREIGN KEY (oa, ob) REFERENCES mv_src_a.k_parent (a, b) ON UPDATE SET NULL;--MigravaSD
+ALTER TABLE k_ref ADD CONSTRAINT k_ref_parent_fk FOREIGN KEY (oa, ob) REFERENCES k_parent (a, b) ON UPDATE SET NULL;--MigravaSD
 

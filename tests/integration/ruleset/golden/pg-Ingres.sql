@@ -1,4 +1,4 @@
-DROP TABLE mv_src_a."`OBrien Wéird`";--MigravaSD
+DROP TABLE mv_src_a."OBrien Wéird";--MigravaSD
 
 DROP TABLE mv_src_a.k_child;--MigravaSD
 
@@ -10,15 +10,15 @@ DROP TABLE mv_src_a.t_serial;--MigravaSD
 
 DROP TABLE mv_src_a.t_types;--MigravaSD
 
-DROP TABLE mv_src_a."`with space`";--MigravaSD
+DROP TABLE mv_src_a."with space";--MigravaSD
 
 DROP TABLE mv_src_b.k_ref;--MigravaSD
 
 DROP TABLE mv_src_b.t_other;--MigravaSD
 
-DROP TABLE mv_src_b."`Ünïcode`";--MigravaSD
+DROP TABLE mv_src_b."Ünïcode";--MigravaSD
 
-CREATE TABLE mv_src_a."`OBrien Wéird`" (
+CREATE TABLE mv_src_a."OBrien Wéird" (
   id INT NOT NULL,
   name LONGTEXT
 );--MigravaSD
@@ -74,7 +74,7 @@ CREATE TABLE mv_src_a.t_types (
   c_intarr LONG VARCHAR /* Migrava: not converted (array): c_intarr INTEGER[] holds its values as text */
 );--MigravaSD
 
-CREATE TABLE mv_src_a."`with space`" (
+CREATE TABLE mv_src_a."with space" (
   x INT DEFAULT 0
 );--MigravaSD
 
@@ -89,11 +89,11 @@ CREATE TABLE mv_src_b.t_other (
   ref INT NOT NULL
 );--MigravaSD
 
-CREATE TABLE mv_src_b."`Ünïcode`" (
+CREATE TABLE mv_src_b."Ünïcode" (
   a INT DEFAULT 7
 );--MigravaSD
 
-ALTER TABLE mv_src_a."`OBrien Wéird`" ADD CONSTRAINT "`O'Brien ""Wéird""_pkey`" PRIMARY KEY (id);--MigravaSD
+ALTER TABLE mv_src_a."OBrien Wéird" ADD CONSTRAINT "O'Brien ""Wéird""_pkey" PRIMARY KEY (id);--MigravaSD
 
 ALTER TABLE mv_src_a.k_child ADD CONSTRAINT k_child_pkey PRIMARY KEY (id);--MigravaSD
 
@@ -113,7 +113,7 @@ DROP INDEX mv_src_a.k_child_note_ux;--MigravaSD
 
 DROP INDEX mv_src_a.k_child_partial_ux;--MigravaSD
 
-DROP INDEX mv_src_b."`üx`";--MigravaSD
+DROP INDEX mv_src_b."üx";--MigravaSD
 
 /* Migrava: not converted (index): index k_child_expr_ix on expressions or with a predicate */
 
@@ -123,13 +123,13 @@ CREATE INDEX k_child_multi_ix ON mv_src_a.k_child (pa, pb DESC, id);--MigravaSD
 
 /* Migrava: not converted (index): index k_child_partial_ux on expressions or with a predicate */
 
-CREATE INDEX "`üx`" ON mv_src_b."`Ünïcode`" (a);--MigravaSD
+CREATE INDEX "üx" ON mv_src_b."Ünïcode" (a);--MigravaSD
 
 ALTER TABLE mv_src_a.k_parent ADD CONSTRAINT k_parent_order CHECK (a < 1000 AND b <> '');--MigravaSD
 
 ALTER TABLE mv_src_a.k_parent ADD CONSTRAINT k_parent_price_check CHECK (price >= 0);--MigravaSD
 
-COMMENT ON COLUMN mv_src_a."`OBrien Wéird`".name IS 'O''Brien''s
+COMMENT ON COLUMN mv_src_a."OBrien Wéird".name IS 'O''Brien''s
 name';--MigravaSD
 
 COMMENT ON TABLE mv_src_a.k_child IS 'child''s rows
@@ -145,7 +145,7 @@ ALTER TABLE mv_src_a.k_child ADD CONSTRAINT k_child_parent_fk FOREIGN KEY (pa, p
 
 ALTER TABLE mv_src_a.k_child ADD CONSTRAINT k_child_up_fk FOREIGN KEY (up) REFERENCES mv_src_a.k_child (id) ON DELETE SET NULL ON UPDATE NO ACTION /* Migrava: not converted (deferrable key): k_child_up_fk is deferrable */;--MigravaSD
 
-ALTER TABLE mv_src_a."`with space`" ADD CONSTRAINT "`with space fk`" FOREIGN KEY (x) REFERENCES mv_src_a."`OBrien Wéird`" (id) ON DELETE NO ACTION ON UPDATE NO ACTION;--MigravaSD
+ALTER TABLE mv_src_a."with space" ADD CONSTRAINT "with space fk" FOREIGN KEY (x) REFERENCES mv_src_a."OBrien Wéird" (id) ON DELETE NO ACTION ON UPDATE NO ACTION;--MigravaSD
 
 ALTER TABLE mv_src_b.k_ref ADD CONSTRAINT k_ref_parent_fk FOREIGN KEY (oa, ob) REFERENCES mv_src_a.k_parent (a, b) ON DELETE RESTRICT /* Migrava: not converted (key rule): ON UPDATE SET NULL */;--MigravaSD
 
