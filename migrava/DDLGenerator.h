@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "CheckClauseNames.h"
 #include "DbmsDescriptor.h"
 #include "DependencySort.h"
 
@@ -87,11 +88,6 @@ private:
 
 // True when text holds a character that is not an ASCII letter, a digit or '_'.
 bool HasNonIdentifierChars(const std::string& text);
-
-// True when a check constraint's column, or a name in its clause outside string literals (quotes
-// removed), is one of the given upper-cased names.
-bool CheckNamesAnyOf(const std::string& columnName, const std::string& clause,
-                     const std::set<std::string>& upperNames);
 
 // The number of objects in [first, last) whose "ConvertStatus" (-1 when absent) is 0.
 size_t CountConvertStatusOk(MVDBObjectInfoList::const_iterator first,
