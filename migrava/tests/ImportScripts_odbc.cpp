@@ -34,6 +34,7 @@ std::string ReadAll(const std::string& path)
 }
 
 using MvMigravaTest::RunShell;
+using MvMigravaTest::ReadProcFile;
 
 void Write(const std::string& path, const std::string& text)
 {
@@ -314,7 +315,7 @@ TEST_F(PostgresScripts, PasswordNeverInACommandLineOrAFile)
             const ssize_t n = readlink((base + "/cwd").c_str(), cwd, sizeof cwd - 1);
             if (n <= 0 || std::string(cwd, static_cast<size_t>(n)) != folder)
                 continue;
-            const std::string line = ReadAll(base + "/cmdline");
+            const std::string line = ReadProcFile(base + "/cmdline");
             if (line.find("psql") != std::string::npos && line.find("c_idx.sql") != std::string::npos)
                 sawPsql = true;
             if (line.find(password) != std::string::npos)

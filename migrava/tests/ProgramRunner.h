@@ -48,6 +48,21 @@ inline std::string ReadWhole(const std::filesystem::path& path)
 }
 
 // Runs a shell command; its exit code and its output (standard error included).
+// A /proc file of a process that may end while it is read: what could be read, else "".
+inline std::string ReadProcFile(const std::string& path)
+{
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return text;
+}
+
 inline int RunShell(const std::string& command, std::string* output = nullptr)
 {
     FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");

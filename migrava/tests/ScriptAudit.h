@@ -120,7 +120,7 @@ inline ProgramResult RunWatchingCommandLines(const std::string& program, const s
                     const ssize_t n = readlink((base + "/cwd").c_str(), cwd, sizeof cwd - 1);
                     if (n <= 0 || std::string(cwd, static_cast<size_t>(n)) != where)
                         continue;
-                    const std::string line = ReadWhole(base + "/cmdline");
+                    const std::string line = ReadProcFile(base + "/cmdline");
                     ++seen;
                     if (leaked.empty() && !password.empty() && line.find(password) != std::string::npos)
                         leaked = line;
