@@ -305,11 +305,8 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
         const bool off = false;
         SetParam<IMVDBDatabaseSession, bool>(session, "PRECACHE_OBJECTS", &off);
     }
-    // Unset, the option takes its schema default (on); the session keeps the value so that its
-    // lists read the same one.
-    bool precache = true;
+    bool precache = false;
     GetParam<IMVDBDatabaseSession, bool>(session, "PRECACHE_OBJECTS", &precache);
-    SetParam<IMVDBDatabaseSession, bool>(session, "PRECACHE_OBJECTS", &precache);
     SetParam<IMVDBDatabaseSession, bool>(session, "MAIN_PRECACHE_OBJECTS", &precache);
     LogTraceF("\n\tPrecaching objects: %d", precache ? 1 : 0);
     LogTraceF("\n\tPrecaching tables count: %d\n", precacheCount);
