@@ -418,11 +418,12 @@ TEST_P(DatabaseInfoBuilderOdbc, EveryColumnOfTheTypesTableIsWhatTheFixtureCreate
             "type=BIT",
             " name=c_date nullable=1 | completeName=DATE createParams=DATE name=DATE type=DATE",
             // timestamp(3): the column reader gives no fraction digits, so the 3 is lost.
+            // A time's fraction digits stand as maxScale.
             " default=CURRENT_TIMESTAMP name=c_ts nullable=1 | completeName=TIMESTAMP createParams=TIMESTAMP "
+            "maxScale=3 name=TIMESTAMP type=TIMESTAMP",
+            " name=c_tstz nullable=1 | completeName=TIMESTAMP createParams=TIMESTAMPTZ maxScale=6 "
             "name=TIMESTAMP type=TIMESTAMP",
-            " name=c_tstz nullable=1 | completeName=TIMESTAMP createParams=TIMESTAMPTZ name=TIMESTAMP "
-            "type=TIMESTAMP",
-            " name=c_time nullable=1 | completeName=TIME createParams=TIME name=TIME type=TIME",
+            " name=c_time nullable=1 | completeName=TIME createParams=TIME maxScale=6 name=TIME type=TIME",
             " name=c_bytea nullable=1 | completeName=BYTEA createParams=BYTEA name=BYTEA type=LONG VARBINARY",
             " name=c_uuid nullable=1 | completeName=UUID createParams=UUID name=UUID type=UUID",
             " name=c_json nullable=1 | completeName=TEXT createParams=JSON name=TEXT type=LONG VARCHAR",
