@@ -417,8 +417,7 @@ TEST_P(DatabaseInfoBuilderOdbc, EveryColumnOfTheTypesTableIsWhatTheFixtureCreate
             " default=true name=c_bool nullable=1 | completeName=BOOLEAN createParams=BOOL name=BOOLEAN "
             "type=BIT",
             " name=c_date nullable=1 | completeName=DATE createParams=DATE name=DATE type=DATE",
-            // timestamp(3): the column reader gives no fraction digits, so the 3 is lost.
-            // A time's fraction digits stand as maxScale.
+            // A time's fraction digits stand as maxScale (the catalog's name keeps none).
             " default=CURRENT_TIMESTAMP name=c_ts nullable=1 | completeName=TIMESTAMP createParams=TIMESTAMP "
             "maxScale=3 name=TIMESTAMP type=TIMESTAMP",
             " name=c_tstz nullable=1 | completeName=TIMESTAMP createParams=TIMESTAMPTZ maxScale=6 "
