@@ -552,6 +552,10 @@
       <xslt:when test="$column/@identity_start and $ddl.target = 'mysql' and translate($mapped, $ddl.lower, $ddl.upper) != 'BIGINT' and (string-length($column/@identity_max) &gt; 9 or string-length($column/@identity_start) &gt; 9)">BIGINT</xslt:when>
       <!-- PostgreSQL's driver reports these as other types; its native name stands in createParams. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and contains('|JSON|JSONB|TIMESTAMPTZ|TIMETZ|XML|INET|CIDR|MACADDR|MACADDR8|INTERVAL|MONEY|TSVECTOR|TSQUERY|', concat('|', $dt/@createParams, '|'))"><xslt:value-of select="$dt/@createParams"/></xslt:when>
+      <!-- Bit strings keep their type (the catalog names them as character types). -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and ($dt/@createParams = 'BIT' or $dt/@createParams = 'VARBIT')"><xslt:value-of select="$dt/@createParams"/><xslt:if test="number($dt/@length) &gt; 0"><xslt:value-of select="concat('(', $dt/@length, ')')"/></xslt:if></xslt:when>
+      <!-- A PostgreSQL interval as text: its longest value has 70 characters. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and $dt/@createParams = 'INTERVAL()'">VARCHAR(100)</xslt:when>
       <!-- A catalog name's parameter list nothing filled ("INTERVAL()") is left out. -->
       <xslt:when test="$ddl.sourceDialect = $ddl.target and string($dt/@completeName) != ''"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($dt/@completeName)"/><xslt:with-param name="from" select="'()'"/><xslt:with-param name="to" select="''"/></xslt:call-template></xslt:when>
       <!-- MySQL's TIME and DATETIME keep no fraction unless told: the source's fraction digits go along. -->

@@ -417,11 +417,11 @@ TEST_P(DatabaseInfoBuilderOdbc, EveryColumnOfTheTypesTableIsWhatTheFixtureCreate
             " default=true name=c_bool nullable=1 | completeName=BOOLEAN createParams=BOOL name=BOOLEAN "
             "type=BIT",
             " name=c_date nullable=1 | completeName=DATE createParams=DATE name=DATE type=DATE",
-            // Times carry their fraction digits as maxScale (timestamp(3) gives 3).
+            // A time's fraction digits stand as maxScale (the catalog's name keeps none).
             " default=CURRENT_TIMESTAMP name=c_ts nullable=1 | completeName=TIMESTAMP createParams=TIMESTAMP "
             "maxScale=3 name=TIMESTAMP type=TIMESTAMP",
-            " name=c_tstz nullable=1 | completeName=TIMESTAMP createParams=TIMESTAMPTZ maxScale=6 name=TIMESTAMP "
-            "type=TIMESTAMP",
+            " name=c_tstz nullable=1 | completeName=TIMESTAMP createParams=TIMESTAMPTZ maxScale=6 "
+            "name=TIMESTAMP type=TIMESTAMP",
             " name=c_time nullable=1 | completeName=TIME createParams=TIME maxScale=6 name=TIME type=TIME",
             " name=c_bytea nullable=1 | completeName=BYTEA createParams=BYTEA name=BYTEA type=LONG VARBINARY",
             " name=c_uuid nullable=1 | completeName=UUID createParams=UUID name=UUID type=UUID",

@@ -700,7 +700,12 @@ TEST_F(TableDdl, EveryCatalogTypeReachesItsTargetType)
                                                        {"c_int", "int(11)"},
                                                        {"c_big", "bigint(20)"},
                                                        {"c_double", "double"},
+                                                       {"c_money", "decimal(19,2)"},
                                                        {"c_date", "date"},
+                                                       {"c_ts", "datetime(3)"},
+                                                       {"c_tstz", "datetime(6)"},
+                                                       {"c_time", "time(2)"},
+                                                       {"c_interval", "varchar(100)"},
                                                        {"c_uuid", "char(36)"},
                                                        {"c_intarr", "longtext"},
                                                        {"c_chararr", "longtext"},
@@ -717,6 +722,8 @@ TEST_F(TableDdl, EveryCatalogTypeReachesItsTargetType)
                                                        {"c_decimal", "numeric(6,2)"},
                                                        {"c_numeric", "numeric(12,3)"},
                                                        {"c_bool", "boolean"},
+                                                       {"c_bit", "bit(3)"},
+                                                       {"c_varbit", "bit varying(8)"},
                                                        {"c_small", "smallint"},
                                                        {"c_int", "integer"},
                                                        {"c_big", "bigint"},
@@ -821,6 +828,20 @@ TEST_F(TableDdl, EveryCatalogTypeReachesItsTargetType)
         EXPECT_EQ(0u, types.count("c_left_out")) << script;
         for (const auto& [column, type] : *d.expected)
             EXPECT_EQ(type, types[column]) << column << "\n" << script;
+        if (fromPg && !toPg)
+        {
+            // The widest money and the longest interval text come back whole.
+            const std::string money = "-92233720368547758.08";
+            const std::string interval = "-178956970 years -8 mons -2147483648 days -2562047788:00:54.775808";
+            ASSERT_EQ("", db.Fresh().Execute("INSERT INTO every_type (id, c_money, c_interval) VALUES (1, " +
+                                             money + ", '" + interval + "')"));
+            std::vector<MvTest::TestRow> rows;
+            ASSERT_EQ("", db.Fresh().QueryRows("SELECT c_money, c_interval FROM every_type", rows));
+            ASSERT_EQ(1u, rows.size());
+            ASSERT_TRUE(rows[0][0] && rows[0][1]);
+            EXPECT_EQ(money, *rows[0][0]);
+            EXPECT_EQ(interval, *rows[0][1]);
+        }
     }
     pgSource.Execute("DROP SCHEMA IF EXISTS mv_rs_all CASCADE");
     mySource.Execute("DROP TABLE IF EXISTS mv_rs_all");
