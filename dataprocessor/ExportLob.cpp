@@ -518,10 +518,12 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     const std::string* textOf = current;
     if (hex)
     {
-        converted.resize(current->size() * 2);
-        EncodeHex(reinterpret_cast<const unsigned char*>(current->data()), &converted[0], current->size());
+        const size_t prefix = pgFamily ? 2 : 0;
+        converted.assign(prefix + current->size() * 2, '\0');
         if (pgFamily)
-            converted = "\\x" + converted;
+            converted.replace(0, 2, "\\x");
+        EncodeHex(reinterpret_cast<const unsigned char*>(current->data()), &converted[prefix],
+                  current->size());
         textOf = &converted;
     }
 
@@ -584,20 +586,22 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     }
     else if (quote)
     {
-        // Straight into the row buffer, each quote doubled.
+        // Quoted, each quote doubled, and put into the row buffer at once.
         const char q = d.quoteChar;
-        if (Put(outputer, &q, 1) != 0)
-            return nullptr;
+        std::string quoted;
+        quoted.reserve(text.size() + 8);
+        quoted += q;
         for (size_t from = 0; from < text.size();)
         {
             const size_t at = text.find(q, from);
             const size_t stop = at == std::string::npos ? text.size() : at + 1;
-            if (Put(outputer, text.data() + from, stop - from) != 0 ||
-                (at != std::string::npos && Put(outputer, &q, 1) != 0))
-                return nullptr;
+            quoted.append(text, from, stop - from);
+            if (at != std::string::npos)
+                quoted += q;
             from = stop;
         }
-        if (Put(outputer, &q, 1) != 0)
+        quoted += q;
+        if (Put(outputer, quoted) != 0)
             return nullptr;
     }
     else if (Put(outputer, text) != 0)

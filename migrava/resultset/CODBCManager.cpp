@@ -70,6 +70,9 @@ SQLRETURN CODBCManager::SQLExecDirect(const char* query)
         return SQL_ERROR;
     }
     ResultStatement = nullptr;
+    // Bindings belong to the old statement.
+    for (RSColumnDesc& column : Columns)
+        column.LobBoundCType = 0, column.LobBoundState = 0;
     SQLRETURN rc = api->SQLAllocStmt(Session->GetConnectionHandle(), &ResultStatement);
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
     {
@@ -153,15 +156,20 @@ SQLRETURN CODBCManager::SQLFetch()
     CDatabaseApi* api = Api(Session.Get());
     if (api == nullptr || ResultStatement == nullptr)
         return SQL_INVALID_HANDLE;
-    const SQLRETURN rc = api->SQLFetch(ResultStatement);
+    SQLRETURN rc = api->SQLFetch(ResultStatement);
     if (rc == SQL_NO_DATA)
         return rc;
-    if (rc != SQL_SUCCESS)
+    const int lobCuts = rc == SQL_SUCCESS_WITH_INFO ? OnlyBoundLobsCut(*api) : -1;
+    if (lobCuts == 1)
+        rc = SQL_SUCCESS;
+    else if (rc != SQL_SUCCESS && lobCuts == -1)
         SetErrorMessage(3, ResultStatement);
     if (rc < 0)
         return rc;
     for (RSColumnDesc& column : Columns)
     {
+        if (column.LobBoundCType != 0)
+            column.LobBoundState = 1;
         if (column.Skipped || column.IsLob || column.Buffer == nullptr || column.Indicator == SQL_NULL_DATA)
             continue;
         // A driver reports the whole length of a value it had to cut: the length never points
@@ -222,6 +230,9 @@ SQLRETURN CODBCManager::SQLGetData(RSColumnDesc* column, int cType, const char* 
                                      : (column->Trait(RS_TRAIT_KEEP_UTF16) ? SQL_C_WCHAR : CharFetchType);
     else if (cType == SQL_C_CHAR)
         cType = CharFetchType;
+    SQLRETURN bound = SQL_SUCCESS;
+    if (column->LobBoundCType != 0 && TakeBoundLob(*column, cType, bound))
+        return bound;
     const SQLRETURN rc =
         api->SQLGetData(ResultStatement, static_cast<SQLUSMALLINT>(column->ColumnNumber),
                         static_cast<SQLSMALLINT>(cType), column->Buffer, kLobPieceSize, &column->Indicator);
@@ -254,6 +265,69 @@ SQLRETURN CODBCManager::SQLGetData(RSColumnDesc* column, int cType, const char* 
     else if (column->Trait(RS_TRAIT_KEEP_UTF16) && cType == SQL_C_WCHAR)
         column->UpdateDataUTF16LEtoUTF16BE();
     return rc;
+}
+
+int CODBCManager::OnlyBoundLobsCut(CDatabaseApi& api)
+{
+    // A long value cut in its bound buffer is read again whole, so its truncation is no warning;
+    // any other cut or diagnostic keeps the row's warning.
+    bool lobCut = false;
+    for (const RSColumnDesc& column : Columns)
+    {
+        if (column.Skipped || column.Buffer == nullptr)
+            continue;
+        if (column.LobBoundCType != 0)
+        {
+            const SQLLEN room = kLobPieceSize - (column.LobBoundCType == SQL_C_BINARY ? 0 : 1);
+            lobCut = lobCut || column.LobBoundIndicator == SQL_NO_TOTAL || column.LobBoundIndicator > room;
+            continue;
+        }
+        if (column.IsLob || column.Indicator == SQL_NULL_DATA)
+            continue;
+        const SQLLEN room = static_cast<SQLLEN>(column.BufferSize) - (column.CType == SQL_C_BINARY ? 0 : 1);
+        if (column.Indicator > room || column.Indicator == SQL_NO_TOTAL)
+            return -1;
+    }
+    if (!lobCut)
+        return -1;
+    // The first record names the warning (drivers repeat it rather than step through records).
+    SQLCHAR state[6] = {0};
+    SQLINTEGER native = 0;
+    SQLCHAR text[512] = {0};
+    SQLSMALLINT length = 0;
+    const SQLRETURN rc = api.SQLError(Session->GetEnvironmentHandle(), Session->GetConnectionHandle(),
+                                      ResultStatement, state, &native, text, sizeof(text) - 1, &length);
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+    {
+        ErrorMessage.clear();
+        return 0;
+    }
+    if (std::strcmp(reinterpret_cast<const char*>(state), "01004") == 0)
+        return 1;
+    ErrorMessage = reinterpret_cast<const char*>(text);
+    return 0;
+}
+
+bool CODBCManager::TakeBoundLob(RSColumnDesc& column, int cType, SQLRETURN& rc)
+{
+    if (column.LobBoundState == 2)
+    {
+        rc = SQL_NO_DATA;
+        return true;
+    }
+    if (column.LobBoundState != 1)
+        return false;
+    column.LobBoundState = 3;
+    if (cType != column.LobBoundCType)
+        return false;
+    const SQLLEN n = column.LobBoundIndicator;
+    const SQLLEN room = kLobPieceSize - (cType == SQL_C_BINARY ? 0 : 1);
+    if (n != SQL_NULL_DATA && (n < 0 || n > room))
+        return false;
+    column.LobBoundState = 2;
+    column.Indicator = n;
+    rc = SQL_SUCCESS;
+    return true;
 }
 
 SQLRETURN CODBCManager::ReadClientFile(RSColumnDesc& column)

@@ -28,6 +28,11 @@ bool IsTargetMsOrSybase(const DB_VERSION_INFO& target)
     return target.primary.DbmsType == 2 || target.primary.DbmsType == 3;
 }
 
+bool IsPostgresSource(int src)
+{
+    return src == 7 || src == 8 || src == 9 || src == 32;
+}
+
 } // namespace
 
 SQLRETURN CODBCManager::BindColumnsToChar(const char* skipList, bool formatFloats, const char* timestampMask,
@@ -70,8 +75,13 @@ SQLRETURN CODBCManager::BindOne(RSColumnDesc& c, const DB_VERSION_INFO& source, 
     }
     if (c.IsLob)
     {
+        c.LobBoundCType = 0;
+        c.LobBoundState = 0;
         AllocateBuffer(c, kLobBufferSize);
-        return c.Buffer != nullptr ? SQL_SUCCESS : SQL_ERROR;
+        if (c.Buffer == nullptr)
+            return SQL_ERROR;
+        BindLongColumn(c, src);
+        return SQL_SUCCESS;
     }
     const int position = c.ColumnNumber - 1;
     if (std::find(GeometryColumns.begin(), GeometryColumns.end(), position) != GeometryColumns.end())
@@ -226,4 +236,27 @@ SQLRETURN CODBCManager::BindOne(RSColumnDesc& c, const DB_VERSION_INFO& source, 
     if (rc != SQL_SUCCESS)
         SetErrorMessage(3, ResultStatement);
     return rc;
+}
+
+void CODBCManager::BindLongColumn(RSColumnDesc& c, int src)
+{
+    // PostgreSQL drivers hand a whole text or bytea value to a bound buffer; one that does not fit
+    // is read again from its start with SQLGetData, which needs SQL_GD_BOUND.
+    if (!IsPostgresSource(src) || c.SourceKind == 50 || c.Trait(RS_TRAIT_KEEP_UTF16) ||
+        c.Trait(RS_TRAIT_FROM_EBCDIC))
+        return;
+    const SQLSMALLINT cType = static_cast<SQLSMALLINT>(c.LobKind == 2 ? SQL_C_BINARY : CharFetchType);
+    if (cType != SQL_C_BINARY && cType != SQL_C_CHAR)
+        return;
+    CDatabaseApi* api = Session ? Session->GetApi() : nullptr;
+    if (api == nullptr || ResultStatement == nullptr)
+        return;
+    SQLUINTEGER extensions = 0;
+    if (!SQL_SUCCEEDED(api->SQLGetInfo(Session->GetConnectionHandle(), SQL_GETDATA_EXTENSIONS, &extensions,
+                                       sizeof extensions, nullptr)) ||
+        (extensions & SQL_GD_BOUND) == 0)
+        return;
+    if (api->SQLBindCol(ResultStatement, static_cast<SQLUSMALLINT>(c.ColumnNumber), cType, c.Buffer,
+                        kLobPieceSize, &c.LobBoundIndicator) == SQL_SUCCESS)
+        c.LobBoundCType = cType;
 }

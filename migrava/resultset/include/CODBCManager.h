@@ -18,6 +18,7 @@
 #include "DbmsDescriptor.h"
 #include "MVDBMain.h"
 
+class CDatabaseApi;
 class IMVDBColumnInfo;
 class IMVDBDatabaseSession;
 class IMVDBObjectInfo;
@@ -151,6 +152,10 @@ struct RSColumnDesc
     std::string MaskText;            // owner of DateTimeMask
     unsigned char PendingUtf16[2]{}; // a high surrogate that ended the last wide piece
     bool HasPendingUtf16 = false;
+    // A long column also bound to its buffer: the fetched value is handed over whole when it fit.
+    int16_t LobBoundCType = 0;    // the bound C type; 0 when not bound
+    int8_t LobBoundState = 0;     // 1 fetched and not yet read, 2 handed over, 3 read from the driver
+    SQLLEN LobBoundIndicator = 0; // the indicator of the bound value
 };
 
 // One row of a table's identity definition, bound by ColumnIdentityBuild. Start and increment
@@ -290,6 +295,14 @@ private:
                       bool formatFloats, const char* timestampMask, const char* dateMask,
                       const char* timeMask);
     SQLRETURN ReadClientFile(RSColumnDesc& column);
+    // Binds a long column of a source whose driver fills it whole, so that SQLGetData can hand the
+    // fetched value over without asking the driver; the column stays unbound otherwise.
+    void BindLongColumn(RSColumnDesc& column, int src);
+    // The fetched value of a bound long column when it fit; false when the driver must be asked.
+    bool TakeBoundLob(RSColumnDesc& column, int cType, SQLRETURN& rc);
+    // After a fetch with a warning: 1 when its only warnings are long values cut in their bound
+    // buffers, 0 when another warning was read into ErrorMessage, -1 when nothing was read.
+    int OnlyBoundLobsCut(CDatabaseApi& api);
     // A new statement on the session's connection into handle; the result of the allocation.
     SQLRETURN Allocate(SQLHSTMT& handle);
     // Executes on a statement; on failure stores its diagnostics and frees it.

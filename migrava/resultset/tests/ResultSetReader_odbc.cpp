@@ -167,6 +167,65 @@ TEST_P(ReaderFixture, LongValuesArriveInPiecesEqualToTheServersBytes)
     }
 }
 
+TEST_P(ReaderFixture, BoundLongValuesOfEveryLengthReadWhole)
+{
+    // PostgreSQL's long columns are bound: values up to the piece fit it, longer ones are read
+    // again from their start. Row after row, NULL and empty values included, nothing is lost.
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "only PostgreSQL's long columns are bound";
+    struct Case
+    {
+        Value text;
+        Value bytes;
+    };
+    const std::vector<Case> cases = {
+        {"short", std::string("\x00\x01\xff", 3)},
+        {kNull, kNull},
+        {"", ""},
+        {std::string(65499, 'a'), std::string(65500, '\xab')},
+        {std::string(65500, 'b') + "end", std::string(65501, '\xcd')},
+        {"after", std::string("\x02", 1)},
+    };
+    std::string query = "select t, b from (values ";
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const auto text = [](const Value& v)
+        {
+            return v ? (v->empty() ? "''"
+                                   : "repeat('" + v->substr(0, 1) + "', " + std::to_string(v->size()) + ")")
+                     : "NULL::text";
+        };
+        std::string t = text(cases[i].text);
+        if (cases[i].text && cases[i].text->size() > 65500)
+            t = "repeat('b', 65500) || 'end'";
+        else if (cases[i].text && cases[i].text->size() < 10)
+            t = "'" + *cases[i].text + "'";
+        const std::string b =
+            cases[i].bytes ? "decode('" + Hex(*cases[i].bytes) + "', 'hex')" : "NULL::bytea";
+        query += (i ? ", (" : "(") + std::to_string(i) + ", " + t + ", " + b + ")";
+    }
+    query += ") v(id, t, b) order by id";
+
+    Reader();
+    ASSERT_EQ(manager->SQLExecDirect(query.c_str()), 0) << manager->GetErrorMessage();
+    ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0);
+    ASSERT_EQ(manager->BindColumnsToChar(nullptr, true, nullptr, nullptr, nullptr), 0);
+    ASSERT_TRUE(manager->Columns[0].IsLob && manager->Columns[1].IsLob);
+    EXPECT_NE(manager->Columns[0].LobBoundCType, 0);
+    EXPECT_EQ(manager->Columns[1].LobBoundCType, SQL_C_BINARY);
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        ASSERT_EQ(manager->SQLFetch(), 0) << i << manager->GetErrorMessage();
+        EXPECT_EQ(ReadLong(manager->Columns[0]), cases[i].text) << i;
+        EXPECT_EQ(ReadLong(manager->Columns[1]), cases[i].bytes) << i;
+        // A value read to its end stays read.
+        EXPECT_EQ(manager->SQLGetData(&manager->Columns[1], -1, nullptr, false), SQL_NO_DATA) << i;
+    }
+    EXPECT_EQ(manager->SQLFetch(), SQL_NO_DATA);
+    manager->CloseStatement();
+    manager->FreeStatementResources(false);
+}
+
 TEST_P(ReaderFixture, KeptLongValueReplaysOnceWithoutLeavingAFile)
 {
     char folder[] = "/tmp/mv_keeperXXXXXX";
