@@ -2,6 +2,7 @@
 // PostgreSQL, failing steps, the run-wide script, and MySQL's LOAD DATA files.
 #include "ImportScripts.h"
 #include "ProgramRunner.h"
+#include "ScriptAudit.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,6 @@ std::string ReadAll(const std::string& path)
 }
 
 using MvMigravaTest::RunShell;
-using MvMigravaTest::ReadProcFile;
 
 void Write(const std::string& path, const std::string& text)
 {
@@ -305,23 +305,16 @@ TEST_F(PostgresScripts, PasswordNeverInACommandLineOrAFile)
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0)
     {
-        DIR* proc = opendir("/proc");
-        ASSERT_NE(proc, nullptr);
-        while (dirent* entry = readdir(proc))
-        {
-            // The processes of the run work in its folder.
-            char cwd[4096] = {};
-            const std::string base = std::string("/proc/") + entry->d_name;
-            const ssize_t n = readlink((base + "/cwd").c_str(), cwd, sizeof cwd - 1);
-            if (n <= 0 || std::string(cwd, static_cast<size_t>(n)) != folder)
-                continue;
-            const std::string line = ReadProcFile(base + "/cmdline");
-            if (line.find("psql") != std::string::npos && line.find("c_idx.sql") != std::string::npos)
-                sawPsql = true;
-            if (line.find(password) != std::string::npos)
-                leaked = line;
-        }
-        closedir(proc);
+        // The processes of the run work in its folder.
+        MvMigravaTest::ForEachCommandLineIn(folder,
+                                            [&](const std::string& line)
+                                            {
+                                                if (line.find("psql") != std::string::npos &&
+                                                    line.find("c_idx.sql") != std::string::npos)
+                                                    sawPsql = true;
+                                                if (line.find(password) != std::string::npos)
+                                                    leaked = line;
+                                            });
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(WIFEXITED(status));

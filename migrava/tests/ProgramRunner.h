@@ -9,11 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -80,9 +83,12 @@ inline int RunShell(const std::string& command, std::string* output = nullptr)
 }
 
 // Runs program in folder with the arguments; env entries ("NAME=value") are added to the environment.
+// With withStandardError its standard error joins the output; whileRunning is called every few
+// milliseconds until the program ends.
 inline ProgramResult RunProgram(const std::string& program, const std::filesystem::path& folder,
                                 const std::vector<std::string>& args,
-                                const std::vector<std::string>& env = {})
+                                const std::vector<std::string>& env = {}, bool withStandardError = false,
+                                const std::function<void()>& whileRunning = {})
 {
     const std::filesystem::path outFile = folder / "stdout.txt";
     std::vector<std::string> argTexts = {program};
@@ -105,12 +111,23 @@ inline ProgramResult RunProgram(const std::string& program, const std::filesyste
     posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    if (withStandardError)
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     ProgramResult result;
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
     {
         int status = 0;
-        waitpid(pid, &status, 0);
+        if (whileRunning)
+        {
+            while (waitpid(pid, &status, WNOHANG) == 0)
+            {
+                whileRunning();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        else
+            waitpid(pid, &status, 0);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +75,24 @@ inline std::string AuditOutputFolder(const std::filesystem::path& folder, const 
     return faults;
 }
 
+// Calls seen with the command line of every process working in folder (canonical path).
+inline void ForEachCommandLineIn(const std::string& folder,
+                                 const std::function<void(const std::string&)>& seen)
+{
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr)
+        return;
+    while (dirent* entry = readdir(proc))
+    {
+        char cwd[4096] = {};
+        const std::string base = std::string("/proc/") + entry->d_name;
+        const ssize_t n = readlink((base + "/cwd").c_str(), cwd, sizeof cwd - 1);
+        if (n > 0 && std::string(cwd, static_cast<size_t>(n)) == folder)
+            seen(ReadProcFile(base + "/cmdline"));
+    }
+    closedir(proc);
+}
+
 // Runs the program like RunProgram and, while it runs, reads the command line of every process
 // working in the folder: leaked gets the first that holds the password, seen the number read.
 inline ProgramResult RunWatchingCommandLines(const std::string& program, const std::filesystem::path& folder,
@@ -81,59 +100,40 @@ inline ProgramResult RunWatchingCommandLines(const std::string& program, const s
                                              const std::vector<std::string>& env, const std::string& password,
                                              std::string& leaked, size_t& seen)
 {
-    const std::filesystem::path outFile = folder / "stdout.txt";
-    std::vector<std::string> argTexts = {program};
-    argTexts.insert(argTexts.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& text : argTexts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envTexts = env;
-    for (char** e = environ; *e != nullptr; ++e)
-        envTexts.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& text : envTexts)
-        envp.push_back(text.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    ProgramResult result;
-    pid_t pid = 0;
     const std::string where = std::filesystem::canonical(folder).string();
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
-    {
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0)
-        {
-            if (DIR* proc = opendir("/proc"))
-            {
-                while (dirent* entry = readdir(proc))
-                {
-                    char cwd[4096] = {};
-                    const std::string base = std::string("/proc/") + entry->d_name;
-                    const ssize_t n = readlink((base + "/cwd").c_str(), cwd, sizeof cwd - 1);
-                    if (n <= 0 || std::string(cwd, static_cast<size_t>(n)) != where)
-                        continue;
-                    const std::string line = ReadProcFile(base + "/cmdline");
-                    ++seen;
-                    if (leaked.empty() && !password.empty() && line.find(password) != std::string::npos)
-                        leaked = line;
-                }
-                closedir(proc);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.output = ReadWhole(outFile);
-    return result;
+    return RunProgram(program, folder, args, env, true,
+                      [&]
+                      {
+                          ForEachCommandLineIn(where,
+                                               [&](const std::string& line)
+                                               {
+                                                   ++seen;
+                                                   if (leaked.empty() && !password.empty() &&
+                                                       line.find(password) != std::string::npos)
+                                                       leaked = line;
+                                               });
+                      });
+}
+
+// Runs the output folder's migrava_all.sh with LANG=C and the password only in variable; the
+// faults, one a line: the script's failure with its output, a command line of the run or a file
+// of the folder holding the password, no command line seen. Empty when there is none.
+inline std::string ImportAllAudited(const std::filesystem::path& out, const std::string& variable,
+                                    const std::string& password)
+{
+    std::string leaked;
+    size_t seen = 0;
+    const ProgramResult import =
+        RunWatchingCommandLines("/bin/sh", out, {"./migrava_all.sh", "all"},
+                                {"LANG=C", variable + "=" + password}, password, leaked, seen);
+    if (import.exitCode != 0)
+        return "migrava_all.sh ended with " + std::to_string(import.exitCode) + ":\n" + import.output;
+    std::string faults = AuditOutputFolder(out, password);
+    if (!leaked.empty())
+        faults += "a command line holds the password: " + leaked + "\n";
+    if (seen == 0)
+        faults += "no command line of the run was seen\n";
+    return faults;
 }
 
 } // namespace MvMigravaTest

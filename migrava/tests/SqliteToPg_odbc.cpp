@@ -100,15 +100,7 @@ TEST_F(SqliteToPgTest, TheRunWideScriptImportsEveryTableIntoAFreshPostgreSqlData
               "");
     // The password only in PGPASSWORD: no command line of the run holds it, nor any file.
     const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
-    std::string leaked;
-    size_t seen = 0;
-    const auto import =
-        MvMigravaTest::RunWatchingCommandLines("/bin/sh", m_folder / "out", {"./migrava_all.sh", "all"},
-                                               {"LANG=C", "PGPASSWORD=" + password}, password, leaked, seen);
-    ASSERT_EQ(0, import.exitCode) << import.output;
-    EXPECT_EQ("", leaked);
-    EXPECT_GT(seen, 0u);
-    EXPECT_EQ("", MvMigravaTest::AuditOutputFolder(m_folder / "out", password));
+    ASSERT_EQ("", MvMigravaTest::ImportAllAudited(m_folder / "out", "PGPASSWORD", password));
 
     // An SQLite table has no schema: the DDL names none, so the tables go to "public".
     CatalogSummary source, migrated;

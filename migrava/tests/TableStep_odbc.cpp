@@ -392,15 +392,7 @@ TEST_F(TableStepTest, TheRunWideScriptImportsEveryTableIntoAFreshMySqlDatabase)
 
     // The password only in MYSQL_PWD: no command line of the run holds it, nor any file.
     const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
-    std::string leaked;
-    size_t seen = 0;
-    const auto import =
-        MvMigravaTest::RunWatchingCommandLines("/bin/sh", m_folder / "out", {"./migrava_all.sh", "all"},
-                                               {"LANG=C", "MYSQL_PWD=" + password}, password, leaked, seen);
-    ASSERT_EQ(0, import.exitCode) << import.output;
-    EXPECT_EQ("", leaked);
-    EXPECT_GT(seen, 0u);
-    EXPECT_EQ("", MvMigravaTest::AuditOutputFolder(m_folder / "out", password));
+    ASSERT_EQ("", MvMigravaTest::ImportAllAudited(m_folder / "out", "MYSQL_PWD", password));
     MvMigravaTest::CatalogSummary source, target;
     ASSERT_EQ(MvMigravaTest::ReadCatalogSummary(m_connection, MvMigravaTest::CatalogServer::PostgreSql,
                                                 "mv_tstep", source),
