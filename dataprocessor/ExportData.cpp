@@ -20,6 +20,7 @@
 #include "IMigrava.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
+#include "DbmsCatalog.h"
 
 namespace
 {
@@ -29,11 +30,6 @@ int64_t TickMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 } // namespace
-
-bool IsPostgresFamily(int dbms)
-{
-    return dbms == 7 || dbms == 8 || dbms == 9 || dbms == 32;
-}
 
 CExportData* CExportData::Factory(int format, IMigrava* migrava, IMVDataExporter* exporter)
 {

@@ -371,7 +371,7 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     const int format = *m_migrava->get_OutputFormat();
     const bool binary = column->LobKind == 2;
     const bool bytea = column->Trait(MVTrait::kTargetBytea);
-    const bool pgFamily = IsPostgresFamily(target);
+    const bool pgFamily = IsPostgresFamilyDbms(target);
     // Binary values arrive as bytes; hexadecimal text is made here where the target wants it. A
     // bytea in a delimited file takes the "\x" hexadecimal form too: raw bytes are not text.
     bool hex = binary;

@@ -102,7 +102,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
     const DB_VERSION_INFO* runSourceInfo = m_migrava->get_SourceDBVersionInfo();
     const int runSource =
         runSourceInfo && runSourceInfo->primary.DbmsType != 36 ? runSourceInfo->primary.DbmsType : source;
-    const bool pgTarget = IsPostgresFamily(target);
+    const bool pgTarget = IsPostgresFamilyDbms(target);
     const bool sybaseText = target == 3 && (TargetSubtype() == 2 || TargetSubtype() == 3);
     if (target == 3 && TargetSubtype() == 3)
         format = MVFormat::kSybaseIqRow;
@@ -367,8 +367,8 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 else if (type == SQL_VARCHAR || type == SQL_WVARCHAR)
                 {
                     const bool trimSource =
-                        !(IsPostgresFamily(runSource) || runSource == 1 || runSource == 2 || runSource == 0 ||
-                          runSource == 30 || runSource == 10 || runSource == 3);
+                        !(IsPostgresFamilyDbms(runSource) || runSource == 1 || runSource == 2 ||
+                          runSource == 0 || runSource == 30 || runSource == 10 || runSource == 3);
                     bool trim = m_migrava->get_RemoveTrailSpacesVarchar() || trimSource;
                     if (runSource == 2 && pgTarget && !v.empty() && v[0] == ' ')
                         trim = false;
@@ -397,7 +397,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                  d.lineDelimiter.find(decimalPoint) != std::string::npos))
                 enclose = true;
             if (csvLike && !isNull && target != 2 && target != 4 && !pgTarget && target != 35 && charLike &&
-                !(c->Trait(MVTrait::kTargetTextArray) && IsPostgresFamily(runSource)))
+                !(c->Trait(MVTrait::kTargetTextArray) && IsPostgresFamilyDbms(runSource)))
             {
                 if (v.empty() || v.front() == ' ' || v.back() == ' ' || Contains(v, "\"") ||
                     Contains(v, d.columnDelimiter) || (target != 1 && Contains(v, d.lineDelimiter)) ||
@@ -562,7 +562,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 for (size_t k = plain ? v.size() : 0; k < v.size(); ++k)
                 {
                     char ch = v[k];
-                    if (IsPostgresFamily(runSource) && c->Trait(MVTrait::kBooleanAsChar) &&
+                    if (IsPostgresFamilyDbms(runSource) && c->Trait(MVTrait::kBooleanAsChar) &&
                         (ch == '1' || ch == '0'))
                         ch = ch == '1' ? 'Y' : 'N';
                     if ((runSource == 2 || runSource == 4 || runSource == 35) &&
@@ -574,7 +574,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                         o += ch == '\n' ? "\\X0A" : (ch == '\r' ? "\\X0D" : "\\X09");
                         continue;
                     }
-                    if (c->Trait(MVTrait::kTargetTextArray) && IsPostgresFamily(runSource) &&
+                    if (c->Trait(MVTrait::kTargetTextArray) && IsPostgresFamilyDbms(runSource) &&
                         (ch == '{' || ch == '}'))
                         continue;
                     const bool crlf = ch == '\r' && k + 1 < v.size() && v[k + 1] == '\n';
@@ -693,7 +693,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 if (target == 1 && (c->Trait(MVTrait::kTargetRaw) ||
                                     (c->Trait(RS_TRAIT_LONG_RAW_TO_BLOB) && m_migrava->get_LobInside())))
                     ;
-                else if (c->Trait(MVTrait::kTargetTextArray) && IsPostgresFamily(runSource))
+                else if (c->Trait(MVTrait::kTargetTextArray) && IsPostgresFamilyDbms(runSource))
                     o += "/";
                 else
                     o += d.columnDelimiter;

@@ -17,6 +17,7 @@
 #include "OptionRecordList.h"
 #include "SQLConverterWrapper.h"
 #include "XMLDatabaseInfoBuilder.h"
+#include "DbmsCatalog.h"
 
 namespace
 {
@@ -35,11 +36,6 @@ std::string ExecuteFolder()
     if (slash == std::string::npos)
         return text;
     return slash == 0 ? std::string("/") : text.substr(0, slash);
-}
-
-bool IsPostgresFamily(int dbms)
-{
-    return dbms == 7 || dbms == 8 || dbms == 9 || dbms == 32;
 }
 
 } // namespace
@@ -176,7 +172,7 @@ std::string Migrava::GetConverterSettingsXml(const char* text)
     bool brief = true;
     if (strcasecmp(clustered.c_str(), "IOT") == 0 || strcasecmp(identity.c_str(), "YES") == 0)
         brief = false;
-    if (IsPostgresFamily(m_sourceVersion.primary.DbmsType) && get_TargetDbms().primary.DbmsType == 1 &&
+    if (IsPostgresFamilyDbms(m_sourceVersion.primary.DbmsType) && get_TargetDbms().primary.DbmsType == 1 &&
         connected == "1")
         brief = false;
     // A failed build sends no part of its document.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <functional>
 #include <set>
 #include <vector>
 #include <cstring>
@@ -72,10 +73,11 @@ std::string TimeText(time_t time)
     return text;
 }
 
-bool HasIndexChild(IMVDBObjectInfo* key)
+// True when test holds for one of the object's child objects.
+bool AnyChild(IMVDBObjectInfo* object, const std::function<bool(IMVDBObjectInfo*)>& test)
 {
-    IMVDBDatabaseInfo2* database = key->get_DatabaseInfo();
-    MVDBChildObjectList* children = key->get_ChildObjects();
+    IMVDBDatabaseInfo2* database = object->get_DatabaseInfo();
+    MVDBChildObjectList* children = object->get_ChildObjects();
     if (database == nullptr || children == nullptr)
         return false;
     for (const int32_t id : *children)
@@ -85,10 +87,15 @@ bool HasIndexChild(IMVDBObjectInfo* key)
             continue;
         IMVDBPtr<IMVDBObjectInfo> child;
         child.Attach(raw);
-        if (Text(child.Get(), "XMLName") == "Index")
+        if (test(child.Get()))
             return true;
     }
     return false;
+}
+
+bool HasIndexChild(IMVDBObjectInfo* key)
+{
+    return AnyChild(key, [](IMVDBObjectInfo* child) { return Text(child, "XMLName") == "Index"; });
 }
 
 std::string UpperText(std::string text)
@@ -101,29 +108,19 @@ std::string UpperText(std::string text)
 // False when a column the part names (its REFERENCE children) is none of the given ones.
 bool NamesOnlyColumnsOf(IMVDBObjectInfo* part, const std::set<std::string>& upperColumns)
 {
-    IMVDBDatabaseInfo2* database = part->get_DatabaseInfo();
-    MVDBChildObjectList* children = part->get_ChildObjects();
-    if (database == nullptr || children == nullptr)
-        return true;
-    for (const int32_t id : *children)
-    {
-        IMVDBObjectInfo* raw = nullptr;
-        if (database->get_ObjectId(id, &raw) != 0 || raw == nullptr)
-            continue;
-        IMVDBPtr<IMVDBObjectInfo> child;
-        child.Attach(raw);
-        std::string column;
-        if (const MVDBAttributeMap* attributes = child->get_Attributes())
-        {
-            const auto found = attributes->find("column");
-            if (found != attributes->end())
-                column = found->second;
-        }
-        if (Text(child.Get(), "XMLName") == "REFERENCE" && !column.empty() &&
-            upperColumns.count(UpperText(column)) == 0)
-            return false;
-    }
-    return true;
+    return !AnyChild(part,
+                     [&](IMVDBObjectInfo* child)
+                     {
+                         std::string column;
+                         if (const MVDBAttributeMap* attributes = child->get_Attributes())
+                         {
+                             const auto found = attributes->find("column");
+                             if (found != attributes->end())
+                                 column = found->second;
+                         }
+                         return Text(child, "XMLName") == "REFERENCE" && !column.empty() &&
+                                upperColumns.count(UpperText(column)) == 0;
+                     });
 }
 
 // The check's column and clause attributes name one of the columns.

@@ -62,8 +62,6 @@ constexpr RSTargetTrait kTargetNvarchar = At(19);
 } // namespace MVTrait
 static_assert(MVTrait::kTargetNvarchar < RS_TRAIT_COUNT, "traits fit the descriptor");
 
-bool IsPostgresFamily(int dbms);
-
 class CExportData
 {
 public:

@@ -9,6 +9,7 @@
 #include "DatabaseApi.h"
 #include "IMVDBDatabaseSession.h"
 #include "MVEUtils.h"
+#include "DbmsCatalog.h"
 
 namespace
 {
@@ -26,11 +27,6 @@ unsigned char* AllocateBuffer(RSColumnDesc& column, size_t size)
 bool IsTargetMsOrSybase(const DB_VERSION_INFO& target)
 {
     return target.primary.DbmsType == 2 || target.primary.DbmsType == 3;
-}
-
-bool IsPostgresSource(int src)
-{
-    return src == 7 || src == 8 || src == 9 || src == 32;
 }
 
 } // namespace
@@ -242,7 +238,7 @@ void CODBCManager::BindLongColumn(RSColumnDesc& c, int src)
 {
     // PostgreSQL drivers hand a whole text or bytea value to a bound buffer; one that does not fit
     // is read again from its start with SQLGetData, which needs SQL_GD_BOUND.
-    if (!IsPostgresSource(src) || c.SourceKind == 50 || c.Trait(RS_TRAIT_KEEP_UTF16) ||
+    if (!IsPostgresFamilyDbms(src) || c.SourceKind == 50 || c.Trait(RS_TRAIT_KEEP_UTF16) ||
         c.Trait(RS_TRAIT_FROM_EBCDIC))
         return;
     const SQLSMALLINT cType = static_cast<SQLSMALLINT>(c.LobKind == 2 ? SQL_C_BINARY : CharFetchType);

@@ -8,15 +8,10 @@
 #include "CODBCColumnLists.h"
 #include "CODBCTablePartReaders.h"
 #include "NormalizeName.h"
+#include "DbmsCatalog.h"
 
 namespace
 {
-
-bool IsPostgresDbms(int32_t dbms)
-{
-    return dbms == MVDB_DB_POSTGRESQL || dbms == MVDB_DB_ENTERPRISEDB || dbms == MVDB_DB_GREENPLUM ||
-           dbms == MVDB_DB_VPOSTGRES;
-}
 
 bool IsDb2ForIProduct(const DbmsDescriptor& d)
 {
@@ -400,7 +395,7 @@ std::string& CODBCFunctionParamsList::GetQuery(std::string& query)
 
 std::vector<int> CODBCFunctionParamsList::ColumnsRead() const
 {
-    if (IsPostgresDbms(Product().DbmsType))
+    if (IsPostgresFamilyDbms(Product().DbmsType))
         return {1, 2};
     if (IsDb2ForI())
         return {1, 2, 3, 4, 5, 6};
@@ -447,7 +442,7 @@ std::vector<int> CODBCTriggerParamsList::ColumnsRead() const
 {
     if (IsDb2ForIProduct(Product()))
         return {3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    if (IsPostgresDbms(Product().DbmsType))
+    if (IsPostgresFamilyDbms(Product().DbmsType))
         return {1, 2, 3, 4};
     return {1, 2, 3};
 }
@@ -456,7 +451,7 @@ int CODBCTriggerParamsList::RowResult()
 {
     MV_PROFILE_SCOPE("CODBCTriggerParamsList::PostFetch");
     const DbmsDescriptor d = Product();
-    if (IsPostgresDbms(d.DbmsType))
+    if (IsPostgresFamilyDbms(d.DbmsType))
         return Column(2).empty() ? 100 : 0;
     if (IsDb2ForIProduct(d))
     {
@@ -483,7 +478,7 @@ int CODBCTriggerParamsList::CreateItem(IMVDBUnknown** item)
     if (IsDb2ForIProduct(d))
         return 0;
     IMVDBPtr<CTriggerParamInfo> info(new CTriggerParamInfo());
-    if (IsPostgresDbms(d.DbmsType))
+    if (IsPostgresFamilyDbms(d.DbmsType))
     {
         for (int i = 0; i < 4; ++i)
             info->Texts[3 + i] = Column(1 + i);
@@ -807,7 +802,7 @@ void CODBCViewList::SetFirstBodyLine()
         AddNextBodyLine();
         return;
     }
-    if (IsPostgresDbms(d.DbmsType))
+    if (IsPostgresFamilyDbms(d.DbmsType))
     {
         m_colBody.text = "CREATE OR REPLACE VIEW " + QualifiedName(m_strRowSchema, m_strRowName, 2) + " AS\n";
         Base::SetFirstBodyLine();
@@ -1569,9 +1564,9 @@ void CODBCTriggerList::SetFirstBodyLine()
         Base::SetFirstBodyLine();
         return;
     }
-    if (IsPostgresDbms(d.DbmsType) || d.DbmsType == MVDB_DB_INTERBASE || d.DbmsType == MVDB_DB_FIREBIRD)
+    if (IsPostgresFamilyDbms(d.DbmsType) || d.DbmsType == MVDB_DB_INTERBASE || d.DbmsType == MVDB_DB_FIREBIRD)
     {
-        const bool postgres = IsPostgresDbms(d.DbmsType);
+        const bool postgres = IsPostgresFamilyDbms(d.DbmsType);
         std::string timing;
         std::string table;
         std::string orientation;

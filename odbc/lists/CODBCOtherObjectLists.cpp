@@ -6,6 +6,7 @@
 #include "IdentifierRules.h"
 #include "MVDBModule.h"
 #include "NormalizeName.h"
+#include "DbmsCatalog.h"
 
 #include <cstdarg>
 #include <vector>
@@ -33,12 +34,6 @@ std::string Format(const char* format, ...)
     return text;
 }
 
-bool IsPostgresProduct(int32_t dbms)
-{
-    return dbms == MVDB_DB_POSTGRESQL || dbms == MVDB_DB_ENTERPRISEDB || dbms == MVDB_DB_GREENPLUM ||
-           dbms == MVDB_DB_VPOSTGRES;
-}
-
 // PostgreSQL keeps a name unquoted only when it is a lower-case plain word that is not reserved.
 std::string PostgresName(const std::string& name)
 {
@@ -58,7 +53,7 @@ std::string HeadName(CODBCDatabaseSession* session, const std::string& name, int
 {
     if (name.empty() || session == nullptr)
         return name;
-    if (IsPostgresProduct(session->GetDbmsVersion().primary.DbmsType))
+    if (IsPostgresFamilyDbms(session->GetDbmsVersion().primary.DbmsType))
         return PostgresName(name);
     CNormalizeName normaliser;
     return normaliser.PrepareSingleObjectName(name, kind, session->GetIdentifierInfo(), flags);
@@ -523,8 +518,8 @@ CODBCUserDefinedTypeList::CODBCUserDefinedTypeList(CODBCDatabaseSession* session
         if (d.SubType == 2)
             columns[5] = 7, columns[6] = 8;
     }
-    else if (IsPostgresProduct(d.DbmsType) || d.DbmsType == MVDB_DB_HIRDB || d.DbmsType == MVDB_DB_SAP_HANA ||
-             (d.DbmsType == MVDB_DB_DB2 && d.SubType == 0))
+    else if (IsPostgresFamilyDbms(d.DbmsType) || d.DbmsType == MVDB_DB_HIRDB ||
+             d.DbmsType == MVDB_DB_SAP_HANA || (d.DbmsType == MVDB_DB_DB2 && d.SubType == 0))
         columns[0] = 3, columns[1] = 4, columns[2] = 5, columns[3] = 6;
     else if (d.DbmsType == MVDB_DB_INTERBASE || d.DbmsType == MVDB_DB_FIREBIRD)
         columns[2] = 4, columns[3] = 5;
@@ -609,7 +604,7 @@ std::string CODBCUserDefinedTypeList::SizeSuffix() const
 
 std::string CODBCUserDefinedTypeList::AttributePiece() const
 {
-    if (IsPostgresProduct(Dbms()))
+    if (IsPostgresFamilyDbms(Dbms()))
         return m_colAttrName.text + " " + m_colAttrType.text;
     std::string piece;
     if (!IsNull(m_colAttrName))
@@ -624,7 +619,7 @@ void CODBCUserDefinedTypeList::SetFirstBodyLine()
     MV_PROFILE_SCOPE("CODBCUserDefinedTypeList::SetFirstBodyLine");
     const DbmsDescriptor& d = m_DbmsVersion.primary;
     const bool anywhere = d.DbmsType == MVDB_DB_SYBASE && d.SubType == 2;
-    if (IsPostgresProduct(d.DbmsType))
+    if (IsPostgresFamilyDbms(d.DbmsType))
     {
         m_colAttrName.text =
             m_colAttrName.ValueText().empty()
@@ -657,7 +652,7 @@ void CODBCUserDefinedTypeList::SetFirstBodyLine()
             line += " " + m_colCheck.ValueText();
         m_colBody.text = line;
     }
-    else if (IsPostgresProduct(d.DbmsType))
+    else if (IsPostgresFamilyDbms(d.DbmsType))
         m_colBody.text = m_colAttrName.text.empty() ? AttributePiece() + kDomainMarker : AttributePiece();
     else if ((d.DbmsType == MVDB_DB_DB2 && d.SubType == 0) || d.DbmsType == MVDB_DB_HIRDB ||
              (d.DbmsType == MVDB_DB_MSSQL && !IsNull(m_colAttrName)))
@@ -678,7 +673,7 @@ void CODBCUserDefinedTypeList::AddNextBodyLine()
 {
     MV_PROFILE_SCOPE("CODBCUserDefinedTypeList::AddNextBodyLine");
     const DbmsDescriptor& d = m_DbmsVersion.primary;
-    if (IsPostgresProduct(d.DbmsType))
+    if (IsPostgresFamilyDbms(d.DbmsType))
     {
         const std::string name = m_colAttrName.ValueText();
         m_colAttrName.text = name.empty() ? name : HeadName(GetSession(), name, 17, NORMALIZE_ALWAYS_QUOTE);
@@ -702,7 +697,7 @@ int CODBCUserDefinedTypeList::CreateItem(IMVDBObjectInfo** out)
         const std::string schema = HeadName(GetSession(), m_strRowSchema, 33, 0);
         const std::string name = HeadName(GetSession(), m_strRowName, 12, 0);
         const size_t marker = sizeof(kDomainMarker) - 1;
-        if (IsPostgresProduct(d.DbmsType))
+        if (IsPostgresFamilyDbms(d.DbmsType))
         {
             // Qualified, so that the statement lands in the type's own schema.
             const std::string qualified = schema.empty() ? name : schema + "." + name;

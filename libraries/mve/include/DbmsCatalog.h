@@ -178,6 +178,13 @@ int FindDbmsIndex(int32_t dbmsType, int32_t subType);
 const DbmsCatalogEntry& FindDbmsByCode(int32_t code);
 const DbmsCatalogEntry& FindDbmsByName(const char* name);
 
+// PostgreSQL and the products that speak its SQL (EnterpriseDB, Greenplum, vPostgres).
+inline bool IsPostgresFamilyDbms(int32_t dbms)
+{
+    return dbms == MVDB_DB_POSTGRESQL || dbms == MVDB_DB_ENTERPRISEDB || dbms == MVDB_DB_GREENPLUM ||
+           dbms == MVDB_DB_VPOSTGRES;
+}
+
 // Copies of one text of the row FindDbmsByVersion gives for (id, subtype, major, minor).
 std::string GetDbmsCodeName(int32_t dbmsType, int32_t subType, int32_t major, int32_t minor);
 std::string GetDbmsProductName(int32_t dbmsType, int32_t subType, int32_t major, int32_t minor);
