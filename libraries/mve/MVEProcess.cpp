@@ -455,6 +455,10 @@ MVEProcessManager::MVEProcessManager()
 MVEProcessManager::~MVEProcessManager()
 {
     MV_PROFILE_SCOPE("MVEProcessManager::~MVEProcessManager");
+    // Ended before the reset: the stop request waits on the thread that serverThread still names
+    // (reset clears the pointer first, and a request that finds no thread gives up at once).
+    if (serverThread)
+        serverThread->Terminate();
     serverThread.reset();
     process.reset();
     eventClient.reset();

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <random>
 #include <string>
@@ -297,6 +298,27 @@ TEST(MVEProcessManager, StopWithoutAConnectedClientEndsTheChildBySignal)
     ASSERT_TRUE(parent.manager.Start({TestPeerPath(), "serve"}));
     parent.manager.Stop();
     EXPECT_EQ(parent.manager.GetProcess()->GetStatus().signal, SIGTERM);
+}
+
+TEST(MVEProcessManager, ManagerEndedRightAfterItsServerThreadStartsEndsThatThread)
+{
+    // The stop request must reach a server thread that has not yet begun to serve.
+    for (int round = 0; round < 200; ++round)
+    {
+        auto ended = std::async(std::launch::async,
+                                [round]()
+                                {
+                                    MVEProcessManager manager;
+                                    ASSERT_TRUE(manager.CreateSharedMemory(
+                                        UniqueName("quickend" + std::to_string(round)).c_str(), 1u << 20));
+                                    manager.StartServer("ParentEvent", true);
+                                });
+        if (ended.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "the manager's end waits for its server thread (round " << round << ")";
+            std::_Exit(1); // the waiting thread cannot be joined
+        }
+    }
 }
 
 TEST(MVBoostSharedMemory, SegmentOfADeadCreatorIsTakenOver)
