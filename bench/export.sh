@@ -4,7 +4,8 @@
 # bytea/blob) on the test PostgreSQL and MariaDB, then in one run times Migrava's CSV export
 # (MVDataProcessor through the driver's export sequence), a bare ODBC client (bound columns, one
 # SQLFetch a row, the same CSV), `isql -b` over the same data sources and `psql \copy`. Prints
-# rows/s, the ratios and Migrava's peak RSS (VmHWM) at 100,000 and 1,000,000 rows.
+# rows/s, the ratios and Migrava's peak RSS (VmHWM) at 100,000 and 1,000,000 rows. Migrava and the
+# bare client run back to back MV_BENCH_RUNS times (default 3); the figures are their medians.
 #   bench/export.sh [build-dir]     (default: build, a RelWithDebInfo tree; the test servers must be
 #                                    running: scripts/services.sh start <build-dir>)
 set -eu
@@ -20,6 +21,8 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 ms() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 rate() { python3 -c "print('%.0f' % ($1 * 1000.0 / max($2, 1)))"; }
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+runs=${MV_BENCH_RUNS:-3}
 
 for n in 100000 1000000; do
     pg <<SQL
@@ -41,16 +44,24 @@ INSERT INTO mv_bench_rows SELECT seq, seq * 1000003, seq / 7.0, concat('name ', 
 SQL
     for dsn in mv_pg_stream mv_mysql; do
         target=PostgreSQL; [ $dsn = mv_mysql ] && target=MySQL
-        # shellcheck disable=SC2046
-        set -- $("$build/bin/mv_export_bench" migrava "$dsn" mv_bench_rows "$target" "$out" | grep '^RESULT')
-        mrows=$2 mms=$3 rss=$4
-        # shellcheck disable=SC2046
-        set -- $("$build/bin/mv_export_bench" bare "$dsn" mv_bench_rows "$out/bare.csv" | grep '^RESULT')
-        bms=$3
+        # Migrava and the bare client back to back, $runs times; the medians count.
+        mlist= blist= rlist=
+        i=0
+        while [ $i -lt "$runs" ]; do
+            # shellcheck disable=SC2046
+            set -- $("$build/bin/mv_export_bench" migrava "$dsn" mv_bench_rows "$target" "$out" | grep '^RESULT')
+            mrows=$2 mlist="$mlist $3" rlist="$rlist $4"
+            # shellcheck disable=SC2046
+            set -- $("$build/bin/mv_export_bench" bare "$dsn" mv_bench_rows "$out/bare.csv" | grep '^RESULT')
+            blist="$blist $3"
+            i=$((i + 1))
+        done
+        mms=$(median $mlist) bms=$(median $blist) rss=$(median $rlist)
         start=$(date +%s%N)
         echo "select * from mv_bench_rows" | isql -b -d, -x0x0a "$dsn" "$MV_TEST_USER" "$MV_TEST_PASSWORD" >"$out/isql.csv"
         ims=$(ms "$start")
         echo "$dsn, $n rows: Migrava $(rate "$mrows" "$mms") rows/s (peak RSS ${rss} kB), bare ODBC $(rate "$n" "$bms") rows/s, isql $(rate "$n" "$ims") rows/s"
+        echo "  Migrava ms:$mlist   bare ms:$blist"
         python3 -c "print('  Migrava / bare: %.2f   Migrava / isql: %.2f' % ($bms / max($mms, 1), $ims / max($mms, 1)))"
     done
     start=$(date +%s%N)

@@ -252,8 +252,20 @@ short CExportData::Fetch()
 {
     if (!m_reader)
         return -1;
-    const short code = static_cast<short>(m_reader->SQLFetch());
+    short code = static_cast<short>(m_reader->SQLFetch());
     ++m_fetchCount;
+    // A value the driver cut at its column's buffer would be written short: the fetch fails.
+    for (const RSColumnDesc* column : m_columns)
+        if ((code == 0 || code == 1) && column->CutLength != 0 && !column->Skipped)
+        {
+            const std::string length =
+                column->CutLength > 0 ? " of " + std::to_string(column->CutLength) + " bytes" : std::string();
+            m_reader->SetErrorMessageF("Column %s, row %d: the value%s does not fit its buffer of %zu bytes",
+                                       column->Name, m_rowsSkipped + m_rowsExported + 1, length.c_str(),
+                                       column->BufferSize);
+            code = SQL_ERROR;
+            break;
+        }
     m_lobReferences.clear();
     for (RSColumnDesc* column : m_columns)
     {

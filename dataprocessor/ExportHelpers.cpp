@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "MVDBModule.h"
@@ -102,6 +103,14 @@ int ReplaceBackslashes(std::string& text)
         }
     }
     return count;
+}
+
+bool HasAnyByte(const std::string& text, const char* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (std::memchr(text.data(), bytes[i], text.size()) != nullptr)
+            return true;
+    return false;
 }
 
 bool MVGetFileSizeEx(int file, int64_t* value)

@@ -515,7 +515,7 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         changed.assign(data, static_cast<size_t>(n));
         current = &changed;
     }
-    std::string converted;
+    std::string& converted = m_lobHex;
     const std::string* textOf = current;
     if (hex)
     {
@@ -541,7 +541,8 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         }
         if (lineHit || columnHit)
             *rowConflict = true;
-        if (pgFamily && !hex)
+        // Most texts hold none of the four characters the escape form is about.
+        if (pgFamily && !hex && HasAnyByte(text, "\\\0\r\n", 4))
             for (size_t i = 0; i < text.size() && !m_pgEscape; ++i)
             {
                 const char c = text[i];
@@ -589,7 +590,8 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     {
         // Quoted, each quote doubled, and put into the row buffer at once.
         const char q = d.quoteChar;
-        std::string quoted;
+        std::string& quoted = m_lobQuoted;
+        quoted.clear();
         quoted.reserve(text.size() + 8);
         quoted += q;
         for (size_t from = 0; from < text.size();)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "DbmsCatalog.h"
 #include "ExportData.h"
@@ -43,9 +44,13 @@ bool IsDecimalType(int t)
     return t == 2 || t == 3 || t == 6 || t == 7 || t == 8;
 }
 
-bool Contains(const std::string& value, const std::string& part)
+bool Contains(const std::string& value, std::string_view part)
 {
     return !part.empty() && value.find(part) != std::string::npos;
+}
+bool Contains(const std::string& value, char ch)
+{
+    return std::memchr(value.data(), ch, value.size()) != nullptr;
 }
 
 // A name made into a valid XML element name: blanks become "_", other characters a name cannot
@@ -325,9 +330,9 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 const long long ms = static_cast<long long>(timegm(&tm)) * 1000 + f;
                 v = std::to_string(ms);
             }
-            if (pgTarget && type == 91 && v == "0000-00-00")
+            if (pgTarget && type == 91 && v.size() == 10 && v == "0000-00-00")
                 v = "0001-01-01";
-            if (pgTarget && type == 93 && v == "0000-00-00 00:00:00")
+            if (pgTarget && type == 93 && v.size() == 19 && v == "0000-00-00 00:00:00")
                 v = "0001-01-01 00:00:00";
             if (target == 1 && type == 92 && v == "24:00:00")
                 v = "00:00:00";
@@ -393,14 +398,14 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         if (!c->IsLob && !conflictForm && !keptCType)
         {
             if (target == 1 && format == MVFormat::kCsv && decimalPoint && IsDecimalType(type) &&
-                (Contains(v, ".") || Contains(v, ",")) &&
+                (Contains(v, '.') || Contains(v, ',')) &&
                 (d.columnDelimiter.find(decimalPoint) != std::string::npos ||
                  d.lineDelimiter.find(decimalPoint) != std::string::npos))
                 enclose = true;
             if (csvLike && !isNull && target != 2 && target != 4 && !pgTarget && target != 35 && charLike &&
                 !(c->Trait(MVTrait::kTargetTextArray) && IsPostgresFamilyDbms(runSource)))
             {
-                if (v.empty() || v.front() == ' ' || v.back() == ' ' || Contains(v, "\"") ||
+                if (v.empty() || v.front() == ' ' || v.back() == ' ' || Contains(v, '"') ||
                     Contains(v, d.columnDelimiter) || (target != 1 && Contains(v, d.lineDelimiter)) ||
                     sybaseText)
                     enclose = doubleQuotes = true;
@@ -418,7 +423,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 !(target == 3 && TargetSubtype() != 2))
                 enclose = true;
             if (target == 1 && (c->Trait(MVTrait::kTargetLong) || c->Trait(MVTrait::kTargetClob)) &&
-                (Contains(v, "\"") || Contains(v, d.columnDelimiter) || Contains(v, d.lineDelimiter)))
+                (Contains(v, '"') || Contains(v, d.columnDelimiter) || Contains(v, d.lineDelimiter)))
                 enclose = true;
             if ((target == 4 || target == 35) && (format == MVFormat::kCsv || format == MVFormat::kTab))
             {
@@ -428,7 +433,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                     v = "NULL";
                     isNull = false;
                 }
-                else if (strcasecmp(v.c_str(), "NULL") == 0 || Contains(v, "\"") ||
+                else if (strcasecmp(v.c_str(), "NULL") == 0 || Contains(v, '"') ||
                          Contains(v, d.columnDelimiter) || Contains(v, d.lineDelimiter) || v.empty() ||
                          c->Trait(RS_TRAIT_BIND_BINARY))
                     enclose = true;
@@ -442,7 +447,9 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
             {
                 const int importSystem = m_migrava->get_ImportSystem();
                 bool rewrite = Contains(v, "\\.");
-                for (size_t k = 0; k < v.size() && !rewrite; ++k)
+                const bool lineFeed = Contains(v, '\n');
+                const bool lineBreaks = lineFeed || Contains(v, '\r');
+                for (size_t k = 0; lineBreaks && k < v.size() && !rewrite; ++k)
                 {
                     if (v[k] != '\r' && v[k] != '\n')
                         continue;
@@ -455,7 +462,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 }
                 if (rewrite)
                     m_rewriteRow = true;
-                else if (Contains(v, "\"") || Contains(v, d.columnDelimiter) || Contains(v, "\n"))
+                else if (Contains(v, '"') || Contains(v, d.columnDelimiter) || lineFeed)
                     enclose = doubleQuotes = true;
                 else if (v.empty())
                     enclose = true;

@@ -185,6 +185,9 @@ protected:
     };
     uint64_t m_fetchCount = 0;
     std::map<const RSColumnDesc*, LobValue> m_lobValues;
+    // The hexadecimal and quoted texts of a long value, reused from row to row.
+    std::string m_lobHex;
+    std::string m_lobQuoted;
     std::map<const RSColumnDesc*, std::string> m_lobReferences;
     // The value maps of the columns whose values stand for their parent's ("DataCorelation").
     std::map<const RSColumnDesc*, std::map<std::string, std::string>> m_valueMaps;

@@ -20,6 +20,8 @@ void QuoteBytes(const unsigned char* begin, const unsigned char* end, std::vecto
 char* DoubleCharacter(const char* source, char* destination, char ch, size_t length, size_t* outLength);
 // Replaces every backslash by "/"; returns the count.
 int ReplaceBackslashes(std::string& text);
+// True when the text holds any of the `count` bytes (a search per byte, each over the whole text).
+bool HasAnyByte(const std::string& text, const char* bytes, size_t count);
 // The current position of the file descriptor.
 bool MVGetFileSizeEx(int file, int64_t* value);
 // Moves the file position (MVOutput::kFileBegin/Current/End) by a 64-bit distance.

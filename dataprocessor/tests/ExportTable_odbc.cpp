@@ -389,6 +389,42 @@ TEST_P(ExportTable, InsertStatementsCommitEverySecondRowAndOnceAtTheEnd)
                                              : Mariadb() + " < " + OutPath("t.txt")));
     EXPECT_EQ(Rows(connection, "select id, c_varchar from mv_types where id < 4 order by id"),
               Rows(connection, "select id, c_varchar from mv_ins order by id"));
+    // A last row that ends with its COMMIT gets no second one.
+    ASSERT_EQ(0, Export("mv_ins", "select id from mv_types where id < 3 order by id"));
+    EXPECT_EQ("INSERT INTO mv_ins (id)\n   VALUES (1);\nINSERT INTO mv_ins (id)\n   VALUES (2);\r\nCOMMIT;\n",
+              Out("t.txt"));
+}
+
+TEST_P(ExportTable, LongValuesAreWrittenWholeOrFailTheTable)
+{
+    if (GetParam() != "mv_pg")
+        GTEST_SKIP() << "one source is enough";
+    // 3 MB long values (the write buffer holds about 1 MB): one in the data file, one with line
+    // feeds in the conflict file.
+    ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS mv_big; CREATE TABLE mv_big (id int, t text, v "
+                                     "varchar); INSERT INTO mv_big SELECT 1, repeat('a,\"b\" ', 375000), "
+                                     "repeat('x', 3000000) UNION ALL SELECT 2, repeat(E'l\\n\\\\', 1000000), "
+                                     "'y'"));
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"});
+    ASSERT_EQ(0, Export("mv_big", "select id, t from mv_big order by id")) << log->printed.substr(0, 2000);
+    ASSERT_EQ("",
+              connection.Execute("DROP TABLE IF EXISTS mv_big_in; CREATE TABLE mv_big_in (id int, t text)"));
+    std::ofstream(m_folder / "load.sql")
+        << "\\copy mv_big_in from '" << OutPath("t.txt") << "' with (format csv)\n"
+        << "\\copy mv_big_in from '" << OutPath("t_del.txt") << "' with (delimiter ',')\n";
+    ASSERT_EQ(0, Shell(Psql() + " -f " + (m_folder / "load.sql").string()));
+    const std::string sums = "select id, md5(t), length(t) from ";
+    EXPECT_EQ(Rows(connection, sums + "mv_big order by id"),
+              Rows(connection, sums + "mv_big_in order by id"));
+    // A varchar without a length is no long column: a value its buffer cannot hold fails the
+    // table instead of being written cut.
+    log->printed.clear();
+    EXPECT_NE(0, Export("mv_big", "select id, v from mv_big order by id"));
+    EXPECT_NE(std::string::npos,
+              log->printed.find("Column v, row 1: the value of 3000000 bytes does not fit"))
+        << log->printed.substr(0, 2000);
+    EXPECT_NE(std::string::npos, log->printed.find("Exporting rows... Failed (0 rows exported"));
+    connection.Execute("DROP TABLE mv_big; DROP TABLE mv_big_in");
 }
 
 TEST_P(ExportTable, XmlRowsetIsWellFormedForAwkwardColumnNames)

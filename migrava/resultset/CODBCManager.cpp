@@ -170,13 +170,17 @@ SQLRETURN CODBCManager::SQLFetch()
     {
         if (column.LobBoundCType != 0)
             column.LobBoundState = 1;
+        column.CutLength = 0;
         if (column.Skipped || column.IsLob || column.Buffer == nullptr || column.Indicator == SQL_NULL_DATA)
             continue;
         // A driver reports the whole length of a value it had to cut: the length never points
         // past the buffer, and the warning stays in ErrorMessage.
         const SQLLEN room = static_cast<SQLLEN>(column.BufferSize) - (column.CType == SQL_C_BINARY ? 0 : 1);
         if (column.Indicator > room || column.Indicator == SQL_NO_TOTAL)
+        {
+            column.CutLength = column.Indicator;
             column.Indicator = std::max<SQLLEN>(room, 0);
+        }
         if (!FormatFloats && !FormatDateTimes)
             continue;
         if (FormatFloats && column.DateTimeMask == nullptr &&

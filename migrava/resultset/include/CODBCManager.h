@@ -156,6 +156,9 @@ struct RSColumnDesc
     int16_t LobBoundCType = 0;    // the bound C type; 0 when not bound
     int8_t LobBoundState = 0;     // 1 fetched and not yet read, 2 handed over, 3 read from the driver
     SQLLEN LobBoundIndicator = 0; // the indicator of the bound value
+    // The length the driver gave for a value it cut at the buffer (SQL_NO_TOTAL when unknown); 0
+    // when the fetched value fit.
+    SQLLEN CutLength = 0;
 };
 
 // One row of a table's identity definition, bound by ColumnIdentityBuild. Start and increment
