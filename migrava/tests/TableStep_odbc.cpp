@@ -182,17 +182,22 @@ TEST_F(TableStepTest, AFailedTableFailsTheRunAndStopsTheWalkWithoutNonStop)
     }
 }
 
-TEST_F(TableStepTest, TableNamesWithSlashesDotsAndDollarsGiveSafeFileNames)
+TEST_F(TableStepTest, TableNamesWithSlashesDotsAndDollarsGiveSafeAndDistinctFileNames)
 {
-    ASSERT_EQ(m_connection.Execute("create table mv_tstep.\"A/b$..\" (id int primary key); insert into "
-                                   "mv_tstep.\"A/b$..\" values (7); create table mv_tstep.\"..\" (id int); "
-                                   "insert into mv_tstep.\"..\" values (8);"),
-              "");
+    ASSERT_EQ(
+        m_connection.Execute(
+            "create table mv_tstep.\"A/b$..\" (id int primary key); insert into "
+            "mv_tstep.\"A/b$..\" values (7); create table mv_tstep.\"..\" (id int); "
+            "insert into mv_tstep.\"..\" values (8); create table mv_tstep.\"A B\" (id int); insert into "
+            "mv_tstep.\"A B\" values (3); create table mv_tstep.a_b (id int); insert into "
+            "mv_tstep.a_b values (4);"),
+        "");
     const auto result = Run(kBin + "/Migrava", {});
     EXPECT_EQ(0, result.exitCode) << result.output;
     // Every table's file lies in the output folder itself (beside the run's reports folder),
     // under a name a shell takes as it stands.
     std::multiset<std::string> rows;
+    int ddlFiles = 0;
     for (const auto& entry : fs::directory_iterator(m_folder / "out"))
     {
         const std::string name = entry.path().filename().string();
@@ -203,9 +208,14 @@ TEST_F(TableStepTest, TableNamesWithSlashesDotsAndDollarsGiveSafeFileNames)
         EXPECT_EQ(std::string::npos, name.find_first_of("$`\"'\\ ")) << name;
         if (name.size() > 4 && name.substr(name.size() - 4) == ".txt")
             rows.insert(ReadWhole(entry.path()));
+        ddlFiles += name.size() > 8 && name.substr(name.size() - 8) == "_ddl.sql";
     }
+    EXPECT_EQ(6, ddlFiles) << "one per table";
     EXPECT_EQ(1u, rows.count("7\n")) << result.output;
     EXPECT_EQ(1u, rows.count("8\n")) << result.output;
+    // "A B" and a_b meet in one file name: each keeps its own file.
+    EXPECT_EQ(1u, rows.count("3\n")) << result.output;
+    EXPECT_EQ(1u, rows.count("4\n")) << result.output;
 }
 
 TEST_F(TableStepTest, TableListModeWritesTheSelectedTablesParentsFirstAndConvertsNothing)
