@@ -24,6 +24,19 @@
 namespace
 {
 
+// Query tables made by the session, as the driver makes them.
+QueryTableHooks NewTablesOf(IMVDBDatabaseSession* session)
+{
+    QueryTableHooks hooks;
+    hooks.newTable = [session]()
+    {
+        IMVDBPtr<IMVDBObjectInfo> table;
+        session->create_new_object(table.GetAddressOf(), 0);
+        return table;
+    };
+    return hooks;
+}
+
 class TableWalkOdbcTest : public ::testing::Test
 {
 protected:
@@ -342,14 +355,7 @@ TEST_F(TableWalkOdbcTest, ViewsBecomeTablesThatReadTheViewsRows)
         ::SetOption<std::string>(view.Get(), "SourceScript", &script);
         views->Add(view.Get());
     }
-    QueryTableHooks hooks;
-    IMVDBDatabaseSession* raw = session.Get();
-    hooks.newTable = [raw]()
-    {
-        IMVDBPtr<IMVDBObjectInfo> table;
-        raw->create_new_object(table.GetAddressOf(), 0);
-        return table;
-    };
+    const QueryTableHooks hooks = NewTablesOf(session.Get());
     IMVDBPtr<IMVDBListT<IMVDBUnknown>> slot;
     ConvertViewsToTables(
         views.Get(), slot, [this](IMVDBObjectInfo* object) { return Name(object); }, hooks);
@@ -421,18 +427,12 @@ TEST(TableWalkSqliteTest, AViewWithoutSchemaBecomesATableReadingTheViewsRows)
     IMVDBPtr<MvReportTest::CTestObject> view(new MvReportTest::CTestObject("View", "", "mv V'w"));
     IMVDBPtr<CMVDBUnknownList> views(new CMVDBUnknownList());
     views->Add(static_cast<IMVDBObjectInfo*>(view.Get()));
-    QueryTableHooks hooks;
-    IMVDBDatabaseSession* raw = session.Get();
-    hooks.newTable = [raw]()
-    {
-        IMVDBPtr<IMVDBObjectInfo> table;
-        raw->create_new_object(table.GetAddressOf(), 0);
-        return table;
-    };
+    const QueryTableHooks hooks = NewTablesOf(session.Get());
     IMVDBPtr<IMVDBListT<IMVDBUnknown>> slot;
     ConvertViewsToTables(
         views.Get(), slot,
-        [raw](IMVDBObjectInfo* object) { return GetSourceTableName(raw, nullptr, object, false, true); },
+        [&session](IMVDBObjectInfo* object)
+        { return GetSourceTableName(session.Get(), nullptr, object, false, true); },
         hooks);
     ASSERT_TRUE(slot);
     slot->Reset();
