@@ -217,12 +217,28 @@ std::string Migrava::GetTargetTableName(IMVDBObjectInfo* table, bool omitSchema)
 void Migrava::SetOutputFilename(IMVDBObjectInfo* table, const std::string& targetName)
 {
     MV_PROFILE_SCOPE("Migrava::SetOutputFilename");
+    const int32_t id = table != nullptr ? IdOf(table) : 0;
     if (m_currentOutputFileName.empty())
-        m_currentOutputFileName = ::GetOutputFileBaseName(targetName, get_TargetDbms().primary.DbmsType,
-                                                          [this](const std::string& text)
-                                                          { return NormalizeFileName(text, true); });
+    {
+        const std::string base = ::GetOutputFileBaseName(targetName, get_TargetDbms().primary.DbmsType,
+                                                         [this](const std::string& text)
+                                                         { return NormalizeFileName(text, true); });
+        // Names that differ only where the file name rules lower-case or replace characters ("A B"
+        // and "a_b") would share their files: a later table gets a number.
+        m_currentOutputFileName = base;
+        for (int number = 2; table != nullptr; ++number)
+        {
+            const auto owner = m_outputFileBaseNameOwners.find(m_currentOutputFileName);
+            if (owner == m_outputFileBaseNameOwners.end() || owner->second == id)
+                break;
+            m_currentOutputFileName = base + std::to_string(number);
+        }
+    }
     if (table != nullptr)
-        m_outputFileBaseNames[IdOf(table)] = m_currentOutputFileName;
+    {
+        m_outputFileBaseNames[id] = m_currentOutputFileName;
+        m_outputFileBaseNameOwners.emplace(m_currentOutputFileName, id);
+    }
 }
 
 std::string Migrava::GetOutputFileBaseName(IMVDBObjectInfo* table) const

@@ -369,6 +369,8 @@ void RSColumnDesc::EscapeDataBuffer(std::string& out, const char* placeholder, c
 
 void RSColumnDesc::CreateDataKeeper()
 {
+    // A keeper left from a row that ended before its replay goes, with its file.
+    delete DataKeeper;
     DataKeeper = new DataSaver(Buffer);
 }
 

@@ -24,6 +24,19 @@
 namespace
 {
 
+// Query tables made by the session, as the driver makes them.
+QueryTableHooks NewTablesOf(IMVDBDatabaseSession* session)
+{
+    QueryTableHooks hooks;
+    hooks.newTable = [session]()
+    {
+        IMVDBPtr<IMVDBObjectInfo> table;
+        session->create_new_object(table.GetAddressOf(), 0);
+        return table;
+    };
+    return hooks;
+}
+
 class TableWalkOdbcTest : public ::testing::Test
 {
 protected:
@@ -342,14 +355,7 @@ TEST_F(TableWalkOdbcTest, ViewsBecomeTablesThatReadTheViewsRows)
         ::SetOption<std::string>(view.Get(), "SourceScript", &script);
         views->Add(view.Get());
     }
-    QueryTableHooks hooks;
-    IMVDBDatabaseSession* raw = session.Get();
-    hooks.newTable = [raw]()
-    {
-        IMVDBPtr<IMVDBObjectInfo> table;
-        raw->create_new_object(table.GetAddressOf(), 0);
-        return table;
-    };
+    const QueryTableHooks hooks = NewTablesOf(session.Get());
     IMVDBPtr<IMVDBListT<IMVDBUnknown>> slot;
     ConvertViewsToTables(
         views.Get(), slot, [this](IMVDBObjectInfo* object) { return Name(object); }, hooks);
@@ -401,6 +407,49 @@ TEST_F(TableWalkOdbcTest, ViewsBecomeTablesThatReadTheViewsRows)
     last->QueryInterface(IMVDBObjectInfo::GetIDI(), lastTable.GetVoidAddressOf());
     EXPECT_EQ(clause(lastTable.Get()), "SELECT * FROM v_open");
     EXPECT_EQ(GetObjectNameText(lastTable.Get()), "v_open3");
+    CUsedSourceNames::Instance().Clear();
+}
+
+TEST(TableWalkSqliteTest, AViewWithoutSchemaBecomesATableReadingTheViewsRows)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    MvTest::CTestConnection connection;
+    ASSERT_EQ(connection.Connect("mv_sqlite"), "");
+    ASSERT_EQ(MvTest::RunFixtureScript(connection, "mv_sqlite", "TypeData"), "");
+    // A temporary view: only this connection sees it, so it reads the clause itself.
+    ASSERT_EQ(
+        connection.Execute("create temp view \"mv V'w\" as select id, c_int from mv_types where id <= 3"),
+        "");
+    MvMigravaTest::CSessionLibrary library;
+    IMVDBPtr<IMVDBDatabaseSession> session = library.Connect("mv_sqlite", MvTest::EnvText("MV_TEST_USER"));
+    ASSERT_TRUE(session);
+    CUsedSourceNames::Instance().Clear();
+    IMVDBPtr<MvReportTest::CTestObject> view(new MvReportTest::CTestObject("View", "", "mv V'w"));
+    IMVDBPtr<CMVDBUnknownList> views(new CMVDBUnknownList());
+    views->Add(static_cast<IMVDBObjectInfo*>(view.Get()));
+    const QueryTableHooks hooks = NewTablesOf(session.Get());
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> slot;
+    ConvertViewsToTables(
+        views.Get(), slot,
+        [&session](IMVDBObjectInfo* object)
+        { return GetSourceTableName(session.Get(), nullptr, object, false, true); },
+        hooks);
+    ASSERT_TRUE(slot);
+    slot->Reset();
+    IMVDBPtr<IMVDBUnknown> item;
+    ASSERT_EQ(slot->get_Next(item.GetAddressOf()), 0);
+    IMVDBPtr<IMVDBObjectInfo> table;
+    ASSERT_EQ(item->QueryInterface(IMVDBObjectInfo::GetIDI(), table.GetVoidAddressOf()), 0);
+    std::string clause;
+    ::GetOption<std::string>(table.Get(), "SelectClause", &clause);
+    EXPECT_EQ(clause, "SELECT * FROM \"mv V'w\"");
+    std::vector<MvTest::TestRow> fromTable;
+    std::vector<MvTest::TestRow> fromView;
+    ASSERT_EQ(connection.QueryRows(clause + " order by id", fromTable), "") << clause;
+    ASSERT_EQ(connection.QueryRows("select id, c_int from mv_types where id <= 3 order by id", fromView), "");
+    EXPECT_EQ(fromTable, fromView);
+    EXPECT_EQ(fromTable.size(), 3u);
+    session->Disconnect();
     CUsedSourceNames::Instance().Clear();
 }
 

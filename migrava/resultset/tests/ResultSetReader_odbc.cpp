@@ -5,6 +5,7 @@
 #include "TransferColumns.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -30,6 +31,27 @@ std::string Upper(std::string text)
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
+}
+
+// The MD5 of bytes as md5sum gives it, in hexadecimal.
+std::string Md5(const std::string& bytes)
+{
+    char path[] = "/tmp/mv_md5XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return "mkstemp failed";
+    const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(fd);
+    std::string digest = written ? "" : "write failed";
+    if (FILE* pipe = written ? popen((std::string("md5sum < ") + path).c_str(), "r") : nullptr)
+    {
+        char buffer[64] = {};
+        if (fgets(buffer, sizeof buffer, pipe) != nullptr)
+            digest = std::string(buffer).substr(0, 32);
+        pclose(pipe);
+    }
+    unlink(path);
+    return digest;
 }
 
 TEST_P(ReaderFixture, EveryColumnOfTheTypeFixtureReadsAsText)
@@ -137,6 +159,14 @@ TEST_P(ReaderFixture, LongValuesArriveInPiecesEqualToTheServersBytes)
     ASSERT_EQ(connection.QueryValue("select t from mv_big_values where id = 1", text), "");
     ASSERT_EQ(connection.QueryValue("select " + hexOf + " from mv_big_values where id = 1", binaryHex), "");
     ASSERT_GT(text.size(), 5000000u);
+    // The server's own digests, where it has them (SQLite has no MD5).
+    std::string textMd5;
+    std::string binaryMd5;
+    if (dsn != "mv_sqlite")
+    {
+        ASSERT_EQ(connection.QueryValue("select md5(t) from mv_big_values where id = 1", textMd5), "");
+        ASSERT_EQ(connection.QueryValue("select md5(b) from mv_big_values where id = 1", binaryMd5), "");
+    }
 
     for (const int charType : {SQL_C_CHAR, SQL_C_WCHAR})
     {
@@ -150,10 +180,16 @@ TEST_P(ReaderFixture, LongValuesArriveInPiecesEqualToTheServersBytes)
         ASSERT_EQ(manager->SQLFetch(), 0) << manager->GetErrorMessage();
         std::vector<SQLLEN> textPieces;
         std::vector<SQLLEN> binaryPieces;
-        EXPECT_EQ(ReadLong(manager->Columns[0], &textPieces), Value(text)) << charType;
+        const Value readText = ReadLong(manager->Columns[0], &textPieces);
+        EXPECT_EQ(readText, Value(text)) << charType;
         const Value binary = ReadLong(manager->Columns[1], &binaryPieces);
         ASSERT_TRUE(binary.has_value());
         EXPECT_EQ(Hex(*binary), Upper(binaryHex));
+        if (!textMd5.empty())
+        {
+            EXPECT_EQ(Md5(readText.value_or("")), textMd5);
+            EXPECT_EQ(Md5(*binary), binaryMd5);
+        }
         ASSERT_GT(binaryPieces.size(), 70u);
         for (size_t i = 0; i + 1 < binaryPieces.size(); ++i)
             ASSERT_EQ(binaryPieces[i], 65500) << i;
@@ -244,6 +280,24 @@ TEST_P(ReaderFixture, KeptLongValueReplaysOnceWithoutLeavingAFile)
         return count;
     };
 
+    // The keeper's files still open in this process (unlinked, so only /proc shows them).
+    auto openKeeperFiles = [&folder]()
+    {
+        int count = 0;
+        DIR* dir = opendir("/proc/self/fd");
+        while (dirent* entry = dir != nullptr ? readdir(dir) : nullptr)
+        {
+            char target[4096] = {0};
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            if (readlink(link.c_str(), target, sizeof(target) - 1) > 0 &&
+                std::string(target).rfind(std::string(folder) + "/ds_", 0) == 0)
+                ++count;
+        }
+        if (dir != nullptr)
+            closedir(dir);
+        return count;
+    };
+
     Reader();
     ASSERT_EQ(manager->SQLExecDirect("select t from mv_big_values where id = 2"), 0);
     ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0);
@@ -274,11 +328,24 @@ TEST_P(ReaderFixture, KeptLongValueReplaysOnceWithoutLeavingAFile)
     }
     EXPECT_EQ(replayed, (std::vector<SQLLEN>{65500, 34500}));
     EXPECT_EQ(value, std::string(100000, 'x'));
-    // Replaying consumed the value; deleting the keeper (a failed row) leaves nothing behind.
+    // Replaying consumed the value; deleting the keeper leaves nothing behind.
     EXPECT_EQ(column.LoadData(), 0);
     EXPECT_EQ(column.Indicator, SQL_NULL_DATA);
+    EXPECT_EQ(openKeeperFiles(), 1);
     column.DeleteDataKeeper();
     EXPECT_EQ(filesIn(), 0);
+    EXPECT_EQ(openKeeperFiles(), 0);
+    // A row that fails before its value is replayed: the next row's keeper replaces the file.
+    column.CreateDataKeeper();
+    column.Indicator = kLobPieceSize;
+    column.SaveData();
+    column.SaveData();
+    ASSERT_TRUE(column.DataKeeper->DataInFile());
+    EXPECT_EQ(openKeeperFiles(), 1);
+    column.CreateDataKeeper();
+    EXPECT_FALSE(column.DataKeeper->HaveDataP());
+    EXPECT_EQ(openKeeperFiles(), 0);
+    column.DeleteDataKeeper();
     manager->CloseStatement();
     manager->FreeStatementResources(false);
     if (oldTmp != nullptr)
