@@ -9,6 +9,7 @@
 
 #include "BatchFileCheck.h"
 #include "BcpFormatCheck.h"
+#include "NamedFiles.h"
 #include "ProgramRunner.h"
 #include "TestConnection.h"
 
@@ -180,6 +181,7 @@ TEST_F(ImportTargetsTest, RunsWriteTheGoldenScriptsThatPassTheirChecks)
             }
         }
         ExpectGolden(c.golden, golden);
+        EXPECT_EQ(MvMigravaTest::MissingNamedFiles(out, "mv_imp37"), "");
         if (std::string(c.golden) == "run_db2_unix_fix.txt")
         {
             // The method L positions cut the fixed-width data file into its values.
