@@ -1,6 +1,6 @@
-// The import scripts, format files and load files that a run on mv_pg writes for SQL Server,
-// Sybase, DB2 and HiRDB targets: goldens of those files, the shell checks, the command-file and
-// format-file checkers, every file a script names, and no password in any written file.
+// The import scripts, format files, load files and DDL files that a run on mv_pg writes for SQL
+// Server, Sybase, DB2 and HiRDB targets: goldens of those files, the shell checks, the command-file
+// and format-file checkers, every file a script names, and no password in any written file.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -171,7 +171,8 @@ TEST_F(ImportTargetsTest, RunsWriteTheGoldenScriptsThatPassTheirChecks)
                         named = true;
                 EXPECT_TRUE(named) << name;
             }
-            if (script || EndsWith(name, ".fmt") || EndsWith(name, ".ldi"))
+            // The DDL files too: the converter's statements with the run's own lines (RUNSTATS, comments).
+            if (script || EndsWith(name, ".fmt") || EndsWith(name, ".ldi") || EndsWith(name, ".sql"))
             {
                 std::string body = text;
                 const std::string folder = m_folder.string();
