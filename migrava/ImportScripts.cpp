@@ -734,6 +734,31 @@ struct Frame
         return RenderCommands(DDLCommand(w, t.name, suffix, true, -1, files), w.form);
     }
     bool HasLoad() const { return entry.loadWriter != nullptr || t.useDataMigrator; }
+    // An INS export runs each part's SQL file in turn (t.sql, t2.sql ...).
+    std::string InsertStep()
+    {
+        ToolText all;
+        for (size_t i = 0; i < w.dataFiles.size() || i == 0; ++i)
+        {
+            std::string suffix;
+            if (i < w.dataFiles.size())
+            {
+                const std::string& file = w.dataFiles[i];
+                const size_t end = file.size() >= 4 ? file.size() - 4 : 0;
+                if (file.size() > t.name.size() + 4 && file.compare(0, t.name.size(), t.name) == 0 &&
+                    file.compare(end, 4, ".sql") == 0)
+                    suffix = file.substr(t.name.size(), end - t.name.size());
+            }
+            if (i > 0 && suffix.empty())
+                continue;
+            const ToolText text = DDLCommand(w, t.name, suffix, i == 0, -1, files);
+            if (i == 0)
+                all.description = text.description;
+            all.commands.insert(all.commands.end(), text.commands.begin(), text.commands.end());
+            all.note += text.note;
+        }
+        return RenderCommands(all, w.form);
+    }
     // Oracle: the SQL*Plus call of the table's identity script after the table is created.
     std::string Identity()
     {
@@ -774,13 +799,15 @@ struct Frame
     // The data migrator loads the table whatever the export format.
     std::string StepA()
     {
-        return (t.outputFormat != 4 || t.useDataMigrator) && HasLoad() ? Load() : DDLStep("");
+        if ((t.outputFormat != 4 || t.useDataMigrator) && HasLoad())
+            return Load();
+        return t.outputFormat == 4 ? InsertStep() : DDLStep("");
     }
     std::string StepB()
     {
         if (t.useDataMigrator)
             return Load();
-        return t.outputFormat == 4 ? DDLStep("") : (HasLoad() ? Load() : std::string());
+        return t.outputFormat == 4 ? InsertStep() : (HasLoad() ? Load() : std::string());
     }
 
     static std::string Test(const std::string& x, const std::string& y = std::string())

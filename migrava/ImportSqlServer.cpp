@@ -189,7 +189,9 @@ ToolText SqlServerDDLCommand(const WriterSettings& s, const std::string& name, c
     if (!isql && login && s.passwordGiven)
         c += s.form == ScriptForm::Shell ? "SQLCMDPASSWORD=" + PasswordWord(2, s.form) + " "
                                          : "set \"SQLCMDPASSWORD=" + PasswordReference(2, s.form) + "\"\n";
-    c += ToolPath(s, isql ? "isql" : "sqlcmd") + " -i " + Word(command.step, s.form) + (isql ? " -n" : "");
+    // -b: a failed statement ends the run with a non-zero exit code (both tools exit 0 otherwise).
+    c += ToolPath(s, isql ? "isql" : "sqlcmd") + " -i " + Word(command.step, s.form) + (isql ? " -n" : "") +
+         " -b";
     if (login)
     {
         if (!s.user.empty())

@@ -117,6 +117,8 @@ protected:
         Write(folder + "/c.txt", std::string("1,1,\"it's, \"\"quoted\"\"\r\nline\"\n") + "2,2,\"\"\n3," +
                                      (breakKey ? "9" : "") + ",\"a\\b \xF0\x9F\x98\x80\"\n");
         Write(folder + "/c.sql", "INSERT INTO \"Child Tab\" VALUES (1, 1, 'x');\n");
+        Write(folder + "/c2.sql", "INSERT INTO \"Child Tab\" VALUES (2, 2, 'y');\n");
+        Write(folder + "/c3.sql", "INSERT INTO \"Child Tab\" VALUES (3, 1, 'z');\n");
     }
     std::string Script()
     {
@@ -167,6 +169,7 @@ TEST_F(PostgresScripts, SectionsPerSequenceBuildTheTableStepByStep)
         bool noDDL;
         int format;
         std::vector<Step> steps;
+        std::vector<std::string> dataFiles = {"c.txt"};
     };
     const Case cases[] = {
         {"clean",
@@ -187,6 +190,8 @@ TEST_F(PostgresScripts, SectionsPerSequenceBuildTheTableStepByStep)
         {"clean all", kClean, false, 0, {{"all", "table 3 idx 1 fk 1"}}},
         {"no DDL", kClean, true, 0, {{"table", "table 0 idx 0 fk 0"}, {"import", "table 3 idx 0 fk 0"}}},
         {"INS", kClean, false, 4, {{"", "table 1 idx 1 fk 1"}}},
+        // Every part of an INS export runs.
+        {"INS parts", kFast, false, 4, {{"", "table 3 idx 1 fk 1"}}, {"c.sql", "c2.sql", "c3.sql"}},
     };
     for (const Case& c : cases)
     {
@@ -194,6 +199,7 @@ TEST_F(PostgresScripts, SectionsPerSequenceBuildTheTableStepByStep)
         table.sequence = c.sequence;
         table.noDDL = c.noDDL;
         table.outputFormat = c.format;
+        writer.dataFiles = c.dataFiles;
         WriteFiles(c.sequence);
         if (c.noDDL)
             Query("CREATE TABLE \\\"Child Tab\\\" (id int NOT NULL, p int, v text)");

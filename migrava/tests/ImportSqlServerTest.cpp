@@ -3,9 +3,13 @@
 #include "ImportSqlServer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "BatchFileCheck.h"
 #include "BcpFormatCheck.h"
+#include "NamedFiles.h"
 
 namespace
 {
@@ -44,13 +48,13 @@ TEST(SqlServerWriters, DDLCommandPerVersionAndLogin)
     };
     const Case cases[] = {
         {10, "sa", true, false, "sales",
-         "SQLCMDPASSWORD=\"${MIGRAVA_MSSQL_PWD}\" sqlcmd -i t_tab.sql -U sa -d sales -S srv"},
+         "SQLCMDPASSWORD=\"${MIGRAVA_MSSQL_PWD}\" sqlcmd -i t_tab.sql -b -U sa -d sales -S srv"},
         {8, "sa", true, false, "sales",
-         "isql -i t_tab.sql -n -U sa -P \"${MIGRAVA_MSSQL_PWD}\" -d sales -S srv"},
-        {8, "", false, false, "my-db", "isql -i t_tab.sql -n -E -d '[my-db]' -S srv"},
-        {10, "sa", true, true, "my db", "sqlcmd -i t_tab.sql -E -d 'my db' -S srv"},
-        {8, "sa", false, false, "sales", "isql -i t_tab.sql -n -U sa -d sales -S srv -P"},
-        {-1, "", false, false, "", "sqlcmd -i t_tab.sql -E -S srv"},
+         "isql -i t_tab.sql -n -b -U sa -P \"${MIGRAVA_MSSQL_PWD}\" -d sales -S srv"},
+        {8, "", false, false, "my-db", "isql -i t_tab.sql -n -b -E -d '[my-db]' -S srv"},
+        {10, "sa", true, true, "my db", "sqlcmd -i t_tab.sql -b -E -d 'my db' -S srv"},
+        {8, "sa", false, false, "sales", "isql -i t_tab.sql -n -b -U sa -d sales -S srv -P"},
+        {-1, "", false, false, "", "sqlcmd -i t_tab.sql -b -E -S srv"},
     };
     for (const Case& c : cases)
     {
@@ -69,7 +73,7 @@ TEST(SqlServerWriters, DDLCommandPerVersionAndLogin)
     WriterSettings s = MsSql();
     s.form = ScriptForm::Batch;
     EXPECT_EQ(SqlServerDDLCommand(s, "t", "_tab", false).commands[0].command,
-              "set \"SQLCMDPASSWORD=%MIGRAVA_MSSQL_PWD%\"\nsqlcmd.exe -i t_tab.sql -U sa -d sales -S srv");
+              "set \"SQLCMDPASSWORD=%MIGRAVA_MSSQL_PWD%\"\nsqlcmd.exe -i t_tab.sql -b -U sa -d sales -S srv");
 }
 
 TEST(SqlServerWriters, BcpCommandsQuoteDatabaseAndTableAndLoadTheConflictFile)
@@ -203,6 +207,20 @@ TEST(SqlServerWriters, TheCheckersFindFaults)
     EXPECT_EQ(batchcheck::Check("@echo off\r\ngoto end\r\n:end\r\n"), "");
     EXPECT_EQ(batchcheck::Check("@echo off\ngoto end\r\n:end\r\n"), "a line end without CR at 9");
     EXPECT_EQ(batchcheck::Check("if %1==x goto create_idx\r\n:end\r\n"), "goto create_idx has no label");
+
+    // Named files: present under the import folder or "." (a backslash escaped in SQL text), or not.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("mv_named_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "t.txt") << "1\n";
+    std::ofstream(folder / "t.ldi") << "LOAD TABLE t FROM '/imp/t.txt';\nINPUT FROM '.\\\\t.txt';\n";
+    EXPECT_EQ(MvMigravaTest::MissingNamedFiles(folder, "t", "/imp"), "");
+    std::ofstream(folder / "t.sh") << "bcp t in t2.txt -f t.fmt -e t.err >> t.log\nsqlcmd -i out/t.txt\n";
+    EXPECT_EQ(MvMigravaTest::MissingNamedFiles(folder, "t", "/imp"),
+              "t.sh: names t2.txt, which is not in the output folder\n"
+              "t.sh: names t.fmt, which is not in the output folder\n"
+              "t.sh: names out/t.txt outside the import folder\n");
+    fs::remove_all(folder);
 }
 
 TEST(SybaseWriters, DDLCommandsPerSubtype)

@@ -1,6 +1,6 @@
-// The import scripts, format files and load files that a run on mv_pg writes for SQL Server,
-// Sybase, DB2 and HiRDB targets: goldens of those files, the shell checks, the command-file and
-// format-file checkers, every file a script names, and no password in any written file.
+// The import scripts, format files, load files and DDL files that a run on mv_pg writes for SQL
+// Server, Sybase, DB2 and HiRDB targets: goldens of those files, the shell checks, the command-file
+// and format-file checkers, every file a script names, and no password in any written file.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "BatchFileCheck.h"
 #include "BcpFormatCheck.h"
+#include "NamedFiles.h"
 #include "ProgramRunner.h"
 #include "TestConnection.h"
 
@@ -170,7 +171,8 @@ TEST_F(ImportTargetsTest, RunsWriteTheGoldenScriptsThatPassTheirChecks)
                         named = true;
                 EXPECT_TRUE(named) << name;
             }
-            if (script || EndsWith(name, ".fmt") || EndsWith(name, ".ldi"))
+            // The DDL files too: the converter's statements with the run's own lines (RUNSTATS, comments).
+            if (script || EndsWith(name, ".fmt") || EndsWith(name, ".ldi") || EndsWith(name, ".sql"))
             {
                 std::string body = text;
                 const std::string folder = m_folder.string();
@@ -180,6 +182,7 @@ TEST_F(ImportTargetsTest, RunsWriteTheGoldenScriptsThatPassTheirChecks)
             }
         }
         ExpectGolden(c.golden, golden);
+        EXPECT_EQ(MvMigravaTest::MissingNamedFiles(out, "mv_imp37"), "");
         if (std::string(c.golden) == "run_db2_unix_fix.txt")
         {
             // The method L positions cut the fixed-width data file into its values.

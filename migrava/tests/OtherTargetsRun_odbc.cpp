@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 
+#include "NamedFiles.h"
 #include "ProgramRunner.h"
 #include "TestConnection.h"
 
@@ -199,5 +200,6 @@ TEST_F(OtherTargetsRun, ScriptsMatchTheirGoldensAndHoldNoPassword)
                 EXPECT_EQ(compared.count(entry.path().filename().string()), 1u) << "missing " << entry.path();
         }
         EXPECT_FALSE(compared.empty());
+        EXPECT_EQ(MvMigravaTest::MissingNamedFiles(out, "mv_oth", "/imp"), "");
     }
 }
