@@ -1,10 +1,12 @@
 // Builds the DatabaseInfo XML of one schema's tables over a data source with precaching on and
 // prints "<milliseconds> <queries> <bytes>". Run by bench/read-structure.sh.
-//   mv_read_structure_bench <dsn> <schema>   (MV_TEST_USER, MV_TEST_PASSWORD: the login)
+//   mv_read_structure_bench <dsn> <schema>   (MV_TEST_USER, MV_TEST_PASSWORD: the login;
+//   MV_BENCH_TRACE, MV_BENCH_XML: files for the trace and the document)
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -22,11 +24,22 @@ public:
     void Print(const char*) override {}
     void PrintConsole(const char*) override {}
     void Trace(const char* text) override { Count(text); }
+    // Only a query's opening line is formatted unless the whole trace is asked for: a program
+    // with its trace off formats nothing either.
     void TraceV(const char* format, va_list args) override
     {
-        char buffer[256];
-        std::vsnprintf(buffer, sizeof buffer, format, args);
-        Count(buffer);
+        if (trace == nullptr && std::strncmp(format, kMark, sizeof kMark - 1) != 0)
+            return;
+        va_list copy;
+        va_copy(copy, args);
+        const int length = std::vsnprintf(nullptr, 0, format, copy);
+        va_end(copy);
+        if (length < 0)
+            return;
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        std::vsnprintf(&text[0], text.size(), format, args);
+        text.resize(static_cast<size_t>(length));
+        Count(text.c_str());
     }
     void TraceF(const char* format, ...) override
     {
@@ -46,16 +59,18 @@ public:
 
 private:
     // "Open ODBC Cursor for <list>..." starts a query ("FINISHED Open ..." ends it).
+    static constexpr char kMark[] = "\nOpen ODBC Cursor for ";
+
     void Count(const char* text)
     {
-        const std::string line = text;
         if (trace != nullptr)
             std::fputs(text, trace);
-        const std::string mark = "\nOpen ODBC Cursor for ";
-        if (line.compare(0, mark.size(), mark) != 0)
+        if (std::strncmp(text, kMark, sizeof kMark - 1) != 0)
             return;
+        const std::string line = text;
+        const size_t start = sizeof kMark - 1;
         ++queries;
-        ++byList[line.substr(mark.size(), line.find_first_of(" .", mark.size()) - mark.size())];
+        ++byList[line.substr(start, line.find_first_of(" .", start) - start)];
     }
 };
 
@@ -100,6 +115,13 @@ int main(int argc, char** argv)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
             .count());
     std::printf("%ld %ld %zu\n", ms, log->queries, builder.get_Xml().size());
+    // MV_BENCH_XML=<file>: the document goes there (to compare two builds of the program).
+    if (const char* path = std::getenv("MV_BENCH_XML"))
+        if (std::FILE* file = std::fopen(path, "w"))
+        {
+            std::fwrite(builder.get_Xml().data(), 1, builder.get_Xml().size(), file);
+            std::fclose(file);
+        }
     for (const auto& list : log->byList)
         std::fprintf(stderr, "%8ld %s\n", list.second, list.first.c_str());
     session.Clear();
