@@ -1,11 +1,13 @@
 // Builds the DatabaseInfo XML of one schema's tables over a data source with precaching on and
-// prints "<milliseconds> <queries> <bytes>". Run by bench/read-structure.sh.
+// prints "<milliseconds> <queries> <bytes> <CPU milliseconds of this process>". Run by
+// bench/read-structure.sh.
 //   mv_read_structure_bench <dsn> <schema>   (MV_TEST_USER, MV_TEST_PASSWORD: the login;
 //   MV_BENCH_TRACE, MV_BENCH_XML: files for the trace and the document)
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <map>
 #include <string>
@@ -102,6 +104,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables;
     if (session->get_Objects(0, "", argv[2], "%", tables.GetAddressOf(), 0) != 0 || !tables)
     {
@@ -114,7 +117,8 @@ int main(int argc, char** argv)
     const long ms = static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
             .count());
-    std::printf("%ld %ld %zu\n", ms, log->queries, builder.get_Xml().size());
+    const long cpuMs = static_cast<long>((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
+    std::printf("%ld %ld %zu %ld\n", ms, log->queries, builder.get_Xml().size(), cpuMs);
     // MV_BENCH_XML=<file>: the document goes there (to compare two builds of the program).
     if (const char* path = std::getenv("MV_BENCH_XML"))
         if (std::FILE* file = std::fopen(path, "w"))
