@@ -32,16 +32,9 @@ public:
     {
         if (trace == nullptr && std::strncmp(format, kMark, sizeof kMark - 1) != 0)
             return;
-        va_list copy;
-        va_copy(copy, args);
-        const int length = std::vsnprintf(nullptr, 0, format, copy);
-        va_end(copy);
-        if (length < 0)
-            return;
-        std::string text(static_cast<size_t>(length) + 1, '\0');
-        std::vsnprintf(&text[0], text.size(), format, args);
-        text.resize(static_cast<size_t>(length));
-        Count(text.c_str());
+        char buffer[256];
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        Count(buffer);
     }
     void TraceF(const char* format, ...) override
     {
