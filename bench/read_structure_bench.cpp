@@ -1,10 +1,14 @@
 // Builds the DatabaseInfo XML of one schema's tables over a data source with precaching on and
-// prints "<milliseconds> <queries> <bytes>". Run by bench/read-structure.sh.
-//   mv_read_structure_bench <dsn> <schema>   (MV_TEST_USER, MV_TEST_PASSWORD: the login)
+// prints "<milliseconds> <queries> <bytes> <CPU milliseconds of this process>". Run by
+// bench/read-structure.sh.
+//   mv_read_structure_bench <dsn> <schema>   (MV_TEST_USER, MV_TEST_PASSWORD: the login;
+//   MV_BENCH_TRACE, MV_BENCH_XML: files for the trace and the document)
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -22,8 +26,12 @@ public:
     void Print(const char*) override {}
     void PrintConsole(const char*) override {}
     void Trace(const char* text) override { Count(text); }
+    // Only a query's opening line is formatted unless the whole trace is asked for: a program
+    // with its trace off formats nothing either.
     void TraceV(const char* format, va_list args) override
     {
+        if (trace == nullptr && std::strncmp(format, kMark, sizeof kMark - 1) != 0)
+            return;
         char buffer[256];
         std::vsnprintf(buffer, sizeof buffer, format, args);
         Count(buffer);
@@ -46,16 +54,18 @@ public:
 
 private:
     // "Open ODBC Cursor for <list>..." starts a query ("FINISHED Open ..." ends it).
+    static constexpr char kMark[] = "\nOpen ODBC Cursor for ";
+
     void Count(const char* text)
     {
-        const std::string line = text;
         if (trace != nullptr)
             std::fputs(text, trace);
-        const std::string mark = "\nOpen ODBC Cursor for ";
-        if (line.compare(0, mark.size(), mark) != 0)
+        if (std::strncmp(text, kMark, sizeof kMark - 1) != 0)
             return;
+        const std::string line = text;
+        const size_t start = sizeof kMark - 1;
         ++queries;
-        ++byList[line.substr(mark.size(), line.find_first_of(" .", mark.size()) - mark.size())];
+        ++byList[line.substr(start, line.find_first_of(" .", start) - start)];
     }
 };
 
@@ -87,6 +97,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables;
     if (session->get_Objects(0, "", argv[2], "%", tables.GetAddressOf(), 0) != 0 || !tables)
     {
@@ -99,7 +110,15 @@ int main(int argc, char** argv)
     const long ms = static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
             .count());
-    std::printf("%ld %ld %zu\n", ms, log->queries, builder.get_Xml().size());
+    const long cpuMs = static_cast<long>((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
+    std::printf("%ld %ld %zu %ld\n", ms, log->queries, builder.get_Xml().size(), cpuMs);
+    // MV_BENCH_XML=<file>: the document goes there (to compare two builds of the program).
+    if (const char* path = std::getenv("MV_BENCH_XML"))
+        if (std::FILE* file = std::fopen(path, "w"))
+        {
+            std::fwrite(builder.get_Xml().data(), 1, builder.get_Xml().size(), file);
+            std::fclose(file);
+        }
     for (const auto& list : log->byList)
         std::fprintf(stderr, "%8ld %s\n", list.second, list.first.c_str());
     session.Clear();

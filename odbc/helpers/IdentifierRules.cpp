@@ -2,6 +2,7 @@
 // stored case and qualified names.
 #include "IdentifierRules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <clocale>
 #include <cstring>
@@ -164,7 +165,6 @@ bool DecodeUtf8(const std::string& text, size_t& pos, char32_t& cp)
     pos += extra + 1;
     return true;
 }
-
 
 // Maps every code point of a valid UTF-8 text; code points above U+FFFF stay as they are.
 template <class F> void MapUtf8(std::string& text, F map)
@@ -471,6 +471,15 @@ void LowerCaseUtf8(std::string& text)
 
 std::string UpperCaseText(const std::string& text)
 {
+    // Plain ASCII (most names and cache keys) maps letter by letter, as C.UTF-8 maps it.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    {
+        std::string result = text;
+        for (char& c : result)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return result;
+    }
     if (!IsValidUtf8(text))
         return MapAnsi(text, [](wint_t c) { return towupper_l(c, Utf8Locale()); });
     std::string result = text;

@@ -332,7 +332,7 @@ int CODBCTableInfo::CreateObjects(int32_t kind, const char* xmlText)
             !transformer->SetTextParameter("object", std::to_string(id)) ||
             !transformer->SetTextParameter("tr_schema", m_schema) ||
             !transformer->SetTextParameter("tr_object", m_name) ||
-            !transformer->Transform({MakeDatabaseInfoExtension(session)}))
+            !transformer->Transform(session->GetDatabaseInfoExtensions()))
             return -1;
         return 0;
     }

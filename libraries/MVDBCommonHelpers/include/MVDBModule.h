@@ -69,9 +69,10 @@ private:
 };
 
 // Opens the profile scope of a method, e.g. MV_PROFILE_SCOPE("CLog::Print"). The point is
-// registered on the first call made while a profiler is installed, then kept for the module.
+// registered on the first call made while a profiler is installed, then kept for the module;
+// without a profiler the name is not even made.
 #define MV_PROFILE_SCOPE(pointName)                                                                          \
     static std::atomic<int> mvProfilePointId_{0};                                                            \
-    if (mvProfilePointId_.load(std::memory_order_relaxed) == 0)                                              \
+    if (mvProfilePointId_.load(std::memory_order_relaxed) == 0 && GetGlobalProfiler() != nullptr)            \
         mvProfilePointId_.store(GetProfilePointId(pointName), std::memory_order_relaxed);                    \
     const CProfileScope mvProfileScope_(mvProfilePointId_.load(std::memory_order_relaxed))

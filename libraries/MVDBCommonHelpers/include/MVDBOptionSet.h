@@ -67,11 +67,9 @@ struct MVDBOptionNameHash
 template <class I> class MVDBOptionSetT : public MVDBUnknownT<I>, public IMVDBOptionOwner
 {
 public:
-    MVDBOptionSetT()
-    {
-        m_values.rehash(257);
-        m_types.rehash(257);
-    }
+    // The tables grow with their options: an object holds a handful, and a session makes
+    // thousands of objects.
+    MVDBOptionSetT() = default;
 
     int AddRef() override { return MVDBUnknownT<I>::AddRef(); }
     int Release() override { return MVDBUnknownT<I>::Release(); }

@@ -138,6 +138,14 @@ TEST(IdentifierRules, Utf8CheckAndCase)
               text);
     EXPECT_TRUE(StartsWith("\"x\"", "\""));
     EXPECT_FALSE(StartsWith("x", ""));
+    // Plain ASCII and UTF-8 texts keep what is no lower-case letter.
+    const std::pair<std::string, std::string> upper[] = {
+        {"mv_bench|t0001|22|", "MV_BENCH|T0001|22|"},
+        {std::string("a\0z{`@[~\x7f", 9), std::string("A\0Z{`@[~\x7f", 9)},
+        {"z\xc3\xbcrich", "Z\xc3\x9cRICH"},
+    };
+    for (const auto& c : upper)
+        EXPECT_EQ(c.second, UpperCaseText(c.first)) << c.first;
 }
 
 TEST(IdentifierRules, SplitQualifiedNames)

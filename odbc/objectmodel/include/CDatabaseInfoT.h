@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CMVDBUnknownList.h"
 #include "CObjectInfoT.h"
@@ -85,6 +86,15 @@ public:
         return transformer;
     }
 
+    // The "urn:DatabaseInfo" functions bound to this container, made once (a transform per table
+    // part would otherwise rebuild the whole table).
+    const std::vector<xml::XsltExtensionObject>& GetDatabaseInfoExtensions()
+    {
+        if (m_extensions.empty())
+            m_extensions.push_back(MakeDatabaseInfoExtension(this));
+        return m_extensions;
+    }
+
     std::shared_ptr<xml::XMLTransformer> GetSQLScriptTransformer() override
     {
         return this->GetTransformer(135);
@@ -159,7 +169,7 @@ public:
             return -1;
         {
             MV_PROFILE_SCOPE("MakeDepend Transform");
-            return transformer->Transform({MakeDatabaseInfoExtension(this)}) ? 0 : -1;
+            return transformer->Transform(GetDatabaseInfoExtensions()) ? 0 : -1;
         }
     }
 
@@ -273,4 +283,5 @@ private:
     std::string m_lastDependencyDocument;
     bool m_dependencyDocumentLoaded = false;
     std::map<int32_t, std::shared_ptr<xml::XMLTransformer>> m_transformers;
+    std::vector<xml::XsltExtensionObject> m_extensions;
 };
