@@ -44,7 +44,7 @@ void SetValue(RSColumnDesc& column, const std::string& text, bool null)
 void Ixf(size_t type, uint8_t flags, uint8_t size, const std::string& text)
 {
     PCIXFContext context((flags & 2) != 0 ? 1208 : 1252, 1200);
-    context.WriteLOB = [](RSColumnDesc*) { return std::string("t.ixf.001.lob"); };
+    context.WriteLOB = [](RSColumnDesc*, bool) { return std::string("t.ixf.001.lob"); };
     RSColumnDesc column(1);
     column.ColumnSize = size;
     column.DecimalDigits = static_cast<int16_t>(flags >> 4 & 3);

@@ -220,6 +220,21 @@ TEST_F(ExportIxfBtr, IxfPinnedTypesReachEveryWriterAndTheReaderReadsThem)
     EXPECT_NE(std::string::npos, read.find("\nR NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL\nA 1\n")) << read;
 }
 
+TEST_F(ExportIxfBtr, IxfClobFilesHoldTheirTextInTheSingleByteCodePage)
+{
+    int codePage = 1252;
+    ::SetParam(session.Get(), "IXF_SB_CODE_PAGE", &codePage);
+    Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"}, "", {{"cl", "CLOB(1M)"}});
+    ASSERT_EQ(0, Export("mv_clob", "select v as cl from (values ('Zo\u00eb, na\u00efve'), (NULL)) t(v)"))
+        << log->printed;
+    int status = 0;
+    const std::string read = ReadIxf(Parts(), &status);
+    ASSERT_EQ(0, status) << read;
+    // The C record names code page 1252, so the file holds "ë" and "ï" as EB and EF.
+    EXPECT_NE(std::string::npos, read.find("C cl 920 Y 00267 01252 ")) << read;
+    EXPECT_NE(std::string::npos, read.find("=5a6feb2c206e61ef7665\nR NULL\n")) << read;
+}
+
 TEST_F(ExportIxfBtr, IxfFailuresNameTheColumnAndRowOrTheSystemsText)
 {
     int codePage = 1252;
@@ -237,11 +252,14 @@ TEST_F(ExportIxfBtr, IxfFailuresNameTheColumnAndRowOrTheSystemsText)
         {"select cast(1234.5 as numeric(5,1)) as n", "Column n, row 1:"},
         {"select repeat('x', 40000)::varchar(40000) as v",
          "Column v, row 1: the value of 40000 bytes is longer than the 32767 bytes"},
+        {"select v as cl from (values ('Zo\u00eb'), ('a\u0142')) t(v)",
+         "Column cl, row 2: the character \"\u0142\" (UTF-8 C582) at byte 2 is not in code page 1252"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.query);
-        Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"}, "", {{"n", "DECIMAL(4,1)"}, {"v", "VARCHAR(40000)"}});
+        Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"}, "",
+             {{"n", "DECIMAL(4,1)"}, {"v", "VARCHAR(40000)"}, {"cl", "CLOB(1M)"}});
         log->printed.clear();
         int status = 0;
         EXPECT_NE(0, Export("mv_fail", c.query)) << ReadIxf(Parts(), &status);
