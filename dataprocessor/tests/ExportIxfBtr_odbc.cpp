@@ -406,4 +406,52 @@ TEST_F(ExportBtrMysql, MicroKernelFieldsOfEveryFormatter)
         << log->printed;
 }
 
+TEST_F(ExportBtrMysql, IxfUnsignedColumnsForDb2KeepTheirValuesOrFailTheTable)
+{
+    ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS mv_ixf_unsigned"));
+    ASSERT_EQ("", connection.Execute("CREATE TABLE mv_ixf_unsigned (ut tinyint unsigned NOT NULL, "
+                                     "us smallint unsigned, ui int unsigned, ub bigint unsigned, k int)"));
+    ASSERT_EQ("", connection.Execute("INSERT INTO mv_ixf_unsigned VALUES (255, 32767, 2147483647, "
+                                     "9223372036854775807, 1), (0, NULL, NULL, NULL, 2)"));
+    int codePage = 1208;
+    ::SetParam(session.Get(), "IXF_SB_CODE_PAGE", &codePage);
+    // DB2 has no unsigned types: each maps to the signed type of its width, which holds these rows.
+    Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"});
+    ASSERT_EQ(0, ExportTable("mv_ixf_unsigned")) << log->printed;
+    int status = 0;
+    std::string read = ReadIxf(Parts(), &status);
+    ASSERT_EQ(0, status) << read;
+    EXPECT_NE(std::string::npos, read.find("C ut 500 N ")) << read;
+    EXPECT_NE(std::string::npos, read.find("C us 500 Y ")) << read;
+    EXPECT_NE(std::string::npos, read.find("C ui 496 Y ")) << read;
+    EXPECT_NE(std::string::npos, read.find("C ub 492 Y ")) << read;
+    EXPECT_NE(std::string::npos, read.find("\nR 255|32767|2147483647|9223372036854775807|1\n"
+                                           "R 0|NULL|NULL|NULL|2\nA 1\n"))
+        << read;
+
+    // A maximum above the signed type fails the table, never wraps.
+    ASSERT_EQ("", connection.Execute("UPDATE mv_ixf_unsigned SET us = 65535, ui = 4294967295, "
+                                     "ub = 18446744073709551615 WHERE k = 2"));
+    std::filesystem::remove_all(m_folder / "out");
+    Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"});
+    log->printed.clear();
+    EXPECT_NE(0, ExportTable("mv_ixf_unsigned"));
+    EXPECT_NE(std::string::npos,
+              log->printed.find("Column us, row 2: the value 65535 is out of range for SMALLINT"))
+        << log->printed;
+    EXPECT_NE(std::string::npos, log->printed.find("Exporting rows... Failed")) << log->printed;
+
+    // Wider types pinned by the project carry the maxima.
+    std::filesystem::remove_all(m_folder / "out");
+    Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"}, "",
+         {{"us", "INTEGER"}, {"ui", "BIGINT"}, {"ub", "DECIMAL(20,0)"}});
+    log->printed.clear();
+    ASSERT_EQ(0, ExportTable("mv_ixf_unsigned")) << log->printed;
+    read = ReadIxf(Parts(), &status);
+    ASSERT_EQ(0, status) << read;
+    EXPECT_NE(std::string::npos, read.find("\nR 255|32767|2147483647|9223372036854775807|1\n"
+                                           "R 0|65535|4294967295|18446744073709551615|2\nA 1\n"))
+        << read;
+}
+
 } // namespace
