@@ -350,11 +350,11 @@ TEST(MicroKernelRecord, RowFailuresLeaveNoLongValueFiles)
     EXPECT_THROW(record.BuildRow({&l.desc, &name.desc}, writeLob), CBtrieveFormatError);
     EXPECT_NE(0, access(path.c_str(), F_OK));
 
-    // A long value past the 32-bit length field (a sparse file of 2 GB and one byte).
+    // A sparse long value past the 32-bit length field; its low 32 bits alone would read as 1 byte.
     auto writeHuge = [&](RSColumnDesc*)
     {
         std::ofstream(path) << "x";
-        EXPECT_EQ(0, truncate(path.c_str(), 2147483648LL));
+        EXPECT_EQ(0, truncate(path.c_str(), 4294967297LL));
         return path;
     };
     name.Set("ok");
@@ -366,7 +366,7 @@ TEST(MicroKernelRecord, RowFailuresLeaveNoLongValueFiles)
     catch (const CBtrieveFormatError& e)
     {
         EXPECT_EQ("L", e.Column());
-        EXPECT_NE(std::string::npos, e.Reason().find("of 2147483648 bytes does not fit a record"))
+        EXPECT_NE(std::string::npos, e.Reason().find("of 4294967297 bytes does not fit a record"))
             << e.what();
     }
     EXPECT_NE(0, access(path.c_str(), F_OK));
