@@ -220,6 +220,22 @@ TEST_F(ExportIxfBtr, IxfPinnedTypesReachEveryWriterAndTheReaderReadsThem)
     EXPECT_NE(std::string::npos, read.find("\nR NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL\nA 1\n")) << read;
 }
 
+TEST_F(ExportIxfBtr, IxfTableOfOnlyUnsupportedColumnsHasHeaderAndTableAndALinePerColumn)
+{
+    Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"}, "", {{"x", "XML"}, {"r", "ROWID"}});
+    ASSERT_EQ(0, Export("mv_unsupported", "select xml '<a/>' as x, 'r1' as r from generate_series(1, 3)"))
+        << log->printed;
+    for (const char* type : {"XML", "ROWID"})
+        EXPECT_NE(std::string::npos, log->printed.find(std::string("\n\t") + type +
+                                                       " data type is not supported by Migrava for PC/IXF."))
+            << log->printed;
+    int status = 0;
+    const std::string read = ReadIxf(Parts(), &status);
+    ASSERT_EQ(0, status) << read;
+    // IXFHHCNT counts the H and T records only; the T record holds no columns and no D record follows.
+    EXPECT_NE(std::string::npos, read.find("000020125201200  \nT mv_unsupported 00000\nA 1\n")) << read;
+}
+
 TEST_F(ExportIxfBtr, IxfClobFilesHoldTheirTextInTheSingleByteCodePage)
 {
     int codePage = 1252;
