@@ -172,7 +172,7 @@ namespace
                                         int codePage)
 {
     size_t end = failedAt + 1;
-    while (end < length && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    while (end < length && end < failedAt + 4 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         ++end;
     std::string hex;
     for (size_t i = failedAt; i < end; ++i)
@@ -193,7 +193,7 @@ std::string PCIXFContext::ToSingleByte(const char* text, size_t length)
     ThrowMissingCharacter(text, length, failedAt, failedAt + 1, m_sbcp);
 }
 
-void PCIXFContext::FileToSingleByte(const std::string& path)
+void PCIXFContext::FileToSingleByte(const std::string& path, size_t pieceBytes)
 {
     if (m_sbcp == PCIXF::kUtf8CodePage)
         return;
@@ -213,15 +213,15 @@ void PCIXFContext::FileToSingleByte(const std::string& path)
                 std::remove(file.c_str());
         }
     } guard{temporary};
-    constexpr size_t kPiece = 1 << 16;
+    const size_t piece = std::max<size_t>(pieceBytes, 1);
     // A piece may end inside a character: its first bytes wait for the next piece.
-    std::vector<char> input(kPiece + 8), output(kPiece * 4 + 16);
+    std::vector<char> input(piece + 8), output(piece * 4 + 16);
     size_t carried = 0;
     uint64_t consumed = 0;
     iconv(m_toSingleByte, nullptr, nullptr, nullptr, nullptr);
     for (;;)
     {
-        in.read(input.data() + carried, static_cast<std::streamsize>(kPiece));
+        in.read(input.data() + carried, static_cast<std::streamsize>(piece));
         const size_t have = carried + static_cast<size_t>(in.gcount());
         const bool last = in.gcount() == 0;
         char* inPtr = input.data();
