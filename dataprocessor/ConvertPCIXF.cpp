@@ -75,13 +75,17 @@ int CConvertPCIXF::InitExport()
         ReportFailure(e.what());
         return -1;
     }
-    m_context->WriteLOB = [this](RSColumnDesc* column)
+    m_context->WriteLOB = [this](RSColumnDesc* column, bool singleByteText)
     {
         int length = 0;
         const char* reference = WriteLOB(column, &length);
         if (reference == nullptr)
             throw PCIXFError("the LOB file could not be written");
-        return std::string(reference, static_cast<size_t>(length));
+        std::string name(reference, static_cast<size_t>(length));
+        // The value arrives in UTF-8; a file written before (a kept reference) is converted already.
+        if (singleByteText && !m_lastLobFile.empty())
+            m_context->FileToSingleByte(m_lastLobFile);
+        return name;
     };
     m_rowsExported = 0;
     m_rowsSkipped = 0;

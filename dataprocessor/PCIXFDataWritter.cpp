@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <type_traits>
 
@@ -161,22 +163,104 @@ PCIXFContext::~PCIXFContext()
     iconv_close(m_toUtf16);
 }
 
+namespace
+{
+
+// Names the character a code page lacks: the UTF-8 sequence at `failedAt` of `text`, which is byte
+// `position` (from 1) of the whole value.
+[[noreturn]] void ThrowMissingCharacter(const char* text, size_t length, size_t failedAt, uint64_t position,
+                                        int codePage)
+{
+    size_t end = failedAt + 1;
+    while (end < length && end < failedAt + 4 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    std::string hex;
+    for (size_t i = failedAt; i < end; ++i)
+        hex += Format("%02X", static_cast<unsigned char>(text[i]));
+    throw PCIXFError(Format("the character \"%s\" (UTF-8 %s) at byte %llu is not in code page %d",
+                            std::string(text + failedAt, end - failedAt).c_str(), hex.c_str(),
+                            static_cast<unsigned long long>(position), codePage));
+}
+
+} // namespace
+
 std::string PCIXFContext::ToSingleByte(const char* text, size_t length)
 {
     std::string out;
     size_t failedAt = 0;
     if (Convert(m_toSingleByte, text, length, out, failedAt))
         return out;
-    // Name the character: the UTF-8 sequence that starts at the failing byte.
-    size_t end = failedAt + 1;
-    while (end < length && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        ++end;
-    std::string hex;
-    for (size_t i = failedAt; i < end; ++i)
-        hex += Format("%02X", static_cast<unsigned char>(text[i]));
-    throw PCIXFError(Format("the character \"%s\" (UTF-8 %s) at byte %zu is not in code page %d",
-                            std::string(text + failedAt, end - failedAt).c_str(), hex.c_str(), failedAt + 1,
-                            m_sbcp));
+    ThrowMissingCharacter(text, length, failedAt, failedAt + 1, m_sbcp);
+}
+
+void PCIXFContext::FileToSingleByte(const std::string& path, size_t pieceBytes)
+{
+    if (m_sbcp == PCIXF::kUtf8CodePage)
+        return;
+    std::ifstream in(path, std::ios::binary);
+    const std::string temporary = path + ".cp";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!in || !out)
+        throw PCIXFError(Format("the LOB file %s could not be rewritten in code page %d: %s", path.c_str(),
+                                m_sbcp, std::strerror(errno)));
+    struct RemoveOnFailure
+    {
+        const std::string& file;
+        bool done = false;
+        ~RemoveOnFailure()
+        {
+            if (!done)
+                std::remove(file.c_str());
+        }
+    } guard{temporary};
+    const size_t piece = std::max<size_t>(pieceBytes, 1);
+    // A piece may end inside a character: its first bytes wait for the next piece.
+    std::vector<char> input(piece + 8), output(piece * 4 + 16);
+    size_t carried = 0;
+    uint64_t consumed = 0;
+    iconv(m_toSingleByte, nullptr, nullptr, nullptr, nullptr);
+    for (;;)
+    {
+        in.read(input.data() + carried, static_cast<std::streamsize>(piece));
+        const size_t have = carried + static_cast<size_t>(in.gcount());
+        const bool last = in.gcount() == 0;
+        char* inPtr = input.data();
+        size_t inLeft = have;
+        while (inLeft > 0)
+        {
+            char* outPtr = output.data();
+            size_t outLeft = output.size();
+            const size_t rc = iconv(m_toSingleByte, &inPtr, &inLeft, &outPtr, &outLeft);
+            const int error = errno;
+            out.write(output.data(), static_cast<std::streamsize>(output.size() - outLeft));
+            if (rc != static_cast<size_t>(-1) || (error == EINVAL && !last))
+                break;
+            if (error != E2BIG)
+            {
+                const size_t at = static_cast<size_t>(inPtr - input.data());
+                ThrowMissingCharacter(input.data(), have, at, consumed + at + 1, m_sbcp);
+            }
+        }
+        consumed += have - inLeft;
+        std::memmove(input.data(), inPtr, inLeft);
+        carried = inLeft;
+        if (last)
+            break;
+    }
+    char* outPtr = output.data();
+    size_t outLeft = output.size();
+    iconv(m_toSingleByte, nullptr, nullptr, &outPtr, &outLeft);
+    out.write(output.data(), static_cast<std::streamsize>(output.size() - outLeft));
+    out.close();
+    if (in.bad() || !out)
+        throw PCIXFError(
+            Format("the LOB file %s could not be rewritten in code page %d", path.c_str(), m_sbcp));
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec)
+        throw PCIXFError(
+            Format("the LOB file %s could not be replaced: %s", path.c_str(), ec.message().c_str()));
+    guard.done = true;
 }
 
 std::u16string PCIXFContext::ToUtf16(const char* text, size_t length)
@@ -750,7 +834,8 @@ class PCIXFDataWritterLOB_FILE : public PCIXFDataWritter
 public:
     PCIXFDataWritterLOB_FILE(PCIXFContext& converter, RSColumnDesc* column, int recordNumber, int order,
                              const std::string& columnName, const char* typeCode, const char* codePage)
-        : PCIXFDataWritter(converter, column, recordNumber, order, columnName)
+        : PCIXFDataWritter(converter, column, recordNumber, order, columnName),
+          m_text(std::strcmp(codePage, "00000") != 0)
     {
         MakePCIXFColumnDescRecord(typeCode, "00267", codePage, column->ColumnSize, true);
     }
@@ -762,12 +847,12 @@ public:
         std::string name;
         // A long column's value is read by WriteLOB, which also tells whether it is NULL.
         if (m_column->IsLob && m_converter.WriteLOB)
-            name = m_converter.WriteLOB(m_column);
+            name = m_converter.WriteLOB(m_column, m_text);
         else
         {
             m_column->UpdateData();
             if (!IsNull() && m_converter.WriteLOB)
-                name = m_converter.WriteLOB(m_column);
+                name = m_converter.WriteLOB(m_column, m_text);
         }
         if (name.size() + 1 > PCIXF::kFileNameArea)
             throw PCIXFError(Format("the LOB file name \"%s\" is longer than %zu bytes", name.c_str(),
@@ -784,6 +869,10 @@ public:
         length = m_record.size();
         return m_record.data();
     }
+
+private:
+    // The file holds text in the code page the C record names (CLOB).
+    const bool m_text;
 };
 
 } // namespace

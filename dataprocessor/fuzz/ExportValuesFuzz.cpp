@@ -1,19 +1,24 @@
 // Column value texts through the PC/IXF column writers and the MicroKernel field formatters: a
 // value is either refused with a reason or encoded into a record of exactly the length its
-// header (or field) declares, never past it. The text forms of the row writer (UUIDs, bytes,
-// intervals) keep their lengths.
+// header (or field) declares, never past it; CLOB files convert as their values do. The text forms of the row
+// writer (UUIDs, bytes, intervals) keep their lengths.
 #include "BtrieveTypeFormat.h"
 #include "CODBCManager.h"
 #include "ExportHelpers.h"
 #include "FuzzSupport.h"
 #include "PCIXFDataWritter.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -41,10 +46,58 @@ void SetValue(RSColumnDesc& column, const std::string& text, bool null)
     column.Indicator = static_cast<SQLLEN>(text.size());
 }
 
+// A CLOB file rewritten piece by piece holds what the whole value converts to, or both refuse it
+// naming the same character; in UTF-8 it is kept as it is.
+void ClobFile(PCIXFContext& context, const std::string& text, size_t piece)
+{
+    const std::string path = "/tmp/export_values_fuzz_" + std::to_string(getpid()) + ".lob";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    std::string whole, wholeError, fileError;
+    try
+    {
+        whole = context.ToSingleByte(text.data(), text.size());
+    }
+    catch (const PCIXFError& e)
+    {
+        wholeError = e.what();
+    }
+    try
+    {
+        context.FileToSingleByte(path, piece);
+    }
+    catch (const PCIXFError& e)
+    {
+        fileError = e.what();
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    // Code page 1208 keeps a file as it is.
+    if (context.SingleByteCodePage() == PCIXF::kUtf8CodePage)
+    {
+        if (!fileError.empty() || file != text)
+            fuzz::Fail("export_values_fuzzer", "a UTF-8 CLOB file was changed");
+        return;
+    }
+    // A piece may hold fewer bytes of a malformed sequence: compare where the errors are.
+    auto where = [](const std::string& error)
+    { return error.substr(std::min(error.find(" at byte "), error.size())); };
+    if (where(wholeError) != where(fileError) || wholeError.empty() != fileError.empty() ||
+        (fileError.empty() && file != whole))
+        fuzz::Fail("export_values_fuzzer", "a CLOB file converted in pieces differs from its value");
+    if (!fileError.empty())
+        throw PCIXFError(fileError);
+}
+
 void Ixf(size_t type, uint8_t flags, uint8_t size, const std::string& text)
 {
     PCIXFContext context((flags & 2) != 0 ? 1208 : 1252, 1200);
-    context.WriteLOB = [](RSColumnDesc*) { return std::string("t.ixf.001.lob"); };
+    context.WriteLOB = [&](RSColumnDesc*, bool singleByteText)
+    {
+        if (singleByteText)
+            ClobFile(context, text, size % 16 + 1);
+        return std::string("t.ixf.001.lob");
+    };
     RSColumnDesc column(1);
     column.ColumnSize = size;
     column.DecimalDigits = static_cast<int16_t>(flags >> 4 & 3);

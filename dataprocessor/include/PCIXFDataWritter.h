@@ -63,9 +63,14 @@ public:
     std::string ToSingleByte(const char* text, size_t length);
     // UTF-8 text as UTF-16 code units. Throws PCIXFError for malformed text.
     std::u16string ToUtf16(const char* text, size_t length);
+    // Rewrites a UTF-8 file in the single-byte code page, `pieceBytes` at a time; code page 1208
+    // leaves it as it is. Throws PCIXFError as ToSingleByte does, or when the file cannot be
+    // rewritten.
+    void FileToSingleByte(const std::string& path, size_t pieceBytes = 1 << 16);
 
-    // Writes a column's long value to its LOB file and gives the file's name (empty for none).
-    std::function<std::string(RSColumnDesc*)> WriteLOB;
+    // Writes a column's long value to its LOB file and gives the file's name (empty for none);
+    // with `singleByteText` the file holds the value in the single-byte code page.
+    std::function<std::string(RSColumnDesc*, bool singleByteText)> WriteLOB;
 
 private:
     int m_sbcp;

@@ -220,6 +220,37 @@ TEST_F(ExportIxfBtr, IxfPinnedTypesReachEveryWriterAndTheReaderReadsThem)
     EXPECT_NE(std::string::npos, read.find("\nR NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL\nA 1\n")) << read;
 }
 
+TEST_F(ExportIxfBtr, IxfTableOfOnlyUnsupportedColumnsHasHeaderAndTableAndALinePerColumn)
+{
+    Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"}, "", {{"x", "XML"}, {"r", "ROWID"}});
+    ASSERT_EQ(0, Export("mv_unsupported", "select xml '<a/>' as x, 'r1' as r from generate_series(1, 3)"))
+        << log->printed;
+    for (const char* type : {"XML", "ROWID"})
+        EXPECT_NE(std::string::npos, log->printed.find(std::string("\n\t") + type +
+                                                       " data type is not supported by Migrava for PC/IXF."))
+            << log->printed;
+    int status = 0;
+    const std::string read = ReadIxf(Parts(), &status);
+    ASSERT_EQ(0, status) << read;
+    // IXFHHCNT counts the H and T records only; the T record holds no columns and no D record follows.
+    EXPECT_NE(std::string::npos, read.find("000020125201200  \nT mv_unsupported 00000\nA 1\n")) << read;
+}
+
+TEST_F(ExportIxfBtr, IxfClobFilesHoldTheirTextInTheSingleByteCodePage)
+{
+    int codePage = 1252;
+    ::SetParam(session.Get(), "IXF_SB_CODE_PAGE", &codePage);
+    Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"}, "", {{"cl", "CLOB(1M)"}});
+    ASSERT_EQ(0, Export("mv_clob", "select v as cl from (values ('Zo\u00eb, na\u00efve'), (NULL)) t(v)"))
+        << log->printed;
+    int status = 0;
+    const std::string read = ReadIxf(Parts(), &status);
+    ASSERT_EQ(0, status) << read;
+    // The C record names code page 1252, so the file holds "ë" and "ï" as EB and EF.
+    EXPECT_NE(std::string::npos, read.find("C cl 920 Y 00267 01252 ")) << read;
+    EXPECT_NE(std::string::npos, read.find("=5a6feb2c206e61ef7665\nR NULL\n")) << read;
+}
+
 TEST_F(ExportIxfBtr, IxfFailuresNameTheColumnAndRowOrTheSystemsText)
 {
     int codePage = 1252;
@@ -237,11 +268,14 @@ TEST_F(ExportIxfBtr, IxfFailuresNameTheColumnAndRowOrTheSystemsText)
         {"select cast(1234.5 as numeric(5,1)) as n", "Column n, row 1:"},
         {"select repeat('x', 40000)::varchar(40000) as v",
          "Column v, row 1: the value of 40000 bytes is longer than the 32767 bytes"},
+        {"select v as cl from (values ('Zo\u00eb'), ('a\u0142')) t(v)",
+         "Column cl, row 2: the character \"\u0142\" (UTF-8 C582) at byte 2 is not in code page 1252"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.query);
-        Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"}, "", {{"n", "DECIMAL(4,1)"}, {"v", "VARCHAR(40000)"}});
+        Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"}, "",
+             {{"n", "DECIMAL(4,1)"}, {"v", "VARCHAR(40000)"}, {"cl", "CLOB(1M)"}});
         log->printed.clear();
         int status = 0;
         EXPECT_NE(0, Export("mv_fail", c.query)) << ReadIxf(Parts(), &status);
@@ -386,6 +420,54 @@ TEST_F(ExportBtrMysql, MicroKernelFieldsOfEveryFormatter)
     EXPECT_NE(std::string::npos,
               log->printed.find("\n\tBFLOAT8 data type is not supported by Migrava for MicroKernel files."))
         << log->printed;
+}
+
+TEST_F(ExportBtrMysql, IxfUnsignedColumnsForDb2KeepTheirValuesOrFailTheTable)
+{
+    ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS mv_ixf_unsigned"));
+    ASSERT_EQ("", connection.Execute("CREATE TABLE mv_ixf_unsigned (ut tinyint unsigned NOT NULL, "
+                                     "us smallint unsigned, ui int unsigned, ub bigint unsigned, k int)"));
+    ASSERT_EQ("", connection.Execute("INSERT INTO mv_ixf_unsigned VALUES (255, 32767, 2147483647, "
+                                     "9223372036854775807, 1), (0, NULL, NULL, NULL, 2)"));
+    int codePage = 1208;
+    ::SetParam(session.Get(), "IXF_SB_CODE_PAGE", &codePage);
+    // DB2 has no unsigned types: each maps to the signed type of its width, which holds these rows.
+    Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"});
+    ASSERT_EQ(0, ExportTable("mv_ixf_unsigned")) << log->printed;
+    int status = 0;
+    std::string read = ReadIxf(Parts(), &status);
+    ASSERT_EQ(0, status) << read;
+    EXPECT_NE(std::string::npos, read.find("C ut 500 N ")) << read;
+    EXPECT_NE(std::string::npos, read.find("C us 500 Y ")) << read;
+    EXPECT_NE(std::string::npos, read.find("C ui 496 Y ")) << read;
+    EXPECT_NE(std::string::npos, read.find("C ub 492 Y ")) << read;
+    EXPECT_NE(std::string::npos, read.find("\nR 255|32767|2147483647|9223372036854775807|1\n"
+                                           "R 0|NULL|NULL|NULL|2\nA 1\n"))
+        << read;
+
+    // A maximum above the signed type fails the table, never wraps.
+    ASSERT_EQ("", connection.Execute("UPDATE mv_ixf_unsigned SET us = 65535, ui = 4294967295, "
+                                     "ub = 18446744073709551615 WHERE k = 2"));
+    std::filesystem::remove_all(m_folder / "out");
+    Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"});
+    log->printed.clear();
+    EXPECT_NE(0, ExportTable("mv_ixf_unsigned"));
+    EXPECT_NE(std::string::npos,
+              log->printed.find("Column us, row 2: the value 65535 is out of range for SMALLINT"))
+        << log->printed;
+    EXPECT_NE(std::string::npos, log->printed.find("Exporting rows... Failed")) << log->printed;
+
+    // Wider types pinned by the project carry the maxima.
+    std::filesystem::remove_all(m_folder / "out");
+    Wire({"/D=x", "/TARGET=DB2", "/OF=IXF"}, "",
+         {{"us", "INTEGER"}, {"ui", "BIGINT"}, {"ub", "DECIMAL(20,0)"}});
+    log->printed.clear();
+    ASSERT_EQ(0, ExportTable("mv_ixf_unsigned")) << log->printed;
+    read = ReadIxf(Parts(), &status);
+    ASSERT_EQ(0, status) << read;
+    EXPECT_NE(std::string::npos, read.find("\nR 255|32767|2147483647|9223372036854775807|1\n"
+                                           "R 0|65535|4294967295|18446744073709551615|2\nA 1\n"))
+        << read;
 }
 
 } // namespace

@@ -349,4 +349,25 @@ TEST(MicroKernelRecord, RowFailuresLeaveNoLongValueFiles)
     name.Set("too long");
     EXPECT_THROW(record.BuildRow({&l.desc, &name.desc}, writeLob), CBtrieveFormatError);
     EXPECT_NE(0, access(path.c_str(), F_OK));
+
+    // A sparse long value past the 32-bit length field; its low 32 bits alone would read as 1 byte.
+    auto writeHuge = [&](RSColumnDesc*)
+    {
+        std::ofstream(path) << "x";
+        EXPECT_EQ(0, truncate(path.c_str(), 4294967297LL));
+        return path;
+    };
+    name.Set("ok");
+    try
+    {
+        record.BuildRow({&l.desc, &name.desc}, writeHuge);
+        ADD_FAILURE() << "no failure";
+    }
+    catch (const CBtrieveFormatError& e)
+    {
+        EXPECT_EQ("L", e.Column());
+        EXPECT_NE(std::string::npos, e.Reason().find("of 4294967297 bytes does not fit a record"))
+            << e.what();
+    }
+    EXPECT_NE(0, access(path.c_str(), F_OK));
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -404,7 +405,7 @@ TEST(PCIXFFile, LobColumnsReferTheirFilesAndTheReaderFindsThem)
     const std::string dir = TempFolder("ixf_lob");
     PCIXFContext context(1208, 1200);
     int count = 0;
-    context.WriteLOB = [&](RSColumnDesc* column)
+    context.WriteLOB = [&](RSColumnDesc* column, bool)
     {
         const std::string name = "t.ixf.00" + std::to_string(++count) + ".lob";
         std::ofstream(dir + "/" + name, std::ios::binary)
@@ -434,12 +435,49 @@ TEST(PCIXFFile, LobColumnsReferTheirFilesAndTheReaderFindsThem)
         << text;
 }
 
+TEST(PCIXFContext, LobFilesAreRewrittenInTheSingleByteCodePageAcrossPieces)
+{
+    const std::string dir = TempFolder("ixf_lob_text");
+    auto readAll = [](const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // "ë" (C3 AB) straddles the first 64 KiB piece; "ł" is missing from code page 1252 far after it.
+    const std::string head(65535, 'a');
+    const std::string path = dir + "/t.ixf.001.lob";
+    std::ofstream(path, std::ios::binary) << head << "\xc3\xab"
+                                          << "Zo\xc3\xab";
+    PCIXFContext latin(1252, 1200);
+    latin.FileToSingleByte(path);
+    EXPECT_EQ(head + "\xeb" + "Zo\xeb", readAll(path));
+
+    std::ofstream(path, std::ios::binary) << head << head << "x\xc5\x82";
+    try
+    {
+        latin.FileToSingleByte(path);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const PCIXFError& e)
+    {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("\"\xc5\x82\" (UTF-8 C582) at byte 131072 "
+                                                                "is not in code page 1252"))
+            << e.what();
+    }
+    EXPECT_EQ(head + head + "x\xc5\x82", readAll(path));
+    EXPECT_FALSE(std::ifstream(path + ".cp").good());
+
+    PCIXFContext utf8(1208, 1200);
+    utf8.FileToSingleByte(path);
+    EXPECT_EQ(head + head + "x\xc5\x82", readAll(path));
+}
+
 TEST(PCIXFFile, EveryWriterReadsBackInEveryPart)
 {
     const std::string dir = TempFolder("ixf_every");
     PCIXFContext context(1252, 1200);
     int lobs = 0;
-    context.WriteLOB = [&](RSColumnDesc* column)
+    context.WriteLOB = [&](RSColumnDesc* column, bool)
     {
         const std::string name = "every.ixf.00" + std::to_string(++lobs) + ".lob";
         std::ofstream(dir + "/" + name, std::ios::binary)
