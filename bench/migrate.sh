@@ -9,6 +9,7 @@
 #   bench/migrate.sh [build-dir]     (default: build, a RelWithDebInfo tree; the test servers must
 #                                     be running: scripts/services.sh start <build-dir>)
 #   MV_BENCH_SETS="big small all"    the sets to run (default: all three)
+#   MV_PGLOADER_HEAP_MB=4096         pgloader's heap (a failed pgloader run leaves its figures "failed")
 # Passwords go to the tools only through MIGRAVA_PASSWORD, PGPASSWORD and MYSQL_PWD.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -119,9 +120,14 @@ LOAD DATABASE
 COMMAND
     local start
     start=$(now)
-    peak "$work/pgl_$set.peak" pgloader --quiet --root-dir "$work/pgloader_$set" "$work/pgl_$set.load" \
-        >"$work/pgl_$set.out" 2>&1 ||
-        { echo "pgloader failed ($set)" >&2; tail -5 "$work/pgl_$set.out" >&2; exit 1; }
+    # pgloader's default heap runs out on the 1,001 tables at once.
+    if ! peak "$work/pgl_$set.peak" pgloader --dynamic-space-size "${MV_PGLOADER_HEAP_MB:-4096}" --quiet \
+        --root-dir "$work/pgloader_$set" "$work/pgl_$set.load" >"$work/pgl_$set.out" 2>&1; then
+        echo "pgloader failed ($set):" >&2
+        tail -5 "$work/pgl_$set.out" >&2
+        p_total=failed p_peak=failed
+        return
+    fi
     p_total=$(ms "$start")
     p_peak=$(cat "$work/pgl_$set.peak")
 }
@@ -136,9 +142,9 @@ for set in ${MV_BENCH_SETS:-big small all}; do
     migrava "$set" "$pattern"
     pgloader_run "$set" "$matching"
     printf '%-6s %10s %10s %10s %9s %10s %7s %10s\n' "$set" "$m_export" "$m_import" "$m_total" "$m_peak" \
-        "$p_total" "$(python3 -c "print('%.2f' % ($m_total / max($p_total, 1)))")" "$p_peak"
+        "$p_total" "$([ "$p_total" = failed ] && echo - || python3 -c "print('%.2f' % ($m_total / max($p_total, 1)))")" "$p_peak"
     if [ "$set" = big ]; then
-        echo "checksum (rows, sum): source $source_sum; Migrava $(target_sum "$m_db"); pgloader $(target_sum "$p_db")"
+        echo "checksum (rows, sum): source $source_sum; Migrava $(target_sum "$m_db"); pgloader $([ "$p_total" = failed ] && echo - || target_sum "$p_db")"
     fi
 done
 echo "goal: ratio at most 1.0 on the big table"

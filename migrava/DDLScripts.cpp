@@ -23,6 +23,7 @@
 #include "ObjectWriter.h"
 #include "OraIdentity.h"
 #include "ReportManager.h"
+#include "SpatialTypeNames.h"
 
 const char* const kTableScriptDelimiter = "----CREATE TABLE SCRIPT DELIMITER-----\n";
 const char* const kConstraintScriptDelimiter = "----CREATE CHECK CONSTRAINT SCRIPT DELIMITER-----\n";
@@ -367,6 +368,14 @@ int DDLGenerator::CreateTabScript(std::string& out, Position first, Position end
             LogTrace("\nCreateTabScript: Oracle spatial metadata is not written");
             driver.ExportObject(work, table, end);
         }
+        else
+        {
+            // Writing nothing would lose the parts the list does hold.
+            LogCompilerMessage(2, "", 0, 0,
+                               "Warning: the table part list holds no table statement; its parts are "
+                               "written as they are");
+            driver.ExportObject(work, first, end);
+        }
     }
     else if (targetId == kTeradata && exportData == "1" && first != end)
     {
@@ -378,8 +387,6 @@ int DDLGenerator::CreateTabScript(std::string& out, Position first, Position end
     else
         driver.ExportObject(work, first, end);
 
-    ReplaceAll(work, "MDSYS.SDO_GEOMETRY", "SDO_GEOMETRY");
-    ReplaceAll(work, "SDO_GEOMETRY", "MDSYS.SDO_GEOMETRY");
     const char* const hirdbMarks[] = {", /*MigravaComment*/", "/*MigravaComment*/", "/*MigravaSD*/"};
     const char* const otherMarks[] = {", --MigravaComment", "--MigravaComment", ";--MigravaSD",
                                       "--MigravaSD"};
@@ -389,6 +396,8 @@ int DDLGenerator::CreateTabScript(std::string& out, Position first, Position end
     else
         for (const char* mark : otherMarks)
             ReplaceAll(work, mark, "");
+    // After the marks: text after a removed comment mark is DDL again.
+    work = QualifySpatialTypeNames(work);
     out += driver.GetHeaderCommandsForSQLfiles() + ValidateOutput(work);
     driver.SetTranslatorDevelopmentMode(false);
     LogTrace("\nLeft CreateTabScript - Ok");

@@ -7,6 +7,7 @@
 #include "MigravaTestSupport.h"
 #include "ObjectWalk.h"
 #include "ReportTestObjects.h"
+#include "SpatialTypeNames.h"
 
 using MvReportTest::CTestObject;
 using MvReportTest::CTestTable;
@@ -258,6 +259,31 @@ TEST_F(DDLScriptsTest, SpatialTypesAreQualifiedOnceAndConverterMarksRemoved)
     EXPECT_EQ(std::string::npos, text.find("MigravaSD")) << text;
 }
 
+// Only the type reference is qualified: names holding the word, quoted names, literals and comments
+// keep their text.
+TEST(DDLGeneratorHelpers, SpatialTypeNamesAreQualifiedOnlyWhereTheyNameTheType)
+{
+    const struct
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"g SDO_GEOMETRY,", "g MDSYS.SDO_GEOMETRY,"},
+        {"g MDSYS.SDO_GEOMETRY, h mdsys.SDO_GEOMETRY", "g MDSYS.SDO_GEOMETRY, h mdsys.SDO_GEOMETRY"},
+        {"g OTHER.SDO_GEOMETRY", "g OTHER.SDO_GEOMETRY"},
+        {"SDO_GEOMETRY_ID INT, MY_SDO_GEOMETRY INT", "SDO_GEOMETRY_ID INT, MY_SDO_GEOMETRY INT"},
+        {"\"SDO_GEOMETRY\" INT, `SDO_GEOMETRY` INT, [SDO_GEOMETRY] INT",
+         "\"SDO_GEOMETRY\" INT, `SDO_GEOMETRY` INT, [SDO_GEOMETRY] INT"},
+        {"c VARCHAR2(9) DEFAULT 'it''s SDO_GEOMETRY'", "c VARCHAR2(9) DEFAULT 'it''s SDO_GEOMETRY'"},
+        {"a INT -- SDO_GEOMETRY\n, g SDO_GEOMETRY /* SDO_GEOMETRY */",
+         "a INT -- SDO_GEOMETRY\n, g MDSYS.SDO_GEOMETRY /* SDO_GEOMETRY */"},
+        {"g SDO_GEOMETRY", "g MDSYS.SDO_GEOMETRY"},
+        {"'open literal SDO_GEOMETRY", "'open literal SDO_GEOMETRY"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.out, QualifySpatialTypeNames(c.in)) << c.in;
+}
+
 TEST(DDLGeneratorHelpers, IdentifierCharactersAndStatusCount)
 {
     EXPECT_FALSE(HasNonIdentifierChars("Abc_09"));
@@ -332,6 +358,22 @@ TEST_F(DDLScriptsTest, OracleFilesEndWithExitUnlessTheSettingSaysNo)
         }
         fs::remove_all(m_out);
     }
+}
+
+// A list without the table statement keeps its parts in the Oracle file, with a warning.
+TEST_F(DDLScriptsTest, AnOracleListWithoutItsTableIsWrittenWholeAndWarned)
+{
+    Start({"/TARGET=Oracle"});
+    Driver().InitLogSystem();
+    Add("PrimaryKey", "ALTER TABLE t ADD PRIMARY KEY (a);");
+    Add("Comment", "COMMENT ON TABLE t IS 'x';");
+    ASSERT_EQ(0, Generate());
+    EXPECT_TRUE(
+        InOrder(Order("t_ddl.sql", {"ALTER TABLE t ADD PRIMARY KEY (a);", "COMMENT ON TABLE t IS 'x';"})))
+        << File("t_ddl.sql");
+    std::ifstream in(m_out / "migrava.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, log.find("Warning: the table part list holds no table statement")) << log;
 }
 
 } // namespace

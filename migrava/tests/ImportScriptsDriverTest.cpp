@@ -133,6 +133,17 @@ TEST_F(ImportScriptsDriverTest, WhatIsWrittenPerSetting)
         for (const std::string& name : c.absent)
             EXPECT_FALSE(Has(name.c_str())) << c.what << ": " << name;
     }
+    // The trusted setting is read from the writer's own section.
+    for (const auto& [section, check] : {std::pair<const char*, bool>{"vpostgres", false}, {"postgre", true}})
+    {
+        std::filesystem::remove_all(Out());
+        std::filesystem::create_directories(Out());
+        WriteIni(std::string("[") + section + "]\ntrusted_connection=Yes\n");
+        ASSERT_EQ(0, Read({"/TARGET=vPostgres", "/D=x", "/DIR=" + Out().string(), "/GCMD=a.sh"}));
+        Driver().CreateGeneralScripts();
+        EXPECT_TRUE(Has("a.sh")) << section;
+        EXPECT_EQ(check, Has("password_info.sh")) << section;
+    }
     // The export-and-import file repeats the run without its passwords; CR LF line ends.
     std::filesystem::remove_all(Out());
     WriteIni("");

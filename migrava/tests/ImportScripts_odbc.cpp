@@ -135,14 +135,16 @@ protected:
     {
         return RunShell("cd '" + folder + "' && " + environment + " ./" + script + " " + argument, output);
     }
-    // Table, rows, the index and the foreign key as one text: "table rows idx fk".
+    // Table, rows, the primary key, the index and the foreign key as one text: "table rows pk idx fk".
     std::string State()
     {
         const std::string exists = Query("SELECT count(*) FROM pg_class WHERE relname = 'Child Tab'");
         if (exists != "1")
             return "none";
-        return "table " + Query("SELECT count(*) FROM \\\"Child Tab\\\"") + " idx " +
-               Query("SELECT count(*) FROM pg_indexes WHERE indexname = 'c_v'") + " fk " +
+        return "table " + Query("SELECT count(*) FROM \\\"Child Tab\\\"") + " pk " +
+               Query("SELECT count(*) FROM pg_constraint WHERE contype = 'p' AND conrelid = "
+                     "'\\\"Child Tab\\\"'::regclass") +
+               " idx " + Query("SELECT count(*) FROM pg_indexes WHERE indexname = 'c_v'") + " fk " +
                Query("SELECT count(*) FROM pg_constraint WHERE conname = 'c_fk'");
     }
 
@@ -154,7 +156,8 @@ protected:
 
 } // namespace
 
-// Each section of each sequence, run one after another, leaves the objects and rows it should.
+// Each section of each sequence, run one after another, leaves the objects and rows it should; a
+// section the sequence does not use, or that /NODDL leaves out, changes nothing.
 TEST_F(PostgresScripts, SectionsPerSequenceBuildTheTableStepByStep)
 {
     struct Step
@@ -168,30 +171,77 @@ TEST_F(PostgresScripts, SectionsPerSequenceBuildTheTableStepByStep)
         int sequence;
         bool noDDL;
         int format;
+        bool tableMadeBefore;
         std::vector<Step> steps;
         std::vector<std::string> dataFiles = {"c.txt"};
     };
+    const char* none = "table 0 pk 0 idx 0 fk 0";
+    const char* whole = "table 3 pk 1 idx 1 fk 1";
     const Case cases[] = {
         {"clean",
          kClean,
          false,
          0,
-         {{"table", "table 0 idx 0 fk 1"}, {"import", "table 3 idx 0 fk 1"}, {"idx", "table 3 idx 1 fk 1"}}},
+         false,
+         {{"table", "table 0 pk 1 idx 0 fk 1"},
+          {"cns", "table 0 pk 1 idx 0 fk 1"},
+          {"import", "table 3 pk 1 idx 0 fk 1"},
+          {"idx", whole}}},
+        {"clean ddl", kClean, false, 0, false, {{"ddl", "table 0 pk 1 idx 1 fk 1"}, {"import", whole}}},
+        {"clean all", kClean, false, 0, false, {{"all", whole}}},
         {"fast",
          kFast,
          false,
          0,
-         {{"table", "table 0 idx 0 fk 0"},
-          {"import", "table 3 idx 0 fk 0"},
-          {"idx", "table 3 idx 1 fk 0"},
-          {"cns", "table 3 idx 1 fk 1"}}},
-        {"ready", kReady, false, 0, {{"ddl", "table 0 idx 1 fk 1"}, {"import", "table 3 idx 1 fk 1"}}},
-        {"ready all", kReady, false, 0, {{"all", "table 3 idx 1 fk 1"}}},
-        {"clean all", kClean, false, 0, {{"all", "table 3 idx 1 fk 1"}}},
-        {"no DDL", kClean, true, 0, {{"table", "table 0 idx 0 fk 0"}, {"import", "table 3 idx 0 fk 0"}}},
-        {"INS", kClean, false, 4, {{"", "table 1 idx 1 fk 1"}}},
+         false,
+         {{"table", none},
+          {"import", "table 3 pk 0 idx 0 fk 0"},
+          {"idx", "table 3 pk 0 idx 1 fk 0"},
+          {"cns", whole}}},
+        {"fast ddl", kFast, false, 0, false, {{"ddl", "table 0 pk 1 idx 1 fk 1"}, {"import", whole}}},
+        {"fast all", kFast, false, 0, false, {{"all", whole}}},
+        {"ready",
+         kReady,
+         false,
+         0,
+         false,
+         {{"table", "none"}, {"ddl", "table 0 pk 1 idx 1 fk 1"}, {"import", whole}}},
+        {"ready idx",
+         kReady,
+         false,
+         0,
+         true,
+         {{"idx", "table 0 pk 0 idx 1 fk 0"}, {"import", "table 3 pk 0 idx 1 fk 0"}}},
+        {"ready all", kReady, false, 0, false, {{"all", whole}}},
+        {"no DDL",
+         kClean,
+         true,
+         0,
+         true,
+         {{"table", none},
+          {"ddl", none},
+          {"idx", none},
+          {"cns", none},
+          {"import", "table 3 pk 0 idx 0 fk 0"}}},
+        {"no DDL all", kFast, true, 0, true, {{"all", "table 3 pk 0 idx 0 fk 0"}}},
+        {"INS", kClean, false, 4, false, {{"", "table 1 pk 1 idx 1 fk 1"}}},
+        {"INS fast",
+         kFast,
+         false,
+         4,
+         false,
+         {{"table", none},
+          {"import", "table 1 pk 0 idx 0 fk 0"},
+          {"cns", "table 1 pk 1 idx 0 fk 1"},
+          {"idx", "table 1 pk 1 idx 1 fk 1"}}},
         // Every part of an INS export runs.
-        {"INS parts", kFast, false, 4, {{"", "table 3 idx 1 fk 1"}}, {"c.sql", "c2.sql", "c3.sql"}},
+        {"INS parts",
+         kFast,
+         false,
+         4,
+         false,
+         {{"", "table 3 pk 1 idx 1 fk 1"}},
+         {"c.sql", "c2.sql", "c3.sql"}},
     };
     for (const Case& c : cases)
     {
@@ -201,7 +251,7 @@ TEST_F(PostgresScripts, SectionsPerSequenceBuildTheTableStepByStep)
         table.outputFormat = c.format;
         writer.dataFiles = c.dataFiles;
         WriteFiles(c.sequence);
-        if (c.noDDL)
+        if (c.tableMadeBefore)
             Query("CREATE TABLE \\\"Child Tab\\\" (id int NOT NULL, p int, v text)");
         const std::string script = Script();
         for (const Step& step : c.steps)
@@ -265,6 +315,24 @@ TEST_F(PostgresScripts, FailingStepsStopTheTableAndTheRunWideScript)
     EXPECT_NE(RunScript("migrava_all.sh", "", &output, noPassword), 0);
     EXPECT_NE(output.find("Failed: set PGPASSWORD"), std::string::npos) << output;
     EXPECT_EQ(State(), "none");
+
+    // A password file passes the check: with a wrong password the first step fails naming itself
+    // and its log; with the right one the whole run goes through.
+    const std::string passFile = folder + "/pgpass";
+    const std::string entry = "127.0.0.1:" + Env("MV_PG_PORT") + ":*:" + Env("MV_TEST_USER") + ":";
+    Write(passFile, entry + "wrong\n");
+    chmod(passFile.c_str(), 0600);
+    const std::string withFile = "env -u PGPASSWORD PGPASSFILE='" + passFile + "'";
+    EXPECT_NE(RunScript("migrava_all.sh", "all", &output, withFile), 0);
+    EXPECT_NE(output.find("Failed: create_lang.sql (log: crt_plpgsql.log)"), std::string::npos) << output;
+    EXPECT_NE(ReadAll(folder + "/crt_plpgsql.log").find("password authentication failed"), std::string::npos);
+    EXPECT_EQ(State(), "none");
+    Write(passFile, entry + Env("MV_TEST_PASSWORD") + "\n");
+    WriteFiles(kFast);
+    EXPECT_EQ(RunScript("migrava_all.sh", "all", &output, withFile), 0)
+        << output << ReadAll(folder + "/c.log");
+    EXPECT_EQ(State(), "table 3 pk 1 idx 1 fk 1");
+    EXPECT_EQ(access((folder + "/z.ran").c_str(), F_OK), 0);
 }
 
 // The whole run-wide script with the password only in PGPASSWORD: no command line of any process
@@ -327,7 +395,7 @@ TEST_F(PostgresScripts, PasswordNeverInACommandLineOrAFile)
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(folder + "/run.out") << ReadAll(folder + "/c.log");
     EXPECT_TRUE(sawPsql) << "no psql command line was seen";
     EXPECT_EQ(leaked, "");
-    EXPECT_EQ(State(), "table 3 idx 1 fk 1");
+    EXPECT_EQ(State(), "table 3 pk 1 idx 1 fk 1");
     std::string output;
     EXPECT_EQ(RunShell("grep -rlF -e '" + password + "' '" + folder + "'", &output), 1) << output;
 }
