@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "DbmsCatalog.h"
 #include "ExportData.h"
 #include "ExportHelpers.h"
 #include "IMVDBDatabaseSession.h"
