@@ -451,6 +451,15 @@ TEST_F(TableDdl, SourceTextsStayLiteralsInTheTarget)
                                    "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 't' AND COLUMN_NAME = 'm'"))
             << script;
     }
+    // A target whose literals cannot be split gets a blank inside the marks.
+    IMVDBPtr<CODBCDatabaseSession> from = rs::Session("mv_pg");
+    IMVDBPtr<IMVDBDatabaseInfo2> ansi(
+        new CMVDBDatabaseInfo(DB_VERSION_INFO(11, -1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1)));
+    IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(from.Get(), ansi.Get(), rs::Settings());
+    ASSERT_TRUE(converter);
+    const std::string script =
+        rs::AsWritten(Converted(converter.Get(), SourceScripts(from.Get(), "ANSI", {{"mv_rs_text", "%"}})));
+    EXPECT_NE(std::string::npos, script.find("DEFAULT 'x;-- MigravaSD y-- MigravaComment'")) << script;
     source.Execute("DROP SCHEMA IF EXISTS mv_rs_text CASCADE");
 }
 
