@@ -445,6 +445,42 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
     }
 }
 
+// A literal holding the run's statement and comment marks keeps them on the other server: the
+// object loop, which cuts statements at the marks, finds none inside it.
+TEST(CodeObjectsTest, LiteralsHoldingTheRunsMarksStayWhole)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    static FullInstallation installation;
+    const std::string value = "x;--MigravaSD y--MigravaComment z";
+    const struct
+    {
+        bool fromPostgres;
+        std::string source;
+    } cases[] = {
+        {true, "CREATE FUNCTION mv_marks() RETURNS text AS $$ BEGIN RETURN '" + value +
+                   "'; END; $$ LANGUAGE plpgsql;"},
+        {false,
+         "CREATE FUNCTION mv_marks() RETURNS VARCHAR(40) DETERMINISTIC BEGIN RETURN '" + value + "'; END"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL");
+        FreshDatabase(!c.fromPostgres, "mv_code_marks");
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        std::string error;
+        const std::string converted =
+            installation.Convert(c.fromPostgres ? kPg : kMy, c.fromPostgres ? kMy : kPg, c.source, &error);
+        ASSERT_FALSE(converted.empty()) << error;
+        const RunResult made = RunClient(!c.fromPostgres, "mv_code_marks",
+                                         c.fromPostgres ? MySqlScript(converted) : PgScript(converted));
+        ASSERT_EQ(0, made.status) << made.output << converted;
+        const RunResult called = RunClient(!c.fromPostgres, "mv_code_marks", "SELECT mv_marks();\n");
+        EXPECT_EQ(value + "\n", called.output) << converted;
+    }
+}
+
 // A trigger converted alone takes its function's body from the connected source database.
 TEST(CodeObjectsTest, TriggerFunctionBodyComesFromTheSourceDatabase)
 {

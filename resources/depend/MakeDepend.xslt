@@ -23,8 +23,9 @@
   <xslt:variable name="sourceDB" select="dbinfo:GetSourceDatabase()"/>
   <xslt:variable name="destDB" select="dbinfo:GetDestDatabase()"/>
   <xslt:variable name="all" select="string($selected_object) = '-1'"/>
-  <xslt:variable name="Tables" select="//Table[not(ancestor::ProjectFile)]"/>
-  <xslt:variable name="ProjectTables" select="//ProjectFile//Table"/>
+  <!-- Only $all runs read these: a single-object run walks no more than its own table's element. -->
+  <xslt:variable name="Tables" select="/self::node()[$all]//Table[not(ancestor::ProjectFile)]"/>
+  <xslt:variable name="ProjectTables" select="/self::node()[$all]//ProjectFile//Table"/>
   <!-- $Tables by schema and name, and their foreign keys by referenced table: both give supersets
        (callers keep their tests) and answer only over the input document, so only in $all runs. -->
   <xslt:key name="tablesByName" match="Table[not(ancestor::ProjectFile)]" use="concat(@schema, '.', @name)"/>
@@ -341,7 +342,12 @@
     <xslt:variable name="fk" select="."/>
     <xslt:variable name="table" select="ancestor::Table[1]"/>
     <xslt:variable name="tableId" select="string($table/@id)"/>
-    <xslt:variable name="R" select="(key('tablesByName', concat($fk/@ref_schema, '.', $fk/@ref_table))[$all] | $Tables[not($all)])[@name = $fk/@ref_table and @schema = $fk/@ref_schema][1]"/>
+    <!-- The referenced table: looked up in $all runs, which keep its id for the single-object runs. -->
+    <xslt:variable name="saved" select="dbinfo:RestoreNode(substring(dbinfo:GetOption($id, 'DependReferenced'), 1 div not($all)))/Table"/>
+    <xslt:variable name="R" select="(key('tablesByName', concat($fk/@ref_schema, '.', $fk/@ref_table))[$all] | $saved[not($all)])[@name = $fk/@ref_table and @schema = $fk/@ref_schema][1]"/>
+    <xslt:if test="$all">
+      <xslt:value-of select="dbinfo:SetOption($id, 'DependReferenced', string($R/@id))"/>
+    </xslt:if>
     <xslt:variable name="self" select="string(@ref_table) = string(@fk_table) and string(@ref_schema) = string(@fk_schema)"/>
     <!-- 1. -->
     <xslt:value-of select="dbinfo:AddDepend($id, $tableId, 0)"/>

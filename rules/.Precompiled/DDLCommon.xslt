@@ -440,12 +440,43 @@
   <xslt:template name="ddl.literal">
     <xslt:param name="text"/>
     <xslt:variable name="quoted"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($text)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="escaped">
+      <xslt:choose>
+        <xslt:when test="$ddl.target = 'mysql'"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($text)"/></xslt:call-template></xslt:when>
+        <xslt:otherwise><xslt:value-of select="$quoted"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
     <xslt:text>'</xslt:text>
+    <xslt:call-template name="ddl.marks-split"><xslt:with-param name="text" select="string($escaped)"/></xslt:call-template>
+    <xslt:text>'</xslt:text>
+  </xslt:template>
+
+  <!-- The body of a target literal with the script's statement and comment marks (two hyphens
+       and "Migrava", HiRDB's slash and star and "Migrava", the table script's delimiter line) split,
+       so that the run, which removes or replaces them later, finds none inside: MySQL escapes the
+       letter after the mark, PostgreSQL continues the literal on the next line; other targets have
+       neither and get a blank and a report line. -->
+  <xslt:template name="ddl.marks-split">
+    <xslt:param name="text"/>
+    <xslt:variable name="glue">
+      <xslt:choose>
+        <xslt:when test="$ddl.target = 'mysql'">\</xslt:when>
+        <xslt:when test="$ddl.target = 'pg'"><xslt:text>'&#10;'</xslt:text></xslt:when>
+        <xslt:otherwise><xslt:text> </xslt:text></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:variable name="marked" select="contains($text, '--Migrava') or contains($text, '/*Migrava') or contains($text, '--CREATE TABLE SCRIPT DELIMITER')"/>
     <xslt:choose>
-      <xslt:when test="$ddl.target = 'mysql'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($quoted)"/><xslt:with-param name="from" select="'\'"/><xslt:with-param name="to" select="'\\'"/></xslt:call-template></xslt:when>
-      <xslt:otherwise><xslt:value-of select="$quoted"/></xslt:otherwise>
+      <xslt:when test="$marked">
+        <xslt:variable name="a"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$text"/><xslt:with-param name="from" select="'--Migrava'"/><xslt:with-param name="to" select="concat('--', $glue, 'Migrava')"/></xslt:call-template></xslt:variable>
+        <xslt:variable name="b"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($a)"/><xslt:with-param name="from" select="'/*Migrava'"/><xslt:with-param name="to" select="concat('/*', $glue, 'Migrava')"/></xslt:call-template></xslt:variable>
+        <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($b)"/><xslt:with-param name="from" select="'--CREATE TABLE SCRIPT DELIMITER'"/><xslt:with-param name="to" select="concat('--', $glue, 'CREATE TABLE SCRIPT DELIMITER')"/></xslt:call-template>
+        <xslt:if test="$ddl.target != 'mysql' and $ddl.target != 'pg'">
+          <xslt:value-of select="substring(dbinfo:CollectUserReport(string($tr_schema), string($tr_object), 'a blank was put into a text holding a script mark', 'not converted (script mark in a text)'), 1, 0)"/>
+        </xslt:if>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
     </xslt:choose>
-    <xslt:text>'</xslt:text>
   </xslt:template>
 
   <!-- The body of a source literal that starts after its opening apostrophe: doubled apostrophes
@@ -662,6 +693,39 @@
     </xslt:choose>
   </xslt:template>
 
+  <!-- A MySQL column's clock update (its query row): kept for MySQL with the fraction digits of
+       the column's type (MySQL takes no other), marked for the others. -->
+  <xslt:template name="ddl.on-update">
+    <xslt:param name="facts"/>
+    <xslt:param name="row"/>
+    <xslt:param name="type"/>
+    <xslt:variable name="digits" select="substring-before(substring-after(translate(string($row/@e), $ddl.upper, $ddl.lower), 'current_timestamp('), ')')"/>
+    <xslt:variable name="precision"><xslt:if test="$digits != '' and translate($digits, '0123456789', '') = ''"><xslt:value-of select="concat('(', $digits, ')')"/></xslt:if></xslt:variable>
+    <xslt:variable name="typeDigits" select="substring-before(substring-after($type, '('), ')')"/>
+    <xslt:choose>
+      <xslt:when test="not($row)"/>
+      <xslt:when test="$ddl.target = 'mysql'">
+        <xslt:text> ON UPDATE CURRENT_TIMESTAMP</xslt:text>
+        <xslt:if test="$typeDigits != '' and translate($typeDigits, '0123456789', '') = ''"><xslt:value-of select="concat('(', $typeDigits, ')')"/></xslt:if>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'ON UPDATE CURRENT_TIMESTAMP'"/>
+          <xslt:with-param name="text" select="concat($row/@c, ' ON UPDATE CURRENT_TIMESTAMP', $precision)"/>
+        </xslt:call-template>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- A text as the body of a MySQL string literal (apostrophes and backslashes doubled). -->
+  <xslt:template name="ddl.mysql-text">
+    <xslt:param name="text"/>
+    <xslt:variable name="slashes"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$text"/><xslt:with-param name="from" select="'\'"/><xslt:with-param name="to" select="'\\'"/></xslt:call-template></xslt:variable>
+    <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($slashes)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template>
+  </xslt:template>
+
   <!-- The identity column of a table whose key the target keeps inside CREATE TABLE. -->
   <xslt:template name="ddl.identity-key">
     <xslt:param name="facts"/>
@@ -727,6 +791,15 @@
         <xslt:if test="$k = '1'"><xslt:value-of select="concat('|', @name, '|')"/></xslt:if>
       </xslt:for-each>
     </xslt:variable>
+    <!-- MySQL's "ON UPDATE CURRENT_TIMESTAMP" columns: the column facts do not hold them. -->
+    <xslt:variable name="onUpdateRows">
+      <xslt:if test="$ddl.sourceDialect = 'mysql' and $convertDefaults = '1'">
+        <xslt:variable name="table"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@name)"/></xslt:call-template></xslt:variable>
+        <xslt:variable name="schema"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@schema)"/></xslt:call-template></xslt:variable>
+        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT COLUMN_NAME AS c, EXTRA AS e FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE()) AND TABLE_NAME = '&quot;, $table, &quot;' AND EXTRA LIKE '%on update%'&quot;))/descendant-or-self::Row"/>
+      </xslt:if>
+    </xslt:variable>
+    <xslt:variable name="onUpdate" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($onUpdateRows)/Row"/>
     <xslt:variable name="constraints">
       <xslt:if test="$ddl.target = 'ansi'">
         <xslt:call-template name="ddl.inline-constraints">
@@ -809,6 +882,11 @@
           </xslt:call-template>
         </xslt:when>
       </xslt:choose>
+      <xslt:call-template name="ddl.on-update">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="row" select="$onUpdate[string(@c) = string($column/@name)][1]"/>
+        <xslt:with-param name="type" select="string($type)"/>
+      </xslt:call-template>
       <xslt:if test="@nullable = '0'"><xslt:text> NOT NULL</xslt:text></xslt:if>
       <xslt:if test="$ddl.target = 'mysql' and $convertComments = '1'">
         <xslt:variable name="comment"><xslt:call-template name="ddl.comment-of"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="string($column/@name)"/></xslt:call-template></xslt:variable>

@@ -156,7 +156,7 @@ protected:
         IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(from.Get(), to.Get(), rs::Settings(options));
         if (!converter)
             return std::string();
-        return Converted(converter.Get(), statements);
+        return rs::AsWritten(Converted(converter.Get(), statements));
     }
 };
 
@@ -405,14 +405,17 @@ TEST_F(TableDdl, SqliteDeclaredNumbersAndBooleanDefaultsReachPostgreSql)
 
 TEST_F(TableDdl, SourceTextsStayLiteralsInTheTarget)
 {
-    // Comments and defaults that would end a literal or a statement stay one literal.
+    // Comments and defaults that would end a literal or a statement stay one literal; texts holding
+    // the run's own statement and comment marks keep them (the run removes the marks it finds).
     MvTest::CTestConnection source;
     ASSERT_EQ("", source.Connect("mv_pg"));
     source.Execute("DROP SCHEMA IF EXISTS mv_rs_text CASCADE");
     ASSERT_EQ("", source.Execute("CREATE SCHEMA mv_rs_text"));
     ASSERT_EQ("", source.Execute("CREATE TABLE mv_rs_text.t (id integer PRIMARY KEY, s varchar(40) DEFAULT"
-                                 " 'a''); DROP TABLE t; --', b varchar(10) DEFAULT 'back\\slash')"));
+                                 " 'a''); DROP TABLE t; --', b varchar(10) DEFAULT 'back\\slash',"
+                                 " m varchar(40) DEFAULT 'x;--MigravaSD y--MigravaComment')"));
     ASSERT_EQ("", source.Execute("COMMENT ON COLUMN mv_rs_text.t.s IS '''); DROP TABLE t; --'"));
+    ASSERT_EQ("", source.Execute("COMMENT ON COLUMN mv_rs_text.t.m IS '\\--MigravaSD'"));
     ASSERT_EQ("", source.Execute("COMMENT ON TABLE mv_rs_text.t IS 'back\\slash '' */ end'"));
     for (const char* target : {"mv_mysql", "mv_pg"})
     {
@@ -440,8 +443,61 @@ TEST_F(TableDdl, SourceTextsStayLiteralsInTheTarget)
                  "c.TABLE_NAME"
                  " WHERE c.TABLE_SCHEMA = DATABASE() AND c.TABLE_NAME = 't' AND c.COLUMN_NAME = 's'";
         EXPECT_EQ("'); DROP TABLE t; --|back\\slash ' */ end", Value(db.Fresh(), comments)) << script;
+        EXPECT_EQ("x;--MigravaSD y--MigravaComment", Value(db.Fresh(), "SELECT m FROM " + table)) << script;
+        EXPECT_EQ(
+            "\\--MigravaSD",
+            Value(db.Fresh(), pg ? "SELECT col_description('mv_rs_text.t'::regclass, 4)"
+                                 : "SELECT COLUMN_COMMENT FROM information_schema.COLUMNS WHERE "
+                                   "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 't' AND COLUMN_NAME = 'm'"))
+            << script;
     }
+    // A target whose literals cannot be split gets a blank inside the marks.
+    IMVDBPtr<CODBCDatabaseSession> from = rs::Session("mv_pg");
+    IMVDBPtr<IMVDBDatabaseInfo2> ansi(
+        new CMVDBDatabaseInfo(DB_VERSION_INFO(11, -1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1)));
+    IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(from.Get(), ansi.Get(), rs::Settings());
+    ASSERT_TRUE(converter);
+    const std::string script =
+        rs::AsWritten(Converted(converter.Get(), SourceScripts(from.Get(), "ANSI", {{"mv_rs_text", "%"}})));
+    EXPECT_NE(std::string::npos, script.find("DEFAULT 'x;-- MigravaSD y-- MigravaComment'")) << script;
     source.Execute("DROP SCHEMA IF EXISTS mv_rs_text CASCADE");
+}
+
+// A MySQL clock column's ON UPDATE stays for MySQL (with the fraction digits of the type written)
+// and is marked in place for PostgreSQL.
+TEST_F(TableDdl, MySqlClockUpdatesAreKeptOrMarked)
+{
+    MvTest::CTestConnection source;
+    ASSERT_EQ("", source.Connect("mv_mysql"));
+    source.Execute("DROP TABLE IF EXISTS mv_rs_clock");
+    ASSERT_EQ("", source.Execute("CREATE TABLE mv_rs_clock (id int PRIMARY KEY, changed timestamp(3) NOT NULL"
+                                 " DEFAULT CURRENT_TIMESTAMP(3) ON UPDATE CURRENT_TIMESTAMP(3), made datetime"
+                                 " DEFAULT CURRENT_TIMESTAMP)"));
+    const std::vector<std::pair<std::string, std::string>> sets = {{"%", "mv_rs_clock"}};
+    {
+        const std::string script = Script("mv_mysql", "mv_mysql", {}, std::string(), sets);
+        FreshDatabase db("mv_mysql", "mv_rules_clock");
+        const ClientRun run = RunClient("mv_mysql", db.Name(), script);
+        ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+        EXPECT_EQ("changed",
+                  Value(db.Fresh(), "SELECT GROUP_CONCAT(COLUMN_NAME) FROM information_schema.COLUMNS"
+                                    " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'mv_rs_clock' AND"
+                                    " EXTRA LIKE '%on update%'"))
+            << script;
+    }
+    {
+        const std::string script = Script("mv_mysql", "mv_pg", {}, std::string(), sets);
+        const std::string marked = "/* Migrava: not converted (ON UPDATE CURRENT_TIMESTAMP): changed ON "
+                                   "UPDATE CURRENT_TIMESTAMP(3) */";
+        const size_t at = script.find(marked);
+        EXPECT_NE(std::string::npos, at) << script;
+        EXPECT_EQ(std::string::npos, script.find("ON UPDATE CURRENT_TIMESTAMP", at + marked.size()))
+            << script;
+        FreshDatabase db("mv_pg", "mv_rules_clock");
+        const ClientRun run = RunClient("mv_pg", db.Name(), script);
+        EXPECT_EQ(0, run.status) << run.output << "\n" << script;
+    }
+    source.Execute("DROP TABLE IF EXISTS mv_rs_clock");
 }
 
 TEST_F(TableDdl, SourceTextsParseWithTheSourceGrammarNamesIntact)

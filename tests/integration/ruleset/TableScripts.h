@@ -163,6 +163,21 @@ inline std::vector<Statement> SourceScripts(CODBCDatabaseSession* session, const
     return all;
 }
 
+// A converted text as a run writes it for PostgreSQL or MySQL: the statement marks become the
+// run's ";", then the object loop's and the DDL step's left-over marks are removed.
+inline std::string AsWritten(std::string text)
+{
+    const auto replace = [&text](const std::string& from, const std::string& to)
+    {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    };
+    replace(";--MigravaSD", ";");
+    for (const char* mark : {", --MigravaComment", "--MigravaComment", "--MigravaSD"})
+        replace(mark, "");
+    return text;
+}
+
 // The converted script of all statements, each converted as its object (tr_id); a failed
 // conversion is the test's failure.
 inline std::string Converted(IMVDBSQLConverter2* converter, const std::vector<Statement>& statements)
