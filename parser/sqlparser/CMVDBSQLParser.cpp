@@ -572,32 +572,13 @@ int CMVDBSQLParser::get_Query(std::string& query)
     return 0;
 }
 
-namespace
-{
-// The tree-to-serial stylesheet, compiled once per thread; null when it does not load.
-xml::XMLTransformer* TreeToSerialTransformer()
-{
-    thread_local std::shared_ptr<xml::XMLTransformer> cached;
-    if (cached)
-    {
-        cached->Reset();
-        return cached.get();
-    }
-    const std::string stylesheet = MVXslt::LoadXslt(MVXslt::kTree2SerialId);
-    if (stylesheet.empty())
-        return nullptr;
-    std::shared_ptr<xml::XMLTransformer> transformer = xml::CreateXMLTransformer(0);
-    if (!transformer || !transformer->LoadStylesheet(stylesheet))
-        return nullptr;
-    cached = transformer;
-    return cached.get();
-}
-} // namespace
-
 int TransformTreeInProcess(std::string& text)
 {
-    xml::XMLTransformer* transformer = TreeToSerialTransformer();
-    if (transformer == nullptr)
+    const std::string stylesheet = MVXslt::LoadXslt(MVXslt::kTree2SerialId);
+    if (stylesheet.empty())
+        return -1;
+    std::shared_ptr<xml::XMLTransformer> transformer = xml::CreateXMLTransformer(0);
+    if (!transformer || !transformer->LoadStylesheet(stylesheet))
         return -1;
     std::string folded;
     const bool isFolded = FoldListChains(text, folded);
@@ -606,13 +587,10 @@ int TransformTreeInProcess(std::string& text)
         LogTraceF("MVParser> ERROR: wrong tree");
         return -1;
     }
-    const bool transformed = transformer->Transform();
-    if (transformed)
-        text = transformer->GetResult();
-    // The tree is not kept until the next call.
-    transformer->SetInputDocument(nullptr);
-    transformer->Reset();
-    return transformed ? 0 : -1;
+    if (!transformer->Transform())
+        return -1;
+    text = transformer->GetResult();
+    return 0;
 }
 
 int CMVDBSQLParser::TreeToSerial()
