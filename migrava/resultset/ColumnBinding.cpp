@@ -29,6 +29,45 @@ bool IsTargetMsOrSybase(const DB_VERSION_INFO& target)
     return target.primary.DbmsType == 2 || target.primary.DbmsType == 3;
 }
 
+bool IsCharacterSqlType(SQLSMALLINT type)
+{
+    return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_WCHAR || type == SQL_WVARCHAR;
+}
+
+// Types whose text form is ASCII in every code page: fetched as SQL_C_CHAR, never converted.
+bool HasAsciiText(SQLSMALLINT type)
+{
+    switch (type)
+    {
+    case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_DATE:
+    case SQL_TIME:
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// PostgreSQL drivers give an unbounded varchar a made-up size, and an unknown source may too:
+// their character columns keep the large buffer.
+bool DeclaredSizeHoldsValues(int src, const RSColumnDesc& c)
+{
+    return c.BufferLength > 0 && !IsPostgresFamilyDbms(src) && src != 36;
+}
+
 } // namespace
 
 SQLRETURN CODBCManager::BindColumnsToChar(const char* skipList, bool formatFloats, const char* timestampMask,
@@ -195,12 +234,18 @@ SQLRETURN CODBCManager::BindOne(RSColumnDesc& c, const DB_VERSION_INFO& source, 
             else
             {
                 cType = static_cast<SQLSMALLINT>(c.Trait(RS_TRAIT_KEEP_CTYPE) ? c.CType : CharFetchType);
-                if (!c.Trait(RS_TRAIT_KEEP_CTYPE) && target != 7 && target != 9 && c.SqlType != SQL_CHAR &&
-                    c.SqlType != SQL_VARCHAR && !(c.SqlType == SQL_WVARCHAR && src == 1))
+                if (!c.Trait(RS_TRAIT_KEEP_CTYPE) &&
+                    ((target != 7 && target != 9 && c.SqlType != SQL_CHAR && c.SqlType != SQL_VARCHAR &&
+                      !(c.SqlType == SQL_WVARCHAR && src == 1)) ||
+                     HasAsciiText(c.SqlType)))
                     cType = SQL_C_CHAR;
                 if (c.Trait(RS_TRAIT_KEEP_UTF16))
                     cType = SQL_C_WCHAR;
-                if (cType == SQL_C_WCHAR)
+                // Up to four bytes a character in UTF-8 and in UTF-16, plus the terminator.
+                if (IsCharacterSqlType(c.SqlType) && (cType == SQL_C_CHAR || cType == SQL_C_WCHAR) &&
+                    DeclaredSizeHoldsValues(src, c))
+                    size = static_cast<size_t>(c.BufferLength) * 4 + (cType == SQL_C_WCHAR ? 2 : 1);
+                else if (cType == SQL_C_WCHAR)
                     size *= 4;
                 if (c.Trait(RS_TRAIT_GUID_TEXT) && (c.SqlType == SQL_INTEGER || c.SqlType == SQL_SMALLINT))
                     size = 37;
@@ -211,8 +256,7 @@ SQLRETURN CODBCManager::BindOne(RSColumnDesc& c, const DB_VERSION_INFO& source, 
             c.SqlType == SQL_TYPE_TIMESTAMP || c.SqlType == SQL_DATE || c.SqlType == SQL_TYPE_DATE)
             size = std::max<size_t>(size, 40);
         // A character column's text can take up to four bytes a character in UTF-8.
-        if (cType == SQL_C_CHAR && (c.SqlType == SQL_CHAR || c.SqlType == SQL_VARCHAR ||
-                                    c.SqlType == SQL_WCHAR || c.SqlType == SQL_WVARCHAR))
+        if (cType == SQL_C_CHAR && IsCharacterSqlType(c.SqlType))
             size = std::max(size, static_cast<size_t>(std::max(c.BufferLength, 0)) * 4 + 1);
         AllocateBuffer(c, size);
         value = c.Buffer;

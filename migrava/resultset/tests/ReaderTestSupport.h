@@ -85,6 +85,10 @@ protected:
             std::vector<Value> row;
             for (RSColumnDesc& column : manager->Columns)
             {
+                // Wide text turns to UTF-8 here, as the exporter has it.
+                column.RowDone = false;
+                if (!column.IsLob)
+                    column.UpdateData();
                 if (column.IsLob)
                     row.push_back(ReadLong(column));
                 else if (column.Indicator == SQL_NULL_DATA)

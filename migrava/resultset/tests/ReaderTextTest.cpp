@@ -386,8 +386,8 @@ TEST(ReaderScripted, SizeAndLongRulesPerSourceAndTarget)
     } cases[] = {
         {"VARCHAR(MAX) to DB2", 2, -1, 0, 0, SQL_VARCHAR, 0, "varchar", true, 0, 0, nullptr},
         {"VARCHAR(MAX) to Oracle", 2, -1, 1, 1, SQL_VARCHAR, 0, "varchar", true, 0, 0, nullptr},
-        {"WVARCHAR 2000 to Oracle", 2, -1, 1, 1, SQL_WVARCHAR, 2000, "nvarchar", false, SQL_C_CHAR, 32768,
-         nullptr},
+        {"WVARCHAR 2000 to Oracle", 2, -1, 1, 1, SQL_WVARCHAR, 2000, "nvarchar", false, SQL_C_CHAR,
+         2000 * 4 + 1, nullptr},
         {"WVARCHAR 2001 to Oracle", 2, -1, 1, 1, SQL_WVARCHAR, 2001, "nvarchar", true, 0, 0, nullptr},
         {"FOR BIT DATA", 0, -1, 1, 1, SQL_CHAR, 10, "CHAR () FOR BIT DATA", false, SQL_C_BINARY, 32768,
          nullptr},

@@ -101,6 +101,62 @@ TEST_P(ReaderFixture, EveryColumnOfTheTypeFixtureReadsAsText)
     EXPECT_EQ(rows[2], third);
 }
 
+TEST_P(ReaderFixture, AWideFetchGivesTheSameTextsAndFetchesOnlyCharacterColumnsWide)
+{
+    const std::string dsn = GetParam();
+    const std::string query = "select * from mv_types order by id";
+    Reader();
+    const auto narrow = ReadRows(query);
+    Reader(7, 16, SQL_C_WCHAR);
+    EXPECT_EQ(ReadRows(query), narrow);
+
+    ASSERT_EQ(manager->SQLExecDirect(query.c_str()), 0) << manager->GetErrorMessage();
+    ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0) << manager->GetErrorMessage();
+    ASSERT_EQ(manager->BindColumnsToChar(nullptr, false, nullptr, nullptr, nullptr), 0);
+    for (const RSColumnDesc& column : manager->Columns)
+    {
+        const std::string name = column.Name;
+        if (column.IsLob || name == "c_bin")
+            continue;
+        // PostgreSQL's driver gives a boolean as varchar.
+        const bool text = column.SqlType == SQL_CHAR || column.SqlType == SQL_VARCHAR ||
+                          column.SqlType == SQL_WCHAR || column.SqlType == SQL_WVARCHAR;
+        EXPECT_EQ(column.CType == SQL_C_WCHAR, text) << name;
+        // MariaDB keeps to a column's declared length: four bytes a character and the terminator.
+        if (dsn == "mv_mysql" && name == "c_varchar")
+        {
+            EXPECT_EQ(column.BufferSize, 40u * 4 + 2);
+        }
+    }
+    manager->CloseStatement();
+    manager->FreeStatementResources(false);
+}
+
+TEST_P(ReaderFixture, CharacterColumnsFullOfWideCharactersReadWholeInBothFetchTypes)
+{
+    if (GetParam() != "mv_mysql")
+        GTEST_SKIP() << "the buffers of the other sources keep their large minimum";
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    const std::string euro = "\xE2\x82\xAC";
+    std::string v, c;
+    for (int i = 0; i < 40; ++i)
+        v += emoji;
+    for (int i = 0; i < 3; ++i)
+        c += euro;
+    connection.Execute("DROP TABLE IF EXISTS mv_wide");
+    ASSERT_EQ("",
+              connection.Execute("CREATE TABLE mv_wide (v varchar(40), c char(3)) CHARACTER SET utf8mb4"));
+    ASSERT_EQ("", connection.Execute("INSERT INTO mv_wide VALUES ('" + v + "', '" + c + "'), ('" + euro +
+                                     "a', 'b')"));
+    const std::vector<std::vector<Value>> expected = {{v, c}, {euro + "a", "b"}};
+    for (const int charType : {SQL_C_CHAR, SQL_C_WCHAR})
+    {
+        Reader(7, 16, charType);
+        EXPECT_EQ(ReadRows("select v, c from mv_wide order by length(v) desc"), expected) << charType;
+    }
+    connection.Execute("DROP TABLE mv_wide");
+}
+
 TEST_P(ReaderFixture, FloatsPrintWithTheirOwnPrecisionOrAsTheDriversText)
 {
     // A single-precision 0.1 prints as 0.1 with seven digits (fifteen would show its binary
