@@ -246,7 +246,10 @@ TEST(ProductGrammarDumps, MariaDbDumpAndShowCreateParseWhole)
         GTEST_SKIP() << "the test servers are not running";
     setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
     const std::string connect = " -h 127.0.0.1 -P " + port + " -u " + Env("MV_TEST_USER") + " ";
-    const std::string db = Env("MV_TEST_USER");
+    // A database of its own: the dump's routines are then this fixture's, not other tests'.
+    const std::string db = "mv_grammar_dump";
+    ASSERT_EQ(0,
+              std::system(("mariadb" + connect + "-e 'CREATE DATABASE IF NOT EXISTS " + db + "'").c_str()));
     const std::string fixture = ::testing::TempDir() + "/mysql_grammar_fixture.sql";
     {
         FILE* f = std::fopen(fixture.c_str(), "w");
