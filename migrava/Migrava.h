@@ -664,7 +664,7 @@ private:
     std::string m_currentTargetTableName;
     bool m_tablesWalked = false;
     std::map<int32_t, std::string> m_outputFileBaseNames;
-    std::map<std::string, int32_t> m_outputFileBaseNameOwners;
+    std::map<std::string, int32_t> m_outputFileBaseNameOwners; // which table holds each base name
     std::unique_ptr<class CRowSearch> m_rowSearch;
 
     // The SQL converter, its translator settings and the conversion's state.

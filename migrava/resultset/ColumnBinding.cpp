@@ -65,7 +65,7 @@ bool HasAsciiText(SQLSMALLINT type)
 // their character columns keep the large buffer.
 bool DeclaredSizeHoldsValues(int src, const RSColumnDesc& c)
 {
-    return c.BufferLength > 0 && !IsPostgresFamilyDbms(src) && src != 36;
+    return c.BufferLength > 0 && !IsPostgresFamilyDbms(src) && src != MVDB_DB_UNKNOWN;
 }
 
 } // namespace
