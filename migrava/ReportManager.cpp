@@ -9,6 +9,7 @@
 #include <cstring>
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "CRowInfoT.h"

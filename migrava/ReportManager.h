@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "IMVDBObjectInfo.h"
@@ -16,18 +16,32 @@
 class DiffObj;
 class Migrava;
 
-// Orders counted pointers by the object they point to, so a set keeps an object once.
-struct MVDBPtrIdentityLess
+// Counted pointers kept once per object, in the order they were first added, so reports list
+// objects and tables as the run met them.
+template <class T> class RegistrationSet
 {
-    template <class T> bool operator()(const IMVDBPtr<T>& a, const IMVDBPtr<T>& b) const
+public:
+    typedef typename std::vector<IMVDBPtr<T>>::const_iterator const_iterator;
+
+    void insert(const IMVDBPtr<T>& entry)
     {
-        return std::less<T*>()(a.Get(), b.Get());
+        if (m_seen.insert(entry.Get()).second)
+            m_entries.push_back(entry);
     }
+    size_t count(const IMVDBPtr<T>& entry) const { return m_seen.count(entry.Get()); }
+    size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+
+private:
+    std::vector<IMVDBPtr<T>> m_entries;
+    std::unordered_set<const T*> m_seen;
 };
 
 // The registered objects and tables, each entry holding one reference.
-typedef std::set<IMVDBPtr<IMVDBObjectInfo>, MVDBPtrIdentityLess> ReportObjectSet;
-typedef std::set<IMVDBPtr<IMVDBTableInfo>, MVDBPtrIdentityLess> ReportTableSet;
+typedef RegistrationSet<IMVDBObjectInfo> ReportObjectSet;
+typedef RegistrationSet<IMVDBTableInfo> ReportTableSet;
 
 class ReportManager
 {

@@ -11,6 +11,7 @@
 #include "DiffObj.h"
 #include "ProgramRunner.h"
 #include "ReportManager.h"
+#include "ObjectTexts.h"
 #include "ReportTestObjects.h"
 
 using MvReportTest::CTestObject;
@@ -182,6 +183,41 @@ TEST(ReportManagerTest, ExportSummaryKeepsWholeSecondsAndTheFullSize)
         "<Migrava><Data><Table name=\"big\" rows=\"7\" time=\"1\" datasize=\"4294967301\" status=\"Ok\" />"
         "</Data></Migrava>",
         manager.GetExportDataXml());
+}
+
+TEST(ReportManagerTest, TablesAndErrorsAreListedInTheOrderTheRunMetThem)
+{
+    ReportManager manager(nullptr);
+    std::vector<IMVDBPtr<CTestTable>> tables;
+    std::vector<IMVDBPtr<CTestObject>> failed;
+    for (const char* name : {"t1", "t2", "t3", "t4", "t5"})
+    {
+        tables.push_back(Table(name, 1, 0, 1));
+        failed.push_back(Object("View", name, 1, 1));
+    }
+    // Registered in an order other than the one they were made in; adding again changes nothing.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const size_t at : {4, 0, 3, 1, 2})
+        {
+            manager.AddTable(tables[at].Get());
+            manager.AddObject(failed[at].Get());
+        }
+    std::string order;
+    for (const auto& object : manager.GetObjects())
+        order += GetObjectNameText(object.Get()) + " ";
+    EXPECT_EQ("t5 t1 t4 t2 t3 ", order);
+    const std::string xml = manager.GetExportDataXml();
+    size_t last = 0;
+    for (const char* name : {"t5", "t1", "t4", "t2", "t3"})
+    {
+        const size_t at = xml.find(std::string("name=\"") + name + "\"");
+        ASSERT_NE(std::string::npos, at) << xml;
+        EXPECT_LT(last, at) << xml;
+        last = at;
+    }
+    const std::string list = manager.GetReportHTML();
+    EXPECT_LT(list.find("dbo.t5"), list.find("dbo.t1")) << list;
+    EXPECT_LT(list.find("dbo.t2"), list.find("dbo.t3")) << list;
 }
 
 TEST(ReportManagerTest, NamesWithMarkupCharactersStayLiteralInXmlAndHtml)
