@@ -160,8 +160,12 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
         if (dropTableMet)
             SetSessionText(run.session, "NLS_LENGTH_SEMANTICS", savedSemantics);
 
-        ReplaceEvery(text, GetTargetInternalDelimeter(run.targetId, run.targetSubType),
-                     run.statementDelimiter);
+        const std::string mark = GetTargetInternalDelimeter(run.targetId, run.targetSubType);
+        // The rules end a statement with ";--MigravaSD" for most sources: where the target's mark
+        // is the bare one and its delimiter ";", that semicolon already ends the statement.
+        if (mark == "--MigravaSD" && run.statementDelimiter == ";")
+            ReplaceEvery(text, ";--MigravaSD", ";");
+        ReplaceEvery(text, mark, run.statementDelimiter);
         RemoveEvery(text, ";--MigravaSD");
         RemoveEvery(text, "--MigravaSD");
 

@@ -172,6 +172,11 @@ TEST_F(ConversionLoopTest, MarkersDelimitersPrimaryKeysAndScripts)
     converted = "a;--MigravaSD\nb--MigravaSD";
     Convert();
     EXPECT_EQ(Script(view), "a;\nb");
+    // DB2 ends with ";" where the bare mark is its own: one semicolon, never two.
+    run.targetId = 0;
+    converted = "a;--MigravaSD\nb--MigravaSD";
+    Convert();
+    EXPECT_EQ(Script(view), "a;\nb;");
 
     // SAP HANA rewrites the last semicolon when only blanks follow it.
     run.targetId = 30;

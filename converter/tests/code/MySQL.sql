@@ -86,6 +86,12 @@ CREATE FUNCTION f_add(a INT, b INT) RETURNS INT DETERMINISTIC RETURN a + b
 SELECT f_add(2, 3);
 --@ call pg
 SELECT f_add(2, 3);
+--@ object f_tag function
+CREATE FUNCTION f_tag(s VARCHAR(20) CHARSET utf8mb4 COLLATE utf8mb4_general_ci, n INT) RETURNS varchar(30) CHARSET utf8mb4 COLLATE utf8mb4_general_ci DETERMINISTIC RETURN CONCAT(s, '-', n)
+--@ call mysql
+SELECT f_tag('ab', 7);
+--@ call pg
+SELECT f_tag('ab', 7);
 --@ object f_grade function
 CREATE FUNCTION f_grade(x INT) RETURNS VARCHAR(10) DETERMINISTIC
 BEGIN

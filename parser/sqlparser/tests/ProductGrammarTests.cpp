@@ -393,6 +393,10 @@ TEST(ProductGrammar, MySqlStatements)
         "USE `db`;",
         "CREATE DEFINER=`root`@`localhost` FUNCTION `f`(a INT) RETURNS int(11)\n    DETERMINISTIC\nRETURN a "
         "+ 1;",
+        "CREATE DEFINER=`root`@`localhost` FUNCTION `g`(s varchar(20) CHARSET utf8mb4 COLLATE "
+        "utf8mb4_general_ci, n int(11)) RETURNS varchar(20) CHARSET utf8mb4 COLLATE utf8mb4_general_ci\n"
+        "    DETERMINISTIC\nRETURN concat(s, n);",
+        "CREATE PROCEDURE q(OUT c VARCHAR(5) CHARACTER SET latin1) SELECT 'x' INTO c;",
         "CREATE EVENT e ON SCHEDULE EVERY 1 DAY STARTS '2024-01-01' DO DELETE FROM t;",
         "BEGIN NOT ATOMIC DECLARE x INT DEFAULT 1; SELECT x; END;",
     };
