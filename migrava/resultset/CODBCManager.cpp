@@ -11,6 +11,7 @@
 #include "DatabaseApi.h"
 #include "IMVDBDatabaseSession.h"
 #include "IMVDBObjectInfo.h"
+#include "DbmsCatalog.h"
 #include "IdentifierRules.h"
 #include "MVEUtils.h"
 
@@ -70,6 +71,8 @@ SQLRETURN CODBCManager::SQLExecDirect(const char* query)
         return SQL_ERROR;
     }
     ResultStatement = nullptr;
+    SourceSendsUtf8 = CharFetchType == SQL_C_WCHAR && SourceVersion().primary.DbmsType == MVDB_DB_MySQL &&
+                      ConnectionSendsUtf8(*api);
     // Bindings belong to the old statement.
     for (RSColumnDesc& column : Columns)
         column.LobBoundCType = 0, column.LobBoundState = 0;
@@ -95,6 +98,33 @@ SQLRETURN CODBCManager::SQLExecDirect(const char* query)
     api->SQLFreeStmt(ResultStatement, SQL_DROP);
     ResultStatement = nullptr;
     return rc;
+}
+
+bool CODBCManager::ConnectionSendsUtf8(CDatabaseApi& api)
+{
+    // MariaDB hands character values to SQL_C_CHAR in the connection's result set unchanged.
+    SQLHSTMT statement = nullptr;
+    if (!SQL_SUCCEEDED(api.SQLAllocStmt(Session->GetConnectionHandle(), &statement)))
+        return false;
+    char query[] = "SELECT @@character_set_results";
+    char name[64] = {0};
+    SQLLEN indicator = SQL_NULL_DATA;
+    const bool read =
+        SQL_SUCCEEDED(api.SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(query), SQL_NTS)) &&
+        SQL_SUCCEEDED(api.SQLBindCol(statement, 1, SQL_C_CHAR, name, sizeof name, &indicator)) &&
+        SQL_SUCCEEDED(api.SQLFetch(statement)) && indicator != SQL_NULL_DATA;
+    api.SQLFreeStmt(statement, SQL_DROP);
+    return read && (strcasecmp(name, "utf8mb4") == 0 || strcasecmp(name, "utf8mb3") == 0 ||
+                    strcasecmp(name, "utf8") == 0);
+}
+
+int CODBCManager::TextFetchType(const RSColumnDesc& column) const
+{
+    if (column.Trait(RS_TRAIT_KEEP_UTF16))
+        return SQL_C_WCHAR;
+    if (SourceSendsUtf8 && !column.Trait(RS_TRAIT_WIDE_TARGET))
+        return SQL_C_CHAR;
+    return CharFetchType;
 }
 
 void CODBCManager::DeleteColumnsBuffers()
@@ -230,10 +260,9 @@ SQLRETURN CODBCManager::SQLGetData(RSColumnDesc* column, int cType, const char* 
     if (api == nullptr || ResultStatement == nullptr)
         return SQL_INVALID_HANDLE;
     if (cType == -1)
-        cType = column->LobKind == 2 ? SQL_C_BINARY
-                                     : (column->Trait(RS_TRAIT_KEEP_UTF16) ? SQL_C_WCHAR : CharFetchType);
+        cType = column->LobKind == 2 ? SQL_C_BINARY : TextFetchType(*column);
     else if (cType == SQL_C_CHAR)
-        cType = CharFetchType;
+        cType = column->Trait(RS_TRAIT_KEEP_UTF16) ? CharFetchType : TextFetchType(*column);
     SQLRETURN bound = SQL_SUCCESS;
     if (column->LobBoundCType != 0 && TakeBoundLob(*column, cType, bound))
         return bound;
@@ -264,6 +293,8 @@ SQLRETURN CODBCManager::SQLGetData(RSColumnDesc* column, int cType, const char* 
                 column->InsertUtf8Header();
         }
     }
+    else if (SourceSendsUtf8 && cType == SQL_C_CHAR && utf8Header)
+        column->InsertUtf8Header();
     else if (column->Trait(RS_TRAIT_FROM_EBCDIC))
         column->ConvertE2A();
     else if (column->Trait(RS_TRAIT_KEEP_UTF16) && cType == SQL_C_WCHAR)

@@ -293,6 +293,11 @@ public:
 
 private:
     DB_VERSION_INFO SourceVersion();
+    // True when the connection's result set is UTF-8 (asked of a MariaDB source).
+    bool ConnectionSendsUtf8(CDatabaseApi& api);
+    // The C type a character column is fetched as: UTF-16 as the caller asked, UTF-8 when the
+    // source sends it, except for columns that stay UTF-16.
+    int TextFetchType(const RSColumnDesc& column) const;
     SQLRETURN ApplySizeRules(RSColumnDesc& column, const DB_VERSION_INFO& source, int targetDbms);
     SQLRETURN BindOne(RSColumnDesc& column, const DB_VERSION_INFO& source, const char* skipList,
                       bool formatFloats, const char* timestampMask, const char* dateMask,
@@ -306,6 +311,8 @@ private:
     // After a fetch with a warning: 1 when its only warnings are long values cut in their bound
     // buffers, 0 when another warning was read into ErrorMessage, -1 when nothing was read.
     int OnlyBoundLobsCut(CDatabaseApi& api);
+    // Set by SQLExecDirect: the source sends UTF-8 text, so a wide fetch would only convert it.
+    bool SourceSendsUtf8 = false;
     // A new statement on the session's connection into handle; the result of the allocation.
     SQLRETURN Allocate(SQLHSTMT& handle);
     // Executes on a statement; on failure stores its diagnostics and frees it.

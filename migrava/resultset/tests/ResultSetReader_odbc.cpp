@@ -113,6 +113,8 @@ TEST_P(ReaderFixture, AWideFetchGivesTheSameTextsAndFetchesOnlyCharacterColumnsW
     ASSERT_EQ(manager->SQLExecDirect(query.c_str()), 0) << manager->GetErrorMessage();
     ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0) << manager->GetErrorMessage();
     ASSERT_EQ(manager->BindColumnsToChar(nullptr, false, nullptr, nullptr, nullptr), 0);
+    // The MariaDB connection sends UTF-8: its text is fetched as it comes.
+    const bool utf8 = dsn == "mv_mysql";
     for (const RSColumnDesc& column : manager->Columns)
     {
         const std::string name = column.Name;
@@ -121,15 +123,48 @@ TEST_P(ReaderFixture, AWideFetchGivesTheSameTextsAndFetchesOnlyCharacterColumnsW
         // PostgreSQL's driver gives a boolean as varchar.
         const bool text = column.SqlType == SQL_CHAR || column.SqlType == SQL_VARCHAR ||
                           column.SqlType == SQL_WCHAR || column.SqlType == SQL_WVARCHAR;
-        EXPECT_EQ(column.CType == SQL_C_WCHAR, text) << name;
+        EXPECT_EQ(column.CType == SQL_C_WCHAR, text && !utf8) << name;
         // MariaDB keeps to a column's declared length: four bytes a character and the terminator.
-        if (dsn == "mv_mysql" && name == "c_varchar")
+        if (utf8 && name == "c_varchar")
         {
-            EXPECT_EQ(column.BufferSize, 40u * 4 + 2);
+            EXPECT_EQ(column.BufferSize, 40u * 4 + 1);
         }
     }
     manager->CloseStatement();
     manager->FreeStatementResources(false);
+}
+
+TEST_P(ReaderFixture, AMariaDbConnectionNotSendingUtf8KeepsTheWideFetch)
+{
+    if (GetParam() != "mv_mysql")
+        GTEST_SKIP() << "only MariaDB's result set character set is asked";
+    const std::string query = "select c_char, c_varchar, c_text from mv_types where id = 1";
+    Reader(7, 16, SQL_C_WCHAR);
+    const auto utf8 = ReadRows(query);
+    ASSERT_EQ(utf8.size(), 1u);
+    EXPECT_EQ(utf8[0][1], Value("Grüße, €; \"q\" 'a'"));
+    for (const char* names : {"latin1", "binary"})
+    {
+        ASSERT_EQ(manager->SQLExecDirect((std::string("SET character_set_results = ") + names).c_str()), 0)
+            << manager->GetErrorMessage();
+        manager->CloseStatement();
+        ASSERT_EQ(manager->SQLExecDirect(query.c_str()), 0) << manager->GetErrorMessage();
+        ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0) << manager->GetErrorMessage();
+        ASSERT_EQ(manager->BindColumnsToChar(nullptr, false, nullptr, nullptr, nullptr), 0);
+        for (const RSColumnDesc& column : manager->Columns)
+        {
+            if (!column.IsLob)
+            {
+                EXPECT_EQ(column.CType, SQL_C_WCHAR) << names << " " << column.Name;
+            }
+        }
+        ASSERT_EQ(manager->SQLFetch(), SQL_SUCCESS);
+        RSColumnDesc& text = manager->Columns.back();
+        ASSERT_TRUE(text.IsLob);
+        EXPECT_EQ(ReadLong(text), utf8[0][2]) << names;
+        manager->CloseStatement();
+        manager->FreeStatementResources(false);
+    }
 }
 
 TEST_P(ReaderFixture, CharacterColumnsFullOfWideCharactersReadWholeInBothFetchTypes)
