@@ -64,7 +64,32 @@ CODBCManager::~CODBCManager()
 
 SQLRETURN CODBCManager::SQLExecDirect(const char* query)
 {
+    return Open(query, true);
+}
+
+SQLRETURN CODBCManager::SQLPrepare(const char* query)
+{
+    return Open(query, false);
+}
+
+SQLRETURN CODBCManager::SQLExecute()
+{
     CDatabaseApi* api = Api(Session.Get());
+    if (!Prepared)
+        return SQL_SUCCESS;
+    Prepared = false;
+    if (api == nullptr || ResultStatement == nullptr)
+    {
+        SetErrorMessage("There is no prepared statement");
+        return SQL_ERROR;
+    }
+    return Opened(*api, api->SQLExecute(ResultStatement));
+}
+
+SQLRETURN CODBCManager::Open(const char* query, bool execute)
+{
+    CDatabaseApi* api = Api(Session.Get());
+    Prepared = false;
     if (api == nullptr || query == nullptr)
     {
         SetErrorMessage("No database session");
@@ -83,7 +108,27 @@ SQLRETURN CODBCManager::SQLExecDirect(const char* query)
         ResultStatement = nullptr;
         return rc;
     }
-    rc = api->SQLExecDirect(ResultStatement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(query)), SQL_NTS);
+    SQLCHAR* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(query));
+    if (!execute)
+    {
+        // A statement the driver cannot describe before it runs is run at once.
+        SQLSMALLINT columns = 0;
+        if (SQL_SUCCEEDED(api->SQLPrepare(ResultStatement, text, SQL_NTS)) &&
+            SQL_SUCCEEDED(api->SQLNumResultCols(ResultStatement, &columns)) && columns > 0)
+        {
+            ErrorMessage.clear();
+            StatementOpen = Prepared = true;
+            return SQL_SUCCESS;
+        }
+        api->SQLFreeStmt(ResultStatement, SQL_DROP);
+        ResultStatement = nullptr;
+        return Open(query, true);
+    }
+    return Opened(*api, api->SQLExecDirect(ResultStatement, text, SQL_NTS));
+}
+
+SQLRETURN CODBCManager::Opened(CDatabaseApi& api, SQLRETURN rc)
+{
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
     {
         // A warning (a truncated value, a notice) still leaves a result to read.
@@ -95,7 +140,7 @@ SQLRETURN CODBCManager::SQLExecDirect(const char* query)
         return SQL_SUCCESS;
     }
     SetErrorMessage(3, ResultStatement);
-    api->SQLFreeStmt(ResultStatement, SQL_DROP);
+    api.SQLFreeStmt(ResultStatement, SQL_DROP);
     ResultStatement = nullptr;
     return rc;
 }
@@ -142,6 +187,7 @@ SQLRETURN CODBCManager::CloseStatement(SQLHSTMT handle)
 
 SQLRETURN CODBCManager::CloseStatement()
 {
+    Prepared = false;
     if (!StatementOpen || ResultStatement == nullptr)
         return SQL_SUCCESS;
     const SQLRETURN rc = CloseStatement(ResultStatement);

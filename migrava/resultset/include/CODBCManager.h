@@ -206,6 +206,13 @@ public:
     // Runs a query on a new result statement. Success with information opens the result too;
     // its text is kept as a warning in ErrorMessage.
     SQLRETURN SQLExecDirect(const char* query);
+    // Prepares a query on a new result statement whose columns can be described before
+    // SQLExecute runs it; a query the driver cannot describe unrun is run at once.
+    SQLRETURN SQLPrepare(const char* query);
+    // Runs the prepared result statement; nothing when it has run.
+    SQLRETURN SQLExecute();
+    // The result statement is prepared and waits for SQLExecute.
+    bool IsPrepared() const { return Prepared; }
     void DeleteColumnsBuffers();
     // The column of exactly this name, or null.
     RSColumnDesc* GetColumn(const char* name);
@@ -313,6 +320,11 @@ private:
     int OnlyBoundLobsCut(CDatabaseApi& api);
     // Set by SQLExecDirect: the source sends UTF-8 text, so a wide fetch would only convert it.
     bool SourceSendsUtf8 = false;
+    bool Prepared = false;
+    // A new result statement for a query, run or only prepared.
+    SQLRETURN Open(const char* query, bool execute);
+    // The result of running the result statement; frees it on failure.
+    SQLRETURN Opened(CDatabaseApi& api, SQLRETURN rc);
     // A new statement on the session's connection into handle; the result of the allocation.
     SQLRETURN Allocate(SQLHSTMT& handle);
     // Executes on a statement; on failure stores its diagnostics and frees it.

@@ -192,6 +192,52 @@ TEST_P(ReaderFixture, CharacterColumnsFullOfWideCharactersReadWholeInBothFetchTy
     connection.Execute("DROP TABLE mv_wide");
 }
 
+TEST_P(ReaderFixture, APreparedQueryIsDescribedBeforeItRunsAndReadsAsARunOne)
+{
+    if (GetParam() != "mv_mysql")
+        GTEST_SKIP() << "the count of rows read is kept in a MariaDB session variable";
+    CDatabaseApi* api = session->GetApi();
+    // One text of the reader's own session.
+    auto sessionText = [&](const char* query)
+    {
+        SQLHSTMT statement = nullptr;
+        char text[64] = {0};
+        SQLLEN indicator = 0;
+        api->SQLAllocStmt(session->GetConnectionHandle(), &statement);
+        if (SQL_SUCCEEDED(api->SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(query)),
+                                             SQL_NTS)) &&
+            SQL_SUCCEEDED(api->SQLBindCol(statement, 1, SQL_C_CHAR, text, sizeof text, &indicator)))
+            api->SQLFetch(statement);
+        api->SQLFreeStmt(statement, SQL_DROP);
+        return std::string(text);
+    };
+    const std::string query =
+        "select @mv_read := @mv_read + 1 as n, c_varchar, c_text from mv_types order by id";
+    Reader(7, 16, SQL_C_WCHAR);
+    sessionText("select @mv_read := 0");
+    const auto run = ReadRows(query);
+    ASSERT_EQ(run.size(), 4u);
+    EXPECT_EQ(sessionText("select @mv_read"), "4");
+
+    sessionText("select @mv_read := 0");
+    ASSERT_EQ(manager->SQLPrepare(query.c_str()), 0) << manager->GetErrorMessage();
+    EXPECT_TRUE(manager->IsPrepared());
+    ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0) << manager->GetErrorMessage();
+    ASSERT_EQ(manager->Columns.size(), 3u);
+    EXPECT_TRUE(manager->Columns[2].IsLob);
+    EXPECT_EQ(sessionText("select @mv_read"), "0");
+    ASSERT_EQ(manager->SQLExecute(), 0) << manager->GetErrorMessage();
+    EXPECT_FALSE(manager->IsPrepared());
+    ASSERT_EQ(manager->BindColumnsToChar(nullptr, false, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(FetchRows(), run);
+
+    // A statement without columns to describe runs at once.
+    ASSERT_EQ(manager->SQLPrepare("set @mv_read = 7"), 0) << manager->GetErrorMessage();
+    EXPECT_FALSE(manager->IsPrepared());
+    manager->CloseStatement();
+    EXPECT_EQ(sessionText("select @mv_read"), "7");
+}
+
 TEST_P(ReaderFixture, FloatsPrintWithTheirOwnPrecisionOrAsTheDriversText)
 {
     // A single-precision 0.1 prints as 0.1 with seven digits (fifteen would show its binary
