@@ -74,10 +74,10 @@ SQLRETURN CODBCManager::SQLPrepare(const char* query)
 
 SQLRETURN CODBCManager::SQLExecute()
 {
-    CDatabaseApi* api = Api(Session.Get());
     if (!Prepared)
         return SQL_SUCCESS;
     Prepared = false;
+    CDatabaseApi* api = Api(Session.Get());
     if (api == nullptr || ResultStatement == nullptr)
     {
         SetErrorMessage("There is no prepared statement");
@@ -120,9 +120,6 @@ SQLRETURN CODBCManager::Open(const char* query, bool execute)
             StatementOpen = Prepared = true;
             return SQL_SUCCESS;
         }
-        api->SQLFreeStmt(ResultStatement, SQL_DROP);
-        ResultStatement = nullptr;
-        return Open(query, true);
     }
     return Opened(*api, api->SQLExecDirect(ResultStatement, text, SQL_NTS));
 }

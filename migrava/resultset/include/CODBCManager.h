@@ -318,7 +318,8 @@ private:
     // After a fetch with a warning: 1 when its only warnings are long values cut in their bound
     // buffers, 0 when another warning was read into ErrorMessage, -1 when nothing was read.
     int OnlyBoundLobsCut(CDatabaseApi& api);
-    // Set by SQLExecDirect: the source sends UTF-8 text, so a wide fetch would only convert it.
+    // Set as a result statement opens: the source sends UTF-8 text, which a wide fetch would
+    // only convert.
     bool SourceSendsUtf8 = false;
     bool Prepared = false;
     // A new result statement for a query, run or only prepared.
