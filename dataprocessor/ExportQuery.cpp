@@ -86,7 +86,10 @@ short MVDataExporter::ExecuteQuery(IMVDBObjectInfo* table, std::string* query)
         text = TrimQuery(text);
     if (m_trace)
         LogTraceF("\nINFO: Query \"%s\"\n", text.c_str());
-    if (m_manager->SQLExecDirect(text.c_str()) != 0 && m_manager->ResultStatement == nullptr)
+    // The whole result of a query whose long columns are not last would be read for nothing.
+    const bool prepare = m_describeFirst && source == 4 && !m_migrava->get_DDLOnly();
+    if ((prepare ? m_manager->SQLPrepare(text.c_str()) : m_manager->SQLExecDirect(text.c_str())) != 0 &&
+        m_manager->ResultStatement == nullptr)
     {
         if (m_trace)
             LogTraceF("\nERROR: SQLExecDirect(%s) is failed. ", text.c_str());

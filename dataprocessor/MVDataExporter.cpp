@@ -225,7 +225,9 @@ int MVDataExporter::Execute(IMVDBObjectInfo* table, std::string* query)
     LogConsolePrintF("\nExecuting query... %s ", SourceTableName(table).c_str());
     try
     {
+        m_describeFirst = true;
         short r = ExecuteQuery(table, query);
+        m_describeFirst = false;
         size_t geometry = m_manager->GeometryColumns.size();
         if (SourceDbms() == 1 && TargetDbms() == 10)
             geometry = 1;
@@ -255,6 +257,8 @@ int MVDataExporter::Execute(IMVDBObjectInfo* table, std::string* query)
             if (r < 0)
                 throw -1;
         }
+        if (m_manager->SQLExecute() != 0)
+            throw -1;
         std::string targetName;
         const std::string name = SourceTableName(table);
         if (m_migrava->GetTranslatedName(targetName, name.c_str(), "", 0) != 0 || targetName.empty())
@@ -275,6 +279,7 @@ int MVDataExporter::Execute(IMVDBObjectInfo* table, std::string* query)
     }
     catch (...)
     {
+        m_describeFirst = false;
         LogConsolePrintF("Failed (%ld msec)", static_cast<long>(TickMs() - start));
         LogCompilerMessage(3, nullptr, 0, 0, "%s", m_manager->GetErrorMessage().c_str());
         // No later table may be exported with these descriptors.

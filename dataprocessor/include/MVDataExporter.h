@@ -83,6 +83,8 @@ private:
     DB_VERSION_INFO m_source;
     IMigrava* m_migrava = nullptr;
     bool m_trace = false;
+    // ExecuteQuery only prepares a MariaDB query: Execute runs it once it knows its final form.
+    bool m_describeFirst = false;
     ILog* m_log = nullptr;
     IMVDBErrorInfo* m_errorInfo = nullptr;
     std::unordered_map<int, int> m_columnOrder;

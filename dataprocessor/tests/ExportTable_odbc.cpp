@@ -458,6 +458,33 @@ TEST_P(ExportTable, AnOracleTargetKeepsTheColumnDelimitersOfAMovedRow)
     EXPECT_EQ("1;line1\r\nline2\\tab\tend;2147483647__MIGRAVA_LDEL__", Out("t_del.txt"));
 }
 
+TEST_P(ExportTable, AMariaDbTableWithALongColumnNotLastIsReadOnce)
+{
+    if (GetParam() != "mv_mysql")
+        GTEST_SKIP() << "the rows read are counted in a MariaDB session variable";
+    // Each row read by the server adds one to the session's @mv_read.
+    connection.Execute("DROP VIEW IF EXISTS mv_counted");
+    connection.Execute("DROP FUNCTION IF EXISTS mv_tick");
+    ASSERT_EQ("", connection.Execute("CREATE FUNCTION mv_tick() RETURNS int NOT DETERMINISTIC NO SQL "
+                                     "BEGIN SET @mv_read = ifnull(@mv_read, 0) + 1; RETURN @mv_read; END"));
+    ASSERT_EQ(
+        "", connection.Execute("CREATE VIEW mv_counted AS SELECT id, c_text, mv_tick() AS k FROM mv_types"));
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"});
+    ASSERT_EQ(0, Export("mv_counted", "select id, c_text, k from mv_counted")) << log->printed;
+    // The long column goes last: the query is run once, in that order, and read by no other.
+    ASSERT_EQ(0, manager->SQLExecDirect("select @mv_read"));
+    ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0);
+    ASSERT_EQ(0, manager->BindColumnsToChar(nullptr, false, nullptr, nullptr, nullptr));
+    ASSERT_EQ(SQL_SUCCESS, manager->SQLFetch());
+    EXPECT_STREQ("4", reinterpret_cast<const char*>(manager->Columns[0].Buffer));
+    manager->CloseStatement();
+    manager->FreeStatementResources(false);
+    // Its rows keep their column order and the counts of that one reading (row 1 has line breaks).
+    EXPECT_EQ("2,,2\n3,\"\",3\n4,,4\n", Out("t.txt"));
+    connection.Execute("DROP VIEW mv_counted");
+    connection.Execute("DROP FUNCTION mv_tick");
+}
+
 TEST_P(ExportTable, CountingOnlyStoresTheRowCount)
 {
     Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"});

@@ -11,6 +11,7 @@
 #include "DatabaseApi.h"
 #include "IMVDBDatabaseSession.h"
 #include "IMVDBObjectInfo.h"
+#include "DbmsCatalog.h"
 #include "IdentifierRules.h"
 #include "MVEUtils.h"
 
@@ -63,13 +64,40 @@ CODBCManager::~CODBCManager()
 
 SQLRETURN CODBCManager::SQLExecDirect(const char* query)
 {
+    return Open(query, true);
+}
+
+SQLRETURN CODBCManager::SQLPrepare(const char* query)
+{
+    return Open(query, false);
+}
+
+SQLRETURN CODBCManager::SQLExecute()
+{
+    if (!Prepared)
+        return SQL_SUCCESS;
+    Prepared = false;
     CDatabaseApi* api = Api(Session.Get());
+    if (api == nullptr || ResultStatement == nullptr)
+    {
+        SetErrorMessage("There is no prepared statement");
+        return SQL_ERROR;
+    }
+    return Opened(*api, api->SQLExecute(ResultStatement));
+}
+
+SQLRETURN CODBCManager::Open(const char* query, bool execute)
+{
+    CDatabaseApi* api = Api(Session.Get());
+    Prepared = false;
     if (api == nullptr || query == nullptr)
     {
         SetErrorMessage("No database session");
         return SQL_ERROR;
     }
     ResultStatement = nullptr;
+    SourceSendsUtf8 = CharFetchType == SQL_C_WCHAR && SourceVersion().primary.DbmsType == MVDB_DB_MySQL &&
+                      ConnectionSendsUtf8(*api);
     // Bindings belong to the old statement.
     for (RSColumnDesc& column : Columns)
         column.LobBoundCType = 0, column.LobBoundState = 0;
@@ -80,7 +108,24 @@ SQLRETURN CODBCManager::SQLExecDirect(const char* query)
         ResultStatement = nullptr;
         return rc;
     }
-    rc = api->SQLExecDirect(ResultStatement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(query)), SQL_NTS);
+    SQLCHAR* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(query));
+    if (!execute)
+    {
+        // A statement the driver cannot describe before it runs is run at once.
+        SQLSMALLINT columns = 0;
+        if (SQL_SUCCEEDED(api->SQLPrepare(ResultStatement, text, SQL_NTS)) &&
+            SQL_SUCCEEDED(api->SQLNumResultCols(ResultStatement, &columns)) && columns > 0)
+        {
+            ErrorMessage.clear();
+            StatementOpen = Prepared = true;
+            return SQL_SUCCESS;
+        }
+    }
+    return Opened(*api, api->SQLExecDirect(ResultStatement, text, SQL_NTS));
+}
+
+SQLRETURN CODBCManager::Opened(CDatabaseApi& api, SQLRETURN rc)
+{
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
     {
         // A warning (a truncated value, a notice) still leaves a result to read.
@@ -92,9 +137,36 @@ SQLRETURN CODBCManager::SQLExecDirect(const char* query)
         return SQL_SUCCESS;
     }
     SetErrorMessage(3, ResultStatement);
-    api->SQLFreeStmt(ResultStatement, SQL_DROP);
+    api.SQLFreeStmt(ResultStatement, SQL_DROP);
     ResultStatement = nullptr;
     return rc;
+}
+
+bool CODBCManager::ConnectionSendsUtf8(CDatabaseApi& api)
+{
+    // MariaDB hands character values to SQL_C_CHAR in the connection's result set unchanged.
+    SQLHSTMT statement = nullptr;
+    if (!SQL_SUCCEEDED(api.SQLAllocStmt(Session->GetConnectionHandle(), &statement)))
+        return false;
+    char query[] = "SELECT @@character_set_results";
+    char name[64] = {0};
+    SQLLEN indicator = SQL_NULL_DATA;
+    const bool read =
+        SQL_SUCCEEDED(api.SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(query), SQL_NTS)) &&
+        SQL_SUCCEEDED(api.SQLBindCol(statement, 1, SQL_C_CHAR, name, sizeof name, &indicator)) &&
+        SQL_SUCCEEDED(api.SQLFetch(statement)) && indicator != SQL_NULL_DATA;
+    api.SQLFreeStmt(statement, SQL_DROP);
+    return read && (strcasecmp(name, "utf8mb4") == 0 || strcasecmp(name, "utf8mb3") == 0 ||
+                    strcasecmp(name, "utf8") == 0);
+}
+
+int CODBCManager::TextFetchType(const RSColumnDesc& column) const
+{
+    if (column.Trait(RS_TRAIT_KEEP_UTF16))
+        return SQL_C_WCHAR;
+    if (SourceSendsUtf8 && !column.Trait(RS_TRAIT_WIDE_TARGET))
+        return SQL_C_CHAR;
+    return CharFetchType;
 }
 
 void CODBCManager::DeleteColumnsBuffers()
@@ -112,6 +184,7 @@ SQLRETURN CODBCManager::CloseStatement(SQLHSTMT handle)
 
 SQLRETURN CODBCManager::CloseStatement()
 {
+    Prepared = false;
     if (!StatementOpen || ResultStatement == nullptr)
         return SQL_SUCCESS;
     const SQLRETURN rc = CloseStatement(ResultStatement);
@@ -230,10 +303,9 @@ SQLRETURN CODBCManager::SQLGetData(RSColumnDesc* column, int cType, const char* 
     if (api == nullptr || ResultStatement == nullptr)
         return SQL_INVALID_HANDLE;
     if (cType == -1)
-        cType = column->LobKind == 2 ? SQL_C_BINARY
-                                     : (column->Trait(RS_TRAIT_KEEP_UTF16) ? SQL_C_WCHAR : CharFetchType);
+        cType = column->LobKind == 2 ? SQL_C_BINARY : TextFetchType(*column);
     else if (cType == SQL_C_CHAR)
-        cType = CharFetchType;
+        cType = column->Trait(RS_TRAIT_KEEP_UTF16) ? CharFetchType : TextFetchType(*column);
     SQLRETURN bound = SQL_SUCCESS;
     if (column->LobBoundCType != 0 && TakeBoundLob(*column, cType, bound))
         return bound;
@@ -264,6 +336,8 @@ SQLRETURN CODBCManager::SQLGetData(RSColumnDesc* column, int cType, const char* 
                 column->InsertUtf8Header();
         }
     }
+    else if (SourceSendsUtf8 && cType == SQL_C_CHAR && utf8Header)
+        column->InsertUtf8Header();
     else if (column->Trait(RS_TRAIT_FROM_EBCDIC))
         column->ConvertE2A();
     else if (column->Trait(RS_TRAIT_KEEP_UTF16) && cType == SQL_C_WCHAR)

@@ -241,11 +241,15 @@ SQLRETURN CODBCManager::BindOne(RSColumnDesc& c, const DB_VERSION_INFO& source, 
                     cType = SQL_C_CHAR;
                 if (c.Trait(RS_TRAIT_KEEP_UTF16))
                     cType = SQL_C_WCHAR;
+                // Text the source sends as UTF-8 is fetched so, in a buffer as large as the wide one.
+                const bool wideSize = cType == SQL_C_WCHAR;
+                if (wideSize && !c.Trait(RS_TRAIT_KEEP_CTYPE))
+                    cType = static_cast<SQLSMALLINT>(TextFetchType(c));
                 // Up to four bytes a character in UTF-8 and in UTF-16, plus the terminator.
                 if (IsCharacterSqlType(c.SqlType) && (cType == SQL_C_CHAR || cType == SQL_C_WCHAR) &&
                     DeclaredSizeHoldsValues(src, c))
                     size = static_cast<size_t>(c.BufferLength) * 4 + (cType == SQL_C_WCHAR ? 2 : 1);
-                else if (cType == SQL_C_WCHAR)
+                else if (wideSize)
                     size *= 4;
                 if (c.Trait(RS_TRAIT_GUID_TEXT) && (c.SqlType == SQL_INTEGER || c.SqlType == SQL_SMALLINT))
                     size = 37;

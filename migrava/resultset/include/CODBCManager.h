@@ -206,6 +206,13 @@ public:
     // Runs a query on a new result statement. Success with information opens the result too;
     // its text is kept as a warning in ErrorMessage.
     SQLRETURN SQLExecDirect(const char* query);
+    // Prepares a query on a new result statement whose columns can be described before
+    // SQLExecute runs it; a query the driver cannot describe unrun is run at once.
+    SQLRETURN SQLPrepare(const char* query);
+    // Runs the prepared result statement; nothing when it has run.
+    SQLRETURN SQLExecute();
+    // The result statement is prepared and waits for SQLExecute.
+    bool IsPrepared() const { return Prepared; }
     void DeleteColumnsBuffers();
     // The column of exactly this name, or null.
     RSColumnDesc* GetColumn(const char* name);
@@ -293,6 +300,11 @@ public:
 
 private:
     DB_VERSION_INFO SourceVersion();
+    // True when the connection's result set is UTF-8 (asked of a MariaDB source).
+    bool ConnectionSendsUtf8(CDatabaseApi& api);
+    // The C type a character column is fetched as: UTF-16 as the caller asked, UTF-8 when the
+    // source sends it, except for columns that stay UTF-16.
+    int TextFetchType(const RSColumnDesc& column) const;
     SQLRETURN ApplySizeRules(RSColumnDesc& column, const DB_VERSION_INFO& source, int targetDbms);
     SQLRETURN BindOne(RSColumnDesc& column, const DB_VERSION_INFO& source, const char* skipList,
                       bool formatFloats, const char* timestampMask, const char* dateMask,
@@ -306,6 +318,14 @@ private:
     // After a fetch with a warning: 1 when its only warnings are long values cut in their bound
     // buffers, 0 when another warning was read into ErrorMessage, -1 when nothing was read.
     int OnlyBoundLobsCut(CDatabaseApi& api);
+    // Set as a result statement opens: the source sends UTF-8 text, which a wide fetch would
+    // only convert.
+    bool SourceSendsUtf8 = false;
+    bool Prepared = false;
+    // A new result statement for a query, run or only prepared.
+    SQLRETURN Open(const char* query, bool execute);
+    // The result of running the result statement; frees it on failure.
+    SQLRETURN Opened(CDatabaseApi& api, SQLRETURN rc);
     // A new statement on the session's connection into handle; the result of the allocation.
     SQLRETURN Allocate(SQLHSTMT& handle);
     // Executes on a statement; on failure stores its diagnostics and frees it.

@@ -74,11 +74,17 @@ protected:
                                              const char* timestampMask = nullptr,
                                              const char* dateMask = nullptr, const char* timeMask = nullptr)
     {
-        std::vector<std::vector<Value>> rows;
         EXPECT_EQ(manager->SQLExecDirect(query.c_str()), 0) << manager->GetErrorMessage();
         EXPECT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0) << manager->GetErrorMessage();
         EXPECT_EQ(manager->BindColumnsToChar(nullptr, formatFloats, timestampMask, dateMask, timeMask), 0)
             << manager->GetErrorMessage();
+        return FetchRows();
+    }
+
+    // Every row of the bound result, which is closed after.
+    std::vector<std::vector<Value>> FetchRows()
+    {
+        std::vector<std::vector<Value>> rows;
         for (SQLRETURN rc = manager->SQLFetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
              rc = manager->SQLFetch())
         {

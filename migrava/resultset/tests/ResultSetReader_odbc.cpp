@@ -113,6 +113,8 @@ TEST_P(ReaderFixture, AWideFetchGivesTheSameTextsAndFetchesOnlyCharacterColumnsW
     ASSERT_EQ(manager->SQLExecDirect(query.c_str()), 0) << manager->GetErrorMessage();
     ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0) << manager->GetErrorMessage();
     ASSERT_EQ(manager->BindColumnsToChar(nullptr, false, nullptr, nullptr, nullptr), 0);
+    // The MariaDB connection sends UTF-8: its text is fetched as it comes.
+    const bool utf8 = dsn == "mv_mysql";
     for (const RSColumnDesc& column : manager->Columns)
     {
         const std::string name = column.Name;
@@ -121,15 +123,48 @@ TEST_P(ReaderFixture, AWideFetchGivesTheSameTextsAndFetchesOnlyCharacterColumnsW
         // PostgreSQL's driver gives a boolean as varchar.
         const bool text = column.SqlType == SQL_CHAR || column.SqlType == SQL_VARCHAR ||
                           column.SqlType == SQL_WCHAR || column.SqlType == SQL_WVARCHAR;
-        EXPECT_EQ(column.CType == SQL_C_WCHAR, text) << name;
+        EXPECT_EQ(column.CType == SQL_C_WCHAR, text && !utf8) << name;
         // MariaDB keeps to a column's declared length: four bytes a character and the terminator.
-        if (dsn == "mv_mysql" && name == "c_varchar")
+        if (utf8 && name == "c_varchar")
         {
-            EXPECT_EQ(column.BufferSize, 40u * 4 + 2);
+            EXPECT_EQ(column.BufferSize, 40u * 4 + 1);
         }
     }
     manager->CloseStatement();
     manager->FreeStatementResources(false);
+}
+
+TEST_P(ReaderFixture, AMariaDbConnectionNotSendingUtf8KeepsTheWideFetch)
+{
+    if (GetParam() != "mv_mysql")
+        GTEST_SKIP() << "only MariaDB's result set character set is asked";
+    const std::string query = "select c_char, c_varchar, c_text from mv_types where id = 1";
+    Reader(7, 16, SQL_C_WCHAR);
+    const auto utf8 = ReadRows(query);
+    ASSERT_EQ(utf8.size(), 1u);
+    EXPECT_EQ(utf8[0][1], Value("Grüße, €; \"q\" 'a'"));
+    for (const char* names : {"latin1", "binary"})
+    {
+        ASSERT_EQ(manager->SQLExecDirect((std::string("SET character_set_results = ") + names).c_str()), 0)
+            << manager->GetErrorMessage();
+        manager->CloseStatement();
+        ASSERT_EQ(manager->SQLExecDirect(query.c_str()), 0) << manager->GetErrorMessage();
+        ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0) << manager->GetErrorMessage();
+        ASSERT_EQ(manager->BindColumnsToChar(nullptr, false, nullptr, nullptr, nullptr), 0);
+        for (const RSColumnDesc& column : manager->Columns)
+        {
+            if (!column.IsLob)
+            {
+                EXPECT_EQ(column.CType, SQL_C_WCHAR) << names << " " << column.Name;
+            }
+        }
+        ASSERT_EQ(manager->SQLFetch(), SQL_SUCCESS);
+        RSColumnDesc& text = manager->Columns.back();
+        ASSERT_TRUE(text.IsLob);
+        EXPECT_EQ(ReadLong(text), utf8[0][2]) << names;
+        manager->CloseStatement();
+        manager->FreeStatementResources(false);
+    }
 }
 
 TEST_P(ReaderFixture, CharacterColumnsFullOfWideCharactersReadWholeInBothFetchTypes)
@@ -155,6 +190,52 @@ TEST_P(ReaderFixture, CharacterColumnsFullOfWideCharactersReadWholeInBothFetchTy
         EXPECT_EQ(ReadRows("select v, c from mv_wide order by length(v) desc"), expected) << charType;
     }
     connection.Execute("DROP TABLE mv_wide");
+}
+
+TEST_P(ReaderFixture, APreparedQueryIsDescribedBeforeItRunsAndReadsAsARunOne)
+{
+    if (GetParam() != "mv_mysql")
+        GTEST_SKIP() << "the count of rows read is kept in a MariaDB session variable";
+    CDatabaseApi* api = session->GetApi();
+    // One text of the reader's own session.
+    auto sessionText = [&](const char* query)
+    {
+        SQLHSTMT statement = nullptr;
+        char text[64] = {0};
+        SQLLEN indicator = 0;
+        api->SQLAllocStmt(session->GetConnectionHandle(), &statement);
+        if (SQL_SUCCEEDED(api->SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(query)),
+                                             SQL_NTS)) &&
+            SQL_SUCCEEDED(api->SQLBindCol(statement, 1, SQL_C_CHAR, text, sizeof text, &indicator)))
+            api->SQLFetch(statement);
+        api->SQLFreeStmt(statement, SQL_DROP);
+        return std::string(text);
+    };
+    const std::string query =
+        "select @mv_read := @mv_read + 1 as n, c_varchar, c_text from mv_types order by id";
+    Reader(7, 16, SQL_C_WCHAR);
+    sessionText("select @mv_read := 0");
+    const auto run = ReadRows(query);
+    ASSERT_EQ(run.size(), 4u);
+    EXPECT_EQ(sessionText("select @mv_read"), "4");
+
+    sessionText("select @mv_read := 0");
+    ASSERT_EQ(manager->SQLPrepare(query.c_str()), 0) << manager->GetErrorMessage();
+    EXPECT_TRUE(manager->IsPrepared());
+    ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0) << manager->GetErrorMessage();
+    ASSERT_EQ(manager->Columns.size(), 3u);
+    EXPECT_TRUE(manager->Columns[2].IsLob);
+    EXPECT_EQ(sessionText("select @mv_read"), "0");
+    ASSERT_EQ(manager->SQLExecute(), 0) << manager->GetErrorMessage();
+    EXPECT_FALSE(manager->IsPrepared());
+    ASSERT_EQ(manager->BindColumnsToChar(nullptr, false, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(FetchRows(), run);
+
+    // A statement without columns to describe runs at once.
+    ASSERT_EQ(manager->SQLPrepare("set @mv_read = 7"), 0) << manager->GetErrorMessage();
+    EXPECT_FALSE(manager->IsPrepared());
+    manager->CloseStatement();
+    EXPECT_EQ(sessionText("select @mv_read"), "7");
 }
 
 TEST_P(ReaderFixture, FloatsPrintWithTheirOwnPrecisionOrAsTheDriversText)
