@@ -73,7 +73,9 @@ int64_t NumberOf(const std::string& text)
 // keeps them (a parser turns a literal one into a blank).
 std::string AttributeValue(const std::string& value)
 {
-    const std::string escaped = EscapeBodyXmlText(value);
+    std::string escaped = EscapeBodyXmlText(value);
+    if (escaped.find_first_of("\n\r\t") == std::string::npos)
+        return escaped;
     std::string out;
     for (const char c : escaped)
     {

@@ -327,11 +327,15 @@ int CODBCTableInfo::CreateObjects(int32_t kind, const char* xmlText)
         if (!transformer)
             return -1;
         transformer->Reset();
-        // Names reach the stylesheet as literal strings, never as XPath.
+        // Names reach the stylesheet as literal strings, never as XPath. The source's code name
+        // and the table's stored name are passed, not asked of the session by each transform.
         if (!transformer->LoadInput(rows, "") ||
             !transformer->SetTextParameter("object", std::to_string(id)) ||
             !transformer->SetTextParameter("tr_schema", m_schema) ||
             !transformer->SetTextParameter("tr_object", m_name) ||
+            !transformer->SetTextParameter("source", DatabaseInfoSourceName(session)) ||
+            (kind == 22 &&
+             !transformer->SetTextParameter("table", DatabaseInfoNormalizedName(session, m_name))) ||
             !transformer->Transform(session->GetDatabaseInfoExtensions()))
             return -1;
         return 0;
