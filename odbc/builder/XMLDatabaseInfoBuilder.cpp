@@ -4,6 +4,7 @@
 
 #include "CMVDBUnknownList.h"
 #include "CODBCObjectInfos.h"
+#include "CODBCTableInfo.h"
 #include "ObjectKinds.h"
 #include "TypeMapping.h"
 
@@ -14,7 +15,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
+
+#include <libxml/tree.h>
 
 namespace
 {
@@ -73,7 +77,9 @@ int64_t NumberOf(const std::string& text)
 // keeps them (a parser turns a literal one into a blank).
 std::string AttributeValue(const std::string& value)
 {
-    const std::string escaped = EscapeBodyXmlText(value);
+    std::string escaped = EscapeBodyXmlText(value);
+    if (escaped.find_first_of("\n\r\t") == std::string::npos)
+        return escaped;
     std::string out;
     for (const char c : escaped)
     {
@@ -349,7 +355,7 @@ int CXMLDatabaseInfoBuilder::BuildTable(IMVDBObjectInfo* table, std::string& out
         section = found != m_sectionNames.end() ? found->second : std::string();
         out = "<" + section + ">";
         const bool filtered = OwnerFilteredKind(kind) && OwnerFilteredProduct(m_version.primary.DbmsType);
-        std::string collected;
+        std::vector<IMVDBPtr<IMVDBExecuteDatabaseInfo>> rows;
         int result = 0;
         IMVDBPtr<IMVDBTableInfo> info;
         IMVDBPtr<IMVDBListT<IMVDBUnknown>> list;
@@ -396,12 +402,11 @@ int CXMLDatabaseInfoBuilder::BuildTable(IMVDBObjectInfo* table, std::string& out
                         item->QueryInterface(IMVDBExecuteDatabaseInfo::GetIDI(), row.GetVoidAddressOf());
                         if (row && TextOf(row.Get(), &IMVDBObjectInfo::get_Schema) == schema &&
                             TextOf(row.Get(), &IMVDBObjectInfo::get_Name) == name)
-                            row->get_RowXml(text);
+                            rows.push_back(row);
                     }
                     else if (callback != nullptr)
                         (this->*callback)(item.Get(), text);
                     out += text;
-                    collected += text;
                 }
             }
             else if (result >= 0 && result != 300)
@@ -425,11 +430,9 @@ int CXMLDatabaseInfoBuilder::BuildTable(IMVDBObjectInfo* table, std::string& out
         if (filtered && kind != 17)
         {
             out = "<" + section + "></" + section + ">";
-            if (!collected.empty() && info)
+            if (!rows.empty() && info)
             {
-                const std::string rows = "<Result>" + collected + "</Result>";
-                LogTraceF("\n\txml body ---> %s\n", rows.c_str());
-                info->CreateObjects(kind, rows.c_str());
+                CreatePartObjects(info.Get(), kind, rows);
                 IMVDBPtr<CMVDBUnknownList> empty(new CMVDBUnknownList());
                 if (m_session)
                     m_session->AddObjectsToCache(kind, catalog.c_str(), schema.c_str(), name.c_str(),
@@ -445,6 +448,56 @@ int CXMLDatabaseInfoBuilder::BuildTable(IMVDBObjectInfo* table, std::string& out
         LogTraceF("\ncatch BuildTable exception\n");
         return -1;
     }
+}
+
+namespace
+{
+
+struct XmlDocFree
+{
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+
+// The rows as the document a parser reads from their texts; null when one of them cannot be
+// added as an element.
+std::shared_ptr<xmlDoc> RowsDocument(const std::vector<IMVDBPtr<IMVDBExecuteDatabaseInfo>>& rows)
+{
+    std::shared_ptr<xmlDoc> doc(xmlNewDoc(BAD_CAST "1.0"), XmlDocFree());
+    if (!doc)
+        return nullptr;
+    xmlNode* root = xmlNewDocNode(doc.get(), nullptr, BAD_CAST "Result", nullptr);
+    if (root == nullptr)
+        return nullptr;
+    xmlDocSetRootElement(doc.get(), root);
+    for (const IMVDBPtr<IMVDBExecuteDatabaseInfo>& row : rows)
+        if (row->AddRowElement(root) != 0)
+            return nullptr;
+    return doc;
+}
+
+} // namespace
+
+void CXMLDatabaseInfoBuilder::CreatePartObjects(IMVDBTableInfo* table, int32_t kind,
+                                                const std::vector<IMVDBPtr<IMVDBExecuteDatabaseInfo>>& rows)
+{
+    // Rows of a table info of this library go over as a tree, not as a text to parse again.
+    if (auto* odbc = dynamic_cast<CODBCTableInfo*>(table))
+        if (std::shared_ptr<xmlDoc> doc = RowsDocument(rows))
+        {
+            LogTraceF("\n\txml body ---> %zu rows\n", rows.size());
+            if (odbc->CreateObjectsFromRows(kind, doc) != -3)
+                return;
+        }
+    std::string text = "<Result>";
+    for (const IMVDBPtr<IMVDBExecuteDatabaseInfo>& row : rows)
+    {
+        std::string xml;
+        if (row->get_RowXml(xml) == 0)
+            text += xml;
+    }
+    text += "</Result>";
+    LogTraceF("\n\txml body ---> %s\n", text.c_str());
+    table->CreateObjects(kind, text.c_str());
 }
 
 int CXMLDatabaseInfoBuilder::GetTableColumnDefaultValue(IMVDBUnknown*, std::string& out)

@@ -287,21 +287,36 @@ std::string CODBCTableInfo::EscapeXmlParamText(const std::string& text)
     return out;
 }
 
-int CODBCTableInfo::CreateObjects(int32_t kind, const char* xmlText)
+namespace
 {
-    MV_PROFILE_SCOPE("CODBCTableInfo::CreateObjects");
+
+// The stylesheet resource of each kind of table part.
+int32_t PartStylesheet(int32_t kind)
+{
     static const std::map<int32_t, int32_t> stylesheets = {{32, 301}, {22, 302}, {21, 303}, {24, 304},
                                                            {25, 305}, {26, 306}, {29, 307}, {30, 311}};
     const auto sheet = stylesheets.find(kind);
-    if (sheet == stylesheets.end() || xmlText == nullptr)
-        return -1;
+    return sheet != stylesheets.end() ? sheet->second : 0;
+}
+
+// Rule and default bindings of SQL Server mark their line breaks in the rows text.
+bool MarksLineBreaks(int32_t dbms, int32_t kind)
+{
+    return dbms == MVDB_DB_MSSQL && (kind == 29 || kind == 30);
+}
+
+} // namespace
+
+int CODBCTableInfo::CreateObjects(int32_t kind, const char* xmlText)
+{
+    MV_PROFILE_SCOPE("CODBCTableInfo::CreateObjects");
     CODBCDatabaseSession* session = Session();
-    if (session == nullptr)
+    if (PartStylesheet(kind) == 0 || xmlText == nullptr || session == nullptr)
         return -1;
     try
     {
         std::string rows = xmlText;
-        if (session->GetDbmsVersion().primary.DbmsType == MVDB_DB_MSSQL && (kind == 29 || kind == 30))
+        if (MarksLineBreaks(session->GetDbmsVersion().primary.DbmsType, kind))
         {
             const std::string marker = kind == 29 ? "__rule_end_del__" : "__default_end_del__";
             // Line breaks come raw from a row query and as character references from a row item.
@@ -320,26 +335,55 @@ int CODBCTableInfo::CreateObjects(int32_t kind, const char* xmlText)
             }
             rows = replaced;
         }
-        int32_t id = 0;
-        ::GetParam(this, "ObjectID", &id);
-        SetDatabaseInfoIdentifierNormalizer(&NormalizeSessionIdentifier);
-        std::shared_ptr<xml::XMLTransformer> transformer = session->GetTransformer(sheet->second);
-        if (!transformer)
-            return -1;
-        transformer->Reset();
-        // Names reach the stylesheet as literal strings, never as XPath.
-        if (!transformer->LoadInput(rows, "") ||
-            !transformer->SetTextParameter("object", std::to_string(id)) ||
-            !transformer->SetTextParameter("tr_schema", m_schema) ||
-            !transformer->SetTextParameter("tr_object", m_name) ||
-            !transformer->Transform(session->GetDatabaseInfoExtensions()))
-            return -1;
-        return 0;
+        return RunPartStylesheet(kind, [&rows](xml::XMLTransformer& transformer)
+                                 { return transformer.LoadInput(rows, ""); });
     }
     catch (...)
     {
         return -1;
     }
+}
+
+int CODBCTableInfo::CreateObjectsFromRows(int32_t kind, std::shared_ptr<xmlDoc> rows)
+{
+    MV_PROFILE_SCOPE("CODBCTableInfo::CreateObjectsFromRows");
+    CODBCDatabaseSession* session = Session();
+    if (PartStylesheet(kind) == 0 || !rows || session == nullptr)
+        return -1;
+    if (MarksLineBreaks(session->GetDbmsVersion().primary.DbmsType, kind))
+        return -3;
+    try
+    {
+        return RunPartStylesheet(kind, [&rows](xml::XMLTransformer& transformer)
+                                 { return transformer.SetInputDocument(rows); });
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}
+
+int CODBCTableInfo::RunPartStylesheet(int32_t kind, const std::function<bool(xml::XMLTransformer&)>& load)
+{
+    CODBCDatabaseSession* session = Session();
+    int32_t id = 0;
+    ::GetParam(this, "ObjectID", &id);
+    SetDatabaseInfoIdentifierNormalizer(&NormalizeSessionIdentifier);
+    std::shared_ptr<xml::XMLTransformer> transformer = session->GetTransformer(PartStylesheet(kind));
+    if (!transformer)
+        return -1;
+    transformer->Reset();
+    // Names reach the stylesheet as literal strings, never as XPath. The source's code name and
+    // the table's stored name are passed, not asked of the session by each transform.
+    if (!load(*transformer) || !transformer->SetTextParameter("object", std::to_string(id)) ||
+        !transformer->SetTextParameter("tr_schema", m_schema) ||
+        !transformer->SetTextParameter("tr_object", m_name) ||
+        !transformer->SetTextParameter("source", DatabaseInfoSourceName(session)) ||
+        (kind == 22 &&
+         !transformer->SetTextParameter("table", DatabaseInfoNormalizedName(session, m_name))) ||
+        !transformer->Transform(session->GetDatabaseInfoExtensions()))
+        return -1;
+    return 0;
 }
 
 int CODBCTableInfo::CreateObjects(int32_t kind, IMVDBListT<IMVDBUnknown>* list)

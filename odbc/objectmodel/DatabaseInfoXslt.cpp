@@ -179,11 +179,7 @@ XsltValue AddObjectsToCache(IMVDBDatabaseInfo2* info, const std::vector<XsltValu
 // GetSourceDatabase(): the code name of the source product ("ORA", "MSSQL", "POSTGRESQL", ...).
 XsltValue GetSourceDatabase(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>&)
 {
-    DB_VERSION_INFO version;
-    if (info == nullptr || info->get_DbmsVersion(&version) < 0)
-        return XsltValue::FromString("");
-    const DbmsDescriptor& d = version.primary;
-    return XsltValue::FromString(GetDbmsCodeName(d.DbmsType, d.SubType, d.MajorVersion, d.MinorVersion));
+    return XsltValue::FromString(DatabaseInfoSourceName(info));
 }
 
 MVDBIdentifierNormalizer& Normalizer()
@@ -196,8 +192,7 @@ MVDBIdentifierNormalizer& Normalizer()
 // the product folds); unchanged without a normalizer.
 XsltValue NormalizeIdentifier(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
 {
-    const MVDBIdentifierNormalizer normalizer = Normalizer();
-    return XsltValue::FromString(normalizer != nullptr ? normalizer(info, args[0].Text) : args[0].Text);
+    return XsltValue::FromString(DatabaseInfoNormalizedName(info, args[0].Text));
 }
 
 std::string RegexPattern(const std::string& pattern, const std::string& flags)
@@ -730,6 +725,21 @@ const std::vector<FunctionEntry>& FunctionTable()
 }
 
 } // namespace
+
+std::string DatabaseInfoSourceName(IMVDBDatabaseInfo2* info)
+{
+    DB_VERSION_INFO version;
+    if (info == nullptr || info->get_DbmsVersion(&version) < 0)
+        return std::string();
+    const DbmsDescriptor& d = version.primary;
+    return GetDbmsCodeName(d.DbmsType, d.SubType, d.MajorVersion, d.MinorVersion);
+}
+
+std::string DatabaseInfoNormalizedName(IMVDBDatabaseInfo2* info, const std::string& name)
+{
+    const MVDBIdentifierNormalizer normalizer = Normalizer();
+    return normalizer != nullptr ? normalizer(info, name) : name;
+}
 
 void SetDatabaseInfoIdentifierNormalizer(MVDBIdentifierNormalizer normalizer)
 {

@@ -2,7 +2,8 @@
 // "<Row .../>" element, well-formed whatever the names and values are.
 #include "CRowInfoT.h"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -65,8 +66,26 @@ bool IsNameChar(uint32_t c)
 
 } // namespace
 
-std::string EscapeXmlText(const std::string& text)
+namespace
 {
+
+// The text with each byte that is not UTF-8 and each character XML cannot carry as U+FFFD; with
+// escape, markup characters, tabs and line breaks as references too.
+std::string XmlText(const std::string& text, bool escape)
+{
+    // Most texts are printable ASCII that needs no change.
+    bool plain = true;
+    for (const char c : text)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x80 || (escape && (c == '&' || c == '<' || c == '>' || c == '\'' || c == '"')))
+        {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text;
     std::string result;
     result.reserve(text.size());
     for (size_t i = 0; i < text.size();)
@@ -80,42 +99,65 @@ std::string EscapeXmlText(const std::string& text)
             i += length == 0 ? 1 : length;
             continue;
         }
-        switch (code)
-        {
-        case '&':
-            result += "&amp;";
-            break;
-        case '<':
-            result += "&lt;";
-            break;
-        case '>':
-            result += "&gt;";
-            break;
-        case '\'':
-            result += "&apos;";
-            break;
-        case '"':
-            result += "&quot;";
-            break;
-        case '\t':
-            result += "&#9;";
-            break;
-        case '\n':
-            result += "&#10;";
-            break;
-        case '\r':
-            result += "&#13;";
-            break;
-        default:
+        const char* reference = nullptr;
+        if (escape)
+            switch (code)
+            {
+            case '&':
+                reference = "&amp;";
+                break;
+            case '<':
+                reference = "&lt;";
+                break;
+            case '>':
+                reference = "&gt;";
+                break;
+            case '\'':
+                reference = "&apos;";
+                break;
+            case '"':
+                reference = "&quot;";
+                break;
+            case '\t':
+                reference = "&#9;";
+                break;
+            case '\n':
+                reference = "&#10;";
+                break;
+            case '\r':
+                reference = "&#13;";
+                break;
+            default:
+                break;
+            }
+        if (reference != nullptr)
+            result += reference;
+        else
             result.append(text, i, length);
-        }
         i += length;
     }
     return result;
 }
 
+} // namespace
+
+std::string EscapeXmlText(const std::string& text)
+{
+    return XmlText(text, true);
+}
+
 std::string MakeXmlAttributeName(const std::string& name)
 {
+    // An ASCII name of letters, digits, "_", "-" and "." starting with a letter or "_" stays.
+    bool plain = !name.empty();
+    for (size_t i = 0; i < name.size() && plain; ++i)
+    {
+        const char c = name[i];
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        plain = letter || (i > 0 && ((c >= '0' && c <= '9') || c == '-' || c == '.'));
+    }
+    if (plain)
+        return name;
     std::string result;
     bool first = true;
     for (size_t i = 0; i < name.size();)
@@ -135,21 +177,58 @@ std::string MakeXmlAttributeName(const std::string& name)
     return result.empty() ? std::string("_") : result;
 }
 
+std::vector<std::string> RowAttributeNames(const MVDBColumnNames& names)
+{
+    std::vector<std::string> attributes;
+    attributes.reserve(names.size());
+    // A row has few columns: the names so far are searched in place of a set.
+    const auto used = [&attributes](const std::string& attribute)
+    { return std::find(attributes.begin(), attributes.end(), attribute) != attributes.end(); };
+    for (const std::string& name : names)
+    {
+        std::string base = MakeXmlAttributeName(name);
+        if (!used(base))
+        {
+            attributes.push_back(std::move(base));
+            continue;
+        }
+        std::string attribute;
+        for (int n = 2; attribute.empty() || used(attribute); ++n)
+            attribute = base + "_" + std::to_string(n);
+        attributes.push_back(std::move(attribute));
+    }
+    return attributes;
+}
+
 std::string BuildRowXml(const MVDBColumnNames& names, const MVDBRowValues& values)
 {
     std::string xml = "<Row ";
-    std::set<std::string> used;
     size_t index = 0;
-    for (const std::string& name : names)
+    for (const std::string& attribute : RowAttributeNames(names))
     {
-        const std::string base = MakeXmlAttributeName(name);
-        std::string attribute = base;
-        for (int n = 2; !used.insert(attribute).second; ++n)
-            attribute = base + "_" + std::to_string(n);
         const std::string value = index < values.size() ? values[index] : std::string();
         xml += attribute + "=\"" + EscapeXmlText(value) + "\" ";
         ++index;
     }
     xml += "/>";
     return xml;
+}
+
+bool AddRowElement(xmlNode* parent, const MVDBColumnNames& names, const MVDBRowValues& values)
+{
+    const std::vector<std::string> attributes = RowAttributeNames(names);
+    // A parser reads an "xmlns" attribute of the text as a namespace declaration.
+    for (const std::string& attribute : attributes)
+        if (attribute.compare(0, 5, "xmlns") == 0)
+            return false;
+    xmlNode* row = xmlNewChild(parent, nullptr, BAD_CAST "Row", nullptr);
+    if (row == nullptr)
+        return false;
+    for (size_t index = 0; index < attributes.size(); ++index)
+    {
+        const std::string value = XmlText(index < values.size() ? values[index] : std::string(), false);
+        if (xmlNewProp(row, BAD_CAST attributes[index].c_str(), BAD_CAST value.c_str()) == nullptr)
+            return false;
+    }
+    return true;
 }

@@ -5,10 +5,11 @@
   <xsl:param name="object"/>
   <xsl:param name="tr_schema"/>
   <xsl:param name="tr_object"/>
-  <!-- Without the database-info context (a plain XSLT processor) no row is read. -->
-  <xsl:variable name="source">
+  <!-- Passed by the table info; asked of the database-info context otherwise (a plain XSLT
+       processor has none). -->
+  <xsl:param name="source">
     <xsl:if test="function-available('db:GetSourceDatabase')"><xsl:value-of select="db:GetSourceDatabase()"/></xsl:if>
-  </xsl:variable>
+  </xsl:param>
   <xsl:template match="/">
     <xsl:for-each select="//Row">
       <xsl:variable name="id" select="db:CreateScriptObject('Comment')"/>

@@ -5,23 +5,17 @@
   <xsl:param name="object"/>
   <xsl:param name="tr_schema"/>
   <xsl:param name="tr_object"/>
-  <!-- Without the database-info context (a plain XSLT processor) no row is read. -->
-  <xsl:variable name="source">
+  <!-- Passed by the table info; asked of the database-info context otherwise (a plain XSLT
+       processor has none). -->
+  <xsl:param name="source">
     <xsl:if test="function-available('db:GetSourceDatabase')"><xsl:value-of select="db:GetSourceDatabase()"/></xsl:if>
-  </xsl:variable>
-  <xsl:variable name="table">
+  </xsl:param>
+  <xsl:param name="table">
     <xsl:if test="function-available('db:NormalizeIdentifier')"><xsl:value-of select="db:NormalizeIdentifier($tr_object)"/></xsl:if>
-  </xsl:variable>
-  <xsl:template name="rule">
-    <xsl:param name="code"/>
-    <xsl:choose>
-      <xsl:when test="$code = '0'">CASCADE</xsl:when>
-      <xsl:when test="$code = '1'">RESTRICT</xsl:when>
-      <xsl:when test="$code = '2'">SET NULL</xsl:when>
-      <xsl:when test="$code = '3'">NO ACTION</xsl:when>
-      <xsl:when test="$code = '4'">SET DEFAULT</xsl:when>
-    </xsl:choose>
-  </xsl:template>
+  </xsl:param>
+  <!-- The rules by their codes: a code is looked up as "|code=" (a code holding a delimiter names
+       none). -->
+  <xsl:variable name="rules" select="'|0=CASCADE|1=RESTRICT|2=SET NULL|3=NO ACTION|4=SET DEFAULT|'"/>
   <!-- One ForeignKey per key name and referenced table of this table, with its column pairs. -->
   <xsl:template match="/">
     <xsl:for-each select="//Row">
@@ -37,10 +31,8 @@
         <xsl:value-of select="db:AddAtribute($id, 'fk_table', string(@fktable_name))"/>
         <xsl:value-of select="db:AddAtribute($id, 'ref_schema', string(@pktable_schem))"/>
         <xsl:value-of select="db:AddAtribute($id, 'ref_table', string(@pktable_name))"/>
-        <xsl:variable name="delete"><xsl:call-template name="rule"><xsl:with-param name="code" select="string(@delete_rule)"/></xsl:call-template></xsl:variable>
-        <xsl:variable name="update"><xsl:call-template name="rule"><xsl:with-param name="code" select="string(@update_rule)"/></xsl:call-template></xsl:variable>
-        <xsl:value-of select="db:AddAtribute($id, 'delete', string($delete))"/>
-        <xsl:value-of select="db:AddAtribute($id, 'update', string($update))"/>
+        <xsl:value-of select="db:AddAtribute($id, 'delete', substring-before(substring-after($rules, concat('|', translate(@delete_rule, '|=', '  '), '=')), '|'))"/>
+        <xsl:value-of select="db:AddAtribute($id, 'update', substring-before(substring-after($rules, concat('|', translate(@update_rule, '|=', '  '), '=')), '|'))"/>
         <xsl:choose>
           <xsl:when test="@multi_pkcolumn_name != ''">
             <xsl:variable name="refs" select="db:RegExp2Nodeset(string(@multi_pkcolumn_name), '[A-Z][A-Z0-9_]*', 'i')/Items/Item"/>

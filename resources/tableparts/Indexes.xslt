@@ -5,10 +5,11 @@
   <xsl:param name="object"/>
   <xsl:param name="tr_schema"/>
   <xsl:param name="tr_object"/>
-  <!-- Without the database-info context (a plain XSLT processor) no row is read. -->
-  <xsl:variable name="source">
+  <!-- Passed by the table info; asked of the database-info context otherwise (a plain XSLT
+       processor has none). -->
+  <xsl:param name="source">
     <xsl:if test="function-available('db:GetSourceDatabase')"><xsl:value-of select="db:GetSourceDatabase()"/></xsl:if>
-  </xsl:variable>
+  </xsl:param>
   <!-- One Index per index name and qualifier, with one ON child per column row. -->
   <xsl:template match="/">
     <xsl:for-each select="//Row[@index_name != '']">
@@ -17,18 +18,15 @@
       <xsl:if test="not($earlier[@index_qualifier = $row/@index_qualifier or (not(@index_qualifier) and not($row/@index_qualifier))])">
         <xsl:variable name="id" select="db:CreateScriptObject('Index')"/>
         <xsl:value-of select="db:AddScriptToTable($object, $id)"/>
-        <xsl:variable name="name">
-          <xsl:choose>
-            <xsl:when test="$source = 'INFORMIX' and contains('0123456789', substring(@index_name, 1, 1))">
-              <xsl:value-of select="concat('idx_', @index_name)"/>
-            </xsl:when>
-            <xsl:when test="($source = 'DB2' or $source = 'SAPHANA' or $source = 'HiRDB') and count($earlier) &gt; 0">
-              <xsl:value-of select="concat(@index_name, count($earlier))"/>
-            </xsl:when>
-            <xsl:otherwise><xsl:value-of select="@index_name"/></xsl:otherwise>
-          </xsl:choose>
-        </xsl:variable>
-        <xsl:value-of select="db:AddAtribute($id, 'name', string($name))"/>
+        <xsl:choose>
+          <xsl:when test="$source = 'INFORMIX' and contains('0123456789', substring(@index_name, 1, 1))">
+            <xsl:value-of select="db:AddAtribute($id, 'name', concat('idx_', @index_name))"/>
+          </xsl:when>
+          <xsl:when test="($source = 'DB2' or $source = 'SAPHANA' or $source = 'HiRDB') and count($earlier) &gt; 0">
+            <xsl:value-of select="db:AddAtribute($id, 'name', concat(@index_name, count($earlier)))"/>
+          </xsl:when>
+          <xsl:otherwise><xsl:value-of select="db:AddAtribute($id, 'name', string(@index_name))"/></xsl:otherwise>
+        </xsl:choose>
         <xsl:value-of select="db:AddAtribute($id, 'unique', substring('noyes', 1 + 2 * number(@non_unique = '0'), 2 + number(@non_unique = '0')))"/>
         <xsl:value-of select="db:AddAtribute($id, 'schema', $tr_schema)"/>
         <xsl:value-of select="db:AddAtribute($id, 'object', $tr_object)"/>

@@ -5,23 +5,21 @@
   <xsl:param name="object"/>
   <xsl:param name="tr_schema"/>
   <xsl:param name="tr_object"/>
-  <!-- Without the database-info context (a plain XSLT processor) no row is read. -->
-  <xsl:variable name="source">
+  <!-- Passed by the table info; asked of the database-info context otherwise (a plain XSLT
+       processor has none). -->
+  <xsl:param name="source">
     <xsl:if test="function-available('db:GetSourceDatabase')"><xsl:value-of select="db:GetSourceDatabase()"/></xsl:if>
-  </xsl:variable>
+  </xsl:param>
   <!-- One PrimaryKey per table name; attached with its last column row. -->
   <xsl:template match="/">
     <xsl:for-each select="//Row[@table_name != '']">
       <xsl:variable name="row" select="."/>
       <xsl:if test="not(preceding-sibling::Row[@table_name = $row/@table_name])">
         <xsl:variable name="id" select="db:CreateScriptObject('PrimaryKey')"/>
-        <xsl:variable name="name">
-          <xsl:choose>
-            <xsl:when test="$source = 'INTERBASE'"><xsl:value-of select="normalize-space(@pk_name)"/></xsl:when>
-            <xsl:otherwise><xsl:value-of select="@pk_name"/></xsl:otherwise>
-          </xsl:choose>
-        </xsl:variable>
-        <xsl:value-of select="db:AddAtribute($id, 'name', string($name))"/>
+        <xsl:choose>
+          <xsl:when test="$source = 'INTERBASE'"><xsl:value-of select="db:AddAtribute($id, 'name', normalize-space(@pk_name))"/></xsl:when>
+          <xsl:otherwise><xsl:value-of select="db:AddAtribute($id, 'name', string(@pk_name))"/></xsl:otherwise>
+        </xsl:choose>
         <xsl:value-of select="db:AddAtribute($id, 'schema', $tr_schema)"/>
         <xsl:value-of select="db:AddAtribute($id, 'object', $tr_object)"/>
         <xsl:variable name="columns" select="../Row[@table_name = $row/@table_name and @column_name != '' and ($source != 'ACCESS' or db:RegExpTest(string(@index_name), 'PRIMARYKEY', 'i'))]"/>

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "IMVDBDatabaseSession.h"
 
@@ -76,6 +77,9 @@ private:
     void AddNameError(const std::string& what, const std::string& name);
     int BuildSections(uint32_t kindMask, IMVDBListT<IMVDBObjectInfo>* const lists[17], bool fromSession,
                       bool brief);
+    // Turns a table's rows of a kind into its part objects.
+    void CreatePartObjects(IMVDBTableInfo* table, int32_t kind,
+                           const std::vector<IMVDBPtr<IMVDBExecuteDatabaseInfo>>& rows);
 
     IMVDBPtr<IMVDBDatabaseSession> m_session;
     DB_VERSION_INFO m_version;

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "CODBCObjectInfos.h"
 #include "CODBCObjectWithBodyListT.h"
+#include "MVXslt.h"
 
 class CODBCTableInfo : public CODBCObjectInfoT<0, IMVDBTableInfo>
 {
@@ -24,6 +27,11 @@ public:
     int CreateObjects(int32_t kind, const char* xmlText) override;
     // Takes this table's rows of a list read for many tables.
     int CreateObjects(int32_t kind, IMVDBListT<IMVDBUnknown>* list) override;
+
+    // Builds child objects of a kind from rows handed over as a document (a "Result" element of
+    // "Row" elements, as CreateObjects reads a rows text): 0 or -1; -3 for a kind whose rows must
+    // come as text.
+    int CreateObjectsFromRows(int32_t kind, std::shared_ptr<xmlDoc> rows);
 
     // The child objects of a kind; "UnknownList" as the list name gives an empty, cached list.
     virtual int get_Objects(int32_t kind, IMVDBListT<IMVDBUnknown>** list, const char* listName);
@@ -48,6 +56,9 @@ protected:
     CODBCDatabaseSession* Session();
 
 private:
+    // Runs the kind's stylesheet over the input that load gives the transformer: 0 or -1.
+    int RunPartStylesheet(int32_t kind, const std::function<bool(xml::XMLTransformer&)>& load);
+
     std::map<int32_t, int32_t> m_readStructureStatus;
 };
 

@@ -33,22 +33,37 @@ public:
     // Interbase and Firebird pad names and values with blanks: the row text goes without them.
     int get_RowXml(std::string& xml) override
     {
-        if (m_dbms != MVDB_DB_INTERBASE && m_dbms != MVDB_DB_FIREBIRD)
+        if (!Padded())
             return CExecuteDatabaseInfoT<N, CMVDBUnknownList, CDataTypeInfo>::get_RowXml(xml);
         MVDBColumnNames names;
         MVDBRowValues values;
-        for (const std::string& name : this->m_columnNames)
-            names.push_back(MVDBTrimRight(name));
-        for (const std::string& value : this->m_values)
-            values.push_back(MVDBTrimRight(value));
+        Trimmed(names, values);
         xml = BuildRowXml(names, values);
         return 0;
+    }
+    int AddRowElement(xmlNode* parent) override
+    {
+        if (!Padded())
+            return CExecuteDatabaseInfoT<N, CMVDBUnknownList, CDataTypeInfo>::AddRowElement(parent);
+        MVDBColumnNames names;
+        MVDBRowValues values;
+        Trimmed(names, values);
+        return ::AddRowElement(parent, names, values) ? 0 : -1;
     }
 
 protected:
     ~CODBCTablePartInfoT() override { MV_PROFILE_SCOPE(ScopeName(true).c_str()); }
 
 private:
+    bool Padded() const { return m_dbms == MVDB_DB_INTERBASE || m_dbms == MVDB_DB_FIREBIRD; }
+    void Trimmed(MVDBColumnNames& names, MVDBRowValues& values) const
+    {
+        for (const std::string& name : this->m_columnNames)
+            names.push_back(MVDBTrimRight(name));
+        for (const std::string& value : this->m_values)
+            values.push_back(MVDBTrimRight(value));
+    }
+
     static std::string ScopeName(bool destructor)
     {
         const std::string name = TablePartInfoClassName(N);

@@ -223,6 +223,30 @@ TEST_F(TablePartStylesheetsTest, TableNamesWithQuotesKeepTheirForeignKeys)
     EXPECT_NE(scripts[0].find("[REFERENCE column=a ref_column=b]"), std::string::npos) << scripts[0];
 }
 
+TEST_F(TablePartStylesheetsTest, ForeignKeyRuleCodesNameTheirRulesAndNoOtherCodeNamesOne)
+{
+    Product(MVDB_DB_POSTGRESQL);
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "CASCADE"},   {"1", "RESTRICT"}, {"2", "SET NULL"}, {"3", "NO ACTION"}, {"4", "SET DEFAULT"},
+        {"", ""},           {"5", ""},         {"01", ""},        {"=", ""},          {"0=CASCADE|1", ""},
+        {"|1=RESTRICT", ""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        IMVDBPtr<CODBCTableInfo> table = NewTable("s", "t");
+        const std::string rows =
+            std::string("<Result><Row fk_name=\"fk\" pktable_name=\"p\" fktable_name=\"t\" "
+                        "fkcolumn_name=\"a\" pkcolumn_name=\"b\" delete_rule=\"") +
+            c.first + "\" update_rule=\"" + c.first + "\"/></Result>";
+        ASSERT_EQ(table->CreateObjects(22, rows.c_str()), 0);
+        const std::vector<std::string> scripts = Scripts(table.Get());
+        ASSERT_EQ(scripts.size(), 1u);
+        EXPECT_NE(scripts[0].find(std::string("delete=") + c.second + " enforced="), std::string::npos)
+            << scripts[0];
+        EXPECT_NE(scripts[0].find(std::string("update=") + c.second + " ["), std::string::npos) << scripts[0];
+    }
+}
+
 TEST_F(TablePartStylesheetsTest, MalformedRowsOrUnknownKindsFail)
 {
     Product(MVDB_DB_UNKNOWN);

@@ -158,8 +158,15 @@ public:
     {
         if (name == nullptr)
             return -1;
-        const bool needDepend = true;
-        ::SetOption<bool>(this, "NeedDepend", &needDepend);
+        // "NeedDepend" turns on with every attribute: once stored, its value is set in place.
+        void* stored = nullptr;
+        if (this->GetOption("NeedDepend", MVDBTypeKey<bool>(), &stored) == 0)
+            *static_cast<bool*>(stored) = true;
+        else
+        {
+            const bool needDepend = true;
+            ::SetOption<bool>(this, "NeedDepend", &needDepend);
+        }
         m_attributes[name] = value != nullptr ? value : "";
         m_attributes["NeedDepend"] = "1";
         return 0;

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include <libxml/tree.h>
 
 #include "CColumnInfoT.h"
 #include "CObjectInfoT.h"
@@ -13,8 +16,14 @@ std::string EscapeXmlText(const std::string& text);
 // A column name as an XML attribute name: kept when it is one, otherwise its invalid characters
 // become "_" (and "_" goes in front of an invalid first character).
 std::string MakeXmlAttributeName(const std::string& name);
-// The row as one "<Row .../>" element; names repeated after the fix-up get "_2", "_3", ...
+// The attribute names of a row's columns: fixed up, and names repeated after the fix-up get
+// "_2", "_3", ...
+std::vector<std::string> RowAttributeNames(const MVDBColumnNames& names);
+// The row as one "<Row .../>" element with those names.
 std::string BuildRowXml(const MVDBColumnNames& names, const MVDBRowValues& values);
+// Adds the row as the "Row" element a parser reads from BuildRowXml's text; false (perhaps with a
+// partial element) when the text would read otherwise or memory runs out.
+bool AddRowElement(xmlNode* parent, const MVDBColumnNames& names, const MVDBRowValues& values);
 
 template <int N, class L, class D>
 class CExecuteDatabaseInfoT : public CObjectInfoT<N, IMVDBExecuteDatabaseInfo>
@@ -49,6 +58,10 @@ public:
     {
         xml = BuildRowXml(m_columnNames, m_values);
         return 0;
+    }
+    int AddRowElement(xmlNode* parent) override
+    {
+        return ::AddRowElement(parent, m_columnNames, m_values) ? 0 : -1;
     }
     int get_DataTypeInfo(IMVDBDataTypeInfo** info) override
     {

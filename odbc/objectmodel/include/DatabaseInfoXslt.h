@@ -17,6 +17,12 @@ xml::XsltExtensionObject MakeDatabaseInfoExtension(IMVDBDatabaseInfo2* info);
 typedef std::string (*MVDBIdentifierNormalizer)(IMVDBDatabaseInfo2* info, const std::string& name);
 void SetDatabaseInfoIdentifierNormalizer(MVDBIdentifierNormalizer normalizer);
 
+// What "GetSourceDatabase" answers: the source product's code name ("ORA", "POSTGRESQL", ...);
+// empty without a version.
+std::string DatabaseInfoSourceName(IMVDBDatabaseInfo2* info);
+// What "NormalizeIdentifier" answers for a name.
+std::string DatabaseInfoNormalizedName(IMVDBDatabaseInfo2* info, const std::string& name);
+
 // How "ParseObject" parses a source text for a product (the catalogue's product name): 0 and the
 // parse XML in tree, or a negative code. Without one the function answers an Error element.
 typedef int (*MVDBObjectParser)(const std::string& text, const std::string& product, std::string& tree);

@@ -14,6 +14,7 @@
 
 class IMVDBDatabaseInfo2;
 class IMVDBObjectInfo;
+struct _xmlNode;
 
 // Named attributes of an object (written as XML attributes), ordered by bytes.
 typedef std::map<std::string, std::string> MVDBAttributeMap;
@@ -130,6 +131,15 @@ public:
     virtual int get_DataTypeInfo(IMVDBDataTypeInfo** info) = 0;
     virtual int get_ExistingDataTypeInfo(IMVDBDataTypeInfo** info) = 0;
     virtual int set_DataTypeInfo(IMVDBUnknown* object) = 0;
+
+    // Project operations.
+    // Adds the row under parent as the element a parser reads from get_RowXml's text: 0, or -3
+    // when the row cannot (get_RowXml serves then), -1 on a failure.
+    virtual int AddRowElement(_xmlNode* parent)
+    {
+        (void)parent;
+        return -3;
+    }
 
 protected:
     ~IMVDBExecuteDatabaseInfo() = default;

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "CColumnInfoT.h"
 #include "CDataTypeInfo.h"
 #include "CRowInfoT.h"
+#include "MVXslt.h"
 #include "TypeMapping.h"
 #include "TestHelpers.h"
 
@@ -295,6 +297,49 @@ TEST(RowInfo, RowXmlIsWellFormedWhateverTheNamesAndValues)
     EXPECT_EQ(pclose(pipe), 0) << xml << "\n" << output;
     EXPECT_NE(xml.find("\xD0\x98\xD0\xBC\xD1\x8F=\"\xD1\x82\""), std::string::npos) << xml;
     std::remove(path.c_str());
+}
+
+// The Result element of a document, serialised.
+std::string ResultText(xmlDoc* doc)
+{
+    xmlBuffer* buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, doc, xmlDocGetRootElement(doc), 0, 0);
+    std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return text;
+}
+
+TEST(RowInfo, RowElementIsWhatAParserReadsFromTheRowXml)
+{
+    const std::pair<MVDBColumnNames, MVDBRowValues> cases[] = {
+        {{"fk_name", "pktable_name", "delete_rule"}, {"fk", "p", "3"}},
+        {{"count(*)", "1st", "a", "a", "a_2", "a b", "\xD0\x98\xD0\xBC\xD1\x8F", "", "xml:lang"},
+         {"\"q\" & 'a' <b>", "form\ffeed", "bad\xFF\xFEutf", "tab\tline\nbreak\r\nend", "  two  blanks ",
+          "\xD1\x82", "", "x"}},
+    };
+    for (const auto& c : cases)
+    {
+        auto row = MakeObject(new CIndexRow());
+        row->set_Values(c.second);
+        row->set_ColumnNames(c.first);
+        std::string xml;
+        ASSERT_EQ(row->get_RowXml(xml), 0);
+        std::shared_ptr<xmlDoc> parsed = xml::CreateXMLDocument("<Result>" + xml + "</Result>");
+        ASSERT_TRUE(parsed) << xml;
+        std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> built(xmlNewDoc(BAD_CAST "1.0"), xmlFreeDoc);
+        xmlNode* root = xmlNewDocNode(built.get(), nullptr, BAD_CAST "Result", nullptr);
+        xmlDocSetRootElement(built.get(), root);
+        ASSERT_EQ(row->AddRowElement(root), 0);
+        EXPECT_EQ(ResultText(built.get()), ResultText(parsed.get()));
+    }
+    // A parser takes an "xmlns" attribute for a namespace: that row stays a text.
+    auto row = MakeObject(new CIndexRow());
+    row->set_Values({"urn:x"});
+    row->set_ColumnNames({"xmlns"});
+    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> built(xmlNewDoc(BAD_CAST "1.0"), xmlFreeDoc);
+    xmlNode* root = xmlNewDocNode(built.get(), nullptr, BAD_CAST "Result", nullptr);
+    xmlDocSetRootElement(built.get(), root);
+    EXPECT_EQ(row->AddRowElement(root), -1);
 }
 
 TEST(RowInfo, ValuesAndColumnNamesAreCopiedOut)
