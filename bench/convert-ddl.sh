@@ -2,7 +2,8 @@
 # Converting table DDL by hand: creates the 1,000 tables of bench_tables.py (key, index, foreign
 # key to the previous) on the test PostgreSQL, has Migrava write their DDL for MySQL (/DDL, the
 # converter's stages with the trace on) and prints the wall time, the objects converted, objects
-# per second, and the time of each converter stage summed over all objects (goal: under 60 s).
+# per second, Migrava's CPU time (the wall time depends on the machine's load) and the time of each
+# converter stage summed over all objects (goal: under 60 s).
 #   bench/convert-ddl.sh [build-dir]     (default: build, a RelWithDebInfo tree; the test servers
 #                                         must be running: scripts/services.sh start <build-dir>)
 # The password reaches Migrava only through MIGRAVA_PASSWORD.
@@ -23,8 +24,8 @@ trap cleanup EXIT
 python3 "$root/bench/bench_tables.py" pg mv_bench | pg >/dev/null
 
 start=$(date +%s%N)
-(cd "$work" && "$build/bin/Migrava" /D=mv_pg "/U=$MV_TEST_USER" /T=mv_bench.% /TARGET=MySQL /DDL \
-    "/DIR=$work/out" /TRACE >"$work/migrava.out" 2>&1) ||
+(cd "$work" && /usr/bin/time -f '%U %S %M' -o "$work/cpu" "$build/bin/Migrava" /D=mv_pg \
+    "/U=$MV_TEST_USER" /T=mv_bench.% /TARGET=MySQL /DDL "/DIR=$work/out" /TRACE >"$work/migrava.out" 2>&1) ||
     { echo "Migrava failed: see $work/out/migrava.log" >&2; tail -5 "$work/migrava.out" >&2; exit 1; }
 total_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 trace=$work/out/migrava.trc
@@ -33,6 +34,8 @@ trace=$work/out/migrava.trc
 objects=$(grep -a -c 'Convertion time: ' "$trace" || true)
 ddl=$(cat "$work"/out/*.sql 2>/dev/null | grep -ci '^CREATE TABLE' || true)
 echo "Migrava /DDL PostgreSQL -> MySQL, 1000 tables: ${total_ms} ms"
+read -r user_s system_s peak_kb <"$work/cpu"
+echo "Migrava CPU: user ${user_s} s, system ${system_s} s; peak ${peak_kb} kB; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 -c "print('objects converted: %d (%.1f objects/s); CREATE TABLE statements written: %s'
     % ($objects, $objects * 1000.0 / max($total_ms, 1), '$ddl'))"
 echo "log steps:"

@@ -305,8 +305,11 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
         const bool off = false;
         SetParam<IMVDBDatabaseSession, bool>(session, "PRECACHE_OBJECTS", &off);
     }
-    bool precache = false;
+    // Unset, the option takes its schema default (on); the session keeps the value so that its
+    // lists read the same one.
+    bool precache = true;
     GetParam<IMVDBDatabaseSession, bool>(session, "PRECACHE_OBJECTS", &precache);
+    SetParam<IMVDBDatabaseSession, bool>(session, "PRECACHE_OBJECTS", &precache);
     SetParam<IMVDBDatabaseSession, bool>(session, "MAIN_PRECACHE_OBJECTS", &precache);
     LogTraceF("\n\tPrecaching objects: %d", precache ? 1 : 0);
     LogTraceF("\n\tPrecaching tables count: %d\n", precacheCount);

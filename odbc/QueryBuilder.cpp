@@ -200,6 +200,7 @@ void CQueryBuilder::SetResourceLoader(ResourceLoader loader)
 {
     m_loader = loader ? std::move(loader) : ResourceLoader(LoadXmlResourceText);
     m_querySets.clear();
+    m_queryDocuments.clear();
 }
 
 std::string CQueryBuilder::GetQuery(int queryType, const QueryParameters& parameters, bool withBody)
@@ -443,17 +444,31 @@ const std::string& CQueryBuilder::QuerySetText(int id)
     return text;
 }
 
+// Null while the text is empty or not well-formed (asked again next time, as the text is).
+xmlDoc* CQueryBuilder::QuerySetDocument(int id)
+{
+    const auto found = m_queryDocuments.find(id);
+    if (found != m_queryDocuments.end())
+        return found->second.get();
+    const std::string& text = QuerySetText(id);
+    if (text.empty())
+        return nullptr;
+    Mve::XmlDocPtr document;
+    if (Mve::ParseXmlText(document, text) != 0)
+        return nullptr;
+    std::shared_ptr<xmlDoc> shared(document.release(), Mve::XmlDocDeleter());
+    m_queryDocuments[id] = shared;
+    return shared.get();
+}
+
 void CQueryBuilder::BuildQueries(bool common)
 {
     MV_PROFILE_SCOPE("CQueryBuilder::BuildQueries");
     m_matchedQueries = nullptr;
-    const std::string& text = QuerySetText(GetXMLId(common));
-    if (text.empty())
+    xmlDoc* document = QuerySetDocument(GetXMLId(common));
+    if (document == nullptr)
         return;
-    Mve::XmlDocPtr document;
-    if (Mve::ParseXmlText(document, text) != 0)
-        return;
-    xmlNode* root = xmlDocGetRootElement(document.get());
+    xmlNode* root = xmlDocGetRootElement(document);
     if (root == nullptr)
         return;
     {

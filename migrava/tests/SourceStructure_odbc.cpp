@@ -87,6 +87,8 @@ TEST_F(StructureTest, SelectedKindsAreCountedAndTheTypeMappingIsTraced)
     EXPECT_TRUE(std::regex_search(block, std::regex(R"(\nINT {25}INT {22}\n)"))) << block;
     EXPECT_TRUE(std::regex_search(block, std::regex(R"(\nVARCHAR\(\d+\) +\S)"))) << block;
     EXPECT_NE(std::string::npos, trace.find("Reading tables (template " + m_schema + ".*)..."));
+    // Without the option set, the tables' parts are read for all tables at once.
+    EXPECT_NE(std::string::npos, trace.find("\n\tPrecaching objects: 1\n"));
 }
 
 TEST_F(StructureTest, ProjectSelectsExactlyItsTablesAndAQueryDropsThem)

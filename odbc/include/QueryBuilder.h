@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DbmsDescriptor.h"
 
+struct _xmlDoc;
 struct _xmlNode;
 
 // Query type numbers (the `name` of a Queries element is MVDB_QUERY_<name>).
@@ -120,6 +122,7 @@ private:
     std::string QuoteIdentifier(const std::string& value) const;
     std::string QuoteLiteral(const std::string& value) const;
     const std::string& QuerySetText(int id);
+    _xmlDoc* QuerySetDocument(int id);
 
     DB_VERSION_INFO m_versionInfo;
     std::string m_databaseName;
@@ -134,6 +137,7 @@ private:
     _xmlNode* m_matchedQueries = nullptr;
     QueryParameters m_parameters;
     bool m_withBody = false;
-    std::map<int, std::string> m_querySets; // resource id -> text, loaded once each
+    std::map<int, std::string> m_querySets;                   // resource id -> text, loaded once each
+    std::map<int, std::shared_ptr<_xmlDoc>> m_queryDocuments; // resource id -> text parsed once
     ResourceLoader m_loader;
 };

@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "MVDBOptionAccess.h"
 #include "MVECodePage.h"
@@ -572,25 +574,69 @@ int CMVDBSQLParser::get_Query(std::string& query)
     return 0;
 }
 
+namespace
+{
+// Compiled tree-to-serial stylesheets not in use, with the text each was compiled from; shared by
+// the process's threads and released when the library is unloaded.
+class CTreeToSerialPool
+{
+public:
+    std::shared_ptr<xml::XMLTransformer> Take(const std::string& stylesheet)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_free.begin(); it != m_free.end(); ++it)
+            if (it->first == stylesheet)
+            {
+                std::shared_ptr<xml::XMLTransformer> transformer = std::move(it->second);
+                m_free.erase(it);
+                return transformer;
+            }
+        return nullptr;
+    }
+    void Give(const std::string& stylesheet, std::shared_ptr<xml::XMLTransformer> transformer)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.emplace_back(stylesheet, std::move(transformer));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<std::string, std::shared_ptr<xml::XMLTransformer>>> m_free;
+};
+
+CTreeToSerialPool& TreeToSerialPool()
+{
+    static CTreeToSerialPool pool;
+    return pool;
+}
+} // namespace
+
 int TransformTreeInProcess(std::string& text)
 {
     const std::string stylesheet = MVXslt::LoadXslt(MVXslt::kTree2SerialId);
     if (stylesheet.empty())
         return -1;
-    std::shared_ptr<xml::XMLTransformer> transformer = xml::CreateXMLTransformer(0);
-    if (!transformer || !transformer->LoadStylesheet(stylesheet))
-        return -1;
+    std::shared_ptr<xml::XMLTransformer> transformer = TreeToSerialPool().Take(stylesheet);
+    if (!transformer)
+    {
+        transformer = xml::CreateXMLTransformer(0);
+        if (!transformer || !transformer->LoadStylesheet(stylesheet))
+            return -1;
+    }
     std::string folded;
     const bool isFolded = FoldListChains(text, folded);
-    if (!transformer->LoadInput(isFolded ? folded : text, ""))
-    {
+    bool transformed = transformer->LoadInput(isFolded ? folded : text, "");
+    if (!transformed)
         LogTraceF("MVParser> ERROR: wrong tree");
-        return -1;
-    }
-    if (!transformer->Transform())
-        return -1;
-    text = transformer->GetResult();
-    return 0;
+    else
+        transformed = transformer->Transform();
+    if (transformed)
+        text = transformer->GetResult();
+    // Neither the tree nor the result is kept for the next use.
+    transformer->SetInputDocument(nullptr);
+    transformer->Reset();
+    TreeToSerialPool().Give(stylesheet, std::move(transformer));
+    return transformed ? 0 : -1;
 }
 
 int CMVDBSQLParser::TreeToSerial()

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CMVDBSQLParser.h"
 #include "MVListChains.h"
@@ -74,6 +76,42 @@ TEST(ListChains, FoldedTreeSerialisesLikeTheTreeAsParsed)
     ASSERT_EQ(0, TransformTreeInProcess(serial));
     EXPECT_EQ(expected, serial);
     EXPECT_EQ(expected, SerialOfUnfoldedTree(folded));
+}
+
+TEST(ListChains, TreesSerialisedOnSeveralThreadsAtOnceEachGiveTheirOwnText)
+{
+    // The compiled stylesheet is reused: two threads must never share one at the same time.
+    IMVDBPtr<CMVDBSQLParser> parser(new CMVDBSQLParser("Ansi", MV_BIN_DIR));
+    auto info = MakeInfo(11);
+    ASSERT_EQ(0, parser->set_DatabaseInfo(info.Get()));
+    ASSERT_EQ(0, parser->set_Mode(""));
+    std::vector<std::string> trees, expected;
+    for (int i = 0; i < 4; ++i)
+    {
+        std::string script;
+        for (int j = 0; j <= i * 20; ++j)
+            script += "UPDATE t" + std::to_string(i) + " SET a = " + std::to_string(j) + ";\n";
+        parser->set_Query(script.c_str());
+        trees.push_back(parser->ParseToString());
+        expected.push_back(SerialOfUnfoldedTree(trees.back()));
+        ASSERT_NE("<failed>", expected.back());
+    }
+    std::vector<int> wrong(trees.size(), 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < trees.size(); ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int round = 0; round < 20; ++round)
+                {
+                    std::string serial = trees[t];
+                    if (TransformTreeInProcess(serial) != 0 || serial != expected[t])
+                        ++wrong[t];
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(std::vector<int>(trees.size(), 0), wrong);
 }
 
 TEST(ListChains, ShallowTreesAreLeftAsTheyAre)
