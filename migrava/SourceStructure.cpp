@@ -295,8 +295,9 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
         if (count >= cacheCount)
             session->CacheSystemTables();
     }
-    int precacheCount = 0;
-    GetParam<IMVDBDatabaseSession, int>(session, "PRECACHE_TABLES_COUNT", &precacheCount);
+    // The schema's default; the option is a text (an INI file's value).
+    int precacheCount = 100;
+    GetStrParam<IMVDBDatabaseSession, int>(session, "PRECACHE_TABLES_COUNT", &precacheCount);
     static const int kPrecached[] = {2, 1, 3, 0, 30, 10, 6, 7, 32, 9, 8, 4, 35, 28, 29, 46, 72, 27};
     const int type = version.primary.DbmsType;
     if (count < precacheCount ||

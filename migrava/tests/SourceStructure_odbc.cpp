@@ -87,8 +87,9 @@ TEST_F(StructureTest, SelectedKindsAreCountedAndTheTypeMappingIsTraced)
     EXPECT_TRUE(std::regex_search(block, std::regex(R"(\nINT {25}INT {22}\n)"))) << block;
     EXPECT_TRUE(std::regex_search(block, std::regex(R"(\nVARCHAR\(\d+\) +\S)"))) << block;
     EXPECT_NE(std::string::npos, trace.find("Reading tables (template " + m_schema + ".*)..."));
-    // Without the option set, the tables' parts are read for all tables at once.
-    EXPECT_NE(std::string::npos, trace.find("\n\tPrecaching objects: 1\n"));
+    // Unset, PRECACHE_TABLES_COUNT takes its schema default: fewer tables read their parts per table.
+    ASSERT_LT(tables, 100);
+    EXPECT_NE(std::string::npos, trace.find("\n\tPrecaching objects: 0\n\tPrecaching tables count: 100\n"));
 }
 
 TEST_F(StructureTest, ProjectSelectsExactlyItsTablesAndAQueryDropsThem)
