@@ -554,6 +554,8 @@
   <xslt:template name="ddl.type">
     <xslt:param name="facts"/>
     <xslt:param name="column"/>
+    <!-- A MySQL source's fraction digits of a temporal column, read from its catalog. -->
+    <xslt:param name="fraction" select="''"/>
     <xslt:variable name="dt" select="$column/DataType"/>
     <xslt:variable name="size" select="number(concat('0', $dt/@length)) + number(concat('0', $dt/@precision))"/>
     <!-- SQLite's driver names a sized type "VARCHAR()" and gives its length as precision, with a
@@ -565,7 +567,8 @@
         <xslt:otherwise><xslt:value-of select="$dt/@name"/></xslt:otherwise>
       </xslt:choose>
     </xslt:variable>
-    <xslt:variable name="scale" select="number(concat('0', $dt/@maxScale)) * number(not($characters))"/>
+    <xslt:variable name="fractionDigits" select="number(concat('0', $fraction)) * number($ddl.target = 'mysql')"/>
+    <xslt:variable name="scale" select="number(concat('0', $dt/@maxScale)) * number(not($characters)) * number($fractionDigits = 0) + $fractionDigits"/>
     <xslt:variable name="answer" select="dbinfo:GetDefDBMSToDBMSStr(0, 0, 0, 0, string($name), string($dt/@type), $size, $size, number(concat('0', $dt/@precision)), $scale, 0, 1)"/>
     <xslt:variable name="mapped">
       <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="$answer"/></xslt:call-template>
@@ -587,6 +590,8 @@
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and ($dt/@createParams = 'BIT' or $dt/@createParams = 'VARBIT')"><xslt:value-of select="$dt/@createParams"/><xslt:if test="number($dt/@length) &gt; 0"><xslt:value-of select="concat('(', $dt/@length, ')')"/></xslt:if></xslt:when>
       <!-- A PostgreSQL interval as text: its longest value has 70 characters. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and $dt/@createParams = 'INTERVAL()'">VARCHAR(100)</xslt:when>
+      <!-- MySQL to MySQL: a temporal type with fraction digits keeps them. -->
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'mysql' and $fractionDigits &gt; 0 and contains('|TIME|DATETIME|TIMESTAMP|', concat('|', translate($dt/@completeName, $ddl.lower, $ddl.upper), '|'))"><xslt:value-of select="concat($dt/@completeName, '(', $fractionDigits, ')')"/></xslt:when>
       <!-- A catalog name's parameter list nothing filled ("INTERVAL()") is left out. -->
       <xslt:when test="$ddl.sourceDialect = $ddl.target and string($dt/@completeName) != ''"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($dt/@completeName)"/><xslt:with-param name="from" select="'()'"/><xslt:with-param name="to" select="''"/></xslt:call-template></xslt:when>
       <!-- MySQL's TIME and DATETIME keep no fraction unless told: the source's fraction digits go along. -->
@@ -791,12 +796,14 @@
         <xslt:if test="$k = '1'"><xslt:value-of select="concat('|', @name, '|')"/></xslt:if>
       </xslt:for-each>
     </xslt:variable>
-    <!-- MySQL's "ON UPDATE CURRENT_TIMESTAMP" columns: the column facts do not hold them. -->
+    <!-- MySQL's "ON UPDATE CURRENT_TIMESTAMP" columns, and its temporal columns' nullability and
+         fraction digits: the column facts do not hold them (MariaDB's driver reports every TIMESTAMP
+         as nullable and no fraction digits). -->
     <xslt:variable name="onUpdateRows">
-      <xslt:if test="$ddl.sourceDialect = 'mysql' and $convertDefaults = '1'">
+      <xslt:if test="$ddl.sourceDialect = 'mysql'">
         <xslt:variable name="table"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@name)"/></xslt:call-template></xslt:variable>
         <xslt:variable name="schema"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@schema)"/></xslt:call-template></xslt:variable>
-        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT COLUMN_NAME AS c, EXTRA AS e FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE()) AND TABLE_NAME = '&quot;, $table, &quot;' AND EXTRA LIKE '%on update%'&quot;))/descendant-or-self::Row"/>
+        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT COLUMN_NAME AS c, EXTRA AS e, IS_NULLABLE AS n, DATETIME_PRECISION AS p FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE()) AND TABLE_NAME = '&quot;, $table, &quot;' AND (EXTRA LIKE '%on update%' OR DATA_TYPE IN ('timestamp', 'datetime', 'time'))&quot;))/descendant-or-self::Row"/>
       </xslt:if>
     </xslt:variable>
     <xslt:variable name="onUpdate" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($onUpdateRows)/Row"/>
@@ -817,7 +824,8 @@
     <xslt:variable name="columns" select="$facts/Columns/Column[contains($kept, concat('|', @name, '|'))]"/>
     <xslt:for-each select="$columns">
       <xslt:variable name="column" select="."/>
-      <xslt:variable name="type"><xslt:call-template name="ddl.type"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="."/></xslt:call-template></xslt:variable>
+      <xslt:variable name="mysqlRow" select="$onUpdate[string(@c) = string($column/@name)][1]"/>
+      <xslt:variable name="type"><xslt:call-template name="ddl.type"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="."/><xslt:with-param name="fraction" select="string($mysqlRow/@p)"/></xslt:call-template></xslt:variable>
       <xslt:text>  </xslt:text>
       <xslt:call-template name="ddl.column-name">
         <xslt:with-param name="facts" select="$facts"/>
@@ -884,10 +892,10 @@
       </xslt:choose>
       <xslt:call-template name="ddl.on-update">
         <xslt:with-param name="facts" select="$facts"/>
-        <xslt:with-param name="row" select="$onUpdate[string(@c) = string($column/@name)][1]"/>
+        <xslt:with-param name="row" select="$mysqlRow[$convertDefaults = '1'][contains(translate(@e, $ddl.upper, $ddl.lower), 'on update')]"/>
         <xslt:with-param name="type" select="string($type)"/>
       </xslt:call-template>
-      <xslt:if test="@nullable = '0'"><xslt:text> NOT NULL</xslt:text></xslt:if>
+      <xslt:if test="@nullable = '0' or $mysqlRow/@n = 'NO'"><xslt:text> NOT NULL</xslt:text></xslt:if>
       <xslt:if test="$ddl.target = 'mysql' and $convertComments = '1'">
         <xslt:variable name="comment"><xslt:call-template name="ddl.comment-of"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="string($column/@name)"/></xslt:call-template></xslt:variable>
         <xslt:if test="($facts//Comment[string(@column) = string($column/@name)])">

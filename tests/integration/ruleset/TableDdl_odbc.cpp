@@ -464,7 +464,8 @@ TEST_F(TableDdl, SourceTextsStayLiteralsInTheTarget)
 }
 
 // A MySQL clock column's ON UPDATE stays for MySQL (with the fraction digits of the type written)
-// and is marked in place for PostgreSQL.
+// and is marked in place for PostgreSQL; the column stays NOT NULL (MariaDB's driver reports every
+// TIMESTAMP as nullable) and, for MySQL, keeps its fraction digits.
 TEST_F(TableDdl, MySqlClockUpdatesAreKeptOrMarked)
 {
     MvTest::CTestConnection source;
@@ -484,6 +485,12 @@ TEST_F(TableDdl, MySqlClockUpdatesAreKeptOrMarked)
                                     " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'mv_rs_clock' AND"
                                     " EXTRA LIKE '%on update%'"))
             << script;
+        EXPECT_EQ("changed:NO:3,made:YES:0",
+                  Value(db.Fresh(), "SELECT GROUP_CONCAT(CONCAT_WS(':', COLUMN_NAME, IS_NULLABLE,"
+                                    " DATETIME_PRECISION) ORDER BY ORDINAL_POSITION) FROM"
+                                    " information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND"
+                                    " TABLE_NAME = 'mv_rs_clock' AND COLUMN_NAME <> 'id'"))
+            << script;
     }
     {
         const std::string script = Script("mv_mysql", "mv_pg", {}, std::string(), sets);
@@ -496,6 +503,11 @@ TEST_F(TableDdl, MySqlClockUpdatesAreKeptOrMarked)
         FreshDatabase db("mv_pg", "mv_rules_clock");
         const ClientRun run = RunClient("mv_pg", db.Name(), script);
         EXPECT_EQ(0, run.status) << run.output << "\n" << script;
+        EXPECT_EQ("changed:NO,made:YES",
+                  Value(db.Fresh(), "SELECT string_agg(column_name || ':' || is_nullable, ',' ORDER BY"
+                                    " ordinal_position) FROM information_schema.columns WHERE table_name ="
+                                    " 'mv_rs_clock' AND column_name <> 'id'"))
+            << script;
     }
     source.Execute("DROP TABLE IF EXISTS mv_rs_clock");
 }
@@ -853,7 +865,8 @@ TEST_F(TableDdl, EveryCatalogTypeReachesItsTargetType)
                                                        {"c_float", "float"},
                                                        {"c_double", "double"},
                                                        {"c_date", "date"},
-                                                       {"c_time", "time"}};
+                                                       {"c_time", "time"},
+                                                       {"c_datetime", "datetime(3)"}};
     struct Direction
     {
         const char* source;
