@@ -2,6 +2,7 @@
 #include "MVDBManager.h"
 
 #include "CODBCDatabaseSession.h"
+#include "ParserLoader.h"
 
 MVDBManager::MVDBManager()
 {
@@ -13,13 +14,19 @@ int MVDBManager::QueryInterface(const char* id, void** out)
     if (out == nullptr)
         return -1;
     *out = nullptr;
-    if (MVDBIdEquals(id, IMVDBManager::GetIDI()) || MVDBIdEquals(id, IMVDBManager2::GetIDI()))
+    if (MVDBIdEquals(id, IMVDBManager::GetIDI()) || MVDBIdEquals(id, IMVDBManager2::GetIDI()) ||
+        MVDBIdEquals(id, IMVDBManagerProject::GetIDI()))
     {
-        *out = static_cast<IMVDBManager2*>(this);
+        *out = static_cast<IMVDBManagerProject*>(this);
         AddRef();
         return 0;
     }
-    return MVDBUnknownT<IMVDBManager2>::QueryInterface(id, out);
+    return MVDBUnknownT<IMVDBManagerProject>::QueryInterface(id, out);
+}
+
+void MVDBManager::InstallObjectParser(const char* folder)
+{
+    InstallDatabaseInfoObjectParser(folder != nullptr ? folder : "");
 }
 
 IMVDBErrorInfo* MVDBManager::GetError()

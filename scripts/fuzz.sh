@@ -23,10 +23,10 @@ all=(sql sql_pg sql_mysql grammar packed cmdline profile options_xml codepage op
 # The saved corpus of a harness.
 corpus_of() {
     case "$1" in
-        options_ini) echo "$root/migrava/fuzz/corpus/OptionsIni" ;;
-        diff_output) echo "$root/migrava/fuzz/corpus/DiffOutput" ;;
-        datetime_mapping) echo "$root/migrava/fuzz/corpus/DateTimeMapping" ;;
-        column_text) echo "$root/migrava/resultset/fuzz/corpus/ColumnText" ;;
+        options_ini) echo "$root/migrava/options/fuzz/corpus/OptionsIni" ;;
+        diff_output) echo "$root/migrava/comparison/fuzz/corpus/DiffOutput" ;;
+        datetime_mapping) echo "$root/migrava/importscripts/fuzz/corpus/DateTimeMapping" ;;
+        column_text) echo "$root/resultset/fuzz/corpus/ColumnText" ;;
         name_normalise) echo "$root/odbc/helpers/fuzz/corpus" ;;
         type_name) echo "$root/typecatalogs/fuzz/corpus/TypeName" ;;
         global_state) echo "$root/translator/fuzz/corpus" ;;
@@ -37,17 +37,17 @@ corpus_of() {
         cobol_text) echo "$root/translator/fuzz/corpus-cobol" ;;
         code_heads) echo "$root/odbc/lists/fuzz/corpus/CodeHeads" ;;
         list_stream) echo "$root/odbc/lists/fuzz/corpus/ListStream" ;;
-        project_file) echo "$root/migrava/fuzz/corpus/ProjectFile" ;;
+        project_file) echo "$root/migrava/scriptproject/fuzz/corpus/ProjectFile" ;;
         export_values) echo "$root/dataprocessor/fuzz/corpus/ExportValues" ;;
-        marked_names) echo "$root/migrava/fuzz/corpus/MarkedNames" ;;
+        marked_names) echo "$root/migrava/conversion/fuzz/corpus/MarkedNames" ;;
         script) echo "$root/odbc/script/fuzz/corpus" ;;
         cisam_datfile) echo "$root/odbc/cisam/fuzz/corpus/DataFile" ;;
         cisam_decimal) echo "$root/odbc/cisam/fuzz/corpus/Decimal" ;;
         access_query) echo "$root/daolibrary/fuzz/corpus/AccessQuery" ;;
-        host_messages) echo "$root/migrava/fuzz/corpus/HostMessages" ;;
-        sequence_default) echo "$root/migrava/fuzz/corpus/SequenceDefault" ;;
-        check_clause) echo "$root/migrava/fuzz/corpus/CheckClauseNames" ;;
-        spatial_type_names) echo "$root/migrava/fuzz/corpus/SpatialTypeNames" ;;
+        host_messages) echo "$root/migrava/converterhost/fuzz/corpus/HostMessages" ;;
+        sequence_default) echo "$root/migrava/tables/fuzz/corpus/SequenceDefault" ;;
+        check_clause) echo "$root/migrava/tables/fuzz/corpus/CheckClauseNames" ;;
+        spatial_type_names) echo "$root/migrava/tables/fuzz/corpus/SpatialTypeNames" ;;
         *) echo "$root/fuzz/corpus/$1" ;;
     esac
 }

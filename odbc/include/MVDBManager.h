@@ -31,7 +31,22 @@ protected:
     ~IMVDBManager2() = default;
 };
 
-class MVDBManager : public MVDBUnknownT<IMVDBManager2>
+// The project's own operations of the manager, after the published slots; reached by
+// QueryInterface, never exported.
+class IMVDBManagerProject : public IMVDBManager2
+{
+public:
+    static const char* GetIDI() { return "IDIMVDBManagerProject"; }
+
+    // Lets "ParseObject" of this library's stylesheets parse with the parser library of folder
+    // (null or empty: the folder of this library).
+    virtual void InstallObjectParser(const char* folder) = 0;
+
+protected:
+    ~IMVDBManagerProject() = default;
+};
+
+class MVDBManager : public MVDBUnknownT<IMVDBManagerProject>
 {
 public:
     MVDBManager();
@@ -40,6 +55,7 @@ public:
     int Reserved1() override { return 0; }
     int Reserved2() override { return 0; }
     IMVDBErrorInfo* GetError() override;
+    void InstallObjectParser(const char* folder) override;
 
 protected:
     ~MVDBManager() override = default;

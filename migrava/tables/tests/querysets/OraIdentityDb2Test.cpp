@@ -2,7 +2,7 @@
 #include "CODBCDatabaseSession.h"
 #include "Migrava.h"
 #include "MigravaTestSupport.h"
-#include "../../resultset/tests/ScriptedCatalogApi.h"
+#include "../../../../resultset/tests/ScriptedCatalogApi.h"
 
 #include <gtest/gtest.h>
 

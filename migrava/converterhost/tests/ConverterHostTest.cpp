@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-#include "../../converter/tests/ConverterTestSupport.h"
+#include "../../../converter/tests/ConverterTestSupport.h"
 #include "MVDBModule.h"
 #include "ProgramRunner.h"
 #include "MVDBOptionAccess.h"

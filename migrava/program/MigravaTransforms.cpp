@@ -11,6 +11,7 @@
 #include "DatabaseInfoTypeMapper.h"
 #include "DatabaseInfoXslt.h"
 #include "IdentifierRules.h"
+#include "MVDBFactory.h"
 #include "MVDBModule.h"
 #include "MVDBResources.h"
 #include "MVDBOptionAccess.h"
@@ -180,12 +181,24 @@ int InstallSessionObjectParser(IMVDBDatabaseSession* session, const std::string&
     void* library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
     if (library == nullptr)
         return -1;
-    using InstallFn = void (*)(const char*);
-    const auto install = reinterpret_cast<InstallFn>(dlsym(library, "MVDBLIBInstallObjectParser"));
-    if (install != nullptr)
-        install(folder.c_str());
+    // The library's own manager installs the parser into the library's copy of the hooks.
+    int result = -1;
+    const auto create = reinterpret_cast<MVDBLIBCreateInstanceFn>(dlsym(library, "MVDBLIBCreateInstance"));
+    IMVDBPtr<IMVDBManager2> manager;
+    if (create != nullptr && create(IMVDBManager2::GetIDI(), manager.GetVoidAddressOf(), nullptr) >= 0 &&
+        manager)
+    {
+        IMVDBPtr<IMVDBManagerProject> project;
+        if (manager->QueryInterface(IMVDBManagerProject::GetIDI(), project.GetVoidAddressOf()) >= 0 &&
+            project)
+        {
+            project->InstallObjectParser(folder.c_str());
+            result = 0;
+        }
+    }
+    manager.Clear();
     dlclose(library);
-    return install != nullptr ? 0 : -1;
+    return result;
 }
 
 int MakeDependency(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>* tables,

@@ -98,7 +98,7 @@ protected:
 
     std::string ReadIxf(const std::vector<std::string>& parts, int* status)
     {
-        std::string command = "PYTHONIOENCODING=utf-8 python3 " MV_TEST_DIR "/tests/tools/ixf_reader.py";
+        std::string command = "PYTHONIOENCODING=utf-8 python3 " MV_SOURCE_DIR "/dataprocessor/tests/tools/ixf_reader.py";
         if (driver && driver->get_LobDir() && *driver->get_LobDir())
             command += " --lob-dir '" + std::string(driver->get_LobDir()) + "'";
         for (const std::string& p : parts)
@@ -325,7 +325,7 @@ TEST_F(ExportIxfBtr, MicroKernelFileHoldsEachRowAndItsLongValues)
     exporter->GetDataFileName(data);
     int status = 0;
     const std::string read =
-        RunText("python3 " MV_TEST_DIR "/tests/tools/btr_reader.py '" + data + "' 2>&1", &status);
+        RunText("python3 " MV_SOURCE_DIR "/dataprocessor/tests/tools/btr_reader.py '" + data + "' 2>&1", &status);
     ASSERT_EQ(0, status) << read << log->printed;
     // SMALLINT NOT NULL, a nullable INTEGER and a nullable long value (length, offset 16) after
     // the 16-byte record; the second row's NULLs.
@@ -395,7 +395,7 @@ TEST_F(ExportBtrMysql, MicroKernelFieldsOfEveryFormatter)
     exporter->GetDataFileName(data);
     int status = 0;
     const std::string read =
-        RunText("python3 " MV_TEST_DIR "/tests/tools/btr_reader.py '" + data + "' 2>&1", &status);
+        RunText("python3 " MV_SOURCE_DIR "/dataprocessor/tests/tools/btr_reader.py '" + data + "' 2>&1", &status);
     ASSERT_EQ(0, status) << read << log->printed;
     // UTINYINT, USMALLINT, UINTEGER and UBIGINT, TINYINT, DECIMAL(5,2) as four bytes, both
     // timestamps as python3 counts them, TIME with its hundredths, DATE, three BIT columns in one

@@ -2,7 +2,7 @@
 // with fixture rules, over an mv_sqlite session; the settings of a run on mv_pg.
 #include <libxml/parser.h>
 
-#include "../../converter/tests/ConverterTestSupport.h"
+#include "../../../converter/tests/ConverterTestSupport.h"
 #include "LibraryLoading.h"
 #include "MVELog.h"
 #include "MigravaTestSupport.h"
