@@ -32,6 +32,10 @@
         <xsl:value-of select="db:AddAtribute($id, 'object', $tr_object)"/>
         <xsl:value-of select="db:AddAtribute($id, 'clustered', substring('NONCLUSTERED', 1 + 3 * number(@is_clustered = '1')))"/>
         <xsl:value-of select="db:AddAtribute($id, 'index_type', string(@filter_condition))"/>
+        <!-- The access method where the reader names it (btree, hash, gist, fulltext, spatial...). -->
+        <xsl:if test="string(@index_method) != ''">
+          <xsl:value-of select="db:AddAtribute($id, 'method', translate(@index_method, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz'))"/>
+        </xsl:if>
         <xsl:if test="$source = 'MSSQL' and @cardinality = '1'">
           <xsl:value-of select="db:AddAtribute($id, 'IsXml', '1')"/>
           <xsl:if test="db:MakeUpper(string(@pages)) = 'PRIMARY'">
@@ -57,6 +61,11 @@
           </xsl:choose>
           <xsl:if test="@asc_or_desc = 'A'"><xsl:value-of select="db:AddAtribute($on, 'order', 'ASC')"/></xsl:if>
           <xsl:if test="@asc_or_desc = 'D'"><xsl:value-of select="db:AddAtribute($on, 'order', 'DESC')"/></xsl:if>
+          <!-- A column prefix's length, operator class and NULLS order, and INCLUDE columns. -->
+          <xsl:if test="string(@sub_part) != ''"><xsl:value-of select="db:AddAtribute($on, 'prefix', string(@sub_part))"/></xsl:if>
+          <xsl:if test="string(@operator_class) != ''"><xsl:value-of select="db:AddAtribute($on, 'opclass', string(@operator_class))"/></xsl:if>
+          <xsl:if test="string(@nulls_order) != ''"><xsl:value-of select="db:AddAtribute($on, 'nulls', string(@nulls_order))"/></xsl:if>
+          <xsl:if test="@included = 'yes'"><xsl:value-of select="db:AddAtribute($on, 'include', 'yes')"/></xsl:if>
           <xsl:value-of select="db:AddChildObject($id, $on)"/>
         </xsl:for-each>
       </xsl:if>

@@ -151,7 +151,7 @@
           <xslt:with-param name="first" select="$t[3]"/>
         </xslt:call-template>
       </xslt:when>
-      <xslt:when test="$w1 = 'T__CREATE' and ($w2 = 'T__INDEX' or ($w2 = 'T__UNIQUE' and $w3 = 'T__INDEX'))">
+      <xslt:when test="$w1 = 'T__CREATE' and ($w2 = 'T__INDEX' or ($w3 = 'T__INDEX' and ($w2 = 'T__UNIQUE' or contains('|FULLTEXT|SPATIAL|', concat('|', translate(string($t[2]), $ddl.lower, $ddl.upper), '|')))))">
         <xslt:call-template name="ddl.statement">
           <xslt:with-param name="kind" select="'Index'"/>
           <xslt:with-param name="t" select="$t"/>
@@ -556,6 +556,8 @@
     <xslt:param name="column"/>
     <!-- A MySQL source's fraction digits of a temporal column, read from its catalog. -->
     <xslt:param name="fraction" select="''"/>
+    <!-- A MySQL source's catalog row of the column. -->
+    <xslt:param name="row" select="/.."/>
     <xslt:variable name="dt" select="$column/DataType"/>
     <xslt:variable name="size" select="number(concat('0', $dt/@length)) + number(concat('0', $dt/@precision))"/>
     <!-- SQLite's driver names a sized type "VARCHAR()" and gives its length as precision, with a
@@ -564,6 +566,8 @@
     <xslt:variable name="name">
       <xslt:choose>
         <xslt:when test="$ddl.sourceDialect = 'ansi' and substring($dt/@name, string-length($dt/@name) - 1) = '()'"><xslt:value-of select="substring($dt/@name, 1, string-length($dt/@name) - 2)"/></xslt:when>
+        <!-- A PostgreSQL domain elsewhere: its base type. -->
+        <xslt:when test="string($row/@bn) != ''"><xslt:value-of select="translate($row/@bn, $ddl.lower, $ddl.upper)"/></xslt:when>
         <xslt:otherwise><xslt:value-of select="$dt/@name"/></xslt:otherwise>
       </xslt:choose>
     </xslt:variable>
@@ -573,7 +577,25 @@
     <xslt:variable name="mapped">
       <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="$answer"/></xslt:call-template>
     </xslt:variable>
+    <xslt:variable name="catalogType" select="translate(string($row/@d), $ddl.upper, $ddl.lower)"/>
     <xslt:choose>
+      <!-- MySQL to MySQL: the catalog's complete type, with the character set and collation where
+           they are not the table's. -->
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'mysql' and string($row/@t) != ''">
+        <xslt:value-of select="$row/@t"/>
+        <xslt:if test="string($row/@co) != '' and string($row/@co) != string($row/@tc)"><xslt:value-of select="concat(' CHARACTER SET ', $row/@cs, ' COLLATE ', $row/@co)"/></xslt:if>
+      </xslt:when>
+      <!-- PostgreSQL to PostgreSQL: the catalog's type (domains, enums, arrays, intervals with their
+           fields, time zones). -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and string($row/@t) != ''"><xslt:value-of select="$row/@t"/></xslt:when>
+      <!-- A PostgreSQL enum: MySQL's ENUM of the same values. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and string($row/@ev) != ''"><xslt:value-of select="concat('ENUM(', $row/@ev, ')')"/></xslt:when>
+      <xslt:when test="$ddl.sourceDialect = 'pg' and string($row/@ev) != ''"><xslt:value-of select="concat('VARCHAR(', $row/@l, ')')"/></xslt:when>
+      <!-- A MySQL enum or set elsewhere: a character column as long as its longest value; its
+           check holds the values. -->
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and ($catalogType = 'enum' or $catalogType = 'set')">
+        <xslt:value-of select="concat('VARCHAR(', number(concat('0', $row/@l)) + number(number(concat('0', $row/@l)) = 0), ')')"/>
+      </xslt:when>
       <xslt:when test="contains($dt/@name, '[]') and not($ddl.sourceDialect = 'pg' and $ddl.target = 'pg')">
         <xslt:value-of select="$ddl.longText"/>
         <xslt:text> </xslt:text>
@@ -605,6 +627,61 @@
           <xslt:with-param name="text" select="concat($column/@name, ' ', $dt/@completeName, ' has no target type')"/>
         </xslt:call-template>
       </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- A generated column of the source (its catalog row): written as one where source and target
+       are the same product, so that the expression stays in its own dialect; elsewhere the column is
+       a plain one that the data fills, and a report line names it. -->
+  <xslt:template name="ddl.generated">
+    <xslt:param name="facts"/>
+    <xslt:param name="row"/>
+    <xslt:variable name="stored" select="$ddl.sourceDialect = 'pg' or contains(translate(string($row/@e), $ddl.lower, $ddl.upper), 'STORED')"/>
+    <xslt:choose>
+      <xslt:when test="not($row)"/>
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'mysql'">
+        <xslt:value-of select="concat(' AS (', $row/@g, ')')"/>
+        <xslt:choose>
+          <xslt:when test="$stored"> PERSISTENT</xslt:when>
+          <xslt:otherwise> VIRTUAL</xslt:otherwise>
+        </xslt:choose>
+      </xslt:when>
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg'"><xslt:value-of select="concat(' GENERATED ALWAYS AS (', $row/@g, ') STORED')"/></xslt:when>
+      <xslt:otherwise>
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'generated column'"/>
+          <xslt:with-param name="text" select="concat($row/@c, ' is generated as (', $row/@g, '): a plain column holds its values')"/>
+        </xslt:call-template>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- " CHECK (...)" over the values of a MySQL enum or set column, for targets other than MySQL:
+       an enum's value is one of them, a set's a comma list of them (PostgreSQL only; elsewhere a
+       report line). -->
+  <xslt:template name="ddl.value-list-check">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:param name="row"/>
+    <xslt:variable name="kind" select="translate(string($row/@d), $ddl.upper, $ddl.lower)"/>
+    <xslt:variable name="type" select="string($row/@t)"/>
+    <xslt:variable name="values" select="substring(substring-after($type, '('), 1, string-length(substring-after($type, '(')) - 1)"/>
+    <xslt:variable name="name"><xslt:call-template name="ddl.column-name"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="string($column/@name)"/></xslt:call-template></xslt:variable>
+    <xslt:choose>
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target != 'pg' and $ddl.target != 'mysql' and string($row/@ev) != ''"><xslt:value-of select="concat(' CHECK (', $name, ' IN (', $row/@ev, '))')"/></xslt:when>
+      <xslt:when test="$ddl.sourceDialect != 'mysql' or $ddl.target = 'mysql' or $values = ''"/>
+      <xslt:when test="$kind = 'enum'"><xslt:value-of select="concat(' CHECK (', $name, ' IN (', $values, '))')"/></xslt:when>
+      <xslt:when test="$kind = 'set' and $ddl.target = 'pg'"><xslt:value-of select="concat(&quot; CHECK (&quot;, $name, &quot; = '' OR string_to_array(&quot;, $name, &quot;, ',') &lt;@ ARRAY[&quot;, $values, '])')"/></xslt:when>
+      <xslt:when test="$kind = 'set'">
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'set'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' ', $type, ' holds its values as text')"/>
+        </xslt:call-template>
+      </xslt:when>
     </xslt:choose>
   </xslt:template>
 
@@ -683,7 +760,7 @@
           <xslt:otherwise><xslt:value-of select="number($on)"/></xslt:otherwise>
         </xslt:choose>
       </xslt:when>
-      <xslt:when test="$clock != ''"><xslt:value-of select="concat(' DEFAULT ', $clock)"/></xslt:when>
+      <xslt:when test="$clock != '' and not($ddl.sourceDialect = 'pg' and $ddl.target = 'pg')"><xslt:value-of select="concat(' DEFAULT ', $clock)"/></xslt:when>
       <xslt:when test="$ddl.sourceDialect = $ddl.target">
         <xslt:value-of select="concat(' DEFAULT ', $text)"/>
       </xslt:when>
@@ -796,17 +873,24 @@
         <xslt:if test="$k = '1'"><xslt:value-of select="concat('|', @name, '|')"/></xslt:if>
       </xslt:for-each>
     </xslt:variable>
-    <!-- MySQL's "ON UPDATE CURRENT_TIMESTAMP" columns, and its temporal columns' nullability and
-         fraction digits: the column facts do not hold them (MariaDB's driver reports every TIMESTAMP
-         as nullable and no fraction digits). -->
-    <xslt:variable name="onUpdateRows">
+    <!-- A MySQL source's catalog rows of its columns: the complete type (enum and set values,
+         unsigned, zerofill, display width), character set and collation, "ON UPDATE
+         CURRENT_TIMESTAMP", generation expressions, and the temporal columns' nullability and fraction
+         digits. The column facts do not hold them (MariaDB's driver reports an enum as a one-character
+         column, every TIMESTAMP as nullable and no fraction digits). -->
+    <xslt:variable name="catalogRowText">
       <xslt:if test="$ddl.sourceDialect = 'mysql'">
         <xslt:variable name="table"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@name)"/></xslt:call-template></xslt:variable>
         <xslt:variable name="schema"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@schema)"/></xslt:call-template></xslt:variable>
-        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT COLUMN_NAME AS c, EXTRA AS e, IS_NULLABLE AS n, DATETIME_PRECISION AS p FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE()) AND TABLE_NAME = '&quot;, $table, &quot;' AND (EXTRA LIKE '%on update%' OR DATA_TYPE IN ('timestamp', 'datetime', 'time'))&quot;))/descendant-or-self::Row"/>
+        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT c.COLUMN_NAME AS c, c.EXTRA AS e, c.IS_NULLABLE AS n, c.DATETIME_PRECISION AS p, c.COLUMN_TYPE AS t, c.DATA_TYPE AS d, c.CHARACTER_SET_NAME AS cs, c.COLLATION_NAME AS co, t.TABLE_COLLATION AS tc, c.GENERATION_EXPRESSION AS g, c.CHARACTER_MAXIMUM_LENGTH AS l FROM information_schema.COLUMNS c JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME WHERE c.TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE()) AND c.TABLE_NAME = '&quot;, $table, &quot;'&quot;))/descendant-or-self::Row"/>
+      </xslt:if>
+      <xslt:if test="$ddl.sourceDialect = 'pg'">
+        <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+        <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT a.attname AS c, pg_catalog.format_type(a.atttypid, a.atttypmod) AS t, t.typtype AS k, CASE WHEN a.attgenerated = 's' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS g, CASE WHEN t.typtype = 'd' THEN (SELECT b.typname FROM pg_catalog.pg_type b WHERE b.oid = t.typbasetype) END AS bn, CASE WHEN t.typtype = 'e' THEN (SELECT string_agg(pg_catalog.quote_literal(e.enumlabel), ',' ORDER BY e.enumsortorder) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS ev, CASE WHEN t.typtype = 'e' THEN (SELECT max(length(e.enumlabel)) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS l FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class r ON r.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace JOIN pg_catalog.pg_type t ON t.oid = a.atttypid LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = '&quot;, $schema, &quot;' AND r.relname = '&quot;, $table, &quot;' AND a.attnum &gt; 0 AND NOT a.attisdropped&quot;))/descendant-or-self::Row"/>
       </xslt:if>
     </xslt:variable>
-    <xslt:variable name="onUpdate" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($onUpdateRows)/Row"/>
+    <xslt:variable name="catalogRows" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($catalogRowText)/Row"/>
     <xslt:variable name="constraints">
       <xslt:if test="$ddl.target = 'ansi'">
         <xslt:call-template name="ddl.inline-constraints">
@@ -824,8 +908,8 @@
     <xslt:variable name="columns" select="$facts/Columns/Column[contains($kept, concat('|', @name, '|'))]"/>
     <xslt:for-each select="$columns">
       <xslt:variable name="column" select="."/>
-      <xslt:variable name="mysqlRow" select="$onUpdate[string(@c) = string($column/@name)][1]"/>
-      <xslt:variable name="type"><xslt:call-template name="ddl.type"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="."/><xslt:with-param name="fraction" select="string($mysqlRow/@p)"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="catalogRow" select="$catalogRows[string(@c) = string($column/@name)][1]"/>
+      <xslt:variable name="type"><xslt:call-template name="ddl.type"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="."/><xslt:with-param name="fraction" select="string($catalogRow/@p)"/><xslt:with-param name="row" select="$catalogRow"/></xslt:call-template></xslt:variable>
       <xslt:text>  </xslt:text>
       <xslt:call-template name="ddl.column-name">
         <xslt:with-param name="facts" select="$facts"/>
@@ -892,10 +976,21 @@
       </xslt:choose>
       <xslt:call-template name="ddl.on-update">
         <xslt:with-param name="facts" select="$facts"/>
-        <xslt:with-param name="row" select="$mysqlRow[$convertDefaults = '1'][contains(translate(@e, $ddl.upper, $ddl.lower), 'on update')]"/>
+        <xslt:with-param name="row" select="$catalogRow[$convertDefaults = '1'][contains(translate(@e, $ddl.upper, $ddl.lower), 'on update')]"/>
         <xslt:with-param name="type" select="string($type)"/>
       </xslt:call-template>
-      <xslt:if test="@nullable = '0' or $mysqlRow/@n = 'NO'"><xslt:text> NOT NULL</xslt:text></xslt:if>
+      <xslt:call-template name="ddl.generated">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="row" select="$catalogRow[string(@g) != '']"/>
+      </xslt:call-template>
+      <xslt:if test="@nullable = '0' or $catalogRow/@n = 'NO'"><xslt:text> NOT NULL</xslt:text></xslt:if>
+      <!-- MariaDB makes a TIMESTAMP declared without NULL one that is NOT NULL. -->
+      <xslt:if test="$ddl.target = 'mysql' and $catalogRow/@n = 'YES' and translate(string($catalogRow/@d), $ddl.upper, $ddl.lower) = 'timestamp'"><xslt:text> NULL</xslt:text></xslt:if>
+      <xslt:call-template name="ddl.value-list-check">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="column" select="."/>
+        <xslt:with-param name="row" select="$catalogRow"/>
+      </xslt:call-template>
       <xslt:if test="$ddl.target = 'mysql' and $convertComments = '1'">
         <xslt:variable name="comment"><xslt:call-template name="ddl.comment-of"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="string($column/@name)"/></xslt:call-template></xslt:variable>
         <xslt:if test="($facts//Comment[string(@column) = string($column/@name)])">
@@ -1437,17 +1532,32 @@
         <xslt:otherwise><xslt:value-of select="$index/@name"/></xslt:otherwise>
       </xslt:choose>
     </xslt:variable>
+    <!-- The index method: kept by the same product; PostgreSQL takes a MySQL HASH index as a plain
+         one; another product's own methods (GiST, GIN, BRIN, SP-GiST, FULLTEXT, SPATIAL) have no
+         counterpart, so the index is left out with a report line. -->
+    <xslt:variable name="method" select="string($index/@method)"/>
+    <xslt:variable name="sameProduct" select="$ddl.sourceDialect = $ddl.target and $ddl.target != 'ansi'"/>
+    <xslt:variable name="lostMethod" select="not($sameProduct) and contains('|gist|gin|brin|spgist|fulltext|spatial|', concat('|', $method, '|'))"/>
+    <xslt:variable name="keys" select="$index/ON[not(@include = 'yes')]"/>
     <xslt:variable name="expressions" select="$index/ON[@expr = 'yes']"/>
     <xslt:variable name="lostExpression" select="$expressions and not($ddl.expressionIndexes)"/>
     <xslt:variable name="lostPredicate" select="string($index/@index_type) != '' and not($ddl.partialIndexes)"/>
     <xslt:variable name="longText">
       <xslt:call-template name="ddl.long-columns">
         <xslt:with-param name="facts" select="$facts"/>
-        <xslt:with-param name="names" select="$index/ON[not(@expr = 'yes')]/@name"/>
+        <xslt:with-param name="names" select="$keys[not(@expr = 'yes')][not(@prefix)]/@name"/>
       </xslt:call-template>
     </xslt:variable>
     <xslt:choose>
       <xslt:when test="not($index) or not($ownIndex)"/>
+      <xslt:when test="$lostMethod">
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'index'"/>
+          <xslt:with-param name="text" select="concat('index ', $index/@name, ' uses the method ', $method, ', which the target lacks')"/>
+        </xslt:call-template>
+        <xslt:text>&#10;</xslt:text>
+      </xslt:when>
       <xslt:when test="$longText != ''">
         <xslt:call-template name="ddl.not-converted">
           <xslt:with-param name="facts" select="$facts"/>
@@ -1468,6 +1578,7 @@
       <xslt:otherwise>
         <xslt:text>CREATE </xslt:text>
         <xslt:if test="$index/@unique = 'yes'">UNIQUE </xslt:if>
+        <xslt:if test="$ddl.target = 'mysql' and $sameProduct and ($method = 'fulltext' or $method = 'spatial')"><xslt:value-of select="translate(concat($method, ' '), $ddl.lower, $ddl.upper)"/></xslt:if>
         <xslt:text>INDEX </xslt:text>
         <xslt:call-template name="ddl.object-name">
           <xslt:with-param name="facts" select="$facts"/>
@@ -1479,25 +1590,62 @@
           <xslt:with-param name="schema" select="string($facts/@schema)"/>
           <xslt:with-param name="table" select="string($facts/@name)"/>
         </xslt:call-template>
+        <xslt:if test="$ddl.target = 'pg' and $sameProduct and $method != '' and $method != 'btree'"><xslt:value-of select="concat(' USING ', $method)"/></xslt:if>
         <xslt:text> (</xslt:text>
-        <xslt:for-each select="$index/ON">
+        <xslt:for-each select="$keys">
           <xslt:if test="position() != 1">, </xslt:if>
+          <xslt:variable name="columnName">
+            <xslt:call-template name="ddl.column-name">
+              <xslt:with-param name="facts" select="$facts"/>
+              <xslt:with-param name="column" select="string(@name)"/>
+            </xslt:call-template>
+          </xslt:variable>
           <xslt:choose>
             <xslt:when test="@expr = 'yes'">
               <xslt:text>(</xslt:text>
               <xslt:call-template name="ddl.expression"><xslt:with-param name="text" select="string(@name)"/></xslt:call-template>
               <xslt:text>)</xslt:text>
             </xslt:when>
-            <xslt:otherwise>
-              <xslt:call-template name="ddl.column-name">
-                <xslt:with-param name="facts" select="$facts"/>
-                <xslt:with-param name="column" select="string(@name)"/>
-              </xslt:call-template>
-            </xslt:otherwise>
+            <!-- A column prefix: MySQL's own form; PostgreSQL indexes the same leading part. -->
+            <xslt:when test="string(@prefix) != '' and $ddl.target = 'mysql'"><xslt:value-of select="concat($columnName, '(', @prefix, ')')"/></xslt:when>
+            <xslt:when test="string(@prefix) != '' and $ddl.target = 'pg'"><xslt:value-of select="concat('(substring(', $columnName, ', 1, ', @prefix, '))')"/></xslt:when>
+            <xslt:otherwise><xslt:value-of select="$columnName"/></xslt:otherwise>
           </xslt:choose>
+          <xslt:if test="string(@opclass) != '' and $ddl.target = 'pg' and $sameProduct"><xslt:value-of select="concat(' ', @opclass)"/></xslt:if>
           <xslt:if test="@order = 'DESC'"> DESC</xslt:if>
+          <xslt:if test="string(@nulls) != '' and $ddl.target = 'pg'"><xslt:value-of select="concat(' NULLS ', @nulls)"/></xslt:if>
         </xslt:for-each>
         <xslt:text>)</xslt:text>
+        <xslt:if test="$ddl.target = 'mysql' and $sameProduct and $method = 'hash'"> USING HASH</xslt:if>
+        <xslt:if test="$index/ON[@include = 'yes'] and $ddl.target = 'pg'">
+          <xslt:text> INCLUDE (</xslt:text>
+          <xslt:for-each select="$index/ON[@include = 'yes']">
+            <xslt:if test="position() != 1">, </xslt:if>
+            <xslt:call-template name="ddl.column-name">
+              <xslt:with-param name="facts" select="$facts"/>
+              <xslt:with-param name="column" select="string(@name)"/>
+            </xslt:call-template>
+          </xslt:for-each>
+          <xslt:text>)</xslt:text>
+        </xslt:if>
+        <!-- What the target's index cannot hold is named. -->
+        <xslt:variable name="lost">
+          <xslt:if test="$index/ON[@include = 'yes'] and $ddl.target != 'pg'">
+            <xslt:text>, its INCLUDE columns</xslt:text>
+            <xslt:for-each select="$index/ON[@include = 'yes']"><xslt:value-of select="concat(' ', @name)"/></xslt:for-each>
+          </xslt:if>
+          <xslt:for-each select="$keys[string(@opclass) != ''][not($ddl.target = 'pg' and $sameProduct)]"><xslt:value-of select="concat(', the operator class ', @opclass, ' of ', @name)"/></xslt:for-each>
+          <xslt:for-each select="$keys[string(@nulls) != ''][$ddl.target != 'pg']"><xslt:value-of select="concat(', NULLS ', @nulls, ' of ', @name)"/></xslt:for-each>
+          <xslt:for-each select="$keys[string(@prefix) != ''][$ddl.target != 'pg' and $ddl.target != 'mysql']"><xslt:value-of select="concat(', the prefix length ', @prefix, ' of ', @name)"/></xslt:for-each>
+        </xslt:variable>
+        <xslt:if test="string($lost) != ''">
+          <xslt:text> </xslt:text>
+          <xslt:call-template name="ddl.not-converted">
+            <xslt:with-param name="facts" select="$facts"/>
+            <xslt:with-param name="construct" select="'index'"/>
+            <xslt:with-param name="text" select="concat('index ', $index/@name, ' without', substring($lost, 2))"/>
+          </xslt:call-template>
+        </xslt:if>
         <xslt:if test="string($index/@index_type) != ''">
           <xslt:choose>
             <xslt:when test="$ddl.partialIndexes">

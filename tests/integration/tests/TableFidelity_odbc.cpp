@@ -1,0 +1,260 @@
+// Same-product round trips as a user runs them: the program reads the TableFidelity fixture of a
+// server, its run-wide import script builds and loads the tables in a fresh database of the same
+// server, and both catalogs then agree on every column type, default, generated expression, index
+// (method, columns, prefix, predicate), key and check, and every table's checksum over all its values.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "FixtureScript.h"
+#include "TestConnection.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct ShellRun
+{
+    int status;
+    std::string output;
+};
+
+// Runs a command line in a folder with these environment variables (passwords only there),
+// standard error joined to the output.
+ShellRun InFolder(const fs::path& folder, const std::string& command,
+                  const std::vector<std::pair<std::string, std::string>>& environment)
+{
+    for (const auto& pair : environment)
+        setenv(pair.first.c_str(), pair.second.c_str(), 1);
+    ShellRun run{-1, std::string()};
+    if (FILE* pipe = popen(("cd '" + folder.string() + "' && " + command + " 2>&1 < /dev/null").c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.output.append(buffer, n);
+        run.status = pclose(pipe);
+    }
+    for (const auto& pair : environment)
+        unsetenv(pair.first.c_str());
+    return run;
+}
+
+// Every DDL script of an output folder, to show with a difference.
+std::string DdlScripts(const fs::path& out)
+{
+    std::string text;
+    for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".sql")
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            text += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    return text;
+}
+
+// The lines only one of two catalog texts has ("-" the source's, "+" the copy's); empty when equal.
+std::string Difference(const std::string& source, const std::string& copy)
+{
+    const auto lines = [](const std::string& text)
+    {
+        std::multiset<std::string> set;
+        size_t at = 0;
+        for (size_t end = text.find('\n'); end != std::string::npos; at = end + 1, end = text.find('\n', at))
+            set.insert(text.substr(at, end - at));
+        return set;
+    };
+    const std::multiset<std::string> left = lines(source);
+    const std::multiset<std::string> right = lines(copy);
+    std::string out;
+    for (const std::string& line : left)
+        if (right.count(line) < left.count(line))
+            out += "-" + line + "\n";
+    for (const std::string& line : right)
+        if (left.count(line) < right.count(line))
+            out += "+" + line + "\n";
+    return out;
+}
+
+// The columns, indexes, keys and checks of a MariaDB database's fixture tables, one fact a line.
+std::string MariaDbCatalog(MvTest::CTestConnection& c, const std::string& database)
+{
+    const std::string where = "TABLE_SCHEMA = '" + database + "' AND TABLE_NAME LIKE 'fid\\_%'";
+    return c.QueryText("SELECT TABLE_NAME, ORDINAL_POSITION, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE,"
+                       " COLUMN_DEFAULT, EXTRA, GENERATION_EXPRESSION, CHARACTER_SET_NAME, COLLATION_NAME"
+                       " FROM information_schema.COLUMNS WHERE " +
+                       where + " ORDER BY 1, 2") +
+           c.QueryText("SELECT TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX, COLUMN_NAME, SUB_PART, INDEX_TYPE,"
+                       " NON_UNIQUE, COLLATION FROM information_schema.STATISTICS WHERE " +
+                       where + " ORDER BY 1, 2, 3") +
+           c.QueryText("SELECT TABLE_NAME, CONSTRAINT_NAME, CONSTRAINT_TYPE FROM"
+                       " information_schema.TABLE_CONSTRAINTS WHERE " +
+                       where + " ORDER BY 1, 2") +
+           c.QueryText("SELECT TABLE_NAME, CONSTRAINT_NAME, CHECK_CLAUSE FROM"
+                       " information_schema.CHECK_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = '" +
+                       database + "' AND TABLE_NAME LIKE 'fid\\_%' ORDER BY 1, 2");
+}
+
+// Each fixture table's row count and a sum of its rows' hashes over every value as the server
+// quotes it.
+std::string MariaDbChecksums(MvTest::CTestConnection& c, const std::string& database)
+{
+    std::vector<MvTest::TestRow> tables;
+    const std::string failure =
+        c.QueryRows("SELECT TABLE_NAME, GROUP_CONCAT(CONCAT('QUOTE(`', COLUMN_NAME, '`)') ORDER BY"
+                    " ORDINAL_POSITION SEPARATOR ', ') FROM information_schema.COLUMNS WHERE TABLE_SCHEMA"
+                    " = ? AND TABLE_NAME LIKE 'fid\\_%' GROUP BY TABLE_NAME ORDER BY 1",
+                    tables, {database});
+    if (!failure.empty())
+        return failure;
+    std::string out;
+    for (const MvTest::TestRow& table : tables)
+        out +=
+            *table[0] + " " +
+            c.QueryText("SELECT COUNT(*), COALESCE(SUM(CAST(CONV(SUBSTRING(MD5(CONCAT_WS('|', " + *table[1] +
+                        ")), 1, 15), 16, 10) AS UNSIGNED)), 0) FROM `" + database + "`.`" + *table[0] + "`");
+    return out;
+}
+
+// The columns, constraints and indexes of a PostgreSQL schema's tables, one fact a line.
+std::string PgCatalog(MvTest::CTestConnection& c, const std::string& schema)
+{
+    const std::string tables = "c.relnamespace = '" + schema + "'::regnamespace AND c.relkind IN ('r', 'p')";
+    return c.QueryText("SELECT c.relname, a.attnum, a.attname, format_type(a.atttypid, a.atttypmod),"
+                       " a.attnotnull, pg_get_expr(d.adbin, d.adrelid), a.attidentity, a.attgenerated"
+                       " FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND"
+                       " NOT a.attisdropped LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum ="
+                       " a.attnum WHERE " +
+                       tables + " ORDER BY 1, 2") +
+           c.QueryText(
+               "SELECT c.relname, k.conname, k.contype, pg_get_constraintdef(k.oid) FROM pg_constraint"
+               " k JOIN pg_class c ON c.oid = k.conrelid WHERE " +
+               tables + " ORDER BY 1, 2") +
+           c.QueryText("SELECT c.relname, i.relname, pg_get_indexdef(i.oid) FROM pg_index x JOIN pg_class c"
+                       " ON c.oid = x.indrelid JOIN pg_class i ON i.oid = x.indexrelid WHERE " +
+                       tables + " ORDER BY 1, 2");
+}
+
+std::string PgChecksums(MvTest::CTestConnection& c, const std::string& schema)
+{
+    std::vector<MvTest::TestRow> tables;
+    const std::string failure =
+        c.QueryRows("SELECT relname FROM pg_class WHERE relnamespace = ?::regnamespace AND relkind IN ('r',"
+                    " 'p') AND NOT relispartition ORDER BY 1",
+                    tables, {schema});
+    if (!failure.empty())
+        return failure;
+    std::string out;
+    for (const MvTest::TestRow& table : tables)
+        out += *table[0] + " " +
+               c.QueryText("SELECT count(*), md5(coalesce(string_agg(md5(t::text), '' ORDER BY md5(t::text)),"
+                           " '')) FROM " +
+                           schema + ".\"" + *table[0] + "\" t");
+    return out;
+}
+
+class TableFidelity : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        m_folder =
+            fs::temp_directory_path() / ("mv_fidelity_" + std::to_string(getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        if (!m_folder.empty() && !HasFailure())
+            fs::remove_all(m_folder);
+    }
+
+    // The program's run over the source's tables into "out", and the run-wide import script's run.
+    void MigrateAndImport(const std::string& dsn, const std::string& tables, const std::string& target,
+                          const std::string& ini)
+    {
+        std::ofstream(m_folder / "migrava.ini") << "[common]\nimport_system=UNIX\n" << ini;
+        const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
+        const ShellRun run =
+            InFolder(m_folder,
+                     "'" MV_BIN_DIR "/Migrava' /D=" + dsn + " /U=" + MvTest::EnvText("MV_TEST_USER") +
+                         " '/T=" + tables + "' /TARGET=" + target + " /DIR=out /INI=migrava.ini",
+                     {{"HOME", m_folder.string()}, {"MIGRAVA_PASSWORD", password}});
+        m_console = run.output;
+        ASSERT_EQ(0, run.status) << run.output;
+        const ShellRun import = InFolder(m_folder / "out", "/bin/sh ./migrava_all.sh all",
+                                         {{"LANG", "C"}, {"PGPASSWORD", password}, {"MYSQL_PWD", password}});
+        ASSERT_EQ(0, import.status) << import.output;
+    }
+
+    fs::path m_folder;
+    std::string m_console;
+};
+
+TEST_F(TableFidelity, MariaDbToMariaDbKeepsEveryTypeIndexKeyAndValue)
+{
+    MvTest::CTestConnection source;
+    ASSERT_EQ("", source.Connect("mv_mysql"));
+    ASSERT_EQ("", MvTest::RunFixtureScript(source, "mv_mysql", "TableFidelity"));
+    const std::string target = "mv_fid_my_" + std::to_string(getpid());
+    ASSERT_EQ("", source.Execute("DROP DATABASE IF EXISTS " + target));
+    ASSERT_EQ("", source.Execute("CREATE DATABASE " + target + " CHARACTER SET utf8mb4"));
+    MigrateAndImport("mv_mysql", "fid\\_%", "MySQL",
+                     "[mysql]\nhost=127.0.0.1\nport=" + MvTest::EnvText("MV_MYSQL_PORT") +
+                         "\nuser=" + MvTest::EnvText("MV_TEST_USER") + "\ndatabase=" + target + "\n");
+    if (!HasFailure())
+    {
+        const std::string catalog = MariaDbCatalog(source, "mv_test");
+        for (const char* fact :
+             {"|c_enum|enum('small','medium','large x')|NO|'medium'|", "|k_name_prefix|1|name|50|BTREE|",
+              "|total|decimal(12,2)|YES|NULL|VIRTUAL GENERATED|`price` * `qty`|",
+              "|k_body|1|body|NULL|FULLTEXT|"})
+            EXPECT_NE(std::string::npos, catalog.find(fact)) << fact << "\n" << catalog;
+        EXPECT_EQ("", Difference(catalog, MariaDbCatalog(source, target))) << DdlScripts(m_folder / "out");
+        EXPECT_EQ(MariaDbChecksums(source, "mv_test"), MariaDbChecksums(source, target));
+        // The partitioning is not carried: the console names the table.
+        EXPECT_NE(std::string::npos, m_console.find("fid_parts")) << m_console;
+    }
+    source.Execute("DROP DATABASE IF EXISTS " + target);
+}
+
+TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
+{
+    MvTest::CTestConnection source;
+    ASSERT_EQ("", source.Connect("mv_pg"));
+    ASSERT_EQ("", MvTest::RunFixtureScript(source, "mv_pg", "TableFidelity"));
+    const std::string target = "mv_fid_pg_" + std::to_string(getpid());
+    ASSERT_EQ("", source.Execute("DROP DATABASE IF EXISTS " + target));
+    ASSERT_EQ("", source.Execute("CREATE DATABASE " + target));
+    {
+        MvTest::CTestConnection fresh;
+        ASSERT_EQ(
+            "", fresh.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                                  "Database=" + target + ";"));
+        // The run reads tables only: the schema and its types stand first, as the user types them.
+        ASSERT_EQ("", fresh.Execute("CREATE SCHEMA mv_fid; CREATE DOMAIN mv_fid.positive AS integer CHECK"
+                                    " (VALUE > 0); CREATE TYPE mv_fid.mood AS ENUM ('sad', 'ok', 'happy')"));
+        MigrateAndImport("mv_pg", "mv_fid.%", "PostgreSQL",
+                         "[postgre]\nhost=127.0.0.1\nport=" + MvTest::EnvText("MV_PG_PORT") +
+                             "\nuser=" + MvTest::EnvText("MV_TEST_USER") + "\ndatabase=" + target + "\n");
+        if (!HasFailure())
+        {
+            EXPECT_EQ("", Difference(PgCatalog(source, "mv_fid"), PgCatalog(fresh, "mv_fid")))
+                << DdlScripts(m_folder / "out");
+            EXPECT_EQ(PgChecksums(source, "mv_fid"), PgChecksums(fresh, "mv_fid"));
+            EXPECT_NE(std::string::npos, m_console.find("parts")) << m_console;
+        }
+    }
+    source.Execute("DROP DATABASE IF EXISTS " + target);
+}
+
+} // namespace
