@@ -630,9 +630,38 @@
     </xslt:choose>
   </xslt:template>
 
-  <!-- A generated column of the source (its catalog row): written as one where source and target
-       are the same product, so that the expression stays in its own dialect; elsewhere the column is
-       a plain one that the data fills, and a report line names it. -->
+  <!-- A partitioned source table: the target table holds every row (the partitions are no tables
+       of their own), and a report line names the partitioning that is not carried. -->
+  <xslt:template name="ddl.partitioning">
+    <xslt:param name="facts"/>
+    <xslt:variable name="rows">
+      <xslt:choose>
+        <xslt:when test="$ddl.sourceDialect = 'mysql'">
+          <xslt:variable name="table"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@name)"/></xslt:call-template></xslt:variable>
+          <xslt:variable name="schema"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@schema)"/></xslt:call-template></xslt:variable>
+          <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT CONCAT(PARTITION_METHOD, ' (', PARTITION_EXPRESSION, ')') AS k, COUNT(*) AS n FROM information_schema.PARTITIONS WHERE TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE()) AND TABLE_NAME = '&quot;, $table, &quot;' AND PARTITION_NAME IS NOT NULL GROUP BY PARTITION_METHOD, PARTITION_EXPRESSION&quot;))/descendant-or-self::Row"/>
+        </xslt:when>
+        <xslt:when test="$ddl.sourceDialect = 'pg'">
+          <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+          <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+          <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT pg_catalog.pg_get_partkeydef(c.oid) AS k, (SELECT count(*) FROM pg_catalog.pg_inherits i WHERE i.inhparent = c.oid) AS n FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind = 'p' AND n.nspname = '&quot;, $schema, &quot;' AND c.relname = '&quot;, $table, &quot;'&quot;))/descendant-or-self::Row"/>
+        </xslt:when>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:variable name="row" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($rows)/Row[string(@k) != ''][1]"/>
+    <xslt:if test="$row">
+      <xslt:text> </xslt:text>
+      <xslt:call-template name="ddl.not-converted">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="construct" select="'partitioning'"/>
+        <xslt:with-param name="text" select="concat($facts/@name, ' is partitioned by ', $row/@k, ' in ', $row/@n, ' partitions: one table holds every row')"/>
+      </xslt:call-template>
+    </xslt:if>
+  </xslt:template>
+
+  <!-- A generated column of the source (its catalog row): written as one from MySQL to MySQL, whose
+       load skips the values the data file holds for it; elsewhere (PostgreSQL's COPY refuses them)
+       the column is a plain one that the data fills, and a report line names it. -->
   <xslt:template name="ddl.generated">
     <xslt:param name="facts"/>
     <xslt:param name="row"/>
@@ -646,7 +675,6 @@
           <xslt:otherwise> VIRTUAL</xslt:otherwise>
         </xslt:choose>
       </xslt:when>
-      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg'"><xslt:value-of select="concat(' GENERATED ALWAYS AS (', $row/@g, ') STORED')"/></xslt:when>
       <xslt:otherwise>
         <xslt:text> </xslt:text>
         <xslt:call-template name="ddl.not-converted">
@@ -1032,6 +1060,7 @@
         <xslt:value-of select="concat(' AUTO_INCREMENT=', $identity/@identity_start)"/>
       </xslt:if>
     </xslt:if>
+    <xslt:call-template name="ddl.partitioning"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
     <xslt:call-template name="ddl.end"/>
     <!-- Comments the source kept inside its CREATE TABLE become statements of their own. -->
     <xslt:if test="$ddl.commentForm != 'inline' and $ddl.sourceDialect = 'mysql' and $convertComments = '1'">

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -31,8 +32,14 @@ struct ShellRun
 ShellRun InFolder(const fs::path& folder, const std::string& command,
                   const std::vector<std::pair<std::string, std::string>>& environment)
 {
+    std::vector<std::pair<std::string, const char*>> saved;
     for (const auto& pair : environment)
+    {
+        saved.emplace_back(pair.first, std::getenv(pair.first.c_str()));
+        if (saved.back().second != nullptr)
+            saved.back().second = strdup(saved.back().second);
         setenv(pair.first.c_str(), pair.second.c_str(), 1);
+    }
     ShellRun run{-1, std::string()};
     if (FILE* pipe = popen(("cd '" + folder.string() + "' && " + command + " 2>&1 < /dev/null").c_str(), "r"))
     {
@@ -42,8 +49,15 @@ ShellRun InFolder(const fs::path& folder, const std::string& command,
             run.output.append(buffer, n);
         run.status = pclose(pipe);
     }
-    for (const auto& pair : environment)
-        unsetenv(pair.first.c_str());
+    // The test's own environment as it was (a run without LANG reads no UTF-8).
+    for (const auto& pair : saved)
+    {
+        if (pair.second != nullptr)
+            setenv(pair.first.c_str(), pair.second, 1);
+        else
+            unsetenv(pair.first.c_str());
+        free(const_cast<char*>(pair.second));
+    }
     return run;
 }
 
@@ -126,7 +140,8 @@ std::string MariaDbChecksums(MvTest::CTestConnection& c, const std::string& data
 // The columns, constraints and indexes of a PostgreSQL schema's tables, one fact a line.
 std::string PgCatalog(MvTest::CTestConnection& c, const std::string& schema)
 {
-    const std::string tables = "c.relnamespace = '" + schema + "'::regnamespace AND c.relkind IN ('r', 'p')";
+    const std::string tables = "c.relnamespace = '" + schema +
+                               "'::regnamespace AND c.relkind IN ('r', 'p') AND NOT c.relispartition";
     return c.QueryText("SELECT c.relname, a.attnum, a.attname, format_type(a.atttypid, a.atttypmod),"
                        " a.attnotnull, pg_get_expr(d.adbin, d.adrelid), a.attidentity, a.attgenerated"
                        " FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND"
@@ -222,7 +237,11 @@ TEST_F(TableFidelity, MariaDbToMariaDbKeepsEveryTypeIndexKeyAndValue)
         EXPECT_EQ("", Difference(catalog, MariaDbCatalog(source, target))) << DdlScripts(m_folder / "out");
         EXPECT_EQ(MariaDbChecksums(source, "mv_test"), MariaDbChecksums(source, target));
         // The partitioning is not carried: the console names the table.
-        EXPECT_NE(std::string::npos, m_console.find("fid_parts")) << m_console;
+        EXPECT_NE(std::string::npos,
+                  m_console.find(
+                      "\nPartitioning not carried: fid_parts is partitioned by RANGE (year(`made`)) in 3 "
+                      "partitions: one table holds every row"))
+            << m_console;
     }
     source.Execute("DROP DATABASE IF EXISTS " + target);
 }
@@ -248,10 +267,29 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
                              "\nuser=" + MvTest::EnvText("MV_TEST_USER") + "\ndatabase=" + target + "\n");
         if (!HasFailure())
         {
-            EXPECT_EQ("", Difference(PgCatalog(source, "mv_fid"), PgCatalog(fresh, "mv_fid")))
-                << DdlScripts(m_folder / "out");
+            // What the run names as not carried: the partitioning (the parent's indexes are no
+            // longer ON ONLY the parent) and the generated column, a plain one in the copy.
+            std::string expected = PgCatalog(source, "mv_fid");
+            for (const auto& change :
+                 {std::make_pair(std::string(" ON ONLY "), std::string(" ON ")),
+                  std::make_pair(std::string("|total|numeric(12,2)|0|(price * (qty)::numeric)||s|"),
+                                 std::string("|total|numeric(12,2)|0|NULL|||"))})
+                for (size_t at = expected.find(change.first); at != std::string::npos;
+                     at = expected.find(change.first, at))
+                    expected.replace(at, change.first.size(), change.second);
+            for (const char* fact :
+                 {"|c_positive|mv_fid.positive|", "|c_interval_ds|interval day to second(2)|",
+                  "USING gin (doc jsonb_path_ops)", "(code) INCLUDE (name, made)",
+                  "(made DESC NULLS LAST, code NULLS FIRST)"})
+                EXPECT_NE(std::string::npos, expected.find(fact)) << fact << "\n" << expected;
+            EXPECT_EQ("", Difference(expected, PgCatalog(fresh, "mv_fid"))) << DdlScripts(m_folder / "out");
             EXPECT_EQ(PgChecksums(source, "mv_fid"), PgChecksums(fresh, "mv_fid"));
-            EXPECT_NE(std::string::npos, m_console.find("parts")) << m_console;
+            EXPECT_NE(std::string::npos, m_console.find("\nPartitioning not carried: parts is partitioned by "
+                                                        "RANGE (made) in 3 partitions"))
+                << m_console;
+            EXPECT_NE(std::string::npos,
+                      DdlScripts(m_folder / "out")
+                          .find("/* Migrava: not converted (generated column): total is generated as"));
         }
     }
     source.Execute("DROP DATABASE IF EXISTS " + target);
