@@ -329,6 +329,14 @@ int DDLGenerator::Generate(IMVDBObjectInfo* table, Position first, Position end)
     if (WriteDDLScript(whole, oneFile) != 0)
         status = -1;
     LogPrint(ReportManager::ParseConvertStatus(status).c_str());
+    // A partitioning the target table does not carry is named on the console too.
+    static const std::string kPartitioning = "/* Migrava: not converted (partitioning): ";
+    for (size_t at = whole.find(kPartitioning); at != std::string::npos; at = whole.find(kPartitioning, at))
+    {
+        at += kPartitioning.size();
+        const size_t end = whole.find(" */", at);
+        LogCompilerMessage(1, "", 0, 0, "\nPartitioning not carried: %s", whole.substr(at, end - at).c_str());
+    }
     return status == 0 ? 0 : -1;
 }
 
