@@ -566,8 +566,6 @@
     <xslt:variable name="name">
       <xslt:choose>
         <xslt:when test="$ddl.sourceDialect = 'ansi' and substring($dt/@name, string-length($dt/@name) - 1) = '()'"><xslt:value-of select="substring($dt/@name, 1, string-length($dt/@name) - 2)"/></xslt:when>
-        <!-- A PostgreSQL domain elsewhere: its base type. -->
-        <xslt:when test="string($row/@bn) != ''"><xslt:value-of select="translate($row/@bn, $ddl.lower, $ddl.upper)"/></xslt:when>
         <xslt:otherwise><xslt:value-of select="$dt/@name"/></xslt:otherwise>
       </xslt:choose>
     </xslt:variable>
@@ -596,7 +594,19 @@
       <xslt:when test="$ddl.sourceDialect = 'mysql' and ($catalogType = 'enum' or $catalogType = 'set')">
         <xslt:value-of select="concat('VARCHAR(', number(concat('0', $row/@l)) + number(number(concat('0', $row/@l)) = 0), ')')"/>
       </xslt:when>
-      <xslt:when test="contains($dt/@name, '[]') and not($ddl.sourceDialect = 'pg' and $ddl.target = 'pg')">
+      <!-- A PostgreSQL numeric without a precision: MySQL's widest decimal, named, as MySQL's own
+           default (ten digits, no fraction) would cut the values. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and $row/@t = 'numeric'">
+        <xslt:text>DECIMAL(65,30) </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'data type'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' numeric has no precision: DECIMAL(65,30) holds 35 digits before the point and 30 after it')"/>
+        </xslt:call-template>
+      </xslt:when>
+      <!-- PostgreSQL's JSON documents: MySQL's JSON. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and ($row/@t = 'json' or $row/@t = 'jsonb')">JSON</xslt:when>
+      <xslt:when test="(contains($dt/@name, '[]') or contains($row/@t, '[]')) and not($ddl.sourceDialect = 'pg' and $ddl.target = 'pg')">
         <xslt:value-of select="$ddl.longText"/>
         <xslt:text> </xslt:text>
         <xslt:call-template name="ddl.not-converted">
@@ -611,7 +621,14 @@
       <!-- Bit strings keep their type (the catalog names them as character types). -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and ($dt/@createParams = 'BIT' or $dt/@createParams = 'VARBIT')"><xslt:value-of select="$dt/@createParams"/><xslt:if test="number($dt/@length) &gt; 0"><xslt:value-of select="concat('(', $dt/@length, ')')"/></xslt:if></xslt:when>
       <!-- A PostgreSQL interval as text: its longest value has 70 characters. -->
-      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and $dt/@createParams = 'INTERVAL()'">VARCHAR(100)</xslt:when>
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and $dt/@createParams = 'INTERVAL()'">
+        <xslt:text>VARCHAR(100) </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'interval'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' ', $row/@t, ' holds its values as text')"/>
+        </xslt:call-template>
+      </xslt:when>
       <!-- MySQL to MySQL: a temporal type with fraction digits keeps them. -->
       <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'mysql' and $fractionDigits &gt; 0 and contains('|TIME|DATETIME|TIMESTAMP|', concat('|', translate($dt/@completeName, $ddl.lower, $ddl.upper), '|'))"><xslt:value-of select="concat($dt/@completeName, '(', $fractionDigits, ')')"/></xslt:when>
       <!-- A catalog name's parameter list nothing filled ("INTERVAL()") is left out. -->
@@ -915,7 +932,7 @@
       <xslt:if test="$ddl.sourceDialect = 'pg'">
         <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
         <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
-        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT a.attname AS c, pg_catalog.format_type(a.atttypid, a.atttypmod) AS t, t.typtype AS k, CASE WHEN a.attgenerated = 's' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS g, CASE WHEN t.typtype = 'd' THEN (SELECT b.typname FROM pg_catalog.pg_type b WHERE b.oid = t.typbasetype) END AS bn, CASE WHEN t.typtype = 'e' THEN (SELECT string_agg(pg_catalog.quote_literal(e.enumlabel), ',' ORDER BY e.enumsortorder) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS ev, CASE WHEN t.typtype = 'e' THEN (SELECT max(length(e.enumlabel)) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS l FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class r ON r.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace JOIN pg_catalog.pg_type t ON t.oid = a.atttypid LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = '&quot;, $schema, &quot;' AND r.relname = '&quot;, $table, &quot;' AND a.attnum &gt; 0 AND NOT a.attisdropped&quot;))/descendant-or-self::Row"/>
+        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT a.attname AS c, pg_catalog.format_type(a.atttypid, a.atttypmod) AS t, t.typtype AS k, CASE WHEN a.attgenerated = 's' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS g, CASE WHEN t.typtype = 'e' THEN (SELECT string_agg(pg_catalog.quote_literal(e.enumlabel), ',' ORDER BY e.enumsortorder) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS ev, CASE WHEN t.typtype = 'e' THEN (SELECT max(length(e.enumlabel)) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS l FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class r ON r.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace JOIN pg_catalog.pg_type t ON t.oid = a.atttypid LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = '&quot;, $schema, &quot;' AND r.relname = '&quot;, $table, &quot;' AND a.attnum &gt; 0 AND NOT a.attisdropped&quot;))/descendant-or-self::Row"/>
       </xslt:if>
     </xslt:variable>
     <xslt:variable name="catalogRows" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($catalogRowText)/Row"/>

@@ -296,3 +296,66 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold)
+{
+    MvTest::CTestConnection source;
+    ASSERT_EQ("", source.Connect("mv_pg"));
+    ASSERT_EQ("", MvTest::RunFixtureScript(source, "mv_pg", "TableFidelity"));
+    MvTest::CTestConnection server;
+    ASSERT_EQ("", server.Connect("mv_mysql"));
+    const std::string target = "mv_fid_pm_" + std::to_string(getpid());
+    ASSERT_EQ("", server.Execute("DROP DATABASE IF EXISTS " + target));
+    ASSERT_EQ("", server.Execute("CREATE DATABASE " + target + " CHARACTER SET utf8mb4"));
+    MigrateAndImport("mv_pg", "mv_fid.%", "MySQL",
+                     "[mysql]\nhost=127.0.0.1\nport=" + MvTest::EnvText("MV_MYSQL_PORT") +
+                         "\nuser=" + MvTest::EnvText("MV_TEST_USER") + "\ndatabase=" + target + "\n");
+    if (!HasFailure())
+    {
+        // Every row arrived; the values MariaDB holds as the source does are equal.
+        for (const char* table : {"types", "generated", "indexes", "parts"})
+        {
+            std::string from, to;
+            ASSERT_EQ("", source.QueryValue(std::string("SELECT count(*) FROM mv_fid.") + table, from));
+            ASSERT_EQ("", server.QueryValue("SELECT COUNT(*) FROM " + target + "." + table, to));
+            EXPECT_EQ(from, to) << table;
+        }
+        const std::string columns = "c_mood, c_positive, c_jsonb, c_tstz, c_interval, c_int_arr";
+        EXPECT_EQ(
+            source.QueryText("SELECT id, c_mood, c_positive, c_jsonb::text, to_char(c_tstz AT TIME ZONE"
+                             " current_setting('TimeZone'), 'YYYY-MM-DD HH24:MI:SS.US'), c_interval::text,"
+                             " c_int_arr::text FROM mv_fid.types ORDER BY id"),
+            server.QueryText("SELECT id, " + columns + " FROM " + target + ".types ORDER BY id"));
+        // A numeric without a precision keeps its digits.
+        std::string exact;
+        ASSERT_EQ("", server.QueryValue("SELECT c_num_free = 12345678901234.012345 FROM " + target +
+                                            ".types WHERE id = 1",
+                                        exact));
+        EXPECT_EQ("1", exact);
+        std::string type;
+        ASSERT_EQ("", server.QueryValue(
+                          "SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" +
+                              target + "' AND TABLE_NAME = 'types' AND COLUMN_NAME = 'c_mood'",
+                          type));
+        EXPECT_EQ("enum('sad','ok','happy')", type);
+        // What MariaDB cannot hold is named with the type chosen.
+        const std::string ddl = DdlScripts(m_folder / "out");
+        for (const char* line :
+             {"`c_interval_ds` VARCHAR(100) /* Migrava: not converted (interval): c_interval_ds interval day "
+              "to "
+              "second(2) holds its values as text */",
+              "`c_int_arr` LONGTEXT /* Migrava: not converted (array): c_int_arr",
+              "/* Migrava: not converted (index): index k_gin uses the method gin, which the target lacks */",
+              "`total` NUMERIC(12,2) /* Migrava: not converted (generated column): total is generated as",
+              "`c_num_free` DECIMAL(65,30) /* Migrava: not converted (data type): c_num_free numeric has no "
+              "precision",
+              "/* Migrava: not converted (index): index k_include without its INCLUDE columns name made */"})
+            EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
+    }
+    server.Execute("DROP DATABASE IF EXISTS " + target);
+}
+
+} // namespace
