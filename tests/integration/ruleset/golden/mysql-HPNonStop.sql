@@ -52,7 +52,7 @@ CREATE TABLE fx_types (
   c_date DATE,
   c_ts TIMESTAMP(6) DEFAULT CURRENT_TIMESTAMP,
   c_json VARCHAR(32708),
-  c_enum NCHAR(1) DEFAULT 'a'
+  c_enum VARCHAR(1) DEFAULT 'a' CHECK (c_enum IN ('a','b'))
 );--MigravaSD
 /* Migrava: not converted (comment): comment on fx_types: fixture 4 */
 

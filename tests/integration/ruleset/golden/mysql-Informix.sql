@@ -52,7 +52,7 @@ CREATE TABLE fx_types (
   c_date DATE,
   c_ts DATETIME YEAR TO FRACTION(5) DEFAULT CURRENT_TIMESTAMP,
   c_json CLOB,
-  c_enum NCHAR(1) DEFAULT 'a'
+  c_enum VARCHAR(1) DEFAULT 'a' CHECK (c_enum IN ('a','b'))
 );--MigravaSD
 /* Migrava: not converted (comment): comment on fx_types: fixture 4 */
 

@@ -53,7 +53,7 @@ CREATE TABLE fx_types (
   c_date DATE,
   c_ts DATETIME DEFAULT CURRENT_TIMESTAMP,
   c_json LONGTEXT,
-  c_enum NATIONAL CHAR(1) DEFAULT 'a'
+  c_enum VARCHAR(1) DEFAULT 'a' CHECK (c_enum IN ('a','b'))
 );--MigravaSD
 COMMENT ON TABLE fx_types IS 'fixture 4';--MigravaSD
 

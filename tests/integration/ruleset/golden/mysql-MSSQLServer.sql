@@ -41,7 +41,7 @@ CREATE TABLE fx_types (
   c_date DATE,
   c_ts DATETIME2(6) DEFAULT CURRENT_TIMESTAMP,
   c_json VARCHAR(MAX),
-  c_enum NCHAR(1) DEFAULT 'a'
+  c_enum VARCHAR(1) DEFAULT 'a' CHECK (c_enum IN ('a','b'))
 );--MigravaSD
 EXEC sp_addextendedproperty N'MS_Description', N'fixture 4', N'SCHEMA', N'', N'TABLE', N'fx_types';--MigravaSD
 
