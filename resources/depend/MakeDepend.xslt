@@ -217,11 +217,11 @@
         </xslt:choose>
       </xslt:if>
     </xslt:for-each>
-    <!-- 3. A repeated index (same columns and orders) for targets that refuse one. -->
+    <!-- 3. A repeated index (same method, columns, prefixes and orders) for targets that refuse one. -->
     <xslt:if test="$destDB = 'ORA' or $destMySQL">
-      <xslt:variable name="key"><xslt:for-each select="ON"><xslt:value-of select="concat(@name, ' ', @order, ' ')"/></xslt:for-each></xslt:variable>
+      <xslt:variable name="key"><xslt:value-of select="concat(@method, ':')"/><xslt:for-each select="ON"><xslt:value-of select="concat(@name, '(', @prefix, ') ', @order, ' ')"/></xslt:for-each></xslt:variable>
       <xslt:for-each select="preceding-sibling::Index">
-        <xslt:variable name="other"><xslt:for-each select="ON"><xslt:value-of select="concat(@name, ' ', @order, ' ')"/></xslt:for-each></xslt:variable>
+        <xslt:variable name="other"><xslt:value-of select="concat(@method, ':')"/><xslt:for-each select="ON"><xslt:value-of select="concat(@name, '(', @prefix, ') ', @order, ' ')"/></xslt:for-each></xslt:variable>
         <xslt:if test="string($other) = string($key)">
           <xslt:call-template name="exclude"><xslt:with-param name="object" select="$id"/></xslt:call-template>
         </xslt:if>
