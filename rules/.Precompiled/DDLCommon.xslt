@@ -589,6 +589,9 @@
       <!-- A PostgreSQL enum: MySQL's ENUM of the same values. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and string($row/@ev) != ''"><xslt:value-of select="concat('ENUM(', $row/@ev, ')')"/></xslt:when>
       <xslt:when test="$ddl.sourceDialect = 'pg' and string($row/@ev) != ''"><xslt:value-of select="concat('VARCHAR(', $row/@l, ')')"/></xslt:when>
+      <!-- MariaDB's UUID and internet address types: PostgreSQL's own. -->
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'pg' and $catalogType = 'uuid'">UUID</xslt:when>
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'pg' and ($catalogType = 'inet4' or $catalogType = 'inet6')">INET</xslt:when>
       <!-- A MySQL enum or set elsewhere: a character column as long as its longest value; its
            check holds the values. -->
       <xslt:when test="$ddl.sourceDialect = 'mysql' and ($catalogType = 'enum' or $catalogType = 'set')">

@@ -359,3 +359,61 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEnumsSetsAndNamesWhatItCannotHold)
+{
+    MvTest::CTestConnection source;
+    ASSERT_EQ("", source.Connect("mv_mysql"));
+    ASSERT_EQ("", MvTest::RunFixtureScript(source, "mv_mysql", "TableFidelity"));
+    MvTest::CTestConnection server;
+    ASSERT_EQ("", server.Connect("mv_pg"));
+    const std::string target = "mv_fid_mp_" + std::to_string(getpid());
+    ASSERT_EQ("", server.Execute("DROP DATABASE IF EXISTS " + target));
+    ASSERT_EQ("", server.Execute("CREATE DATABASE " + target));
+    {
+        MvTest::CTestConnection fresh;
+        ASSERT_EQ(
+            "", fresh.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                                  "Database=" + target + ";"));
+        MigrateAndImport("mv_mysql", "fid\\_values|fid\\_generated|fid\\_indexes|fid\\_parts", "PostgreSQL",
+                         "[postgre]\nhost=127.0.0.1\nport=" + MvTest::EnvText("MV_PG_PORT") +
+                             "\nuser=" + MvTest::EnvText("MV_TEST_USER") + "\ndatabase=" + target + "\n");
+        if (!HasFailure())
+        {
+            // The values arrived, and the enum's and set's checks let no other value in.
+            EXPECT_EQ(source.QueryText("SELECT id, size, colours FROM fid_values ORDER BY id"),
+                      fresh.QueryText("SELECT id, size, colours FROM fid_values ORDER BY id"));
+            EXPECT_EQ(source.QueryText("SELECT id, total, total_p, label FROM fid_generated ORDER BY id"),
+                      fresh.QueryText("SELECT id, total, total_p, label FROM fid_generated ORDER BY id"));
+            EXPECT_EQ(source.QueryText("SELECT id, made, v FROM fid_parts ORDER BY id"),
+                      fresh.QueryText("SELECT id, made, v FROM fid_parts ORDER BY id"));
+            EXPECT_EQ("", fresh.Execute("INSERT INTO fid_values VALUES (5, 'small', 'green,red')"));
+            EXPECT_NE("", fresh.Execute("INSERT INTO fid_values VALUES (6, 'tiny', NULL)"));
+            EXPECT_NE("", fresh.Execute("INSERT INTO fid_values VALUES (7, 'small', 'red,pink')"));
+            // A prefix index indexes the same leading part.
+            std::string prefix;
+            ASSERT_EQ("", fresh.QueryValue("SELECT pg_get_indexdef('k_name_prefix'::regclass)", prefix));
+            EXPECT_EQ("CREATE INDEX k_name_prefix ON public.fid_indexes USING btree "
+                      "(\"substring\"((name)::text, 1, 50))",
+                      prefix);
+            const std::string ddl = DdlScripts(m_folder / "out");
+            for (const char* line : {"/* Migrava: not converted (index): index k_body uses the method "
+                                     "fulltext, which the target lacks */",
+                                     "/* Migrava: not converted (index): index k_place uses the method "
+                                     "spatial, which the target lacks */",
+                                     "/* Migrava: not converted (generated column): total_p is generated as "
+                                     "(`price` * `qty`): a plain "
+                                     "column holds its values */"})
+                EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
+            EXPECT_NE(std::string::npos,
+                      m_console.find("\nPartitioning not carried: fid_parts is partitioned by"))
+                << m_console;
+        }
+    }
+    server.Execute("DROP DATABASE IF EXISTS " + target);
+}
+
+} // namespace
