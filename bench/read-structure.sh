@@ -37,8 +37,11 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 builds='' dumps='' cpus=''
 i=0
 while [ "$i" -lt "$rounds" ]; do
+    # The program's queries a kind go to standard error: shown for the first round only.
+    errors=/dev/stderr
+    [ "$i" -eq 0 ] || errors=/dev/null
     # shellcheck disable=SC2046 # the four numbers the program prints
-    set -- $("$build/bin/mv_read_structure_bench" mv_pg mv_bench)
+    set -- $("$build/bin/mv_read_structure_bench" mv_pg mv_bench 2>"$errors")
     builds="$builds $1" queries=$2 bytes=$3 cpus="$cpus $4"
     start=$(now_ms)
     pg_dump --schema-only -n mv_bench -h "$MV_PG_SOCKET_DIR" -p "$MV_PG_PORT" -U "$MV_TEST_USER" mv_test >/dev/null
