@@ -237,12 +237,10 @@ TEST_F(TableDdl, MySqlToMySqlRecreatesTheCatalog)
     FreshDatabase db("mv_mysql", "mv_rules_my_my");
     const ClientRun run = RunClient("mv_mysql", db.Name(), script);
     ASSERT_EQ(0, run.status) << run.output << "\n" << script;
-    // Two known differences: the normaliser takes the quotes out of a MySQL name, and the driver
-    // reports an enum as a one-character column without its values.
+    // One known difference: the normaliser takes the quotes out of a MySQL name.
     std::string expected = MariaDbCatalog(db.Server(), "mv_test");
     for (const auto& change :
-         {std::make_pair(std::string("fx O'Brien \"W\xC3\xA9ird\""), std::string("fx OBrien W\xC3\xA9ird")),
-          std::make_pair(std::string("enum('a','b')"), std::string("char(1)"))})
+         {std::make_pair(std::string("fx O'Brien \"W\xC3\xA9ird\""), std::string("fx OBrien W\xC3\xA9ird"))})
         for (size_t at = expected.find(change.first); at != std::string::npos;
              at = expected.find(change.first, at))
             expected.replace(at, change.first.size(), change.second);
@@ -856,7 +854,7 @@ TEST_F(TableDdl, EveryCatalogTypeReachesItsTargetType)
                                                        {"c_longblob", "longblob"},
                                                        {"c_decimal", "decimal(6,2)"},
                                                        {"c_numeric", "decimal(12,3)"},
-                                                       {"c_bool", "tinyint(4)"},
+                                                       {"c_bool", "tinyint(1)"},
                                                        {"c_tinyint", "tinyint(4)"},
                                                        {"c_small", "smallint(6)"},
                                                        {"c_medium", "mediumint(9)"},
