@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <set>
 
 #include "CMVDBDatabaseInfo.h"
+#include "CatalogDifference.h"
 #include "DatabaseInfoXslt.h"
 #include "RuleSetSupport.h"
 #include "SourceFixtures.h"
@@ -72,29 +72,6 @@ ClientRun RunClient(const std::string& dsn, const std::string& database, const s
 std::string Rows(MvTest::CTestConnection& connection, const std::string& sql)
 {
     return connection.QueryText(sql);
-}
-
-// The lines only one of two catalog texts has ("-" the first's, "+" the second's); empty when equal.
-std::string Difference(const std::string& a, const std::string& b)
-{
-    const auto lines = [](const std::string& text)
-    {
-        std::multiset<std::string> set;
-        size_t at = 0;
-        for (size_t end = text.find('\n'); end != std::string::npos; at = end + 1, end = text.find('\n', at))
-            set.insert(text.substr(at, end - at));
-        return set;
-    };
-    const std::multiset<std::string> left = lines(a);
-    const std::multiset<std::string> right = lines(b);
-    std::string out;
-    for (const std::string& line : left)
-        if (right.count(line) < left.count(line) && out.find("-" + line + "\n") == std::string::npos)
-            out += "-" + line + "\n";
-    for (const std::string& line : right)
-        if (left.count(line) < right.count(line) && out.find("+" + line + "\n") == std::string::npos)
-            out += "+" + line + "\n";
-    return out;
 }
 
 // A fresh database on the target server and a connection to it.
@@ -222,13 +199,13 @@ TEST_F(TableDdl, PostgreSqlToPostgreSqlRecreatesTheCatalog)
     ASSERT_EQ("", db.Fresh().Execute("CREATE SCHEMA mv_src_b"));
     const ClientRun run = RunClient("mv_pg", db.Name(), script);
     ASSERT_EQ(0, run.status) << run.output << "\n" << script;
-    EXPECT_EQ("", Difference(PgCatalog(db.Server()), PgCatalog(db.Fresh()))) << script;
+    EXPECT_EQ("", MvTest::CatalogDifference(PgCatalog(db.Server()), PgCatalog(db.Fresh()))) << script;
     // The drop scripts make the script run again over its own tables.
     EXPECT_NE(std::string::npos, script.find("DROP TABLE IF EXISTS mv_src_a.k_parent CASCADE;")) << script;
     EXPECT_NE(std::string::npos, script.find("DROP INDEX IF EXISTS mv_src_a.k_child_multi_ix;")) << script;
     const ClientRun again = RunClient("mv_pg", db.Name(), script);
     ASSERT_EQ(0, again.status) << again.output;
-    EXPECT_EQ("", Difference(PgCatalog(db.Server()), PgCatalog(db.Fresh())));
+    EXPECT_EQ("", MvTest::CatalogDifference(PgCatalog(db.Server()), PgCatalog(db.Fresh())));
 }
 
 TEST_F(TableDdl, MySqlToMySqlRecreatesTheCatalog)
@@ -244,7 +221,7 @@ TEST_F(TableDdl, MySqlToMySqlRecreatesTheCatalog)
         for (size_t at = expected.find(change.first); at != std::string::npos;
              at = expected.find(change.first, at))
             expected.replace(at, change.first.size(), change.second);
-    EXPECT_EQ("", Difference(expected, MariaDbCatalog(db.Server(), db.Name()))) << script;
+    EXPECT_EQ("", MvTest::CatalogDifference(expected, MariaDbCatalog(db.Server(), db.Name()))) << script;
     // The drop scripts make the script run again over its own tables (keys unchecked, as a load
     // into MySQL runs).
     EXPECT_NE(std::string::npos, script.find("DROP TABLE IF EXISTS `fx_parent`;")) << script;
@@ -677,7 +654,7 @@ TEST_F(TableDdl, AnsiDdlRunsInSqlite)
     // The drop scripts let it run again.
     const ClientRun again = RunClient("sqlite", fresh, script);
     EXPECT_EQ(0, again.status) << again.output;
-    EXPECT_EQ("", Difference(SqliteCatalog(source), SqliteCatalog(fresh))) << script;
+    EXPECT_EQ("", MvTest::CatalogDifference(SqliteCatalog(source), SqliteCatalog(fresh))) << script;
     std::system(("rm -rf " + dir).c_str());
 }
 

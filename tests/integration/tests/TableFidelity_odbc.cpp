@@ -11,8 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <memory>
 
+#include "CatalogDifference.h"
 #include "FixtureScript.h"
 #include "TestConnection.h"
 
@@ -72,29 +73,6 @@ std::string DdlScripts(const fs::path& out)
             text += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
     return text;
-}
-
-// The lines only one of two catalog texts has ("-" the source's, "+" the copy's); empty when equal.
-std::string Difference(const std::string& source, const std::string& copy)
-{
-    const auto lines = [](const std::string& text)
-    {
-        std::multiset<std::string> set;
-        size_t at = 0;
-        for (size_t end = text.find('\n'); end != std::string::npos; at = end + 1, end = text.find('\n', at))
-            set.insert(text.substr(at, end - at));
-        return set;
-    };
-    const std::multiset<std::string> left = lines(source);
-    const std::multiset<std::string> right = lines(copy);
-    std::string out;
-    for (const std::string& line : left)
-        if (right.count(line) < left.count(line))
-            out += "-" + line + "\n";
-    for (const std::string& line : right)
-        if (left.count(line) < right.count(line))
-            out += "+" + line + "\n";
-    return out;
 }
 
 // The columns, indexes, keys and checks of a MariaDB database's fixture tables, one fact a line.
@@ -189,20 +167,48 @@ protected:
     }
     void TearDown() override
     {
+        m_fresh.reset();
+        if (!m_target.empty())
+            m_server.Execute("DROP DATABASE IF EXISTS " + m_target);
         if (!m_folder.empty() && !HasFailure())
             fs::remove_all(m_folder);
     }
 
-    // The program's run over the source's tables into "out", and the run-wide import script's run.
-    void MigrateAndImport(const std::string& dsn, const std::string& tables, const std::string& target,
-                          const std::string& ini)
+    // The fixture in the source, a fresh database m_target on the target's server (m_server) with
+    // a connection to it (m_fresh), the program's run over the source's tables into "out" and the
+    // run-wide import script's run.
+    void MigrateAndImport(const std::string& source, const std::string& tables, const std::string& target)
     {
-        std::ofstream(m_folder / "migrava.ini") << "[common]\nimport_system=UNIX\n" << ini;
+        ASSERT_EQ("", m_source.Connect(source));
+        ASSERT_EQ("", MvTest::RunFixtureScript(m_source, source, "TableFidelity"));
+        const bool toPg = target == "mv_pg";
+        ASSERT_EQ("", m_server.Connect(target));
+        m_target = "mv_fid_" + MvTest::FixtureSuffix(source) + "_" + MvTest::FixtureSuffix(target) + "_" +
+                   std::to_string(getpid());
+        ASSERT_EQ("", m_server.Execute("DROP DATABASE IF EXISTS " + m_target));
+        ASSERT_EQ("",
+                  m_server.Execute("CREATE DATABASE " + m_target + (toPg ? "" : " CHARACTER SET utf8mb4")));
+        m_fresh = std::make_unique<MvTest::CTestConnection>();
+        ASSERT_EQ("", m_fresh->ConnectWith(
+                          MvTest::TestConnectionString(target, MvTest::EnvText("MV_TEST_PASSWORD")) +
+                          (toPg ? "Database=" : "DATABASE=") + m_target + ";"));
+        // The run reads tables only: a schema and its types stand first, as the user makes them.
+        if (toPg && source == "mv_pg")
+        {
+            ASSERT_EQ(
+                "", m_fresh->Execute("CREATE SCHEMA mv_fid; CREATE DOMAIN mv_fid.positive AS integer CHECK"
+                                     " (VALUE > 0); CREATE TYPE mv_fid.mood AS ENUM ('sad', 'ok', 'happy')"));
+        }
+        std::ofstream(m_folder / "migrava.ini")
+            << "[common]\nimport_system=UNIX\n[" << (toPg ? "postgre" : "mysql")
+            << "]\nhost=127.0.0.1\nport=" << MvTest::EnvText(toPg ? "MV_PG_PORT" : "MV_MYSQL_PORT")
+            << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n";
         const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
         const ShellRun run =
             InFolder(m_folder,
-                     "'" MV_BIN_DIR "/Migrava' /D=" + dsn + " /U=" + MvTest::EnvText("MV_TEST_USER") +
-                         " '/T=" + tables + "' /TARGET=" + target + " /DIR=out /INI=migrava.ini",
+                     "'" MV_BIN_DIR "/Migrava' /D=" + source + " /U=" + MvTest::EnvText("MV_TEST_USER") +
+                         " '/T=" + tables + "' /TARGET=" + (toPg ? "PostgreSQL" : "MySQL") +
+                         " /DIR=out /INI=migrava.ini",
                      {{"HOME", m_folder.string()}, {"MIGRAVA_PASSWORD", password}});
         m_console = run.output;
         ASSERT_EQ(0, run.status) << run.output;
@@ -213,207 +219,129 @@ protected:
 
     fs::path m_folder;
     std::string m_console;
+    MvTest::CTestConnection m_source;
+    MvTest::CTestConnection m_server;
+    std::string m_target;
+    std::unique_ptr<MvTest::CTestConnection> m_fresh;
 };
 
 TEST_F(TableFidelity, MariaDbToMariaDbKeepsEveryTypeIndexKeyAndValue)
 {
-    MvTest::CTestConnection source;
-    ASSERT_EQ("", source.Connect("mv_mysql"));
-    ASSERT_EQ("", MvTest::RunFixtureScript(source, "mv_mysql", "TableFidelity"));
-    const std::string target = "mv_fid_my_" + std::to_string(getpid());
-    ASSERT_EQ("", source.Execute("DROP DATABASE IF EXISTS " + target));
-    ASSERT_EQ("", source.Execute("CREATE DATABASE " + target + " CHARACTER SET utf8mb4"));
-    MigrateAndImport("mv_mysql", "fid\\_%", "MySQL",
-                     "[mysql]\nhost=127.0.0.1\nport=" + MvTest::EnvText("MV_MYSQL_PORT") +
-                         "\nuser=" + MvTest::EnvText("MV_TEST_USER") + "\ndatabase=" + target + "\n");
-    if (!HasFailure())
-    {
-        const std::string catalog = MariaDbCatalog(source, "mv_test");
-        for (const char* fact :
-             {"|c_enum|enum('small','medium','large x')|NO|'medium'|", "|k_name_prefix|1|name|50|BTREE|",
-              "|total|decimal(12,2)|YES|NULL|VIRTUAL GENERATED|`price` * `qty`|",
-              "|k_body|1|body|NULL|FULLTEXT|"})
-            EXPECT_NE(std::string::npos, catalog.find(fact)) << fact << "\n" << catalog;
-        EXPECT_EQ("", Difference(catalog, MariaDbCatalog(source, target))) << DdlScripts(m_folder / "out");
-        EXPECT_EQ(MariaDbChecksums(source, "mv_test"), MariaDbChecksums(source, target));
-        // The partitioning is not carried: the console names the table.
-        EXPECT_NE(std::string::npos,
-                  m_console.find(
-                      "\nPartitioning not carried: fid_parts is partitioned by RANGE (year(`made`)) in 3 "
-                      "partitions: one table holds every row"))
-            << m_console;
-    }
-    source.Execute("DROP DATABASE IF EXISTS " + target);
+    MigrateAndImport("mv_mysql", "fid\\_%", "mv_mysql");
+    if (HasFailure())
+        return;
+    const std::string catalog = MariaDbCatalog(m_source, "mv_test");
+    for (const char* fact :
+         {"|c_enum|enum('small','medium','large x')|NO|'medium'|", "|k_name_prefix|1|name|50|BTREE|",
+          "|total|decimal(12,2)|YES|NULL|VIRTUAL GENERATED|`price` * `qty`|", "|k_body|1|body|NULL|FULLTEXT|",
+          "fid_indexes|k_date|1|code|NULL|BTREE|0|"})
+        EXPECT_NE(std::string::npos, catalog.find(fact)) << fact << "\n" << catalog;
+    EXPECT_EQ("", MvTest::CatalogDifference(catalog, MariaDbCatalog(m_server, m_target)))
+        << DdlScripts(m_folder / "out");
+    EXPECT_EQ(MariaDbChecksums(m_source, "mv_test"), MariaDbChecksums(m_server, m_target));
+    // The partitioning is not carried: the console names the table.
+    EXPECT_NE(
+        std::string::npos,
+        m_console.find("\nPartitioning not carried: fid_parts is partitioned by RANGE (year(`made`)) in 3 "
+                       "partitions: one table holds every row"))
+        << m_console;
 }
 
 TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
 {
-    MvTest::CTestConnection source;
-    ASSERT_EQ("", source.Connect("mv_pg"));
-    ASSERT_EQ("", MvTest::RunFixtureScript(source, "mv_pg", "TableFidelity"));
-    const std::string target = "mv_fid_pg_" + std::to_string(getpid());
-    ASSERT_EQ("", source.Execute("DROP DATABASE IF EXISTS " + target));
-    ASSERT_EQ("", source.Execute("CREATE DATABASE " + target));
-    {
-        MvTest::CTestConnection fresh;
-        ASSERT_EQ(
-            "", fresh.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
-                                  "Database=" + target + ";"));
-        // The run reads tables only: the schema and its types stand first, as the user types them.
-        ASSERT_EQ("", fresh.Execute("CREATE SCHEMA mv_fid; CREATE DOMAIN mv_fid.positive AS integer CHECK"
-                                    " (VALUE > 0); CREATE TYPE mv_fid.mood AS ENUM ('sad', 'ok', 'happy')"));
-        MigrateAndImport("mv_pg", "mv_fid.%", "PostgreSQL",
-                         "[postgre]\nhost=127.0.0.1\nport=" + MvTest::EnvText("MV_PG_PORT") +
-                             "\nuser=" + MvTest::EnvText("MV_TEST_USER") + "\ndatabase=" + target + "\n");
-        if (!HasFailure())
-        {
-            // What the run names as not carried: the partitioning (the parent's indexes are no
-            // longer ON ONLY the parent) and the generated column, a plain one in the copy.
-            std::string expected = PgCatalog(source, "mv_fid");
-            for (const auto& change :
-                 {std::make_pair(std::string(" ON ONLY "), std::string(" ON ")),
-                  std::make_pair(std::string("|total|numeric(12,2)|0|(price * (qty)::numeric)||s|"),
-                                 std::string("|total|numeric(12,2)|0|NULL|||"))})
-                for (size_t at = expected.find(change.first); at != std::string::npos;
-                     at = expected.find(change.first, at))
-                    expected.replace(at, change.first.size(), change.second);
-            for (const char* fact :
-                 {"|c_positive|mv_fid.positive|", "|c_interval_ds|interval day to second(2)|",
-                  "USING gin (doc jsonb_path_ops)", "(code) INCLUDE (name, made)",
-                  "(made DESC NULLS LAST, code NULLS FIRST)"})
-                EXPECT_NE(std::string::npos, expected.find(fact)) << fact << "\n" << expected;
-            EXPECT_EQ("", Difference(expected, PgCatalog(fresh, "mv_fid"))) << DdlScripts(m_folder / "out");
-            EXPECT_EQ(PgChecksums(source, "mv_fid"), PgChecksums(fresh, "mv_fid"));
-            EXPECT_NE(std::string::npos, m_console.find("\nPartitioning not carried: parts is partitioned by "
-                                                        "RANGE (made) in 3 partitions"))
-                << m_console;
-            EXPECT_NE(std::string::npos,
-                      DdlScripts(m_folder / "out")
-                          .find("/* Migrava: not converted (generated column): total is generated as"));
-        }
-    }
-    source.Execute("DROP DATABASE IF EXISTS " + target);
+    MigrateAndImport("mv_pg", "mv_fid.%", "mv_pg");
+    if (HasFailure())
+        return;
+    // What the run names as not carried: the partitioning (the parent's indexes are no longer ON
+    // ONLY the parent) and the generated column, a plain one in the copy.
+    std::string expected = PgCatalog(m_source, "mv_fid");
+    for (const auto& change :
+         {std::make_pair(std::string(" ON ONLY "), std::string(" ON ")),
+          std::make_pair(std::string("|total|numeric(12,2)|0|(price * (qty)::numeric)||s|"),
+                         std::string("|total|numeric(12,2)|0|NULL|||"))})
+        for (size_t at = expected.find(change.first); at != std::string::npos;
+             at = expected.find(change.first, at))
+            expected.replace(at, change.first.size(), change.second);
+    for (const char* fact : {"|c_positive|mv_fid.positive|", "|c_interval_ds|interval day to second(2)|",
+                             "USING gin (doc jsonb_path_ops)", "(code) INCLUDE (name, made)",
+                             "(made DESC NULLS LAST, code NULLS FIRST)"})
+        EXPECT_NE(std::string::npos, expected.find(fact)) << fact << "\n" << expected;
+    EXPECT_EQ("", MvTest::CatalogDifference(expected, PgCatalog(*m_fresh, "mv_fid")))
+        << DdlScripts(m_folder / "out");
+    EXPECT_EQ(PgChecksums(m_source, "mv_fid"), PgChecksums(*m_fresh, "mv_fid"));
+    EXPECT_NE(
+        std::string::npos,
+        m_console.find("\nPartitioning not carried: parts is partitioned by RANGE (made) in 3 partitions"))
+        << m_console;
+    EXPECT_NE(std::string::npos,
+              DdlScripts(m_folder / "out")
+                  .find("/* Migrava: not converted (generated column): total is generated as"));
 }
-
-} // namespace
-
-namespace
-{
 
 TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold)
 {
-    MvTest::CTestConnection source;
-    ASSERT_EQ("", source.Connect("mv_pg"));
-    ASSERT_EQ("", MvTest::RunFixtureScript(source, "mv_pg", "TableFidelity"));
-    MvTest::CTestConnection server;
-    ASSERT_EQ("", server.Connect("mv_mysql"));
-    const std::string target = "mv_fid_pm_" + std::to_string(getpid());
-    ASSERT_EQ("", server.Execute("DROP DATABASE IF EXISTS " + target));
-    ASSERT_EQ("", server.Execute("CREATE DATABASE " + target + " CHARACTER SET utf8mb4"));
-    MigrateAndImport("mv_pg", "mv_fid.%", "MySQL",
-                     "[mysql]\nhost=127.0.0.1\nport=" + MvTest::EnvText("MV_MYSQL_PORT") +
-                         "\nuser=" + MvTest::EnvText("MV_TEST_USER") + "\ndatabase=" + target + "\n");
-    if (!HasFailure())
-    {
-        // Every row arrived; the values MariaDB holds as the source does are equal.
-        for (const char* table : {"types", "generated", "indexes", "parts"})
-        {
-            std::string from, to;
-            ASSERT_EQ("", source.QueryValue(std::string("SELECT count(*) FROM mv_fid.") + table, from));
-            ASSERT_EQ("", server.QueryValue("SELECT COUNT(*) FROM " + target + "." + table, to));
-            EXPECT_EQ(from, to) << table;
-        }
-        const std::string columns = "c_mood, c_positive, c_jsonb, c_tstz, c_interval, c_int_arr";
-        EXPECT_EQ(
-            source.QueryText("SELECT id, c_mood, c_positive, c_jsonb::text, to_char(c_tstz AT TIME ZONE"
-                             " current_setting('TimeZone'), 'YYYY-MM-DD HH24:MI:SS.US'), c_interval::text,"
-                             " c_int_arr::text FROM mv_fid.types ORDER BY id"),
-            server.QueryText("SELECT id, " + columns + " FROM " + target + ".types ORDER BY id"));
-        // A numeric without a precision keeps its digits.
-        std::string exact;
-        ASSERT_EQ("", server.QueryValue("SELECT c_num_free = 12345678901234.012345 FROM " + target +
-                                            ".types WHERE id = 1",
-                                        exact));
-        EXPECT_EQ("1", exact);
-        std::string type;
-        ASSERT_EQ("", server.QueryValue(
-                          "SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" +
-                              target + "' AND TABLE_NAME = 'types' AND COLUMN_NAME = 'c_mood'",
-                          type));
-        EXPECT_EQ("enum('sad','ok','happy')", type);
-        // What MariaDB cannot hold is named with the type chosen.
-        const std::string ddl = DdlScripts(m_folder / "out");
-        for (const char* line :
-             {"`c_interval_ds` VARCHAR(100) /* Migrava: not converted (interval): c_interval_ds interval day "
-              "to "
-              "second(2) holds its values as text */",
-              "`c_int_arr` LONGTEXT /* Migrava: not converted (array): c_int_arr",
-              "/* Migrava: not converted (index): index k_gin uses the method gin, which the target lacks */",
-              "`total` NUMERIC(12,2) /* Migrava: not converted (generated column): total is generated as",
-              "`c_num_free` DECIMAL(65,30) /* Migrava: not converted (data type): c_num_free numeric has no "
-              "precision",
-              "/* Migrava: not converted (index): index k_include without its INCLUDE columns name made */"})
-            EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
-    }
-    server.Execute("DROP DATABASE IF EXISTS " + target);
+    MigrateAndImport("mv_pg", "mv_fid.%", "mv_mysql");
+    if (HasFailure())
+        return;
+    // Every row arrived; the values MariaDB holds as the source does are equal.
+    for (const char* table : {"types", "generated", "indexes", "parts"})
+        EXPECT_EQ(m_source.QueryText(std::string("SELECT count(*) FROM mv_fid.") + table),
+                  m_fresh->QueryText(std::string("SELECT COUNT(*) FROM ") + table))
+            << table;
+    EXPECT_EQ(
+        m_source.QueryText("SELECT id, c_mood, c_positive, c_jsonb::text, to_char(c_tstz AT TIME ZONE"
+                           " current_setting('TimeZone'), 'YYYY-MM-DD HH24:MI:SS.US'), c_interval::text,"
+                           " c_int_arr::text FROM mv_fid.types ORDER BY id"),
+        m_fresh->QueryText("SELECT id, c_mood, c_positive, c_jsonb, c_tstz, c_interval, c_int_arr FROM types"
+                           " ORDER BY id"));
+    // A numeric without a precision keeps its digits; an enum its values.
+    EXPECT_EQ("1|\n",
+              m_fresh->QueryText("SELECT c_num_free = 12345678901234.012345 FROM types WHERE id = 1"));
+    EXPECT_EQ("enum('sad','ok','happy')|\n",
+              m_fresh->QueryText("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA ="
+                                 " DATABASE() AND TABLE_NAME = 'types' AND COLUMN_NAME = 'c_mood'"));
+    // What MariaDB cannot hold is named with the type chosen.
+    const std::string ddl = DdlScripts(m_folder / "out");
+    for (const char* line :
+         {"`c_interval_ds` VARCHAR(100) /* Migrava: not converted (interval): c_interval_ds interval day to "
+          "second(2) holds its values as text */",
+          "`c_int_arr` LONGTEXT /* Migrava: not converted (array): c_int_arr",
+          "`c_num_free` DECIMAL(65,30) /* Migrava: not converted (data type): c_num_free numeric has no "
+          "precision",
+          "/* Migrava: not converted (index): index k_gin uses the method gin, which the target lacks */",
+          "`total` NUMERIC(12,2) /* Migrava: not converted (generated column): total is generated as",
+          "/* Migrava: not converted (index): index k_include without its INCLUDE columns name made */"})
+        EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
 }
-
-} // namespace
-
-namespace
-{
 
 TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEnumsSetsAndNamesWhatItCannotHold)
 {
-    MvTest::CTestConnection source;
-    ASSERT_EQ("", source.Connect("mv_mysql"));
-    ASSERT_EQ("", MvTest::RunFixtureScript(source, "mv_mysql", "TableFidelity"));
-    MvTest::CTestConnection server;
-    ASSERT_EQ("", server.Connect("mv_pg"));
-    const std::string target = "mv_fid_mp_" + std::to_string(getpid());
-    ASSERT_EQ("", server.Execute("DROP DATABASE IF EXISTS " + target));
-    ASSERT_EQ("", server.Execute("CREATE DATABASE " + target));
-    {
-        MvTest::CTestConnection fresh;
-        ASSERT_EQ(
-            "", fresh.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
-                                  "Database=" + target + ";"));
-        MigrateAndImport("mv_mysql", "fid\\_values|fid\\_generated|fid\\_indexes|fid\\_parts", "PostgreSQL",
-                         "[postgre]\nhost=127.0.0.1\nport=" + MvTest::EnvText("MV_PG_PORT") +
-                             "\nuser=" + MvTest::EnvText("MV_TEST_USER") + "\ndatabase=" + target + "\n");
-        if (!HasFailure())
-        {
-            // The values arrived, and the enum's and set's checks let no other value in.
-            EXPECT_EQ(source.QueryText("SELECT id, size, colours FROM fid_values ORDER BY id"),
-                      fresh.QueryText("SELECT id, size, colours FROM fid_values ORDER BY id"));
-            EXPECT_EQ(source.QueryText("SELECT id, total, total_p, label FROM fid_generated ORDER BY id"),
-                      fresh.QueryText("SELECT id, total, total_p, label FROM fid_generated ORDER BY id"));
-            EXPECT_EQ(source.QueryText("SELECT id, made, v FROM fid_parts ORDER BY id"),
-                      fresh.QueryText("SELECT id, made, v FROM fid_parts ORDER BY id"));
-            EXPECT_EQ("", fresh.Execute("INSERT INTO fid_values VALUES (5, 'small', 'green,red')"));
-            EXPECT_NE("", fresh.Execute("INSERT INTO fid_values VALUES (6, 'tiny', NULL)"));
-            EXPECT_NE("", fresh.Execute("INSERT INTO fid_values VALUES (7, 'small', 'red,pink')"));
-            // A prefix index indexes the same leading part.
-            std::string prefix;
-            ASSERT_EQ("", fresh.QueryValue("SELECT pg_get_indexdef('k_name_prefix'::regclass)", prefix));
-            EXPECT_EQ("CREATE INDEX k_name_prefix ON public.fid_indexes USING btree "
-                      "(\"substring\"((name)::text, 1, 50))",
-                      prefix);
-            const std::string ddl = DdlScripts(m_folder / "out");
-            for (const char* line : {"/* Migrava: not converted (index): index k_body uses the method "
-                                     "fulltext, which the target lacks */",
-                                     "/* Migrava: not converted (index): index k_place uses the method "
-                                     "spatial, which the target lacks */",
-                                     "/* Migrava: not converted (generated column): total_p is generated as "
-                                     "(`price` * `qty`): a plain "
-                                     "column holds its values */"})
-                EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
-            EXPECT_NE(std::string::npos,
-                      m_console.find("\nPartitioning not carried: fid_parts is partitioned by"))
-                << m_console;
-        }
-    }
-    server.Execute("DROP DATABASE IF EXISTS " + target);
+    MigrateAndImport("mv_mysql", "fid\\_values|fid\\_generated|fid\\_indexes|fid\\_parts", "mv_pg");
+    if (HasFailure())
+        return;
+    // The values arrived, and the enum's and set's checks let no other value in.
+    for (const char* query : {"SELECT id, size, colours FROM fid_values ORDER BY id",
+                              "SELECT id, total, total_p, label FROM fid_generated ORDER BY id",
+                              "SELECT id, made, v FROM fid_parts ORDER BY id"})
+        EXPECT_EQ(m_source.QueryText(query), m_fresh->QueryText(query)) << query;
+    EXPECT_EQ("", m_fresh->Execute("INSERT INTO fid_values VALUES (5, 'small', 'green,red')"));
+    EXPECT_NE("", m_fresh->Execute("INSERT INTO fid_values VALUES (6, 'tiny', NULL)"));
+    EXPECT_NE("", m_fresh->Execute("INSERT INTO fid_values VALUES (7, 'small', 'red,pink')"));
+    // A prefix index indexes the same leading part.
+    EXPECT_EQ("CREATE INDEX k_name_prefix ON public.fid_indexes USING btree (\"substring\"((name)::text, 1, "
+              "50))|\n",
+              m_fresh->QueryText("SELECT pg_get_indexdef('k_name_prefix'::regclass)"));
+    const std::string ddl = DdlScripts(m_folder / "out");
+    for (const char* line : {"/* Migrava: not converted (index): index k_body uses the method fulltext, "
+                             "which the target lacks */",
+                             "/* Migrava: not converted (index): index k_place uses the method spatial, "
+                             "which the target lacks */",
+                             "/* Migrava: not converted (generated column): total_p is generated as (`price` "
+                             "* `qty`): a plain column "
+                             "holds its values */"})
+        EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
+    EXPECT_NE(std::string::npos, m_console.find("\nPartitioning not carried: fid_parts is partitioned by"))
+        << m_console;
 }
 
 } // namespace
