@@ -316,7 +316,7 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
 
 TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEnumsSetsAndNamesWhatItCannotHold)
 {
-    MigrateAndImport("mv_mysql", "fid\\_values|fid\\_generated|fid\\_indexes|fid\\_parts", "mv_pg");
+    MigrateAndImport("mv_mysql", "fid_values|fid_generated|fid_indexes|fid_parts", "mv_pg");
     if (HasFailure())
         return;
     // The values arrived, and the enum's and set's checks let no other value in.
