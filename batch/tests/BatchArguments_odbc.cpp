@@ -93,7 +93,7 @@ TEST_F(BatchArgumentsTest, LowerCaseSwitchesAndAnOptionsFileWithoutLineEndRun)
 // The command forms the import scripts write, run by the shell as the scripts run them.
 TEST_F(BatchArgumentsTest, TheImportScriptsCommandFormsParseAsMeant)
 {
-    std::filesystem::copy_file(kBatchProgram, m_folder / "MigravaBatch");
+    CopyProgram(kBatchProgram);
     Write("t_tab.sql", "SELECT 1#SELECT 2#");
     Write("t_load.sql", "SELECT 1$");
     const std::vector<std::pair<std::string, std::string>> password = {{"MIGRAVA_ODBC_PWD", "unused-pw"}};

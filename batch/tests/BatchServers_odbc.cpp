@@ -177,7 +177,7 @@ TEST_F(BatchServersTest, PostgresTakesThePasswordFromTheEnvironmentAndRunsDollar
 // password, which no command line held either.
 TEST_F(BatchServersTest, AFaultDuringAStatementLeavesTheCrashReportWithoutThePassword)
 {
-    std::filesystem::copy_file(kBatchProgram, m_folder / "MigravaBatch");
+    CopyProgram(kBatchProgram);
     Write("sleep.sql", "SELECT pg_sleep(60);");
     const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
     Mve::MVEProcess process;
@@ -187,7 +187,7 @@ TEST_F(BatchServersTest, AFaultDuringAStatementLeavesTheCrashReportWithoutThePas
     process.SetStreams(Mve::MVStream::Null, Mve::MVStream::Null, Mve::MVStream::Null);
     process.Start({(m_folder / "MigravaBatch").string(), "/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"),
                    "/SF=sleep.sql"});
-    const std::string cmdline = ReadWhole("/proc/" + std::to_string(process.GetPid()) + "/cmdline");
+    const std::string cmdline = ReadFileBytes("/proc/" + std::to_string(process.GetPid()) + "/cmdline");
     EXPECT_NE(std::string::npos, cmdline.find("/SF=sleep.sql"));
     EXPECT_EQ(std::string::npos, cmdline.find(password));
 
@@ -203,7 +203,7 @@ TEST_F(BatchServersTest, AFaultDuringAStatementLeavesTheCrashReportWithoutThePas
     ASSERT_TRUE(process.Kill(SIGSEGV));
     process.Wait();
     EXPECT_EQ(SIGSEGV, process.GetStatus().signal);
-    const std::string report = ReadWhole(m_folder / "MigravaBatch.RPT");
+    const std::string report = ReadFileBytes(m_folder / "MigravaBatch.RPT");
     EXPECT_NE(std::string::npos, report.find("Exception code: C0000005 ACCESS_VIOLATION\n")) << report;
     EXPECT_FALSE(MvCrashReportTest::Frames(report).empty()) << report;
     EXPECT_EQ(std::string::npos, report.find(password));

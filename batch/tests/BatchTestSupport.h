@@ -15,6 +15,7 @@
 #include "MVEProcess.h"
 #include "MVVersion.h"
 #include "TestConnection.h"
+#include "TestFolder.h"
 
 namespace MvBatchTest
 {
@@ -35,34 +36,11 @@ inline std::string BannerLine()
            " Build " + std::to_string(MV_VERSION_PATCH << 16) + " - Migrava SQL Batch Utility.";
 }
 
-inline std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using MvTest::ReadFileBytes;
 
-// A folder of the running test, emptied before and removed after.
-class BatchFolderTest : public ::testing::Test
+class BatchFolderTest : public MvTest::CTestFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("mv_batch_" + std::to_string(getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    std::string Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(m_folder / name, std::ios::binary) << text;
-        return (m_folder / name).string();
-    }
-
     // The program with the arguments; environment entries are added to the test's own.
     BatchRun Run(const std::vector<std::string>& args,
                  const std::vector<std::pair<std::string, std::string>>& environment = {},
@@ -86,8 +64,6 @@ protected:
     {
         return {{"MIGRAVA_PASSWORD", MvTest::EnvText("MV_TEST_PASSWORD")}};
     }
-
-    std::filesystem::path m_folder;
 };
 
 } // namespace MvBatchTest

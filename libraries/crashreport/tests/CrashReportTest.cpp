@@ -13,6 +13,7 @@
 #include "CrashReportLines.h"
 #include "ExceptionReport.h"
 #include "MVEProcess.h"
+#include "TestFolder.h"
 
 using namespace MvCrashReportTest;
 
@@ -21,35 +22,9 @@ namespace
 
 const std::string kProbe = MV_BIN_DIR "/../tests/mv_crash_probe";
 
-std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class CrashReportTest : public ::testing::Test
+class CrashReportTest : public MvTest::CTestFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("mv_crash_" + std::to_string(getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    // A copy of the program in the test's folder, so that its report lands there.
-    std::string CopyProgram(const std::string& program)
-    {
-        const std::filesystem::path copy = m_folder / std::filesystem::path(program).filename();
-        std::filesystem::copy_file(program, copy);
-        return copy.string();
-    }
-
     Mve::MVProcessStatus RunToEnd(const std::vector<std::string>& args)
     {
         Mve::MVProcessOptions options;
@@ -57,8 +32,6 @@ protected:
         options.environment = {{"ASAN_OPTIONS", AsanOptionsWithoutFaultHandlers()}};
         return Mve::RunProcessCapture(args, options, nullptr, nullptr);
     }
-
-    std::filesystem::path m_folder;
 };
 
 TEST_F(CrashReportTest, EachFaultSignalLeavesOneReportAndStillEndsTheProgram)
@@ -90,7 +63,7 @@ TEST_F(CrashReportTest, EachFaultSignalLeavesOneReportAndStillEndsTheProgram)
         struct stat info = {};
         ASSERT_EQ(0, stat(reportPath.c_str(), &info));
         EXPECT_EQ(0600u, info.st_mode & 0777);
-        const std::string report = ReadWhole(reportPath);
+        const std::string report = MvTest::ReadFileBytes(reportPath);
         // The file holds this crash only.
         EXPECT_EQ(std::vector<std::string>{c.codeLine}, LinesStartingWith(report, "Exception code:"))
             << report;
@@ -123,7 +96,7 @@ TEST_F(CrashReportTest, ReportIsNotWrittenThroughASymbolicLink)
     std::ofstream(target) << "kept";
     std::filesystem::create_symlink(target, probe + ".RPT");
     EXPECT_EQ(SIGSEGV, RunToEnd({probe, "segv"}).signal);
-    EXPECT_EQ("kept", ReadWhole(target));
+    EXPECT_EQ("kept", MvTest::ReadFileBytes(target));
     EXPECT_TRUE(std::filesystem::is_symlink(probe + ".RPT"));
 }
 
@@ -178,11 +151,11 @@ TEST_F(CrashReportTest, FrameWalkFollowsOnlyFramesWithinTheStack)
             EXPECT_TRUE(report.IsOpen());
             report.WriteCallStack(&context);
         }
-        return Frames(ReadWhole(path));
+        return Frames(MvTest::ReadFileBytes(path));
     };
     char code[32];
     std::vector<FrameLine> frames = walk(here, here);
-    ASSERT_EQ(3u, frames.size()) << ReadWhole(path);
+    ASSERT_EQ(3u, frames.size()) << MvTest::ReadFileBytes(path);
     EXPECT_EQ("0000000000001000", frames[0].address);
     std::snprintf(code, sizeof code, "%016lX", static_cast<unsigned long>(one));
     EXPECT_EQ(code, frames[1].address);
@@ -199,7 +172,7 @@ TEST_F(CrashReportTest, FrameWalkFollowsOnlyFramesWithinTheStack)
         EXPECT_EQ(bad, frames[0].frame) << name;
         for (size_t i = 1; i < frames.size(); ++i)
         {
-            EXPECT_NE(code, frames[i].address) << name << "\n" << ReadWhole(path);
+            EXPECT_NE(code, frames[i].address) << name << "\n" << MvTest::ReadFileBytes(path);
             EXPECT_GT(std::stoul(frames[i].frame, nullptr, 16), here) << name;
         }
     }

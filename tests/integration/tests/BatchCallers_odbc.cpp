@@ -26,7 +26,7 @@ protected:
         m_password = MvTest::EnvText("MV_TEST_PASSWORD");
         ASSERT_EQ("", m_server.Connect("mv_pg"));
         // An odbc.ini of the test's own: the test data sources and the databases the test makes.
-        m_ini = ReadWhole(MvTest::EnvText("ODBCINI")) + "\n";
+        m_ini = ReadFileBytes(MvTest::EnvText("ODBCINI")) + "\n";
         Write("odbc.ini", m_ini);
     }
     void TearDown() override
@@ -40,13 +40,7 @@ protected:
     void MakeDatabase(const std::string& name, const std::vector<std::string>& statements)
     {
         m_databases.push_back(name);
-        ASSERT_EQ("", m_server.Execute("DROP DATABASE IF EXISTS " + name));
-        ASSERT_EQ("", m_server.Execute("CREATE DATABASE " + name));
-        MvTest::CTestConnection database;
-        ASSERT_EQ("", database.ConnectWith(MvTest::TestConnectionString("mv_pg", m_password) +
-                                           "Database=" + name + ";"));
-        for (const std::string& sql : statements)
-            ASSERT_EQ("", database.Execute(sql));
+        ASSERT_EQ("", MvTest::CreatePgDatabase(m_server, name, statements));
         m_ini += "[" + name +
                  "]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" + MvTest::EnvText("MV_PG_PORT") +
                  "\nDatabase=" + name + "\nDebug=0\nCommLog=0\n\n";
@@ -67,7 +61,7 @@ protected:
         {
             if (entry.is_regular_file())
             {
-                EXPECT_EQ(std::string::npos, ReadWhole(entry.path()).find(m_password)) << entry.path();
+                EXPECT_EQ(std::string::npos, ReadFileBytes(entry.path()).find(m_password)) << entry.path();
             }
         }
     }
@@ -113,7 +107,7 @@ TEST_F(BatchCallersTest, AnsiImportScriptsLoadSqliteAndPostgresThroughTheCopiedP
         ASSERT_EQ(0, run.exitCode) << run.output;
         const std::filesystem::path out = m_folder / target.folder;
         ASSERT_TRUE(std::filesystem::exists(out / "MigravaBatch"));
-        const std::string script = ReadWhole(out / "mvb_ansi_items.sh");
+        const std::string script = ReadFileBytes(out / "mvb_ansi_items.sh");
         EXPECT_EQ(target.password,
                   script.find("MIGRAVA_PASSWORD=\"$MIGRAVA_ODBC_PWD\" ./MigravaBatch ") != std::string::npos)
             << script;
@@ -130,7 +124,7 @@ TEST_F(BatchCallersTest, AnsiImportScriptsLoadSqliteAndPostgresThroughTheCopiedP
         Mve::MVProcessStatus status =
             Mve::RunProcessCapture({"/bin/sh", "./migrava_all.sh", "all"}, options, &output, &errors);
         ASSERT_EQ(0, status.exitCode) << output << errors;
-        const std::string log = ReadWhole(out / "mvb_ansi_items.log");
+        const std::string log = ReadFileBytes(out / "mvb_ansi_items.log");
         EXPECT_NE(std::string::npos, log.find("\nExecuting SQL Statement CREATE TABLE...Ok")) << log;
         EXPECT_NE(std::string::npos,
                   log.find("\nExecuting SQL Statement INSERT INTO...Ok\nExecuting SQL Statement "
@@ -150,7 +144,8 @@ TEST_F(BatchCallersTest, AnsiImportScriptsLoadSqliteAndPostgresThroughTheCopiedP
         EXPECT_NE(0, status.exitCode);
         EXPECT_NE(std::string::npos, errors.find("Failed: mvb_ansi_items_ddl.sql (log: mvb_ansi_items.log)"))
             << output << errors;
-        EXPECT_NE(std::string::npos, ReadWhole(out / "mvb_ansi_items.log").find("CREATE TABLE...Failed. "));
+        EXPECT_NE(std::string::npos,
+                  ReadFileBytes(out / "mvb_ansi_items.log").find("CREATE TABLE...Failed. "));
     }
     sqlite.Execute("DROP TABLE IF EXISTS mvb_ansi_items");
     sqlite.Execute("DROP TABLE IF EXISTS mvb_ansi_notes");
@@ -204,7 +199,7 @@ TEST_F(BatchCallersTest, TheComparisonCommandFileRunsThePatchOnTheSecondDatabase
     ExpectNoPasswordIn(m_folder / "out");
 
     // The line: set "NAME=%VARIABLE%" & "program" switches.
-    const std::string command = ReadWhole(m_folder / "out" / "migrava_all.bat");
+    const std::string command = ReadFileBytes(m_folder / "out" / "migrava_all.bat");
     std::smatch line;
     ASSERT_TRUE(
         std::regex_search(command, line, std::regex("^set \"([A-Z_0-9]+)=%([A-Z_0-9]+)%\" & (.*)\r\n")))
@@ -220,8 +215,9 @@ TEST_F(BatchCallersTest, TheComparisonCommandFileRunsThePatchOnTheSecondDatabase
 
     run = Run(compare, passwords, kMigrava);
     ASSERT_EQ(0, run.exitCode) << run.output;
-    EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "migrava_report.html").find("No differences"))
-        << ReadWhole(m_folder / "out" / "migrava_report.sql");
+    EXPECT_NE(std::string::npos,
+              ReadFileBytes(m_folder / "out" / "migrava_report.html").find("No differences"))
+        << ReadFileBytes(m_folder / "out" / "migrava_report.sql");
 }
 
 } // namespace
