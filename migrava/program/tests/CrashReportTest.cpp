@@ -10,6 +10,7 @@
 #include "CrashReportLines.h"
 #include "ProgramRunner.h"
 #include "RunningProgram.h"
+#include "TestFolder.h"
 
 using namespace MvMigravaTest;
 using namespace MvCrashReportTest;
@@ -19,28 +20,7 @@ namespace
 
 const std::string kProgram = MV_BIN_DIR "/Migrava";
 
-class CrashReportTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("mv_crash_" + std::to_string(getpid()) + "_" + TestFolderName());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    // A copy of the program in the test's folder, so that its report lands there.
-    std::string CopyProgram(const std::string& program)
-    {
-        const std::filesystem::path copy = m_folder / std::filesystem::path(program).filename();
-        std::filesystem::copy_file(program, copy);
-        return copy.string();
-    }
-
-    std::filesystem::path m_folder;
-};
+using CrashReportTest = MvTest::CTestFolderTest;
 
 // The load segments of a program: number (from 1) to virtual address.
 std::map<std::string, unsigned long> LoadSegments(const std::string& program)
