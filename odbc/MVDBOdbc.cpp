@@ -1,5 +1,7 @@
-// The manager of MVDBOdbc and the library's factory export.
+// The manager of MVDBOdbc and its factory.
 #include "MVDBManager.h"
+
+#include <new>
 
 #include "CODBCDatabaseSession.h"
 #include "ParserLoader.h"
@@ -52,5 +54,25 @@ int MVDBOdbc::CreateDatabaseSession(IMVDBDatabaseSession** session)
         created->Destroy();
         *session = nullptr;
     }
+    return result;
+}
+
+int MVDBOdbcCreateInstance(const char* id, void** out, IMVDBErrorInfo** errorInfo)
+{
+    if (out == nullptr)
+        return -1;
+    if (errorInfo != nullptr)
+        *errorInfo = nullptr;
+    *out = nullptr;
+    if (id == nullptr)
+        id = IMVDBManager::GetIDI();
+    if (!MVDBIdEquals(id, IMVDBManager::GetIDI()) && !MVDBIdEquals(id, IMVDBManager2::GetIDI()))
+        return -1;
+    MVDBOdbc* manager = new (std::nothrow) MVDBOdbc();
+    if (manager == nullptr)
+        return -1;
+    const int result = manager->QueryInterface(id, out);
+    if (result < 0)
+        manager->Destroy();
     return result;
 }

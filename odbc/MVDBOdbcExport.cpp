@@ -2,8 +2,6 @@
 // stylesheet (this library keeps its own copy of the stylesheet functions' hooks).
 #include "MVDBManager.h"
 
-#include <new>
-
 #include "DatabaseInfoTypeMapper.h"
 #include "ParserLoader.h"
 
@@ -21,22 +19,7 @@ const bool kTypeMapperInstalled = []
 
 extern "C" MVDB_EXPORT int MVDBLIBCreateInstance(const char* id, void** out, IMVDBErrorInfo** errorInfo)
 {
-    if (out == nullptr)
-        return -1;
-    if (errorInfo != nullptr)
-        *errorInfo = nullptr;
-    *out = nullptr;
-    if (id == nullptr)
-        id = IMVDBManager::GetIDI();
-    if (!MVDBIdEquals(id, IMVDBManager::GetIDI()) && !MVDBIdEquals(id, IMVDBManager2::GetIDI()))
-        return -1;
-    MVDBOdbc* manager = new (std::nothrow) MVDBOdbc();
-    if (manager == nullptr)
-        return -1;
-    const int result = manager->QueryInterface(id, out);
-    if (result < 0)
-        manager->Destroy();
-    return result;
+    return MVDBOdbcCreateInstance(id, out, errorInfo);
 }
 
 // Lets "ParseObject" of this library's stylesheets parse with the parser library of folder

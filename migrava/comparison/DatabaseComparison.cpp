@@ -84,6 +84,11 @@ std::vector<DiffObj> CompareObjectLists(MVDBObjectInfoList first, MVDBObjectInfo
     return differences;
 }
 
+std::string ComparisonReportPath(const std::string& outputFolder)
+{
+    return CombinePath(outputFolder, "migrava_report.html", true);
+}
+
 std::string GetComparisonPatch(const std::vector<DiffObj>& differences)
 {
     std::string patch;
@@ -198,7 +203,7 @@ int Migrava::MakeDiffDatabaseReport()
     databases.secondDsn = m_dataSource2;
     databases.secondDescription = GetConnectInfo(second.Get());
     std::string error;
-    const std::string reportPath = CombinePath(m_outputFolder, "migrava_report.html", true);
+    const std::string reportPath = ComparisonReportPath(m_outputFolder);
     if (WriteComparisonFiles(reportPath, *ReportManager::Factory(this), databases, differences, equalCounts,
                              &error) != 0)
         return -1;

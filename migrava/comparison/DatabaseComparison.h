@@ -44,6 +44,9 @@ struct ComparedDatabases
 // The patch script: the patch of every entry but scripts, each followed by an empty line.
 std::string GetComparisonPatch(const std::vector<DiffObj>& differences);
 
+// The comparison page's path in the output folder; the patch lies beside it (extension ".sql").
+std::string ComparisonReportPath(const std::string& outputFolder);
+
 // Writes the comparison page to reportPath and the patch beside it (extension ".sql"). -1 with
 // the system's error text in error when either file cannot be created (no patch then).
 int WriteComparisonFiles(const std::string& reportPath, ReportManager& manager,

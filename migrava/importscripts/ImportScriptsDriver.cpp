@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "CODBCManager.h"
+#include "DatabaseComparison.h"
 #include "IMVDataExporter.h"
 #include "ImportDb2.h"
 #include "ImportBatch.h"
@@ -807,14 +808,17 @@ void Migrava::CreateGeneralCmd()
     std::string text;
     if (HasCommand("/D2"))
     {
-        // The comparison's batch line: MigravaBatch reads the second password from MIGRAVA_PASSWORD2.
-        std::string report = GetReportFilePath("main");
+        // The comparison's batch line: MigravaBatch reads its password from MIGRAVA_PASSWORD, which the
+        // line sets from the second database's MIGRAVA_PASSWORD2.
+        // The patch the comparison wrote beside its page.
+        std::string report = ComparisonReportPath(m_outputFolder);
         const size_t dot = report.rfind('.');
         if (dot != std::string::npos)
             report = report.substr(0, dot);
         char cwd[4096] = {};
         const std::string here = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
-        text = "\"" + PathManager::JoinPath(here, "MigravaBatch.exe") + "\" /D=" + CommandValue("/D2") +
+        text = "set \"MIGRAVA_PASSWORD=%MIGRAVA_PASSWORD2%\" & \"" +
+               PathManager::JoinPath(here, "MigravaBatch.exe") + "\" /D=" + CommandValue("/D2") +
                " /U=" + CommandValue("/U2") + " /SF=\"" + report + ".sql\"\r\n";
     }
     else if (!BuildGeneralScript(g, text))

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "CrashReportLines.h"
 #include "MVEProcess.h"
 
 namespace MvMigravaTest
@@ -26,15 +27,7 @@ namespace MvMigravaTest
 
 using Clock = std::chrono::steady_clock;
 
-// ASAN_OPTIONS with the sanitizer's own fault handlers off, so a fault takes its default course.
-inline std::string AsanOptionsWithoutFaultHandlers()
-{
-    const char* current = std::getenv("ASAN_OPTIONS");
-    std::string options = current != nullptr ? current : "";
-    if (!options.empty())
-        options += ":";
-    return options + "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
-}
+using MvCrashReportTest::AsanOptionsWithoutFaultHandlers;
 
 class RunningProgram
 {

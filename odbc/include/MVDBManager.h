@@ -68,3 +68,9 @@ class MVDBOdbc : public MVDBManager
 public:
     int CreateDatabaseSession(IMVDBDatabaseSession** session) override;
 };
+
+// The manager factory: a new MVDBOdbc manager for the id "IDIMVDBManager" or "IDIMVDBManager2"
+// (null: the first) with one reference in *out. The library's export answers with it, and a
+// program that links this code calls it in place of loading the library. 0, or -1 for an unknown
+// id or a null out.
+int MVDBOdbcCreateInstance(const char* id, void** out, IMVDBErrorInfo** errorInfo);

@@ -365,4 +365,20 @@ std::string CTestConnection::QueryValue(const std::string& sql, std::string& val
     return "";
 }
 
+std::string CreatePgDatabase(CTestConnection& server, const std::string& name,
+                             const std::vector<std::string>& statements)
+{
+    std::string error = server.Execute("DROP DATABASE IF EXISTS " + name);
+    if (error.empty())
+        error = server.Execute("CREATE DATABASE " + name);
+    if (!error.empty())
+        return error;
+    CTestConnection database;
+    error = database.ConnectWith(TestConnectionString("mv_pg", EnvText("MV_TEST_PASSWORD")) +
+                                 "Database=" + name + ";");
+    for (size_t i = 0; error.empty() && i < statements.size(); ++i)
+        error = database.Execute(statements[i]);
+    return error;
+}
+
 } // namespace MvTest

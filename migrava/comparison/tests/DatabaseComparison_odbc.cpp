@@ -43,13 +43,7 @@ protected:
     void MakeDatabase(const std::string& name, const std::vector<std::string>& statements)
     {
         m_databases.push_back(name);
-        ASSERT_EQ("", m_server.Execute("DROP DATABASE IF EXISTS " + name));
-        ASSERT_EQ("", m_server.Execute("CREATE DATABASE " + name));
-        MvTest::CTestConnection database;
-        ASSERT_EQ("", database.ConnectWith(MvTest::TestConnectionString("mv_pg", m_password) +
-                                           "Database=" + name + ";"));
-        for (const std::string& sql : statements)
-            ASSERT_EQ("", database.Execute(sql));
+        ASSERT_EQ("", MvTest::CreatePgDatabase(m_server, name, statements));
         m_ini += "[" + name + "]\n" + PgSection() + "Database=" + name + "\n\n";
         std::ofstream(m_folder / "odbc.ini") << m_ini;
     }

@@ -164,6 +164,8 @@ TEST_F(ImportScriptsDriverTest, ComparisonBatchLineHoldsNoPassword)
     ASSERT_EQ(0, ReadWith({"/IMPS=windows", "/D2=second", "/U2=u2", "/P2=two-secret"}));
     Driver().CreateGeneralScripts();
     const std::string text = ReadAll(Out() / "migrava_all.bat");
+    // The second password reaches MigravaBatch as MIGRAVA_PASSWORD when the file runs.
+    EXPECT_EQ(text.find("set \"MIGRAVA_PASSWORD=%MIGRAVA_PASSWORD2%\" & \""), 0u) << text;
     EXPECT_NE(text.find("MigravaBatch.exe\" /D=second /U=u2 /SF=\""), std::string::npos) << text;
     EXPECT_EQ(text.find("secret"), std::string::npos) << text;
     EXPECT_EQ(text.find("/P"), std::string::npos) << text;

@@ -92,6 +92,11 @@ private:
     bool m_connected = false;
 };
 
+// Makes a fresh database of the name on the PostgreSQL test server (server is connected to it) and
+// runs the statements in it; the failure's text, or empty.
+std::string CreatePgDatabase(CTestConnection& server, const std::string& name,
+                             const std::vector<std::string>& statements);
+
 } // namespace MvTest
 
 // Skips the running test when the test databases are not configured.
