@@ -2,7 +2,8 @@
 // "</SQL>", where the chain nests one "statements" element per statement. The stylesheet flattens
 // the chain into one "statements" element, so each batch of statements is serialised in the
 // frame "<SQL>…<SQL><statements>" … "</statements></SQL>…</SQL>" and the parts between the frame's
-// "<statements>" and "</statements>" are joined. The trees are our own text: "<" and ">" occur
+// "<statements>" and "</statements>" are joined. A last statement without its delimiter stands
+// after the chain; it is serialised with the last batch. The trees are our own text: "<" and ">" occur
 // only in tags, so the tags are found without reading the tree as XML.
 #include "MVStatementSerial.h"
 
@@ -45,6 +46,7 @@ size_t ElementEnd(const std::string& tree, size_t at, size_t limit)
 struct Frame
 {
     std::string lead, trail;                      // the escaped space texts around the root
+    std::string after;                            // what follows the chain inside the root
     std::vector<std::pair<size_t, size_t>> items; // the chain's elements: offset, length
 };
 
@@ -69,12 +71,21 @@ bool ReadFrame(const std::string& tree, Frame& frame)
         tree.substr(trailOpen + kSpaceOpen.size(), tree.size() - tail.size() - trailOpen - kSpaceOpen.size());
     if (tree.compare(bodyStart, kChainOpen.size(), kChainOpen) != 0)
         return false;
+    int depth = 0;
     for (size_t at = bodyStart; at < bodyEnd;)
     {
         if (tree.compare(at, kChainOpen.size(), kChainOpen) == 0)
-            at += kChainOpen.size();
+            at += kChainOpen.size(), ++depth;
         else if (tree.compare(at, kChainClose.size(), kChainClose) == 0)
+        {
             at += kChainClose.size();
+            // A last statement without its delimiter follows the chain.
+            if (--depth == 0)
+            {
+                frame.after = tree.substr(at, bodyEnd - at);
+                break;
+            }
+        }
         else if (tree[at] == '<')
         {
             const size_t end = ElementEnd(tree, at, bodyEnd);
@@ -120,7 +131,10 @@ bool SerialiseByStatements(const std::string& tree, const TreeTransform& transfo
         batch += kSpaceClose + "<SQL>" + kChainOpen;
         for (size_t i = first; i < last; ++i)
             batch.append(tree, frame.items[i].first, frame.items[i].second);
-        batch += kChainClose + "</SQL>" + kSpaceOpen;
+        batch += kChainClose;
+        if (closing)
+            batch += frame.after;
+        batch += "</SQL>" + kSpaceOpen;
         if (closing)
             batch += frame.trail;
         batch += kSpaceClose + "</SQL>";
