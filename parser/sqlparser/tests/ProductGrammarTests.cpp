@@ -49,6 +49,28 @@ MVDBLIBCreateInstanceFn LoadFactory()
     return ::testing::AssertionSuccess();
 }
 
+struct ConstructCase
+{
+    const char* grammar;
+    int product;
+    const char* sql;
+    const char* element; // must stand in the tree; null: parsing whole is enough
+};
+
+// Each text parses whole with its grammar, and its tree holds the element.
+template <size_t N> void ExpectConstructs(const ConstructCase (&cases)[N])
+{
+    for (const ConstructCase& c : cases)
+    {
+        GrammarRun run(c.grammar, c.product);
+        EXPECT_TRUE(ParsesWhole(run, c.sql)) << c.grammar;
+        if (c.element != nullptr)
+        {
+            EXPECT_NE(std::string::npos, run.Parse(c.sql).tree.find(c.element)) << c.grammar << ": " << c.sql;
+        }
+    }
+}
+
 } // namespace
 
 TEST(ProductGrammar, FactoryServesEachGrammarItsProductOnly)
@@ -575,14 +597,7 @@ TEST(ProductGrammar, PostgreSqlNonReservedKeyWordsAreNames)
 // Key words that may name things keep their own meaning where they lead a construct.
 TEST(ProductGrammar, KeyWordsThatNameThingsStillLeadTheirConstructs)
 {
-    struct Case
-    {
-        const char* grammar;
-        int product;
-        const char* sql;
-        const char* element; // must stand in the tree
-    };
-    const Case cases[] = {
+    const ConstructCase cases[] = {
         {"PostgreSQL", 7, "CREATE TABLE IF NOT EXISTS if (if int);", "<if_not_exists"},
         {"PostgreSQL", 7, "ALTER TABLE ONLY t ADD COLUMN if int, DROP COLUMN IF EXISTS if;", "<if_exists"},
         {"PostgreSQL", 7, "CREATE SEQUENCE if;\nDROP SEQUENCE IF EXISTS if;", "<if_exists"},
@@ -605,12 +620,7 @@ TEST(ProductGrammar, KeyWordsThatNameThingsStillLeadTheirConstructs)
         {"MySQL", 4, "SELECT database(), schema() FROM database;", "<function_call"},
         {"MySQL", 4, "CREATE PROCEDURE p() BEGIN SELECT begin, end FROM do; END;", "<pl_sql_statements"},
     };
-    for (const Case& c : cases)
-    {
-        GrammarRun run(c.grammar, c.product);
-        EXPECT_TRUE(ParsesWhole(run, c.sql)) << c.grammar;
-        EXPECT_NE(std::string::npos, run.Parse(c.sql).tree.find(c.element)) << c.grammar << ": " << c.sql;
-    }
+    ExpectConstructs(cases);
     // COPY inside a statement names a column: no data follows its FROM stdin.
     GrammarRun run("PostgreSQL", 7);
     for (const char* sql :
@@ -628,14 +638,7 @@ TEST(ProductGrammar, KeyWordsThatNameThingsStillLeadTheirConstructs)
 // What the servers' dump tools and manuals write and the grammars once refused.
 TEST(ProductGrammar, ConstructsOfDumpsAndManuals)
 {
-    struct Case
-    {
-        const char* grammar;
-        int product;
-        const char* sql;
-        const char* element; // must stand in the tree; null: parsing whole is enough
-    };
-    const Case cases[] = {
+    const ConstructCase cases[] = {
         {"PostgreSQL", 7, "CREATE INDEX i ON public.t USING gin (c public.gin_trgm_ops);", "gin_trgm_ops"},
         {"PostgreSQL", 7, "CREATE INDEX i ON t USING gist (c gist_trgm_ops(siglen = 32), d DESC);", "siglen"},
         {"PostgreSQL", 7, "CREATE TEMP VIEW v AS SELECT 1;", "<view_scope><T__VIEW_TEMP"},
@@ -692,13 +695,5 @@ TEST(ProductGrammar, ConstructsOfDumpsAndManuals)
         {"MySQL", 4, "ALTER TABLE t ADD COLUMN c INT, ALGORITHM=INPLACE, LOCK=DEFAULT;", nullptr},
         {"MySQL", 4, "ALTER TABLE t ALGORITHM=DEFAULT, LOCK DEFAULT, LOCK=SHARED;", nullptr},
     };
-    for (const Case& c : cases)
-    {
-        GrammarRun run(c.grammar, c.product);
-        EXPECT_TRUE(ParsesWhole(run, c.sql)) << c.grammar;
-        if (c.element != nullptr)
-        {
-            EXPECT_NE(std::string::npos, run.Parse(c.sql).tree.find(c.element)) << c.grammar << ": " << c.sql;
-        }
-    }
+    ExpectConstructs(cases);
 }
