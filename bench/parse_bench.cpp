@@ -1,8 +1,9 @@
 // Parses one SQL file in process, with the standard grammar or a named one, and prints what it
 // cost:
-//   mv_parse_bench FILE [GRAMMAR DBMS-ID [--tree]]
+//   mv_parse_bench FILE [GRAMMAR DBMS-ID [--tree|--serial]]
 //     ->  "<bytes> <seconds> <peak KiB> <unexpected tokens> <tree bytes>"
-// With --tree the parse-tree XML follows on the next line.
+// With --tree the parse-tree XML follows on the next line. With --serial the component parses
+// and serialises in process, as a conversion does, and the last figure is the serial text's size.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 
 #include "CMVDBDatabaseInfo.h"
 #include "CMVDBSQLParser.h"
+#include "MVDBOptionAccess.h"
 
 int main(int argc, char** argv)
 {
@@ -36,8 +38,23 @@ int main(int argc, char** argv)
     parser->set_DatabaseInfo(info.Get());
     parser->set_Mode("");
     parser->set_Query(text.c_str());
+    const bool serial = argc == 5 && std::string(argv[4]) == "--serial";
+    if (serial)
+    {
+        int inProcess = 1 << 30;
+        SetParam(info.Get(), "EXT_PARSER_SIZE", &inProcess);
+        parser->set_DatabaseInfo(info.Get());
+    }
     const auto start = std::chrono::steady_clock::now();
-    const std::string tree = parser->ParseToString();
+    std::string tree;
+    if (serial)
+    {
+        if (parser->Parse(false) < 0)
+            return 1;
+        parser->get_SerialText(tree);
+    }
+    else
+        tree = parser->ParseToString();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -2,7 +2,8 @@
 # Parser scaling by hand: parses 1 MB and 10 MB INSERT scripts, once as one line and once with a
 # line break after each row, and prints seconds per MB and peak memory of each run.
 # Linear time means: one-line and multi-line times within a factor of 2, and 10 MB at most 12
-# times 1 MB.
+# times 1 MB. Then parses and serialises 1 MB and 10 MB scripts of short statements in process and
+# prints MB per second and peak memory (goals: at least 1 MB/s, at most 150 MiB per MB).
 #   bench/parser_scale.sh [build-dir]     (default: build, a RelWithDebInfo tree)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,3 +62,21 @@ echo "one-line / multi-line, 1 MB:  $(echo "scale=2; $t_1_0 / $t_1_1" | bc)"
 echo "one-line / multi-line, 10 MB: $(echo "scale=2; $t_10_0 / $t_10_1" | bc)"
 echo "10 MB / 1 MB, one-line:       $(echo "scale=2; $t_10_0 / $t_1_0" | bc)"
 echo "10 MB / 1 MB, multi-line:     $(echo "scale=2; $t_10_1 / $t_1_1" | bc)"
+
+# Parse plus serialise of short statements, as a conversion of a whole script runs them.
+echo
+printf '%-22s %10s %9s %8s %11s %12s\n' script bytes seconds "MB/s" "peak MiB" "MiB per MB"
+for mb in 1 10; do
+    python3 -c 'import sys
+n, size, out = 0, int(sys.argv[2]), []
+total = 0
+while total < size:
+    line = "UPDATE t SET a = %d, b = \x27x%d\x27 WHERE id = %d;\n" % (n, n, n)
+    out.append(line); total += len(line); n += 1
+open(sys.argv[1], "w").write("".join(out))' "$work/short-$mb.sql" $((mb * 1048576))
+    for run in 1 2 3; do "$bench" "$work/short-$mb.sql" Ansi 11 --serial; done | sort -k2 -n | sed -n 2p >"$work/median"
+    set -- $(cat "$work/median")
+    printf '%-22s %10s %9s %8.2f %11.1f %12.1f\n' "${mb}MB-short-statements" "$1" "$2" \
+        "$(echo "($1 / 1048576) / $2" | bc -l)" "$(echo "$3 / 1024" | bc -l)" \
+        "$(echo "($3 / 1024) / ($1 / 1048576)" | bc -l)"
+done

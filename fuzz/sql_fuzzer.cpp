@@ -1,12 +1,13 @@
 // SQL text through the parser component with one grammar (the standard one unless the build names
 // another, as the product harnesses do): the parse tree must be a
-// well-formed document whose character data is the input, byte for byte (for inputs that XML
-// can carry as text at all), a refused text must name an unexpected token, and no input may
+// well-formed document whose character data, with its byte markers read back, is the input byte
+// for byte, a refused text must name an unexpected token, and no input may
 // crash or hang the parser. A text that gives a tree also takes the component's full path
 // (preparation, parse, tree-to-serial).
 #include "CMVDBDatabaseInfo.h"
 #include "CMVDBSQLParser.h"
 #include "FuzzSupport.h"
+#include "MVXsltResources.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,46 +19,6 @@
 
 namespace
 {
-
-// True when text is valid UTF-8 made only of characters XML 1.0 allows in character data.
-bool IsXmlText(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size())
-    {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        uint32_t cp = 0;
-        size_t n = 0;
-        if (c < 0x80)
-            cp = c, n = 1;
-        else if ((c & 0xE0) == 0xC0)
-            cp = c & 0x1F, n = 2;
-        else if ((c & 0xF0) == 0xE0)
-            cp = c & 0x0F, n = 3;
-        else if ((c & 0xF8) == 0xF0)
-            cp = c & 0x07, n = 4;
-        else
-            return false;
-        if (i + n > text.size())
-            return false;
-        for (size_t k = 1; k < n; ++k)
-        {
-            const unsigned char d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        const bool allowed =
-            cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xFFFD) || cp >= 0x10000;
-        if (!allowed)
-            return false;
-        i += n;
-    }
-    return true;
-}
 
 CMVDBSQLParser& Parser()
 {
@@ -82,7 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The component takes a C string: the text ends at the first NUL.
     std::string text(reinterpret_cast<const char*>(data), size);
     text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
-    const bool xmlText = IsXmlText(text);
 
     CMVDBSQLParser& parser = Parser();
     parser.set_Query(text.c_str());
@@ -103,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string content;
     if (!fuzz::ParseXml(tree, &content))
         fuzz::Fail(MV_SQL_GRAMMAR " sql_fuzzer", "the parse tree is not well-formed XML:\n" + tree);
-    if (xmlText && content != text)
+    // Bytes XML cannot carry, and input that reads as a byte marker, stand as markers in the tree.
+    if (MVXslt::UnescapeTreeBytes(content) != text)
         fuzz::Fail(MV_SQL_GRAMMAR " sql_fuzzer",
                    "the parse tree does not keep the input text; tree text:\n" + content);
 

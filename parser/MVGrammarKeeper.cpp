@@ -419,6 +419,9 @@ int GetActionArgumentCount(const std::string& f)
         {"PATTERNS_ACTION", 2},
         {"PATTERN_ACTION", 2},
         {"yylexerptr->yybegin", 1},
+        // The lexer's own functions for texts a table cannot match.
+        {"DOLLAR_QUOTE_ACTION", 2},
+        {"NESTED_COMMENT_ACTION", 0},
     };
     const auto it = counts.find(f);
     return it == counts.end() ? -1 : it->second;

@@ -240,6 +240,12 @@ size_t XmlSequenceAt(const std::string& text, size_t i)
     return shortest && allowed ? length : 0;
 }
 
+bool StartsMarker(const std::string& text, size_t i)
+{
+    return text[i] == 'M' && (text.compare(i, sizeof kBytePrefix - 1, kBytePrefix) == 0 ||
+                              text.compare(i, sizeof kDleMarker - 1, kDleMarker) == 0);
+}
+
 } // namespace
 
 std::string EscapeTreeText(const std::string& text)
@@ -273,7 +279,9 @@ std::string EscapeTreeText(const std::string& text)
             out += kDleMarker;
             break;
         default:
-            if (c == '\t' || c == '\n' || (c >= 0x20 && c < 0x80))
+            // A text that reads as a marker has its first byte written as one, so no input
+            // imitates a byte it does not hold.
+            if (c == '\t' || c == '\n' || (c >= 0x20 && c < 0x80 && !StartsMarker(text, i)))
             {
                 out += static_cast<char>(c);
                 break;

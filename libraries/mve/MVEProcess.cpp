@@ -306,6 +306,19 @@ int MVEProcess::Communicate(const std::string& input, const MVOutputCallback& on
 {
     MV_PROFILE_SCOPE("MVEProcess::Communicate");
     size_t written = 0;
+    m_timedOut = false;
+    timespec started{};
+    clock_gettime(CLOCK_MONOTONIC, &started);
+    auto expired = [&]
+    {
+        if (m_timeoutMs <= 0)
+            return false;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long elapsed =
+            (now.tv_sec - started.tv_sec) * 1000LL + (now.tv_nsec - started.tv_nsec) / 1000000LL;
+        return elapsed >= m_timeoutMs;
+    };
     if (m_fds[0] >= 0 && input.empty())
         CloseInput();
     std::vector<char> chunk(65536);
@@ -331,6 +344,12 @@ int MVEProcess::Communicate(const std::string& input, const MVOutputCallback& on
     };
     while (m_fds[0] >= 0 || m_fds[1] >= 0 || m_fds[2] >= 0)
     {
+        // A stopped or hung child: killed, and what it wrote is kept.
+        if (!m_timedOut && expired() && Kill(SIGKILL))
+        {
+            m_timedOut = true;
+            CloseInput();
+        }
         pollfd polls[3];
         int count = 0;
         for (int stream = 0; stream < 3; ++stream)

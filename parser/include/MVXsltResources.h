@@ -30,7 +30,8 @@ std::string EscapeXmlText(const std::string& text);
 // ">", "'" and the double quote as entities, CR as "&#13;" (an XML reader would turn CR LF into
 // LF), DLE as "MIGRAVA_DATA_LINK_ESCAPE_REPLACER", and every other byte XML 1.0 cannot carry (the
 // other control characters, bytes that are not valid UTF-8) as "MIGRAVA_BYTE_XX_REPLACER" with the
-// byte in two upper-case hexadecimal digits.
+// byte in two upper-case hexadecimal digits; an input text that reads as one of these markers has
+// its first byte written as a marker, so each marker stands for one byte of the input.
 std::string EscapeTreeText(const std::string& text);
 // Turns the byte markers of EscapeTreeText back into their bytes (the text of a tree read back).
 std::string UnescapeTreeBytes(const std::string& text);

@@ -18,7 +18,7 @@
 #include "MVECodePage.h"
 #include "MVEException.h"
 #include "MVEProcess.h"
-#include "MVListChains.h"
+#include "MVStatementSerial.h"
 #include "MVParserTrace.h"
 #include "MVXslt.h"
 #include "MVXsltResources.h"
@@ -203,6 +203,9 @@ int CMVDBSQLParser::set_DatabaseInfo(IMVDBDatabaseInfo2* info)
     int size = 102400;
     GetParam(set, "EXT_PARSER_SIZE", &size);
     m_parseSize = m_serialSize = size;
+    int timeout = 0;
+    GetParam(set, "EXT_PARSER_TIMEOUT", &timeout);
+    m_childTimeout = std::max(timeout, 0);
     std::string api;
     if (GetParam(set, "API_SOURCE_DB", &api))
         m_lexer->m_Extension.apiSource = api;
@@ -353,6 +356,7 @@ int CMVDBSQLParser::RunParser(bool showErrors)
     {
         m_lexer->SetInput(m_prepared, dbms);
         r = m_parser->yyparse();
+        m_parser->m_Extension.tree.ReleaseFragments();
     }
     catch (const std::exception&)
     {
@@ -513,6 +517,7 @@ std::string CMVDBSQLParser::ParseToString()
     {
         m_lexer->SetInput(m_query, dbms);
         m_parser->yyparse();
+        m_parser->m_Extension.tree.ReleaseFragments();
     }
     catch (const std::exception&)
     {
@@ -623,20 +628,27 @@ int TransformTreeInProcess(std::string& text)
         if (!transformer || !transformer->LoadStylesheet(stylesheet))
             return -1;
     }
-    std::string folded;
-    const bool isFolded = FoldListChains(text, folded);
-    bool transformed = transformer->LoadInput(isFolded ? folded : text, "");
-    if (!transformed)
-        LogTraceF("MVParser> ERROR: wrong tree");
-    else
-        transformed = transformer->Transform();
-    if (transformed)
-        text = transformer->GetResult();
-    // Neither the tree nor the result is kept for the next use.
-    transformer->SetInputDocument(nullptr);
-    transformer->Reset();
+    auto transform = [&](const std::string& tree, std::string& out)
+    {
+        bool transformed = transformer->LoadInput(tree, "");
+        if (!transformed)
+            LogTraceF("MVParser> ERROR: wrong tree");
+        else
+            transformed = transformer->Transform();
+        if (transformed)
+            out = transformer->GetResult();
+        // Neither the tree nor the result is kept for the next use.
+        transformer->SetInputDocument(nullptr);
+        transformer->Reset();
+        return transformed;
+    };
+    std::string serial;
+    const bool transformed = SerialiseByStatements(text, transform, serial);
     TreeToSerialPool().Give(stylesheet, std::move(transformer));
-    return transformed ? 0 : -1;
+    if (!transformed)
+        return -1;
+    text.swap(serial);
+    return 0;
 }
 
 int CMVDBSQLParser::TreeToSerial()
@@ -648,13 +660,11 @@ int CMVDBSQLParser::TreeToSerial()
     if (!m_result.empty() && !m_patternTool &&
         m_result.size() >= static_cast<size_t>(std::max(m_serialSize, 0)))
     {
-        std::string folded;
-        const std::string& input = FoldListChains(m_result, folded) ? folded : m_result;
+        // The child folds the tree's lists a batch of statements at a time.
         std::vector<std::string> args{ChildProgramFolder() + "/MVTranslator"};
-        BuildTranslatorCommandLine(args, static_cast<int>(input.size()));
+        BuildTranslatorCommandLine(args, static_cast<int>(m_result.size()));
         std::string out, err;
-        rc = ExecuteCmdTool(args, input, out, err);
-        folded.clear();
+        rc = ExecuteCmdTool(args, m_result, out, err);
         // A positive exit or an empty text is no serial text either.
         if (rc != 0 || out.empty())
         {
@@ -667,11 +677,9 @@ int CMVDBSQLParser::TreeToSerial()
     }
     else if (!m_result.empty())
     {
-        std::string text = m_result;
-        rc = TransformTreeInProcess(text);
+        rc = TransformTreeInProcess(m_result);
         if (rc < 0)
             return rc;
-        m_result.swap(text);
     }
     const size_t declaration = m_result.find("<?xml");
     if (declaration != std::string::npos)
@@ -727,6 +735,9 @@ void CMVDBSQLParser::BuildParserCommandLine(std::vector<std::string>& args, bool
     number("MVPCMD_OPT_PARSE_DIRECTIVES", ext.cDirectives ? 1 : 0);
     if (!ext.apiSource.empty())
         add("APISOURCEDB", ext.apiSource);
+    // Grammar actions may depend on the source's version: the child parses as this process would.
+    number("DBMAJOR", m_lexer->m_majorVersion);
+    number("DBMINOR", m_lexer->m_minorVersion);
 }
 
 void CMVDBSQLParser::BuildTranslatorCommandLine(std::vector<std::string>& args, int textSize)
@@ -735,6 +746,14 @@ void CMVDBSQLParser::BuildTranslatorCommandLine(std::vector<std::string>& args, 
     args.push_back("/QUERYSIZE=" + std::to_string(textSize));
     if (g_parentTool)
         args.push_back("/MGRVKRWZD");
+}
+
+int CMVDBSQLParser::ChildTimeout(size_t inputSize) const
+{
+    if (m_childTimeout > 0)
+        return m_childTimeout;
+    const size_t seconds = 60 + inputSize / 10000;
+    return seconds > 86400 ? 86400 : static_cast<int>(seconds);
 }
 
 int CMVDBSQLParser::ExecuteCmdTool(const std::vector<std::string>& args, const std::string& input,
@@ -748,6 +767,8 @@ int CMVDBSQLParser::ExecuteCmdTool(const std::vector<std::string>& args, const s
     LogTraceF("\nMVParser: starting %s\n", commandLine.c_str());
     Mve::MVEProcess process;
     process.SetStreams(Mve::MVStream::Pipe, Mve::MVStream::Pipe, Mve::MVStream::Pipe);
+    const int timeout = ChildTimeout(input.size());
+    process.SetTimeout(timeout * 1000);
     try
     {
         if (args.empty())
@@ -764,7 +785,10 @@ int CMVDBSQLParser::ExecuteCmdTool(const std::vector<std::string>& args, const s
     const int code = process.Communicate(input, [&](int stream, const char* data, size_t length)
                                          { (stream == 1 ? out : err).append(data, length); });
     const Mve::MVProcessStatus status = process.GetStatus();
-    if (status.signal != 0)
+    if (process.TimedOut())
+        m_childFailure = program + " did not answer within " + std::to_string(timeout) +
+                         " s (EXT_PARSER_TIMEOUT) and was ended";
+    else if (status.signal != 0)
         m_childFailure = program + " was ended by signal " + std::to_string(status.signal) + " (" +
                          strsignal(status.signal) + ")";
     else if (code != 0)
@@ -803,15 +827,40 @@ int CMVDBSQLParser::RunParserProgram(bool showErrors)
     const int rc = ExecuteCmdTool(args, m_prepared, out, err);
     if (!configuration.empty())
         ::unlink(configuration.c_str());
-    LogTraceF("%s", err.c_str());
+    std::string records;
+    std::vector<ChildReport> reports;
+    bool recovered = false;
+    SplitChildErrors(err, records, reports, recovered);
+    LogTraceF("%s", records.c_str());
+    // The child's reports reach the log and the trace as those of a parse in process do.
+    auto replayReports = [&]
+    {
+        for (const ChildReport& report : reports)
+            if (report.toLog)
+                LogPrintF("%s", report.text.c_str());
+            else
+                LogTraceF("%s", report.text.c_str());
+    };
     auto& ext = m_parser->m_Extension;
-    // Exit 255 with error records: a syntax error the child reported.
-    if (rc == -1 && !err.empty() && m_childFailure.find("exit code 255") != std::string::npos)
+    // Exit 255 with error records: a syntax error the child reported, recovered from or not.
+    const bool syntaxError = rc == -1 && m_childFailure.find("exit code 255") != std::string::npos &&
+                             (!records.empty() || !reports.empty() || recovered);
+    if (syntaxError && recovered && !out.empty())
+    {
+        m_childFailure.clear();
+        ext.unexpected.clear();
+        ParseErrorRecords(records, ext.unexpected);
+        replayReports();
+        m_result.swap(out);
+        return 0;
+    }
+    if (syntaxError)
     {
         LogTraceF("\nFAILED: MVParser ExecuteCmdTool error. Command Line: %s\n",
                   Mve::JoinArguments(args).c_str());
         ext.unexpected.clear();
-        ParseErrorRecords(err, ext.unexpected);
+        ParseErrorRecords(records, ext.unexpected);
+        replayReports();
         // The child's output is the error text, a blank and the code lines around its line.
         const std::string place = " " + GetErrorPlace(ExtractLineNumber(out), m_prepared);
         ext.lastError =
@@ -830,10 +879,9 @@ int CMVDBSQLParser::RunParserProgram(bool showErrors)
         LogTraceF("\nFAILED: %s\n", m_childFailure.c_str());
         return -1;
     }
-    // Tokens the parse recovered from come with a successful result as well.
     ext.unexpected.clear();
-    if (!err.empty())
-        ParseErrorRecords(err, ext.unexpected);
+    ParseErrorRecords(records, ext.unexpected);
+    replayReports();
     m_result.swap(out);
     return 0;
 }
@@ -862,6 +910,37 @@ std::string EscapeAt(const std::string& text)
             out += '>';
     }
     return out;
+}
+
+std::string SerializeChildReports(const std::vector<ChildReport>& reports, bool recovered)
+{
+    std::string out;
+    for (const ChildReport& report : reports)
+        out += (report.toLog ? "@!L" : "@!T") + EscapeAt(report.text);
+    if (recovered)
+        out += "@!R";
+    return out;
+}
+
+void SplitChildErrors(const std::string& errorText, std::string& records, std::vector<ChildReport>& reports,
+                      bool& recovered)
+{
+    reports.clear();
+    recovered = false;
+    size_t at = errorText.find("@!");
+    records = errorText.substr(0, at);
+    while (at != std::string::npos && at + 2 < errorText.size())
+    {
+        const char kind = errorText[at + 2];
+        const size_t next = errorText.find("@!", at + 3);
+        if (kind == 'R')
+            recovered = true;
+        else if (kind == 'L' || kind == 'T')
+            reports.push_back(ChildReport{
+                kind == 'L',
+                UnescapeAt(errorText.substr(at + 3, next == std::string::npos ? next : next - at - 3))});
+        at = next;
+    }
 }
 
 void ParseErrorRecords(const std::string& errorText, std::multimap<int32_t, std::string>& records)

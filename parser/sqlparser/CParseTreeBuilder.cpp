@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstdio>
 #include <exception>
-#include <unistd.h>
 
 #include "MVDBModule.h"
 #include "MVECodePage.h"
@@ -28,18 +27,6 @@ std::string Printf(const char* format, int a)
 
 } // namespace
 
-bool IsParserProgram()
-{
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return false;
-    std::string exe(path, static_cast<size_t>(n));
-    const size_t slash = exe.find_last_of('/');
-    exe = slash == std::string::npos ? exe : exe.substr(slash + 1);
-    return exe == "MVParser" || exe == "MVParser.exe";
-}
-
 void CParseTreeBuilder::Reset(const std::string* input)
 {
     m_input = input;
@@ -50,6 +37,13 @@ void CParseTreeBuilder::Reset(const std::string* input)
     m_errorOffset = -1;
     m_reportPrinted = false;
     output.clear();
+}
+
+void CParseTreeBuilder::ReleaseFragments()
+{
+    std::deque<GrammarFragment>().swap(m_arena);
+    std::unordered_set<uint64_t>().swap(m_live);
+    std::vector<size_t>().swap(m_lineStarts);
 }
 
 GrammarFragment* CParseTreeBuilder::NewFragment(std::string text)
@@ -198,18 +192,18 @@ std::string CParseTreeBuilder::ToAnsiIfNeeded(const std::string& text) const
 
 void CParseTreeBuilder::ToLog(const std::string& text) const
 {
-    LogPrintF("%s", text.c_str());
+    if (reportSink)
+        reportSink(true, text);
+    else
+        LogPrintF("%s", text.c_str());
 }
 
 void CParseTreeBuilder::ToTrace(const std::string& text) const
 {
-    LogTraceF("%s", text.c_str());
-}
-
-void CParseTreeBuilder::ToStandardError(const std::string& text) const
-{
-    if (IsParserProgram())
-        std::fputs(text.c_str(), stderr);
+    if (reportSink)
+        reportSink(false, text);
+    else
+        LogTraceF("%s", text.c_str());
 }
 
 void CParseTreeBuilder::ReportGap(const std::string& gap, const GrammarNodeValue& child)
@@ -241,17 +235,13 @@ void CParseTreeBuilder::ReportGap(const std::string& gap, const GrammarNodeValue
         const std::string block = "    Code lines:\n<<<<\n" + CodeExcerpt(first) + "\n>>>>\n";
         ToLog(ToAnsiIfNeeded(header) + ToAnsiIfNeeded(block));
         if (!others.empty())
-        {
             ToTrace(ToAnsiIfNeeded(others));
-            ToStandardError(ToAnsiIfNeeded(others));
-        }
         ToLog("*/\n");
         m_reportPrinted = true;
     }
     catch (const std::exception&)
     {
         ToTrace("Protection error processing failed\n");
-        ToStandardError("Protection error processing failed\n");
     }
 }
 
@@ -287,7 +277,6 @@ void CParseTreeBuilder::FinishRoot(GrammarNodeValue& root)
                         ToLog(block);
                     else
                         ToTrace(block);
-                    ToStandardError(block);
                     first = false;
                 }
             }
@@ -295,10 +284,7 @@ void CParseTreeBuilder::FinishRoot(GrammarNodeValue& root)
                 Printf("\n\nWARNING: %d unexpected token(s) found\n", static_cast<int>(unexpected->size()));
             std::string rest;
             if (showErrors)
-            {
                 ToLog(warning);
-                ToStandardError(warning);
-            }
             else
                 rest = warning;
             std::string dump = Input(0, traceDumpLimit);
@@ -306,12 +292,10 @@ void CParseTreeBuilder::FinishRoot(GrammarNodeValue& root)
                 dump += "\n... (" + std::to_string(size - traceDumpLimit) + " more bytes)\n";
             rest += "<<<<\n" + dump + ">>>>\n";
             ToTrace(rest);
-            ToStandardError(rest);
         }
         catch (const std::exception&)
         {
             ToTrace("\nMVParser: Protection error processing failed\n");
-            ToStandardError("\nMVParser: Protection error processing failed\n");
         }
     }
     m_reportPrinted = false;

@@ -190,6 +190,20 @@ void CSQLGrammarLexer::yyunput(int c)
     --m_Extension.position;
 }
 
+std::string CSQLGrammarLexer::Consume(size_t count)
+{
+    std::string text;
+    text.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int c = yyinput();
+        if (c < 0)
+            break;
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
 void CSQLGrammarLexer::SetTokenText(const std::string& text)
 {
     while (text.size() > static_cast<size_t>(yytext_size))
@@ -453,6 +467,34 @@ bool CSQLGrammarLexer::RunFunction(const std::string& name, std::vector<std::str
         default:
             break;
         }
+    }
+    else if (name == "DOLLAR_QUOTE_ACTION")
+    {
+        // The token is an opening tag ("$$", "$name$"): the string runs to the same tag again.
+        const std::string tag = TokenText();
+        const size_t close = m_Extension.input.find(tag, static_cast<size_t>(m_Extension.position));
+        if (close == std::string::npos)
+            return yield(a[1], 0);
+        SetTokenText(tag + Consume(close + tag.size() - static_cast<size_t>(m_Extension.position)));
+        return yield(a[0], 0);
+    }
+    else if (name == "NESTED_COMMENT_ACTION")
+    {
+        // The token opens a block comment: skipped through its matching "*/" (comments nest), or
+        // to the end of the text. The start state stays.
+        const std::string& text = m_Extension.input;
+        size_t at = static_cast<size_t>(m_Extension.position);
+        int depth = 1;
+        while (depth > 0 && at < text.size())
+        {
+            if (text.compare(at, 2, "/*") == 0)
+                ++depth, at += 2;
+            else if (text.compare(at, 2, "*/") == 0)
+                --depth, at += 2;
+            else
+                ++at;
+        }
+        Consume(std::min(at, text.size()) - static_cast<size_t>(m_Extension.position));
     }
     else if (name == "PATTERNS_ACTION")
     {

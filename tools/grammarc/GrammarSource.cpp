@@ -1115,8 +1115,9 @@ bool CheckActionLine(const std::string& where, const std::string& action, bool l
     }
     if (lexer)
     {
-        static const std::set<std::string> yields = {"TOKEN_ACTION", "TOKEN_ACTIONE", "CPY_TOKEN_ACTION",
-                                                     "yytext", "SelecTokenByAPISourceDBVal"};
+        static const std::set<std::string> yields = {
+            "TOKEN_ACTION",       "TOKEN_ACTIONE", "CPY_TOKEN_ACTION", "yytext", "SelecTokenByAPISourceDBVal",
+            "DOLLAR_QUOTE_ACTION"};
         for (size_t i = 0; i + 1 < functions.size(); ++i)
             if (yields.count(functions[i].first))
             {

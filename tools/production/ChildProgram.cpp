@@ -42,7 +42,9 @@ po::options_description ParserOptions()
         ("CMPFNAME", po::value<std::string>(), "CMP file name.")                                         //
         ("QUERYSIZE", po::value<int>(), "Query size.")                                                   //
         ("APISOURCEDB", po::value<std::string>(), "API source DB.")                                      //
-        ("MVPCMD_OPT_PARSE_DIRECTIVES", po::value<bool>(), "Parse CPP directives.");
+        ("MVPCMD_OPT_PARSE_DIRECTIVES", po::value<bool>(), "Parse CPP directives.")                      //
+        ("DBMAJOR", po::value<int>(), "Source database major version.")                                  //
+        ("DBMINOR", po::value<int>(), "Source database minor version.");
     return options;
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 #include "CMVDBSQLParser.h"
 #include "ChildProgram.h"
@@ -60,6 +61,10 @@ public:
         ext.quotedIdentifiers = vm["MSSQL_QID"].as<bool>();
         if (vm.count("MVPCMD_OPT_PARSE_DIRECTIVES"))
             ext.cDirectives = vm["MVPCMD_OPT_PARSE_DIRECTIVES"].as<bool>();
+        if (vm.count("DBMAJOR"))
+            lexer->m_majorVersion = vm["DBMAJOR"].as<int>();
+        if (vm.count("DBMINOR"))
+            lexer->m_minorVersion = vm["DBMINOR"].as<int>();
         lexer->SetInput(query, vm["DBTYPE"].as<int>());
         comment = vm["COMMENT"].as<bool>();
         coloring = vm["COLORING"].as<bool>();
@@ -116,9 +121,13 @@ public:
         }
         parser->m_Extension.Reset(query);
         lexer->m_Extension.output.clear();
+        // The grammar's error reports follow the records on standard error, for the caller's log.
+        std::vector<ChildReport> reports;
+        parser->m_Extension.tree.reportSink = [&](bool toLog, const std::string& text) {
+            reports.push_back(ChildReport{toLog, text});
+        };
         int r = 0;
-        // The grammar's error reports would mix with the records on standard error (a token may
-        // hold "@<"): they go nowhere while the text is parsed.
+        // Nothing else may mix with the records on standard error while the text is parsed.
         const int records = ::dup(STDERR_FILENO);
         const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (null >= 0)
@@ -138,6 +147,7 @@ public:
         {
             lexer->SetInput(query, dbms);
             r = parser->yyparse();
+            parser->m_Extension.tree.ReleaseFragments();
         }
         catch (const std::exception&)
         {
@@ -146,20 +156,21 @@ public:
             return -1;
         }
         restore();
-        const std::string errors = SerializeErrors(parser->m_Extension.unexpected);
+        const auto& unexpected = parser->m_Extension.unexpected;
+        const std::string errors = SerializeErrors(unexpected);
         if (r == 0)
         {
             output = parser->m_Extension.Output();
-            // Tokens the parse recovered from go to the caller as well.
-            MVChild::WriteAll(STDERR_FILENO, errors);
-            return 0;
+            // A parse that recovered from syntax errors gives its tree, its records and -1.
+            MVChild::WriteAll(STDERR_FILENO, errors + SerializeChildReports(reports, !unexpected.empty()));
+            return unexpected.empty() ? 0 : -1;
         }
         const std::string& errorText = parser->m_Extension.lastError;
         const int line = ExtractLineNumber(errorText);
         if (line == -1)
             MVChild::WriteAll(STDERR_FILENO, "\nMVParser: GetErrorPlace(): numLine == -1");
         output = errorText + " " + (line == -1 ? std::string() : GetErrorPlace(line, query));
-        MVChild::WriteAll(STDERR_FILENO, errors);
+        MVChild::WriteAll(STDERR_FILENO, errors + SerializeChildReports(reports, false));
         return -1;
     }
 

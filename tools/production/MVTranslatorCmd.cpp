@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "ChildProgram.h"
+#include "MVStatementSerial.h"
 #include "MVXslt.h"
 #include "RuleFiles.h"
 
@@ -11,6 +12,8 @@ namespace po = boost::program_options;
 
 namespace
 {
+
+const char kTreeToSerial[] = ".Precompiled\\tree2serial.crs";
 
 // Transforms the input in place: the result, or the error text of the step that failed.
 int TransformInput(const po::variables_map& vm, std::string& input)
@@ -29,17 +32,29 @@ int TransformInput(const po::variables_map& vm, std::string& input)
         input = "Error: MVTranslatorCmd SetStylesheet";
         return -1;
     }
-    if (!transformer->LoadInput(input, ""))
+    const char* failure = nullptr;
+    auto transform = [&](const std::string& tree, std::string& out)
     {
-        input = "Error: MVTranslatorCmd SetSource";
+        if (!transformer->LoadInput(tree, ""))
+            failure = "Error: MVTranslatorCmd SetSource";
+        else if (!transformer->Transform())
+            failure = "Error: MVTranslatorCmd Transform";
+        else
+            out = transformer->GetResult();
+        transformer->SetInputDocument(nullptr);
+        transformer->Reset();
+        return failure == nullptr;
+    };
+    // The tree-to-serial rules go a batch of statements at a time; other rule files take the
+    // document whole.
+    std::string result;
+    const bool serial = vm["XSLTPATH"].as<std::string>() == kTreeToSerial;
+    if (!(serial ? SerialiseByStatements(input, transform, result) : transform(input, result)))
+    {
+        input = failure != nullptr ? failure : "Error: MVTranslatorCmd Transform";
         return -1;
     }
-    if (!transformer->Transform())
-    {
-        input = "Error: MVTranslatorCmd Transform";
-        return -1;
-    }
-    input = transformer->GetResult();
+    input.swap(result);
     return 0;
 }
 

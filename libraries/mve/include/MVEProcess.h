@@ -78,8 +78,12 @@ public:
 
     // Writes `input` to the child's standard input pipe (then closes it) and hands what arrives on
     // its output and error pipes to `onOutput`, until both end or the child has ended; then waits.
-    // Answers Wait's value.
+    // Answers Wait's value. A child still running after the timeout is killed (SIGKILL).
     int Communicate(const std::string& input, const MVOutputCallback& onOutput);
+    // Milliseconds Communicate gives the child (0, the default: no limit).
+    void SetTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    // The last Communicate killed the child at its timeout.
+    bool TimedOut() const { return m_timedOut; }
     // The caller's ends of the pipes (-1 when not a pipe).
     int GetInputFd() const { return m_fds[0]; }
     int GetOutputFd() const { return m_fds[1]; }
@@ -101,6 +105,8 @@ private:
     std::string m_folder;
     bool m_newGroup = false;
     size_t m_inputWritten = 0;
+    int m_timeoutMs = 0;
+    bool m_timedOut = false;
 };
 
 // Settings of a run through RunProcess.

@@ -73,6 +73,9 @@ public:
     bool ColoringMode() const { return m_coloring; }
     bool BlockMode() const { return m_block; }
     int ParseSizeThreshold() const { return m_parseSize; }
+    // Seconds a child program gets for an input of that many bytes before it is ended: the
+    // option EXT_PARSER_TIMEOUT, else 60 and one more for every 10,000 bytes.
+    int ChildTimeout(size_t inputSize) const;
     bool VaryingParsing() const { return m_varying; }
 
     // The last child run: empty when it succeeded, else the program and its status or signal.
@@ -105,6 +108,7 @@ protected:
     ILog* m_log = nullptr;
     int m_parseSize = 102400;
     int m_serialSize = 102400;
+    int m_childTimeout = 0; // EXT_PARSER_TIMEOUT; 0: from the input's size
     bool m_varying = false;
     bool m_patternTool = false;
     int m_firstRun = 0;            // result of the first run when a retry follows
@@ -120,6 +124,20 @@ void ParseErrorRecords(const std::string& errorText, std::multimap<int32_t, std:
 std::string UnescapeAt(const std::string& text);
 // And the writer's side: every "@" as "@>".
 std::string EscapeAt(const std::string& text);
+
+// What the parser program writes to standard error after its error records: each report of the
+// parse as "@!L" (for the log) or "@!T" (for the trace) and its text with "@" written "@>", then
+// "@!R" when its standard output holds the tree of a parse that recovered from its errors. No
+// record holds "@!", so the first one ends the records.
+struct ChildReport
+{
+    bool toLog;
+    std::string text;
+};
+std::string SerializeChildReports(const std::vector<ChildReport>& reports, bool recovered);
+// Splits a child's error output into its records and what follows them.
+void SplitChildErrors(const std::string& errorText, std::string& records, std::vector<ChildReport>& reports,
+                      bool& recovered);
 
 // The excerpt around a line of the query ("Code lines:\n<<<<\n...\n>>>>\n"), empty when the line
 // is outside the query; and the line number of a "%d %s" error text (-1 when there is none).

@@ -77,6 +77,8 @@ private:
     // Runs one named function; true when it yielded a token (in token).
     bool RunFunction(const std::string& name, std::vector<std::string>& args, int& token);
     std::string TokenText() const { return std::string(yytext, static_cast<size_t>(yyleng)); }
+    // Reads count more characters of the input (fewer at its end), past the current token.
+    std::string Consume(size_t count);
     // Replaces the token text (growing the buffer when needed).
     void SetTokenText(const std::string& text);
     int32_t TokenStart() const { return m_Extension.position - yyleng; }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -43,6 +44,9 @@ class CParseTreeBuilder
 {
 public:
     void Reset(const std::string* input);
+    // Frees the fragments of a finished parse (the output stays); values still naming them then
+    // count as nodes without text.
+    void ReleaseFragments();
     // The value of a token: its ready-made element text.
     GrammarNodeValue MakeToken(const std::string& elementText, int32_t start, int32_t length, int32_t line);
     // Builds the node from count children (values[0..count)); skips the child at errorIndex
@@ -56,6 +60,9 @@ public:
     std::string output;
     // Largest part of the input that the trace dump of a failed parse shows.
     size_t traceDumpLimit = 64 * 1024;
+    // Where the error reports go instead of the log (toLog true) and the trace: the parser
+    // program hands them to its caller this way.
+    std::function<void(bool toLog, const std::string& text)> reportSink;
 
 private:
     GrammarFragment* NewFragment(std::string text);
@@ -67,7 +74,6 @@ private:
     std::string ToAnsiIfNeeded(const std::string& text) const;
     void ToLog(const std::string& text) const;
     void ToTrace(const std::string& text) const;
-    void ToStandardError(const std::string& text) const;
     std::string Input(size_t from, size_t count) const;
 
     const std::string* m_input = nullptr;
@@ -80,6 +86,3 @@ private:
     int32_t m_errorOffset = -1;
     bool m_reportPrinted = false;
 };
-
-// True when the running program is the parser program.
-bool IsParserProgram();

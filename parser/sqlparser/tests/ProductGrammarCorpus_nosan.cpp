@@ -25,9 +25,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// The share each corpus must reach.
-constexpr double kPostgreSqlDocFloor = 95.0;
-constexpr double kMariaDbTestFloor = 95.0;
+// The share each corpus must reach, of all statements and of the stored programs among them.
+constexpr double kPostgreSqlDocFloor = 98.0;
+constexpr double kMariaDbTestFloor = 98.0;
+constexpr double kProgramFloor = 95.0;
 
 std::string ReadFile(const fs::path& path)
 {
@@ -221,22 +222,48 @@ struct Figures
 {
     size_t total = 0;
     size_t parsed = 0;
+    size_t programs = 0;
+    size_t programsParsed = 0;
     std::map<std::string, std::vector<std::string>> failures;
 };
+
+// A routine, trigger or event definition, or an anonymous block.
+bool IsStoredProgram(const std::string& statement)
+{
+    const std::string head = Upper(statement.substr(0, statement.find_first_of("(\n")));
+    if (head.rfind("DO ", 0) == 0 || head == "DO")
+        return true;
+    if (head.rfind("CREATE", 0) != 0)
+        return false;
+    for (const char* kind : {" PROCEDURE ", " FUNCTION ", " TRIGGER ", " EVENT "})
+        if ((head + " ").find(kind) != std::string::npos)
+            return true;
+    return false;
+}
 
 void Count(GrammarRun& run, const std::string& statement, Figures& figures)
 {
     ++figures.total;
+    const bool program = IsStoredProgram(statement);
+    figures.programs += program;
     const ParseResult result = run.Parse(statement);
     const TreeView view = View(result.tree);
     if (result.unexpected.empty() && view.wellFormed && view.text == statement)
+    {
         ++figures.parsed;
+        figures.programsParsed += program;
+    }
     else
         figures.failures[LeadingKeyword(statement)].push_back(
             (result.unexpected.empty() ? std::string("(tree differs)")
                                        : "line " + std::to_string(result.unexpected[0].first) +
                                              " - unexpected " + result.unexpected[0].second) +
             "\n" + statement);
+}
+
+double ProgramShare(const Figures& figures)
+{
+    return figures.programs == 0 ? 100.0 : 100.0 * figures.programsParsed / figures.programs;
 }
 
 double Report(const std::string& corpus, const std::string& package, const Figures& figures)
@@ -254,9 +281,10 @@ double Report(const std::string& corpus, const std::string& package, const Figur
         for (const auto& f : figures.failures.at(kc.second))
             out << f << "\n----\n";
     }
-    std::printf("%s %s: %zu statements, %zu parse (%.1f%%); failures by leading key word in %s\n",
+    std::printf("%s %s: %zu statements, %zu parse (%.2f%%); stored programs %zu, %zu parse (%.1f%%); "
+                "failures by leading key word in %s\n",
                 package.c_str(), PackageVersion(package).c_str(), figures.total, figures.parsed, share,
-                file.c_str());
+                figures.programs, figures.programsParsed, ProgramShare(figures), file.c_str());
     return share;
 }
 
@@ -321,6 +349,7 @@ TEST(ProductGrammarCorpus, PostgreSqlDocumentationExamples)
     const double share = Report("postgresql_doc", "postgresql-doc-15", figures);
     EXPECT_GT(figures.total, 400u);
     EXPECT_GE(share, kPostgreSqlDocFloor);
+    EXPECT_GE(ProgramShare(figures), kProgramFloor);
 }
 
 TEST(ProductGrammarCorpus, MariaDbTestSuiteStatements)
@@ -405,4 +434,5 @@ TEST(ProductGrammarCorpus, MariaDbTestSuiteStatements)
     const double share = Report("mariadb_test", "mariadb-test-data", figures);
     EXPECT_GT(figures.total, 50000u);
     EXPECT_GE(share, kMariaDbTestFloor);
+    EXPECT_GE(ProgramShare(figures), kProgramFloor);
 }

@@ -131,6 +131,30 @@ CREATE PROCEDURE log_it(msg text) LANGUAGE sql BEGIN ATOMIC
 END;
 CREATE FUNCTION squares(n integer) RETURNS SETOF integer LANGUAGE sql IMMUTABLE
   RETURN n * n;
+CREATE SCHEMA IF NOT EXISTS mv_trgm;
+CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA mv_trgm;
+SET search_path = mv_grammar, mv_trgm;
+CREATE INDEX kinds_trgm ON kinds USING gin (t gin_trgm_ops);
+CREATE INDEX kinds_trgm_gist ON kinds USING gist (vc gist_trgm_ops(siglen = 32));
+CREATE VIEW similar_names AS SELECT id, vc <-> 'x' AS distance, vc % 'y' AS close,
+    sum(small) OVER (ORDER BY id ROWS BETWEEN 1 PRECEDING AND 1 FOLLOWING EXCLUDE CURRENT ROW) AS around
+    FROM kinds;
+CREATE VIEW tree_walk AS WITH RECURSIVE walk(id, parent) AS (
+    SELECT id, parent_id FROM kinds UNION ALL SELECT k.id, w.parent FROM kinds k JOIN walk w ON k.parent_id = w.id
+  ) SEARCH DEPTH FIRST BY id SET ordering CYCLE id SET looped USING path
+  SELECT id, parent FROM walk;
+CREATE FUNCTION archive(n integer) RETURNS integer LANGUAGE plpgsql AS $my_tag$
+DECLARE
+  moved integer;
+BEGIN
+  /* a comment /* nested */ here */
+  WITH gone AS (DELETE FROM mv_grammar.parent WHERE id > n RETURNING id)
+  INSERT INTO mv_grammar.parent (code) SELECT 'was ' || id FROM gone;
+  GET DIAGNOSTICS moved = ROW_COUNT;
+  RETURN moved;
+END
+$my_tag$;
+CREATE OR REPLACE TRIGGER kinds_stamp BEFORE INSERT OR UPDATE ON kinds FOR EACH ROW EXECUTE FUNCTION stamp();
 )SQL";
 
 const char* kMySqlFixture = R"SQL(
@@ -139,6 +163,8 @@ DROP VIEW IF EXISTS mvg_view;
 DROP PROCEDURE IF EXISTS mvg_proc;
 DROP FUNCTION IF EXISTS mvg_func;
 DROP EVENT IF EXISTS mvg_event;
+DROP PROCEDURE IF EXISTS mvg_unsigned;
+DROP FUNCTION IF EXISTS mvg_name;
 CREATE TABLE mvg_parent (id int AUTO_INCREMENT PRIMARY KEY, code varchar(10) NOT NULL UNIQUE) ENGINE=InnoDB;
 CREATE TABLE mvg_kinds (
   id bigint unsigned NOT NULL AUTO_INCREMENT,
@@ -186,7 +212,17 @@ BEGIN
 END//
 CREATE EVENT mvg_event ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' ON COMPLETION PRESERVE DISABLE
   DO DELETE FROM mvg_parent WHERE code = 'none'//
+CREATE PROCEDURE mvg_unsigned(IN a INT UNSIGNED, OUT b BIGINT(20) UNSIGNED ZEROFILL)
+BEGIN
+  -- copies its argument
+  SET b = a;
+END// -- after the end
+CREATE FUNCTION mvg_name(a INT UNSIGNED) RETURNS VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
+  DETERMINISTIC
+RETURN CONCAT('n', a)//
 DELIMITER ;
+ALTER TABLE mvg_parent ADD COLUMN (note1 INT, note2 INT), ALGORITHM=INPLACE, LOCK=DEFAULT;
+ALTER TABLE mvg_parent DROP COLUMN note1, DROP COLUMN note2;
 )SQL";
 
 } // namespace
@@ -210,10 +246,17 @@ TEST(ProductGrammarDumps, PostgreSqlDumpAndCatalogTextsParseWhole)
                               " >/dev/null")
                                  .c_str()));
     GrammarRun run("PostgreSQL", 7);
+    EXPECT_TRUE(ParsesWhole(run, kPostgreSqlFixture));
 
     const std::string dump = Output("pg_dump" + connect + "-n mv_grammar " + db);
     ASSERT_NE(std::string::npos, dump.find("COPY mv_grammar.parent")) << dump;
+    // The extension's operators and operator classes are named with their schema.
+    EXPECT_NE(std::string::npos, dump.find("mv_trgm.gin_trgm_ops")) << dump;
+    EXPECT_NE(std::string::npos, dump.find("OPERATOR(mv_trgm.<->)")) << dump;
     EXPECT_TRUE(ParsesWhole(run, dump));
+    const std::string schema = Output("pg_dump --schema-only" + connect + "-n mv_grammar " + db);
+    ASSERT_NE(std::string::npos, schema.find("CREATE VIEW mv_grammar.tree_walk")) << schema;
+    EXPECT_TRUE(ParsesWhole(run, schema));
 
     const std::string psql = "psql -X -A -t -0" + connect + "-d " + db + " -c ";
     const std::vector<std::string> texts[] = {
@@ -230,7 +273,7 @@ TEST(ProductGrammarDumps, PostgreSqlDumpAndCatalogTextsParseWhole)
                         "c.oid = t.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = "
                         "'mv_grammar' AND NOT t.tgisinternal\"")),
     };
-    const size_t expected[] = {2, 4, 2, 1};
+    const size_t expected[] = {4, 5, 3, 1};
     for (size_t k = 0; k < 4; ++k)
     {
         EXPECT_EQ(expected[k], texts[k].size()) << k;
@@ -259,11 +302,13 @@ TEST(ProductGrammarDumps, MariaDbDumpAndShowCreateParseWhole)
     }
     ASSERT_EQ(0, std::system(("mariadb" + connect + db + " < " + fixture).c_str()));
     GrammarRun run("MySQL", 4);
+    EXPECT_TRUE(ParsesWhole(run, kMySqlFixture));
 
     const std::string dump = Output("mariadb-dump --routines --triggers --events" + connect + db +
                                     " mvg_parent mvg_kinds mvg_view");
     ASSERT_NE(std::string::npos, dump.find("CREATE TABLE `mvg_kinds`")) << dump;
     ASSERT_NE(std::string::npos, dump.find("DELIMITER ;;")) << dump;
+    ASSERT_NE(std::string::npos, dump.find("`mvg_unsigned`")) << dump;
     EXPECT_TRUE(ParsesWhole(run, dump));
 
     // SHOW CREATE answers the name and the text (and more columns) separated by tabs.
@@ -271,9 +316,10 @@ TEST(ProductGrammarDumps, MariaDbDumpAndShowCreateParseWhole)
     {
         const char* statement;
         int column;
-    } shows[] = {{"SHOW CREATE TABLE mvg_kinds", 1},    {"SHOW CREATE VIEW mvg_view", 1},
-                 {"SHOW CREATE PROCEDURE mvg_proc", 2}, {"SHOW CREATE FUNCTION mvg_func", 2},
-                 {"SHOW CREATE TRIGGER mvg_trg", 2},    {"SHOW CREATE EVENT mvg_event", 3}};
+    } shows[] = {{"SHOW CREATE TABLE mvg_kinds", 1},        {"SHOW CREATE VIEW mvg_view", 1},
+                 {"SHOW CREATE PROCEDURE mvg_proc", 2},     {"SHOW CREATE FUNCTION mvg_func", 2},
+                 {"SHOW CREATE TRIGGER mvg_trg", 2},        {"SHOW CREATE EVENT mvg_event", 3},
+                 {"SHOW CREATE PROCEDURE mvg_unsigned", 2}, {"SHOW CREATE FUNCTION mvg_name", 2}};
     for (const auto& show : shows)
     {
         std::string row = Output("mariadb -N -B --raw" + connect + db + " -e '" + show.statement + "'");

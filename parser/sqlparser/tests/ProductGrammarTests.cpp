@@ -49,6 +49,28 @@ MVDBLIBCreateInstanceFn LoadFactory()
     return ::testing::AssertionSuccess();
 }
 
+struct ConstructCase
+{
+    const char* grammar;
+    int product;
+    const char* sql;
+    const char* element; // must stand in the tree; null: parsing whole is enough
+};
+
+// Each text parses whole with its grammar, and its tree holds the element.
+template <size_t N> void ExpectConstructs(const ConstructCase (&cases)[N])
+{
+    for (const ConstructCase& c : cases)
+    {
+        GrammarRun run(c.grammar, c.product);
+        EXPECT_TRUE(ParsesWhole(run, c.sql)) << c.grammar;
+        if (c.element != nullptr)
+        {
+            EXPECT_NE(std::string::npos, run.Parse(c.sql).tree.find(c.element)) << c.grammar << ": " << c.sql;
+        }
+    }
+}
+
 } // namespace
 
 TEST(ProductGrammar, FactoryServesEachGrammarItsProductOnly)
@@ -433,7 +455,7 @@ TEST(ProductGrammar, BrokenStatementsReportTheirLineAndRecover)
     const std::vector<Case> cases = {
         {"PostgreSQL", 7, "SELECT 1;\nSELECT FROM WHERE;\nSELECT 2;", 2, "WHERE"},
         {"PostgreSQL", 7, "SELECT 1;\nSELECT 'open;\n", 2, "'"},
-        {"PostgreSQL", 7, "SELECT 1;\nDO $zz$ BEGIN END $zz$;\nSELECT 2;", 2, "$zz$"},
+        {"PostgreSQL", 7, "SELECT 1;\nDO $zz$ BEGIN END;\nSELECT 2;", 2, "$zz$"},
         {"PostgreSQL", 7, "SELECT 1;\nCOPY t FROM stdin;\n1\t2\n", 3, "\n1\t2"},
         {"MySQL", 4, "SELECT 1;\nINSERT t VALUES (1,;\nSELECT 2;", 2, ";"},
         {"MySQL", 4, "SELECT 1;\nDELIMITER %%\nSELECT 0;\nSELECT 2;", 2, "DELIMITER %%"},
@@ -575,14 +597,7 @@ TEST(ProductGrammar, PostgreSqlNonReservedKeyWordsAreNames)
 // Key words that may name things keep their own meaning where they lead a construct.
 TEST(ProductGrammar, KeyWordsThatNameThingsStillLeadTheirConstructs)
 {
-    struct Case
-    {
-        const char* grammar;
-        int product;
-        const char* sql;
-        const char* element; // must stand in the tree
-    };
-    const Case cases[] = {
+    const ConstructCase cases[] = {
         {"PostgreSQL", 7, "CREATE TABLE IF NOT EXISTS if (if int);", "<if_not_exists"},
         {"PostgreSQL", 7, "ALTER TABLE ONLY t ADD COLUMN if int, DROP COLUMN IF EXISTS if;", "<if_exists"},
         {"PostgreSQL", 7, "CREATE SEQUENCE if;\nDROP SEQUENCE IF EXISTS if;", "<if_exists"},
@@ -605,21 +620,80 @@ TEST(ProductGrammar, KeyWordsThatNameThingsStillLeadTheirConstructs)
         {"MySQL", 4, "SELECT database(), schema() FROM database;", "<function_call"},
         {"MySQL", 4, "CREATE PROCEDURE p() BEGIN SELECT begin, end FROM do; END;", "<pl_sql_statements"},
     };
-    for (const Case& c : cases)
-    {
-        GrammarRun run(c.grammar, c.product);
-        EXPECT_TRUE(ParsesWhole(run, c.sql)) << c.grammar;
-        EXPECT_NE(std::string::npos, run.Parse(c.sql).tree.find(c.element)) << c.grammar << ": " << c.sql;
-    }
+    ExpectConstructs(cases);
     // COPY inside a statement names a column: no data follows its FROM stdin.
     GrammarRun run("PostgreSQL", 7);
     for (const char* sql :
          {"SELECT copy FROM stdin;\nSELECT 2;", "INSERT INTO t SELECT a, copy FROM stdin;\nSELECT 2;",
-          "SELECT copy\nFROM stdin;\nSELECT 2;"})
+          "SELECT copy\nFROM stdin;\nSELECT 2;", "SELECT /* c */ copy FROM stdin;\nSELECT 2;",
+          "SELECT /* a /* b */ */ copy FROM stdin;\nSELECT 2;"})
     {
         EXPECT_TRUE(ParsesWhole(run, sql)) << sql;
         const std::string tree = run.Parse(sql).tree;
         EXPECT_EQ(std::string::npos, tree.find("T__COPY_DATA")) << sql;
         EXPECT_NE(std::string::npos, tree.find(">2</T__CONST_INTEGER>")) << sql;
     }
+}
+
+// What the servers' dump tools and manuals write and the grammars once refused.
+TEST(ProductGrammar, ConstructsOfDumpsAndManuals)
+{
+    const ConstructCase cases[] = {
+        {"PostgreSQL", 7, "CREATE INDEX i ON public.t USING gin (c public.gin_trgm_ops);", "gin_trgm_ops"},
+        {"PostgreSQL", 7, "CREATE INDEX i ON t USING gist (c gist_trgm_ops(siglen = 32), d DESC);", "siglen"},
+        {"PostgreSQL", 7, "CREATE TEMP VIEW v AS SELECT 1;", "<view_scope><T__VIEW_TEMP"},
+        {"PostgreSQL", 7, "CREATE OR REPLACE TEMPORARY VIEW v AS SELECT 1;", "<view_scope><T__VIEW_TEMP"},
+        {"PostgreSQL", 7, "CREATE TEMP TABLE t (a int);", "<table_scope><T__TEMP"},
+        {"PostgreSQL", 7,
+         "CREATE OR REPLACE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW EXECUTE FUNCTION f();", "T__TRIGGER"},
+        {"PostgreSQL", 7,
+         "CREATE OR REPLACE CONSTRAINT TRIGGER tr AFTER INSERT ON t FOR EACH ROW EXECUTE FUNCTION f();",
+         "T__TRIGGER"},
+        {"PostgreSQL", 7,
+         "SELECT sum(a) OVER (ORDER BY b ROWS BETWEEN 1 PRECEDING AND 1 FOLLOWING EXCLUDE CURRENT ROW), "
+         "sum(a) OVER (ORDER BY b GROUPS 1 PRECEDING EXCLUDE NO OTHERS), "
+         "sum(a) OVER (ORDER BY b RANGE UNBOUNDED PRECEDING EXCLUDE TIES) FROM t;",
+         "T__EXCLUDE"},
+        {"PostgreSQL", 7, "WITH d AS (DELETE FROM t RETURNING *) INSERT INTO u SELECT * FROM d;",
+         "<with_statement"},
+        {"PostgreSQL", 7, "WITH n AS (SELECT 1 AS a) UPDATE t SET a = n.a FROM n;", "<with_statement"},
+        {"PostgreSQL", 7,
+         "WITH n AS (INSERT INTO t VALUES (1) RETURNING a) DELETE FROM u USING n WHERE u.a = n.a;",
+         "<with_statement"},
+        {"PostgreSQL", 7,
+         "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SEARCH DEPTH FIRST BY n SET ord "
+         "SELECT * FROM r ORDER BY ord;",
+         "<search_clause"},
+        {"PostgreSQL", 7,
+         "WITH RECURSIVE r(n, m) AS (SELECT 1, 2 UNION ALL SELECT n + 1, m FROM r) CYCLE n, m SET is_cycle "
+         "TO true DEFAULT false USING path SELECT * FROM r;",
+         "<cycle_clause"},
+        {"PostgreSQL", 7, "SELECT a <-> b, a <=> b, j->>'k', j->'a' FROM t WHERE a<-1 AND b>=-2;",
+         "&lt;-&gt;</T__OPERATOR>"},
+        {"PostgreSQL", 7, "SELECT a OPERATOR(pg_catalog.+) b, OPERATOR(public.<->) c, OPERATOR(~) d FROM t;",
+         "<operator_reference"},
+        {"PostgreSQL", 7, "DO $my_tag$ BEGIN RAISE NOTICE '$x$'; END $my_tag$;",
+         "$my_tag$</T__CONST_STRING>"},
+        {"PostgreSQL", 7, "DO $\xc3\x9cn\xc3\xaf$ BEGIN END $\xc3\x9cn\xc3\xaf$;", "<T__CONST_STRING"},
+        {"PostgreSQL", 7, "SELECT $a$ $b$ $a$, $$x$$;", "$a$ $b$ $a$</T__CONST_STRING>"},
+        {"MySQL", 4, "CREATE PROCEDURE p(IN a INT UNSIGNED, b bigint(20) unsigned zerofill) SELECT 1;",
+         "T__ZEROFILL"},
+        {"MySQL", 4, "CREATE FUNCTION f(a int unsigned) RETURNS int(10) unsigned DETERMINISTIC RETURN a;",
+         "T__UNSIGNED"},
+        {"MySQL", 4,
+         "CREATE FUNCTION g(a int) RETURNS varchar(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin RETURN 'x';",
+         "utf8mb4_bin"},
+        {"MySQL", 4, "CREATE PROCEDURE q() BEGIN SELECT 1; END -- done", nullptr},
+        {"MySQL", 4, "SELECT 1; -- done", nullptr},
+        {"MySQL", 4, "DELIMITER ;;\nCREATE PROCEDURE q() BEGIN SELECT 1; END ;;\nDELIMITER ; -- end",
+         nullptr},
+        {"MySQL", 4, "SELECT * FROM (t1, t2) JOIN t3 ON t1.a = t3.a;", nullptr},
+        {"MySQL", 4, "SELECT * FROM t1 LEFT JOIN (t2, t3) ON t1.a = t2.a;", nullptr},
+        {"MySQL", 4, "SELECT * FROM (SELECT 1) x JOIN (t2) ON 1 JOIN ((t3 JOIN t4 ON 1)) ON 1;", nullptr},
+        {"MySQL", 4, "ALTER TABLE t ADD COLUMN (a INT, b INT);", nullptr},
+        {"MySQL", 4, "ALTER TABLE t ADD (a INT, b INT NOT NULL), ADD c INT;", nullptr},
+        {"MySQL", 4, "ALTER TABLE t ADD COLUMN c INT, ALGORITHM=INPLACE, LOCK=DEFAULT;", nullptr},
+        {"MySQL", 4, "ALTER TABLE t ALGORITHM=DEFAULT, LOCK DEFAULT, LOCK=SHARED;", nullptr},
+    };
+    ExpectConstructs(cases);
 }

@@ -1,6 +1,6 @@
 // The child protocol's outside input: argument vectors of the parser and translator programs
 // (words separated by NUL bytes; a first byte chooses the program) and the error records the
-// library reads from a child's standard error.
+// library reads from a child's standard error, with the reports that follow them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::multimap<int32_t, std::string> records;
     ParseErrorRecords(text, records);
     if (UnescapeAt(EscapeAt(text)) != text)
+        __builtin_trap();
+    // The reports after the records come back as they were written.
+    std::string recordText;
+    std::vector<ChildReport> reports;
+    bool recovered = false;
+    SplitChildErrors(text, recordText, reports, recovered);
+    const std::vector<ChildReport> written = {{true, text}, {false, recordText}};
+    SplitChildErrors("@<1@<x" + SerializeChildReports(written, true), recordText, reports, recovered);
+    if (recordText != "@<1@<x" || reports.size() != 2 || reports[0].text != text || !recovered)
         __builtin_trap();
 
     if (size == 0)

@@ -220,3 +220,45 @@ TEST(OutOfProcess, ColouringAndCommentSearchInTheChildEqualTheInProcessOutput)
             EXPECT_EQ(results[0], results[1]);
         }
 }
+
+TEST(OutOfProcess, AStoppedChildIsEndedAtItsTimeoutWithAnErrorNamingIt)
+{
+    const fs::path dir = fs::temp_directory_path() / ("oop_stop_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_symlink(MV_MISBEHAVE, dir / "MVParser");
+    setenv("MV_MISBEHAVE", "stop", 1);
+    IMVDBPtr<CMVDBSQLParser> parser(new CMVDBSQLParser("Ansi", kBin));
+    IMVDBPtr<CCaptureLog> log(new CCaptureLog);
+    parser->set_Log(log.Get());
+    auto info = InfoWithThreshold(1);
+    int seconds = 1;
+    SetParam(info.Get(), "EXT_PARSER_TIMEOUT", &seconds);
+    ASSERT_EQ(0, parser->set_DatabaseInfo(info.Get()));
+    ASSERT_EQ(0, parser->set_Mode(""));
+    parser->set_Query("SELECT 1;");
+    CMVDBSQLParser::SetChildProgramFolder(dir.string());
+    const auto started = std::chrono::steady_clock::now();
+    auto run = std::async(std::launch::async, [&] { return parser->Parse(true); });
+    const bool ended = run.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    CMVDBSQLParser::SetChildProgramFolder("");
+    unsetenv("MV_MISBEHAVE");
+    ASSERT_TRUE(ended) << "the parse hangs";
+    EXPECT_GT(0, run.get());
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    const std::string expected = "MVParser did not answer within 1 s (EXT_PARSER_TIMEOUT) and was ended";
+    EXPECT_NE(std::string::npos, log->traced.find(expected)) << log->traced;
+    IMVDBPtr<IMVDBErrorInfo> error;
+    parser->get_LastError(error.GetAddressOf());
+    char text[512] = {};
+    unsigned length = 0;
+    error->get_Description(text, sizeof text, &length);
+    EXPECT_EQ(expected, std::string(text));
+    EXPECT_EQ(0, Zombies());
+    // Without the option the limit grows with the text.
+    auto plain = InfoWithThreshold(0);
+    ASSERT_EQ(0, parser->set_DatabaseInfo(plain.Get()));
+    EXPECT_EQ(60, parser->ChildTimeout(100));
+    EXPECT_EQ(160, parser->ChildTimeout(1000000));
+    fs::remove_all(dir);
+}

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -101,7 +102,8 @@ TEST(OutOfProcess, LargeQueryIsParsedAndSerialisedByTheChildrenAsInProcessAndByX
                               "/MVParser /DBNAME=Ansi /DBTYPE=11 /SHOWERR=1 /COLORING=0 /COMMENT=0 "
                               "/PARSER_PR4GL=0 /MSSQL_QID=1 /CURCOLOR=0 /LLINE=0 /PRCHAR=0 /CHAR=0 /SSTATE=0 "
                               "/LBRACKETS=0 /PATTERNVER=0 /QUERYSIZE=" +
-                              std::to_string(query.size()) + " /MVPCMD_OPT_PARSE_DIRECTIVES=1\n";
+                              std::to_string(query.size()) +
+                              " /MVPCMD_OPT_PARSE_DIRECTIVES=1 /DBMAJOR=-1 /DBMINOR=-1\n";
     EXPECT_NE(std::string::npos, log->traced.find(words)) << log->traced.substr(0, 2000);
     EXPECT_EQ(std::string::npos, log->traced.find("APISOURCEDB"));
     EXPECT_NE(std::string::npos,
@@ -141,4 +143,54 @@ TEST(OutOfProcess, LargeQueryIsParsedAndSerialisedByTheChildrenAsInProcessAndByX
     EXPECT_NE(std::string::npos, log->traced.find(" /MGRVKRWZD\n"));
     EXPECT_NE(std::string::npos, log->traced.find("MVTranslator ended with exit code 255"));
     EXPECT_EQ(outOfProcess, Serial(parser.Get()));
+}
+
+TEST(OutOfProcess, ARecoveredSyntaxErrorGivesTheLogLinesCountsAndTreeOfAParseInProcess)
+{
+    std::string script;
+    for (int i = 0; script.size() < 200 * 1024; ++i)
+        script += i == 3000 ? "SELECT 1 'broken' FROM t;\n"
+                            : "SELECT a, b FROM t WHERE c = " + std::to_string(i) + ";\n";
+    IMVDBPtr<CMVDBSQLParser> parser(new CMVDBSQLParser("Ansi", kBin));
+    IMVDBPtr<CCaptureLog> log(new CCaptureLog);
+    parser->set_Log(log.Get());
+    ASSERT_EQ(0, parser->set_Mode(""));
+    parser->set_Query(script.c_str());
+    struct Run
+    {
+        int rc;
+        std::string printed, serial;
+        UnexpectedTokens unexpected;
+        std::map<std::string, int32_t> counts;
+    } runs[2];
+    for (int child = 0; child < 2; ++child)
+    {
+        auto info = MakeInfo(11, -1, 15, 4);
+        int threshold = child ? 102400 : 1 << 30;
+        SetParam(info.Get(), "EXT_PARSER_SIZE", &threshold);
+        CMVDBSQLParser::SetChildProgramFolder(child ? kBin : "/nonexistent");
+        ASSERT_EQ(0, parser->set_DatabaseInfo(info.Get()));
+        log->printed.clear();
+        log->traced.clear();
+        runs[child].rc = parser->Parse(true);
+        runs[child].printed = log->printed;
+        runs[child].serial = Serial(parser.Get());
+        runs[child].unexpected = parser->GrammarParser().m_Extension.unexpected;
+        IMVDBPtr<IMVDBErrorInfo> error;
+        parser->get_LastError(error.GetAddressOf());
+        if (auto* info2 = dynamic_cast<CParserErrorInfo*>(error.Get()))
+            runs[child].counts = info2->Counts();
+    }
+    CMVDBSQLParser::SetChildProgramFolder("");
+    EXPECT_NE(std::string::npos, log->traced.find("/MVParser /DBNAME=Ansi")) << log->traced.substr(0, 2000);
+    EXPECT_NE(std::string::npos, log->traced.find(" /DBMAJOR=15 /DBMINOR=4"));
+    EXPECT_EQ(0, runs[0].rc);
+    EXPECT_EQ(runs[0].rc, runs[1].rc);
+    ASSERT_EQ(1u, runs[0].unexpected.size());
+    EXPECT_EQ(runs[0].unexpected, runs[1].unexpected);
+    EXPECT_EQ(runs[0].counts, runs[1].counts);
+    EXPECT_NE(std::string::npos, runs[0].printed.find("unexpected token 'broken'"));
+    EXPECT_NE(std::string::npos, runs[0].printed.find("WARNING: 1 unexpected token(s) found"));
+    EXPECT_EQ(runs[0].printed, runs[1].printed);
+    EXPECT_TRUE(runs[0].serial == runs[1].serial);
 }

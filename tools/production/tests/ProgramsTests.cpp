@@ -125,7 +125,8 @@ TEST(ParserProgram, ModesInputSizesAndDebugFiles)
             args.push_back("/QUERYSIZE=" + c.querySize);
         const ChildRun run = Start(args, c.input);
         SCOPED_TRACE("QUERYSIZE=" + c.querySize + ", " + std::to_string(c.input.size()) + " bytes");
-        EXPECT_EQ(0, run.exit) << run.err;
+        // The NUL byte is an unexpected token the parse recovers from.
+        EXPECT_EQ(c.read.find('\0') == std::string::npos ? 0 : 255, run.exit) << run.err;
         EXPECT_EQ(c.read, Read(debug + "PAPRE"));
         EXPECT_EQ(run.out, Read(debug + "PAPOST"));
         EXPECT_EQ(0u, run.out.rfind("<SQL>", 0));
@@ -174,16 +175,22 @@ TEST(ParserProgram, SyntaxErrorGivesCodeLinesRecordsAnd255)
     fs::remove_all(dir);
 }
 
-TEST(ParserProgram, TokensWithTheRecordMarkersComeBackExactly)
+TEST(ParserProgram, ARecoveredParseGivesItsTreeRecordsReportsAnd255)
 {
-    const std::vector<std::string> tokens = {"'a@b'", "'x@<y'", "'z@>w'", "'p<q'", "'@@<@>>'"};
+    const std::vector<std::string> tokens = {"'a@b'", "'x@<y'", "'z@>w'", "'p<q'", "'@@<@>>'", "'@!L'"};
     std::string query;
     for (size_t i = 0; i < tokens.size(); ++i)
         query += "SELECT 1 " + tokens[i] + " FROM t;\n";
     const ChildRun run = Start(kParse, query);
-    EXPECT_EQ(0, run.exit);
+    EXPECT_EQ(255, run.exit);
+    EXPECT_EQ(0u, run.out.rfind("<SQL>", 0)) << run.out.substr(0, 200);
+    std::string recordText;
+    std::vector<ChildReport> reports;
+    bool recovered = false;
+    SplitChildErrors(run.err, recordText, reports, recovered);
+    EXPECT_TRUE(recovered);
     std::multimap<int32_t, std::string> records;
-    ParseErrorRecords(run.err, records);
+    ParseErrorRecords(recordText, records);
     ASSERT_EQ(tokens.size(), records.size()) << run.err;
     size_t i = 0;
     for (const auto& record : records)
@@ -191,6 +198,32 @@ TEST(ParserProgram, TokensWithTheRecordMarkersComeBackExactly)
         EXPECT_EQ(static_cast<int32_t>(i + 1), record.first);
         EXPECT_EQ(tokens[i++], record.second);
     }
+    // The reports a parse in process writes: the first block and the warning for the log.
+    std::string logged;
+    for (const ChildReport& report : reports)
+        if (report.toLog)
+            logged += report.text;
+    EXPECT_NE(std::string::npos, logged.find("    line 1 - unexpected token 'a@b'\n")) << logged;
+    EXPECT_NE(std::string::npos, logged.find("WARNING: 6 unexpected token(s) found")) << logged;
+
+    // A clean parse: 0 and nothing on standard error.
+    const ChildRun clean = Start(kParse, "SELECT 1 FROM t;\n");
+    EXPECT_EQ(0, clean.exit);
+    EXPECT_EQ("", clean.err);
+}
+
+TEST(ParserProgram, TheSourceVersionChoosesWhatVersionDependentActionsGive)
+{
+    const fs::path dir = TempFolder("mvparser_version");
+    fs::copy_file(kBin + "/MVParser", dir / "MVParser");
+    fs::create_directories(dir / "Grammar");
+    fs::copy(MV_SQLPARSER_TESTBASE "/Grammar/LexActions", dir / "Grammar/LexActions",
+             fs::copy_options::recursive);
+    const std::vector<std::string> parse = {(dir / "MVParser").string(), "/DBNAME=LexActions", "/DBTYPE=36",
+                                            "/COLORING=0", "/COMMENT=0"};
+    EXPECT_NE(std::string::npos, Start(With(parse, {"/DBMAJOR=7", "/DBMINOR=49"}), "v").out.find("<T_OLD"));
+    EXPECT_NE(std::string::npos, Start(With(parse, {"/DBMAJOR=8", "/DBMINOR=0"}), "v").out.find("<T_NEW"));
+    fs::remove_all(dir);
 }
 
 namespace
