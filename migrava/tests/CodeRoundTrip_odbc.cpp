@@ -329,4 +329,48 @@ TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
     EXPECT_EQ("", Differences(before, after)) << m_run.output << import.output;
 }
 
+TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesWhatItCannotConvert)
+{
+    MvTest::CTestConnection source, pg, target;
+    ASSERT_EQ(source.Connect("mv_mysql"), "");
+    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    ASSERT_EQ(pg.Connect("mv_pg"), "");
+    ASSERT_EQ(pg.Execute("select pg_advisory_lock(74054)"), "");
+    ASSERT_EQ(pg.Execute(std::string("drop database if exists ") + kTarget), "");
+    ASSERT_EQ(pg.Execute(std::string("create database ") + kTarget), "");
+    ASSERT_EQ(target.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                                 "Database=" + kTarget + ";"),
+              "");
+    std::ofstream(m_folder / "migrava.ini")
+        << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_PG_PORT")
+        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
+
+    // One run of the script builds everything in order: no object waits for a second run.
+    const auto import =
+        MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%", "/SP=mv_test.cx_%",
+                          "/FN=mv_test.cx_%", "/TG=mv_test.cx_%", "/TARGET=PostgreSQL"},
+                         "PGPASSWORD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output;
+    std::vector<MvTest::TestRow> rows;
+    ASSERT_EQ(target.QueryRows("select tgname || ' ' || tgrelid::regclass::text from pg_trigger where not "
+                               "tgisinternal order by 1",
+                               rows),
+              "");
+    std::string triggers;
+    for (const auto& row : rows)
+        triggers += row.at(0).value_or("") + "\n";
+    EXPECT_EQ("cx_customers_audit cx_customers\ncx_orders_touch cx_orders\n", triggers);
+    std::string views;
+    target.QueryValue("select string_agg(viewname, ' ' order by viewname) from pg_views where schemaname = "
+                      "'public'",
+                      views);
+    EXPECT_EQ("cx_a_order_totals cx_b_big_orders cx_z_order_lines", views);
+    // The trigger that follows another has no PostgreSQL form: the summary names it and does not
+    // call it Ok.
+    EXPECT_NE(std::string::npos, m_run.output.find("Total: 3 trigger(s), 2 Ok, 1 Failed")) << m_run.output;
+    EXPECT_NE(std::string::npos, m_run.output.find("Not converted: cx_orders_note (trigger order)"))
+        << m_run.output;
+}
+
 } // namespace
