@@ -166,9 +166,24 @@ std::string Migrava::GetObjectFileName(const std::string& schema, const std::str
         { return GetTranslatedObjectName(text, textKind); };
         run.translateScript = m_converterHooks.translateScript;
     }
-    run.normalizeFileName = [this](const std::string& text, bool keepCase)
-    { return NormalizeFileName(text, keepCase); };
-    return MakeObjectFileName(run, schema, name, kind, object);
+    // An object with an id keeps the name it got first; another object of the same name (a trigger
+    // and its function, triggers of one name on several tables) gets a numbered one.
+    int32_t id = 0;
+    if (object == nullptr || !::GetParam<IMVDBObjectInfo, int32_t>(object, "ObjectID", &id) || id <= 0)
+        run.normalizeFileName = [this](const std::string& text, bool keepCase)
+        { return NormalizeFileName(text, keepCase); };
+    else
+    {
+        const auto found = m_objectFileNames.find({kind, id});
+        if (found != m_objectFileNames.end())
+            return found->second;
+        run.normalizeFileName = [this](const std::string& text, bool keepCase)
+        { return NewFileName(text, keepCase); };
+    }
+    std::string fileName = MakeObjectFileName(run, schema, name, kind, object);
+    if (id > 0)
+        m_objectFileNames[{kind, id}] = fileName;
+    return fileName;
 }
 
 std::string Migrava::GetObjectFileName(int kind, IMVDBObjectInfo* object)

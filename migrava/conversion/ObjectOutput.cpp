@@ -181,6 +181,11 @@ std::string QuoteScriptWord(const std::string& text, const std::string& marker)
     return word + "\"";
 }
 
+bool IsCodeObjectStep(int kind)
+{
+    return kind == 2 || kind == 6 || kind == 7 || kind == 8 || kind == 9 || kind == 16;
+}
+
 std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first,
                               MVDBObjectInfoList::const_iterator last, const ShellSectionStyle& style,
                               const ShellSectionRun& run)
@@ -222,13 +227,20 @@ std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first
 
     // A failed object stays in the section as a comment, so the script never runs it.
     const std::string failedMark = TrimBlanks(style.marker) + " (Converter error) ";
+    const bool keepGoing = IsCodeObjectStep(kind) && !jarFiles;
+    if (keepGoing)
+        text += shell ? "mv_failed=0\n" : "set mv_failed=\n";
     for (auto it = first; it != last; ++it)
     {
         IMVDBObjectInfo* object = it->Get();
         std::string path;
         ::GetParam<IMVDBObjectInfo, std::string>(object, "DDLFile", &path);
+        // A PostgreSQL trigger function becomes part of its triggers, except on a target of the
+        // PostgreSQL family, whose triggers call it.
+        const bool postgresTarget =
+            run.targetId == 7 || run.targetId == 8 || run.targetId == 9 || run.targetId == 32;
         if (path.empty() || BoolParam(object, "Exclude") ||
-            (run.sourceId == 7 && BoolParam(object, "TRIGGER_FUNCTION")))
+            (run.sourceId == 7 && !postgresTarget && BoolParam(object, "TRIGGER_FUNCTION")))
             continue;
         const bool failed = !ConvertStatusOkP(object);
         ReplaceEvery(path, ".sql", style.extension);
@@ -237,15 +249,44 @@ std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first
             ReplaceEvery(path, ".java", style.extension);
             ReplaceEvery(path, ".jpl", style.extension);
         }
-        // A shell step that fails stops the script, as the table steps do.
-        text += (failed ? failedMark : std::string()) + style.prefix +
-                QuoteScriptWord(LastPathComponent(path), style.marker) +
-                (shell && !failed ? " || exit 1" : "") + "\n";
-        if (!style.afterLine.empty())
-            text += style.afterLine + "\n";
+        const std::string script = LastPathComponent(path);
+        const std::string word = QuoteScriptWord(script, style.marker);
+        if (keepGoing && !failed)
+        {
+            std::string log = script;
+            const size_t dot = log.rfind('.');
+            log = (dot == std::string::npos ? log : log.substr(0, dot)) + ".log";
+            const std::string logWord = QuoteScriptWord(log, style.marker);
+            if (shell)
+                text += style.prefix + word + " || { echo Failed: " + word + " \\(log: " + logWord +
+                        "\\) >&2; mv_failed=1; }\n";
+            else
+            {
+                text += style.prefix + word + "\nif errorlevel 1 (echo Failed: " + word + ", log " + logWord +
+                        " & set mv_failed=1)\n";
+                if (!style.afterImport.empty())
+                    text += style.afterImport + "\n";
+            }
+        }
+        else
+        {
+            // A shell step that fails stops the script, as the table steps do.
+            text += (failed ? failedMark : std::string()) + style.prefix + word +
+                    (shell && !failed ? " || exit 1" : "") + "\n";
+            if (!style.afterLine.empty() && !keepGoing)
+                text += style.afterLine + "\n";
+        }
         const std::string references = run.references ? TrimBlanks(run.references(object)) : std::string();
         if (!references.empty())
             text += style.marker + " referenced by " + references + "\n";
+    }
+    if (keepGoing)
+    {
+        // The step fails once every object was tried.
+        const std::string step = display + "s";
+        text += shell ? "test \"$mv_failed\" = 0 || { echo " +
+                            QuoteScriptWord("Failed: " + step, style.marker) + " >&2; exit 1; }\n"
+                      : "if defined mv_failed (echo Failed: " + step + " & exit /b 1)\n";
     }
     text += "\n" + style.marker + style.trailer + "\n";
     return text;

@@ -57,7 +57,12 @@ struct ShellSectionStyle
     std::string afterLine; // line after each call, may be empty
     std::string trailer;   // 39 "#" or 62 "-"
     std::string marker;    // "#" or "rem "
+    // A command file's line after each object call of a code-object step, may be empty.
+    std::string afterImport;
 };
+
+// Views, routines, packages, triggers and events: a step of these kinds tries every object.
+bool IsCodeObjectStep(int kind);
 
 // What the section needs to know of the run.
 struct ShellSectionRun
@@ -72,7 +77,9 @@ struct ShellSectionRun
 // The per-kind section of the import script for the objects [first, last): an echo header that
 // counts the kind, one call per written object (a failed one commented out with the marker and
 // "(Converter error)"), its "referenced by" line, and the trailer. Empty for an empty range or
-// a zero count.
+// a zero count. A call that fails stops the script, except in a code-object step: there every
+// object is tried, each failure prints "Failed:" with the object's script and log, and the step
+// then stops the script.
 std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first,
                               MVDBObjectInfoList::const_iterator last, const ShellSectionStyle& style,
                               const ShellSectionRun& run);

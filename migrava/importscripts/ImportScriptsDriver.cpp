@@ -701,10 +701,12 @@ GeneralScriptSettings Migrava::GetGeneralScriptSettings(ScriptForm form)
     // A failed object step stops the command file, as a failed table step does.
     const std::string batchAfterCall =
         "if errorlevel 1 exit /b 1" + (g.afterImport.empty() ? std::string() : "\n" + g.afterImport);
-    const ShellSectionStyle style{
-        shell ? ".sh" : ".bat", shell ? "./" : (g.targetId == 0 ? "db2cmd.exe /w /c /i " : "call "),
-        shell ? std::string() : batchAfterCall, shell ? std::string(39, '#') : std::string(62, '-'),
-        shell ? "#" : "rem "};
+    const ShellSectionStyle style{shell ? ".sh" : ".bat",
+                                  shell ? "./" : (g.targetId == 0 ? "db2cmd.exe /w /c /i " : "call "),
+                                  shell ? std::string() : batchAfterCall,
+                                  shell ? std::string(39, '#') : std::string(62, '-'),
+                                  shell ? "#" : "rem ",
+                                  g.afterImport};
     // Initialization objects of every kind, in dependency order.
     MVDBObjectInfoList init;
     for (int kind = 0; kind <= 15; ++kind)

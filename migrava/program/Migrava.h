@@ -275,6 +275,8 @@ public:
 
     // Output names: the same given name gives the same file name for the whole run.
     std::string NormalizeFileName(const std::string& name, bool keepCase);
+    // A file name no earlier output name of the run has (numbered when the name was given before).
+    std::string NewFileName(const std::string& name, bool keepCase);
     PathManager& GetPathManager() { return m_pathManager; }
 
     // Project file, /F and /FF: the project XML text and the options document.
@@ -665,6 +667,8 @@ private:
     bool m_tablesWalked = false;
     std::map<int32_t, std::string> m_outputFileBaseNames;
     std::map<std::string, int32_t> m_outputFileBaseNameOwners; // which table holds each base name
+    // The file name each code object got, by kind and ObjectID: objects of one name stay apart.
+    std::map<std::pair<int, int32_t>, std::string> m_objectFileNames;
     std::unique_ptr<class CRowSearch> m_rowSearch;
 
     // The SQL converter, its translator settings and the conversion's state.

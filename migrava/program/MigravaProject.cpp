@@ -196,12 +196,15 @@ std::string Migrava::NormalizeFileName(const std::string& name, bool keepCase)
     const auto found = cache.find(name);
     if (found != cache.end())
         return found->second;
+    return cache[name] = NewFileName(name, keepCase);
+}
+
+std::string Migrava::NewFileName(const std::string& name, bool keepCase)
+{
     std::string replace;
     if (m_session)
         GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "REPLACE_NON_EN_SYMBOLS", &replace);
     for (char& c : replace)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const FileName fileName(name, keepCase, replace == "yes");
-    cache[name] = fileName.GetName();
-    return fileName.GetName();
+    return FileName(name, keepCase, replace == "yes").GetName();
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "CRowInfoT.h"
 #include "DiffObj.h"
@@ -96,6 +97,29 @@ struct SummaryFigures
     int okCount = 0;
     int64_t size = 0;
 };
+
+// The reasons of the "not converted" comments the converter left in a script; whole when the
+// script holds nothing else.
+std::vector<std::string> NotConvertedReasons(const std::string& script, bool& whole)
+{
+    static const std::string mark = "/* Migrava: not converted (";
+    std::vector<std::string> reasons;
+    std::string rest;
+    size_t from = 0;
+    for (size_t at = script.find(mark); at != std::string::npos; at = script.find(mark, from))
+    {
+        rest += script.substr(from, at - from);
+        const size_t close = script.find(')', at + mark.size());
+        const size_t end = script.find("*/", at + mark.size());
+        if (close == std::string::npos || end == std::string::npos)
+            break;
+        reasons.push_back(script.substr(at + mark.size(), close - at - mark.size()));
+        from = end + 2;
+    }
+    rest += from < script.size() ? script.substr(from) : std::string();
+    whole = !reasons.empty() && rest.find_first_not_of(" \t\r\n;/") == std::string::npos;
+    return reasons;
+}
 
 // The extension group of a script's target name ("srf" ...), empty when it joins none.
 std::string ScriptGroupKey(const std::string& name)
@@ -342,6 +366,8 @@ void ReportManager::GetSummaryReport(std::string& text, bool html, int kind, boo
     text.clear();
     SummaryFigures whole;
     std::map<std::string, SummaryFigures> groups;
+    // Objects the converter left wholly or in part as "not converted" comments, with the reasons.
+    std::string notConverted;
     int labelKind = kind;
     for (const auto& entry : m_objects)
     {
@@ -361,9 +387,22 @@ void ReportManager::GetSummaryReport(std::string& text, bool html, int kind, boo
         whole.seconds += seconds;
         if (BoolOption(object, "Exclude") || BoolOption(object, "TargetObjectCreatedInTranslator"))
             continue;
+        bool lost = false;
+        const std::vector<std::string> reasons =
+            kind == 0 ? std::vector<std::string>()
+                      : NotConvertedReasons(TextOption(object, "TargetScript"), lost);
+        if (!reasons.empty())
+        {
+            std::string why;
+            for (const std::string& reason : reasons)
+                why += (why.empty() ? "" : ", ") + reason;
+            notConverted += (notConverted.empty() ? "" : ", ") + GetObjectNameText(object) +
+                            (lost ? "" : " in part") + " (" + why + ")";
+        }
         SummaryFigures one;
         one.count = 1;
-        one.okCount = status == 0 ? 1 : 0;
+        // An object of which nothing was converted is not Ok.
+        one.okCount = status == 0 && !lost ? 1 : 0;
         one.linesOrRows = rows != -1 ? rows : 0;
         one.size = size;
         one.seconds = seconds;
@@ -411,6 +450,8 @@ void ReportManager::GetSummaryReport(std::string& text, bool html, int kind, boo
         text += "\n";
     text += GetSummaryReportPlainText(labelKind, whole.count, whole.linesOrRows, whole.seconds, whole.okCount,
                                       whole.size, GetObjectTypeDisplayName(labelKind));
+    if (!notConverted.empty())
+        text += "\nNot converted: " + notConverted;
 }
 
 std::string ReportManager::GetSummaryReportPlainText(int kind, int count, int64_t linesOrRows, int seconds,

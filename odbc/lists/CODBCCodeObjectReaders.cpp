@@ -429,6 +429,18 @@ CODBCTriggerParamsList::CODBCTriggerParamsList(CODBCDatabaseSession* session)
                   "CODBCTriggerParamsList::CODBCTriggerParamsList", __LINE__);
 }
 
+int CODBCTriggerParamsList::Load(const char* schema, const char* object, const char* table)
+{
+    m_strTable = table != nullptr ? table : "";
+    return CODBCTextCursorList::Load(schema, object);
+}
+
+std::string& CODBCTriggerParamsList::GetQuery(std::string& query)
+{
+    query = m_pDatabaseSession->GetQuery(m_nQueryKind, m_strSchema, m_strObject, m_strTable, true);
+    return query;
+}
+
 int CODBCTriggerParamsList::PreFetch()
 {
     MV_PROFILE_SCOPE("CODBCTriggerParamsList::PreFetch");
@@ -443,7 +455,7 @@ std::vector<int> CODBCTriggerParamsList::ColumnsRead() const
     if (IsDb2ForIProduct(Product()))
         return {3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     if (IsPostgresFamilyDbms(Product().DbmsType))
-        return {1, 2, 3, 4};
+        return {1, 2, 3, 4, 5};
     return {1, 2, 3};
 }
 
@@ -482,6 +494,8 @@ int CODBCTriggerParamsList::CreateItem(IMVDBUnknown** item)
     {
         for (int i = 0; i < 4; ++i)
             info->Texts[3 + i] = Column(1 + i);
+        // The REFERENCING clause of transition tables takes the trigger type's place.
+        info->Texts[2] = Column(5);
     }
     else
     {
@@ -802,6 +816,12 @@ void CODBCViewList::SetFirstBodyLine()
         AddNextBodyLine();
         return;
     }
+    // A materialized view's row holds its whole statement and its indexes.
+    if (IsPostgresFamilyDbms(d.DbmsType) && row.compare(0, 25, "CREATE MATERIALIZED VIEW ") == 0)
+    {
+        Base::SetFirstBodyLine();
+        return;
+    }
     if (IsPostgresFamilyDbms(d.DbmsType))
     {
         m_colBody.text = "CREATE OR REPLACE VIEW " + QualifiedName(m_strRowSchema, m_strRowName, 2) + " AS\n";
@@ -812,10 +832,15 @@ void CODBCViewList::SetFirstBodyLine()
     }
     if (d.DbmsType == MVDB_DB_MySQL && static_cast<uint32_t>(d.MajorVersion) >= 5u)
     {
-        // The definition starts after the " AS " that follows the view's own name.
+        // The definition starts after the " AS " that follows the view's own name; what the query
+        // puts between CREATE and VIEW (SQL SECURITY) stays in the head.
         const std::string database = GetSession()->GetQueryDatabaseName();
-        const std::string ownHead =
-            "CREATE VIEW " + (database.empty() ? "" : database + ".") + m_strRowName + " AS ";
+        std::string characteristics;
+        const size_t view = row.compare(0, 7, "CREATE ") == 0 ? row.find("VIEW ") : std::string::npos;
+        if (view != std::string::npos && view > 7)
+            characteristics = row.substr(7, view - 7);
+        const std::string ownHead = "CREATE " + characteristics + "VIEW " +
+                                    (database.empty() ? "" : database + ".") + m_strRowName + " AS ";
         size_t start = std::string::npos;
         if (row.compare(0, ownHead.size(), ownHead) == 0)
             start = ownHead.size();
@@ -827,10 +852,9 @@ void CODBCViewList::SetFirstBodyLine()
                 start = at + 4;
         }
         const std::string definition = start != std::string::npos ? row.substr(start) : row;
-        const std::string name = database.empty()
-                                     ? Normalize(m_strRowName, 2)
-                                     : Normalize(database, 33) + "." + Normalize(m_strRowName, 2);
-        m_colBody.text = "CREATE VIEW " + name + " AS ";
+        // The view is named as the tables are, without the source database: the target's
+        // schema is the script's to choose.
+        m_colBody.text = "CREATE " + characteristics + "VIEW " + Normalize(m_strRowName, 2) + " AS ";
         Base::SetFirstBodyLine();
         m_colBody.text = definition;
         AddNextBodyLine();
@@ -1266,10 +1290,20 @@ int CODBCFunctionList::BuildPostgresBody()
     std::string comment = specific;
     for (size_t at = comment.find("*/"); at != std::string::npos; at = comment.find("*/", at))
         comment.replace(at, 2, "* /");
-    const std::string tag = DollarTag(m_colBody.text);
-    m_colBody.text = "CREATE OR REPLACE  FUNCTION " + QualifiedName(m_strRowSchema, m_strRowName, 7) + " /*" +
-                     comment + "*/ (" + params + ")\nRETURNS " + m_colReturnType.text + "\n\nAS " + tag +
-                     m_colBody.text + tag + " LANGUAGE " + m_strLastLanguage + "\n\n\n";
+    const std::string head = "CREATE OR REPLACE  FUNCTION " + QualifiedName(m_strRowSchema, m_strRowName, 7) +
+                             " /*" + comment + "*/ (" + params + ")\nRETURNS " + m_colReturnType.text + "\n";
+    // An aggregate's row holds its whole statement.
+    if (m_strLastLanguage == "aggregate")
+        return 0;
+    // A body in standard SQL is no string: it follows the function's attributes.
+    const std::string& body = m_colBody.text;
+    if (body.compare(0, 13, "BEGIN ATOMIC\n") == 0 || body.compare(0, 7, "RETURN ") == 0)
+    {
+        m_colBody.text = head + "LANGUAGE " + m_strLastLanguage + "\n" + body + "\n\n";
+        return 0;
+    }
+    const std::string tag = DollarTag(body);
+    m_colBody.text = head + "\nAS " + tag + body + tag + " LANGUAGE " + m_strLastLanguage + "\n\n\n";
     return 0;
 }
 
@@ -1500,8 +1534,28 @@ void CODBCTriggerList::AddNextBodyLine()
 int CODBCTriggerList::get_TriggerParams(IMVDBListT<IMVDBUnknown>** list)
 {
     MV_PROFILE_SCOPE("CODBCTriggerList::get_TriggerParams");
-    return HandOutRowList<CODBCTriggerParamsList>(GetSession(), GetListKey(), m_strRowSchema, m_strRowName,
-                                                  list);
+    if (list == nullptr)
+        return -4;
+    *list = nullptr;
+    try
+    {
+        // PostgreSQL names a trigger once per table: the row's table picks it.
+        IMVDBPtr<CODBCTriggerParamsList> rows(new CODBCTriggerParamsList(GetSession()));
+        rows->SetRecordSection(GetListKey());
+        const int result = rows->Load(m_strRowSchema.c_str(), m_strRowName.c_str(),
+                                      KeyedBeyondName() ? m_colExtra1.text.c_str() : "");
+        if (result < 0 || result == 300)
+            return result;
+        return rows->QueryInterface(MVDBListId<IMVDBUnknown>::Get(), reinterpret_cast<void**>(list));
+    }
+    catch (int code)
+    {
+        return code;
+    }
+    catch (...)
+    {
+        return -1;
+    }
 }
 
 int CODBCTriggerList::GetUpdateColumns(std::string& text)
@@ -1571,6 +1625,7 @@ void CODBCTriggerList::SetFirstBodyLine()
         std::string table;
         std::string orientation;
         std::string type;
+        std::string referencing;
         std::vector<std::string> events;
         try
         {
@@ -1594,6 +1649,7 @@ void CODBCTriggerList::SetFirstBodyLine()
                         events.push_back(ReadInfoText(param.Get(), &IMVDBTriggerParamInfo::get_Event));
                         table = ReadInfoText(param.Get(), &IMVDBTriggerParamInfo::get_EventTable);
                         orientation = ReadInfoText(param.Get(), &IMVDBTriggerParamInfo::get_Orientation);
+                        referencing = ReadInfoText(param.Get(), &IMVDBTriggerParamInfo::get_TriggerType);
                     }
                     else
                     {
@@ -1617,7 +1673,8 @@ void CODBCTriggerList::SetFirstBodyLine()
             const std::string qualifiedTable =
                 table.empty() ? table : QualifiedName(m_strRowSchema, table, 0);
             head = "CREATE TRIGGER " + Normalize(m_strRowName, 8) + " " + timing + " " + joined + " ON " +
-                   qualifiedTable + " FOR EACH " + orientation + " ";
+                   qualifiedTable + (referencing.empty() ? "" : " " + referencing) + " FOR EACH " +
+                   orientation + " ";
         }
         else
         {

@@ -83,6 +83,7 @@ CODBCSequenceList::CODBCSequenceList(CODBCDatabaseSession* session) : CODBCAttri
     m_colOrder.column = 7;
     m_colLastNumber.column = 9;
     m_colRestartValue.column = 10;
+    m_colDataType.column = 10;
 }
 
 CODBCSequenceList::~CODBCSequenceList() = default;
@@ -130,13 +131,15 @@ void CODBCSequenceList::BindAttributes()
     Bind(m_colLastNumber);
     if (Dbms() == MVDB_DB_INFORMIX)
         Bind(m_colRestartValue);
+    if (IsPostgresFamilyDbms(Dbms()))
+        Bind(m_colDataType);
 }
 
 int CODBCSequenceList::PreFetch()
 {
     const int result = CODBCAttributeListT::PreFetch();
     for (auto* buffer : {&m_colMinValue, &m_colMaxValue, &m_colIncrement, &m_colCycle, &m_colOrder,
-                         &m_colLastNumber, &m_colRestartValue})
+                         &m_colLastNumber, &m_colRestartValue, &m_colDataType})
         Clear(*buffer);
     m_nCacheSize = 0;
     m_nCacheSizeInd = SQL_NULL_DATA;
@@ -154,7 +157,7 @@ int CODBCSequenceList::PostFetch()
     const std::string held = m_strHeldRestart;
     const int result = CODBCAttributeListT::PostFetch();
     for (auto* buffer : {&m_colMinValue, &m_colMaxValue, &m_colIncrement, &m_colCycle, &m_colOrder,
-                         &m_colLastNumber, &m_colRestartValue})
+                         &m_colLastNumber, &m_colRestartValue, &m_colDataType})
         buffer->text = buffer->ValueText();
     if (result == 0)
         m_strRestartOption = m_bLoadBody ? held : m_colRestartValue.text;
@@ -165,7 +168,7 @@ void CODBCSequenceList::SetFirstBodyLine()
 {
     MV_PROFILE_SCOPE("CODBCSequenceList::SetFirstBodyLine");
     for (auto* buffer : {&m_colMinValue, &m_colMaxValue, &m_colIncrement, &m_colCycle, &m_colOrder,
-                         &m_colLastNumber, &m_colRestartValue})
+                         &m_colLastNumber, &m_colRestartValue, &m_colDataType})
         buffer->text = buffer->ValueText();
     // The restart value belongs to this sequence only.
     m_strHeldRestart = m_colRestartValue.text;
@@ -217,10 +220,12 @@ void CODBCSequenceList::SetFirstBodyLine()
         case MVDB_DB_VPOSTGRES:
         case MVDB_DB_GREENPLUM:
         case MVDB_DB_ENTERPRISEDB:
+            // Without its type a sequence would be bigint.
             m_colBody.text = Format(
-                "CREATE SEQUENCE %s.%s INCREMENT BY %s MINVALUE %s MAXVALUE %s START WITH %s CACHE %d %s ",
-                schema.c_str(), name.c_str(), inc, minimum, maximum, last, static_cast<int>(m_nCacheSize),
-                cycle == 'Y' ? "CYCLE" : "NO CYCLE");
+                "CREATE SEQUENCE %s.%s %sINCREMENT BY %s MINVALUE %s MAXVALUE %s START WITH %s CACHE %d %s ",
+                schema.c_str(), name.c_str(),
+                m_colDataType.text.empty() ? "" : ("AS " + m_colDataType.text + " ").c_str(), inc, minimum,
+                maximum, last, static_cast<int>(m_nCacheSize), cycle == 'Y' ? "CYCLE" : "NO CYCLE");
             break;
         case MVDB_DB_PROGRESS:
             m_colBody.text =
@@ -253,7 +258,7 @@ int CODBCSequenceList::Serialize(ICacheOutputStream* out)
     *out << m_colMinValue << m_colMaxValue << m_colIncrement << m_colCycle << m_colOrder;
     WriteInt32(*out, m_nCacheSize);
     WriteInt32(*out, static_cast<int32_t>(m_nCacheSizeInd));
-    *out << m_colLastNumber << m_colRestartValue;
+    *out << m_colLastNumber << m_colRestartValue << m_colDataType;
     return CODBCAttributeListT::Serialize(out);
 }
 
@@ -264,7 +269,7 @@ int CODBCSequenceList::Serialize(ICacheInputStream* in)
     *in >> m_colMinValue >> m_colMaxValue >> m_colIncrement >> m_colCycle >> m_colOrder;
     m_nCacheSize = ReadInt32(*in);
     ReadIndicator(*in, m_nCacheSizeInd);
-    *in >> m_colLastNumber >> m_colRestartValue;
+    *in >> m_colLastNumber >> m_colRestartValue >> m_colDataType;
     return CODBCAttributeListT::Serialize(in);
 }
 
@@ -701,9 +706,15 @@ int CODBCUserDefinedTypeList::CreateItem(IMVDBObjectInfo** out)
         {
             // Qualified, so that the statement lands in the type's own schema.
             const std::string qualified = schema.empty() ? name : schema + "." + name;
-            if (line.size() >= marker && line.compare(line.size() - marker, marker, kDomainMarker) == 0)
-                line = Format("CREATE DOMAIN %s AS %s", qualified.c_str(),
-                              line.substr(0, line.size() - marker).c_str());
+            const bool single =
+                line.size() >= marker && line.compare(line.size() - marker, marker, kDomainMarker) == 0;
+            const std::string type = single ? line.substr(0, line.size() - marker) : std::string();
+            // An enum's row gives its whole type text; a domain's, its base type and constraints.
+            const size_t start = type.find_first_not_of(' ');
+            if (single && start != std::string::npos && type.compare(start, 6, "ENUM (") == 0)
+                line = Format("CREATE TYPE %s AS %s", qualified.c_str(), type.c_str() + start);
+            else if (single)
+                line = Format("CREATE DOMAIN %s AS %s", qualified.c_str(), type.c_str());
             else
                 line = Format("CREATE TYPE %s AS \n(\n%s\n)", qualified.c_str(), line.c_str());
         }

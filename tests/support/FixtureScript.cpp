@@ -10,6 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
+
+#include "ClientScript.h"
 
 namespace MvTest
 {
@@ -45,37 +48,11 @@ std::string LockFolder()
     return slash == std::string::npos ? std::string("/tmp") : ini.substr(0, slash);
 }
 
-} // namespace
-
-std::string FixtureSuffix(const std::string& dsn)
+// The statements of a fixture script: a statement ends with a line that ends with ";" (the ";" is
+// not kept); lines starting with "--" between statements are comments.
+std::vector<std::string> ScriptStatements(const std::string& script)
 {
-    const size_t underscore = dsn.rfind('_');
-    return underscore == std::string::npos ? dsn : dsn.substr(underscore + 1);
-}
-
-std::string RunFixtureScript(CTestConnection& connection, const std::string& dsn, const std::string& name)
-{
-    const std::string file = name + "_" + FixtureSuffix(dsn);
-    const std::string path = std::string(MV_SUPPORT_FIXTURES) + "/" + file + ".sql";
-    std::ifstream in(path);
-    if (!in)
-        return "cannot open " + path;
-    std::stringstream whole;
-    whole << in.rdbuf();
-    const std::string script = whole.str();
-    const std::string version = std::to_string(std::hash<std::string>()(script));
-
-    CFileLock lock(LockFolder() + "/fixture_" + file + ".lock");
-    std::string failure = connection.Execute(
-        "CREATE TABLE IF NOT EXISTS mv_fixture_loaded (name varchar(100), version varchar(40))");
-    if (!failure.empty())
-        return failure;
-    std::string loaded;
-    if (connection.QueryValue("select version from mv_fixture_loaded where name = ?", loaded, {file})
-            .empty() &&
-        loaded == version)
-        return std::string();
-
+    std::vector<std::string> statements;
     std::istringstream lines(script);
     std::string statement;
     std::string line;
@@ -89,16 +66,85 @@ std::string RunFixtureScript(CTestConnection& connection, const std::string& dsn
         if (end == std::string::npos || line[end] != ';')
             continue;
         statement.erase(statement.find_last_of(';'));
+        statements.push_back(statement);
+        statement.clear();
+    }
+    return statements;
+}
+
+std::string FixturePath(const std::string& dsn, const std::string& name)
+{
+    return std::string(MV_SUPPORT_FIXTURES) + "/" + name + "_" + FixtureSuffix(dsn) + ".sql";
+}
+
+std::string ReadScript(const std::string& path, bool& found)
+{
+    std::ifstream in(path);
+    found = static_cast<bool>(in);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    return whole.str();
+}
+
+} // namespace
+
+std::string FixtureSuffix(const std::string& dsn)
+{
+    const size_t underscore = dsn.rfind('_');
+    return underscore == std::string::npos ? dsn : dsn.substr(underscore + 1);
+}
+
+std::string RunFixtureScript(CTestConnection& connection, const std::string& dsn, const std::string& name)
+{
+    const std::string file = name + "_" + FixtureSuffix(dsn);
+    const std::string path = FixturePath(dsn, name);
+    bool found = false;
+    const std::string script = ReadScript(path, found);
+    if (!found)
+        return "cannot open " + path;
+    const std::string version = std::to_string(std::hash<std::string>()(script));
+
+    CFileLock lock(LockFolder() + "/fixture_" + file + ".lock");
+    std::string failure = connection.Execute(
+        "CREATE TABLE IF NOT EXISTS mv_fixture_loaded (name varchar(100), version varchar(40))");
+    if (!failure.empty())
+        return failure;
+    std::string loaded;
+    if (connection.QueryValue("select version from mv_fixture_loaded where name = ?", loaded, {file})
+            .empty() &&
+        loaded == version)
+        return std::string();
+
+    for (const std::string& statement : ScriptStatements(script))
+    {
         failure = connection.Execute(statement);
         if (!failure.empty())
             return failure;
-        statement.clear();
     }
     std::vector<TestRow> none;
     failure = connection.QueryRows("delete from mv_fixture_loaded where name = ?", none, {file});
     if (failure.empty())
         failure = connection.QueryRows("insert into mv_fixture_loaded values (?, ?)", none, {file, version});
     return failure;
+}
+
+std::string RunFixtureScriptWithClient(const std::string& dsn, const std::string& name,
+                                       const std::string& database)
+{
+    const std::string path = FixturePath(dsn, name);
+    bool found = false;
+    const std::string script = ReadScript(path, found);
+    if (!found)
+        return "cannot open " + path;
+    const bool postgres = FixtureSuffix(dsn) == "pg";
+    // mariadb ends a statement at its delimiter only: one that no statement holds.
+    std::string text = postgres ? "" : "DELIMITER //\n";
+    for (const std::string& statement : ScriptStatements(script))
+        text += statement + (postgres ? ";\n" : "\n//\n");
+    std::string output;
+    const int status = postgres ? RunClientScript(PsqlCommand(database), text, "PGPASSWORD", &output)
+                                : RunClientScript(MariaDbCommand(database), text, "MYSQL_PWD", &output);
+    return status == 0 ? std::string() : path + ": " + (output.empty() ? "client failed" : output);
 }
 
 } // namespace MvTest

@@ -42,11 +42,12 @@ protected:
         return names;
     }
     std::string Section(int kind, const ShellSectionStyle& style, unsigned count,
-                        std::function<std::string(IMVDBObjectInfo*)> references = nullptr, int source = 1)
+                        std::function<std::string(IMVDBObjectInfo*)> references = nullptr, int source = 1,
+                        int target = 7)
     {
         ShellSectionRun run;
         run.sourceId = source;
-        run.targetId = 7;
+        run.targetId = target;
         run.count = count;
         run.references = std::move(references);
         return BuildShellSection(kind, list.begin(), list.end(), style, run);
@@ -56,9 +57,9 @@ protected:
     MVDBObjectInfoList list;
 };
 
-const ShellSectionStyle kShell{".sh", "./", "", std::string(39, '#'), "#"};
+const ShellSectionStyle kShell{".sh", "./", "", std::string(39, '#'), "#", ""};
 const ShellSectionStyle kCommandFile{".bat", "call ", "if errorlevel 1 goto end", std::string(62, '-'),
-                                     "rem "};
+                                     "rem ", ""};
 
 using Texts = std::vector<std::string>;
 
@@ -96,15 +97,36 @@ TEST_F(ObjectOutputTest, SectionsForBothScriptTypes)
     const auto refs = [](IMVDBObjectInfo* object)
     { return GetObjectNameText(object) == "p" ? std::string("  hr.v1, hr.v2 \n") : std::string(); };
 
+    // A code-object step tries every object and fails at its end; a failed conversion stays a comment.
     EXPECT_EQ(Section(6, kShell, 3, refs),
               "echo Importing stored procedures ordered by dependency \\(3 stored procedures\\)\n\n"
+              "mv_failed=0\n"
+              "./\"hr_p.sh\" || { echo Failed: \"hr_p.sh\" \\(log: \"hr_p.log\"\\) >&2; mv_failed=1; }\n"
+              "# referenced by hr.v1, hr.v2\n"
+              "# (Converter error) ./\"hr_bad.sh\"\n"
+              "test \"$mv_failed\" = 0 || { echo \"Failed: stored procedures\" >&2; exit 1; }\n"
+              "\n#" +
+                  std::string(39, '#') + "\n");
+    EXPECT_EQ(
+        Section(6, kCommandFile, 1, refs),
+        "echo Importing stored procedures ordered by dependency (1 stored procedure)\n\n"
+        "set mv_failed=\n"
+        "call \"hr_p.bat\"\nif errorlevel 1 (echo Failed: \"hr_p.bat\", log \"hr_p.log\" & set mv_failed=1)\n"
+        "rem  referenced by hr.v1, hr.v2\n"
+        "rem (Converter error) call \"hr_bad.bat\"\n"
+        "if defined mv_failed (echo Failed: stored procedures & exit /b 1)\n"
+        "\nrem " +
+            std::string(62, '-') + "\n");
+    // Any other step stops at its first failure.
+    EXPECT_EQ(Section(5, kShell, 3, refs),
+              "echo Importing sequences ordered by dependency \\(3 sequences\\)\n\n"
               "./\"hr_p.sh\" || exit 1\n"
               "# referenced by hr.v1, hr.v2\n"
               "# (Converter error) ./\"hr_bad.sh\"\n"
               "\n#" +
                   std::string(39, '#') + "\n");
-    EXPECT_EQ(Section(6, kCommandFile, 1, refs),
-              "echo Importing stored procedures ordered by dependency (1 stored procedure)\n\n"
+    EXPECT_EQ(Section(5, kCommandFile, 1, refs),
+              "echo Importing sequences ordered by dependency (1 sequence)\n\n"
               "call \"hr_p.bat\"\nif errorlevel 1 goto end\n"
               "rem  referenced by hr.v1, hr.v2\n"
               "rem (Converter error) call \"hr_bad.bat\"\nif errorlevel 1 goto end\n"
@@ -125,10 +147,12 @@ TEST_F(ObjectOutputTest, SectionSkipsExcludedAndPostgresTriggerFunctionsAndCount
     const bool yes = true;
     ::SetParam(excluded, "Exclude", &yes);
     ::SetParam(trigger, "TRIGGER_FUNCTION", &yes);
-    const std::string fromPostgres = Section(7, kShell, 3, nullptr, 7);
+    // A PostgreSQL trigger function goes into its triggers, except where the target's triggers call it.
+    const std::string fromPostgres = Section(7, kShell, 3, nullptr, 7, 1);
     EXPECT_EQ(fromPostgres.find("ex.sh"), std::string::npos);
     EXPECT_EQ(fromPostgres.find("tf.sh"), std::string::npos);
     EXPECT_NE(fromPostgres.find("./\"J.JAVA\""), std::string::npos);
+    EXPECT_NE(Section(7, kShell, 3, nullptr, 7, 7).find("./\"tf.sh\""), std::string::npos);
     EXPECT_NE(Section(7, kShell, 3, nullptr, 1).find("./\"tf.sh\""), std::string::npos);
 
     ShellSectionRun run;
@@ -150,10 +174,17 @@ TEST_F(ObjectOutputTest, AwkwardFileNamesStayOneWordAndTheShellScriptParses)
         return JoinReferenceNames({GetObjectNameText(object), "x&y", "50%"}, "#");
     };
     const std::string shell = Section(2, kShell, 6, refs);
-    EXPECT_NE(shell.find("./\"a\\$(touch pwned).sh\" || exit 1\n"), std::string::npos);
-    EXPECT_NE(shell.find("./\"b\\`id\\`.sh\" || exit 1\n"), std::string::npos);
-    EXPECT_NE(shell.find("./\"c\\\"q'.sh\" || exit 1\n"), std::string::npos);
-    EXPECT_NE(shell.find("./\"e_rm -rf x.sh\" || exit 1\n"), std::string::npos);
+    EXPECT_NE(shell.find("./\"a\\$(touch pwned).sh\" || { echo Failed: \"a\\$(touch pwned).sh\" \\(log: "
+                         "\"a\\$(touch pwned).log\"\\)"),
+              std::string::npos);
+    EXPECT_NE(
+        shell.find("./\"b\\`id\\`.sh\" || { echo Failed: \"b\\`id\\`.sh\" \\(log: \"b\\`id\\`.log\"\\)"),
+        std::string::npos);
+    EXPECT_NE(shell.find("./\"c\\\"q'.sh\" || { echo Failed: \"c\\\"q'.sh\" \\(log: \"c\\\"q'.log\"\\)"),
+              std::string::npos);
+    EXPECT_NE(
+        shell.find("./\"e_rm -rf x.sh\" || { echo Failed: \"e_rm -rf x.sh\" \\(log: \"e_rm -rf x.log\"\\)"),
+        std::string::npos);
     EXPECT_NE(shell.find("# referenced by e rm -rf x.sql, x&y, 50%\n"), std::string::npos);
 
     char folder[] = "/tmp/mv_section_XXXXXX";

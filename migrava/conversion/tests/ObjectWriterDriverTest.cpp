@@ -202,7 +202,7 @@ TEST_F(ObjectWriterDriverTest, ImportSectionsOfTheDriverNameReferringObjects)
 
     FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    const ShellSectionStyle shell{".sh", "./", "", std::string(39, '#'), "#"};
+    const ShellSectionStyle shell{".sh", "./", "", std::string(39, '#'), "#", ""};
     EXPECT_EQ(Driver().WriteObjectsShellSectionAll(file, shell), 0);
     std::rewind(file);
     std::string text;
@@ -210,7 +210,7 @@ TEST_F(ObjectWriterDriverTest, ImportSectionsOfTheDriverNameReferringObjects)
     while (std::fgets(buffer, sizeof buffer, file) != nullptr)
         text += buffer;
     std::fclose(file);
-    EXPECT_LT(text.find("./\"f.sh\" || exit 1\n# referenced by "), text.find("./\"v.sh\"")) << text;
+    EXPECT_LT(text.find("mv_failed=1; }\n# referenced by "), text.find("./\"v.sh\"")) << text;
     EXPECT_EQ(Driver().WriteObjectsShellSectionAll(nullptr, shell), -1);
 }
 

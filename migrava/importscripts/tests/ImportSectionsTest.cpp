@@ -60,7 +60,7 @@ protected:
     std::string folder;
 };
 
-const ShellSectionStyle kShell{".sh", "./", "", std::string(39, '#'), "#"};
+const ShellSectionStyle kShell{".sh", "./", "", std::string(39, '#'), "#", ""};
 
 } // namespace
 
@@ -93,7 +93,10 @@ TEST_F(ImportSectionsTest, ObjectsRunOnceInDependencyOrderAndTheScriptPasses)
     ASSERT_NE(viewPiece, std::string::npos) << section;
     EXPECT_LT(viewPiece, section.find("./\"f.sh\""));
     EXPECT_LT(section.find("./\"f.sh\""), section.find("./\"v.sh\""));
-    EXPECT_NE(section.find("./\"f.sh\" || exit 1\n# referenced by v\n"), std::string::npos) << section;
+    EXPECT_NE(section.find("./\"f.sh\" || { echo Failed: \"f.sh\" \\(log: \"f.log\"\\) >&2; mv_failed=1; }\n"
+                           "# referenced by v\n"),
+              std::string::npos)
+        << section;
     EXPECT_EQ(section.find("init"), std::string::npos);
     EXPECT_EQ(section.find("u.sh"), std::string::npos);
 

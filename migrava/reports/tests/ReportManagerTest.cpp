@@ -92,6 +92,26 @@ TEST(ReportManagerTest, TableSummariesAddTheirRowsToTheTotals)
     EXPECT_NE(std::string::npos, manager.GetTotalsText(false).find("Total row counts: 15 row(s)"));
 }
 
+TEST(ReportManagerTest, WhatTheConverterLeftNotConvertedIsNamedAndAWhollyUnconvertedObjectIsNotOk)
+{
+    ReportManager manager(nullptr);
+    auto whole = Object("Trigger", "t_note", 0, 1);
+    auto part = Object("Trigger", "t_mix", 0, 3);
+    auto clean = Object("Trigger", "t_ok", 0, 2);
+    SetOpt<std::string>(whole.Get(), "TargetScript",
+                        "/* Migrava: not converted (trigger order): CREATE TRIGGER t_note ... */;\n");
+    SetOpt<std::string>(
+        part.Get(), "TargetScript",
+        "CREATE TRIGGER t_mix BEFORE UPDATE ON t FOR EACH ROW BEGIN\n/* Migrava: not converted "
+        "(statement-level trigger): x */;\n/* Migrava: not converted (cursor): y */ END;");
+    SetOpt<std::string>(clean.Get(), "TargetScript", "CREATE TRIGGER t_ok BEFORE UPDATE ON t SET x = 1;");
+    for (auto* object : {whole.Get(), part.Get(), clean.Get()})
+        manager.AddObject(object);
+    EXPECT_EQ("Total: 3 trigger(s), 2 Ok, 1 Failed, 6 line(s), 0 sec\nNot converted: t_note (trigger order), "
+              "t_mix in part (statement-level trigger, cursor)",
+              Summary(manager, 8));
+}
+
 TEST(ReportManagerTest, KindsWithoutCountedObjectsGiveNoTextAndLeaveTheTotals)
 {
     ReportManager manager(nullptr);

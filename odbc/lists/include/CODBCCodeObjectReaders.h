@@ -140,6 +140,11 @@ class CODBCTriggerParamsList : public CODBCTextCursorList
 {
 public:
     explicit CODBCTriggerParamsList(CODBCDatabaseSession* session);
+    using CODBCTextCursorList::Load;
+    // The rows of the trigger of that name on that table (any table when table is empty).
+    int Load(const char* schema, const char* object, const char* table);
+    std::string& GetQuery(std::string& query) override;
+    std::string GetListKeyText() const override { return m_strTable; }
     int PreFetch() override;
     int CreateItem(IMVDBUnknown** item) override;
     // DB2 for i: the texts of result columns 3 to 12.
@@ -153,6 +158,7 @@ protected:
 
 private:
     std::string m_strTriggerType;
+    std::string m_strTable;
 };
 
 // The update columns of one DB2 for i trigger (kind 22).
@@ -235,9 +241,12 @@ protected:
     // specific names; their infos are not shared through the cache by name.
     bool RowContinuesObject() override
     {
-        return !((N == 6 || N == 7) && IsPostgresFamily()) || this->m_colExtra1.text == this->m_strPrevType;
+        return !KeyedBeyondName() || this->m_colExtra1.text == this->m_strPrevType;
     }
-    bool ReuseCachedInfo() override { return !((N == 6 || N == 7) && IsPostgresFamily()); }
+    bool ReuseCachedInfo() override { return !KeyedBeyondName(); }
+    // Routines of one name (PostgreSQL overloads) and triggers of one name on several tables are
+    // told apart by the list's extra column (specific name, table).
+    bool KeyedBeyondName() const { return (N == 6 || N == 7 || N == 8) && IsPostgresFamily(); }
 
     DbmsDescriptor Product() const { return this->m_pDatabaseSession->GetDbmsVersion().primary; }
     bool IsDb2ForI() const { return Product().DbmsType == MVDB_DB_DB2 && Product().SubType == 2; }

@@ -100,6 +100,8 @@ protected:
     uint16_t m_nCacheSizeCol = 8;
     CODBCColumnBufferT<128> m_colLastNumber;
     CODBCColumnBufferT<128> m_colRestartValue;
+    // The PostgreSQL family's data type of the sequence (smallint, integer, bigint).
+    CODBCColumnBufferT<128> m_colDataType;
     // The restart value of the object being collected, and of the object being handed over.
     std::string m_strHeldRestart;
     std::string m_strRestartOption;

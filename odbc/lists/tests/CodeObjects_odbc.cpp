@@ -389,7 +389,7 @@ TEST_F(CodeObjectsOdbcTest, MariaDbObjectsRecreateFromTheirBodies)
     ASSERT_EQ(procedures.size(), 2u);
     ASSERT_EQ(functions.size(), 1u);
     ASSERT_EQ(triggers.size(), 2u);
-    EXPECT_EQ(Body(views, "c20 my AS view").find("CREATE VIEW mv_test.`c20 my AS view` AS select 1"), 0u)
+    EXPECT_EQ(Body(views, "c20 my AS view").find("CREATE VIEW `c20 my AS view` AS select 1"), 0u)
         << Body(views, "c20 my AS view");
 
     // The view that others read comes first.

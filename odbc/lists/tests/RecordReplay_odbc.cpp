@@ -1,6 +1,7 @@
 // Record and replay of list loads: the section key tells every request apart, and a run recorded on
 // the PostgreSQL test database replays on a session without a connection.
 #include "ListTestSupport.h"
+#include "FixtureScript.h"
 #include "SourceFixtures.h"
 
 #include "CODBCQueryRunners.h"
@@ -232,7 +233,7 @@ TEST_F(RecordReplayOdbcTest, ColumnReadsReplayWithoutAConnection)
 std::vector<std::string> CodeObjectBodies(CODBCDatabaseSession* session, const char* schema)
 {
     std::vector<std::string> bodies;
-    for (const int kind : {2, 7, 8})
+    for (const int kind : {2, 7, 8, 5, 12})
     {
         IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
         if (session->get_Objects(kind, "", schema, "%", list.GetAddressOf(), MVDB_OBJECTS_WITH_BODY) != 0 ||
@@ -292,6 +293,54 @@ TEST_F(RecordReplayOdbcTest, CodeObjectHeadsReplayWithoutAConnection)
     EXPECT_EQ(CodeObjectBodies(offline.Get(), "mv_replay20"), recorded);
     offline->SetInputStream(nullptr);
     db.Execute("drop schema mv_replay20 cascade");
+}
+
+TEST_F(RecordReplayOdbcTest, EveryCodeObjectOfTheFixtureIsReadAndReplays)
+{
+    // The round-trip tests reload the same fixture: one at a time.
+    MvTest::CTestConnection lock;
+    ASSERT_EQ("", lock.Connect("mv_pg"));
+    ASSERT_EQ("", lock.Execute("select pg_advisory_lock(74054)"));
+    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_pg", "CodeObjects", EnvText("MV_TEST_USER")), "");
+    IMVDBPtr<CODBCDatabaseSession> live(new CODBCDatabaseSession());
+    live->SetDataSourceName("mv_pg");
+    live->SetUserName(EnvText("MV_TEST_USER").c_str());
+    live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(live->Connect(), 0);
+    CMemoryRecord record;
+    live->SetOutputStream(&record);
+    const std::vector<std::string> recorded = CodeObjectBodies(live.Get(), "mv_code");
+    live->SetOutputStream(nullptr);
+    std::string all;
+    for (const std::string& body : recorded)
+        all += body + "\n";
+    // Views and the materialized view with its index, the functions with the aggregate and the
+    // standard-SQL body, one trigger per table (also of one name), sequences with their types,
+    // domains, the enum and the composite type.
+    for (const char* part :
+         {"2 a_order_totals: ",
+          "2 customer_totals: <Body >CREATE MATERIALIZED VIEW mv_code.customer_totals AS",
+          "CREATE UNIQUE INDEX customer_totals_id ON mv_code.customer_totals", "7 touch_row trigger: ",
+          "CREATE AGGREGATE mv_code.sum_sq (integer) (SFUNC = mv_code.sq_step, STYPE = bigint, INITCOND = "
+          "&apos;0&apos;)",
+          "LANGUAGE sql IMMUTABLE\nBEGIN ATOMIC\n SELECT",
+          "ON mv_code.customers FOR EACH ROW EXECUTE FUNCTION",
+          "ON mv_code.orders FOR EACH ROW EXECUTE FUNCTION",
+          "ON mv_code.audit_log FOR EACH ROW EXECUTE FUNCTION",
+          "AFTER INSERT ON mv_code.orders REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT",
+          "CREATE SEQUENCE mv_code.small_numbers AS smallint INCREMENT BY -1",
+          "CREATE TYPE mv_code.mood AS ENUM (&apos;sad&apos;, &apos;ok&apos;, &apos;happy&apos;)",
+          "CREATE DOMAIN mv_code.positive_int AS", "CREATE TYPE mv_code.money_pair AS"})
+        EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
+
+    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
+    DB_VERSION_INFO version;
+    ASSERT_EQ(live->get_DbmsVersion(&version), 0);
+    offline->set_DbmsVersion(&version);
+    CMemoryReplay replay(record.sections);
+    offline->SetInputStream(&replay);
+    EXPECT_EQ(CodeObjectBodies(offline.Get(), "mv_code"), recorded);
+    offline->SetInputStream(nullptr);
 }
 
 } // namespace

@@ -438,8 +438,8 @@ TEST(ScriptedCodeObjectsTest, PostgresHeadsAndTriggerFunctionFlag)
 
     s.api->answers["trigs 's' '%' ''"] = {{"s", "t1", "EXECUTE FUNCTION s.f()", "1", kNull},
                                           {"s", "t2", "EXECUTE FUNCTION s.f()", "1", kNull}};
-    s.api->answers["tparams 's' 't1' ''"] = {{"BEFORE", "INSERT", "Tab", "ROW"},
-                                             {"BEFORE", "UPDATE OF a", "Tab", "ROW WHEN ((new.a > 0))"}};
+    s.api->answers["tparams 's' 't1' ''"] = {{"BEFORE", "INSERT", "Tab", "ROW", kNull},
+                                             {"BEFORE", "UPDATE OF a", "Tab", "ROW WHEN ((new.a > 0))", kNull}};
     EXPECT_EQ(s.Read(8, "s"),
               (Objects{{"t1", "CREATE TRIGGER t1 BEFORE INSERT OR UPDATE OF a ON s.\"Tab\" FOR EACH "
                               "ROW WHEN ((new.a > 0)) EXECUTE FUNCTION s.f()"},

@@ -117,8 +117,10 @@ TEST_F(SequencesTypesOdbcTest, PostgresBodiesReplayIntoEqualSequencesAndTypes)
     ASSERT_EQ(sequences.size(), 8u);
     ASSERT_EQ(types.size(), 5u);
     EXPECT_EQ(sequences.at("s_desc"),
-              "CREATE SEQUENCE mv_r21_seq.s_desc INCREMENT BY -2 MINVALUE -100 MAXVALUE "
+              "CREATE SEQUENCE mv_r21_seq.s_desc AS bigint INCREMENT BY -2 MINVALUE -100 MAXVALUE "
               "10 START WITH 8 CACHE 1 NO CYCLE ");
+    EXPECT_EQ(0u, sequences.at("s_unused").find("CREATE SEQUENCE mv_r21_seq.s_unused AS integer "))
+        << sequences.at("s_unused");
     EXPECT_EQ(types.at("d_pos"),
               "CREATE DOMAIN mv_r21_seq.d_pos AS  integer DEFAULT 5 NOT NULL CONSTRAINT "
               "d_pos_check CHECK ((VALUE > 0)) CONSTRAINT d_pos_check1 CHECK ((VALUE < 1000))");

@@ -18,4 +18,11 @@ std::string FixtureSuffix(const std::string& dsn);
 // a fixture are for reading only. Gives the first failure's text, or an empty text.
 std::string RunFixtureScript(CTestConnection& connection, const std::string& dsn, const std::string& name);
 
+// Loads the fixture script <name>_<suffix>.sql into database through the server's own client (psql,
+// mariadb), cut into statements as RunFixtureScript cuts it, every time it is called: for stored
+// code, whose statements the ODBC drivers do not all take. Gives the client's output on a failure,
+// else an empty text.
+std::string RunFixtureScriptWithClient(const std::string& dsn, const std::string& name,
+                                       const std::string& database);
+
 } // namespace MvTest

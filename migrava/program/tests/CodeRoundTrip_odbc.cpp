@@ -1,0 +1,376 @@
+// Same-product round trips of the stored-code fixtures: the program reads each fixture, writes its
+// DDL, and the run-wide import script builds it in an empty database; the two catalogs then agree
+// on every object of every kind, compared through the servers' own definition texts.
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "FixtureScript.h"
+#include "ProgramRunner.h"
+#include "TestConnection.h"
+
+using MvMigravaTest::ReadWhole;
+using MvMigravaTest::RunProgram;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string kBin = MV_BIN_DIR;
+constexpr const char* kTarget = "mv_code_target";
+
+// kind -> object -> its definition as the server prints it.
+using Snapshot = std::map<std::string, std::map<std::string, std::string>>;
+
+// Reads (kind, name, definition) rows into the snapshot.
+std::string AddRows(MvTest::CTestConnection& connection, const std::string& kind, const std::string& sql,
+                    Snapshot& snapshot)
+{
+    std::vector<MvTest::TestRow> rows;
+    const std::string failure = connection.QueryRows(sql, rows);
+    if (!failure.empty())
+        return kind + ": " + failure;
+    for (const auto& row : rows)
+        snapshot[kind][row.at(0).value_or("")] = row.size() > 1 ? row[1].value_or("NULL") : "";
+    return std::string();
+}
+
+// The PostgreSQL schema's objects: tables with their column types, views, materialized views,
+// indexes, routines, aggregates, triggers, sequences, domains, enums and composite types.
+std::string PgSnapshot(MvTest::CTestConnection& connection, const std::string& schema, Snapshot& snapshot)
+{
+    const std::string in = "n.nspname = '" + schema + "'";
+    const std::vector<std::pair<std::string, std::string>> queries = {
+        {"table",
+         "select c.relname, string_agg(a.attname || case when a.attnotnull then ' not null' else '' "
+         "end, ', ' order by a.attnum) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+         "join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped where "
+         "c.relkind = 'r' and " +
+             in + " group by c.relname"},
+        // The types of columns of a domain, enum or composite type are the table reader's to keep and
+        // are not compared here.
+        {"column",
+         "select c.relname || '.' || a.attname, format_type(a.atttypid, a.atttypmod) from pg_class c "
+         "join pg_namespace n on n.oid = c.relnamespace join pg_attribute a on a.attrelid = c.oid "
+         "and a.attnum > 0 and not a.attisdropped join pg_type t on t.oid = a.atttypid where "
+         "c.relkind = 'r' and t.typnamespace = 'pg_catalog'::regnamespace and " +
+             in},
+        {"view", "select c.relname, pg_get_viewdef(c.oid) from pg_class c join pg_namespace n on n.oid = "
+                 "c.relnamespace where c.relkind = 'v' and " +
+                     in},
+        {"materialized view", "select c.relname, pg_get_viewdef(c.oid) from pg_class c join pg_namespace n "
+                              "on n.oid = c.relnamespace where c.relkind = 'm' and " +
+                                  in},
+        {"index", "select indexname, indexdef from pg_indexes n where n.schemaname = '" + schema + "'"},
+        {"routine", "select p.proname || '(' || pg_get_function_identity_arguments(p.oid) || ')', "
+                    "pg_get_functiondef(p.oid) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                    "where p.prokind in ('f', 'p') and " +
+                        in},
+        {"aggregate",
+         "select p.proname || '(' || pg_get_function_identity_arguments(p.oid) || ')', "
+         "a.aggtransfn::regproc::text || ' ' || format_type(a.aggtranstype, null) || ' ' || "
+         "coalesce(a.agginitval, '') from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+         "join pg_aggregate a on a.aggfnoid = p.oid where " +
+             in},
+        {"trigger", "select c.relname || '.' || t.tgname, pg_get_triggerdef(t.oid) from pg_trigger t join "
+                    "pg_class c on c.oid = t.tgrelid join pg_namespace n on n.oid = c.relnamespace where not "
+                    "t.tgisinternal and " +
+                        in},
+        // The value a sequence gives next, not how it got there.
+        {"sequence",
+         "select sequencename, data_type::text || ' ' || min_value || ' ' || max_value || ' ' || "
+         "increment_by || ' ' || cycle || ' ' || coalesce(last_value + increment_by, start_value) "
+         "from pg_sequences n where n.schemaname = '" +
+             schema + "'"},
+        {"type",
+         "select t.typname, t.typtype::text || ' ' || case t.typtype when 'd' then "
+         "format_type(t.typbasetype, "
+         "t.typtypmod) || case when t.typnotnull then ' not null' else '' end || coalesce((select ' ' "
+         "|| string_agg(pg_get_constraintdef(k.oid), ' ' order by k.conname) from pg_constraint k "
+         "where k.contypid = t.oid), '') when 'e' then (select string_agg(e.enumlabel, ',' order by "
+         "e.enumsortorder) from pg_enum e where e.enumtypid = t.oid) else (select string_agg(a.attname "
+         "|| ' ' || format_type(a.atttypid, a.atttypmod), ', ' order by a.attnum) from pg_attribute "
+         "a where a.attrelid = t.typrelid) end from pg_type t join pg_namespace n on n.oid = "
+         "t.typnamespace where " +
+             in +
+             " and (t.typtype in ('d', 'e') or (t.typtype = 'c' and (select relkind from pg_class "
+             "where oid = t.typrelid) = 'c'))"},
+    };
+    for (const auto& query : queries)
+    {
+        const std::string failure = AddRows(connection, query.first, query.second, snapshot);
+        if (!failure.empty())
+            return failure;
+    }
+    return std::string();
+}
+
+// The MariaDB database's objects named with the prefix: tables with their column types, views,
+// routines and triggers, as information_schema gives them without the database's name.
+std::string MySqlSnapshot(MvTest::CTestConnection& connection, const std::string& database,
+                          const std::string& prefix, Snapshot& snapshot)
+{
+    const std::string in = " = '" + database + "'";
+    const std::string like = " like '" + prefix + "%'";
+    const std::vector<std::pair<std::string, std::string>> queries = {
+        {"table",
+         "select table_name, group_concat(concat(column_name, ' ', column_type, ' ', is_nullable, ' ', "
+         "coalesce(column_default, ''), ' ', extra) order by ordinal_position) from "
+         "information_schema.columns where table_schema" +
+             in + " and table_name" + like +
+             " and table_name in (select table_name from information_schema.tables where "
+             "table_type = 'BASE TABLE') group by table_name"},
+        {"view", "select table_name, concat(security_type, ' ', replace(view_definition, '`" + database +
+                     "`.', '')) from information_schema.views where table_schema" + in + " and table_name" +
+                     like},
+        {"routine",
+         "select concat(routine_type, ' ', routine_name), concat(security_type, ' ', sql_data_access, "
+         "' ', is_deterministic, ' ', dtd_identifier, ' ', routine_definition) from "
+         "information_schema.routines where routine_schema" +
+             in + " and routine_name" + like},
+        {"trigger", "select trigger_name, concat(event_object_table, ' ', action_timing, ' ', "
+                    "event_manipulation, ' ', action_order, ' ', action_statement) from "
+                    "information_schema.triggers where trigger_schema" +
+                        in + " and trigger_name" + like},
+        // Events and sequences are not read from MariaDB yet; the fixture holds one of each for that.
+    };
+    for (const auto& query : queries)
+    {
+        const std::string failure = AddRows(connection, query.first, query.second, snapshot);
+        if (!failure.empty())
+            return failure;
+    }
+    return std::string();
+}
+
+// "kind: n missing, n different" per kind of the source, with the objects named.
+std::string Differences(const Snapshot& source, const Snapshot& target)
+{
+    std::string text;
+    for (const auto& kind : source)
+    {
+        const auto other = target.find(kind.first);
+        std::string missing, different;
+        int missingCount = 0, differentCount = 0;
+        for (const auto& object : kind.second)
+        {
+            const auto found = other == target.end() ? std::map<std::string, std::string>::const_iterator()
+                                                     : other->second.find(object.first);
+            if (other == target.end() || found == other->second.end())
+            {
+                ++missingCount;
+                missing += " " + object.first;
+            }
+            else if (found->second != object.second)
+            {
+                ++differentCount;
+                different += "\n  " + object.first + "\n    source: " + object.second +
+                             "\n    target: " + found->second;
+            }
+        }
+        if (missingCount + differentCount > 0)
+            text += kind.first + ": " + std::to_string(missingCount) + " missing" + missing + ", " +
+                    std::to_string(differentCount) + " different" + different + "\n";
+    }
+    return text;
+}
+
+class CodeRoundTripTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        m_folder = fs::temp_directory_path() /
+                   ("mv_code_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        if (!m_folder.empty() && !HasFailure())
+            fs::remove_all(m_folder);
+    }
+
+    // The program's output for the options in "out", and the run-wide script run with "all".
+    MvMigravaTest::ProgramResult MigrateAndImport(const std::vector<std::string>& options,
+                                                  const std::string& passwordVariable)
+    {
+        std::vector<std::string> all = {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
+                                        "/INI=" + (m_folder / "migrava.ini").string()};
+        all.insert(all.end(), options.begin(), options.end());
+        m_run = RunProgram(
+            kBin + "/Migrava", m_folder, all,
+            {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+        return RunProgram("/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
+                          {"LANG=C", passwordVariable + "=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    }
+
+    // The PostgreSQL fixture loaded, an empty target database with the fixture's schema, and the
+    // target in the program's INI file.
+    void PreparePostgreSql(MvTest::CTestConnection& source, MvTest::CTestConnection& target)
+    {
+        ASSERT_EQ(source.Connect("mv_pg"), "");
+        ASSERT_EQ(source.Execute("select pg_advisory_lock(74054)"), "");
+        ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_pg", "CodeObjects", MvTest::EnvText("MV_TEST_USER")),
+                  "");
+        ASSERT_EQ(source.Execute(std::string("drop database if exists ") + kTarget), "");
+        ASSERT_EQ(source.Execute(std::string("create database ") + kTarget), "");
+        ASSERT_EQ(
+            target.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                               "Database=" + kTarget + ";"),
+            "");
+        ASSERT_EQ(target.Execute("create schema mv_code"), "");
+        std::ofstream(m_folder / "migrava.ini")
+            << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport="
+            << MvTest::EnvText("MV_PG_PORT") << "\nuser=" << MvTest::EnvText("MV_TEST_USER")
+            << "\ndatabase=" << kTarget << "\n";
+    }
+
+    fs::path m_folder;
+    MvMigravaTest::ProgramResult m_run;
+};
+
+const std::vector<std::string> kPgOptions = {"/D=mv_pg",      "/T=mv_code.%",   "/V=mv_code.%",
+                                             "/SP=mv_code.%", "/FN=mv_code.%",  "/TG=mv_code.%",
+                                             "/SQ=mv_code.%", "/UDF=mv_code.%", "/TARGET=PostgreSQL"};
+
+TEST_F(CodeRoundTripTest, PostgreSqlRebuildsEveryObjectOfTheFixture)
+{
+    MvTest::CTestConnection source, target;
+    PreparePostgreSql(source, target);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto import = MigrateAndImport(kPgOptions, "PGPASSWORD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
+
+    Snapshot before, after;
+    ASSERT_EQ(PgSnapshot(source, "mv_code", before), "");
+    ASSERT_EQ(PgSnapshot(target, "mv_code", after), "");
+    for (const auto& kind : before)
+        EXPECT_FALSE(kind.second.empty()) << kind.first;
+    EXPECT_EQ("", Differences(before, after)) << m_run.output << import.output;
+}
+
+TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableStopsAtIt)
+{
+    MvTest::CTestConnection source, target;
+    PreparePostgreSql(source, target);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<std::string> options = {"/D=mv_pg",      "/T=mv_code.%",  "/V=mv_code.%",
+                                              "/FN=mv_code.%", "/TG=mv_code.%", "/TARGET=PostgreSQL"};
+    MigrateAndImport(options, "PGPASSWORD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    const fs::path out = m_folder / "out";
+    const auto count = [&](const std::string& sql)
+    {
+        std::string value;
+        target.QueryValue(sql, value);
+        return value;
+    };
+    const auto rerun = [&]()
+    {
+        target.Execute("drop schema mv_code cascade; create schema mv_code");
+        return RunProgram("/bin/sh", out, {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
+                          {"LANG=C", "PGPASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    };
+
+    // The middle view of three (in the order the step runs them) breaks: the others stand.
+    std::ofstream(out / "mv_code_a_order_totals.sql", std::ios::trunc)
+        << "CREATE VIEW mv_code.a_order_totals AS SELECT nothing_here;\n";
+    const auto views = rerun();
+    EXPECT_NE(0, views.exitCode) << views.output;
+    EXPECT_NE(std::string::npos,
+              views.output.find("Failed: mv_code_a_order_totals.sh (log: mv_code_a_order_totals.log)"))
+        << views.output;
+    EXPECT_NE(std::string::npos, views.output.find("Failed: views")) << views.output;
+    EXPECT_EQ("2", count("select count(*) from pg_views where schemaname = 'mv_code'")) << views.output;
+    // The run stopped after the views step: no trigger came.
+    EXPECT_EQ("0", count("select count(*) from pg_trigger t join pg_class c on c.oid = t.tgrelid join "
+                         "pg_namespace n on n.oid = c.relnamespace where n.nspname = 'mv_code' and not "
+                         "t.tgisinternal"))
+        << views.output;
+
+    // A broken table stops its step at once: the tables after it are not created.
+    const std::string all = ReadWhole(out / "migrava_all.sh");
+    const size_t first = all.find("./mv_code_");
+    ASSERT_NE(std::string::npos, first) << all;
+    const std::string firstTable = all.substr(first + 2, all.find(".sh", first) - first - 2);
+    std::ofstream(out / (firstTable + "_ddl.sql"), std::ios::trunc) << "CREATE TABLE broken (;\n";
+    const auto tables = rerun();
+    EXPECT_NE(0, tables.exitCode) << tables.output;
+    EXPECT_EQ("0", count("select count(*) from pg_tables where schemaname = 'mv_code'"))
+        << tables.output << all;
+}
+
+TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
+{
+    MvTest::CTestConnection source;
+    ASSERT_EQ(source.Connect("mv_mysql"), "");
+    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    ASSERT_EQ(source.Execute(std::string("drop database if exists ") + kTarget), "");
+    ASSERT_EQ(source.Execute(std::string("create database ") + kTarget + " character set utf8mb4"), "");
+    std::ofstream(m_folder / "migrava.ini")
+        << "[common]\nimport_system=UNIX\n[mysql]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_MYSQL_PORT")
+        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
+
+    const auto import =
+        MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%", "/SP=mv_test.cx_%",
+                          "/FN=mv_test.cx_%", "/TG=mv_test.cx_%", "/SQ=mv_test.cx_%", "/TARGET=MySQL"},
+                         "MYSQL_PWD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
+
+    Snapshot before, after;
+    ASSERT_EQ(MySqlSnapshot(source, "mv_test", "cx_", before), "");
+    ASSERT_EQ(MySqlSnapshot(source, kTarget, "cx_", after), "");
+    for (const auto& kind : before)
+        EXPECT_FALSE(kind.second.empty()) << kind.first;
+    EXPECT_EQ("", Differences(before, after)) << m_run.output << import.output;
+}
+
+TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesWhatItCannotConvert)
+{
+    MvTest::CTestConnection source, pg, target;
+    ASSERT_EQ(source.Connect("mv_mysql"), "");
+    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    ASSERT_EQ(pg.Connect("mv_pg"), "");
+    ASSERT_EQ(pg.Execute("select pg_advisory_lock(74054)"), "");
+    ASSERT_EQ(pg.Execute(std::string("drop database if exists ") + kTarget), "");
+    ASSERT_EQ(pg.Execute(std::string("create database ") + kTarget), "");
+    ASSERT_EQ(target.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                                 "Database=" + kTarget + ";"),
+              "");
+    std::ofstream(m_folder / "migrava.ini")
+        << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_PG_PORT")
+        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
+
+    // One run of the script builds everything in order: no object waits for a second run.
+    const auto import =
+        MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%", "/SP=mv_test.cx_%",
+                          "/FN=mv_test.cx_%", "/TG=mv_test.cx_%", "/TARGET=PostgreSQL"},
+                         "PGPASSWORD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output;
+    std::vector<MvTest::TestRow> rows;
+    ASSERT_EQ(target.QueryRows("select tgname || ' ' || tgrelid::regclass::text from pg_trigger where not "
+                               "tgisinternal order by 1",
+                               rows),
+              "");
+    std::string triggers;
+    for (const auto& row : rows)
+        triggers += row.at(0).value_or("") + "\n";
+    EXPECT_EQ("cx_customers_audit cx_customers\ncx_orders_touch cx_orders\n", triggers);
+    std::string views;
+    target.QueryValue("select string_agg(viewname, ' ' order by viewname) from pg_views where schemaname = "
+                      "'public'",
+                      views);
+    EXPECT_EQ("cx_a_order_totals cx_b_big_orders cx_z_order_lines", views);
+    // The trigger that follows another has no PostgreSQL form: the summary names it and does not
+    // call it Ok.
+    EXPECT_NE(std::string::npos, m_run.output.find("Total: 3 trigger(s), 2 Ok, 1 Failed")) << m_run.output;
+    EXPECT_NE(std::string::npos, m_run.output.find("Not converted: cx_orders_note (trigger order)"))
+        << m_run.output;
+}
+
+} // namespace
