@@ -10,6 +10,7 @@
 
 #include "MVDBModule.h"
 #include "MVECodePage.h"
+#include "MVEUtf8.h"
 
 namespace ConverterText
 {
@@ -88,29 +89,14 @@ std::u16string Utf8ToUtf16(const std::string& text)
     size_t i = 0;
     while (i < text.size())
     {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
         uint32_t code = 0xFFFD;
         size_t length = 1;
-        size_t need = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
-        if (need == 0)
-            code = c;
-        else if (need <= 3 && i + need < text.size())
+        char32_t value = 0;
+        size_t decoded = 0;
+        if (DecodeUtf8Char(text, i, value, decoded))
         {
-            uint32_t value = c & (0x3F >> need);
-            size_t k = 1;
-            for (; k <= need; ++k)
-            {
-                const unsigned char next = static_cast<unsigned char>(text[i + k]);
-                if ((next & 0xC0) != 0x80)
-                    break;
-                value = (value << 6) | (next & 0x3F);
-            }
-            const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-            if (k > need && value >= least[need] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF))
-            {
-                code = value;
-                length = need + 1;
-            }
+            code = value;
+            length = decoded;
         }
         i += length;
         if (code >= 0x10000)

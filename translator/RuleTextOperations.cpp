@@ -6,7 +6,6 @@
 #include <pcre2.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utf8.h>
 
 #include <cctype>
 #include <cerrno>
@@ -22,6 +21,7 @@
 #include "CMigravaDatabaseInfo.h"
 #include "DatabaseInfoVariables.h"
 #include "MVDBModule.h"
+#include "MVEUtf8.h"
 #include "RuleFiles.h"
 #include "RuleServiceBodies.h"
 #include "RuleTextOperations.h"
@@ -37,19 +37,14 @@ namespace
 std::vector<std::string> CodePoints(const std::string& text)
 {
     std::vector<std::string> points;
-    auto it = text.begin();
-    while (it != text.end())
+    for (size_t at = 0; at < text.size();)
     {
-        auto start = it;
-        try
-        {
-            utf8::next(it, text.end());
-        }
-        catch (const utf8::exception&)
-        {
-            it = start + 1;
-        }
-        points.emplace_back(start, it);
+        char32_t code = 0;
+        size_t length = 0;
+        if (!DecodeUtf8Char(text, at, code, length))
+            length = 1;
+        points.emplace_back(text, at, length);
+        at += length;
     }
     return points;
 }

@@ -2,6 +2,7 @@
 #include "MVECodePage.h"
 
 #include "MVDBModule.h"
+#include "MVEUtf8.h"
 
 #include <iconv.h>
 #include <strings.h>
@@ -46,56 +47,16 @@ bool IsUtf8Name(const std::string& name)
     return plain == "UTF8";
 }
 
-// Bytes at `p` that belong to the UTF-8 sequence starting there: a lead byte with the
-// continuation bytes that may follow it (a whole character when it is `need` + 1 long, else the
-// maximal subpart of an ill-formed one), or one byte that cannot start a character.
-size_t Utf8Match(const unsigned char* p, size_t left, size_t& need)
-{
-    // Continuation bytes a lead byte takes, and the range of its first continuation byte.
-    struct Lead
-    {
-        unsigned char from, to;
-        size_t need;
-        unsigned char low, high;
-    };
-    static const Lead leads[] = {
-        {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
-        {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
-        {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
-    };
-    need = 0;
-    if (p[0] < 0x80)
-        return 1;
-    for (const Lead& lead : leads)
-    {
-        if (p[0] < lead.from || p[0] > lead.to)
-            continue;
-        need = lead.need;
-        size_t n = 1;
-        while (n <= lead.need && n < left && p[n] >= (n == 1 ? lead.low : 0x80) &&
-               p[n] <= (n == 1 ? lead.high : 0xBF))
-            ++n;
-        return n;
-    }
-    need = 1; // never whole
-    return 1;
-}
-
-// UTF-8 is decoded here rather than by iconv, which takes code points above U+10FFFF and the
-// 5- and 6-byte forms.
+// UTF-8 goes through the decoder of MVEUtf8 rather than iconv, which takes code points above
+// U+10FFFF and the 5- and 6-byte forms.
 bool DecodeUtf8(const unsigned char* p, size_t left, std::wstring& out, const wchar_t* bad)
 {
     while (left > 0)
     {
-        size_t need = 0;
-        const size_t n = Utf8Match(p, left, need);
-        if (n == need + 1)
-        {
-            uint32_t c = need == 0 ? p[0] : p[0] & (0x7F >> (need + 1));
-            for (size_t i = 1; i < n; ++i)
-                c = (c << 6) | (p[i] & 0x3F);
+        char32_t c = 0;
+        size_t n = 0;
+        if (DecodeUtf8Char(reinterpret_cast<const char*>(p), left, c, n))
             out += static_cast<wchar_t>(c);
-        }
         else if (bad)
             out += *bad;
         else

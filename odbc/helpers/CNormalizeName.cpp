@@ -11,6 +11,7 @@
 #include "IdentifierRules.h"
 #include "MVDBMain.h"
 #include "MVECodePage.h"
+#include "MVEUtf8.h"
 #include "ObjectKinds.h"
 
 namespace
@@ -110,16 +111,12 @@ bool NeedsDelimitingByCharacters(const std::string& w, const DB_VERSION_INFO& ve
     if (IsValidUtf8(w))
     {
         std::u32string points;
-        for (size_t pos = 0; pos < w.size();)
+        char32_t cp = 0;
+        size_t len = 0;
+        for (size_t pos = 0; pos < w.size(); pos += len)
         {
-            // Valid UTF-8: decode by lead byte.
-            const unsigned char b = static_cast<unsigned char>(w[pos]);
-            const int len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-            char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-            for (int i = 1; i < len; ++i)
-                cp = (cp << 6) | (static_cast<unsigned char>(w[pos + i]) & 0x3F);
+            DecodeUtf8Char(w, pos, cp, len);
             points += cp;
-            pos += len;
         }
         for (size_t i = 0; i < points.size(); ++i)
         {

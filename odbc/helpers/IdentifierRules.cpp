@@ -14,6 +14,7 @@
 
 #include "IMVDBIdentifierInfo.h"
 #include "MVECodePage.h"
+#include "MVEUtf8.h"
 #include "ObjectKinds.h"
 #include "ReservedWordLists.h"
 
@@ -118,51 +119,13 @@ bool PassesLetterTest(int ch, const std::string& locale)
     return IsAsciiAlnum(ch);
 }
 
-// Decodes one code point at pos; false for an invalid sequence.
+// Decodes one code point at pos and moves past it; false for an invalid sequence.
 bool DecodeUtf8(const std::string& text, size_t& pos, char32_t& cp)
 {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char b0 = byte(pos);
-    int extra = 0;
-    char32_t min = 0;
-    if (b0 < 0x80)
-    {
-        cp = b0;
-        ++pos;
-        return true;
-    }
-    if ((b0 & 0xE0) == 0xC0)
-    {
-        cp = b0 & 0x1F;
-        extra = 1;
-        min = 0x80;
-    }
-    else if ((b0 & 0xF0) == 0xE0)
-    {
-        cp = b0 & 0x0F;
-        extra = 2;
-        min = 0x800;
-    }
-    else if ((b0 & 0xF8) == 0xF0)
-    {
-        cp = b0 & 0x07;
-        extra = 3;
-        min = 0x10000;
-    }
-    else
+    size_t length = 0;
+    if (!DecodeUtf8Char(text, pos, cp, length))
         return false;
-    if (pos + extra >= text.size())
-        return false;
-    for (int i = 1; i <= extra; ++i)
-    {
-        const unsigned char b = byte(pos + i);
-        if ((b & 0xC0) != 0x80)
-            return false;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return false;
-    pos += extra + 1;
+    pos += length;
     return true;
 }
 
@@ -429,12 +392,7 @@ bool IsSpecialFirstCharUtf8(const DB_VERSION_INFO& key, int kind, char32_t ch, c
 
 bool IsValidUtf8(const std::string& text)
 {
-    size_t pos = 0;
-    char32_t cp = 0;
-    while (pos < text.size())
-        if (!DecodeUtf8(text, pos, cp))
-            return false;
-    return true;
+    return IsWellFormedUtf8(text);
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix)

@@ -9,6 +9,7 @@
 #include "IdentifierRules.h"
 #include "MVDBMain.h"
 #include "MVECodePage.h"
+#include "MVEUtf8.h"
 #include "NormalizeName.h"
 #include "ObjectKinds.h"
 
@@ -54,22 +55,24 @@ std::string CutRight(const std::string& text, size_t max)
 std::u32string DecodeUtf8(const std::string& w)
 {
     std::u32string points;
-    for (size_t pos = 0; pos < w.size();)
+    char32_t cp = 0;
+    size_t len = 0;
+    for (size_t pos = 0; pos < w.size(); pos += len)
     {
-        const unsigned char b = static_cast<unsigned char>(w[pos]);
-        const int len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (int i = 1; i < len && pos + i < w.size(); ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(w[pos + i]) & 0x3F);
+        DecodeUtf8Char(w, pos, cp, len);
         points += cp;
-        pos += len;
     }
     return points;
 }
 
-size_t Utf8Length(unsigned char lead)
+// Bytes of the character at pos: a whole UTF-8 character of a valid text, else one byte.
+size_t CharLength(const std::string& s, size_t pos, bool utf8)
 {
-    return lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+    char32_t cp = 0;
+    size_t len = 1;
+    if (utf8)
+        DecodeUtf8Char(s, pos, cp, len);
+    return len;
 }
 
 bool IsOneOf(int value, std::initializer_list<int> values)
@@ -96,7 +99,7 @@ void RemoveWhileLong(std::string& s, size_t from, size_t max, bool stopWhenFits,
     size_t pos = from;
     while (pos < s.size())
     {
-        const size_t len = utf8 ? Utf8Length(static_cast<unsigned char>(s[pos])) : 1;
+        const size_t len = CharLength(s, pos, utf8);
         if (len == 1 && match(static_cast<unsigned char>(s[pos])))
         {
             s.erase(pos, 1);
@@ -553,8 +556,9 @@ std::string CNormalizeName::RemoveNotAllowedCharFPos(const std::string& name, in
         bool special = false;
         if (IsValidUtf8(s))
         {
-            len = Utf8Length(static_cast<unsigned char>(s[0]));
-            special = IsSpecialFirstCharUtf8(target, kind, DecodeUtf8(s.substr(0, len))[0], DatabaseLocale);
+            char32_t first = 0;
+            DecodeUtf8Char(s, 0, first, len);
+            special = IsSpecialFirstCharUtf8(target, kind, first, DatabaseLocale);
         }
         else
             special = IsSpecialFirstChar(target, kind, static_cast<signed char>(s[0]), DatabaseLocale);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "MVEUtf8.h"
+
 namespace
 {
 
@@ -13,33 +15,11 @@ const char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
 // Decodes one UTF-8 character at text[i]; 0 length for an invalid sequence.
 size_t DecodeUtf8(const std::string& text, size_t i, uint32_t& code)
 {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
+    char32_t point = 0;
     size_t length = 0;
-    if (c < 0x80)
-    {
-        code = c;
-        return 1;
-    }
-    if ((c & 0xE0) == 0xC0)
-        length = 2, code = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0)
-        length = 3, code = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0)
-        length = 4, code = c & 0x07;
-    else
+    if (!DecodeUtf8Char(text, i, point, length))
         return 0;
-    if (i + length > text.size())
-        return 0;
-    for (size_t k = 1; k < length; ++k)
-    {
-        const unsigned char n = static_cast<unsigned char>(text[i + k]);
-        if ((n & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (n & 0x3F);
-    }
-    static const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < minimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
+    code = point;
     return length;
 }
 
