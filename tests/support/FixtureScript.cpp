@@ -94,6 +94,13 @@ std::string FixtureSuffix(const std::string& dsn)
     return underscore == std::string::npos ? dsn : dsn.substr(underscore + 1);
 }
 
+std::vector<std::string> FixtureScriptStatements(const std::string& dsn, const std::string& name)
+{
+    bool found = false;
+    const std::string script = ReadScript(FixturePath(dsn, name), found);
+    return found ? ScriptStatements(script) : std::vector<std::string>();
+}
+
 std::string RunFixtureScript(CTestConnection& connection, const std::string& dsn, const std::string& name)
 {
     const std::string file = name + "_" + FixtureSuffix(dsn);

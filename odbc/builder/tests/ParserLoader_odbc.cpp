@@ -5,6 +5,7 @@
 #include "BuilderTestSupport.h"
 #include "CMVDBDatabaseInfo.h"
 #include "CODBCDatabaseSession.h"
+#include "FixtureScript.h"
 #include "ParserLoader.h"
 #include "SourceFixtures.h"
 #include "TestConnection.h"
@@ -40,7 +41,9 @@ TEST(ParserLoaderOdbc, TheSessionIsTheParsersDatabaseInfo)
         EXPECT_EQ(log->trace.find("ERROR:"), std::string::npos) << log->trace;
 
         // The fixture's own statements parse.
-        for (const std::string& statement : MvTest::SourceFixtureStatements(dsn))
+        const std::vector<std::string> statements = MvTest::FixtureScriptStatements(dsn, "Source");
+        ASSERT_FALSE(statements.empty()) << dsn;
+        for (const std::string& statement : statements)
         {
             std::string result;
             std::string message;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "TestConnection.h"
 
@@ -24,5 +25,9 @@ std::string RunFixtureScript(CTestConnection& connection, const std::string& dsn
 // else an empty text.
 std::string RunFixtureScriptWithClient(const std::string& dsn, const std::string& name,
                                        const std::string& database);
+
+// The statements of the fixture script <name>_<suffix>.sql as RunFixtureScript runs them; empty when
+// the script cannot be read.
+std::vector<std::string> FixtureScriptStatements(const std::string& dsn, const std::string& name);
 
 } // namespace MvTest
