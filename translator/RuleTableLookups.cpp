@@ -357,36 +357,8 @@ void CMigravaDatabaseInfo::AddTableLookupBodies(std::map<std::string, Body>& bod
     bodies["GetTableColumnsEx2"] = cached(2);
     bodies["GetTableColumnType"] = [this](Arguments& a, Variant& out)
     {
-        // The column's type as a data_type fragment of the parse tree (the type spelled out).
-        IMVDBPtr<IMVDBColumnInfo> column;
-        IMVDBPtr<IMVDBDataTypeInfo> type;
-        std::string text;
-        if (m_dbHelper.GetColumn(column, a[0].Text, a[1].Text, a[2].Text) == 0 && column &&
-            column->get_DataTypeInfo(type.GetAddressOf()) >= 0 && type)
-        {
-            unsigned length = 0;
-            type->get_TypeName(nullptr, 0, &length);
-            std::string name(length + 1, '\0');
-            type->get_TypeName(&name[0], length + 1, &length);
-            name.resize(std::min<size_t>(length, name.size()));
-            int32_t size = 0;
-            int32_t precision = 0;
-            int32_t scale = 0;
-            int32_t id = -1;
-            type->get_Length(&size);
-            type->get_Precision(&precision);
-            type->get_MaxScale(&scale);
-            type->get_DataType(&id);
-            const std::string escaped = MVXslt::EscapeXmlText(name);
-            char numbers[96];
-            std::snprintf(numbers, sizeof numbers,
-                          "<length>%d</length><precision>%d</precision><scale>%d</scale>", size, precision,
-                          scale);
-            text = "<data_type><dt_unknown><T__UNKNOWN>" + escaped + "</T__UNKNOWN>" + numbers +
-                   "<MVDBType>" + MVXslt::EscapeXmlText(GetInternalTypeName(id)) +
-                   "</MVDBType><origin_name>" + escaped + "</origin_name></dt_unknown></data_type>";
-        }
-        out = Variant::FromText(text);
+        // The column's type as a data_type fragment of the parse tree, as the helper writes it.
+        out = Variant::FromText(m_dbHelper.GetTableColumnType(a[0].Text, a[1].Text, a[2].Text));
         return disp::kOk;
     };
     bodies["AddDepend"] = [this](Arguments& a, Variant& out)

@@ -40,6 +40,19 @@ protected:
         return result.size() >= 7 ? result.substr(3, result.size() - 7) : result;
     }
 
+    // The text a function returns, unescaped.
+    std::string CallText(const std::string& expression)
+    {
+        auto transformer = xml::CreateXMLTransformer(0);
+        EXPECT_TRUE(transformer->LoadStylesheet(tt::Stylesheet(
+            "<xslt:output method=\"text\"/><xslt:template match=\"/\"><xslt:value-of select=\"" + expression +
+            "\"/></xslt:template>")));
+        EXPECT_TRUE(transformer->LoadInput("<doc/>", ""));
+        if (!transformer->Transform({info.MakeExtension()}))
+            return "ERROR " + transformer->GetLastErrorText();
+        return transformer->GetResult();
+    }
+
     tt::RuleFolder folder;
     CMigravaDatabaseInfo info;
 };
@@ -83,12 +96,16 @@ TEST_F(RuleFunctionsOdbcTest, LookupsQueriesAndTypesOnPostgreSQL)
     Call(
         "concat(count(db:GetTableColumnsEx('a|b', 'c', 'd')), count(db:GetTableColumnsEx('a', 'b|c', 'd')))");
     EXPECT_EQ(2, log->Count("Get Table Columns Extended"));
-    // The column's type as a data_type fragment.
+    // The column's type as the database-info helper writes it: an integer's length that does not
+    // apply gives its precision.
     EXPECT_EQ(
-        "<data_type><dt_unknown><T__UNKNOWN>INTEGER</T__UNKNOWN><length>0</length><precision>32</precision>"
-        "<scale>0</scale><MVDBType>INTEGER</MVDBType><origin_name>INTEGER</origin_name></dt_unknown></"
-        "data_type>",
+        "<data_type><dt_unknown><T__UNKNOWN>INTEGER</T__UNKNOWN><length>32</length><precision>32</precision>"
+        "<scale>0</scale><MVDBType>INTEGER</MVDBType><origin_name/></dt_unknown></data_type>",
         Call("db:nodeset(db:GetTableColumnType('mv_rule_fx', 't_rule', 'id'))", true));
+    for (const char* column : {"d", "na\xC3\xAFve_\xC3\xA9t\xC3\xA9", "no_such"})
+        EXPECT_EQ(info.m_dbHelper.GetTableColumnType(" mv_rule_fx", "t_rule ", column),
+                  CallText(std::string("db:GetTableColumnType(' mv_rule_fx', 't_rule ', '") + column + "')"))
+            << column;
 
     // File mode: the external-XML reply, and a UTF-8 file that xmllint reads, the column whole.
     info.m_optimizeByPerformance = false;
