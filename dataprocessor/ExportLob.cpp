@@ -78,6 +78,10 @@ int CExportData::WritePostgreTextFormat(DataOutputer* outputer, const char* data
         case '\b':
             out += "\\b";
             break;
+        // A tab is the TAB form's column delimiter: left as it is, it would split the value.
+        case '\t':
+            out += "\\t";
+            break;
         case '\n':
             out += "\\n";
             break;

@@ -227,7 +227,10 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 }
                 isNull = c->Indicator == SQL_NULL_DATA;
                 lobDone = !isNull || conflictForm;
-                if (m_pgEscape && pgTarget && !conflictForm)
+                // Only the COPY forms move such a row to the side file in COPY text: an INSERT's
+                // literal and an XML element carry the value as it is.
+                if (m_pgEscape && pgTarget && !conflictForm &&
+                    (format == MVFormat::kCsv || format == MVFormat::kTab))
                     m_rewriteRow = true;
                 m_pgEscape = false;
             }
