@@ -616,6 +616,22 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
     default:
         break;
     }
+    // A form the target's loader cannot read gets no load step, which would load junk or fail.
+    const bool xml = s.outputFormat == 5;
+    const bool fixed = s.outputFormat == 1;
+    if ((family == WriterFamily::Postgres && (xml || fixed)) || (family == WriterFamily::MySQL && xml))
+    {
+        const std::string message =
+            "Failed: " + std::string(family == WriterFamily::Postgres ? "PostgreSQL" : "MySQL") +
+            " has no loader for " + (xml ? "XML" : "fixed-width") +
+            " data files: the script loads no rows of " + OneLine(s.tableName);
+        if (s.warnings != nullptr)
+            s.warnings->push_back(message);
+        // The script stops there: its rows are not in the target.
+        text.note = s.form == ScriptForm::Shell ? "\necho " + ShellQuote(message) + " >&2\nexit 1\n"
+                                                : "\necho " + BatchQuote(message) + "\nexit /b 1\n";
+        return text;
+    }
     text.description = ToolDescription(family, s.targetId, true);
     // Every data part, then every conflict file (second: false).
     std::vector<std::pair<std::string, bool>> parts;
@@ -725,8 +741,8 @@ std::string RenderCommands(const ToolText& text, ScriptForm form)
             if (c.scanLog)
                 out += "findstr /r /b /c:\"ERROR\" " + BatchQuote(c.log) + " >nul && " + fail + "\n";
             if (c.scanLog && c.scanWarnings)
-                out += "findstr /r /b /c:\"Query OK, .* affected, [1-9][0-9]* warning\" " + BatchQuote(c.log) + " >nul && " +
-                       fail + "\n";
+                out += "findstr /r /b /c:\"Query OK, .* affected, [1-9][0-9]* warning\" " +
+                       BatchQuote(c.log) + " >nul && " + fail + "\n";
         }
     }
     return out + text.note;
