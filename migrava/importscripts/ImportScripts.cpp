@@ -628,6 +628,7 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
         if (s.warnings != nullptr)
             s.warnings->push_back(message);
         // The script stops there: its rows are not in the target.
+        text.description = ToolDescription(family, s.targetId, true);
         text.note = s.form == ScriptForm::Shell ? "\necho " + ShellQuote(message) + " >&2\nexit 1\n"
                                                 : "\necho " + BatchQuote(message) + "\nexit /b 1\n";
         return text;
