@@ -2,10 +2,9 @@
 // (NULL next to '', tab, LF, CRLF, a lone CR, quotes, backslashes, the texts NULL and \N, 4-byte UTF-8,
 // full-width digits, microseconds, every byte value) arrives with the source's checksum, or the run
 // or the script fails naming what it cannot carry. No form loses a row behind an "Ok".
-#include <fstream>
-
 #include "CatalogSummary.h"
 #include "FixtureScript.h"
+#include "FreshTargetRun.h"
 #include "ProgramRunner.h"
 #include "TestConnection.h"
 
@@ -46,35 +45,19 @@ TEST_P(AwkwardValuesTest, TheFormLoadsEveryRowOrFailsTheTable)
                                                          "_" + c.target + "_" + c.table);
     fs::remove_all(folder);
     fs::create_directories(folder);
-    MvTest::CTestConnection source, admin;
+    MvTest::CTestConnection source, target;
     ASSERT_EQ(source.Connect("mv_pg"), "");
     ASSERT_EQ(MvTest::RunFixtureScript(source, "mv_pg", "AwkwardValues"), "");
-    ASSERT_EQ(admin.Connect(pg ? "mv_pg" : "mv_mysql"), "");
-    ASSERT_EQ(admin.Execute(std::string("drop database if exists ") + kTargetDatabase), "");
-    ASSERT_EQ(admin.Execute(std::string("create database ") + kTargetDatabase +
-                            (pg ? " encoding 'UTF8' template template0" : " character set utf8mb4")),
-              "");
-    MvTest::CTestConnection target;
-    ASSERT_EQ(target.ConnectWith(MvTest::TestConnectionString(pg ? "mv_pg" : "mv_mysql",
-                                                              MvTest::EnvText("MV_TEST_PASSWORD")) +
-                                 "Database=" + kTargetDatabase + ";"),
-              "");
+    ASSERT_EQ(MvMigravaTest::CreateFreshTarget(pg ? "mv_pg" : "mv_mysql", kTargetDatabase, target), "");
     // PostgreSQL to PostgreSQL keeps the schema.
     if (pg)
     {
         ASSERT_EQ(target.Execute("create schema mv_awk"), "");
     }
-
-    std::ofstream(folder / "migrava.ini")
-        << "[common]\nimport_system=UNIX\n[" << (pg ? "postgre" : "mysql")
-        << "]\nhost=127.0.0.1\nport=" << MvTest::EnvText(pg ? "MV_PG_PORT" : "MV_MYSQL_PORT")
-        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTargetDatabase << "\n";
-    const auto run = MvMigravaTest::RunProgram(
-        MV_BIN_DIR "/Migrava", folder,
-        {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"), std::string("/T=mv_awk.") + c.table,
-         std::string("/TARGET=") + c.target, std::string("/OF=") + c.form, "/DIR=out",
-         "/INI=" + (folder / "migrava.ini").string()},
-        {"HOME=" + folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    const auto run =
+        MvMigravaTest::RunIntoTarget(folder, "mv_pg", pg ? "mv_pg" : "mv_mysql", kTargetDatabase,
+                                     {std::string("/T=mv_awk.") + c.table, std::string("/TARGET=") + c.target,
+                                      std::string("/OF=") + c.form});
     if (c.outcome == Outcome::RunFails)
     {
         EXPECT_EQ(255, run.exitCode) << run.output;

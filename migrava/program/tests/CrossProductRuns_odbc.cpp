@@ -2,10 +2,9 @@
 // self-reference, migrated by the program and the run-wide script into a fresh database, both ways:
 // every table, key and foreign key is there and every table's checksum, computed by each server,
 // equals the source's.
-#include <fstream>
-
 #include "CatalogSummary.h"
 #include "FixtureScript.h"
+#include "FreshTargetRun.h"
 #include "ProgramRunner.h"
 #include "ScriptAudit.h"
 #include "TestConnection.h"
@@ -42,34 +41,17 @@ TEST_P(CrossProductRunTest, EveryTableKeyAndValueArrives)
     fs::remove_all(folder);
     fs::create_directories(folder);
 
-    MvTest::CTestConnection source, admin;
+    MvTest::CTestConnection source, target;
     ASSERT_EQ(source.Connect(d.sourceDsn), "");
     ASSERT_EQ(MvTest::RunFixtureScript(source, d.sourceDsn, "CrossProduct"), "");
-    ASSERT_EQ(admin.Connect(d.targetDsn), "");
-    ASSERT_EQ(admin.Execute(std::string("drop database if exists ") + kTargetDatabase), "");
+    ASSERT_EQ(MvMigravaTest::CreateFreshTarget(d.targetDsn, kTargetDatabase, target), "");
     const bool pgTarget = d.targetServer == CatalogServer::PostgreSql;
-    ASSERT_EQ(admin.Execute(std::string("create database ") + kTargetDatabase +
-                            (pgTarget ? " encoding 'UTF8' template template0" : " character set utf8mb4")),
-              "");
-
-    std::ofstream(folder / "migrava.ini")
-        << "[common]\nimport_system=UNIX\n[" << (pgTarget ? "postgre" : "mysql")
-        << "]\nhost=127.0.0.1\nport=" << MvTest::EnvText(pgTarget ? "MV_PG_PORT" : "MV_MYSQL_PORT")
-        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTargetDatabase << "\n";
-    const auto run = MvMigravaTest::RunProgram(
-        MV_BIN_DIR "/Migrava", folder,
-        {std::string("/D=") + d.sourceDsn, "/U=" + MvTest::EnvText("MV_TEST_USER"), "/T=mv_xp.%",
-         std::string("/TARGET=") + d.target, "/DIR=out", "/INI=" + (folder / "migrava.ini").string()},
-        {"HOME=" + folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    const auto run = MvMigravaTest::RunIntoTarget(folder, d.sourceDsn, d.targetDsn, kTargetDatabase,
+                                                  {"/T=mv_xp.%", std::string("/TARGET=") + d.target});
     ASSERT_EQ(0, run.exitCode) << run.output;
     ASSERT_EQ("", MvMigravaTest::ImportAllAudited(folder / "out", d.passwordVariable,
                                                   MvTest::EnvText("MV_TEST_PASSWORD")));
 
-    MvTest::CTestConnection target;
-    ASSERT_EQ(
-        target.ConnectWith(MvTest::TestConnectionString(d.targetDsn, MvTest::EnvText("MV_TEST_PASSWORD")) +
-                           "Database=" + kTargetDatabase + ";"),
-        "");
     CatalogSummary was, is;
     ASSERT_EQ(MvMigravaTest::ReadCatalogSummary(source, d.sourceServer, "mv_xp", was), "");
     ASSERT_EQ(
