@@ -45,6 +45,16 @@ TEST_P(AwkwardValuesTest, TheFormLoadsEveryRowOrFailsTheTable)
                                                          "_" + c.target + "_" + c.table);
     fs::remove_all(folder);
     fs::create_directories(folder);
+    // The folder goes whatever the outcome, unless a check failed.
+    struct Cleanup
+    {
+        const fs::path& folder;
+        ~Cleanup()
+        {
+            if (!::testing::Test::HasFailure())
+                fs::remove_all(folder);
+        }
+    } cleanup{folder};
     MvTest::CTestConnection source, target;
     ASSERT_EQ(source.Connect("mv_pg"), "");
     ASSERT_EQ(MvTest::RunFixtureScript(source, "mv_pg", "AwkwardValues"), "");
@@ -88,7 +98,6 @@ TEST_P(AwkwardValuesTest, TheFormLoadsEveryRowOrFailsTheTable)
             expected = line;
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(MvMigravaTest::CatalogLines({expected}), MvMigravaTest::CatalogLines(is.kinds["checksum"]));
-    fs::remove_all(folder);
 }
 
 constexpr const char* kNoBinaryInserts = "Cannot generate INSERT statements for NOT NULL binary LOB columns";
