@@ -78,7 +78,7 @@ TEST_F(PartialTableTest, ASourceSessionEndedInTheMiddleOfTheTableLeavesOnlyThePa
             while (!finished)
             {
                 std::error_code ec;
-                if (fs::file_size(data, ec) > 1000000 && !ec)
+                if (fs::file_size(data, ec) > 300000 && !ec)
                 {
                     control.QueryValue(
                         "select count(pg_terminate_backend(l.pid)) from pg_locks l where "
