@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ExportData.h"
+#include "MySqlLoadSession.h"
 #include "IMVDBDatabaseSession.h"
 #include "MVEFile.h"
 #include "IMVDataExporter.h"
@@ -59,7 +60,19 @@ int CConvertRows::CreateDataFile(DataOutputer* outputer, const std::string& path
         ReportOsError(context, path.empty() ? ENOENT : outputer->GetLastErrorCode());
         return -1;
     }
+    const std::string header = outputer == m_outputer ? InsertSessionHeader() : std::string();
+    if (!header.empty() && WriteBuffer(outputer, header.data(), header.size()) != 0)
+        return -1;
     return 0;
+}
+
+std::string CConvertRows::InsertSessionHeader()
+{
+    const auto* format = m_migrava->get_OutputFormat();
+    if (format == nullptr || *format != MVFormat::kIns || TargetDbms() != 4)
+        return std::string();
+    const CExportDelimiters* d = m_migrava->get_ExportDelimiters();
+    return std::string(kMySQLKeepZeroKeys) + ";" + (d ? d->lineDelimiter : std::string("\n"));
 }
 
 int CConvertRows::InitExport()
@@ -280,8 +293,8 @@ int CConvertRows::SplitLargeDataFile()
             return -1;
         // The moved bytes were counted when first written.
         m_bytesWritten -= static_cast<uint64_t>(length);
-        m_mainFileSize = length;
-        m_rowStart = m_splitPoint = length;
+        m_mainFileSize = length + static_cast<int64_t>(InsertSessionHeader().size());
+        m_rowStart = m_splitPoint = m_mainFileSize;
         return 0;
     }
     if (m_rowStart < partSize)

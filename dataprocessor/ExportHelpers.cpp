@@ -233,3 +233,50 @@ bool IntervalToDays(const std::string& sourceType, const std::string& value, std
     }
     return false;
 }
+
+bool XmlForbidden(unsigned char c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+bool XmlEscapeText(const std::string& text, std::string& out)
+{
+    out.reserve(out.size() + text.size());
+    for (const char c : text)
+    {
+        if (XmlForbidden(static_cast<unsigned char>(c)))
+            return false;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return true;
+}
+
+std::string InsertLiteral(const std::string& text, bool mysql)
+{
+    std::string out = "'";
+    out.reserve(text.size() + 2);
+    for (const char c : text)
+    {
+        if (mysql && c == '\\')
+            out += "\\\\";
+        else if (mysql && c == '\0')
+            out += "\\0";
+        // The client drops a carriage return before a line end.
+        else if (mysql && c == '\r')
+            out += "\\r";
+        else
+        {
+            out += c;
+            if (c == '\'')
+                out += '\'';
+        }
+    }
+    return out + "'";
+}

@@ -78,6 +78,10 @@ int CExportData::WritePostgreTextFormat(DataOutputer* outputer, const char* data
         case '\b':
             out += "\\b";
             break;
+        // A tab is the TAB form's column delimiter: left as it is, it would split the value.
+        case '\t':
+            out += "\\t";
+            break;
         case '\n':
             out += "\\n";
             break;
@@ -575,14 +579,19 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     }
     if (format == MVFormat::kIns)
     {
-        std::string out = "'";
-        for (char c : text)
+        if (Put(outputer, InsertLiteral(text, target == 4)) != 0)
+            return nullptr;
+    }
+    else if (format == MVFormat::kXml)
+    {
+        // An element's text: no delimited form's quotes, and a byte XML cannot carry fails the row.
+        std::string out;
+        if (!XmlEscapeText(text, out))
         {
-            out += c;
-            if (c == '\'')
-                out += '\'';
+            LogCompilerMessage(3, nullptr, 0, 0, "Column %s holds a character XML cannot carry",
+                               column->Name);
+            return nullptr;
         }
-        out += "'";
         if (Put(outputer, out) != 0)
             return nullptr;
     }

@@ -72,11 +72,6 @@ std::string XmlName(const char* name)
     return out;
 }
 
-// True for a byte XML 1.0 cannot carry in a text node.
-bool XmlForbidden(unsigned char c)
-{
-    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
-}
 } // namespace
 
 int CConvertRows::ConvertRow(std::vector<RSColumnDesc*>& columns, int format, CExportDelimiters* delimiters,
@@ -227,7 +222,10 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 }
                 isNull = c->Indicator == SQL_NULL_DATA;
                 lobDone = !isNull || conflictForm;
-                if (m_pgEscape && pgTarget && !conflictForm)
+                // Only the COPY forms move such a row to the side file in COPY text: an INSERT's
+                // literal and an XML element carry the value as it is.
+                if (m_pgEscape && pgTarget && !conflictForm &&
+                    (format == MVFormat::kCsv || format == MVFormat::kTab))
                     m_rewriteRow = true;
                 m_pgEscape = false;
             }
@@ -550,16 +548,19 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 if (plain)
                 {
                     // The characters the loop would act on (a carriage return fills unused places).
-                    const char special[6] = {
+                    const bool mysqlLiteral = singleQuoted && target == 4;
+                    const char special[8] = {
                         '\r',
                         '\n',
                         doubleQuotes && enclose ? d.quoteChar : '\r',
                         singleQuoted ? '\'' : '\r',
                         delimitedForm && userLine && !d.lineDelimiter.empty() ? d.lineDelimiter[0] : '\r',
-                        delimitedForm && !d.columnDelimiter.empty() ? d.columnDelimiter[0] : '\r'};
+                        delimitedForm && !d.columnDelimiter.empty() ? d.columnDelimiter[0] : '\r',
+                        mysqlLiteral ? '\\' : '\r',
+                        mysqlLiteral ? '\0' : '\r'};
                     for (const char ch : v)
                         if (ch == special[0] || ch == special[1] || ch == special[2] || ch == special[3] ||
-                            ch == special[4] || ch == special[5])
+                            ch == special[4] || ch == special[5] || ch == special[6] || ch == special[7])
                         {
                             plain = false;
                             break;
@@ -631,6 +632,14 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                         ch = decimalPoint;
                     if (singleQuoted && ch == '\'')
                         o += '\'';
+                    // A MySQL literal reads a backslash as an escape.
+                    // The client drops a carriage return before a line end.
+                    else if (singleQuoted && target == 4 && (ch == '\\' || ch == '\0' || ch == '\r'))
+                    {
+                        o += '\\';
+                        if (ch != '\\')
+                            ch = ch == '\0' ? '0' : 'r';
+                    }
                     else if (doubleQuotes && enclose && ch == d.quoteChar)
                         o += ch;
                     if (format == MVFormat::kXml)

@@ -221,6 +221,8 @@ private:
     int ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format, CExportDelimiters* delimiters,
                        DataOutputer* outputer);
     int CreateDataFile(DataOutputer* outputer, const std::string& path, const char* context);
+    // The statements that open each INSERT file of a MySQL target (the load session's settings).
+    std::string InsertSessionHeader();
     void CommitSource();
 
     int64_t m_mainFileSize = 0;

@@ -41,3 +41,11 @@ bool IntervalToDays(const std::string& sourceType, const std::string& value, std
 // The value pairs of a column's "DataCorelation" option ("<Row cur=... ref=.../>" elements): each
 // cur value maps to its ref value. False (map empty) when the text is no such list.
 bool ParseValueCorrelation(const std::string& rows, std::map<std::string, std::string>& map);
+
+// A value as XML text ("&", "<" and ">" escaped); false at a byte XML 1.0 cannot carry.
+bool XmlEscapeText(const std::string& text, std::string& out);
+// True for a byte XML 1.0 cannot carry in a text node.
+bool XmlForbidden(unsigned char c);
+// A value as a string literal of an INSERT: in single quotes, each doubled; for MySQL, whose
+// literals read a backslash as an escape, backslashes doubled and a zero byte as "\0".
+std::string InsertLiteral(const std::string& text, bool mysql);

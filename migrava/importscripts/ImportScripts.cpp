@@ -1,5 +1,7 @@
 // Import scripts: tool commands, load files and the script frames.
 #include "ImportScripts.h"
+
+#include "MySqlLoadSession.h"
 #include "ImportToolText.h"
 
 #include "ImportDb2.h"
@@ -540,8 +542,12 @@ std::string MySQLLoadFileText(const WriterSettings& s, const std::string& dataFi
 {
     const WriterFamily family = FamilyOf(s.targetId);
     const std::string path = JoinFolder(s.importDir, dataFile, s.form);
-    std::string text = std::string("LOAD DATA") + (s.importFromClient ? " LOCAL" : "") + " INFILE " +
-                       SqlLiteral(path, true) + "\n" + s.loadOption + " INTO TABLE " + s.tableName + "\n";
+    std::string text;
+    // An AUTO_INCREMENT key of 0 stays 0 instead of taking the next number.
+    if (family == WriterFamily::MySQL)
+        text += std::string(kMySQLKeepZeroKeys) + ";\n";
+    text += std::string("LOAD DATA") + (s.importFromClient ? " LOCAL" : "") + " INFILE " +
+            SqlLiteral(path, true) + "\n" + s.loadOption + " INTO TABLE " + s.tableName + "\n";
     std::string characterSet = s.characterSet;
     if (characterSet.empty() && family == WriterFamily::MySQL)
         characterSet = "utf8mb4";
@@ -557,6 +563,9 @@ std::string MySQLLoadFileText(const WriterSettings& s, const std::string& dataFi
         text += " OPTIONALLY ENCLOSED BY '\"' ESCAPED BY ''\n";
     text +=
         " LINES TERMINATED BY " + SqlLiteral(conflictFile ? s.linePlaceholder : s.lineDelimiter, true) + "\n";
+    // The warnings in the log: the script fails on their count.
+    if (family == WriterFamily::MySQL)
+        text += ";\nSHOW WARNINGS;\n";
     return text;
 }
 
@@ -607,6 +616,23 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
     default:
         break;
     }
+    // A form the target's loader cannot read gets no load step, which would load junk or fail.
+    const bool xml = s.outputFormat == 5;
+    const bool fixed = s.outputFormat == 1;
+    if ((family == WriterFamily::Postgres && (xml || fixed)) || (family == WriterFamily::MySQL && xml))
+    {
+        const std::string message =
+            "Failed: " + std::string(family == WriterFamily::Postgres ? "PostgreSQL" : "MySQL") +
+            " has no loader for " + (xml ? "XML" : "fixed-width") +
+            " data files: the script loads no rows of " + OneLine(s.tableName);
+        if (s.warnings != nullptr)
+            s.warnings->push_back(message);
+        // The script stops there: its rows are not in the target.
+        text.description = ToolDescription(family, s.targetId, true);
+        text.note = s.form == ScriptForm::Shell ? "\necho " + ShellQuote(message) + " >&2\nexit 1\n"
+                                                : "\necho " + BatchQuote(message) + "\nexit /b 1\n";
+        return text;
+    }
     text.description = ToolDescription(family, s.targetId, true);
     // Every data part, then every conflict file (second: false).
     std::vector<std::pair<std::string, bool>> parts;
@@ -645,6 +671,8 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
         default: // MySQL, Ingres
             command.command = MySQLCommand(s, family, false, -1) + " < " + Word(command.step, s.form);
             command.scanLog = true;
+            // LOAD DATA LOCAL turns a value it cannot take into a warning and loads another.
+            command.scanWarnings = family == WriterFamily::MySQL;
             files.push_back({command.step, MySQLLoadFileText(s, part.first, !part.second)});
             break;
         }
@@ -669,8 +697,10 @@ std::string ShellStepFunctions()
            "    if test -f \"$1\"; then mv_from=$(($(wc -c <\"$1\") + 1)); else mv_from=1; fi\n"
            "}\n"
            "mv_check() {\n"
-           "    if test \"$1\" -ne 0 || { test \"$4\" = scan && test -f \"$3\" &&\n"
-           "        tail -c +\"$mv_from\" \"$3\" | grep -q '^ERROR'; }; then\n"
+           "    mv_also='^ERROR'\n"
+           "    if test \"$4\" = warnings; then mv_also='^Query OK, .* affected, [1-9][0-9]* warning'; fi\n"
+           "    if test \"$1\" -ne 0 || { test -n \"$4\" && test -f \"$3\" &&\n"
+           "        tail -c +\"$mv_from\" \"$3\" | grep -q -e '^ERROR' -e \"$mv_also\"; }; then\n"
            "        echo \"Failed: $2 (log: $3)\" >&2\n"
            "        exit 1\n"
            "    fi\n"
@@ -699,7 +729,7 @@ std::string RenderCommands(const ToolText& text, ScriptForm form)
             const std::string code =
                 c.failFrom > 1 ? "$(($? >= " + std::to_string(c.failFrom) + " ? $? : 0))" : "$?";
             out += "mv_check " + code + " " + ShellQuote(c.step) + " " + ShellQuote(c.log) +
-                   (c.scanLog ? " scan" : "") + "\n";
+                   (c.scanLog ? (c.scanWarnings ? " warnings" : " scan") : "") + "\n";
         }
         else
         {
@@ -711,6 +741,9 @@ std::string RenderCommands(const ToolText& text, ScriptForm form)
             out += "if errorlevel " + std::to_string(c.failFrom > 1 ? c.failFrom : 1) + " " + fail + "\n";
             if (c.scanLog)
                 out += "findstr /r /b /c:\"ERROR\" " + BatchQuote(c.log) + " >nul && " + fail + "\n";
+            if (c.scanLog && c.scanWarnings)
+                out += "findstr /r /b /c:\"Query OK, .* affected, [1-9][0-9]* warning\" " +
+                       BatchQuote(c.log) + " >nul && " + fail + "\n";
         }
     }
     return out + text.note;
@@ -751,9 +784,12 @@ struct Frame
             }
             if (i > 0 && suffix.empty())
                 continue;
-            const ToolText text = DDLCommand(w, t.name, suffix, i == 0, -1, files);
+            ToolText text = DDLCommand(w, t.name, suffix, i == 0, -1, files);
             if (i == 0)
                 all.description = text.description;
+            // A row the server changed on the way fails the step as an error does.
+            for (ToolCommand& command : text.commands)
+                command.scanWarnings = FamilyOf(w.targetId) == WriterFamily::MySQL;
             all.commands.insert(all.commands.end(), text.commands.begin(), text.commands.end());
             all.note += text.note;
         }

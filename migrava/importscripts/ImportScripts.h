@@ -187,10 +187,11 @@ struct ToolCommand
     std::string command;
     std::string step; // the file the command runs
     std::string log;
-    bool scanLog = false;    // the tool may exit 0 after errors: its new log lines are checked
-    bool utf8Client = false; // psql: the client encoding is UTF8
-    int failFrom = 1;        // exit codes from this value fail the step
-    bool verbatim = false;   // written as it stands: a comment or an echo line
+    bool scanLog = false;      // the tool may exit 0 after errors: its new log lines are checked
+    bool scanWarnings = false; // with scanLog: a statement's warnings (rows changed on the way) fail it too
+    bool utf8Client = false;   // psql: the client encoding is UTF8
+    int failFrom = 1;          // exit codes from this value fail the step
+    bool verbatim = false;     // written as it stands: a comment or an echo line
 };
 
 struct ToolText

@@ -26,6 +26,7 @@
 #include "ObjectTexts.h"
 #include "ObjectWriter.h"
 #include "OptionRecordList.h"
+#include "PartialTable.h"
 #include "TableStructure.h"
 
 namespace
@@ -397,7 +398,8 @@ FILE* Migrava::CreateOutFile(const std::string& path, const std::string& context
     return file;
 }
 
-int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, bool hasConstraints)
+int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, bool hasConstraints,
+                                    std::vector<std::string>* names)
 {
     MV_PROFILE_SCOPE("Migrava::WriteTableImportScript");
     if (!m_commandFiles)
@@ -471,32 +473,9 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
     writer.tableDDL = Text(table, "TargetScript");
     writer.targetObjectName = Text(table, "TargetObjectName");
     writer.targetObjectSchema = Text(table, "TargetObjectSchema");
-    // The data files the export wrote: each part, then the delimiter-conflict file when present.
-    const int parts = m_dataFilePartCount;
-    for (int part = 0; part <= parts; ++part)
-    {
-        m_dataFilePartCount = part;
-        std::string name;
-        writer.dataFiles.push_back(GetOutputDataFileName(name, 0));
-    }
-    m_dataFilePartCount = parts;
-    // The delimiter-conflict files: the exporter numbers them as it splits them.
-    DataFileNaming naming;
-    naming.outTextFileName = m_hasOutTextFile ? m_outTextFileName : std::string();
-    naming.outName = m_currentOutputFileName;
-    naming.outputFormat = m_outputFormat;
-    naming.targetId = writer.targetId;
-    std::string last;
-    GetOutputDataFileName(last, -1);
-    for (int part = 0;; ++part)
-    {
-        naming.conflictParts = part;
-        const std::string conflict = OutputDataFileName(naming, -1);
-        if (access(PathManager::JoinPath(m_outputFolder, conflict).c_str(), F_OK) == 0)
-            writer.conflictFiles.push_back(conflict);
-        if (conflict == last || part > 100000)
-            break;
-    }
+    const std::vector<std::string> written = GetTableDataFiles();
+    writer.dataFiles.assign(written.begin(), written.begin() + m_dataFilePartCount + 1);
+    writer.conflictFiles.assign(written.begin() + m_dataFilePartCount + 1, written.end());
     if (!writer.conflictFiles.empty() && entry.family == WriterFamily::Informix)
         LogCompilerMessage(
             2, "", 0, 0,
@@ -523,6 +502,15 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
     std::vector<std::string> warnings;
     writer.warnings = &warnings;
     const bool built = BuildTableScript(settings, writer, text, files);
+    if (names != nullptr)
+    {
+        for (const GeneratedFile& file : files)
+            names->push_back(file.name);
+        // A group's command file serves every table of the group.
+        if (built && !settings.grouping)
+            names->push_back(TableScriptFileName(settings, writer.form));
+        return 0;
+    }
     for (const std::string& warning : warnings)
         LogCompilerMessage(2, "", 0, 0, "%s", warning.c_str());
     if (!built)
@@ -550,6 +538,62 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
         return -1;
     }
     return 0;
+}
+
+std::vector<std::string> Migrava::GetTableDataFiles()
+{
+    std::vector<std::string> files;
+    // The data files the export wrote: each part, then the delimiter-conflict files when present.
+    const int parts = m_dataFilePartCount;
+    for (int part = 0; part <= parts; ++part)
+    {
+        m_dataFilePartCount = part;
+        std::string name;
+        files.push_back(GetOutputDataFileName(name, 0));
+    }
+    m_dataFilePartCount = parts;
+    // The delimiter-conflict files: the exporter numbers them as it splits them.
+    DataFileNaming naming;
+    naming.outTextFileName = m_hasOutTextFile ? m_outTextFileName : std::string();
+    naming.outName = m_currentOutputFileName;
+    naming.outputFormat = m_outputFormat;
+    naming.targetId = get_TargetDbms().primary.DbmsType;
+    std::string last;
+    GetOutputDataFileName(last, -1);
+    for (int part = 0;; ++part)
+    {
+        naming.conflictParts = part;
+        const std::string conflict = OutputDataFileName(naming, -1);
+        if (access(PathManager::JoinPath(m_outputFolder, conflict).c_str(), F_OK) == 0)
+            files.push_back(conflict);
+        if (conflict == last || part > 100000)
+            break;
+    }
+    return files;
+}
+
+void Migrava::SetAsideFailedTable(IMVDBObjectInfo* table)
+{
+    MV_PROFILE_SCOPE("Migrava::SetAsideFailedTable");
+    PartialTableFiles files;
+    files.folder = m_outputFolder;
+    files.dataFiles = GetTableDataFiles();
+    WriteTableImportScript(table, false, false, &files.loadFiles);
+    std::string errors;
+    const std::vector<std::string> kept = SetAsidePartialTable(files, errors);
+    std::string text = "Table " + GetOutTableName(table, 0, true) + " was not exported whole: ";
+    if (kept.empty())
+        text += "no data file is left";
+    else
+    {
+        text += "its rows so far are kept in ";
+        for (size_t i = 0; i < kept.size(); ++i)
+            text += (i == 0 ? "" : ", ") + kept[i];
+    }
+    text += "; no script loads it";
+    LogCompilerMessage(3, "", 0, 0, "%s", text.c_str());
+    if (!errors.empty())
+        LogCompilerMessage(3, "", 0, 0, "%s", errors.c_str());
 }
 
 std::string& Migrava::GetRefTablesString(std::string& out, const MVDBObjectInfoList& objects)

@@ -518,7 +518,16 @@ public:
     void CreateGeneralCmd();
     // Project-only: the current table's import script and load files, written after its DDL
     // files (output name and data part counter as the export left them); 0, or -1.
-    int WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, bool hasConstraints);
+    // With names, nothing is written: the names of the files the script would be and run are given.
+    int WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, bool hasConstraints,
+                               std::vector<std::string>* names = nullptr);
+    // Project-only: the current table's data files as its export named them (each part, then the
+    // delimiter-conflict files that exist).
+    std::vector<std::string> GetTableDataFiles();
+    // Project-only: the table whose export did not end leaves nothing that loads part of it: its
+    // data files become "<file>.partial", its load script and load files are removed, and the
+    // console names the table. Also for a run that a signal stops in the middle of a table.
+    void SetAsideFailedTable(IMVDBObjectInfo* table);
     GeneralScriptSettings GetGeneralScriptSettings(ScriptForm form);
     void WriteLanguageScript(const WriterSettings& writer);
     const std::string& GetShellLocation() const { return m_shellLocation; }

@@ -94,11 +94,6 @@ bool AnyChild(IMVDBObjectInfo* object, const std::function<bool(IMVDBObjectInfo*
     return false;
 }
 
-bool HasIndexChild(IMVDBObjectInfo* key)
-{
-    return AnyChild(key, [](IMVDBObjectInfo* child) { return Text(child, "XMLName") == "Index"; });
-}
-
 std::string UpperText(std::string text)
 {
     for (char& c : text)
@@ -256,13 +251,13 @@ int DDLGenerator::Generate(IMVDBObjectInfo* table, Position first, Position end)
         }
         else if (xmlName == "ForeignKey")
         {
+            // Another table's key that closes a cycle through this one: added once this table's
+            // rows are loaded too, as a key in the table's DDL would refuse the other table's rows.
             const bool own = driver.GetOutTableName(object, 1, false) == outputName;
             if (own)
                 (sequence == kFast ? selfReferences : constraints).push_back(*it);
-            else if (sequence == kFast || HasIndexChild(object))
-                constraints.push_back(*it);
             else
-                tables.push_back(*it);
+                constraints.push_back(*it);
         }
         else
         {

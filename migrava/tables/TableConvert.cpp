@@ -147,6 +147,8 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
     const long long started = NowMs();
 
     bool exportRows = true;
+    // A table whose rows did not all arrive in its data files leaves none that a script loads.
+    bool exportFailed = false;
     if (m_skipExportIfDataFilesExist)
     {
         while (::access(GetOutputDataFileFullName(0).c_str(), F_OK) == 0)
@@ -191,6 +193,7 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
                 {
                     LogTrace("ExportData finished with errors\n");
                     result = -1;
+                    exportFailed = exportRows;
                 }
                 // The exporter starts every table at part 0; a skipped export keeps the parts found.
                 if (!exportRows)
@@ -206,6 +209,7 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
         {
             LogTrace("ExportData unknown exception\n");
             result = -1;
+            exportFailed = exportRows;
         }
         m_generationTime = std::time(nullptr);
 
@@ -238,7 +242,9 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
             }
         }
         generator.SetTable(object);
-        if (m_commandFiles && exportRows)
+        if (exportFailed)
+            SetAsideFailedTable(object);
+        else if (m_commandFiles && exportRows)
             generator.WriteTableScript(m_importSystem == 1);
         WriteLogForTable();
     }

@@ -572,10 +572,16 @@
     <xslt:variable name="fractionDigits" select="number(concat('0', $fraction)) * number($ddl.target = 'mysql')"/>
     <xslt:variable name="scale" select="number(concat('0', $dt/@maxScale)) * number(not($characters)) * number($fractionDigits = 0) + $fractionDigits"/>
     <xslt:variable name="answer" select="dbinfo:GetDefDBMSToDBMSStr(0, 0, 0, 0, string($name), string($dt/@type), $size, $size, number(concat('0', $dt/@precision)), $scale, 0, 1)"/>
-    <xslt:variable name="mapped">
+    <xslt:variable name="catalogMapped">
       <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="$answer"/></xslt:call-template>
     </xslt:variable>
     <xslt:variable name="catalogType" select="translate(string($row/@d), $ddl.upper, $ddl.lower)"/>
+    <xslt:variable name="mapped">
+      <xslt:call-template name="ddl.unsigned-type">
+        <xslt:with-param name="internal" select="string($dt/@type)"/>
+        <xslt:with-param name="mapped" select="string($catalogMapped)"/>
+      </xslt:call-template>
+    </xslt:variable>
     <xslt:choose>
       <!-- MySQL to MySQL: the catalog's complete type, with the character set and collation where
            they are not the table's. -->
@@ -702,6 +708,45 @@
           <xslt:with-param name="construct" select="'generated column'"/>
           <xslt:with-param name="text" select="concat($row/@c, ' is generated as (', $row/@g, '): a plain column holds its values')"/>
         </xslt:call-template>
+        </xslt:otherwise>
+      </xslt:choose>
+    </xslt:template>
+
+  <!-- An unsigned integer type for a target whose catalog gives it the signed type of the same
+       width (a target without unsigned types): the next wider signed type, which holds the whole
+       range (UBIGINT: NUMERIC(20)). Any other type keeps its mapping. -->
+  <xslt:template name="ddl.unsigned-type">
+    <xslt:param name="internal"/>
+    <xslt:param name="mapped"/>
+    <xslt:variable name="same">
+      <xslt:choose>
+        <xslt:when test="$internal = 'UTINYINT'">TINYINT</xslt:when>
+        <xslt:when test="$internal = 'USMALLINT'">SMALLINT</xslt:when>
+        <xslt:when test="$internal = 'UINTEGER'">INTEGER</xslt:when>
+        <xslt:when test="$internal = 'UBIGINT'">BIGINT</xslt:when>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:variable name="signed">
+      <xslt:if test="$same != ''">
+        <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="dbinfo:GetDefDBMSToDBMSStr(0, 0, 0, 0, string($same), string($same), 0, 0, 0, 0, 0, 1)"/></xslt:call-template>
+      </xslt:if>
+    </xslt:variable>
+    <xslt:variable name="signedSame" select="$same != '' and translate($signed, $ddl.lower, $ddl.upper) = translate($mapped, $ddl.lower, $ddl.upper)"/>
+    <xslt:choose>
+      <xslt:when test="not($signedSame)"><xslt:value-of select="$mapped"/></xslt:when>
+      <xslt:when test="$internal = 'UBIGINT'">
+        <xslt:variable name="numeric"><xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="dbinfo:GetDefDBMSToDBMSStr(0, 0, 0, 0, 'NUMERIC', 'NUMERIC', 20, 20, 20, 0, 0, 1)"/></xslt:call-template></xslt:variable>
+        <xslt:value-of select="$numeric"/>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:variable name="wider">
+          <xslt:choose>
+            <xslt:when test="$internal = 'UTINYINT'">SMALLINT</xslt:when>
+            <xslt:when test="$internal = 'USMALLINT'">INTEGER</xslt:when>
+            <xslt:otherwise>BIGINT</xslt:otherwise>
+          </xslt:choose>
+        </xslt:variable>
+        <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="dbinfo:GetDefDBMSToDBMSStr(0, 0, 0, 0, string($wider), string($wider), 0, 0, 0, 0, 0, 1)"/></xslt:call-template>
       </xslt:otherwise>
     </xslt:choose>
   </xslt:template>
@@ -870,6 +915,14 @@
           <xslt:with-param name="facts" select="$facts"/>
           <xslt:with-param name="names" select="$pk/REFERENCE/@column"/>
         </xslt:call-template>
+        <!-- MySQL wants an AUTO_INCREMENT column first in some key (error 1075). -->
+        <xslt:if test="string($pk/REFERENCE[1]/@column) != string($identity/@name)">
+          <xslt:text>,&#10;  KEY </xslt:text>
+          <xslt:call-template name="ddl.column-list">
+            <xslt:with-param name="facts" select="$facts"/>
+            <xslt:with-param name="names" select="$identity/@name"/>
+          </xslt:call-template>
+        </xslt:if>
       </xslt:when>
       <xslt:when test="$uk">
         <xslt:text>UNIQUE KEY </xslt:text>
@@ -883,6 +936,13 @@
           <xslt:with-param name="facts" select="$facts"/>
           <xslt:with-param name="names" select="$uk/REFERENCE/@column"/>
         </xslt:call-template>
+        <xslt:if test="string($uk/REFERENCE[1]/@column) != string($identity/@name)">
+          <xslt:text>,&#10;  KEY </xslt:text>
+          <xslt:call-template name="ddl.column-list">
+            <xslt:with-param name="facts" select="$facts"/>
+            <xslt:with-param name="names" select="$identity/@name"/>
+          </xslt:call-template>
+        </xslt:if>
       </xslt:when>
       <xslt:otherwise>
         <xslt:text>KEY </xslt:text>

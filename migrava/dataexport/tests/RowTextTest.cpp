@@ -47,8 +47,8 @@ TEST(LoaderTextForms, EscapeTheBytesEachLoaderReadsSpecially)
     { return E::WritePostgreByteaOctFormat(o, d, n, true); };
     const Case cases[] = {
         {"pg text", E::WritePostgreTextFormat, "a,\\", false, "a\\054\\\\"},
-        {"pg text controls", E::WritePostgreTextFormat, std::string("\b\n\v\f\r\0x", 7), false,
-         "\\b\\n\\v\\f\\r\\\\000x"},
+        {"pg text controls", E::WritePostgreTextFormat, std::string("\b\t\n\v\f\r\0x", 8), false,
+         "\\b\\t\\n\\v\\f\\r\\\\000x"},
         {"pg text null", E::WritePostgreTextFormat, "", true, "\\N"},
         {"pg bytea", E::WritePostgreTextForByteaFormat, "\xc8 a|,\\\n", false,
          "\\\\310 a\\|\\,\\\\\\\\\\\\012"},

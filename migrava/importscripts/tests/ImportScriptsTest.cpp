@@ -585,19 +585,26 @@ TEST(ImportWriters, LoadFileTexts)
     s.columnDelimiter = "__MIGRAVA_CDEL__";
     s.lineDelimiter = "\r\n";
     s.loadOption = " REPLACE\n";
-    EXPECT_EQ(MySQLLoadFileText(s, "t.txt"), "LOAD DATA LOCAL INFILE '/in/o\\'b\\\\x/t.txt'\n REPLACE\n"
-                                             " INTO TABLE `it``s`\n CHARACTER SET utf8mb4\n"
-                                             " FIELDS TERMINATED BY '__MIGRAVA_CDEL__'\n"
-                                             " OPTIONALLY ENCLOSED BY '\"' ESCAPED BY ''\n"
-                                             " LINES TERMINATED BY '\\r\\n'\n");
+    // A key of 0 stays 0, and the warnings reach the log, whose count fails the step.
+    EXPECT_EQ(
+        MySQLLoadFileText(s, "t.txt"),
+        "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'NO_AUTO_VALUE_ON_ZERO');\n"
+        "LOAD DATA LOCAL INFILE '/in/o\\'b\\\\x/t.txt'\n REPLACE\n"
+        " INTO TABLE `it``s`\n CHARACTER SET utf8mb4\n"
+        " FIELDS TERMINATED BY '__MIGRAVA_CDEL__'\n"
+        " OPTIONALLY ENCLOSED BY '\"' ESCAPED BY ''\n"
+        " LINES TERMINATED BY '\\r\\n'\n;\nSHOW WARNINGS;\n");
     s.importFromClient = false;
     s.outputFormat = 2;
     s.characterSet = "latin1";
     s.loadOption.clear();
-    EXPECT_EQ(MySQLLoadFileText(s, "t.txt"), "LOAD DATA INFILE '/in/o\\'b\\\\x/t.txt'\n INTO TABLE `it``s`\n"
-                                             " CHARACTER SET latin1\n FIELDS TERMINATED BY '\\t'\n"
-                                             " OPTIONALLY ENCLOSED BY '\"' ESCAPED BY ''\n"
-                                             " LINES TERMINATED BY '\\r\\n'\n");
+    EXPECT_EQ(
+        MySQLLoadFileText(s, "t.txt"),
+        "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'NO_AUTO_VALUE_ON_ZERO');\n"
+        "LOAD DATA INFILE '/in/o\\'b\\\\x/t.txt'\n INTO TABLE `it``s`\n"
+        " CHARACTER SET latin1\n FIELDS TERMINATED BY '\\t'\n"
+        " OPTIONALLY ENCLOSED BY '\"' ESCAPED BY ''\n"
+        " LINES TERMINATED BY '\\r\\n'\n;\nSHOW WARNINGS;\n");
     s.targetId = 35;
     s.characterSet.clear();
     EXPECT_EQ(MySQLLoadFileText(s, "t.txt").find("CHARACTER SET"), std::string::npos);

@@ -1,0 +1,90 @@
+// A schema with unsigned integers, an identity second in its key, keys of 0, a foreign-key cycle and a
+// self-reference, migrated by the program and the run-wide script into a fresh database, both ways:
+// every table, key and foreign key is there and every table's checksum, computed by each server,
+// equals the source's.
+#include "CatalogSummary.h"
+#include "FixtureScript.h"
+#include "FreshTargetRun.h"
+#include "ProgramRunner.h"
+#include "ScriptAudit.h"
+#include "TestConnection.h"
+
+using MvMigravaTest::CatalogServer;
+using MvMigravaTest::CatalogSummary;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct Direction
+{
+    const char* name;
+    const char* sourceDsn;
+    CatalogServer sourceServer;
+    const char* target;
+    const char* targetDsn;
+    CatalogServer targetServer;
+    const char* passwordVariable;
+};
+
+class CrossProductRunTest : public ::testing::TestWithParam<Direction>
+{
+};
+
+const char* const kTargetDatabase = "mv_xp_target";
+
+TEST_P(CrossProductRunTest, EveryTableKeyAndValueArrives)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    const Direction& d = GetParam();
+    const fs::path folder = fs::temp_directory_path() / ("mv_xp_" + std::to_string(getpid()) + "_" + d.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+
+    MvTest::CTestConnection source, target;
+    ASSERT_EQ(source.Connect(d.sourceDsn), "");
+    ASSERT_EQ(MvTest::RunFixtureScript(source, d.sourceDsn, "CrossProduct"), "");
+    ASSERT_EQ(MvMigravaTest::CreateFreshTarget(d.targetDsn, kTargetDatabase, target), "");
+    const bool pgTarget = d.targetServer == CatalogServer::PostgreSql;
+    const auto run = MvMigravaTest::RunIntoTarget(folder, d.sourceDsn, d.targetDsn, kTargetDatabase,
+                                                  {"/T=mv_xp.%", std::string("/TARGET=") + d.target});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    ASSERT_EQ("", MvMigravaTest::ImportAllAudited(folder / "out", d.passwordVariable,
+                                                  MvTest::EnvText("MV_TEST_PASSWORD")));
+
+    CatalogSummary was, is;
+    ASSERT_EQ(MvMigravaTest::ReadCatalogSummary(source, d.sourceServer, "mv_xp", was), "");
+    ASSERT_EQ(
+        MvMigravaTest::ReadCatalogSummary(target, d.targetServer, pgTarget ? "public" : kTargetDatabase, is),
+        "");
+    // Column classes differ where a wider type holds the range (an unsigned BIGINT is NUMERIC(20));
+    // the checksum compares the values.
+    for (const char* kind : {"table", "primary key", "foreign key", "checksum"})
+        EXPECT_EQ(MvMigravaTest::CatalogLines(was.kinds[kind]), MvMigravaTest::CatalogLines(is.kinds[kind]))
+            << kind;
+    EXPECT_EQ(4u, is.kinds["foreign key"].size());
+
+    // The identity goes on after the largest key, 0 included.
+    const std::string events = pgTarget ? "xp_unsigned" : "xp_events";
+    ASSERT_EQ(target.Execute("insert into " + events +
+                             (pgTarget ? " (tu) values (1)"
+                                       : " (day, v) values "
+                                         "('2024-02-01', 'd')")),
+              "");
+    std::string next;
+    ASSERT_EQ(target.QueryValue("select max(id) from " + events, next), "");
+    EXPECT_EQ(pgTarget ? "4294967296" : "4", next);
+    if (!HasFailure())
+        fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, CrossProductRunTest,
+                         ::testing::Values(Direction{"MySqlToPostgreSql", "mv_mysql", CatalogServer::MySql,
+                                                     "PostgreSQL", "mv_pg", CatalogServer::PostgreSql,
+                                                     "PGPASSWORD"},
+                                           Direction{"PostgreSqlToMySql", "mv_pg", CatalogServer::PostgreSql,
+                                                     "MySQL", "mv_mysql", CatalogServer::MySql, "MYSQL_PWD"}),
+                         [](const ::testing::TestParamInfo<Direction>& info)
+                         { return std::string(info.param.name); });
+
+} // namespace
