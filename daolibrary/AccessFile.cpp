@@ -27,6 +27,20 @@ bool SameAscii(const std::string& a, const std::string& b)
     return true;
 }
 
+// The catalog entry of the table of that name: exact, else ignoring ASCII case; null without one.
+MdbCatalogEntry* FindTable(MdbHandle* mdb, const std::string& name)
+{
+    for (int pass = 0; pass < 2; ++pass)
+        for (unsigned i = 0; mdb->catalog != nullptr && i < mdb->catalog->len; ++i)
+        {
+            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+            if (e->object_type == MDB_TABLE &&
+                (pass == 0 ? name == e->object_name : SameAscii(e->object_name, name)))
+                return e;
+        }
+    return nullptr;
+}
+
 // A table read row by row with every named column bound as text.
 class BoundTable
 {
@@ -174,19 +188,7 @@ std::vector<std::string> CAccessFile::QueryNames() const
 bool CAccessFile::TableColumns(const std::string& name, std::vector<MVDBAccessColumn>& columns)
 {
     columns.clear();
-    MdbHandle* mdb = static_cast<MdbHandle*>(m_mdb.get());
-    MdbCatalogEntry* entry = nullptr;
-    for (int pass = 0; pass < 2 && entry == nullptr; ++pass)
-        for (unsigned i = 0; mdb->catalog != nullptr && i < mdb->catalog->len; ++i)
-        {
-            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-            if (e->object_type == MDB_TABLE &&
-                (pass == 0 ? name == e->object_name : SameAscii(e->object_name, name)))
-            {
-                entry = e;
-                break;
-            }
-        }
+    MdbCatalogEntry* entry = FindTable(static_cast<MdbHandle*>(m_mdb.get()), name);
     if (entry == nullptr)
         return false;
     MdbTableDef* table = mdb_read_table(entry);
@@ -230,17 +232,7 @@ bool CAccessFile::Fields(const std::string& name, std::vector<AccessField>& fiel
             fields = cached.second;
             return true;
         }
-    MdbHandle* mdb = static_cast<MdbHandle*>(m_mdb.get());
-    MdbCatalogEntry* entry = nullptr;
-    for (unsigned i = 0; mdb->catalog != nullptr && i < mdb->catalog->len; ++i)
-    {
-        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (e->object_type == MDB_TABLE && SameAscii(e->object_name, name))
-        {
-            entry = e;
-            break;
-        }
-    }
+    MdbCatalogEntry* entry = FindTable(static_cast<MdbHandle*>(m_mdb.get()), name);
     if (entry == nullptr)
         return false;
     MdbTableDef* table = mdb_read_table(entry);
