@@ -27,6 +27,20 @@ bool SameAscii(const std::string& a, const std::string& b)
     return true;
 }
 
+// The catalog entry of the table of that name: exact, else ignoring ASCII case; null without one.
+MdbCatalogEntry* FindTable(MdbHandle* mdb, const std::string& name)
+{
+    for (int pass = 0; pass < 2; ++pass)
+        for (unsigned i = 0; mdb->catalog != nullptr && i < mdb->catalog->len; ++i)
+        {
+            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+            if (e->object_type == MDB_TABLE &&
+                (pass == 0 ? name == e->object_name : SameAscii(e->object_name, name)))
+                return e;
+        }
+    return nullptr;
+}
+
 // A table read row by row with every named column bound as text.
 class BoundTable
 {
@@ -171,6 +185,34 @@ std::vector<std::string> CAccessFile::QueryNames() const
     return names;
 }
 
+bool CAccessFile::TableColumns(const std::string& name, std::vector<MVDBAccessColumn>& columns)
+{
+    columns.clear();
+    MdbCatalogEntry* entry = FindTable(static_cast<MdbHandle*>(m_mdb.get()), name);
+    if (entry == nullptr)
+        return false;
+    MdbTableDef* table = mdb_read_table(entry);
+    if (table == nullptr)
+        return false;
+    const bool read = mdb_read_columns(table) != nullptr;
+    for (unsigned i = 0; read && i < table->num_cols; ++i)
+    {
+        const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+        MVDBAccessColumn facts;
+        facts.name = column->name;
+        facts.type = column->col_type;
+        facts.size = column->col_size;
+        facts.precision = column->col_prec;
+        facts.scale = column->col_scale;
+        // The "Required" property: "yes" when the column takes no nulls (a Boolean never does).
+        const char* required = mdb_col_get_prop(column, "Required");
+        facts.required = column->col_type == MDB_BOOL || (required != nullptr && required[0] == 'y');
+        columns.push_back(facts);
+    }
+    mdb_free_tabledef(table);
+    return read;
+}
+
 bool CAccessFile::Fields(const std::string& name, std::vector<AccessField>& fields, int depth)
 {
     fields.clear();
@@ -190,17 +232,7 @@ bool CAccessFile::Fields(const std::string& name, std::vector<AccessField>& fiel
             fields = cached.second;
             return true;
         }
-    MdbHandle* mdb = static_cast<MdbHandle*>(m_mdb.get());
-    MdbCatalogEntry* entry = nullptr;
-    for (unsigned i = 0; mdb->catalog != nullptr && i < mdb->catalog->len; ++i)
-    {
-        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (e->object_type == MDB_TABLE && SameAscii(e->object_name, name))
-        {
-            entry = e;
-            break;
-        }
-    }
+    MdbCatalogEntry* entry = FindTable(static_cast<MdbHandle*>(m_mdb.get()), name);
     if (entry == nullptr)
         return false;
     MdbTableDef* table = mdb_read_table(entry);

@@ -166,6 +166,14 @@ int CMVDBSQLDaoLibrary::GetParameterTypeName(int index, std::string& out)
     return GetTypeName(static_cast<short>(parameter->type), out);
 }
 
+int CMVDBSQLDaoLibrary::GetTableColumns(const char* table, std::vector<MVDBAccessColumn>& columns)
+{
+    columns.clear();
+    if (!m_database || table == nullptr)
+        return -1;
+    return m_database->TableColumns(table, columns) ? 0 : -1;
+}
+
 int CMVDBSQLDaoLibrary::GetTypeName(short type, std::string& out)
 {
     switch (type)

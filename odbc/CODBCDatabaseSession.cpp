@@ -18,6 +18,9 @@
 #include "ObjectKinds.h"
 #include "XMLOptionReader.h"
 
+#include <cstring>
+#include <vector>
+
 #include <strings.h>
 
 namespace
@@ -44,12 +47,17 @@ SQLCHAR* Sql(const std::string& text)
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
 }
 
-// Key SOURCE_FOLDER of section MIGRAVA of a ".dsn" file, read with the profile functions.
-std::string ReadSourceFolder(const std::string& path)
+// A ".dsn" file with a section MIGRAVA describes a folder of C-ISAM files: that back-end reads its
+// SOURCE_FOLDER and says what is wrong with it, instead of the driver manager's "Can't open lib".
+bool HasMigravaSection(const std::string& path)
 {
-    char folder[1024] = {0};
-    GetPrivateProfileString("MIGRAVA", "SOURCE_FOLDER", "", folder, sizeof folder, path.c_str());
-    return folder;
+    std::vector<char> names(8192, '\0');
+    const unsigned size =
+        GetPrivateProfileSectionNames(names.data(), static_cast<unsigned>(names.size()), path.c_str());
+    for (size_t at = 0; at < size && names[at] != '\0'; at += strlen(&names[at]) + 1)
+        if (strcasecmp(&names[at], "MIGRAVA") == 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -317,8 +325,7 @@ std::shared_ptr<CDatabaseApi> CODBCDatabaseSession::ApiFactory(const std::string
     MV_PROFILE_SCOPE("CODBCDatabaseSession::ApiFactory");
     if (m_apiFactoryForTests)
         return m_apiFactoryForTests(name);
-    // A ".dsn" file naming a source folder is a folder of C-ISAM files.
-    if (name.find(".dsn") != std::string::npos && !ReadSourceFolder(name).empty())
+    if (name.find(".dsn") != std::string::npos && HasMigravaSection(name))
         return std::make_shared<CDatabaseApiInformixCISAM>();
     if (name == "FIXED")
         return std::make_shared<CDatabaseApiFake>();

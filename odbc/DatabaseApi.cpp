@@ -18,6 +18,23 @@ int CDatabaseApi::SetDbmsVersion(DB_VERSION_INFO version)
     return 0;
 }
 
+// The MDB Tools driver (1.0) writes lengths and indicators as 32-bit values into the 64-bit
+// SQLLEN it is given: the upper half keeps what was there (-1 for a null indicator set before).
+void CDatabaseApiODBC::NoteDriver(SQLHDBC dbc)
+{
+    char name[256] = {0};
+    SQLSMALLINT length = 0;
+    if (SQL_SUCCEEDED(::SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &length)) &&
+        std::strncmp(name, "MDBTOOLS", 8) == 0)
+        m_narrowLengths = true;
+}
+
+void CDatabaseApiODBC::WidenLength(SQLLEN* length)
+{
+    if (length != nullptr)
+        *length = static_cast<SQLLEN>(static_cast<int32_t>(static_cast<uint32_t>(*length & 0xFFFFFFFF)));
+}
+
 #define ODBC_CALL(name, call)                                                                                \
     MV_PROFILE_SCOPE("CDatabaseApiODBC::" name);                                                             \
     return ::call
@@ -34,12 +51,23 @@ SQLRETURN CDatabaseApiODBC::SQLExecute(SQLHSTMT stmt)
 
 SQLRETURN CDatabaseApiODBC::SQLFetch(SQLHSTMT stmt)
 {
-    ODBC_CALL("SQLFetch", SQLFetch(stmt));
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLFetch");
+    const SQLRETURN result = ::SQLFetch(stmt);
+    if (m_narrowLengths && SQL_SUCCEEDED(result))
+    {
+        const auto bound = m_boundIndicators.find(stmt);
+        if (bound != m_boundIndicators.end())
+            for (const auto& [column, indicator] : bound->second)
+                WidenLength(indicator);
+    }
+    return result;
 }
 
 SQLRETURN CDatabaseApiODBC::SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option)
 {
     MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLFreeStmt");
+    if (option == SQL_DROP || option == SQL_UNBIND)
+        m_boundIndicators.erase(stmt);
     m_statements.erase(stmt);
     return ::SQLFreeStmt(stmt, option);
 }
@@ -53,19 +81,36 @@ SQLRETURN CDatabaseApiODBC::SQLColAttribute(SQLHSTMT stmt, SQLUSMALLINT column, 
                                             SQLPOINTER text, SQLSMALLINT bufferLength, SQLSMALLINT* length,
                                             SQLLEN* number)
 {
-    ODBC_CALL("SQLColAttribute", SQLColAttribute(stmt, column, field, text, bufferLength, length, number));
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLColAttribute");
+    const SQLRETURN result = ::SQLColAttribute(stmt, column, field, text, bufferLength, length, number);
+    if (m_narrowLengths && SQL_SUCCEEDED(result))
+        WidenLength(number);
+    return result;
 }
 
 SQLRETURN CDatabaseApiODBC::SQLBindCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type, SQLPOINTER value,
                                        SQLLEN bufferLength, SQLLEN* indicator)
 {
-    ODBC_CALL("SQLBindCol", SQLBindCol(stmt, column, type, value, bufferLength, indicator));
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLBindCol");
+    const SQLRETURN result = ::SQLBindCol(stmt, column, type, value, bufferLength, indicator);
+    if (m_narrowLengths && SQL_SUCCEEDED(result))
+    {
+        if (value == nullptr)
+            m_boundIndicators[stmt].erase(column);
+        else
+            m_boundIndicators[stmt][column] = indicator;
+    }
+    return result;
 }
 
 SQLRETURN CDatabaseApiODBC::SQLGetData(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type, SQLPOINTER value,
                                        SQLLEN bufferLength, SQLLEN* indicator)
 {
-    ODBC_CALL("SQLGetData", SQLGetData(stmt, column, type, value, bufferLength, indicator));
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLGetData");
+    const SQLRETURN result = ::SQLGetData(stmt, column, type, value, bufferLength, indicator);
+    if (m_narrowLengths && SQL_SUCCEEDED(result))
+        WidenLength(indicator);
+    return result;
 }
 
 SQLRETURN CDatabaseApiODBC::SQLMoreResults(SQLHSTMT stmt)
@@ -155,7 +200,11 @@ SQLRETURN CDatabaseApiODBC::SQLSetConnectAttr(SQLHDBC dbc, SQLINTEGER attribute,
 SQLRETURN CDatabaseApiODBC::SQLConnect(SQLHDBC dbc, SQLCHAR* dsn, SQLSMALLINT dsnLength, SQLCHAR* user,
                                        SQLSMALLINT userLength, SQLCHAR* password, SQLSMALLINT passwordLength)
 {
-    ODBC_CALL("SQLConnect", SQLConnect(dbc, dsn, dsnLength, user, userLength, password, passwordLength));
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLConnect");
+    const SQLRETURN result = ::SQLConnect(dbc, dsn, dsnLength, user, userLength, password, passwordLength);
+    if (SQL_SUCCEEDED(result))
+        NoteDriver(dbc);
+    return result;
 }
 
 SQLRETURN CDatabaseApiODBC::SQLDrivers(SQLHENV env, SQLUSMALLINT direction, SQLCHAR* description,
@@ -185,8 +234,12 @@ SQLRETURN CDatabaseApiODBC::SQLDriverConnect(SQLHDBC dbc, SQLHWND window, SQLCHA
                                              SQLCHAR* out, SQLSMALLINT outMax, SQLSMALLINT* outLength,
                                              SQLUSMALLINT completion)
 {
-    ODBC_CALL("SQLDriverConnect",
-              SQLDriverConnect(dbc, window, in, inLength, out, outMax, outLength, completion));
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLDriverConnect");
+    const SQLRETURN result =
+        ::SQLDriverConnect(dbc, window, in, inLength, out, outMax, outLength, completion);
+    if (SQL_SUCCEEDED(result))
+        NoteDriver(dbc);
+    return result;
 }
 
 SQLRETURN CDatabaseApiODBC::SQLGetInfo(SQLHDBC dbc, SQLUSMALLINT type, SQLPOINTER value,
@@ -244,8 +297,14 @@ SQLRETURN CDatabaseApiODBC::SQLDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, S
                                            SQLSMALLINT nameMax, SQLSMALLINT* nameLength, SQLSMALLINT* type,
                                            SQLULEN* size, SQLSMALLINT* digits, SQLSMALLINT* nullable)
 {
-    ODBC_CALL("SQLDescribeCol",
-              SQLDescribeCol(stmt, column, name, nameMax, nameLength, type, size, digits, nullable));
+    MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLDescribeCol");
+    const SQLRETURN result =
+        ::SQLDescribeCol(stmt, column, name, nameMax, nameLength, type, size, digits, nullable);
+    // The same driver sizes a Boolean column 0: one character holds its value.
+    if (m_narrowLengths && SQL_SUCCEEDED(result) && type != nullptr && *type == SQL_BIT && size != nullptr &&
+        *size == 0)
+        *size = 1;
+    return result;
 }
 
 // Always handed to the driver manager: leaving a handle to its own clean-up leaks it under unixODBC.

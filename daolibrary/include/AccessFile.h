@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AccessQueryText.h"
+#include "IMVDBSQLDaoLibrary.h"
 
 class CAccessFile
 {
@@ -19,6 +20,9 @@ public:
 
     // The stored query of that name (exact, else ignoring ASCII case); false when there is none.
     bool ReadQuery(const std::string& name, AccessQueryDef& query);
+    // The columns of the table of that name (exact, else ignoring ASCII case) as the file holds
+    // them; false when there is no such table.
+    bool TableColumns(const std::string& name, std::vector<MVDBAccessColumn>& columns);
     // Names of the stored queries, in catalog order.
     std::vector<std::string> QueryNames() const;
 

@@ -28,6 +28,7 @@ public:
     int GetFieldTypeName(int index, std::string& out) override;
     int GetParameterTypeName(int index, std::string& out) override;
     int GetTypeName(short type, std::string& out) override;
+    int GetTableColumns(const char* table, std::vector<MVDBAccessColumn>& columns) override;
 
     // The last error of an operation (its number as code), null when none failed; -4 for a null out.
     virtual int get_ErrorInfo(IMVDBErrorInfo** out);

@@ -3,9 +3,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "MVDBErrorInfo.h"
 #include "MVDBUnknown.h"
+
+// A table column as the file stores it (the driver's catalog answers differ): its name, its
+// libmdb type number, its size in bytes, precision and scale, and whether it is required.
+struct MVDBAccessColumn
+{
+    std::string name;
+    int type = 0;
+    int size = 0;
+    int precision = 0;
+    int scale = 0;
+    bool required = false;
+};
 
 class IMVDBSQLDaoLibrary : public IMVDBUnknown
 {
@@ -29,6 +42,8 @@ public:
     virtual int GetParameterTypeName(int index, std::string& out) = 0;
     // The name of a data type by its number ("Noname" for an unknown number); always 0.
     virtual int GetTypeName(short type, std::string& out) = 0;
+    // The columns of a table of the open database, in table order; -1 without such a table.
+    virtual int GetTableColumns(const char* table, std::vector<MVDBAccessColumn>& columns) = 0;
 
 protected:
     ~IMVDBSQLDaoLibrary() = default;

@@ -175,6 +175,19 @@ std::string WriteExponent(const CisamDecimal& value, const std::vector<uint8_t>&
     return std::string(static_cast<size_t>(width), '*');
 }
 
+// The fixed form's padding zeros after the point carry nothing; without them a value's text
+// stays within its precision plus sign and point.
+std::string WithoutTrailingZeros(std::string text)
+{
+    if (text.find('.') == std::string::npos || text.find('e') != std::string::npos)
+        return text;
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
 struct StatementCloser
 {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -411,7 +424,13 @@ int LoadCisamRecords(FILE* file, const std::string& path, const CisamLayout& lay
         {
             if (ferror(file))
                 return fail("read failed", &statement);
-            break; // a short record at the end ends the file
+            if (got == 0)
+                break;
+            // A file cut inside a record has lost data: it is refused, not read up to the cut.
+            ++record;
+            return fail("cut short: " + std::to_string(got) + " of " + std::to_string(buffer.size()) +
+                            " bytes of the record",
+                        &statement);
         }
         ++record;
         const uint8_t terminator = buffer[static_cast<size_t>(length)];
@@ -463,8 +482,9 @@ int LoadCisamRecords(FILE* file, const std::string& path, const CisamLayout& lay
                 if (value.sign < 0)
                     rc = sqlite3_bind_null(statement.get(), placeholder);
                 else
-                    rc = sqlite3_bind_text(statement.get(), placeholder, CisamDecimalToText(value).c_str(),
-                                           -1, SQLITE_TRANSIENT);
+                    rc = sqlite3_bind_text(statement.get(), placeholder,
+                                           WithoutTrailingZeros(CisamDecimalToText(value)).c_str(), -1,
+                                           SQLITE_TRANSIENT);
                 break;
             }
             case kDouble:

@@ -139,6 +139,80 @@ void HexFunction(sqlite3_context* context, int, sqlite3_value** values)
     sqlite3_result_text(context, text, -1, SQLITE_TRANSIENT);
 }
 
+// UTF-8 as UTF-16 code units (SQLWCHAR); a byte that starts no valid sequence gives U+FFFD.
+std::u16string Utf16Of(const char* text, size_t size)
+{
+    std::u16string wide;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text != nullptr ? text : "");
+    for (size_t i = 0; i < size;)
+    {
+        const unsigned char lead = bytes[i];
+        const int extra = lead < 0x80         ? 0
+                          : (lead >> 5) == 6  ? 1
+                          : (lead >> 4) == 14 ? 2
+                          : (lead >> 3) == 30 ? 3
+                                              : -1;
+        char32_t cp = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+        bool valid = extra >= 0 && i + static_cast<size_t>(extra) < size;
+        for (int k = 1; valid && k <= extra; ++k)
+        {
+            const unsigned char next = bytes[i + static_cast<size_t>(k)];
+            valid = (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (!valid || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        {
+            wide += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        i += static_cast<size_t>(extra) + 1;
+        if (cp >= 0x10000)
+        {
+            cp -= 0x10000;
+            wide += static_cast<char16_t>(0xD800 + (cp >> 10));
+            wide += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        }
+        else
+            wide += static_cast<char16_t>(cp);
+    }
+    return wide;
+}
+
+// A value as text; a floating-point value in the fewest digits that read back as the same double.
+// A SMALLFLOAT column's value is a float: its text reads back as the same float.
+std::string ColumnText(sqlite3_stmt* statement, int index)
+{
+    if (sqlite3_column_type(statement, index) == SQLITE_FLOAT)
+    {
+        const double value = sqlite3_column_double(statement, index);
+        const char* declared = sqlite3_column_decltype(statement, index);
+        const bool single = declared != nullptr && strcasecmp(declared, "SMALLFLOAT") == 0 &&
+                            static_cast<double>(static_cast<float>(value)) == value;
+        char text[40];
+        for (int digits = single ? 6 : 15; digits <= 17; ++digits)
+        {
+            snprintf(text, sizeof text, "%.*g", digits, value);
+            if (single ? strtof(text, nullptr) == static_cast<float>(value) : strtod(text, nullptr) == value)
+                break;
+        }
+        return text;
+    }
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    return text != nullptr ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, index)))
+                           : std::string();
+}
+
+template <class T> void StoreNumber(char* buffer, int32_t size, T value, SQLLEN* indicator)
+{
+    // A bound buffer of an unknown length (0) is taken to hold the value, as ODBC does.
+    if (size != 0 && static_cast<size_t>(size) < sizeof value)
+        return;
+    memcpy(buffer, &value, sizeof value);
+    if (indicator != nullptr)
+        *indicator = sizeof value;
+}
+
 struct StatementCloser
 {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -310,6 +384,26 @@ SQLRETURN CISAMStatementHandle::SQLPrepare(const std::shared_ptr<sqlite3>& db, c
     return SQL_SUCCESS;
 }
 
+void CISAMStatementHandle::Close()
+{
+    if (m_statement)
+        sqlite3_reset(m_statement.get());
+}
+
+void CISAMStatementHandle::Unbind()
+{
+    m_types.clear();
+    m_buffers.clear();
+    m_lengths.clear();
+    m_indicators.clear();
+}
+
+void CISAMStatementHandle::ResetParameters()
+{
+    if (m_statement)
+        sqlite3_clear_bindings(m_statement.get());
+}
+
 SQLRETURN CISAMStatementHandle::Reset()
 {
     return m_statement && sqlite3_reset(m_statement.get()) == SQLITE_OK ? SQL_SUCCESS : SQL_ERROR;
@@ -357,17 +451,41 @@ SQLRETURN CISAMStatementHandle::SQLFetch()
         {
             if (size <= 0)
                 break;
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-            const auto bytes = static_cast<size_t>(sqlite3_column_bytes(statement, index));
+            const std::string value = ColumnText(statement, index);
+            const size_t bytes = value.size();
             const size_t copied = std::min(bytes, static_cast<size_t>(size - 1));
-            if (text != nullptr)
-                memcpy(buffer, text, copied);
+            memcpy(buffer, value.data(), copied);
+            // The whole length, as ODBC has it, so that a caller sees a cut value.
             if (indicator != nullptr)
-                *indicator = static_cast<SQLLEN>(copied);
+                *indicator = static_cast<SQLLEN>(bytes);
             if (copied < bytes)
                 LogPrint("Data was truncated\n");
             break;
         }
+        case SQL_C_WCHAR:
+        {
+            const std::string value = ColumnText(statement, index);
+            const std::u16string wide = Utf16Of(value.data(), value.size());
+            const size_t room = size >= 2 ? static_cast<size_t>(size - 2) / 2 : 0;
+            const size_t copied = std::min(wide.size(), room);
+            memcpy(buffer, wide.data(), copied * 2);
+            if (indicator != nullptr)
+                *indicator = static_cast<SQLLEN>(wide.size() * 2);
+            if (copied < wide.size())
+                LogPrint("Data was truncated\n");
+            break;
+        }
+        case SQL_C_DOUBLE:
+            StoreNumber(buffer, size, sqlite3_column_double(statement, index), indicator);
+            break;
+        case SQL_C_FLOAT:
+            StoreNumber(buffer, size, static_cast<float>(sqlite3_column_double(statement, index)), indicator);
+            break;
+        case SQL_C_SBIGINT:
+            StoreNumber(buffer, size, static_cast<int64_t>(sqlite3_column_int64(statement, index)),
+                        indicator);
+            break;
+        case SQL_C_LONG:
         case SQL_C_SLONG:
         {
             const auto value = static_cast<int32_t>(sqlite3_column_int64(statement, index));
@@ -376,6 +494,7 @@ SQLRETURN CISAMStatementHandle::SQLFetch()
                 *indicator = 4;
             break;
         }
+        case SQL_C_SHORT:
         case SQL_C_SSHORT:
         {
             const auto value = static_cast<int16_t>(sqlite3_column_int64(statement, index));
@@ -385,7 +504,9 @@ SQLRETURN CISAMStatementHandle::SQLFetch()
             break;
         }
         default:
-            break;
+            // A value is never dropped silently: a type without a conversion fails the fetch.
+            LogPrintF("C-ISAM column %d: C type %d is not supported\n", index + 1, static_cast<int>(type));
+            return SQL_ERROR;
         }
     }
     return SQL_SUCCESS;
@@ -405,10 +526,26 @@ void CDatabaseApiInformixCISAM::SetParserFolder(const std::string& folder)
     ParserFolder() = folder;
 }
 
+CISAMStatementHandle* CDatabaseApiInformixCISAM::Handle(SQLHSTMT stmt) const
+{
+    const auto found = m_statements.find(stmt);
+    return found != m_statements.end() ? found->second.get() : nullptr;
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::NotSupported(const char* operation)
+{
+    m_lastError = std::string("Driver does not support this function (") + operation + ")";
+    m_lastState = "IM001";
+    m_lastErrorCode = 0;
+    TraceFailure(std::string("CDatabaseApiInformixCISAM::") + operation);
+    return SQL_ERROR;
+}
+
 SQLRETURN CDatabaseApiInformixCISAM::Fail(const char* operation, const std::string& reason)
 {
     if (!reason.empty())
     {
+        m_lastState = "HY000";
         m_lastError = reason;
         m_lastErrorCode = m_localDb ? sqlite3_errcode(m_localDb.get()) : 0;
     }
@@ -472,6 +609,12 @@ std::string CDatabaseApiInformixCISAM::CreateDDL(const std::string& owner, const
 
 std::string CDatabaseApiInformixCISAM::InformixToSQLiteType(const std::string& type)
 {
+    // Decimals keep every digit as text (a REAL keeps 15); floating-point columns keep their
+    // kind, so that a SMALLFLOAT reads back as a float.
+    if (type == "DECIMAL" || type == "MONEY")
+        return "DECIMAL TEXT";
+    if (type == "SMALLFLOAT" || type == "FLOAT")
+        return type;
     if (type.find("INT") != std::string::npos || type.find("SERIAL") != std::string::npos)
         return "INTEGER";
     if (type.find("DECIMAL") != std::string::npos)
@@ -496,6 +639,19 @@ std::string CDatabaseApiInformixCISAM::InformixToMVExtractType(const std::string
     if (type.find("DATE") != std::string::npos)
         return "date";
     return type;
+}
+
+long CDatabaseApiInformixCISAM::CountRows(const std::string& localName)
+{
+    sqlite3_stmt* raw = nullptr;
+    long count = -1;
+    if (m_localDb &&
+        sqlite3_prepare_v2(m_localDb.get(), ("select count(*) from " + localName + ";").c_str(), -1, &raw,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(raw) == SQLITE_ROW)
+        count = static_cast<long>(sqlite3_column_int64(raw, 0));
+    sqlite3_finalize(raw);
+    return count;
 }
 
 int CDatabaseApiInformixCISAM::Execute(const std::string& text)
@@ -606,7 +762,7 @@ std::string CDatabaseApiInformixCISAM::RewriteStatement(const std::string& text)
 SQLRETURN CDatabaseApiInformixCISAM::SQLPrepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length)
 {
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLPrepare");
-    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    CISAMStatementHandle* handle = Handle(stmt);
     std::string statement;
     if (handle == nullptr || !ArgumentText(text, length, statement))
         return Fail("SQLPrepare");
@@ -633,7 +789,7 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLPrepare(SQLHSTMT stmt, SQLCHAR* text, SQ
 SQLRETURN CDatabaseApiInformixCISAM::SQLExecute(SQLHSTMT stmt)
 {
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLExecute");
-    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    CISAMStatementHandle* handle = Handle(stmt);
     if (handle == nullptr)
         return Fail("SQLExecute");
     return handle->Reset();
@@ -642,7 +798,7 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLExecute(SQLHSTMT stmt)
 SQLRETURN CDatabaseApiInformixCISAM::SQLFetch(SQLHSTMT stmt)
 {
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLFetch");
-    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    CISAMStatementHandle* handle = Handle(stmt);
     if (handle == nullptr)
         return Fail("SQLFetch");
     const SQLRETURN rc = handle->SQLFetch();
@@ -654,17 +810,41 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLFetch(SQLHSTMT stmt)
     return rc;
 }
 
-SQLRETURN CDatabaseApiInformixCISAM::SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT)
+SQLRETURN CDatabaseApiInformixCISAM::SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option)
 {
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLFreeStmt");
-    delete static_cast<CISAMStatementHandle*>(stmt);
+    if (stmt == SQL_NULL_HSTMT)
+        return SQL_SUCCESS;
+    CISAMStatementHandle* handle = Handle(stmt);
+    if (handle == nullptr)
+    {
+        TraceFailure("CDatabaseApiInformixCISAM::SQLFreeStmt");
+        return SQL_INVALID_HANDLE;
+    }
+    switch (option)
+    {
+    case SQL_DROP:
+        m_statements.erase(stmt);
+        break;
+    case SQL_CLOSE:
+        handle->Close();
+        break;
+    case SQL_UNBIND:
+        handle->Unbind();
+        break;
+    case SQL_RESET_PARAMS:
+        handle->ResetParameters();
+        break;
+    default:
+        return Fail("SQLFreeStmt", "Invalid SQLFreeStmt option " + std::to_string(option));
+    }
     return SQL_SUCCESS;
 }
 
 SQLRETURN CDatabaseApiInformixCISAM::SQLNumResultCols(SQLHSTMT stmt, SQLSMALLINT* count)
 {
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLNumResultCols");
-    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    CISAMStatementHandle* handle = Handle(stmt);
     if (handle == nullptr)
         return Fail("SQLNumResultCols");
     return handle->SQLNumResultCols(count);
@@ -675,7 +855,7 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLColAttribute(SQLHSTMT stmt, SQLUSMALLINT
                                                      SQLSMALLINT* length, SQLLEN* number)
 {
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLColAttribute");
-    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    CISAMStatementHandle* handle = Handle(stmt);
     if (handle == nullptr)
         return Fail("SQLColAttribute");
     return handle->SQLColAttribute(column, field, text, bufferLength, length, number);
@@ -685,7 +865,7 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLBindCol(SQLHSTMT stmt, SQLUSMALLINT colu
                                                 SQLPOINTER value, SQLLEN bufferLength, SQLLEN* indicator)
 {
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLBindCol");
-    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    CISAMStatementHandle* handle = Handle(stmt);
     if (handle == nullptr || column == 0)
         return Fail("SQLBindCol");
     return handle->SQLBindCol(column, type, value, bufferLength, indicator);
@@ -709,7 +889,7 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLTables(SQLHSTMT stmt, SQLCHAR*, SQLSMALL
                                                SQLSMALLINT tableLength, SQLCHAR*, SQLSMALLINT)
 {
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLTables");
-    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    CISAMStatementHandle* handle = Handle(stmt);
     if (handle == nullptr)
         return Fail("SQLTables");
     // Patterns are parameters, matched against the trimmed names. The type column lets a caller
@@ -739,7 +919,7 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMAL
                                                 SQLSMALLINT columnLength)
 {
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLColumns");
-    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    CISAMStatementHandle* handle = Handle(stmt);
     if (handle == nullptr)
         return Fail("SQLColumns");
     const std::string query =
@@ -751,6 +931,11 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMAL
         "  else 'NCHAR' end as TYPE_NAME,\n"
         // DECIMAL and MONEY keep precision * 256 + scale (scale 255: floating decimal).
         " case when c.coltype % 256 in (5, 8) then c.collength / 256\n"
+        // Every value is read as text: the fixed-size types give their digits, floating-point
+        // ones the digits that read back as the same value, a date its text.
+        "  when c.coltype % 256 = 1 then 5 when c.coltype % 256 in (2, 6) then 10\n"
+        "  when c.coltype % 256 = 3 then 17 when c.coltype % 256 = 4 then 9 when c.coltype % 256 = 7 then "
+        "10\n"
         "  else c.collength end as COLUMN_SIZE,\n"
         " NULL as BUFFER_LENGTH,\n"
         " case when c.coltype % 256 in (10, 14) then\n"
@@ -791,7 +976,7 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLError(SQLHENV, SQLHDBC, SQLHSTMT, SQLCHA
         code = sqlite3_errcode(m_localDb.get());
     }
     if (state != nullptr)
-        memcpy(state, "HY000", 6);
+        memcpy(state, m_lastState.c_str(), 6);
     if (nativeError != nullptr)
         *nativeError = code;
     CopyOut(text, message, bufferLength, length);
@@ -857,7 +1042,17 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLConnect(SQLHDBC, SQLCHAR* dsn, SQLSMALLI
             for (size_t i = 0; i < count; ++i)
                 columns.push_back(
                     {names[i], types[i], InformixToMVExtractType(types[i], lengths[i]), lengths[i]});
-            return CopyTable("informix", table, table, columns);
+            if (CopyTable("informix", table, table, columns) != 0)
+                return -1;
+            // The system tables describe themselves: an empty one is no C-ISAM catalog.
+            if (CountRows(GetSQLiteTabName("informix", table)) == 0)
+            {
+                const std::string path = MakeAbsolutePath(m_sourceFolder, std::string(table) + ".dat");
+                m_lastError = path + ": no records (empty system table)";
+                LogPrint((m_lastError + "\n").c_str());
+                return -1;
+            }
+            return 0;
         };
         if (systemTable("systables", kSystemTablesColumns, kSystemTablesTypes, kSystemTablesLengths, 12) !=
                 0 ||
@@ -893,7 +1088,9 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLAllocStmt(SQLHDBC, SQLHSTMT* stmt)
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLAllocStmt");
     if (stmt == nullptr)
         return Fail("SQLAllocStmt");
-    *stmt = new CISAMStatementHandle();
+    auto handle = std::make_unique<CISAMStatementHandle>();
+    *stmt = handle.get();
+    m_statements[*stmt] = std::move(handle);
     return SQL_SUCCESS;
 }
 
@@ -1004,7 +1201,7 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLDescribeCol(SQLHSTMT stmt, SQLUSMALLINT 
                                                     SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
 {
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLDescribeCol");
-    auto* handle = static_cast<CISAMStatementHandle*>(stmt);
+    CISAMStatementHandle* handle = Handle(stmt);
     if (handle == nullptr)
         return Fail("SQLDescribeCol");
     return handle->SQLDescribeCol(column, name, nameMax, nameLength);
@@ -1016,6 +1213,8 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLFreeHandle(SQLSMALLINT type, SQLHANDLE h
     // The session's environment came from the driver manager before this back-end was chosen.
     if (type == SQL_HANDLE_ENV && handle != SQL_NULL_HANDLE)
         return ::SQLFreeHandle(type, handle);
+    if (type == SQL_HANDLE_STMT && handle != SQL_NULL_HANDLE)
+        return SQLFreeStmt(handle, SQL_DROP);
     return Fail("SQLFreeHandle");
 }
 
@@ -1023,7 +1222,22 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLStatistics(SQLHSTMT, SQLCHAR*, SQLSMALLI
                                                    SQLCHAR*, SQLSMALLINT, SQLUSMALLINT, SQLUSMALLINT)
 {
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLStatistics");
-    return Fail("SQLStatistics");
+    return NotSupported("SQLStatistics");
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLPrimaryKeys(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,
+                                                    SQLCHAR*, SQLSMALLINT)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLPrimaryKeys");
+    return NotSupported("SQLPrimaryKeys");
+}
+
+SQLRETURN CDatabaseApiInformixCISAM::SQLForeignKeys(SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,
+                                                    SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
+                                                    SQLSMALLINT, SQLCHAR*, SQLSMALLINT)
+{
+    MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLForeignKeys");
+    return NotSupported("SQLForeignKeys");
 }
 
 SQLRETURN CDatabaseApiInformixCISAM::LoadDataToLocalBackEnd(std::string owner, std::string table)

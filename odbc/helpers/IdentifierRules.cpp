@@ -221,7 +221,10 @@ std::string GetIdentifierOpenQuote(int32_t dbmsType, int32_t subType, int32_t ma
             return "[";
         return kDoubleQuote;
     }
-    if (IsOneOf(dbmsType, {4, 12, 35}))
+    // Access names are bracketed: the MDB Tools driver's SQL knows no backquotes.
+    if (dbmsType == 12)
+        return "[";
+    if (IsOneOf(dbmsType, {4, 35}))
         return "`";
     if (IsOneOf(dbmsType, {17, 43, 45, 79, 80, 82, 83}))
         return std::string();
@@ -492,7 +495,7 @@ std::string NormalizeIdentifierCase(const std::string& name, IMVDBIdentifierInfo
     std::string close;
     if (StartsWith(name, quote))
         open = quote;
-    else if ((d.DbmsType == 2 || d.DbmsType == 3) && StartsWith(name, "["))
+    else if ((d.DbmsType == 2 || d.DbmsType == 3 || d.DbmsType == 12) && StartsWith(name, "["))
         open = "[";
     else if (IsOneOf(d.DbmsType, {4, 35, 12}) && StartsWith(name, "`"))
         open = "`";

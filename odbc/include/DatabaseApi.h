@@ -6,6 +6,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -192,8 +193,16 @@ public:
     const std::set<SQLHENV>& GetOpenEnvironments() const { return m_environments; }
 
 private:
+    // Notes a driver that writes 32-bit lengths (connects only).
+    void NoteDriver(SQLHDBC dbc);
+    // A 32-bit length the driver wrote, as the SQLLEN it stands for.
+    static void WidenLength(SQLLEN* length);
+
     std::set<SQLHSTMT> m_statements;
     std::set<SQLHENV> m_environments;
+    bool m_narrowLengths = false;
+    // Bound indicators by statement and column, kept only for a driver that writes 32-bit lengths.
+    std::map<SQLHSTMT, std::map<SQLUSMALLINT, SQLLEN*>> m_boundIndicators;
 };
 
 // Answers without a database: used for the data source name "FIXED".

@@ -95,6 +95,29 @@ bool IsMdbToolsDriver(CODBCDatabaseSession* session)
     return MVDBTextEqualsNoCase(MVDBTrimRight(name), "MDBTOOLS");
 }
 
+int ReadAccessTableColumns(CODBCDatabaseSession* session, const std::string& table,
+                           std::vector<MVDBAccessColumn>& columns, std::string& message)
+{
+    columns.clear();
+    IMVDBPtr<IMVDBSQLDaoLibrary> library;
+    if (CreateDaoLibrary(library, message) != 0)
+        return -1;
+    const std::string file = AccessDatabaseFile(session);
+    int result = 0;
+    if (library->OpenDatabase(file.c_str()) != 0)
+    {
+        message = "Can't open the Access file '" + file + "' of the data source.";
+        result = -1;
+    }
+    else if (library->GetTableColumns(table.c_str(), columns) != 0)
+    {
+        message = "The Access file '" + file + "' has no table '" + table + "'.";
+        result = -1;
+    }
+    library->CloseDatabase();
+    return result;
+}
+
 int ReadAccessQueryText(IMVDBSQLDaoLibrary* library, CODBCDatabaseSession* session, const std::string& name,
                         bool view, std::string& text, std::string& message)
 {

@@ -1,6 +1,8 @@
 // Column, default, identity, identity-maximum and data-type readers.
 #include "CODBCColumnLists.h"
 
+#include "CODBCAccessQueryText.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -332,7 +334,9 @@ int CODBCColumnList::BindColumns()
         BindText(m_colSchema.column, m_colSchema.value, 127 + 1, &m_colSchema.indicator);
         BindText(m_colTable.column, m_colTable.value, 127 + 1, &m_colTable.indicator);
         BindText(m_colName.column, m_colName.value, 127 + 1, &m_colName.indicator);
-        bool ok = BindValue(Api(), m_hStatement, m_colDataType, SQL_C_SSHORT) >= 0;
+        // The MDB Tools driver fails a row whose negative type code it is to give as SQL_C_SSHORT.
+        const bool mdbTools = IsMdbToolsDriver(m_pDatabaseSession.Get());
+        bool ok = BindValue(Api(), m_hStatement, m_colDataType, mdbTools ? SQL_C_SHORT : SQL_C_SSHORT) >= 0;
         if (ok)
             BindText(m_colTypeName.column, m_colTypeName.value, 127 + 1, &m_colTypeName.indicator);
         ok = ok && BindValue(Api(), m_hStatement, m_colSize, SQL_C_SLONG) >= 0 &&
@@ -502,6 +506,8 @@ int CODBCColumnList::PostFetch()
             }
         }
     }
+    if (IsMdbToolsDriver(m_pDatabaseSession.Get()))
+        TakeAccessFileFacts(table);
     // The driver's type as the product's catalog names it.
     DB_VERSION_INFO version;
     m_pDatabaseSession->get_DbmsVersion(&version);
@@ -654,6 +660,36 @@ int CODBCColumnList::TakeIdentity(const std::string& schema, const std::string& 
     }
     maxima->Reset();
     return 0;
+}
+
+// libmdb's number of a text column.
+const int kAccessTextType = 10;
+
+// The MDB Tools driver answers every column as NOT NULL and without a size: nullability and the
+// length of a text column come from the file.
+void CODBCColumnList::TakeAccessFileFacts(const std::string& table)
+{
+    if (m_accessTable != table)
+    {
+        m_accessTable = table;
+        std::string message;
+        if (ReadAccessTableColumns(m_pDatabaseSession.Get(), table, m_accessColumns, message) != 0)
+            LogTraceF("\nWARNING: %s Column facts are the driver's.", message.c_str());
+    }
+    for (const MVDBAccessColumn& facts : m_accessColumns)
+    {
+        if (facts.name != m_colName.text)
+            continue;
+        m_colNullable.value = facts.required ? SQL_NO_NULLS : SQL_NULLABLE;
+        m_colNullable.indicator = sizeof(int16_t);
+        if (m_colSize.value <= 0 && facts.type == kAccessTextType && facts.size > 0)
+        {
+            // Text columns hold UTF-16 in Jet 4 files: the size counts bytes.
+            m_colSize.value = facts.size;
+            m_colSize.indicator = sizeof(int32_t);
+        }
+        return;
+    }
 }
 
 int CODBCColumnList::CreateItem(IMVDBColumnInfo** item)

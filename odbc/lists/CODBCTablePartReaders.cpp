@@ -3,6 +3,7 @@
 
 #include "CODBCAccessQueryText.h"
 
+#include <cstring>
 #include <map>
 
 #include "CODBCColumnLists.h"
@@ -76,6 +77,28 @@ template <class L> int MdbToolsHasNoKeys(L* list, const char* typeName)
 {
     const std::string message =
         std::string("The MDB Tools driver cannot read keys and indexes (") + typeName + " not supported).";
+    list->OnError(message.c_str());
+    LogTraceF("\nINFO: %s", message.c_str());
+    return 300;
+}
+
+// A back-end or driver that lacks a catalog function answers SQL_ERROR with SQLSTATE IM001; the
+// diagnostic is read (and so consumed) only for that test.
+bool CatalogFunctionMissing(CDatabaseApi* api, SQLHSTMT stmt)
+{
+    SQLCHAR state[6] = {0};
+    SQLCHAR message[256] = {0};
+    SQLINTEGER nativeError = 0;
+    SQLSMALLINT length = 0;
+    return api->SQLError(SQL_NULL_HENV, SQL_NULL_HDBC, stmt, state, &nativeError, message, sizeof message,
+                         &length) >= 0 &&
+           std::strcmp(reinterpret_cast<const char*>(state), "IM001") == 0;
+}
+
+template <class L> int CatalogFunctionNotSupported(L* list, const char* typeName)
+{
+    const std::string message =
+        std::string("The data source cannot read keys and indexes (") + typeName + " not supported).";
     list->OnError(message.c_str());
     LogTraceF("\nINFO: %s", message.c_str());
     return 300;
@@ -356,6 +379,11 @@ int CODBCTablePartList::OpenCursor()
                             m_strCatalog, m_strSchema, m_strObject);
     if (code >= 0)
         return 0;
+    if (CatalogFunctionMissing(Api(), m_hStatement))
+    {
+        CloseCursor();
+        return CatalogFunctionNotSupported(this, m_traits.typeName);
+    }
     if (kind == 21)
     {
         CloseCursor();
@@ -534,6 +562,11 @@ int CODBCTablePartQuery::OpenCursor()
                                                std::string(), m_strSchema, m_strObject);
     if (code >= 0)
         return 0;
+    if (CatalogFunctionMissing(Api(), m_hStatement))
+    {
+        CloseCursor();
+        return CatalogFunctionNotSupported(this, m_typeName);
+    }
     if (m_kind == 21)
     {
         CloseCursor();

@@ -24,12 +24,12 @@
     </xslt:choose>
   </xslt:template>
 
-  <!-- A table's name, schema-qualified where the dialect has schemas. -->
+  <!-- A table's name, schema-qualified where the dialect has schemas (all but MySQL's). -->
   <xslt:template name="qualified-name">
     <xslt:param name="schema"/>
     <xslt:param name="name"/>
     <xslt:param name="dialect"/>
-    <xslt:if test="$dialect = 'pg' and string($schema) != ''">
+    <xslt:if test="$dialect != 'mysql' and string($schema) != ''">
       <xslt:call-template name="quote">
         <xslt:with-param name="name" select="$schema"/>
         <xslt:with-param name="dialect" select="$dialect"/>

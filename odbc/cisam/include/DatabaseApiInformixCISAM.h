@@ -38,6 +38,12 @@ public:
     SQLRETURN Reset();
     // Binds text to parameter index (from 1) of the prepared statement; 0 or -1.
     SQLRETURN BindParameter(int index, const std::string& text);
+    // SQL_CLOSE: the cursor ends, the statement stays prepared for another execute.
+    void Close();
+    // SQL_UNBIND: every column binding is removed.
+    void Unbind();
+    // SQL_RESET_PARAMS: every parameter is null again.
+    void ResetParameters();
 
 private:
     std::map<int16_t, SQLSMALLINT> m_types;
@@ -111,6 +117,12 @@ public:
     SQLRETURN LoadDataToLocalBackEnd(std::string owner, std::string table) override;
     SQLRETURN SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) override;
     SQLRETURN SQLSetEnvAttr(SQLHENV env, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length) override;
+    // No key catalog is copied: both answer SQL_ERROR with SQLSTATE IM001 (not supported).
+    SQLRETURN SQLPrimaryKeys(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                             SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength) override;
+    SQLRETURN SQLForeignKeys(SQLHSTMT stmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
+                             SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
+                             SQLSMALLINT) override;
     int SetDbmsVersion(DB_VERSION_INFO version) override;
     int GetApiType() override { return MVDB_API_INFORMIX_CISAM; }
 
@@ -147,16 +159,25 @@ private:
                   const std::vector<CopyColumn>& columns);
     // Parses and rewrites a statement so that qualified names match the local copies.
     std::string RewriteStatement(const std::string& text);
+    // Rows of a local table; -1 when it cannot be counted.
+    long CountRows(const std::string& localName);
     // Runs text on the local database; 0 or -1.
     int Execute(const std::string& text);
     SQLRETURN Fail(const char* operation, const std::string& reason = std::string());
+    // A catalog call this back-end has no copy for: IM001, the call named.
+    SQLRETURN NotSupported(const char* operation);
+    // The live statement handed out as stmt; null for a handle never allocated or already dropped.
+    CISAMStatementHandle* Handle(SQLHSTMT stmt) const;
     void ReleaseTempDb();
 
     std::string m_sourceFolder;
     std::string m_dataSourceName;
     std::shared_ptr<sqlite3> m_localDb;
     std::string m_tempPath;
+    // Statements from SQLAllocStmt until SQL_DROP (or SQLFreeHandle); the back-end owns them.
+    std::map<SQLHSTMT, std::unique_ptr<CISAMStatementHandle>> m_statements;
     std::string m_lastError;
+    std::string m_lastState = "HY000";
     int m_lastErrorCode = 0;
     bool m_sourceListed = false;
     bool m_rewriteWarned = false;

@@ -220,9 +220,9 @@ TEST_F(CisamBackEndTest, CatalogCallsMatchExactNamesAndPatterns)
                     {4, 6, 7, 9});
     };
     EXPECT_EQ(columns("orders"),
-              (std::vector<std::string>{"id|SERIAL|4|NULL", "cust|NCHAR|10|NULL", "amount|DECIMAL|8|2",
-                                        "price|MONEY|6|2", "ordered|DATE|4|NULL", "qty|SMALLINT|2|0",
-                                        "weight|SMALLFLOAT|4|0", "ratio|FLOAT|8|0", "code|INTEGER|4|0"}));
+              (std::vector<std::string>{"id|SERIAL|10|NULL", "cust|NCHAR|10|NULL", "amount|DECIMAL|8|2",
+                                        "price|MONEY|6|2", "ordered|DATE|10|NULL", "qty|SMALLINT|5|0",
+                                        "weight|SMALLFLOAT|9|0", "ratio|FLOAT|17|0", "code|INTEGER|10|0"}));
     EXPECT_EQ(columns("ord"), std::vector<std::string>{});
 }
 
@@ -273,10 +273,10 @@ TEST_F(CisamBackEndTest, TheSessionListsTheTablesOfAnOwner)
                        std::to_string(scale) + ")");
     }
     // DECIMAL(8,2) keeps its precision: a narrower target column would lose values
-    EXPECT_EQ(read, (std::vector<std::string>{"id INTEGER(4,-1)", "cust NCHAR(-1,-1)", "amount DECIMAL(8,2)",
-                                              "price MONEY(6,2)", "ordered DATE(-1,-1)", "qty SMALLINT(2,0)",
-                                              "weight REAL(4,0)", "ratio DOUBLE PRECISION(8,0)",
-                                              "code INTEGER(4,0)"}));
+    EXPECT_EQ(read, (std::vector<std::string>{"id INTEGER(10,-1)", "cust NCHAR(-1,-1)", "amount DECIMAL(8,2)",
+                                              "price MONEY(6,2)", "ordered DATE(-1,-1)", "qty SMALLINT(5,0)",
+                                              "weight REAL(9,0)", "ratio DOUBLE PRECISION(17,0)",
+                                              "code INTEGER(10,0)"}));
 }
 
 TEST_F(CisamBackEndTest, UserTablesAreCopiedOnceOnDemand)
@@ -292,7 +292,7 @@ TEST_F(CisamBackEndTest, UserTablesAreCopiedOnceOnDemand)
     ASSERT_EQ(api->LoadDataToLocalBackEnd("alice", "orders"), SQL_SUCCESS) << log->trace;
     const std::vector<std::string> expected = {"1|acme|123.45|0.5|1999-12-31|3|1.5|2.25|7",
                                                "3||NULL|NULL|NULL|NULL|NULL|NULL|NULL",
-                                               "4|zeta|-123.45|7.0|1899-12-31|-1|0.25|-1.0|-5"};
+                                               "4|zeta|-123.45|7|1899-12-31|-1|0.25|-1|-5"};
     EXPECT_EQ(Select(api, query, 9), expected);
     log->trace.clear();
     ASSERT_EQ(api->LoadDataToLocalBackEnd("alice", "orders"), SQL_SUCCESS);
@@ -407,7 +407,7 @@ TEST_F(CisamBackEndTest, SmallBuffersAndTheDataSourceList)
     api.SQLBindCol(stmt, 1, SQL_C_CHAR, small, 3, &indicator);
     ASSERT_EQ(api.SQLFetch(stmt), SQL_SUCCESS);
     EXPECT_EQ(std::string(small, 4), std::string("sy\0x", 4));
-    EXPECT_EQ(indicator, 2);
+    EXPECT_EQ(indicator, 9); // the whole length: the caller sees the value was cut
     char type[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
     SQLSMALLINT length = 0;
     EXPECT_EQ(api.SQLColAttribute(stmt, 1, SQL_DESC_TYPE_NAME, type, 1, &length, nullptr), SQL_SUCCESS);
@@ -419,6 +419,101 @@ TEST_F(CisamBackEndTest, SmallBuffersAndTheDataSourceList)
     EXPECT_EQ(count, 1);
     api.SQLFreeStmt(stmt, SQL_DROP);
     EXPECT_EQ(api.SQLDisconnect(nullptr), SQL_SUCCESS);
+}
+
+TEST_F(CisamBackEndTest, StatementsFollowTheOdbcLifeCycle)
+{
+    CDatabaseApiInformixCISAM api;
+    ASSERT_EQ(api.SQLConnect(nullptr, Sql(dsn), SQL_NTS, nullptr, 0, nullptr, 0), SQL_SUCCESS) << log->trace;
+    SQLHSTMT stmt = nullptr;
+    ASSERT_EQ(api.SQLAllocStmt(nullptr, &stmt), SQL_SUCCESS);
+    const auto firstName = [&]()
+    {
+        SQLWCHAR wide[16] = {0};
+        SQLLEN indicator = 0;
+        api.SQLBindCol(stmt, 1, SQL_C_WCHAR, wide, sizeof wide, &indicator);
+        if (api.SQLFetch(stmt) != SQL_SUCCESS)
+            return std::string("no row");
+        std::string text;
+        for (size_t i = 0; i < static_cast<size_t>(indicator) / 2; ++i)
+            text += static_cast<char>(wide[i]);
+        return text;
+    };
+    ASSERT_EQ(api.SQLExecDirect(stmt, Sql("select tabname from informix.systables order by tabid"), SQL_NTS),
+              SQL_SUCCESS);
+    EXPECT_EQ(firstName(), "systables");
+    // CLOSE ends the cursor and keeps the statement prepared; it can run again.
+    EXPECT_EQ(api.SQLFreeStmt(stmt, SQL_CLOSE), SQL_SUCCESS);
+    EXPECT_EQ(api.SQLFreeStmt(stmt, SQL_CLOSE), SQL_SUCCESS);
+    ASSERT_EQ(api.SQLExecute(stmt), SQL_SUCCESS);
+    EXPECT_EQ(firstName(), "systables");
+    // A catalog call without a copy answers "not supported" the ODBC way.
+    EXPECT_EQ(api.SQLPrimaryKeys(stmt, nullptr, 0, nullptr, 0, Sql("orders"), SQL_NTS), SQL_ERROR);
+    SQLCHAR state[6] = {0};
+    api.SQLError(nullptr, nullptr, stmt, state, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(state)), "IM001");
+    // DROP frees it once; a handle already dropped is refused, not used.
+    EXPECT_EQ(api.SQLFreeStmt(stmt, SQL_DROP), SQL_SUCCESS);
+    EXPECT_EQ(api.SQLFreeStmt(stmt, SQL_DROP), SQL_INVALID_HANDLE);
+    EXPECT_EQ(api.SQLFetch(stmt), SQL_ERROR);
+    ASSERT_EQ(api.SQLAllocStmt(nullptr, &stmt), SQL_SUCCESS);
+    EXPECT_EQ(api.SQLFreeHandle(SQL_HANDLE_STMT, stmt), SQL_SUCCESS);
+    EXPECT_EQ(api.SQLFreeStmt(stmt, SQL_CLOSE), SQL_INVALID_HANDLE);
+}
+
+TEST_F(CisamBackEndTest, TheSessionAnswersKeysAndIndexesAsNotSupported)
+{
+    IMVDBPtr<CODBCDatabaseSession> session = Connect(dsn);
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
+    ASSERT_EQ(session->get_Objects(0, "", "alice", "orders", list.GetAddressOf(), 0), 0);
+    IMVDBPtr<IMVDBObjectInfo> item;
+    ASSERT_EQ(list->get_Next(item.GetAddressOf()), 0);
+    IMVDBPtr<IMVDBTableInfo> table;
+    ASSERT_EQ(item->QueryInterface(IMVDBTableInfo::GetIDI(), table.GetVoidAddressOf()), 0);
+    for (const int kind : {21, 22, 32})
+    {
+        SCOPED_TRACE(kind);
+        IMVDBPtr<IMVDBListT<IMVDBUnknown>> parts;
+        EXPECT_EQ(table->get_Objects(kind, parts.GetAddressOf()), 300) << log->trace;
+    }
+    EXPECT_NE(log->trace.find("not supported"), std::string::npos);
+}
+
+TEST_F(CisamBackEndTest, DamagedSystemFilesAreRefusedNamingTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        std::function<void(const std::string&)> damage;
+        const char* says;
+    } cases[] = {
+        {"cut inside a record", "systables.dat", [](const std::string& p) { truncate(p.c_str(), 300); },
+         "record 2: cut short"},
+        {"empty", "systables.dat", [](const std::string& p) { truncate(p.c_str(), 0); }, "no records"},
+        {"empty columns", "syscolumns.dat", [](const std::string& p) { truncate(p.c_str(), 0); },
+         "no records"},
+        {"garbage", "syscolumns.dat", [](const std::string& p) { WriteFile(p, Bytes(280, 0x41)); },
+         "invalid record terminator"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write(dir, FixtureTables());
+        const std::string path = dir + "/" + c.file;
+        c.damage(path);
+        log->trace.clear();
+        CDatabaseApiInformixCISAM api;
+        EXPECT_EQ(api.SQLConnect(nullptr, Sql(dsn), SQL_NTS, nullptr, 0, nullptr, 0), SQL_ERROR);
+        EXPECT_NE(log->trace.find(path + ": "), std::string::npos) << log->trace;
+        EXPECT_NE(log->trace.find(c.says), std::string::npos) << log->trace;
+    }
+    // A data source file with the section but no folder gets the back-end's own message.
+    const std::string noKey = WriteDsn("nokey.dsn", "");
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    session->SetDataSourceName(noKey.c_str());
+    EXPECT_NE(session->Connect(), 0);
+    EXPECT_NE(dynamic_cast<CDatabaseApiInformixCISAM*>(session->GetApi()), nullptr);
 }
 
 TEST(CisamSlots, TheStatementHandleAndTheBackEndKeepTheirOrder)

@@ -124,14 +124,14 @@ TEST_F(DataFileTest, FieldsConvertFromTheirStorageForms)
     } cases[] = {
         {"date=0-3", Date(36524), "1999-12-31"},
         {"date=0-3", Bytes{0x80, 0, 0, 0}, "NULL"},
-        {"decimal=0-3", Bytes{0xC2, 0x01, 0x17, 0x2D}, "123.45000"},
-        {"decimal=0-3", Bytes{0x3D, 0x62, 0x4C, 0x37}, "-123.45000"},
+        {"decimal=0-3", Bytes{0xC2, 0x01, 0x17, 0x2D}, "123.45"},
+        {"decimal=0-3", Bytes{0x3D, 0x62, 0x4C, 0x37}, "-123.45"},
         {"decimal=0-1", Bytes{0xC0, 0x32}, "0.5"},
         {"decimal=0-1", Bytes{0xBF, 0x0A}, "0.001"},
         {"decimal=0-1", Bytes{0x00, 0x00}, "NULL"},
-        {"decimal=0-2", Bytes{0xC0, 0x00, 0x00}, "0.0"},
-        {"decimal=0-1", Bytes{0xC2, 0x01}, "100.0"},
-        {"decimal=0-1", Bytes{0x3E, 0x5D}, "-7.0"},
+        {"decimal=0-2", Bytes{0xC0, 0x00, 0x00}, "0"},
+        {"decimal=0-1", Bytes{0xC2, 0x01}, "100"},
+        {"decimal=0-1", Bytes{0x3E, 0x5D}, "-7"},
         {"decimal=0-1", Bytes{0xF3, 0x01}, "1e100"},
         {"int2=0-1", Bytes{0x80, 0x00}, "NULL"},
         {"int2=0-1", Bytes{0xFF, 0xFF}, "-1"},
@@ -215,9 +215,14 @@ TEST_F(DataFileTest, LiveRecordsLoadAndDeletedOnesAreSkipped)
     Bytes bytes = Records({{{Int2(1), Char("one", 4)}, 0x0A},
                            {{Int2(2), Char("two", 4)}, 0x00},
                            {{Int2(3), Char("", 4)}, 0x0A}});
-    bytes.insert(bytes.end(), {0x00, 0x04, 'f'}); // a partial record at the end
     ASSERT_EQ(Load(bytes, 6, {"int2=0-1", "char=2-5"}), 0) << log->trace;
     EXPECT_EQ(Rows(db.get(), "select a, b from t"), (std::vector<std::string>{"1|one", "3|"}));
+
+    // a file cut inside a record has lost data: nothing of it loads, the record is named
+    bytes.insert(bytes.end(), {0x00, 0x04, 'f'});
+    EXPECT_EQ(Load(bytes, 6, {"int2=0-1", "char=2-5"}), -1);
+    EXPECT_NE(log->trace.find("record 4: cut short: 3 of 7 bytes"), std::string::npos) << log->trace;
+    EXPECT_EQ(Rows(db.get(), "select count(*) from t"), std::vector<std::string>{"2"});
 
     // an empty file commits no rows
     ASSERT_EQ(Load(Bytes(), 6, {"int2=0-1", "char=2-5"}), 0);

@@ -76,6 +76,51 @@ inline Bytes Decimal(Bytes bytes, size_t size)
     bytes.resize(size, 0);
     return bytes;
 }
+// The DECIMAL storage form of a decimal text ("-12.5"), padded with zero bytes to size: base-100
+// digits aligned on the point, the exponent counting digit pairs before it; a negative value holds
+// the complement of its digits. Written from the storage rules, not from the reader.
+inline Bytes DecimalText(std::string text, size_t size)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.erase(0, 1);
+    const size_t point = text.find('.');
+    std::string whole = text.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    if (whole.size() % 2 == 1)
+        whole.insert(whole.begin(), '0');
+    if (fraction.size() % 2 == 1)
+        fraction += '0';
+    std::vector<int> pairs;
+    for (size_t i = 0; i < whole.size(); i += 2)
+        pairs.push_back((whole[i] - '0') * 10 + (whole[i + 1] - '0'));
+    int exponent = static_cast<int>(pairs.size());
+    for (size_t i = 0; i < fraction.size(); i += 2)
+        pairs.push_back((fraction[i] - '0') * 10 + (fraction[i + 1] - '0'));
+    while (!pairs.empty() && pairs.front() == 0)
+    {
+        pairs.erase(pairs.begin());
+        --exponent;
+    }
+    while (!pairs.empty() && pairs.back() == 0)
+        pairs.pop_back();
+    if (pairs.empty())
+        exponent = 0;
+    Bytes bytes = {static_cast<uint8_t>(0xC0 + exponent)};
+    if (negative && !pairs.empty())
+    {
+        bytes[0] = static_cast<uint8_t>(~bytes[0] & 0x7F);
+        for (size_t i = 0; i + 1 < pairs.size(); ++i)
+            pairs[i] = 99 - pairs[i];
+        pairs.back() = 100 - pairs.back();
+    }
+    for (const int p : pairs)
+        bytes.push_back(static_cast<uint8_t>(p));
+    bytes.resize(size, 0);
+    return bytes;
+}
+
 inline Bytes Null2()
 {
     return Int2(INT16_MIN);

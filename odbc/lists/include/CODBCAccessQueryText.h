@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CODBCDatabaseSession.h"
 #include "IMVDBSQLDaoLibrary.h"
@@ -23,6 +24,11 @@ std::string AccessDatabaseFile(CODBCDatabaseSession* session);
 // True when the session runs on the MDB Tools driver, whose key, index and procedure catalog
 // functions fail or crash.
 bool IsMdbToolsDriver(CODBCDatabaseSession* session);
+
+// The columns of an Access table as the file holds them, read through the data-access library:
+// 0, or -1 with the reason in message (the library, the file or the table missing).
+int ReadAccessTableColumns(CODBCDatabaseSession* session, const std::string& table,
+                           std::vector<MVDBAccessColumn>& columns, std::string& message);
 
 // Builds the CREATE VIEW (view) or CREATE PROCEDURE text of the stored query name: 0, or -1 with
 // the reason in message. Each step is traced; the database and query are closed on every way out.

@@ -10,6 +10,7 @@
 #include "CDataTypeInfo.h"
 #include "CODBCListT.h"
 #include "IMVDBObjectInfo.h"
+#include "IMVDBSQLDaoLibrary.h"
 
 // A fixed-width value column: value, result column number, indicator.
 template <class T> struct CODBCValueColumnT
@@ -314,6 +315,7 @@ protected:
 
 private:
     bool IsSqliteDriver();
+    void TakeAccessFileFacts(const std::string& table);
     int TakeDefault(const std::string& schema, const std::string& table);
     int TakeIdentity(const std::string& schema, const std::string& table);
 
@@ -346,6 +348,9 @@ private:
     CODBCValueColumnT<int64_t> m_identityCurrentMax;
     std::string m_identityCycle;
     std::string m_identityGenerated;
+    // The file's facts of the columns of an Access table (read once a table).
+    std::string m_accessTable;
+    std::vector<MVDBAccessColumn> m_accessColumns;
 };
 
 // The default values of the columns of one table or of every table (kind 18).

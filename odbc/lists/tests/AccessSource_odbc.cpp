@@ -155,7 +155,7 @@ TEST_F(AccessSourceOdbcTest, ANamedQueryReadWithItsBodyGivesItsCreateText)
     ASSERT_EQ(view.size(), 1u) << ErrorText();
     EXPECT_EQ(view[0].first, "Ten Most Expensive Products");
     EXPECT_EQ(view[0].second,
-              "CREATE VIEW `Ten Most Expensive Products`  (TenMostExpensiveProducts, UnitPrice)  AS SELECT "
+              "CREATE VIEW [Ten Most Expensive Products]  (TenMostExpensiveProducts, UnitPrice)  AS SELECT "
               "DISTINCTROW TOP 10 Products.ProductName AS TenMostExpensiveProducts, Products.UnitPrice\r\n"
               "FROM Products\r\nORDER BY Products.UnitPrice DESC;\r\n");
 
@@ -163,7 +163,7 @@ TEST_F(AccessSourceOdbcTest, ANamedQueryReadWithItsBodyGivesItsCreateText)
     ASSERT_EQ(procedure.size(), 1u) << ErrorText();
     EXPECT_EQ(
         procedure[0].second,
-        "CREATE PROCEDURE `Employee Sales by Country`  ( [Beginning Date] DateTime, [Ending Date] "
+        "CREATE PROCEDURE [Employee Sales by Country]  ( [Beginning Date] DateTime, [Ending Date] "
         "DateTime)  AS \r\nSELECT DISTINCTROW Employees.Country, Employees.LastName, "
         "Employees.FirstName, Orders.ShippedDate, Orders.OrderID, [Order Subtotals].Subtotal AS "
         "SaleAmount\r\nFROM Employees INNER JOIN (Orders INNER JOIN [Order Subtotals] ON Orders.OrderID = "

@@ -1,0 +1,95 @@
+// The shared Access sample migrated into a fresh PostgreSQL database by the program and its
+// run-wide import script: every table arrives with the row count mdb-export gives, and column
+// nullability is the file's.
+#include <fstream>
+
+#include "AccessTestFile.h"
+#include "ProgramRunner.h"
+#include "ScriptAudit.h"
+#include "TestConnection.h"
+
+using MvMigravaTest::RunProgram;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string kBin = MV_BIN_DIR;
+constexpr const char* kTarget = "mv_access_target";
+
+// Rows of a table as mdb-export counts them (records of its CSV, memo line breaks included).
+long ExportedRows(const std::string& file, const std::string& table)
+{
+    const std::string command =
+        "mdb-export '" + file + "' '" + table +
+        "' | python3 -c 'import csv,sys; print(sum(1 for _ in csv.reader(sys.stdin)) - 1)'";
+    FILE* pipe = popen(command.c_str(), "r");
+    char text[64] = {0};
+    if (pipe == nullptr)
+        return -1;
+    const bool read = fgets(text, sizeof text, pipe) != nullptr;
+    pclose(pipe);
+    return read ? std::atol(text) : -1;
+}
+
+TEST(AccessToPgTest, EveryTableOfTheSampleArrivesWithItsRows)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    const std::string file = MvTest::AccessTestFile();
+    if (file.empty())
+        GTEST_SKIP() << "the Access sample file nwind.mdb is not there";
+    const fs::path folder = fs::temp_directory_path() / ("mv_a2p_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "migrava.ini")
+        << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_PG_PORT")
+        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
+    MvTest::CTestConnection pg;
+    ASSERT_EQ(pg.Connect("mv_pg"), "");
+    ASSERT_EQ(pg.Execute(std::string("drop database if exists ") + kTarget), "");
+    ASSERT_EQ(pg.Execute(std::string("create database ") + kTarget + " encoding 'UTF8' template template0"),
+              "");
+
+    const auto result = RunProgram(kBin + "/Migrava", folder,
+                                   {"/D=mv_access", "/T=%", "/TARGET=PostgreSQL", "/DIR=out",
+                                    "/INI=" + (folder / "migrava.ini").string()},
+                                   {"HOME=" + folder.string()});
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    EXPECT_NE(result.output.find("Total: 9 table(s), 9 Ok, 0 Failed"), std::string::npos) << result.output;
+    ASSERT_EQ("", MvMigravaTest::ImportAllAudited(folder / "out", "PGPASSWORD",
+                                                  MvTest::EnvText("MV_TEST_PASSWORD")));
+
+    MvTest::CTestConnection target;
+    ASSERT_EQ(target.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                                 "Database=" + kTarget + ";"),
+              "");
+    // Names the target folds to lower case come back unquoted; the others keep their case.
+    const std::pair<const char*, const char*> tables[] = {
+        {"Order Details", "\"Order Details\""},
+        {"Orders", "orders"},
+        {"Products", "products"},
+        {"Shippers", "shippers"},
+        {"Categories", "categories"},
+        {"Customers", "customers"},
+        {"Employees", "employees"},
+        {"Suppliers", "suppliers"},
+        {"Ums\xC3\xA4tze", "\"Ums\xC3\xA4tze\""},
+    };
+    for (const auto& [name, sqlName] : tables)
+    {
+        SCOPED_TRACE(name);
+        std::string count;
+        ASSERT_EQ(target.QueryValue(std::string("select count(*) from ") + sqlName, count), "");
+        EXPECT_EQ(std::atol(count.c_str()), ExportedRows(file, name));
+    }
+    // The file keeps Order Details.OrderID nullable (the driver answers NOT NULL for every column).
+    std::string nullable;
+    ASSERT_EQ(target.QueryValue("select is_nullable from information_schema.columns where table_name = "
+                                "'Order Details' and column_name = 'orderid'",
+                                nullable),
+              "");
+    EXPECT_EQ(nullable, "YES");
+    fs::remove_all(folder);
+}
+
+} // namespace

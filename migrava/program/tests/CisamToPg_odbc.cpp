@@ -1,0 +1,164 @@
+// A folder of C-ISAM files migrated into a fresh PostgreSQL database by the program and its
+// run-wide import script: every value of every column type arrives equal, deleted records stay
+// behind, and damaged system files stop the run naming the file.
+#include <fstream>
+
+#include "../../../odbc/cisam/tests/CisamFixture.h"
+#include "ProgramRunner.h"
+#include "ScriptAudit.h"
+#include "TestConnection.h"
+
+using MvMigravaTest::RunProgram;
+using namespace CisamFixture;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string kBin = MV_BIN_DIR;
+constexpr const char* kTarget = "mv_cisam_target";
+
+Table Items()
+{
+    Table items{"alice",
+                "items",
+                "items100",
+                {{"id", SERIAL, 4},
+                 {"code", CHARACTER, 6},
+                 {"label", NCHAR, 12},
+                 {"qty", SMALLINT, 2},
+                 {"stock", INTEGER, 4},
+                 {"ratio", FLOAT, 8},
+                 {"weight", SMALLFLOAT, 4},
+                 {"price", DECIMAL, 8 * 256 + 2},
+                 {"big", DECIMAL, 20 * 256 + 2},
+                 {"since", DATE, 4}},
+                {}};
+    const auto row = [](int id, const char* code, const char* label, int16_t qty, int32_t stock, double ratio,
+                        float weight, const char* price, const char* big, int32_t since)
+    {
+        return Record{{Int4(id), Char(code, 6), Char(label, 12), Int2(qty), Int4(stock), Double(ratio),
+                       Float(weight), DecimalText(price, 5), DecimalText(big, 11), Date(since)}};
+    };
+    items.records = {
+        row(1, "A-1", "caf\xC3\xA9 noir", 3, 70000, 0.1 + 0.2, 1.1f, "123.45", "123456789012345678.91",
+            36524),
+        row(2, "gone", "deleted", 1, 1, 1, 1, "1", "1", 1),
+        // Nulls of every kind that has one; blanks only make the empty text.
+        {{Int4(3), Char("", 6), Char("", 12), Null2(), Null4(), NullFloat(8), NullFloat(4),
+          Decimal({0, 0}, 5), Decimal({0, 0}, 11), Null4()}},
+        row(4, "Z,\"q\"", "it's", -32767, -2147483647, -1e300, -3.5e-7f, "-0.01", "-98765432109876543.21", 0),
+    };
+    items.records[1].terminator = 0x00;
+    return items;
+}
+
+Table Notes()
+{
+    Table notes{"bob", "notes", "notes101", {{"n", INTEGER, 4}, {"body", CHARACTER, 20}}, {}};
+    notes.records = {{{Int4(1), Char("first line", 20)}}, {{Int4(2), Char("second", 20)}}};
+    return notes;
+}
+
+class CisamToPgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        m_folder = fs::temp_directory_path() / ("mv_c2p_" + std::to_string(getpid()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "data");
+        Write((m_folder / "data").string(), {Items(), Notes()});
+        std::ofstream(m_folder / "src.dsn")
+            << "[ODBC]\nDRIVER=none\n[MIGRAVA]\nSOURCE_FOLDER=" << (m_folder / "data").string() << "\n";
+        std::ofstream(m_folder / "migrava.ini")
+            << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport="
+            << MvTest::EnvText("MV_PG_PORT") << "\nuser=" << MvTest::EnvText("MV_TEST_USER")
+            << "\ndatabase=" << kTarget << "\n";
+    }
+    void TearDown() override
+    {
+        if (!m_folder.empty())
+            fs::remove_all(m_folder);
+    }
+
+    MvMigravaTest::ProgramResult Run()
+    {
+        fs::remove_all(m_folder / "out");
+        return RunProgram(kBin + "/Migrava", m_folder,
+                          {"/D=" + (m_folder / "src.dsn").string(), "/T=%", "/TARGET=PostgreSQL", "/DIR=out",
+                           "/INI=" + (m_folder / "migrava.ini").string()},
+                          {"HOME=" + m_folder.string()});
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(CisamToPgTest, EveryValueOfEveryColumnTypeArrivesInPostgreSql)
+{
+    MvTest::CTestConnection pg;
+    ASSERT_EQ(pg.Connect("mv_pg"), "");
+    ASSERT_EQ(pg.Execute(std::string("drop database if exists ") + kTarget), "");
+    ASSERT_EQ(pg.Execute(std::string("create database ") + kTarget + " encoding 'UTF8' template template0"),
+              "");
+    const auto result = Run();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    MvTest::CTestConnection target;
+    ASSERT_EQ(target.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                                 "Database=" + kTarget + ";"),
+              "");
+    // The owners become schemas, which the import expects to find.
+    ASSERT_EQ(target.Execute("create schema alice"), "");
+    ASSERT_EQ(target.Execute("create schema bob"), "");
+    ASSERT_EQ("", MvMigravaTest::ImportAllAudited(m_folder / "out", "PGPASSWORD",
+                                                  MvTest::EnvText("MV_TEST_PASSWORD")));
+
+    // Each row as PostgreSQL writes it: floating-point values in their shortest exact form.
+    const std::string rows =
+        "select string_agg(concat_ws('|', id, code::text, label::text, coalesce(qty::text, 'NULL'),"
+        " coalesce(stock::text, 'NULL'), coalesce(ratio::float8::text, 'NULL'),"
+        " coalesce(weight::float4::text, 'NULL'), coalesce(price::numeric::text, 'NULL'),"
+        " coalesce(big::numeric::text, 'NULL'),"
+        " coalesce(since::text, 'NULL')), chr(10) order by id) from alice.items";
+    std::string text;
+    ASSERT_EQ(target.QueryValue(rows, text), "");
+    EXPECT_EQ(text, "1|A-1|caf\xC3\xA9 noir|3|70000|0.30000000000000004|1.1|123.45|"
+                    "123456789012345678.91|1999-12-31\n"
+                    "3|||NULL|NULL|NULL|NULL|NULL|NULL|NULL\n"
+                    "4|Z,\"q\"|it's|-32767|-2147483647|-1e+300|-3.5e-07|-0.01|"
+                    "-98765432109876543.21|1899-12-31");
+    ASSERT_EQ(target.QueryValue("select string_agg(n || ':' || body, ',' order by n) from bob.notes", text),
+              "");
+    EXPECT_EQ(text, "1:first line,2:second");
+}
+
+TEST_F(CisamToPgTest, DamagedSystemFilesStopTheRunNamingTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        size_t keep; // bytes kept; garbage when npos
+    } cases[] = {
+        {"cut inside a record", "systables.dat", 300},
+        {"empty", "systables.dat", 0},
+        {"empty columns", "syscolumns.dat", 0},
+        {"garbage", "syscolumns.dat", std::string::npos},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write((m_folder / "data").string(), {Items(), Notes()});
+        const fs::path path = m_folder / "data" / c.file;
+        if (c.keep == std::string::npos)
+            WriteFile(path.string(), Bytes(280, 'G'));
+        else
+            fs::resize_file(path, c.keep);
+        const auto result = Run();
+        EXPECT_EQ(255, result.exitCode) << result.output;
+        EXPECT_NE(result.output.find(path.string() + ": "), std::string::npos) << result.output;
+    }
+}
+
+} // namespace
