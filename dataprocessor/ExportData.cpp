@@ -118,6 +118,11 @@ int CExportData::compute(IMVDBObjectInfo* table)
     bool fetchFailed = false;
     while (c == 0)
     {
+        if (m_migrava->get_StopRequested())
+        {
+            c = -1;
+            break;
+        }
         const short code = Fetch();
         m_lastFetchCode = code;
         if (code == 0 || code == 1)

@@ -117,7 +117,11 @@ int Migrava::RunObjectLoop(int passLimit)
                       passLimit);
             return result;
         }
+        if (get_StopRequested())
+            return -1;
         ExportTables();
+        if (get_StopRequested())
+            return -1;
         WriteIdentityTriggers();
         if (m_tableWalk.GetSuccessCount() != m_tableWalk.GetTableCount())
             m_tableFailed = true;

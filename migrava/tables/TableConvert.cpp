@@ -187,6 +187,9 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
             }
             else
             {
+                // No older script of this table may load the data written now.
+                if (exportRows)
+                    RemoveTableLoadFiles();
                 if (exporter->ExportData(object, exportRows, &select) != 0)
                 {
                     LogTrace("ExportData finished with errors\n");
@@ -208,6 +211,9 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
             result = -1;
         }
         m_generationTime = std::time(nullptr);
+        // A table a stop signal cut gets no DDL and no script.
+        if (result != 0 && get_StopRequested())
+            throw -1;
 
         bool needDdl = true;
         if (object->HasOption("NeedCreateDDL"))
@@ -261,6 +267,11 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
     {
         LogTrace("Generate DDL returned error\n");
         result = -1;
+    }
+    if (result != 0 && get_StopRequested() && m_stoppedTable.empty())
+    {
+        m_stoppedTable = GetOutTableName(object, 0, true);
+        SetAsidePartialTable();
     }
     int elapsed = static_cast<int>(NowMs() - started);
     ::SetParam<IMVDBObjectInfo, int>(object, "ConvertTime", &elapsed);
