@@ -121,12 +121,13 @@ TEST_F(RunSample, ImportIntoAFreshDatabaseAndCompareCounts)
            "} > \"$dir/migrava_all.sh\"\n"
            "chmod 755 \"$dir/migrava_all.sh\"\n";
     chmod(standIn.c_str(), 0755);
-    const std::string run = "cd / && MV_SAMPLE_NO_BUILD=1 MIGRAVA='" + standIn + "' MV_SAMPLE_OUT='" +
-                            folder + "/out' '" + kScript + "'";
+    const std::string noImport = Env("MV_PG_PORT").empty() ? "MV_SAMPLE_NO_IMPORT=1 " : "";
+    const std::string run = "cd / && " + noImport + "MV_SAMPLE_NO_BUILD=1 MIGRAVA='" + standIn +
+                            "' MV_SAMPLE_OUT='" + folder + "/out' '" + kScript + "'";
     std::string output;
-    if (Env("MV_PG_PORT").empty())
+    if (!noImport.empty())
     {
-        ASSERT_EQ(RunShell("MV_SAMPLE_NO_IMPORT=1 " + run, &output), 0) << output;
+        ASSERT_EQ(RunShell(run, &output), 0) << output;
         EXPECT_NE(output.find("skipped the import"), std::string::npos) << output;
         return;
     }
@@ -145,10 +146,13 @@ TEST_F(RunSample, AFreshCloneWritesTheSampleAndImportsItWhenTheServersRun)
     const std::string clone = folder + "/clone";
     ASSERT_EQ(RunShell("git clone -q '" + std::string(MV_SOURCE_DIR) + "' '" + clone + "' 2>&1", &output), 0)
         << output;
-    const std::string run = "cd / && env -u MV_SAMPLE_OUT MV_SAMPLE_NO_BUILD=1 MIGRAVA='" +
-                            std::string(MV_BIN_DIR) + "/Migrava' '" + clone + "/scripts/run-sample.sh' 2>&1";
+    auto run = [&clone](const std::string& settings)
+    {
+        return "cd / && env -u MV_SAMPLE_OUT " + settings + "MV_SAMPLE_NO_BUILD=1 MIGRAVA='" +
+               std::string(MV_BIN_DIR) + "/Migrava' '" + clone + "/scripts/run-sample.sh' 2>&1";
+    };
     const std::string out = clone + "/build/sample-output";
-    ASSERT_EQ(RunShell("MV_SAMPLE_NO_IMPORT=1 " + run, &output), 0) << output;
+    ASSERT_EQ(RunShell(run("MV_SAMPLE_NO_IMPORT=1 "), &output), 0) << output;
     EXPECT_NE(output.find("The migration of the sample database is in " + out), std::string::npos) << output;
     EXPECT_NE(output.find("skipped the import"), std::string::npos) << output;
     EXPECT_EQ(output.find("starting them"), std::string::npos) << output;
@@ -165,7 +169,7 @@ TEST_F(RunSample, AFreshCloneWritesTheSampleAndImportsItWhenTheServersRun)
               0);
     for (int pass = 0; pass < 2; ++pass)
     {
-        EXPECT_EQ(RunShell(run, &output), 0) << output;
+        EXPECT_EQ(RunShell(run(""), &output), 0) << output;
         EXPECT_EQ(output.find("starting them"), std::string::npos) << output;
         EXPECT_NE(output.find("scripts/services.sh stop stops them"), std::string::npos) << output;
         ExpectEqualCountsAndDrop(output);
