@@ -5,9 +5,13 @@
 #include <cstring>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
 
 #include "Migrava.h"
 #include "ProgramRunner.h"
+#include "RunningProgram.h"
 
 using MvMigravaTest::ReadWhole;
 using MvMigravaTest::RunProgram;
@@ -269,6 +273,77 @@ TEST_F(ProgramTest, AFailedScriptFailsTheRunAndTheErrorFileListsIt)
             EXPECT_EQ("out/b.sql\n", ReadWhole(m_folder / "errors.txt"));
         }
     }
+}
+
+// The children of a process with the given program name.
+std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name)
+{
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = MvMigravaTest::ReadProcFile("/proc/" + pid + "/stat");
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos ||
+            stat.substr(open + 1, close - open - 1) != name)
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state;
+        long ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && state != "Z")
+            children.push_back(static_cast<pid_t>(std::stol(pid)));
+    }
+    return children;
+}
+
+// With MULTIPROCESSING the host killed in the middle of 900 scripts fails only the script it was
+// converting; the next one starts a new host, CONVERTER_PROCESS_LIMIT replaces it every 300, and
+// the run exits non-zero.
+TEST_F(ProgramTest, AKilledConverterHostFailsOnlyItsScript)
+{
+    constexpr int kScripts = 900;
+    std::filesystem::create_directories(m_folder / "src");
+    for (int i = 0; i < kScripts; ++i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "s%03d.sql", i);
+        std::ofstream(m_folder / "src" / name) << "select a" << i << " from t;";
+    }
+    std::ofstream(m_folder / "migrava.ini") << "[COMMON]\nMULTIPROCESSING=Yes\nCONVERTER_PROCESS_LIMIT=300\n";
+    MvMigravaTest::RunningProgram run;
+    run.Start({kProgram, "/D=FIXED", "/SOURCE=MSSQL", "/TARGET=PostgreSQL",
+               "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"},
+              m_folder.string());
+    std::set<pid_t> hosts;
+    pid_t killed = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const std::string output = run.Output();
+        if (output.find("\nTotal: ") != std::string::npos)
+            break;
+        for (const pid_t host : ChildrenNamed(run.GetPid(), "MigravaHost"))
+        {
+            hosts.insert(host);
+            if (killed == 0 && output.find(", 450 of 900)") != std::string::npos)
+            {
+                killed = host;
+                kill(host, SIGKILL);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const Mve::MVProcessStatus status = run.Finish(std::chrono::seconds(120));
+    const std::string output = run.Output();
+    ASSERT_NE(0, killed) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+    EXPECT_EQ(255, status.exitCode & 0xFF);
+    EXPECT_NE(std::string::npos, output.find("Total: 900 script(s), 899 Ok, 1 Failed"))
+        << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+    // Hosts: the first, its replacements at 300 and 600, and the one after the killed host.
+    EXPECT_GE(hosts.size(), 3u);
 }
 
 TEST_F(ProgramTest, FixedRunCopiesPicturesBesideTheConvertedScripts)
