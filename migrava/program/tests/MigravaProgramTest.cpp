@@ -320,21 +320,26 @@ TEST_F(ProgramTest, AKilledConverterHostFailsOnlyItsScript)
     std::set<pid_t> hosts;
     pid_t killed = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
-    while (std::chrono::steady_clock::now() < deadline)
+    for (int poll = 0; std::chrono::steady_clock::now() < deadline; ++poll)
     {
         const std::string output = run.Output();
         if (output.find("\nTotal: ") != std::string::npos)
             break;
-        for (const pid_t host : ChildrenNamed(run.GetPid(), "MigravaHost"))
+        const bool due = killed == 0 && output.find(", 450 of 900)") != std::string::npos;
+        // The host's children are looked up now and then: the scan of /proc is not cheap.
+        if (due || poll % 10 == 0)
         {
-            hosts.insert(host);
-            if (killed == 0 && output.find(", 450 of 900)") != std::string::npos)
+            for (const pid_t host : ChildrenNamed(run.GetPid(), "MigravaHost"))
             {
-                killed = host;
-                kill(host, SIGKILL);
+                hosts.insert(host);
+                if (due && killed == 0)
+                {
+                    killed = host;
+                    kill(host, SIGKILL);
+                }
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const Mve::MVProcessStatus status = run.Finish(std::chrono::seconds(120));
     const std::string output = run.Output();
