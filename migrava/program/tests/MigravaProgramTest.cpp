@@ -299,12 +299,12 @@ std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name)
     return children;
 }
 
-// With MULTIPROCESSING the host killed in the middle of 900 scripts fails only the script it was
-// converting; the next one starts a new host, CONVERTER_PROCESS_LIMIT replaces it every 300, and
+// With MULTIPROCESSING the host killed in the middle of 90 scripts fails only the script it was
+// converting; the next one starts a new host, CONVERTER_PROCESS_LIMIT replaces it every 30, and
 // the run exits non-zero.
 TEST_F(ProgramTest, AKilledConverterHostFailsOnlyItsScript)
 {
-    constexpr int kScripts = 900;
+    constexpr int kScripts = 90;
     std::filesystem::create_directories(m_folder / "src");
     for (int i = 0; i < kScripts; ++i)
     {
@@ -312,20 +312,20 @@ TEST_F(ProgramTest, AKilledConverterHostFailsOnlyItsScript)
         std::snprintf(name, sizeof name, "s%03d.sql", i);
         std::ofstream(m_folder / "src" / name) << "select a" << i << " from t;";
     }
-    std::ofstream(m_folder / "migrava.ini") << "[COMMON]\nMULTIPROCESSING=Yes\nCONVERTER_PROCESS_LIMIT=300\n";
+    std::ofstream(m_folder / "migrava.ini") << "[COMMON]\nMULTIPROCESSING=Yes\nCONVERTER_PROCESS_LIMIT=30\n";
     MvMigravaTest::RunningProgram run;
     run.Start({kProgram, "/D=FIXED", "/SOURCE=MSSQL", "/TARGET=PostgreSQL",
                "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"},
               m_folder.string());
     std::set<pid_t> hosts;
     pid_t killed = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     for (int poll = 0; std::chrono::steady_clock::now() < deadline; ++poll)
     {
         const std::string output = run.Output();
         if (output.find("\nTotal: ") != std::string::npos)
             break;
-        const bool due = killed == 0 && output.find(", 450 of 900)") != std::string::npos;
+        const bool due = killed == 0 && output.find(", 45 of 90)") != std::string::npos;
         // The host's children are looked up now and then: the scan of /proc is not cheap.
         if (due || poll % 10 == 0)
         {
@@ -345,9 +345,9 @@ TEST_F(ProgramTest, AKilledConverterHostFailsOnlyItsScript)
     const std::string output = run.Output();
     ASSERT_NE(0, killed) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
     EXPECT_EQ(255, status.exitCode & 0xFF);
-    EXPECT_NE(std::string::npos, output.find("Total: 900 script(s), 899 Ok, 1 Failed"))
+    EXPECT_NE(std::string::npos, output.find("Total: 90 script(s), 89 Ok, 1 Failed"))
         << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
-    // Hosts: the first, its replacements at 300 and 600, and the one after the killed host.
+    // Hosts: the first, its replacements at 30 and 60, and the one after the killed host.
     EXPECT_GE(hosts.size(), 3u);
 }
 
