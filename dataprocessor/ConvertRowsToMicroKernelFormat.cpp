@@ -104,6 +104,8 @@ int CConvertRowsToMicroKernelFormat::WriteRows(CMicroKernelRecord& record,
     auto writeLob = [this](RSColumnDesc* column) { return LobFilePath(column); };
     while (true)
     {
+        if (m_migrava->get_StopRequested())
+            return -1;
         code = Fetch();
         m_lastFetchCode = code;
         // A row with a warning is still a row.

@@ -118,6 +118,12 @@ int CExportData::compute(IMVDBObjectInfo* table)
     bool fetchFailed = false;
     while (c == 0)
     {
+        // A stopped run ends the table as a failed fetch does: what was read is written out.
+        if (m_migrava->get_StopRequested())
+        {
+            fetchFailed = true;
+            break;
+        }
         const short code = Fetch();
         m_lastFetchCode = code;
         if (code == 0 || code == 1)
@@ -166,7 +172,7 @@ int CExportData::compute(IMVDBObjectInfo* table)
         const int p = PostFetchRow(m_columns, format, m_outputer);
         result = p != 0 ? p : c;
     }
-    // A fetch failure never ends as a success, whatever the writer's end did.
+    // A fetch failure or a stop never ends as a success, whatever the writer's end did.
     if (result == 0 && fetchFailed)
         result = -1;
     std::snprintf(m_message, sizeof m_message,

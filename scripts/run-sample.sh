@@ -1,10 +1,12 @@
 #!/bin/bash
 # The main job: sets up what is missing, builds, runs Migrava on the bundled sample database
-# (samples/sample.db, made from samples/sample.sql) and, when the test databases are running,
-# imports the result into a fresh PostgreSQL database and compares each table's row count.
-#   MV_SAMPLE_NO_BUILD=1  skip set-up and build
-#   MIGRAVA=path          the program to run (default build/bin/Migrava)
-#   MV_SAMPLE_OUT=folder  the output folder (default build/sample-output)
+# (samples/sample.db, made from samples/sample.sql), imports the result into a fresh PostgreSQL
+# database and compares each table's row count. When the test databases do not run it starts
+# them (scripts/services.sh start) and says so.
+#   MV_SAMPLE_NO_BUILD=1   skip set-up and build
+#   MV_SAMPLE_NO_IMPORT=1  write the sample's files only: no databases, no import
+#   MIGRAVA=path           the program to run (default build/bin/Migrava)
+#   MV_SAMPLE_OUT=folder   the output folder (default build/sample-output)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${MV_SAMPLE_NO_BUILD:-}" ]; then
@@ -17,16 +19,27 @@ samples=$root/samples
 rm -rf "$out"
 mkdir -p "$out"
 
-# The test databases, when they run: the scripts then target a fresh database on them.
-servers=
+# The test databases: the scripts target a fresh database on them.
 env_file=$root/build/services/env.sh
-if [ -f "$env_file" ]; then
+pg_answers() {
+    [ -f "$env_file" ] || return 1
     # shellcheck disable=SC1090
     . "$env_file"
-    export PGPASSWORD=${MV_TEST_PASSWORD:-}
-    if psql -w -X -q -h 127.0.0.1 -p "$MV_PG_PORT" -U "$MV_TEST_USER" -d "$MV_TEST_USER" -c 'SELECT 1' >/dev/null 2>&1; then
-        servers=yes
+    PGPASSWORD=${MV_TEST_PASSWORD:-} psql -w -X -q -h 127.0.0.1 -p "$MV_PG_PORT" -U "$MV_TEST_USER" \
+        -d "$MV_TEST_USER" -c 'SELECT 1' >/dev/null 2>&1
+}
+servers=
+if [ -z "${MV_SAMPLE_NO_IMPORT:-}" ]; then
+    if ! pg_answers; then
+        echo "The test databases are not running: starting them (scripts/services.sh start)."
+        "$root/scripts/services.sh" start "$root/build"
+        if ! pg_answers; then
+            echo "The test databases did not start; see $root/build/services" >&2
+            exit 1
+        fi
     fi
+    servers=yes
+    export PGPASSWORD=${MV_TEST_PASSWORD:-}
 fi
 database=mv_sample_$$
 ini=$out/sample.ini
@@ -46,7 +59,7 @@ fi
 echo "The migration of the sample database is in $out"
 
 if [ -z "$servers" ]; then
-    echo "The test databases are not running: skipped the import (scripts/services.sh start starts them)."
+    echo "MV_SAMPLE_NO_IMPORT is set: skipped the import."
     exit 0
 fi
 admin=(psql -w -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$MV_PG_PORT" -U "$MV_TEST_USER")
@@ -77,4 +90,5 @@ for table in $(sqlite3 "$samples/sample.db" "SELECT name FROM sqlite_master WHER
     printf '%-14s %8s %8s\n' "$table" "$source_rows" "$target_rows"
     [ "$source_rows" = "$target_rows" ] || status=1
 done
+echo "The test databases keep running; scripts/services.sh stop stops them."
 exit $status

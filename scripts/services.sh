@@ -97,10 +97,13 @@ start_my() {
         mariadb-install-db --user=root --datadir="$dir/data" --auth-root-authentication-method=socket \
             >"$dir/install.log" 2>&1
     fi
+    # The server keeps none of the caller's streams, so a caller reading this script's output
+    # through a pipe sees its end.
     mariadbd --no-defaults --user=root --datadir="$dir/data" --port="$my_port" --bind-address=127.0.0.1 \
         --socket="$dir/mysqld.sock" --pid-file="$dir/mysqld.pid" --local-infile=1 \
         --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
-        --log-error="$dir/server.log" --skip-log-bin --innodb-flush-log-at-trx-commit=0 &
+        --log-error="$dir/server.log" --skip-log-bin --innodb-flush-log-at-trx-commit=0 \
+        </dev/null >/dev/null 2>&1 &
     for _ in $(seq 1 120); do
         mariadb-admin --socket="$dir/mysqld.sock" -u root ping >/dev/null 2>&1 && break
         sleep 0.5

@@ -85,6 +85,8 @@ public:
     virtual int GetTableColumnType(std::string& text, const char* tableName, const RSColumnDesc* column) = 0;
     // The current table's output base name, as its data, format and import files are named.
     virtual std::string GetOutputFileBaseName() = 0;
+    // True once the run was asked to stop (a stop signal): the exporter ends the table it writes.
+    virtual bool get_StopRequested() = 0;
 
 protected:
     ~IMigrava() = default;

@@ -94,6 +94,8 @@ CLog::CLog(const std::string& folderName, const std::string& logFileName, const 
 
 void CLog::OpenFiles()
 {
+    if (logName.empty())
+        return;
     if (!folder.empty())
         CreateDirectoryPath(folder);
     logPath = MakeAbsolutePath(folder, logName);

@@ -159,6 +159,20 @@ void Migrava::UseConverterInObjectWalk()
         };
     if (!hooks.translateScript)
         hooks.translateScript = [this](const std::string& text) { return TranslateScript(text); };
+    // Before each object: a converter host that died, or served its CONVERTER_PROCESS_LIMIT of
+    // objects, is replaced.
+    if (!hooks.preConvert)
+        hooks.preConvert = [this]()
+        {
+            if (m_converter)
+                m_converter->PreConvert();
+        };
+    if (!hooks.objectCount)
+        hooks.objectCount = [this](int count)
+        {
+            if (m_converter)
+                SetParam<IMVDBSQLConverter2, int>(m_converter.Get(), "ObjectCount", &count);
+        };
 }
 
 std::string Migrava::GetConverterSettingsXml(const char* text)

@@ -2,6 +2,8 @@
 // until nothing is left to convert, the pass limit is reached or the user stops the run.
 #include "ObjectLoop.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "MVEFile.h"
 #include "Migrava.h"
 #include "ObjectLists.h"
+#include "OptionRecordList.h"
 #include "ReportManager.h"
 #include "TableStructure.h"
 
@@ -103,6 +106,13 @@ int Migrava::RunObjectLoop(int passLimit)
     MV_PROFILE_SCOPE("Migrava::RunObjectLoop");
     bool viewsToTables = false;
     GetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "CONVERT_VIEW2TABLE", &viewsToTables);
+    // The session option under its own name in the INI file or the project's options.
+    if (!viewsToTables &&
+        strncasecmp(OptionRecordList::GetValue("COMMON", "CONVERT_VIEW2TABLE").c_str(), "YES", 3) == 0)
+    {
+        viewsToTables = true;
+        SetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "CONVERT_VIEW2TABLE", &viewsToTables);
+    }
     m_extractionPass = 0;
     int result = 0;
     const bool queryRun = m_hasSelect || !m_selectFileName.empty();
@@ -117,7 +127,11 @@ int Migrava::RunObjectLoop(int passLimit)
                       passLimit);
             return result;
         }
+        if (get_StopRequested())
+            return -1;
         ExportTables();
+        if (get_StopRequested())
+            return -1;
         WriteIdentityTriggers();
         if (m_tableWalk.GetSuccessCount() != m_tableWalk.GetTableCount())
             m_tableFailed = true;

@@ -310,6 +310,8 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
         // An object whose file could not be written has failed, whatever its conversion gave.
         if (result == 0 && writeFailed)
             result = -1;
+        if (writeFailed)
+            SetText(object, "ErrorDescription", "Write failed");
         LogTraceF("ExtractObjects (2) convertion status set to %d\n", result);
         SetInt(object, "ConvertStatus", result);
         if (result == 0 && written == 0 && (needsConversion || created))

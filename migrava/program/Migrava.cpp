@@ -24,10 +24,9 @@
 #include "OptionRecordList.h"
 #include "ReportManager.h"
 #include "RowSearch.h"
+#include "StopSignals.h"
 #include "TableNames.h"
 #include "TransferColumns.h"
-
-std::string GetProgramDescription();
 
 namespace
 {
@@ -236,6 +235,16 @@ int Migrava::StartImport(CMVCommandLineParser* parser, const char* generalComman
     return 0;
 }
 
+int Migrava::PrintStoppedBySignal()
+{
+    const int signal = GetStopSignal();
+    std::string line = "\nStopped by signal " + std::to_string(signal);
+    if (!m_stoppedTable.empty())
+        line += ": table " + m_stoppedTable + " left incomplete";
+    LogPrint((line + "\n").c_str());
+    return StopSignalExitCode(signal);
+}
+
 int Migrava::Make()
 {
     MV_PROFILE_SCOPE("Migrava::Make");
@@ -279,6 +288,8 @@ int Migrava::Make()
 
     if (m_stopEvent.IsSet())
     {
+        if (get_StopRequested())
+            return PrintStoppedBySignal();
         PrintTerminatedByUser();
         return -1;
     }
@@ -295,6 +306,8 @@ int Migrava::Make()
         if (paramResult < 0)
             return paramResult;
     }
+    if (CheckRunInputs() != 0)
+        return -1;
 
     if (CreateDatabaseSession(m_session.GetAddressOf()) != 0 || !m_session)
         return -1;
@@ -379,6 +392,8 @@ int Migrava::Make()
     SetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "MAIN_PRECACHE_OBJECTS", &precache);
     UseImportScriptFrame();
     const int loopResult = RunObjectLoop(10);
+    if (get_StopRequested())
+        return PrintStoppedBySignal();
     if (loopResult == -1)
         return -1;
 
@@ -407,7 +422,13 @@ int Migrava::Make()
         CreateGeneralScripts();
     }
     if (HasCommand("/ERRFILE"))
-        return TraceNotBuilt("ReportManager::GetErrorFileList");
+    {
+        FILE* file = CreateOutFile(m_errorFile, "Creating Error list file");
+        if (file == nullptr)
+            return -1;
+        std::fprintf(file, "%s", ReportManager::Factory(this)->GetErrorFileList().c_str());
+        std::fclose(file);
+    }
 
     if (m_dataSource != "FIXED")
         LogPrint(("\nDisconnected from " + m_dataSource + ".\n").c_str());
@@ -450,7 +471,12 @@ int Migrava::Make()
         LogPrint("\n");
         LogPrint(ReportManager::Factory(this)->GetTotalsText(false).c_str());
     }
-    if (importResult != 0 || (loopResult == 0 && m_tableFailed))
+    if (get_StopRequested())
+        return PrintStoppedBySignal();
+    // Any table or object that failed fails the run.
+    ReportObjectSet failed;
+    ReportManager::Factory(this)->IsErrors(failed);
+    if (importResult != 0 || (loopResult == 0 && (m_tableFailed || !failed.empty())))
         return -1;
     return loopResult;
 }

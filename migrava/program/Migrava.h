@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -44,8 +45,16 @@ const char* const* GetMigravaOptionNames();
 
 // The usage text that PrintUsage writes.
 std::string GetUsageText();
+// The /TARGET values of the usage text that known() accepts, joined by ", ".
+std::string GetKnownTargetNames(const std::function<bool(const char*)>& known);
+// "Unknown value 'Oracel' for /TARGET; known: ...": a value the run does not know.
+std::string UnknownValueText(const std::string& value, const std::string& where, const std::string& known);
+// A one-line failure on a named file: "<what> - <path> - OS Error: <code> - <reason>".
+std::string FileFailureText(const std::string& what, const std::string& path, int code);
 // The first header line's banner ("Migrava Brevant 1.0 Build 0 64bit").
 std::string GetProgramBanner();
+// The banner's description ("Database and Application Migration Software. ...").
+std::string GetProgramDescription();
 // The version alone ("1.0 Build 0 64bit"), for frames that name the program themselves.
 std::string GetProgramVersion();
 // The connection description with the elapsed time in its closing parenthesis.
@@ -69,14 +78,16 @@ public:
     StopEvent(const StopEvent&) = delete;
     StopEvent& operator=(const StopEvent&) = delete;
 
-    // True when a stop was asked for since the last poll; opens the event while it is missing.
+    // True when a stop was asked for since the last poll, or a stop signal came; opens the event
+    // while it is missing.
     bool IsSet();
 
 private:
     MVNamedEvent m_event;
 };
 
-// Prints "\nTerminated by user\n" and traces it once more.
+// Prints "\nTerminated by user\n" and traces it once more; nothing when a stop signal came (the
+// run then ends with "Stopped by signal N").
 void PrintTerminatedByUser();
 
 // Number of object kinds (0 Table ... 16 Event).
@@ -370,6 +381,12 @@ public:
     void SetOutputFilename(IMVDBObjectInfo* table, const std::string& targetName);
     const std::string& GetCurrentOutputFileName() const { return m_currentOutputFileName; }
     std::string GetOutputFileBaseName() override { return m_currentOutputFileName; }
+    bool get_StopRequested() override;
+    // Prints "Stopped by signal N" (with the table it cut) and answers the run's exit code.
+    int PrintStoppedBySignal();
+    // Removes the current table's load script and the load files of its data files, as an older
+    // run may have left them.
+    void RemoveTableLoadFiles();
     // The output file base name recorded for a table; empty when none.
     std::string GetOutputFileBaseName(IMVDBObjectInfo* table) const;
     // The row searches of the table list; -1 when a search has no operator.
@@ -544,11 +561,23 @@ private:
     bool HasCommand(const char* name) const;
     // The option's value, else the INI key's (when the option is absent), else the default.
     std::string ValueOrIni(const char* option, const char* section, const char* key, const std::string& def);
+    // Where ValueOrIni took its value: the option's name, or "[section] key".
+    std::string ValueSource(const char* option, const char* section, const char* key) const;
+    // Reports a value the run does not know through the log and answers -1.
+    int RejectValue(const std::string& value, const std::string& where, const std::string& known);
     std::string IniText(const char* section, const char* key, const std::string& def = std::string());
     bool IniYes(const char* section, const char* key);
     bool IniNo(const char* section, const char* key);
     void DisconnectOnce();
     int SetParamsBody();
+    // Creates the output folder and tries the log file; answers the one-line failure or "".
+    std::string ProbeOutputFiles();
+    // Reports what makes the run fail before it connects (the output folder, the log file, the
+    // project file): one line, answers -1; 0 when all is well.
+    int CheckRunInputs();
+    // The project file the run reads (the current folder, then the output folder) and its text;
+    // answers 0, an OS error code, or -1 when the file is no project document.
+    int ReadProjectFile(std::string& path, std::string& text);
 
     // Command line
     std::unique_ptr<CMVCommandLineParser> m_parser;
@@ -594,6 +623,7 @@ private:
     std::string m_outFilesName, m_outTextFileName;
     bool m_hasOutTextFile = false;
     std::string m_logName = "migrava.log";
+    std::string m_outputFailure; // the output folder or log file cannot be written
     std::string m_reportFolder = "reports";
     std::string m_tableListFile, m_generalCommandFile, m_errorFile;
     std::string m_shellLocation = "/bin/sh";
@@ -641,6 +671,7 @@ private:
 
     // Control of the run by another program
     StopEvent m_stopEvent;
+    std::string m_stoppedTable; // the table a stop signal cut
     std::unique_ptr<Mve::MVControlChannel> m_controlChannel;
 
     // Output naming, connection facts and libraries

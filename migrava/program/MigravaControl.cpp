@@ -6,6 +6,7 @@
 #include "MVDBModule.h"
 #include "MVEControlChannel.h"
 #include "Migrava.h"
+#include "StopSignals.h"
 
 StopEvent::StopEvent() : m_event(kMigravaStopEventName) {}
 
@@ -16,6 +17,8 @@ StopEvent::~StopEvent()
 
 bool StopEvent::IsSet()
 {
+    if (GetStopSignal() != 0)
+        return true;
     // The asking side may create the event at any time during the run.
     if (!m_event.IsOpen() && !m_event.Open())
         return false;
@@ -24,6 +27,9 @@ bool StopEvent::IsSet()
 
 void PrintTerminatedByUser()
 {
+    // A stop signal ends the run with a line of its own.
+    if (GetStopSignal() != 0)
+        return;
     LogPrint("\nTerminated by user\n");
     LogTrace("\nTerminated by user\n");
 }

@@ -115,7 +115,10 @@ void Migrava::InitLogSystem()
         traceName += ".trc";
     if (!m_trace)
         traceName.clear();
-    CLog* log = new CLog(m_outputFolder, m_logName, traceName, m_profile);
+    m_outputFailure = ProbeOutputFiles();
+    // Without a writable log the log prints to the console only; the run then ends on it.
+    CLog* log = m_outputFailure.empty() ? new CLog(m_outputFolder, m_logName, traceName, m_profile)
+                                        : new CLog(m_outputFolder, std::string(), std::string(), m_profile);
     // Passwords are masked on every channel from the first line on.
     for (const std::string& secret : GetSecrets())
         log->AddSecret(secret);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,33 @@ std::string GetParentProcessPath()
     return std::string(buffer.data(), static_cast<size_t>(length));
 }
 
+// A whole number, optionally negative.
+bool IsWholeNumber(const std::string& text, bool negative)
+{
+    size_t at = negative && !text.empty() && text[0] == '-' ? 1 : 0;
+    if (at == text.size())
+        return false;
+    for (; at < text.size(); ++at)
+    {
+        if (!std::isdigit(static_cast<unsigned char>(text[at])))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+std::string UnknownValueText(const std::string& value, const std::string& where, const std::string& known)
+{
+    return "Unknown value '" + value + "' for " + where + "; known: " + known;
+}
+
+std::string FileFailureText(const std::string& what, const std::string& path, int code)
+{
+    char buffer[512];
+    const char* reason = strerror_r(code, buffer, sizeof buffer);
+    return what + " - " + path + " - OS Error: " + std::to_string(code) + " - " + (reason ? reason : "");
+}
 
 const char* const* GetMigravaOptionNames()
 {
@@ -197,6 +224,19 @@ std::string Migrava::ValueOrIni(const char* option, const char* section, const c
     if (HasCommand(option))
         return CommandValue(option);
     return IniText(section, key, def);
+}
+
+std::string Migrava::ValueSource(const char* option, const char* section, const char* key) const
+{
+    if (HasCommand(option))
+        return option;
+    return std::string("[") + section + "] " + key;
+}
+
+int Migrava::RejectValue(const std::string& value, const std::string& where, const std::string& known)
+{
+    LogPrint(UnknownValueText(value, where, known).c_str());
+    return -1;
 }
 
 int Migrava::GetIniValueLogic(const char* section, const char* key)
@@ -449,17 +489,26 @@ int Migrava::SetParamsBody()
         LogPrint(m_systemError.GetErrorMessage(context.c_str(), code));
     }
 
-    m_importSystem = EqualsNoCase(ValueOrIni("/IMPS", "common", "import_system", ""), "WINDOWS") ? 1 : 2;
+    const std::string importSystem = ValueOrIni("/IMPS", "common", "import_system", "");
+    if (!importSystem.empty() && !EqualsNoCase(importSystem, "UNIX") &&
+        !EqualsNoCase(importSystem, "WINDOWS"))
+        return RejectValue(importSystem, ValueSource("/IMPS", "common", "import_system"), "UNIX, Windows");
+    m_importSystem = EqualsNoCase(importSystem, "WINDOWS") ? 1 : 2;
     const bool unixImport = m_importSystem == 2;
 
     const std::string sequence = ValueOrIni("/MIGS", "common", "migration_sequence", "");
     static const char* const sequenceNames[] = {"Clean", "Fast", "Ready", "Replication"};
-    m_migrationSequence = 1;
+    m_migrationSequence = 0;
     for (int i = 0; i < 4; ++i)
     {
         if (EqualsNoCase(sequence, sequenceNames[i]))
             m_migrationSequence = i + 1;
     }
+    if (m_migrationSequence == 0 && !sequence.empty())
+        return RejectValue(sequence, ValueSource("/MIGS", "common", "migration_sequence"),
+                           "Clean, Fast, Ready, Replication");
+    if (m_migrationSequence == 0)
+        m_migrationSequence = 1;
     m_migrationSequenceName = sequenceNames[m_migrationSequence - 1];
 
     m_pdqPriority = IniText("informix", "pdqpriority");
@@ -538,7 +587,7 @@ int Migrava::SetParamsBody()
         }
         if (file == nullptr)
         {
-            LogPrint(m_systemError.GetErrorMessage("Open file containing query", errno));
+            LogPrint(FileFailureText("Open file containing query", m_selectFileName, errno).c_str());
             return -1;
         }
         long size = -1;
@@ -547,7 +596,7 @@ int Migrava::SetParamsBody()
         if (size <= 0)
         {
             std::fclose(file);
-            LogPrint("Invalid size of the file containing query");
+            LogPrint(("Invalid size of the file containing query - " + m_selectFileName).c_str());
             return -1;
         }
         std::rewind(file);
@@ -557,7 +606,7 @@ int Migrava::SetParamsBody()
         std::fclose(file);
         if (read != content.size())
         {
-            LogPrint(m_systemError.GetErrorMessage("Read file containing query", code));
+            LogPrint(FileFailureText("Read file containing query", m_selectFileName, code).c_str());
             return -1;
         }
         m_selectClause = content;
@@ -598,7 +647,12 @@ int Migrava::SetParamsBody()
             m_startRow = 1;
     }
     if (HasCommand("/CNROWS"))
-        m_rowCount = static_cast<int>(std::atol(CommandValue("/CNROWS").c_str()));
+    {
+        const std::string rows = CommandValue("/CNROWS");
+        if (!IsWholeNumber(rows, true) || std::atol(rows.c_str()) < -1)
+            return RejectValue(rows, "/CNROWS", "a number of rows, -1 for all");
+        m_rowCount = static_cast<int>(std::atol(rows.c_str()));
+    }
 
     // Source and target
     std::string sourceName;
@@ -624,6 +678,21 @@ int Migrava::SetParamsBody()
     {
         SetDBVersionInfo(target.c_str(), &m_targetVersion, &m_targetDisplayName, nullptr);
         m_targetIsC = EqualsNoCase(target.substr(0, target.find('\\')), "C");
+        const bool inner = target.find('\\') != std::string::npos;
+        if (m_targetVersion.primary.DbmsType == MVDB_DB_UNKNOWN ||
+            (inner && m_targetVersion.secondary.DbmsType == MVDB_DB_UNKNOWN))
+        {
+            const bool fromSource = !HasCommand("/TARGET") && IniText("common", "target").empty();
+            auto known = [this](const char* name)
+            {
+                DB_VERSION_INFO info;
+                std::string display;
+                SetDBVersionInfo(name, &info, &display, nullptr);
+                return info.primary.DbmsType != MVDB_DB_UNKNOWN;
+            };
+            return RejectValue(target, fromSource ? "/SOURCE" : ValueSource("/TARGET", "common", "target"),
+                               GetKnownTargetNames(known));
+        }
     }
     DbmsDescriptor& t = m_targetVersion.primary;
 
@@ -695,11 +764,18 @@ int Migrava::SetParamsBody()
         m_outputFormat = 0;
     static const char* const formats[] = {"CSV", "FIX", "TAB", "AUTO", "INS", "XML", "BTR", "IXF"};
     const std::string format = ValueOrIni("/OF", "common", "outformat", "");
+    bool formatKnown = format.empty();
     for (int i = 0; i < 8; ++i)
     {
         if (EqualsNoCase(format, formats[i]))
+        {
             m_outputFormat = static_cast<int16_t>(i);
+            formatKnown = true;
+        }
     }
+    if (!formatKnown)
+        return RejectValue(format, ValueSource("/OF", "common", "outformat"),
+                           "CSV, FIX, TAB, AUTO, INS, XML, BTR, IXF");
 
     m_nonStop = HasCommand("/NSTOP") || IniYes("common", "nonstop");
     m_ddlOnly = HasCommand("/DDL");
@@ -789,7 +865,12 @@ int Migrava::SetParamsBody()
     m_errorFile = CommandValue("/ERRFILE");
     const std::string prefetch = ValueOrIni("/R", "common", "prefetchrows", "");
     if (!prefetch.empty())
+    {
+        if (!IsWholeNumber(prefetch, false) || std::atol(prefetch.c_str()) <= 0)
+            return RejectValue(prefetch, ValueSource("/R", "common", "prefetchrows"),
+                               "a number of rows above 0");
         m_prefetchRows = static_cast<int>(std::atol(prefetch.c_str()));
+    }
 
     m_convertIdentity = !IniNo("ddl", "convert_identity_columns");
     m_convertIndexes = strncasecmp(IniText("ddl", "convert_indexes").c_str(), "auto", 4) != 0;

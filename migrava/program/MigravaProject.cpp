@@ -17,12 +17,6 @@
 namespace
 {
 
-bool FileExists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
     std::ifstream file(path, std::ios::binary);
@@ -50,18 +44,11 @@ int Migrava::BuildOptions()
     std::string projectPath;
     if (!projectName.empty())
     {
-        const bool absolute = projectName[0] == '/';
-        projectPath = absolute ? projectName : CombinePath(GetCurrentDir(), projectName, true);
-        if (!FileExists(projectPath))
-        {
-            LogPrintF("\nProject file \"%s\" doesn't exist.", projectPath.c_str());
-            projectPath = absolute ? projectName : PathManager::JoinPath(m_outputFolder, projectName);
-        }
-        std::string bytes;
-        if (!ReadWholeFile(projectPath, bytes))
+        std::string text;
+        if (ReadProjectFile(projectPath, text) > 0)
             LogPrintF("\nProject file \"%s\" doesn't exist.", projectPath.c_str());
         else
-            project = ProjectTextFromBytes(bytes);
+            project = text;
     }
 
     std::string scriptList = CommandValue("/F");

@@ -1,9 +1,11 @@
 // The usage text of the program.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Migrava.h"
 
@@ -111,6 +113,25 @@ const char* const kTargets[][2] = {
     {"VB", "Visual Basic"},
     {"VBNET", "Visual Basic.NET"},
 };
+
+} // namespace
+
+std::string GetKnownTargetNames(const std::function<bool(const char*)>& known)
+{
+    std::vector<std::string> seen;
+    std::string names;
+    for (const auto& target : kTargets)
+    {
+        if (std::find(seen.begin(), seen.end(), target[0]) != seen.end() || !known(target[0]))
+            continue;
+        seen.push_back(target[0]);
+        names += (names.empty() ? "" : ", ") + seen.back();
+    }
+    return names;
+}
+
+namespace
+{
 
 const UsageLine kHeaderLines[] = {
     {false, "/D", "Data source name (ODBC alias)"},

@@ -8,6 +8,7 @@
 #include "ExceptionReport.h"
 #include "MVDBModule.h"
 #include "Migrava.h"
+#include "StopSignals.h"
 
 namespace
 {
@@ -29,6 +30,7 @@ void PrintFinal(const char* text)
 
 int main(int argc, char** argv)
 {
+    InstallStopSignals();
     Migrava* driver = Migrava::GetInstance(argc, argv);
     int result = 0;
     try

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cinttypes>
+#include <filesystem>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -294,9 +295,27 @@ std::string ReportManager::GetErrorObjects()
                        "<td width=\"*\"><strong>Reason</strong></td></tr>";
     for (const auto& object : errors)
     {
-        const std::string name = GetObjectSchemaText(object.Get()) + "." + GetObjectNameText(object.Get());
-        html += "<tr><td width=\"25%\">" + HtmlText(name) + "</td><td width=\"*\">" +
-                HtmlText(TextOption(object.Get(), "ErrorDescription")) + "</td></tr>";
+        // The name links to the object's file, with its kind; the reason is the first error line.
+        const std::string schema = GetObjectSchemaText(object.Get());
+        const std::string name = (schema.empty() ? "" : schema + ".") + GetObjectNameText(object.Get());
+        const std::string file = TextOption(object.Get(), "DDLFile");
+        std::string cell = HtmlText(name);
+        if (!file.empty())
+        {
+            std::error_code error;
+            const std::string path = std::filesystem::absolute(file, error).string();
+            cell = "<a href=\"file://" + HtmlText(path) + "\">" + cell + "</a>";
+        }
+        const std::string kind = TextOption(object.Get(), "XMLName");
+        if (!kind.empty())
+            cell += " (" + HtmlText(kind) + ")";
+        std::string reason = TextOption(object.Get(), "ErrorDescription");
+        const size_t start = reason.find_first_not_of("\r\n ");
+        reason = start == std::string::npos ? std::string() : reason.substr(start);
+        reason = reason.substr(0, reason.find_first_of("\r\n"));
+        if (reason.empty())
+            reason = "Failed";
+        html += "<tr><td width=\"25%\">" + cell + "</td><td width=\"*\">" + HtmlText(reason) + "</td></tr>";
     }
     return html + "</table><br/>";
 }

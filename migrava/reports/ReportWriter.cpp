@@ -253,8 +253,10 @@ void ReportWriter::WriteReport(const std::string& path, const std::string& xml, 
                 LogPrint(("Error: Can't transform report " + path).c_str());
         }
         m_lastReportText = body;
-        page << ReportManager::GetCommonHTMLReportHeader(" ") << "<font face=\"Arial\">" << body << "</font>"
-             << ReportManager::ReportFooter();
+        // The main page ends with the objects that failed.
+        const std::string errors = strcasecmp(type.c_str(), "main") == 0 ? m_manager.GetReportHTML() : "";
+        page << ReportManager::GetCommonHTMLReportHeader(" ") << "<font face=\"Arial\">" << body << errors
+             << "</font>" << ReportManager::ReportFooter();
         page.close();
         if (!page)
             LogPrint("Error: Can't create report file");

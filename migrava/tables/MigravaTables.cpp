@@ -55,6 +55,7 @@ void Migrava::ExportTables()
         SetOutputFilename(table, GetOutTableName(table, 0, true));
     };
     hooks.writeToListFile = [this]() { return WriteToListFile(); };
+    hooks.stopRequested = [this]() { return get_StopRequested(); };
     hooks.makeDepend = [this]()
     {
         // A query's tables stand in the walk's slot, not in the selection: their dependency

@@ -189,6 +189,9 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
             }
             else
             {
+                // No older script of this table may load the data written now.
+                if (exportRows)
+                    RemoveTableLoadFiles();
                 if (exporter->ExportData(object, exportRows, &select) != 0)
                 {
                     LogTrace("ExportData finished with errors\n");
@@ -212,6 +215,9 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
             exportFailed = exportRows;
         }
         m_generationTime = std::time(nullptr);
+        // A table a stop signal cut gets no DDL and no script.
+        if (result != 0 && get_StopRequested())
+            throw -1;
 
         bool needDdl = true;
         if (object->HasOption("NeedCreateDDL"))
@@ -267,6 +273,11 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
     {
         LogTrace("Generate DDL returned error\n");
         result = -1;
+    }
+    if (result != 0 && get_StopRequested() && m_stoppedTable.empty())
+    {
+        m_stoppedTable = GetOutTableName(object, 0, true);
+        SetAsideFailedTable(object);
     }
     int elapsed = static_cast<int>(NowMs() - started);
     ::SetParam<IMVDBObjectInfo, int>(object, "ConvertTime", &elapsed);

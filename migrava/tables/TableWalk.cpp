@@ -300,6 +300,8 @@ void CTableWalk::ExportTables()
             ++m_successCount;
         else if (!m_settings.nonStop)
             break;
+        if (m_hooks.stopRequested && m_hooks.stopRequested())
+            break;
         SetNextTable(nextTable, end);
         next = nextTable;
     }

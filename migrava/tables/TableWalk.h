@@ -84,6 +84,8 @@ public:
         std::function<int()> writeToListFile;
         // Resets the driver's per-table working state.
         std::function<void()> resetTableState;
+        // True when the run was asked to stop: the walk ends after the table it converts.
+        std::function<bool()> stopRequested;
         // Told each time the current table changes (null past the last).
         std::function<void(IMVDBTableInfo*)> currentTableChanged;
     };

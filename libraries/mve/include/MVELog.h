@@ -31,6 +31,7 @@ class CLog : public MVDBUnknownT<ILog>
 public:
     // Opens the log file (and the trace file when traceName is not empty) under folder, creating
     // the folder when missing. Never fails: without files the log still prints to the console.
+    // An empty log name opens no file at all.
     CLog(const std::string& folder, const std::string& logName, const std::string& traceName,
          bool detailTrace);
     ~CLog() override;

@@ -190,6 +190,17 @@ TEST_F(ObjectLoopTest, TheStopEventSetDuringTheViewsEndsTheRunBeforeTheFunctions
     EXPECT_EQ(std::string::npos, run.output.find("twice")) << run.output;
 }
 
+// CONVERT_VIEW2TABLE in the INI file's COMMON section: the selected view is written as a table
+// with its rows.
+TEST_F(ObjectLoopTest, ViewsBecomeTablesThroughTheIniFile)
+{
+    std::ofstream(m_folder / "migrava.ini") << "[COMMON]\nCONVERT_VIEW2TABLE=Yes\n";
+    const auto run = Run(kBin + "/Migrava", {"/V=mv_oloop.v0"});
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    EXPECT_EQ("1\tSales\t10.50\n2\tR&D\t20.00\n", ReadWhole(m_folder / "out" / "v0.txt")) << run.output;
+    EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "v0_ddl.sql").find("CREATE TABLE")) << run.output;
+}
+
 TEST_F(ObjectLoopTest, WithoutTheConverterLibraryTheRunEndsBeforeAnyConversion)
 {
     const fs::path install = m_folder / "install";

@@ -497,7 +497,8 @@ TEST(ConverterHostRunTest, FixedRunWritesTheSameFilesInTheHostAsInProcess)
             {"/D=FIXED", "/SOURCE=MSSQL", "/TARGET=PostgreSQL", "/F=" + (folder / "src").string() + "/*.*",
              "/DIR=" + (folder / form).string(), "/INI=" + (folder / (std::string(form) + ".ini")).string()},
             {"HOME=" + folder.string()});
-        EXPECT_EQ(0, run.exitCode) << form << "\n" << run.output;
+        // The empty script has no body to convert: it fails, and so does the run, either way.
+        EXPECT_EQ(255, run.exitCode) << form << "\n" << run.output;
     }
     const auto inHost = OutputFiles(folder / "multi");
     EXPECT_EQ(OutputFiles(folder / "single"), inHost);

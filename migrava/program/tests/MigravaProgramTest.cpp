@@ -2,11 +2,16 @@
 // names, a program folder without the session library, and the files a script run copies.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
 
 #include "Migrava.h"
 #include "ProgramRunner.h"
+#include "RunningProgram.h"
 
 using MvMigravaTest::ReadWhole;
 using MvMigravaTest::RunProgram;
@@ -112,29 +117,84 @@ TEST_F(ProgramTest, MissingSessionLibraryIsReported)
 struct BadCommandLine
 {
     std::vector<std::string> args;
-    const char* text;
+    std::string line; // the rest of the banner's line, or the line after it
+    const char* ini;  // migrava.ini's text
 };
 
-TEST_F(ProgramTest, BadCommandLinesEndWithTheirMessageAfterTheHeader)
+// Each bad input ends the run before it connects, with exit 255 and one line on the console and
+// in the log: the parser's texts as they are, the others naming the value or path and the cause.
+TEST_F(ProgramTest, BadInputsEndWithOneLineBeforeAnyConnection)
 {
+    const std::string folder = m_folder.string();
+    std::ofstream(m_folder / "file.txt") << "x";
+    std::ofstream(m_folder / "bad.xml") << "<project><unclosed>";
+    // The usage's target values a run knows (RDL is listed but names no product here).
+    const std::string targets = GetKnownTargetNames(
+        [](const char* name)
+        { return std::strcmp(name, "RDL") != 0 && std::strcmp(name, "EnterpriseDBPPSS") != 0; });
+    ASSERT_EQ(0u, targets.find("Access, Advantage, ANSI, ANTS, ASPNET, CPP, C#, DB2, SAP HANA, "));
     const BadCommandLine cases[] = {
-        {{"/d=x", "/D=y"}, "Parameter is defined more than once - /D."},
-        {{"/D=x", "/NOSUCH"}, "Parameter /NOSUCH is unknown."},
-        {{"/D="}, "Command line parsing error."},
-        {{"/SOURCE=Oracel"}, "Wrong source database/application type is specified"},
-        {{"/D=FIXED"}, "Invalid args"},
-        {{"/D=x", "/SF=missing.sql"}, "Open file containing query\nOS Error: 2 - "},
+        {{"/d=x", "/D=y"}, "Parameter is defined more than once - /D.", ""},
+        {{"/D=x", "/NOSUCH"}, "Parameter /NOSUCH is unknown.", ""},
+        {{"/D=x", "/?"}, "Parameter /? is unknown.", ""},
+        {{"/D="}, "Command line parsing error.", ""},
+        {{"/SOURCE=Oracel"}, "Wrong source database/application type is specified", ""},
+        {{"/D=FIXED"}, "Invalid args", ""},
+        {{"/D=x", "/TARGET=Oracel"}, "Unknown value 'Oracel' for /TARGET; known: " + targets, ""},
+        {{"/D=x", "/TARGET=Java\\Oracel"}, "Unknown value 'Java\\Oracel' for /TARGET; known: " + targets, ""},
+        {{"/D=x"},
+         "Unknown value 'Postgres' for [common] target; known: " + targets,
+         "[common]\ntarget=Postgres\n"},
+        {{"/D=x", "/MIGS=Quick"},
+         "Unknown value 'Quick' for /MIGS; known: Clean, Fast, Ready, Replication",
+         ""},
+        {{"/D=x", "/OF=CVS"},
+         "Unknown value 'CVS' for /OF; known: CSV, FIX, TAB, AUTO, INS, XML, BTR, IXF",
+         ""},
+        {{"/D=x"},
+         "Unknown value 'cvs' for [common] outformat; known: CSV, FIX, TAB, AUTO, INS, XML, BTR, IXF",
+         "[common]\noutformat=cvs\n"},
+        {{"/D=x", "/IMPS=Linux"}, "Unknown value 'Linux' for /IMPS; known: UNIX, Windows", ""},
+        {{"/D=x", "/R=ten"}, "Unknown value 'ten' for /R; known: a number of rows above 0", ""},
+        {{"/D=x", "/R=0"}, "Unknown value '0' for /R; known: a number of rows above 0", ""},
+        {{"/D=x", "/CNROWS=-5"}, "Unknown value '-5' for /CNROWS; known: a number of rows, -1 for all", ""},
+        {{"/D=x", "/CNROWS=1e3"}, "Unknown value '1e3' for /CNROWS; known: a number of rows, -1 for all", ""},
+        {{"/D=x", "/SF=missing.sql"},
+         "Open file containing query - missing.sql - OS Error: 2 - No such file or directory",
+         ""},
+        {{"/D=x", "/DIR=file.txt/out"},
+         "Creating the output folder - file.txt/out/ - OS Error: 20 - Not a directory",
+         ""},
+        {{"/D=x", "/LOG=none/run.log"},
+         "Creating log file - none/run.log - OS Error: 2 - No such file or directory",
+         ""},
+        {{"/D=x", "/PRJF=missing.xml"},
+         "Opening project file - " + folder + "/missing.xml - OS Error: 2 - No such file or directory",
+         ""},
+        {{"/D=x", "/PRJF=bad.xml"},
+         "Loading project file - " + folder + "/bad.xml - not a well-formed XML document",
+         ""},
     };
+    const std::string banner = "\n" + GetProgramBanner() + " - " + GetProgramDescription();
     for (const BadCommandLine& c : cases)
     {
+        SCOPED_TRACE(c.line);
+        std::ofstream(m_folder / "migrava.ini") << c.ini;
+        std::filesystem::remove(m_folder / "migrava.log");
         const auto result = Run(c.args);
-        EXPECT_EQ(255, result.exitCode) << c.text;
-        EXPECT_NE(std::string::npos, result.output.find(c.text)) << result.output;
+        EXPECT_EQ(255, result.exitCode);
+        ASSERT_EQ(0u, result.output.find(banner)) << result.output;
+        const size_t start = banner.size() + (result.output.compare(banner.size(), 1, "\n") == 0 ? 1 : 0);
+        EXPECT_EQ(c.line, result.output.substr(start, result.output.find('\n', start) - start))
+            << result.output;
+        EXPECT_EQ(std::string::npos, result.output.find("Connecting to")) << result.output;
+        EXPECT_EQ(std::string::npos, result.output.find("Database manager library")) << result.output;
+        if (c.line.rfind("Creating", 0) == 0)
+            continue; // no log file to look in
         const std::string log = ReadWhole(m_folder / "migrava.log");
         const size_t header = log.find("\nIni file path: ");
         ASSERT_NE(std::string::npos, header) << log;
-        EXPECT_NE(std::string::npos, log.find(c.text, header)) << log;
-        EXPECT_EQ(std::string::npos, result.output.find("Connecting to"));
+        EXPECT_NE(std::string::npos, log.find(c.line, header)) << log;
     }
 }
 
@@ -171,6 +231,124 @@ TEST_F(ProgramTest, FixedRunListsEveryScriptFileOfTheTree)
     EXPECT_NE(std::string::npos, result.output.find("Reading file list...(3 files) OK")) << result.output;
     const std::string log = ReadWhole(m_folder / "out" / "migrava.log");
     EXPECT_NE(std::string::npos, log.find("Ok (3 files, ")) << log;
+}
+
+// A script whose output cannot be written fails the run; /ERRFILE lists its file and leaves the
+// exit code as it is, and an error file that cannot be created fails the run.
+TEST_F(ProgramTest, AFailedScriptFailsTheRunAndTheErrorFileListsIt)
+{
+    for (const char* file : {"src/a.sql", "src/b.sql"})
+    {
+        std::filesystem::create_directories((m_folder / file).parent_path());
+        std::ofstream(m_folder / file) << "select 1;";
+    }
+    const std::vector<std::string> args = {"/D=FIXED", "/SOURCE=MSSQL", "/TARGET=PostgreSQL",
+                                           "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"};
+    auto with = [&args](const std::string& extra)
+    {
+        std::vector<std::string> all = args;
+        all.push_back(extra);
+        return all;
+    };
+    auto clean = Run(with("/ERRFILE=clean.txt"));
+    EXPECT_EQ(0, clean.exitCode) << clean.output;
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "clean.txt"));
+    EXPECT_EQ("", ReadWhole(m_folder / "clean.txt"));
+
+    auto noFile = Run(with("/ERRFILE=none/errors.txt"));
+    EXPECT_EQ(255, noFile.exitCode) << noFile.output;
+    EXPECT_NE(std::string::npos, noFile.output.find("Creating Error list file\nOS Error: 2 - "))
+        << noFile.output;
+
+    std::filesystem::remove_all(m_folder / "out");
+    std::filesystem::create_directories(m_folder / "out" / "b.sql");
+    for (const bool errorFile : {false, true})
+    {
+        const auto failed = Run(errorFile ? with("/ERRFILE=errors.txt") : args);
+        EXPECT_EQ(255, failed.exitCode) << failed.output;
+        EXPECT_NE(std::string::npos, failed.output.find("Total: 2 script(s), 1 Ok, 1 Failed"))
+            << failed.output;
+        if (errorFile)
+        {
+            EXPECT_EQ("out/b.sql\n", ReadWhole(m_folder / "errors.txt"));
+        }
+    }
+}
+
+// The children of a process with the given program name.
+std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name)
+{
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = MvMigravaTest::ReadProcFile("/proc/" + pid + "/stat");
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos ||
+            stat.substr(open + 1, close - open - 1) != name)
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state;
+        long ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && state != "Z")
+            children.push_back(static_cast<pid_t>(std::stol(pid)));
+    }
+    return children;
+}
+
+// With MULTIPROCESSING the host killed in the middle of 90 scripts fails only the script it was
+// converting; the next one starts a new host, CONVERTER_PROCESS_LIMIT replaces it every 30, and
+// the run exits non-zero.
+TEST_F(ProgramTest, AKilledConverterHostFailsOnlyItsScript)
+{
+    constexpr int kScripts = 90;
+    std::filesystem::create_directories(m_folder / "src");
+    for (int i = 0; i < kScripts; ++i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "s%03d.sql", i);
+        std::ofstream(m_folder / "src" / name) << "select a" << i << " from t;";
+    }
+    std::ofstream(m_folder / "migrava.ini") << "[COMMON]\nMULTIPROCESSING=Yes\nCONVERTER_PROCESS_LIMIT=30\n";
+    MvMigravaTest::RunningProgram run;
+    run.Start({kProgram, "/D=FIXED", "/SOURCE=MSSQL", "/TARGET=PostgreSQL",
+               "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"},
+              m_folder.string());
+    std::set<pid_t> hosts;
+    pid_t killed = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    for (int poll = 0; std::chrono::steady_clock::now() < deadline; ++poll)
+    {
+        const std::string output = run.Output();
+        if (output.find("\nTotal: ") != std::string::npos)
+            break;
+        const bool due = killed == 0 && output.find(", 45 of 90)") != std::string::npos;
+        // The host's children are looked up now and then: the scan of /proc is not cheap.
+        if (due || poll % 10 == 0)
+        {
+            for (const pid_t host : ChildrenNamed(run.GetPid(), "MigravaHost"))
+            {
+                hosts.insert(host);
+                if (due && killed == 0)
+                {
+                    killed = host;
+                    kill(host, SIGKILL);
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const Mve::MVProcessStatus status = run.Finish(std::chrono::seconds(120));
+    const std::string output = run.Output();
+    ASSERT_NE(0, killed) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+    EXPECT_EQ(255, status.exitCode & 0xFF);
+    EXPECT_NE(std::string::npos, output.find("Total: 90 script(s), 89 Ok, 1 Failed"))
+        << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+    // Hosts: the first, its replacements at 30 and 60, and the one after the killed host.
+    EXPECT_GE(hosts.size(), 3u);
 }
 
 TEST_F(ProgramTest, FixedRunCopiesPicturesBesideTheConvertedScripts)

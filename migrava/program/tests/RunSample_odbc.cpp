@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "ProgramRunner.h"
 
@@ -76,9 +77,11 @@ TEST_F(RunSample, SampleFileIsMadeFromItsSql)
 TEST_F(RunSample, MigravaReadsTheSampleFromAnyFolder)
 {
     const std::string migrava = std::string(MV_BIN_DIR) + "/Migrava";
+    // Without the servers the files alone: the test starts no databases in the source tree.
+    const std::string noImport = Env("MV_PG_PORT").empty() ? "MV_SAMPLE_NO_IMPORT=1 " : "";
     std::string output;
-    const int status = RunShell("cd / && MV_SAMPLE_NO_BUILD=1 MIGRAVA='" + migrava + "' MV_SAMPLE_OUT='" +
-                                    folder + "/out' '" + kScript + "'",
+    const int status = RunShell("cd / && " + noImport + "MV_SAMPLE_NO_BUILD=1 MIGRAVA='" + migrava +
+                                    "' MV_SAMPLE_OUT='" + folder + "/out' '" + kScript + "'",
                                 &output);
     EXPECT_NE(output.find("Connecting to " + kSamples + "/sample.dsn...OK (SQLite"), std::string::npos)
         << output;
@@ -92,7 +95,7 @@ TEST_F(RunSample, MigravaReadsTheSampleFromAnyFolder)
 }
 
 // A stand-in Migrava that writes a run-wide script loading every sample table: the script imports
-// into a fresh PostgreSQL database and prints equal row counts; without the servers it skips.
+// into a fresh PostgreSQL database and prints equal row counts; MV_SAMPLE_NO_IMPORT skips it.
 TEST_F(RunSample, ImportIntoAFreshDatabaseAndCompareCounts)
 {
     const std::string standIn = folder + "/migrava";
@@ -118,10 +121,11 @@ TEST_F(RunSample, ImportIntoAFreshDatabaseAndCompareCounts)
            "} > \"$dir/migrava_all.sh\"\n"
            "chmod 755 \"$dir/migrava_all.sh\"\n";
     chmod(standIn.c_str(), 0755);
-    const std::string run = "cd / && MV_SAMPLE_NO_BUILD=1 MIGRAVA='" + standIn + "' MV_SAMPLE_OUT='" +
-                            folder + "/out' '" + kScript + "'";
+    const std::string noImport = Env("MV_PG_PORT").empty() ? "MV_SAMPLE_NO_IMPORT=1 " : "";
+    const std::string run = "cd / && " + noImport + "MV_SAMPLE_NO_BUILD=1 MIGRAVA='" + standIn +
+                            "' MV_SAMPLE_OUT='" + folder + "/out' '" + kScript + "'";
     std::string output;
-    if (Env("MV_PG_PORT").empty())
+    if (!noImport.empty())
     {
         ASSERT_EQ(RunShell(run, &output), 0) << output;
         EXPECT_NE(output.find("skipped the import"), std::string::npos) << output;
@@ -131,9 +135,9 @@ TEST_F(RunSample, ImportIntoAFreshDatabaseAndCompareCounts)
     ExpectEqualCountsAndDrop(output);
 }
 
-// A fresh clone: without the test databases the script writes the sample's scripts and data and
-// says it skipped the import; once the clone's services file names the running databases, it
-// imports them and prints equal counts.
+// A fresh clone: MV_SAMPLE_NO_IMPORT writes the sample's scripts and data and skips the import;
+// once the clone's services file names the running databases, it imports them and prints equal
+// counts, a second time too.
 TEST_F(RunSample, AFreshCloneWritesTheSampleAndImportsItWhenTheServersRun)
 {
     std::string output;
@@ -142,12 +146,16 @@ TEST_F(RunSample, AFreshCloneWritesTheSampleAndImportsItWhenTheServersRun)
     const std::string clone = folder + "/clone";
     ASSERT_EQ(RunShell("git clone -q '" + std::string(MV_SOURCE_DIR) + "' '" + clone + "' 2>&1", &output), 0)
         << output;
-    const std::string run = "cd / && env -u MV_SAMPLE_OUT MV_SAMPLE_NO_BUILD=1 MIGRAVA='" +
-                            std::string(MV_BIN_DIR) + "/Migrava' '" + clone + "/scripts/run-sample.sh' 2>&1";
+    auto run = [&clone](const std::string& settings)
+    {
+        return "cd / && env -u MV_SAMPLE_OUT " + settings + "MV_SAMPLE_NO_BUILD=1 MIGRAVA='" +
+               std::string(MV_BIN_DIR) + "/Migrava' '" + clone + "/scripts/run-sample.sh' 2>&1";
+    };
     const std::string out = clone + "/build/sample-output";
-    ASSERT_EQ(RunShell(run, &output), 0) << output;
+    ASSERT_EQ(RunShell(run("MV_SAMPLE_NO_IMPORT=1 "), &output), 0) << output;
     EXPECT_NE(output.find("The migration of the sample database is in " + out), std::string::npos) << output;
     EXPECT_NE(output.find("skipped the import"), std::string::npos) << output;
+    EXPECT_EQ(output.find("starting them"), std::string::npos) << output;
     for (const char* file : {"migrava_all.sh", "books.sh", "books.txt", "order_items.txt"})
         EXPECT_EQ(access((out + "/" + file).c_str(), F_OK), 0) << file;
 
@@ -159,6 +167,55 @@ TEST_F(RunSample, AFreshCloneWritesTheSampleAndImportsItWhenTheServersRun)
     ASSERT_EQ(RunShell("mkdir -p '" + clone + "/build/services' && cp '" + services + "' '" + clone +
                        "/build/services/env.sh'"),
               0);
-    EXPECT_EQ(RunShell(run, &output), 0) << output;
-    ExpectEqualCountsAndDrop(output);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        EXPECT_EQ(RunShell(run(""), &output), 0) << output;
+        EXPECT_EQ(output.find("starting them"), std::string::npos) << output;
+        EXPECT_NE(output.find("scripts/services.sh stop stops them"), std::string::npos) << output;
+        ExpectEqualCountsAndDrop(output);
+    }
+}
+
+// A fresh clone on a machine where no test database runs: the script starts them on the ports
+// it is given, says so, imports the sample; a second run finds them running.
+TEST_F(RunSample, AFreshCloneStartsTheTestDatabasesItself)
+{
+    std::string output;
+    if (RunShell("git -C '" + std::string(MV_SOURCE_DIR) + "' rev-parse --git-dir >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the source tree is not a git clone";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the test databases start as root";
+    const std::string clone = folder + "/clone";
+    ASSERT_EQ(RunShell("git clone -q '" + std::string(MV_SOURCE_DIR) + "' '" + clone + "' 2>&1", &output), 0)
+        << output;
+    std::string ports;
+    ASSERT_EQ(
+        RunShell("python3 -c 'import socket\nfor _ in range(2):\n s=socket.socket(); s.bind((\"127.0.0.1\", "
+                 "0)); print(s.getsockname()[1])'",
+                 &ports),
+        0);
+    std::istringstream in(ports);
+    std::string pgPort, myPort;
+    in >> pgPort >> myPort;
+    const std::string run = "cd / && env -u MV_SAMPLE_OUT -u ODBCINI -u ODBCSYSINI MV_PG_PORT=" + pgPort +
+                            " MV_MYSQL_PORT=" + myPort + " MV_SAMPLE_NO_BUILD=1 MIGRAVA='" +
+                            std::string(MV_BIN_DIR) + "/Migrava' '" + clone + "/scripts/run-sample.sh' 2>&1";
+    const int first = RunShell(run, &output);
+    const std::string firstOutput = output;
+    const int second = RunShell(run, &output);
+    RunShell("'" + clone + "/scripts/services.sh' clean '" + clone + "/build' >/dev/null 2>&1");
+    EXPECT_EQ(first, 0) << firstOutput;
+    EXPECT_NE(
+        firstOutput.find("The test databases are not running: starting them (scripts/services.sh start)."),
+        std::string::npos)
+        << firstOutput;
+    EXPECT_NE(firstOutput.find("Imported into database "), std::string::npos) << firstOutput;
+    EXPECT_EQ(second, 0) << output;
+    EXPECT_EQ(output.find("starting them"), std::string::npos) << output;
+    for (const std::string& text : {firstOutput, output})
+    {
+        for (const char* line : {"authors               8        8", "order_items         401      401"})
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        EXPECT_NE(text.find("scripts/services.sh stop stops them"), std::string::npos) << text;
+    }
 }

@@ -180,8 +180,14 @@ TEST(ReportManagerTest, FailedAndUnfinishedObjectsAreListedOnceAsErrors)
     EXPECT_NE(std::string::npos, list.find("/out/half.sql\n"));
     const std::string html = manager.GetReportHTML();
     EXPECT_EQ(0u, html.find("<br/><br/><center><strong>Errors Summary</strong></center>"));
-    EXPECT_NE(std::string::npos, html.find("<td width=\"25%\">dbo.broken</td><td width=\"*\">syntax</td>"));
-    EXPECT_NE(std::string::npos, html.find("<td width=\"25%\">dbo.half</td><td width=\"*\"></td>"));
+    // Each name links to its file and shows its kind; an object without a description says "Failed".
+    EXPECT_NE(std::string::npos,
+              html.find("<td width=\"25%\"><a href=\"file:///out/broken.sql\">dbo.broken</a> "
+                        "(View)</td><td width=\"*\">syntax</td>"))
+        << html;
+    EXPECT_NE(std::string::npos, html.find("<td width=\"25%\"><a href=\"file:///out/half.sql\">dbo.half</a> "
+                                           "(Table)</td><td width=\"*\">Failed</td>"))
+        << html;
     EXPECT_EQ(std::string::npos, html.find("fine"));
 
     ReportManager clean(nullptr);
@@ -265,7 +271,7 @@ TEST(ReportManagerTest, NamesWithMarkupCharactersStayLiteralInXmlAndHtml)
         "/usr/bin/xmllint", folder,
         {"--html", "--xpath", "concat(//tr[2]/td[1], '|', //tr[2]/td[2])", "errors.html"});
     EXPECT_EQ(0, html.exitCode);
-    EXPECT_EQ("s&<." + odd + "|near '<' & \"x\"\n", html.output);
+    EXPECT_EQ("s&<." + odd + " (View)|near '<' & \"x\"\n", html.output);
     std::filesystem::remove_all(folder);
 }
 

@@ -76,7 +76,8 @@ TEST_F(RunReportsTest, ARunWritesEveryPageAndShowsTheFailedObjectLiterally)
         {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"), "/T=mv_rrep.%", "/V=mv_rrep.%", "/FN=mv_rrep.%",
          "/TARGET=MySQL", "/DIR=out", "/GENRPT=yes", "/INI=" + (m_folder / "migrava.ini").string()},
         {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
-    ASSERT_EQ(0, run.exitCode) << run.output;
+    // The function whose file cannot be written fails the run.
+    ASSERT_EQ(255, run.exitCode) << run.output;
 
     std::set<std::string> written;
     for (const auto& entry : fs::directory_iterator(Reports()))
@@ -145,6 +146,39 @@ TEST_F(RunReportsTest, ARunWritesEveryPageAndShowsTheFailedObjectLiterally)
                          Reports() / "migrava_report.html")
                      .exitCode);
     EXPECT_GT(fs::file_size(kept / "migrava_run_report.png"), 1000u);
+}
+
+// A table whose data file and a view whose file cannot be written: the run fails and the main
+// page's Errors Summary names both, the view with "Write failed", as headless Chromium shows it.
+TEST_F(RunReportsTest, TheMainPageNamesTheFailedTableAndView)
+{
+    if (!fs::exists("/usr/bin/chromium"))
+        GTEST_SKIP() << "chromium is not installed";
+    fs::create_directories(m_folder / "out" / "dept.txt");
+    fs::create_directories(m_folder / "out" / "v_dept.sql");
+    const auto run =
+        RunProgram(MV_BIN_DIR "/Migrava", m_folder,
+                   {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"), "/T=mv_rrep.%", "/V=mv_rrep.%",
+                    "/TARGET=MySQL", "/DIR=out", "/INI=" + (m_folder / "migrava.ini").string()},
+                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    EXPECT_EQ(255, run.exitCode) << run.output;
+    const auto dom = Browser("--dump-dom", Reports() / "migrava_report.html");
+    ASSERT_EQ(0, dom.exitCode);
+    const size_t summary = dom.output.find("<strong>Errors Summary</strong>");
+    ASSERT_NE(std::string::npos, summary) << dom.output;
+    const std::string errors = dom.output.substr(summary);
+    // The table failed before its DDL file was named: no link.
+    EXPECT_NE(std::string::npos, errors.find(">mv_rrep.dept (Table)</td>")) << errors;
+    EXPECT_NE(std::string::npos,
+              errors.find(">mv_rrep.v_dept</a> (View)</td><td width=\"*\">Write failed</td>"))
+        << errors;
+    EXPECT_EQ(std::string::npos, errors.find("Parser Status: Failed")) << errors;
+    const fs::path kept = MV_BIN_DIR "/../test-output";
+    fs::create_directories(kept);
+    EXPECT_EQ(0, Browser("--screenshot=" + (kept / "migrava_failed_report.png").string(),
+                         Reports() / "migrava_report.html")
+                     .exitCode);
+    EXPECT_GT(fs::file_size(kept / "migrava_failed_report.png"), 1000u);
 }
 
 } // namespace
