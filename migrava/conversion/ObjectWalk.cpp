@@ -69,11 +69,12 @@ bool CodeTarget(int target)
     return target == 42 || target == 81 || target == 71 || target == 43 || target == 79 || target == 80;
 }
 
+// The name without the target's delimiters: double quotes, MySQL's backticks or brackets.
 std::string StripQuotes(std::string text)
 {
-    if (!text.empty() && text.front() == '"')
+    if (!text.empty() && (text.front() == '"' || text.front() == '`' || text.front() == '['))
         text.erase(0, 1);
-    if (!text.empty() && text.back() == '"')
+    if (!text.empty() && (text.back() == '"' || text.back() == '`' || text.back() == ']'))
         text.pop_back();
     return text;
 }

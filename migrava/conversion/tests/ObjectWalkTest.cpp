@@ -200,6 +200,18 @@ TEST_F(ObjectWalkTest, ScriptFilesKeepTheirFirstFileAndAreConvertedAgain)
     EXPECT_EQ(conversions, 2);
     EXPECT_NE(printed.find("Converting file (sub/load.sql)"), std::string::npos);
 
+    // A name in MySQL's or SQL Server's delimiters gives the same extension, no delimiter kept.
+    const auto plainName = run.fullName;
+    for (const char* quoted : {"`load_sql`", "[load_sql]"})
+    {
+        run.fullName = [quoted](IMVDBObjectInfo*, int) { return std::string(quoted); };
+        ::SetParam(script, "Dirty", &dirty);
+        printed.clear();
+        Walk();
+        EXPECT_NE(printed.find("Converting file (sub/load.sql)..."), std::string::npos) << printed;
+    }
+    run.fullName = plainName;
+
     // Five characters after the last underscore give no extension.
     IMVDBObjectInfo* other = Add("Script", "x_order", "y");
     list.erase(list.begin());
