@@ -1,6 +1,8 @@
 // The object conversion loop and the commented source.
 #include "ObjectConversion.h"
 
+#include <regex>
+
 #include "IMVDBObjectInfo.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
@@ -64,6 +66,35 @@ std::string TextParam(IMVDBObjectInfo* object, const char* name)
     std::string value;
     ::GetParam<IMVDBObjectInfo, std::string>(object, name, &value);
     return value;
+}
+
+// A MySQL script's routines, triggers and events with "DELIMITER //" lines around them, so that
+// the client keeps their inner semicolons; the other statements keep their marks.
+std::string WithMySqlDelimiters(const std::string& text)
+{
+    static const std::string mark = "--MigravaSD";
+    static const std::regex routine(
+        "^(?:\\s|--[^\\n]*\\n|#[^\\n]*\\n|/\\*[\\s\\S]*?\\*/)*CREATE\\s+(?:OR\\s+REPLACE\\s+)?"
+        "(?:DEFINER\\s*=\\s*\\S+\\s+)?(?:AGGREGATE\\s+)?(?:PROCEDURE|FUNCTION|TRIGGER|EVENT)\\b",
+        std::regex::icase);
+    std::string out;
+    size_t from = 0;
+    while (from < text.size())
+    {
+        const size_t at = text.find(mark, from);
+        const size_t end = at == std::string::npos ? text.size() : at;
+        std::string statement = text.substr(from, end - from);
+        const size_t body = statement.find_first_not_of(" \t\r\n");
+        const size_t last = statement.find_last_not_of(" \t\r\n;");
+        if (at != std::string::npos && body != std::string::npos && last != std::string::npos &&
+            statement.find(';', body) < last && std::regex_search(statement, routine))
+            out += statement.substr(0, body) + "DELIMITER //\n" + statement.substr(body, last + 1 - body) +
+                   "\n//\nDELIMITER ;\n";
+        else
+            out += statement + (at != std::string::npos ? mark : std::string());
+        from = at == std::string::npos ? text.size() : at + mark.size();
+    }
+    return out;
 }
 
 } // namespace
@@ -160,6 +191,8 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
         if (dropTableMet)
             SetSessionText(run.session, "NLS_LENGTH_SEMANTICS", savedSemantics);
 
+        if (kind == 13 && run.targetId == 4)
+            text = WithMySqlDelimiters(text);
         const std::string mark = GetTargetInternalDelimeter(run.targetId, run.targetSubType);
         // The rules end a statement with ";--MigravaSD" for most sources: where the target's mark
         // is the bare one and its delimiter ";", that semicolon already ends the statement.

@@ -203,3 +203,23 @@ TEST_F(ConversionLoopTest, MarkersDelimitersPrimaryKeysAndScripts)
     Convert();
     EXPECT_EQ(Script(key), "pk");
 }
+
+// A script's routines reach the mariadb client between DELIMITER lines; its other statements and
+// a routine without inner statements keep the plain delimiter.
+TEST_F(ConversionLoopTest, MySqlScriptRoutinesCarryDelimiterLines)
+{
+    IMVDBObjectInfo* script = Add("Script", "s");
+    IMVDBObjectInfo* view = Add("View", "v");
+    run.targetId = 4;
+    converted = "CREATE TABLE t (a INT);--MigravaSD\n-- note\nCREATE DEFINER=`u`@`%` PROCEDURE p() BEGIN "
+                "SELECT 1; END;--MigravaSD\ncreate function f() returns int return 1;--MigravaSD\n"
+                "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.a = 1; END;--MigravaSD";
+    Convert();
+    EXPECT_EQ(Script(script),
+              "CREATE TABLE t (a INT);\nDELIMITER //\n-- note\nCREATE DEFINER=`u`@`%` PROCEDURE "
+              "p() BEGIN SELECT 1; END\n//\nDELIMITER ;\n\ncreate function f() returns int "
+              "return 1;\nDELIMITER //\nCREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW "
+              "BEGIN SET NEW.a = 1; END\n//\nDELIMITER ;\n");
+    // An object's own file gets its delimiter from the writer.
+    EXPECT_EQ(Script(view).find("DELIMITER"), std::string::npos);
+}
