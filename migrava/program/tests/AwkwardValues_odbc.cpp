@@ -34,7 +34,8 @@ class AwkwardValuesTest : public ::testing::TestWithParam<Case>
 {
 };
 
-const char* const kTargetDatabase = "mv_awk_target";
+// Each case runs as a process of its own, in parallel with the others: each loads a target of its own.
+const std::string kTargetDatabase = "mv_awk_target_" + std::to_string(getpid());
 
 TEST_P(AwkwardValuesTest, TheFormLoadsEveryRowOrFailsTheTable)
 {
@@ -90,7 +91,7 @@ TEST_P(AwkwardValuesTest, TheFormLoadsEveryRowOrFailsTheTable)
     MvMigravaTest::CatalogSummary was, is;
     ASSERT_EQ(MvMigravaTest::ReadCatalogSummary(source, CatalogServer::PostgreSql, "mv_awk", was), "");
     ASSERT_EQ(MvMigravaTest::ReadCatalogSummary(target, pg ? CatalogServer::PostgreSql : CatalogServer::MySql,
-                                                pg ? "mv_awk" : kTargetDatabase, is),
+                                                pg ? std::string("mv_awk") : kTargetDatabase, is),
               "");
     std::string expected;
     for (const std::string& line : was.kinds["checksum"])

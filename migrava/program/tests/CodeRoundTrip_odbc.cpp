@@ -270,7 +270,10 @@ TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableSt
     };
     const auto rerun = [&]()
     {
-        target.Execute("drop schema mv_code cascade; create schema mv_code");
+        // The run selects no types: the target holds the domain and the enum its tables' columns use.
+        target.Execute("drop schema mv_code cascade; create schema mv_code; "
+                       "create domain mv_code.short_code as varchar(8) not null check (value ~ '^[A-Z]+$'); "
+                       "create type mv_code.mood as enum ('sad', 'ok', 'happy')");
         return RunProgram("/bin/sh", out, {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
                           {"LANG=C", "PGPASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     };

@@ -592,7 +592,7 @@ TEST_F(TableDdl, SequencesGoOnFromTheSourceOrAreFlaggedForMySql)
         ASSERT_TRUE(converter);
         const std::string script = Converted(converter.Get(), statements);
         EXPECT_NE(std::string::npos,
-                  script.find("/* Migrava: not converted (sequence): CREATE SEQUENCE s_desc INCREMENT BY -2"))
+                  script.find("/* Migrava: not converted (sequence): CREATE SEQUENCE s_desc AS bigint INCREMENT BY -2"))
             << script;
         FreshDatabase db("mv_mysql", "mv_rules_seq");
         const ClientRun run = RunClient("mv_mysql", db.Name(), script);
