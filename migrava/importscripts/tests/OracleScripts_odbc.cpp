@@ -207,8 +207,8 @@ TEST_F(OracleScriptsTest, GoldenFoldersOfUnixAndWindowsRuns)
     }
 }
 
-// A serial column of a table whose name holds an apostrophe, present in two schemas, draws from
-// its own schema's sequence; without that sequence in the run a sequence of its own is made.
+// A serial column of a table whose name holds an apostrophe, present in two schemas, gets an
+// identity sequence of its own schema that starts after the rows.
 TEST_F(OracleScriptsTest, SerialColumnsFindTheirOwnSequence)
 {
     ASSERT_EQ(
@@ -220,25 +220,15 @@ TEST_F(OracleScriptsTest, SerialColumnsFindTheirOwnSequence)
                              "insert into mv_oq2.\"o'b\" (v) values (1), (2), (3), (4);"),
         "");
     const std::string ini = "import_system=UNIX\n";
-    // The run migrates the sequence: it is created first, by its own script, and the trigger is an
-    // object of its own that runs after the tables; nothing is left for an identity script.
+    // A sequence its serial column owns comes with its table, not as a sequence of its own: a run
+    // that selects the schema's sequences still makes the identity's sequence, starting after the
+    // rows (two here).
     const fs::path reuse = Run("reuse", ini, {"/SQ=mv_oq1.%"}, "mv_oq1.%");
-    std::string script = ReadWhole(reuse / "mv_oq1_mgt_ob_id.sql");
-    EXPECT_NE(script.find("SELECT mv_oq1.\"o'b_id_seq\".NEXTVAL INTO :NEW.id FROM DUAL;\nEND;\n\n/\n"),
+    std::string script = ReadWhole(reuse / "mv_oq1_ob_id.sql");
+    EXPECT_NE(script.find("CREATE SEQUENCE mv_oq1.\"MGS_o'b_ID\" INCREMENT BY 1 START WITH 3;"),
               std::string::npos)
         << script;
-    EXPECT_NE(script.find("BEFORE INSERT ON mv_oq1.\"o'b\""), std::string::npos) << script;
-    EXPECT_FALSE(fs::exists(reuse / "mv_oq1_ob_id.sql"));
-    EXPECT_EQ(ReadWhole(reuse / "mv_oq1_ob.sh").find("_id.sql"), std::string::npos);
-    EXPECT_NE(ReadWhole(reuse / "mv_oq1_ob_id_seq.sql").find("CREATE SEQUENCE mv_oq1.\"o'b_id_seq\""),
-              std::string::npos);
-    const std::string all = ReadWhole(reuse / "migrava_all.sh");
-    const size_t init = all.find("echo Import initialization\n./mv_oq1_ob_id_seq.sh || exit 1\n");
-    const size_t table = all.find("./mv_oq1_ob.sh");
-    const size_t trigger = all.find("./\"mv_oq1_mgt_ob_id.sh\" || exit 1");
-    EXPECT_TRUE(init != std::string::npos && init < table && table < trigger) << all;
-    // Called once: the initialization section alone runs the sequence.
-    EXPECT_EQ(all.find("mv_oq1_ob_id_seq.sh", init + 30), std::string::npos) << all;
+    EXPECT_FALSE(fs::exists(reuse / "mv_oq1_ob_id_seq.sql"));
 
     script = ReadWhole(Run("own", ini, {}, "mv_oq2.%") / "mv_oq2_ob_id.sql");
     EXPECT_NE(script.find("drop_stmt := 'DROP SEQUENCE mv_oq2.\"MGS_o''b_ID\"';"), std::string::npos)

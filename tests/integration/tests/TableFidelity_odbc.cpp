@@ -214,9 +214,19 @@ protected:
         ASSERT_EQ(0, run.status) << run.output;
         const ShellRun import = InFolder(m_folder / "out", "/bin/sh ./migrava_all.sh all",
                                          {{"LANG", "C"}, {"PGPASSWORD", password}, {"MYSQL_PWD", password}});
-        ASSERT_EQ(0, import.status) << import.output;
+        if (m_importFailure.empty())
+        {
+            ASSERT_EQ(0, import.status) << import.output;
+        }
+        else
+        {
+            EXPECT_NE(0, import.status) << import.output;
+            EXPECT_NE(std::string::npos, import.output.find(m_importFailure)) << import.output;
+        }
     }
 
+    // A load step the import is expected to fail at (its load's warnings name lost values).
+    std::string m_importFailure;
     fs::path m_folder;
     std::string m_console;
     MvTest::CTestConnection m_source;
@@ -280,6 +290,9 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
 
 TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold)
 {
+    // MariaDB warns on the money text and the time zone of a timetz: the step that loads them fails,
+    // after the rows, as the last table's step.
+    m_importFailure = "Failed: types.ldi (log: types.log)";
     MigrateAndImport("mv_pg", "mv_fid.%", "mv_mysql");
     if (HasFailure())
         return;
