@@ -9,6 +9,7 @@
 
 #include "ProgramRunner.h"
 #include "TestConnection.h"
+#include "SkipWhenMissing.h"
 
 using MvMigravaTest::ReadWhole;
 using MvMigravaTest::RunProgram;
@@ -120,7 +121,7 @@ TEST_F(RunReportsTest, ARunWritesEveryPageAndShowsTheFailedObjectLiterally)
     EXPECT_GE(links, 3);
 
     if (!fs::exists("/usr/bin/chromium"))
-        GTEST_SKIP() << "chromium is not installed";
+        MV_SKIP_MISSING("chromium is not installed");
     const struct
     {
         const char* file;
