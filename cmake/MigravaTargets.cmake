@@ -68,7 +68,7 @@ function(mv_test name)
     set(A_LABELS unit)
   endif()
   add_executable(${name} ${A_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/generated ${CMAKE_SOURCE_DIR}/tests/support/include)
+  target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     MV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" MV_BIN_DIR="${MV_BIN_DIR}"
