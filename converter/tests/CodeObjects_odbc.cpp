@@ -16,6 +16,7 @@
 #include "CODBCDatabaseSession.h"
 #include "ConverterTestSupport.h"
 #include "TestConnection.h"
+#include "TempFolder.h"
 
 using namespace ct;
 
@@ -33,8 +34,7 @@ class FullInstallation
 public:
     FullInstallation()
     {
-        char pattern[] = "/tmp/mvcode.XXXXXX";
-        m_root = mkdtemp(pattern);
+        m_root = m_folder.Path();
         const fs::path bin = MV_BIN_DIR;
         fs::copy_file(bin / "MVDBSQLConverter.so", m_root / "MVDBSQLConverter.so");
         // Copies, not links: modules of their own that read this folder whatever ran before.
@@ -46,7 +46,6 @@ public:
         if (m_library != nullptr)
             m_factory = reinterpret_cast<MVDBLIBCreateInstanceFn>(dlsym(m_library, "MVDBLIBCreateInstance"));
     }
-    ~FullInstallation() { fs::remove_all(m_root); }
 
     // The converted text of source, or "" with the error in *error.
     std::string Convert(const DB_VERSION_INFO& from, const DB_VERSION_INFO& to, const std::string& source,
@@ -97,6 +96,7 @@ public:
     }
 
 private:
+    MvTest::CTempFolder m_folder{"mvcode."};
     fs::path m_root;
     void* m_library = nullptr;
     MVDBLIBCreateInstanceFn m_factory = nullptr;

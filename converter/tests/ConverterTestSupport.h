@@ -15,6 +15,7 @@
 
 #include "CMVDBDatabaseInfo.h"
 #include "IMVDBSQLConverter.h"
+#include "TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -61,8 +62,7 @@ public:
     explicit Installation(bool translator = true, bool parser = true, bool initOptions = true,
                           bool ownTranslator = false, const fs::path& commonGrammar = fs::path())
     {
-        char pattern[] = "/tmp/mvconverter.XXXXXX";
-        m_root = mkdtemp(pattern);
+        m_root = m_folder.Path();
         const fs::path bin = MV_BIN_DIR;
         fs::copy_file(bin / "MVDBSQLConverter.so", m_root / "MVDBSQLConverter.so");
         if (ownTranslator)
@@ -105,7 +105,6 @@ public:
         if (m_library != nullptr)
             m_factory = reinterpret_cast<MVDBLIBCreateInstanceFn>(dlsym(m_library, "MVDBLIBCreateInstance"));
     }
-    ~Installation() { fs::remove_all(m_root); }
 
     const fs::path& Root() const { return m_root; }
 
@@ -123,6 +122,7 @@ public:
     }
 
 private:
+    MvTest::CTempFolder m_folder{"mvconverter."};
     fs::path m_root;
     void* m_library = nullptr;
     MVDBLIBCreateInstanceFn m_factory = nullptr;

@@ -11,6 +11,7 @@
 #include "AccessTestFile.h"
 #include "CMVDBSQLDaoLibrary.h"
 #include "MVDBFactory.h"
+#include "SkipWhenMissing.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ std::string SampleFile()
     do                                                                                                       \
     {                                                                                                        \
         if (SampleFile().empty())                                                                            \
-            GTEST_SKIP() << "the Access sample file nwind.mdb is not there";                                 \
+            MV_SKIP_MISSING("the Access sample file nwind.mdb is not there");                                \
     } while (false)
 
 std::string ErrorText(CMVDBSQLDaoLibrary& library, int* code = nullptr)

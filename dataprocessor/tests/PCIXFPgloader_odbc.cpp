@@ -18,6 +18,7 @@
 #include "PCIXFFile.h"
 #include "TestConnection.h"
 #include "ExportTestSupport.h"
+#include "SkipWhenMissing.h"
 
 namespace
 {
@@ -48,7 +49,7 @@ TEST_P(PCIXFPgloader, SplitFilesLoadWithTheSourceRowsAndChecksum)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
     if (std::system("command -v pgloader >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "pgloader is not installed";
+        MV_SKIP_MISSING("pgloader is not installed");
     const Export ex = GetParam();
     MvTest::CTestConnection db;
     ASSERT_EQ("", db.Connect("mv_pg"));

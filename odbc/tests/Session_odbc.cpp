@@ -5,6 +5,7 @@
 
 #include "DbmsCatalog.h"
 #include "TestConnection.h"
+#include "SkipWhenMissing.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         if (std::getenv("ODBCINI") == nullptr)
-            GTEST_SKIP() << "ODBCINI is not set: no test databases";
+            MV_SKIP_MISSING("ODBCINI is not set: no test databases");
         ASSERT_NE(library.Create(), nullptr);
         IMVDBPtr<IMVDBManager2> manager;
         ASSERT_EQ(library.Create()("IDIMVDBManager2", manager.GetVoidAddressOf(), nullptr), 0);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "MVNamedEvent.h"
+#include "SkipWhenMissing.h"
 
 namespace
 {
@@ -58,7 +59,7 @@ TEST(NamedEventTest, WatcherSeesEachPostOnceAndOnlyWhileTheEventExists)
 TEST(NamedEventTest, EventOfAnotherUserIsNeitherOpenedNorCreatedOver)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to give the event to another user";
+        MV_SKIP_MISSING("needs root to give the event to another user");
     const std::string name = TestEventName("foreign");
     MVNamedEvent other(name);
     ASSERT_TRUE(other.Create());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RuleCommentText.h"
+#include "SkipWhenMissing.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ TEST(CommentScriptTest, ConvertedScriptsRunOnBothServers)
     const std::string pgPort = Env("MV_PG_PORT");
     const std::string myPort = Env("MV_MYSQL_PORT");
     if (pgPort.empty() || myPort.empty())
-        GTEST_SKIP() << "the test servers are not running";
+        MV_SKIP_MISSING("the test servers are not running");
     setenv("PGPASSWORD", Env("MV_TEST_PASSWORD").c_str(), 1);
     setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
     const std::string user = Env("MV_TEST_USER");

@@ -42,9 +42,8 @@ TEST(DatabaseInfoHelperTest, LookupsNormaliseAndStopAtAMissingTable)
     EXPECT_EQ(-1, helper.GetTable(table, "", "s", "", false, true)); // no name: nothing asked
     std::string normalised;
     helper.GetNormalizeIdentifier(normalised, "\"MyTable\"");
-    const std::vector<std::string> expected = {"0:." + helper.NormalizeIdentifier("Public") + "." +
-                                                   helper.NormalizeIdentifier("MyTable") + ":8",
-                                               "0:Db.Public.MyTable:8"};
+    // PostgreSQL folds unquoted names to lower case.
+    const std::vector<std::string> expected = {"0:.public.mytable:8", "0:Db.Public.MyTable:8"};
     EXPECT_EQ(expected, pg->asked); // one cache-only listing each; the mixed case kept when normalised
     EXPECT_EQ("MyTable", normalised);
 }

@@ -4,6 +4,7 @@
 #include "GenericTargetTypes.h"
 #include "TypeMapping.h"
 #include "../target/TargetTablesIPhoneToOracleSqlForms.h"
+#include "SkipWhenMissing.h"
 
 #include <gtest/gtest.h>
 
@@ -570,7 +571,7 @@ TEST(TargetCatalogsIPhoneToOracleSqlForms, VersionedLookupsFindTheNearestCatalog
 TEST(TargetCatalogsIPhoneToOracleSqlForms, JavaTypeTextsCompile)
 {
     if (std::system("command -v javac >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "javac not installed";
+        MV_SKIP_MISSING("javac not installed");
     char dirTemplate[] = "/tmp/tgt12_javaXXXXXX";
     const char* dir = mkdtemp(dirTemplate);
     ASSERT_NE(dir, nullptr);

@@ -2,6 +2,7 @@
 // generated and handed to javac and mcs (skipped where the compiler is not installed).
 #include "DbmsCatalog.h"
 #include "TypeMapping.h"
+#include "SkipWhenMissing.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ const std::vector<TargetTypeRecord>& CatalogRows(int32_t dbms)
 TEST(TargetCatalogsInformix4glToIngresCompilers, AndroidTextsAreJavaFieldTypes)
 {
     if (!HasCommand("javac"))
-        GTEST_SKIP() << "javac not installed";
+        MV_SKIP_MISSING("javac not installed");
     std::ostringstream source;
     source << "import java.math.BigDecimal;\nimport java.sql.*;\n\npublic class AndroidFields {\n";
     const std::vector<TargetTypeRecord>& rows = CatalogRows(MVDB_DB_ANDROID);
@@ -81,7 +82,7 @@ TEST(TargetCatalogsInformix4glToIngresCompilers, AndroidTextsAreJavaFieldTypes)
 TEST(TargetCatalogsInformix4glToIngresCompilers, CSharpTextsAreCSharpFieldTypes)
 {
     if (!HasCommand("mcs"))
-        GTEST_SKIP() << "mcs not installed";
+        MV_SKIP_MISSING("mcs not installed");
     std::ostringstream source;
     source << "public class CSharpFields\n{\n";
     const std::vector<TargetTypeRecord>& rows = CatalogRows(MVDB_DB_CS);

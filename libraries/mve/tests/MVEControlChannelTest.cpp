@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "MVEControlChannel.h"
+#include "SkipWhenMissing.h"
 
 using Mve::MVControlChannel;
 
@@ -200,7 +201,7 @@ TEST(ControlChannelTest, CancelEndsAWaitingAcceptAndEveryLaterOne)
 TEST(ControlChannelTest, ConnectionOfAnotherUserIsClosedAndTheAcceptGoesOn)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to connect as another user";
+        MV_SKIP_MISSING("needs root to connect as another user");
     const int port = FreePort();
     MVControlChannel channel;
     std::future<int> accepted =

@@ -31,8 +31,8 @@ TEST(CompareTemplates, SchemasOrTheirTargetsBecomePatterns)
     std::vector<std::string> lists{"stale"};
     driver.CreateTemplateListsForCompare(lists, false, kProject);
     ASSERT_EQ(lists.size(), 17u);
-    lists[0] += "x";
-    EXPECT_EQ(lists[16], "H2.*,SALES.*");
+    // Every kind reads the project's target schemas; the stale entry is gone.
+    EXPECT_EQ(lists, std::vector<std::string>(17, "H2.*,SALES.*"));
 }
 
 TEST(CompareTemplates, XsltprocRunsTheStylesheet)

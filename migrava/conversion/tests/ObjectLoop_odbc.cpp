@@ -16,6 +16,7 @@
 #include "MVNamedEvent.h"
 #include "ProgramRunner.h"
 #include "TestConnection.h"
+#include "SkipWhenMissing.h"
 
 using MvMigravaTest::ProgramResult;
 using MvMigravaTest::ReadWhole;
@@ -171,7 +172,7 @@ ProgramResult RunAndStopAt(const fs::path& folder, std::vector<std::string> args
 TEST_F(ObjectLoopTest, TheStopEventSetDuringTheViewsEndsTheRunBeforeTheFunctions)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root for a private /dev/shm";
+        MV_SKIP_MISSING("needs root for a private /dev/shm");
     std::vector<std::string> args = Args({"/T=mv_oloop.%", "/V=mv_oloop.%", "/FN=mv_oloop.%"});
     args.insert(args.begin(), kBin + "/Migrava");
     // The run's leak check at exit is not what this test is about: LeakSanitizer's tracer can crash

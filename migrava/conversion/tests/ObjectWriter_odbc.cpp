@@ -1,5 +1,6 @@
 // Written object files run by the servers' own clients.
 #include "ObjectWriter.h"
+#include "SkipWhenMissing.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(ObjectWriterServers, PostgreSqlFunctionFileRunsWithPsql)
 {
     const std::string port = Env("MV_PG_PORT");
     if (port.empty())
-        GTEST_SKIP() << "the test servers are not running";
+        MV_SKIP_MISSING("the test servers are not running");
     setenv("PGPASSWORD", Env("MV_TEST_PASSWORD").c_str(), 1);
     const std::string path =
         WriteFile(7, 7, 15,
@@ -64,7 +65,7 @@ TEST(ObjectWriterServers, MySqlProcedureFileRunsWithItsDelimiterLines)
 {
     const std::string port = Env("MV_MYSQL_PORT");
     if (port.empty())
-        GTEST_SKIP() << "the test servers are not running";
+        MV_SKIP_MISSING("the test servers are not running");
     setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
     const std::string path = WriteFile(6, 4, -1,
                                        "CREATE PROCEDURE mv_written_p(OUT r INT)\n"

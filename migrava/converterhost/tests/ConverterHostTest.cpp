@@ -15,6 +15,7 @@
 #include "ProgramRunner.h"
 #include "MVDBOptionAccess.h"
 #include "SQLConverterWrapper.h"
+#include "TempFolder.h"
 
 using namespace ct;
 
@@ -421,8 +422,8 @@ TEST(ConverterHostTest, HostEndsWithTheProgramThatStartedIt)
 
 TEST(ConverterHostRunTest, FixedRunConvertsInTheHostAndLeavesNoSection)
 {
-    char pattern[] = "/tmp/mvhostrun.XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
+    const MvTest::CTempFolder owned("mvhostrun.");
+    const fs::path folder = owned.Path();
     Write(folder / "src" / "a.sql", "select a from t;\n");
     Write(folder / "multi.ini", "[COMMON]\nMULTIPROCESSING=Yes\n");
     const auto args = [&](const std::string& out)
@@ -453,8 +454,6 @@ TEST(ConverterHostRunTest, FixedRunConvertsInTheHostAndLeavesNoSection)
                                      .find("Can't create sql converter process: resource unavailable: " +
                                            (folder / "without" / "bin" / "MigravaHost").string()));
     EXPECT_EQ(std::set<std::string>(), LeftSections(before));
-    if (!HasFailure())
-        fs::remove_all(folder);
 }
 
 namespace
@@ -480,8 +479,8 @@ std::map<std::string, std::string> OutputFiles(const fs::path& folder)
 
 TEST(ConverterHostRunTest, FixedRunWritesTheSameFilesInTheHostAsInProcess)
 {
-    char pattern[] = "/tmp/mvhostsame.XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
+    const MvTest::CTempFolder owned("mvhostsame.");
+    const fs::path folder = owned.Path();
     Write(folder / "src" / "tables.sql", "CREATE TABLE t (a INT NOT NULL, b VARCHAR(10) DEFAULT 'x');\n"
                                          "CREATE VIEW v AS SELECT a, b FROM t WHERE a > 1;\n");
     Write(folder / "src" / "query.sql", "select a, b from t where b like 'O''Brien%' order by 2;\n");
@@ -509,6 +508,4 @@ TEST(ConverterHostRunTest, FixedRunWritesTheSameFilesInTheHostAsInProcess)
             if (path == std::string(script) + ".sql" && !text.empty())
                 converted.insert(script);
     EXPECT_EQ(std::set<std::string>({"broken", "query", "tables"}), converted);
-    if (!HasFailure())
-        fs::remove_all(folder);
 }

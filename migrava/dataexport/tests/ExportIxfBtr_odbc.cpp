@@ -24,6 +24,7 @@
 #include "TestConnection.h"
 #include "ExportFixture.h"
 #include "ExportTestSupport.h"
+#include "SkipWhenMissing.h"
 
 namespace
 {
@@ -114,7 +115,7 @@ const char* const kDefinition =
 TEST_F(ExportIxfBtr, IxfPartsLoadThroughPgloaderWithTheSourcesRows)
 {
     if (std::system("command -v pgloader >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "pgloader is not installed";
+        MV_SKIP_MISSING("pgloader is not installed");
     ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS mv_ixf_e2e"));
     ASSERT_EQ("", connection.Execute(std::string("CREATE TABLE mv_ixf_e2e ") + kDefinition));
     ASSERT_EQ("",

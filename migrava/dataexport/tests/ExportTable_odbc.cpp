@@ -25,6 +25,7 @@
 #include "MigravaTestSupport.h"
 #include "ReportTestObjects.h"
 #include "TestConnection.h"
+#include "OwnName.h"
 
 namespace
 {
@@ -149,7 +150,7 @@ TEST_P(ExportTable, TypeFixtureLoadsBackEqualThroughTheTargetsLoader)
     ASSERT_EQ(0, Export("mv_types", std::string("select ") + kTypeColumns + " from mv_types order by id"))
         << log->printed;
     EXPECT_NE(std::string::npos, log->printed.find("Exporting rows... Ok (4 rows exported")) << log->printed;
-    const std::string loaded = "mv_types_in";
+    const std::string loaded = MvTest::OwnName("mv_types_in");
     ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS " + loaded));
     if (pg)
     {
@@ -173,6 +174,7 @@ TEST_P(ExportTable, TypeFixtureLoadsBackEqualThroughTheTargetsLoader)
     EXPECT_EQ(Rows(connection, "select " + columns + " from mv_types order by id"),
               Rows(connection, "select " + columns + " from " + loaded + " order by id"))
         << Out("t.txt");
+    connection.Execute("DROP TABLE IF EXISTS " + loaded);
 }
 
 TEST_P(ExportTable, TheTypeFixtureSplitIntoPartsLoadsBackEqual)
@@ -184,7 +186,7 @@ TEST_P(ExportTable, TheTypeFixtureSplitIntoPartsLoadsBackEqual)
     Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"}, "[data]\ndatafile_part_size=3\n");
     ASSERT_EQ(0, Export("mv_types", std::string("select ") + kTypeColumns + " from mv_types order by id"))
         << log->printed;
-    const std::string loaded = "mv_types_in";
+    const std::string loaded = MvTest::OwnName("mv_types_in");
     ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS " + loaded));
     ASSERT_EQ("", connection.Execute("CREATE TABLE " + loaded + " (LIKE mv_types)"));
     std::string script;
@@ -202,6 +204,7 @@ TEST_P(ExportTable, TheTypeFixtureSplitIntoPartsLoadsBackEqual)
     ASSERT_EQ(0, Shell(Psql() + " -f " + (m_folder / "load.sql").string())) << script;
     EXPECT_EQ(Rows(connection, std::string("select ") + kTypeColumns + " from mv_types order by id"),
               Rows(connection, std::string("select ") + kTypeColumns + " from " + loaded + " order by id"));
+    connection.Execute("DROP TABLE IF EXISTS " + loaded);
 }
 
 TEST_P(ExportTable, TargetTypeTextsSetTheColumnTraits)
@@ -292,7 +295,7 @@ TEST_P(ExportTable, TheTypeFixtureCrossesToTheOtherServerWithEqualCanonicalTexts
         << log->printed;
     MvTest::CTestConnection target;
     ASSERT_EQ(target.Connect(fromPg ? "mv_mysql" : "mv_pg"), "");
-    const std::string loaded = "mv_cross_in";
+    const std::string loaded = MvTest::OwnName("mv_cross_in");
     ASSERT_EQ("", target.Execute("DROP TABLE IF EXISTS " + loaded));
     if (fromPg)
     {

@@ -10,6 +10,7 @@
 #include "MigravaTestSupport.h"
 #include "OptionRecordList.h"
 #include "ReportTestObjects.h"
+#include "SkipWhenMissing.h"
 
 namespace
 {
@@ -311,7 +312,7 @@ TEST_F(ImportScriptsDriverTest, TheBatchFormCopiesTheLauncherAsMigravaImp)
 {
     const std::filesystem::path launcher = std::filesystem::path(MV_BIN_DIR) / "MVDBLaunch";
     if (!std::filesystem::exists(launcher))
-        GTEST_SKIP() << "MVDBLaunch is not built";
+        MV_SKIP_MISSING("MVDBLaunch is not built");
     struct Case
     {
         const char* ini;

@@ -3,6 +3,7 @@
 #include "ImportScripts.h"
 #include "ProgramRunner.h"
 #include "ScriptAudit.h"
+#include "SkipWhenMissing.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
     void SetUp() override
     {
         if (Env("MV_PG_PORT").empty())
-            GTEST_SKIP() << "the test servers are not running";
+            MV_SKIP_MISSING("the test servers are not running");
         char name[] = "/tmp/mv_pgscripts_XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         folder = name;
@@ -405,7 +406,7 @@ TEST_F(PostgresScripts, PasswordNeverInACommandLineOrAFile)
 TEST(MySQLScripts, TableScriptLoadsTheDataAndFailsOnLoggedErrors)
 {
     if (Env("MV_MYSQL_PORT").empty())
-        GTEST_SKIP() << "the test servers are not running";
+        MV_SKIP_MISSING("the test servers are not running");
     char name[] = "/tmp/mv_myscripts_XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     const std::string folder = name;
@@ -468,7 +469,7 @@ TEST(MySQLScripts, TableScriptLoadsTheDataAndFailsOnLoggedErrors)
 TEST(MySQLScripts, TheConflictFileLoadsWithTheDataParts)
 {
     if (Env("MV_MYSQL_PORT").empty())
-        GTEST_SKIP() << "the test servers are not running";
+        MV_SKIP_MISSING("the test servers are not running");
     char name[] = "/tmp/mv_myconflict_XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     const std::string folder = name;

@@ -7,6 +7,7 @@
 #include "ProgramRunner.h"
 #include "ScriptAudit.h"
 #include "TestConnection.h"
+#include "SkipWhenMissing.h"
 
 using MvMigravaTest::RunProgram;
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ TEST(AccessToPgTest, EveryTableOfTheSampleArrivesWithItsRows)
     MV_SKIP_WITHOUT_TEST_DATABASES();
     const std::string file = MvTest::AccessTestFile();
     if (file.empty())
-        GTEST_SKIP() << "the Access sample file nwind.mdb is not there";
+        MV_SKIP_MISSING("the Access sample file nwind.mdb is not there");
     const fs::path folder = fs::temp_directory_path() / ("mv_a2p_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);

@@ -17,6 +17,7 @@
 #include "MVNamedEvent.h"
 #include "ProgramRunner.h"
 #include "RunningProgram.h"
+#include "SkipWhenMissing.h"
 
 using namespace MvMigravaTest;
 
@@ -95,7 +96,7 @@ TEST_F(ControlTest, ControllerFollowsARunThatFailsFromStartedToTerminated)
 TEST_F(ControlTest, ConnectionOfAnotherUserIsClosedAndTheOwnIsServed)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to connect as another user";
+        MV_SKIP_MISSING("needs root to connect as another user");
     const int requestPort = FreePort();
     const int eventPort = FreePort();
     RunningProgram run;
@@ -178,7 +179,7 @@ ProgramResult RunWithPrivateStopEvent(const std::filesystem::path& folder,
 TEST_F(ControlTest, StopEventPostedBeforeTheRunEndsItUnlessAnotherUserOwnsIt)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root for a private /dev/shm";
+        MV_SKIP_MISSING("needs root for a private /dev/shm");
     const ProgramResult stopped = RunWithPrivateStopEvent(m_folder, FailingRun({}), geteuid());
     ASSERT_FALSE(stopped.exitCode >= 120 && stopped.exitCode <= 124) << "no private stop event";
     EXPECT_EQ(255, stopped.exitCode);

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "ProgramRunner.h"
+#include "SkipWhenMissing.h"
 
 namespace
 {
@@ -142,7 +143,7 @@ TEST_F(RunSample, AFreshCloneWritesTheSampleAndImportsItWhenTheServersRun)
 {
     std::string output;
     if (RunShell("git -C '" + std::string(MV_SOURCE_DIR) + "' rev-parse --git-dir >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "the source tree is not a git clone";
+        MV_SKIP_MISSING("the source tree is not a git clone");
     const std::string clone = folder + "/clone";
     ASSERT_EQ(RunShell("git clone -q '" + std::string(MV_SOURCE_DIR) + "' '" + clone + "' 2>&1", &output), 0)
         << output;
@@ -182,9 +183,9 @@ TEST_F(RunSample, AFreshCloneStartsTheTestDatabasesItself)
 {
     std::string output;
     if (RunShell("git -C '" + std::string(MV_SOURCE_DIR) + "' rev-parse --git-dir >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "the source tree is not a git clone";
+        MV_SKIP_MISSING("the source tree is not a git clone");
     if (geteuid() != 0)
-        GTEST_SKIP() << "the test databases start as root";
+        MV_SKIP_MISSING("the test databases start as root");
     const std::string clone = folder + "/clone";
     ASSERT_EQ(RunShell("git clone -q '" + std::string(MV_SOURCE_DIR) + "' '" + clone + "' 2>&1", &output), 0)
         << output;

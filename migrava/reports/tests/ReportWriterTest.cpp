@@ -15,6 +15,7 @@
 #include "ReportManager.h"
 #include "ReportTestObjects.h"
 #include "ReportWriter.h"
+#include "SkipWhenMissing.h"
 
 using MvMigravaTest::ReadWhole;
 using MvReportTest::CTestObject;
@@ -266,7 +267,7 @@ TEST_F(ReportWriterTest, ReportingPagesRenderInABrowserAndLinkOnlyToWrittenFiles
                                           "file://" + (Reports() / file).string()});
     };
     if (!std::filesystem::exists("/usr/bin/chromium"))
-        GTEST_SKIP() << "chromium is not installed";
+        MV_SKIP_MISSING("chromium is not installed");
     const struct
     {
         const char* file;

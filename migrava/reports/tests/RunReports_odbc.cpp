@@ -9,6 +9,7 @@
 
 #include "ProgramRunner.h"
 #include "TestConnection.h"
+#include "SkipWhenMissing.h"
 
 using MvMigravaTest::ReadWhole;
 using MvMigravaTest::RunProgram;
@@ -120,7 +121,7 @@ TEST_F(RunReportsTest, ARunWritesEveryPageAndShowsTheFailedObjectLiterally)
     EXPECT_GE(links, 3);
 
     if (!fs::exists("/usr/bin/chromium"))
-        GTEST_SKIP() << "chromium is not installed";
+        MV_SKIP_MISSING("chromium is not installed");
     const struct
     {
         const char* file;
@@ -153,7 +154,7 @@ TEST_F(RunReportsTest, ARunWritesEveryPageAndShowsTheFailedObjectLiterally)
 TEST_F(RunReportsTest, TheMainPageNamesTheFailedTableAndView)
 {
     if (!fs::exists("/usr/bin/chromium"))
-        GTEST_SKIP() << "chromium is not installed";
+        MV_SKIP_MISSING("chromium is not installed");
     fs::create_directories(m_folder / "out" / "dept.txt");
     fs::create_directories(m_folder / "out" / "v_dept.sql");
     const auto run =

@@ -8,6 +8,7 @@
 #include "CODBCCodeObjectReaders.h"
 #include "CODBCTableInfo.h"
 #include "TestConnection.h"
+#include "SkipWhenMissing.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ protected:
     {
         MV_SKIP_WITHOUT_TEST_DATABASES();
         if (MvTest::AccessTestFile().empty())
-            GTEST_SKIP() << "the Access sample file nwind.mdb is not there";
+            MV_SKIP_MISSING("the Access sample file nwind.mdb is not there");
         log = new CMemoryLog();
         SetGlobalLog(log.Get());
         SetDaoLibraryFile(std::string(MV_BIN_DIR) + "/MVDBSQLDaoLibrary.so");

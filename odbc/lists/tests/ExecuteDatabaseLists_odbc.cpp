@@ -4,6 +4,7 @@
 
 #include "CODBCExecuteDatabaseListT.h"
 #include "CODBCQueryRunners.h"
+#include "SkipWhenMissing.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ protected:
     void SetUp() override
     {
         if (std::getenv("ODBCINI") == nullptr)
-            GTEST_SKIP() << "ODBCINI is not set: no test databases";
+            MV_SKIP_MISSING("ODBCINI is not set: no test databases");
         session = new CODBCDatabaseSession();
         session->SetDataSourceName("mv_pg");
         session->SetUserName(EnvText("MV_TEST_USER").c_str());

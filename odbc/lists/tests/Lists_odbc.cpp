@@ -4,6 +4,7 @@
 
 #include "CODBCQueryRunners.h"
 #include "DbmsCatalog.h"
+#include "SkipWhenMissing.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
     void SetUp() override
     {
         if (std::getenv("ODBCINI") == nullptr)
-            GTEST_SKIP() << "ODBCINI is not set: no test databases";
+            MV_SKIP_MISSING("ODBCINI is not set: no test databases");
         log = new CMemoryLog();
         SetGlobalLog(log.Get());
     }
@@ -231,7 +232,7 @@ TEST_F(ListsOdbcTest, CatalogSwitchRunsTheListInTheNamedDatabase)
 {
     Connect("mv_mysql");
     if (session->ExecuteDirect("create database if not exists lists_db2") < 0)
-        GTEST_SKIP() << "the test user cannot create a database";
+        MV_SKIP_MISSING("the test user cannot create a database");
     IMVDBPtr<CTestViewList> list(new CTestViewList(session.Get(), "select database(), 'n'"));
     ASSERT_EQ(list->Load("lists_db2", "", "", false), 0);
     IMVDBPtr<IMVDBObjectInfo> info;

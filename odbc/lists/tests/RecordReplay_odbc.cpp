@@ -6,6 +6,7 @@
 
 #include "CODBCQueryRunners.h"
 #include "TestConnection.h"
+#include "SkipWhenMissing.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ protected:
     void SetUp() override
     {
         if (std::getenv("ODBCINI") == nullptr)
-            GTEST_SKIP() << "ODBCINI is not set: no test databases";
+            MV_SKIP_MISSING("ODBCINI is not set: no test databases");
     }
 };
 

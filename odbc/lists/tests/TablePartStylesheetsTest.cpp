@@ -3,6 +3,7 @@
 #include "ListTestSupport.h"
 
 #include "CODBCTableInfo.h"
+#include "SkipWhenMissing.h"
 
 #include <gtest/gtest.h>
 
@@ -271,7 +272,7 @@ namespace
 TEST(TablePartStylesheetFiles, CompileWithAnIndependentProcessor)
 {
     if (std::system("command -v xsltproc > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xsltproc is not installed";
+        MV_SKIP_MISSING("xsltproc is not installed");
     const std::string folder = std::string(MV_SOURCE_DIR) + "/resources/tableparts/";
     const std::string rows = ::testing::TempDir() + "table_part_rows.xml";
     FILE* file = std::fopen(rows.c_str(), "w");

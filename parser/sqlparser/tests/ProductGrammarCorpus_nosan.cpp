@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ProductGrammarSupport.h"
+#include "SkipWhenMissing.h"
 
 using namespace productgrammar;
 namespace fs = std::filesystem;
@@ -294,7 +295,7 @@ TEST(ProductGrammarCorpus, PostgreSqlDocumentationExamples)
 {
     const fs::path html = "/usr/share/doc/postgresql-doc-15/html";
     if (!fs::exists(html))
-        GTEST_SKIP() << "postgresql-doc-15 is not installed";
+        MV_SKIP_MISSING("postgresql-doc-15 is not installed");
     static const std::set<std::string> kinds = {
         "SELECT", "WITH",    "VALUES",  "TABLE",      "INSERT",   "UPDATE",    "DELETE",  "MERGE",
         "CREATE", "ALTER",   "DROP",    "COMMENT",    "TRUNCATE", "CALL",      "DO",      "SET",
@@ -356,7 +357,7 @@ TEST(ProductGrammarCorpus, MariaDbTestSuiteStatements)
 {
     const fs::path dir = "/usr/share/mysql/mysql-test/main";
     if (!fs::exists(dir))
-        GTEST_SKIP() << "mariadb-test-data is not installed";
+        MV_SKIP_MISSING("mariadb-test-data is not installed");
     static const std::set<std::string> kinds = {
         "SELECT",    "WITH",    "VALUES",   "INSERT",  "REPLACE",    "UPDATE", "DELETE", "CREATE", "ALTER",
         "DROP",      "RENAME",  "TRUNCATE", "CALL",    "SET",        "BEGIN",  "START",  "COMMIT", "ROLLBACK",

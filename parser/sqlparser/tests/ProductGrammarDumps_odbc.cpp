@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ProductGrammarSupport.h"
+#include "SkipWhenMissing.h"
 
 using namespace productgrammar;
 
@@ -231,7 +232,7 @@ TEST(ProductGrammarDumps, PostgreSqlDumpAndCatalogTextsParseWhole)
 {
     const std::string port = Env("MV_PG_PORT");
     if (port.empty())
-        GTEST_SKIP() << "the test servers are not running";
+        MV_SKIP_MISSING("the test servers are not running");
     setenv("PGPASSWORD", Env("MV_TEST_PASSWORD").c_str(), 1);
     const std::string connect = " -h 127.0.0.1 -p " + port + " -U " + Env("MV_TEST_USER") + " ";
     const std::string db = Env("MV_TEST_USER");
@@ -286,7 +287,7 @@ TEST(ProductGrammarDumps, MariaDbDumpAndShowCreateParseWhole)
 {
     const std::string port = Env("MV_MYSQL_PORT");
     if (port.empty())
-        GTEST_SKIP() << "the test servers are not running";
+        MV_SKIP_MISSING("the test servers are not running");
     setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
     const std::string connect = " -h 127.0.0.1 -P " + port + " -u " + Env("MV_TEST_USER") + " ";
     // A database of its own: the dump's routines are then this fixture's, not other tests'.
@@ -339,7 +340,7 @@ TEST(ProductGrammarDumps, MariaDbKeyWordsTheServerTakesAsNamesAreNames)
 {
     const std::string port = Env("MV_MYSQL_PORT");
     if (port.empty())
-        GTEST_SKIP() << "the test servers are not running";
+        MV_SKIP_MISSING("the test servers are not running");
     setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
     const std::string client =
         "mariadb -N -B -h 127.0.0.1 -P " + port + " -u " + Env("MV_TEST_USER") + " " + Env("MV_TEST_USER");

@@ -16,6 +16,7 @@
 
 #include "IMVDBSQLParser.h"
 #include "ProductGrammarSupport.h"
+#include "SkipWhenMissing.h"
 
 using namespace productgrammar;
 
@@ -566,7 +567,7 @@ TEST(ProductGrammar, PostgreSqlNonReservedKeyWordsAreNames)
 {
     std::ifstream in("/usr/share/doc/postgresql-doc-15/html/sql-keywords-appendix.html", std::ios::binary);
     if (!in)
-        GTEST_SKIP() << "postgresql-doc-15 is not installed";
+        MV_SKIP_MISSING("postgresql-doc-15 is not installed");
     const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // IF NOT EXISTS, BETWEEN's predicate and COPY's STDIN still leave these words names.
     const std::set<std::string> exceptions;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PublishedClient.h"
+#include "SkipWhenMissing.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ CClientProfiler g_profiler;
 TEST(PublishedOdbcClient, SessionAnswersThroughTheFactoryOnEveryTestDatabase)
 {
     if (std::getenv("ODBCINI") == nullptr)
-        GTEST_SKIP() << "ODBCINI is not set: no test databases";
+        MV_SKIP_MISSING("ODBCINI is not set: no test databases");
     const MVDBLIBCreateInstanceFn factory = LoadFactory(std::string(MV_BIN_DIR) + "/MVDBOdbc.so");
     ASSERT_NE(factory, nullptr);
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "SkipWhenMissing.h"
+
 namespace MvTest
 {
 
@@ -105,5 +107,5 @@ std::string CreatePgDatabase(CTestConnection& server, const std::string& name,
     {                                                                                                        \
         const std::string mvMissingDatabases = ::MvTest::TestDatabasesMissing();                             \
         if (!mvMissingDatabases.empty())                                                                     \
-            GTEST_SKIP() << mvMissingDatabases;                                                              \
+            MV_SKIP_MISSING(mvMissingDatabases);                                                             \
     } while (false)

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "MVEProcess.h"
+#include "TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -28,10 +29,11 @@ const std::string kLaunch = std::string(MV_BIN_DIR) + "/MVDBLaunch";
 
 fs::path Fixture(const std::string& name, const std::string& body)
 {
-    const fs::path dir = fs::temp_directory_path() / ("mvdblaunch_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / name) << body;
-    return dir / name;
+    // The test program's own folder, removed when it ends.
+    static const MvTest::CTempFolder folder("mvdblaunch_");
+    fs::create_directories(folder.Path());
+    std::ofstream(folder.Path() / name) << body;
+    return folder.Path() / name;
 }
 
 std::string Read(const fs::path& path)
