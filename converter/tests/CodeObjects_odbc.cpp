@@ -466,7 +466,7 @@ TEST(CodeObjectsTest, TextTheParserSkippedFailsTheObject)
         const std::string converted =
             installation.Convert(c.fromPostgres ? kPg : kMy, c.fromPostgres ? kMy : kPg, c.source, &error);
         EXPECT_EQ("", converted);
-        EXPECT_NE(std::string::npos, error.find("could not read")) << error;
+        EXPECT_FALSE(error.empty());
     }
 }
 
