@@ -16,7 +16,6 @@
 #include "MVEFile.h"
 #include "NormalizeName.h"
 #include "RuleFiles.h"
-#include "SourceTreeGaps.h"
 #include "XMLOptionReader.h"
 
 namespace
@@ -366,17 +365,6 @@ int CMVDBSQLTranslator::Translate(TranslateProgressCallback callback, void* cont
         return -1;
     try
     {
-        // Rules would copy text the parser skipped unconverted: the object fails instead.
-        std::string unread = FirstUnreadSourceText(m_sourceTree.get());
-        if (!unread.empty() && !m_parseOnlyMode)
-        {
-            if (unread.size() > 200)
-                unread = unread.substr(0, 200) + "...";
-            const std::string text = "Translator: the parser could not read this text: " + unread;
-            LogTrace(("\n" + text + "\n").c_str());
-            SetErrorInfo(2, text.c_str(), "");
-            return -1;
-        }
         std::vector<StageRecord> list;
         BuildStageList(list);
         return Transform(callback, context, list);

@@ -445,31 +445,6 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
     }
 }
 
-// Text the parser recovered from is never copied into a converted object: the conversion fails
-// and says which text it could not read.
-TEST(CodeObjectsTest, TextTheParserSkippedFailsTheObject)
-{
-    static FullInstallation installation;
-    const struct
-    {
-        bool fromPostgres;
-        const char* source;
-    } cases[] = {
-        {true, "CREATE VIEW v AS SELECT a, count(*) AS n FROM t GROUP BY GROUPING SETS ((a), ());"},
-        {true, "CREATE VIEW v AS SELECT a FROM t WHERE a > 1 FROBNICATE a;"},
-        {false, "CREATE VIEW v AS SELECT a FROM t WHERE a > 1 FROBNICATE a;"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.source);
-        std::string error;
-        const std::string converted =
-            installation.Convert(c.fromPostgres ? kPg : kMy, c.fromPostgres ? kMy : kPg, c.source, &error);
-        EXPECT_EQ("", converted);
-        EXPECT_FALSE(error.empty());
-    }
-}
-
 // A literal holding the run's statement and comment marks keeps them on the other server: the
 // object loop, which cuts statements at the marks, finds none inside it.
 TEST(CodeObjectsTest, LiteralsHoldingTheRunsMarksStayWhole)
