@@ -272,8 +272,10 @@ TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableSt
     {
         // The run selects no types: the target holds the domain and the enum its tables' columns use.
         target.Execute("drop schema mv_code cascade; create schema mv_code; "
+                       "create domain mv_code.positive_int as integer check (value > 0); "
                        "create domain mv_code.short_code as varchar(8) not null check (value ~ '^[A-Z]+$'); "
-                       "create type mv_code.mood as enum ('sad', 'ok', 'happy')");
+                       "create type mv_code.mood as enum ('sad', 'ok', 'happy'); "
+                       "create type mv_code.money_pair as (amount numeric(10,2), currency char(3))");
         return RunProgram("/bin/sh", out, {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
                           {"LANG=C", "PGPASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     };
@@ -310,6 +312,8 @@ TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
 {
     MvTest::CTestConnection source;
     ASSERT_EQ(source.Connect("mv_mysql"), "");
+    // The MariaDB tests load one fixture: one at a time (the lock goes with the connection).
+    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
     ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
     ASSERT_EQ(source.Execute(std::string("drop database if exists ") + kTarget), "");
     ASSERT_EQ(source.Execute(std::string("create database ") + kTarget + " character set utf8mb4"), "");
@@ -336,6 +340,8 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
 {
     MvTest::CTestConnection source, pg, target;
     ASSERT_EQ(source.Connect("mv_mysql"), "");
+    // The MariaDB tests load one fixture: one at a time (the lock goes with the connection).
+    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
     ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
     ASSERT_EQ(pg.Connect("mv_pg"), "");
     ASSERT_EQ(pg.Execute("select pg_advisory_lock(74054)"), "");
