@@ -69,7 +69,14 @@ function(mv_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Window tests start from a QApplication of their own.
+  if("gui" IN_LIST A_LABELS)
+    set(main MVGuiTestMain)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock ${main} Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     MV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" MV_BIN_DIR="${MV_BIN_DIR}"
     MV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")

@@ -1,0 +1,42 @@
+// The main of the window tests: one QApplication for the whole program, then every test. Without a
+// display (no Xvfb) no test runs: they skip saying why, or fail with CI=true.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+class NoDisplay : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && std::strcmp(ci, "true") == 0)
+            FAIL() << "missing in CI: a display (run the window tests under xvfb-run)";
+        GTEST_SKIP() << "no DISPLAY: window tests need xvfb-run";
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    std::unique_ptr<QApplication> app;
+    if (HasDisplay())
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        ::testing::AddGlobalTestEnvironment(new NoDisplay);
+    return RUN_ALL_TESTS();
+}
