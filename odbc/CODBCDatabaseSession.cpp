@@ -8,6 +8,7 @@
 #include "CODBCTemplateList.h"
 #include "SessionStatements.h"
 
+#include "ConnectionText.h"
 #include "DatabaseApiOpt.h"
 #include "DatabaseApiInformixCISAM.h"
 #include "DbmsCatalog.h"
@@ -25,22 +26,6 @@
 
 namespace
 {
-
-// A connection-string value in braces with "}" doubled when it holds attribute syntax, so that
-// a user name or password can never add or change an attribute.
-std::string Braced(const std::string& value)
-{
-    if (value.find_first_of(";{}=") == std::string::npos && (value.empty() || value.front() != ' '))
-        return value;
-    std::string text = "{";
-    for (const char c : value)
-    {
-        text += c;
-        if (c == '}')
-            text += '}';
-    }
-    return text + "}";
-}
 
 SQLCHAR* Sql(const std::string& text)
 {
@@ -426,19 +411,32 @@ SQLHDBC CODBCDatabaseSession::AllocateConnect(const std::string& name, const std
         // reach the driver as they are, where a connection text would have the driver parse them
         // (psqlODBC keeps the braces around a user name and decodes "+" and "%" in an unbraced password).
         // Without a user name the data source's own login applies.
-        SQLCHAR* userText = user.empty() ? nullptr : Sql(user);
-        SQLCHAR* passwordText = user.empty() ? nullptr : Sql(password);
-        const SQLSMALLINT length = user.empty() ? 0 : SQL_NTS;
-        rc = m_api->SQLConnect(dbc, Sql(name), SQL_NTS, userText, length, passwordText, length);
+        // A PostgreSQL data source that leaves UseDeclareFetch unset streams results, so that an
+        // export keeps memory flat; the text holds the password and is never traced.
+        const std::string streaming =
+            product == MVDB_DB_POSTGRESQL ? StreamingConnectionText(name, user, password) : std::string();
+        if (!streaming.empty())
+        {
+            SQLSMALLINT completedLength = 0;
+            rc = m_api->SQLDriverConnect(dbc, nullptr, Sql(streaming), SQL_NTS, nullptr, 0, &completedLength,
+                                         SQL_DRIVER_NOPROMPT);
+        }
+        else
+        {
+            SQLCHAR* userText = user.empty() ? nullptr : Sql(user);
+            SQLCHAR* passwordText = user.empty() ? nullptr : Sql(password);
+            const SQLSMALLINT length = user.empty() ? 0 : SQL_NTS;
+            rc = m_api->SQLConnect(dbc, Sql(name), SQL_NTS, userText, length, passwordText, length);
+        }
     }
     else
     {
         // A file data source can only be named in a connection text: each value is braced when it
         // holds the text's syntax, so that nothing in it can add an attribute. The completed text
         // is for the driver only: it holds the password and is never traced.
-        std::string text = "FILEDSN=" + Braced(name);
+        std::string text = "FILEDSN=" + BracedConnectionValue(name);
         if (!user.empty())
-            text += ";UID=" + Braced(user) + ";PWD=" + Braced(password);
+            text += ";UID=" + BracedConnectionValue(user) + ";PWD=" + BracedConnectionValue(password);
         SQLCHAR completed[1024] = {0};
         SQLSMALLINT completedLength = 0;
         rc = m_api->SQLDriverConnect(dbc, nullptr, Sql(text), SQL_NTS, completed, sizeof completed,

@@ -158,6 +158,14 @@ UseDeclareFetch=0
 Debug=0
 CommLog=0
 
+[mv_pg_default]
+Driver=PostgreSQL Unicode
+Servername=127.0.0.1
+Port=$pg_port
+Database=$user
+Debug=0
+CommLog=0
+
 [mv_pg_stream]
 Driver=PostgreSQL Unicode
 Servername=127.0.0.1

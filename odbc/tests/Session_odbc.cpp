@@ -356,3 +356,67 @@ TEST_F(SessionOdbcTest, LoginsWithUnusualNamesAndPasswordsLogIn)
 }
 
 } // namespace
+
+namespace
+{
+
+// Whether a query the session's connection has open runs as a server-side cursor, asked on a
+// second statement of the same connection while the first still has rows to fetch.
+bool RunsAsCursor(SQLHDBC dbc)
+{
+    SQLHSTMT reading = SQL_NULL_HSTMT;
+    SQLHSTMT probe = SQL_NULL_HSTMT;
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &reading)));
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLExecDirect(
+        reading, (SQLCHAR*)"select g as mv_stream_probe from generate_series(1, 50000) g", SQL_NTS)));
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLFetch(reading)));
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &probe)));
+    // The pattern is joined on the server, so that the probe's own cursor never matches it.
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLExecDirect(
+        probe,
+        (SQLCHAR*)"select count(*) from pg_cursors where statement like '%' || 'mv_stream' || '_probe%'",
+        SQL_NTS)));
+    SQLINTEGER cursors = -1;
+    SQLLEN indicator = 0;
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLFetch(probe)));
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLGetData(probe, 1, SQL_C_SLONG, &cursors, 0, &indicator)));
+    SQLFreeHandle(SQL_HANDLE_STMT, probe);
+    SQLFreeHandle(SQL_HANDLE_STMT, reading);
+    return cursors == 1;
+}
+
+TEST_F(SessionOdbcTest, PostgreSQLDataSourceWithoutUseDeclareFetchStreamsResults)
+{
+    const struct
+    {
+        const char* dsn;
+        bool cursor;
+    } cases[] = {
+        {"mv_pg_default", true}, // no UseDeclareFetch: the session asks for streaming
+        {"mv_pg", false},        // UseDeclareFetch=0: the data source's own choice holds
+        {"mv_pg_stream", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.dsn);
+        ASSERT_EQ(Connect(c.dsn, EnvText("MV_TEST_USER"), EnvText("MV_TEST_PASSWORD")), 0);
+        EXPECT_EQ(RunsAsCursor(session->GetConnectionHandle()), c.cursor);
+        session->Disconnect();
+    }
+
+    // The streaming connection text carries the password as it is.
+    MvTest::CTestConnection admin;
+    ASSERT_EQ(admin.Connect("mv_pg"), "");
+    const std::string user = "mv_stream_login";
+    const std::string password = " p;w{o}}r=d+%41";
+    ASSERT_EQ(admin.CreateLogin(user, password), "");
+    ASSERT_EQ(Connect("mv_pg_default", user, password), 0);
+    EXPECT_TRUE(RunsAsCursor(session->GetConnectionHandle()));
+    session->Disconnect();
+    EXPECT_EQ(Connect("mv_pg_default", user, password.substr(1)), -1);
+    EXPECT_EQ(Connect("mv_pg_default", user, password + "}"), -1);
+    EXPECT_EQ(admin.DropLogin(user), "");
+    EXPECT_EQ(trace.Text().find("p;w{o}}r=d"), std::string::npos);
+}
+
+} // namespace
