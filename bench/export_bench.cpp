@@ -1,13 +1,14 @@
 // Exports one table to CSV and prints "<rows> <ms> <peak RSS kB>":
 //   mv_export_bench migrava <dsn> <table> <target> <folder>   the driver's export sequence through
 //                                                             MVDataProcessor.so
-//   mv_export_bench bare <dsn> <table> <file>                 a bare ODBC client: bound columns,
-//                                                             one SQLFetch a row, the same CSV
+//   mv_export_bench bare <dsn> <table> <file>                 a bare ODBC client: columns bound in
+//                                                             blocks of rows, the same CSV
 // The password comes from MV_TEST_PASSWORD, the user from MV_TEST_USER.
 #include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 
 #include "CODBCDatabaseSession.h"
 #include "CODBCManager.h"
+#include "ConnectionText.h"
 #include "CObjectInfoT.h"
 #include "IMVDataExporter.h"
 #include "MVDBFactory.h"
@@ -131,8 +133,31 @@ int RunMigrava(const char* dsn, const char* table, const char* target, const std
     return r == 0 ? 0 : 1;
 }
 
+// Writes one value as CSV: quoted when it holds a delimiter, a quote or a line break.
+void WriteCsvValue(FILE* out, const char* v, size_t length)
+{
+    bool quote = false;
+    for (size_t i = 0; i < length && !quote; ++i)
+        quote = v[i] == ',' || v[i] == '"' || v[i] == '\n' || v[i] == '\r';
+    if (!quote)
+    {
+        std::fwrite(v, 1, length, out);
+        return;
+    }
+    std::fputc('"', out);
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (v[i] == '"')
+            std::fputc('"', out);
+        std::fputc(v[i], out);
+    }
+    std::fputc('"', out);
+}
+
 int Bare(const char* dsn, const char* table, const char* file)
 {
+    constexpr SQLULEN kBlock = 256;
+    constexpr SQLLEN kWidth = 8192;
     SQLHENV env = nullptr;
     SQLHDBC dbc = nullptr;
     SQLHSTMT stmt = nullptr;
@@ -141,8 +166,14 @@ int Bare(const char* dsn, const char* table, const char* file)
     SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
     const std::string user = Env("MV_TEST_USER");
     const std::string password = Env("MV_TEST_PASSWORD");
-    if (!SQL_SUCCEEDED(SQLConnect(dbc, (SQLCHAR*)dsn, SQL_NTS, (SQLCHAR*)user.c_str(), SQL_NTS,
-                                  (SQLCHAR*)password.c_str(), SQL_NTS)))
+    // The same connection the session makes: a psqlODBC data source without UseDeclareFetch streams.
+    const std::string streaming = StreamingConnectionText(dsn, user, password);
+    const SQLRETURN connected = streaming.empty()
+                                    ? SQLConnect(dbc, (SQLCHAR*)dsn, SQL_NTS, (SQLCHAR*)user.c_str(), SQL_NTS,
+                                                 (SQLCHAR*)password.c_str(), SQL_NTS)
+                                    : SQLDriverConnect(dbc, nullptr, (SQLCHAR*)streaming.c_str(), SQL_NTS,
+                                                       nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(connected))
         return 2;
     SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
     const std::string query = std::string("select * from ") + table;
@@ -151,11 +182,17 @@ int Bare(const char* dsn, const char* table, const char* file)
         return 2;
     SQLSMALLINT count = 0;
     SQLNumResultCols(stmt, &count);
-    std::vector<std::vector<char>> buffers(static_cast<size_t>(count), std::vector<char>(8192));
-    std::vector<SQLLEN> lengths(static_cast<size_t>(count));
-    for (SQLSMALLINT i = 0; i < count; ++i)
-        SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, buffers[static_cast<size_t>(i)].data(),
-                   8192, &lengths[static_cast<size_t>(i)]);
+    // Column-wise binding of kBlock rows a fetch.
+    SQLULEN fetched = 0;
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlock), 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    const size_t columns = static_cast<size_t>(count);
+    std::vector<std::vector<char>> buffers(columns, std::vector<char>(kBlock * kWidth));
+    std::vector<std::vector<SQLLEN>> lengths(columns, std::vector<SQLLEN>(kBlock));
+    for (size_t k = 0; k < columns; ++k)
+        SQLBindCol(stmt, static_cast<SQLUSMALLINT>(k + 1), SQL_C_CHAR, buffers[k].data(), kWidth,
+                   lengths[k].data());
     FILE* out = std::fopen(file, "wb");
     if (!out)
         return 2;
@@ -163,31 +200,21 @@ int Bare(const char* dsn, const char* table, const char* file)
     long rows = 0;
     while (SQL_SUCCEEDED(SQLFetch(stmt)))
     {
-        for (SQLSMALLINT i = 0; i < count; ++i)
+        for (SQLULEN r = 0; r < fetched; ++r)
         {
-            const size_t k = static_cast<size_t>(i);
-            if (i)
-                std::fputc(',', out);
-            if (lengths[k] == SQL_NULL_DATA)
-                continue;
-            const char* v = buffers[k].data();
-            const bool quote = std::strpbrk(v, ",\"\n\r") != nullptr;
-            if (!quote)
+            for (size_t k = 0; k < columns; ++k)
             {
-                std::fwrite(v, 1, std::strlen(v), out);
-                continue;
+                if (k)
+                    std::fputc(',', out);
+                const SQLLEN length = lengths[k][r];
+                if (length == SQL_NULL_DATA)
+                    continue;
+                const size_t shown = static_cast<size_t>(std::min<SQLLEN>(length, kWidth - 1));
+                WriteCsvValue(out, buffers[k].data() + r * kWidth, shown);
             }
-            std::fputc('"', out);
-            for (const char* p = v; *p; ++p)
-            {
-                if (*p == '"')
-                    std::fputc('"', out);
-                std::fputc(*p, out);
-            }
-            std::fputc('"', out);
+            std::fputc('\n', out);
+            ++rows;
         }
-        std::fputc('\n', out);
-        ++rows;
     }
     std::fclose(out);
     const long ms = static_cast<long>(
