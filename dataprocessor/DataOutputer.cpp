@@ -23,10 +23,53 @@ DataOutputer* DataOutputer::Factory(int type)
 
 // ---- file sink ----
 
+namespace
+{
+// The write block of the file sink; a larger write goes out on its own.
+constexpr size_t kBlock = 64 * 1024;
+} // namespace
+
 DataOutputerFile::~DataOutputerFile()
 {
     if (m_file >= 0)
+    {
+        Flush();
         close(m_file);
+    }
+}
+
+int DataOutputerFile::GetHandle()
+{
+    if (m_file >= 0)
+        Flush();
+    return m_file;
+}
+
+bool DataOutputerFile::WriteOut(const char* data, size_t length)
+{
+    size_t done = 0;
+    while (done < length)
+    {
+        const ssize_t n = write(m_file, data + done, length - done);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            m_position = -1;
+            return Fail();
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool DataOutputerFile::Flush()
+{
+    if (m_pending.empty())
+        return true;
+    const bool ok = WriteOut(m_pending.data(), m_pending.size());
+    m_pending.clear();
+    return ok;
 }
 
 bool DataOutputerFile::Fail()
@@ -46,6 +89,7 @@ bool DataOutputerFile::CreateOutputer(const char* fileName, unsigned long desire
 {
     if (m_file >= 0)
         Destroy();
+    m_pending.clear();
     if (!fileName)
     {
         errno = EINVAL;
@@ -106,25 +150,23 @@ bool DataOutputerFile::Write(const void* data, uint32_t length, uint32_t* writte
         return Fail();
     }
     const char* p = static_cast<const char*>(data);
-    uint32_t done = 0;
-    while (done < length)
+    if (m_pending.size() + length > kBlock && !Flush())
+        return false;
+    if (length >= kBlock)
     {
-        const ssize_t n = write(m_file, p + done, length - done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            if (written)
-                *written = done;
-            m_position = -1;
-            return Fail();
-        }
-        done += static_cast<uint32_t>(n);
+        if (!WriteOut(p, length))
+            return false;
+    }
+    else
+    {
+        if (m_pending.capacity() < kBlock)
+            m_pending.reserve(kBlock);
+        m_pending.append(p, length);
     }
     if (written)
-        *written = done;
+        *written = length;
     if (m_position >= 0)
-        m_position += done;
+        m_position += length;
     return true;
 }
 
@@ -132,9 +174,16 @@ bool DataOutputerFile::Destroy()
 {
     if (m_file < 0)
         return false;
+    const bool flushed = Flush();
+    const int saved = errno;
     const int r = close(m_file);
     m_file = -1;
     m_position = -1;
+    if (!flushed)
+    {
+        errno = saved;
+        return false;
+    }
     return r == 0 || Fail();
 }
 
@@ -147,7 +196,7 @@ bool DataOutputerFile::MVGetFileSizeEx(int64_t* size)
         *size = m_position;
         return true;
     }
-    if (!::MVGetFileSizeEx(m_file, size))
+    if (!Flush() || !::MVGetFileSizeEx(m_file, size))
         return Fail();
     m_position = *size;
     return true;
@@ -165,6 +214,21 @@ char* DataOutputerFile::GetLastRow(int64_t currentSize, int64_t rowStart, int64_
     }
     if (tail == 0)
         return new char[1]();
+    // A row still in the buffer leaves it without touching the file.
+    if (static_cast<uint64_t>(tail) <= m_pending.size())
+    {
+        char* buffer = new char[tail + 1];
+        const size_t at = m_pending.size() - static_cast<size_t>(tail);
+        m_pending.copy(buffer, static_cast<size_t>(tail), at);
+        m_pending.resize(at);
+        buffer[tail] = 0;
+        *length = tail;
+        if (m_position >= 0)
+            m_position -= tail;
+        return buffer;
+    }
+    if (!Flush())
+        return nullptr;
     m_position = -1;
     char* buffer = new char[tail + 1];
     int64_t position = 0;
@@ -210,6 +274,8 @@ bool DataOutputerFile::SetEndOfFile(int64_t position, int moveMethod)
         errno = EBADF;
         return Fail();
     }
+    if (!Flush())
+        return false;
     m_position = -1;
     if (!MVSetFilePointerEx(m_file, position, &at, moveMethod) || ftruncate(m_file, at) != 0)
         return Fail();

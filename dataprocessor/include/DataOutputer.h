@@ -84,13 +84,18 @@ public:
     std::string get_data() override;
     bool SetEndOfFile(int64_t position, int moveMethod) override;
 
-    // The file descriptor, -1 when closed.
+    // The file descriptor, -1 when closed; what was buffered is written first.
     // Seeking through the handle leaves the position MVGetFileSizeEx keeps stale.
-    int GetHandle() const { return m_file; }
+    int GetHandle();
 
 private:
     bool Fail();
+    // Writes the buffered bytes out; false (with the errno kept) when the write failed.
+    bool Flush();
+    bool WriteOut(const char* data, size_t length);
     int m_file = -1;
+    // Bytes written but not yet out: one write a block instead of one a value.
+    std::string m_pending;
     // The file position while only Write moved it since it was last read; -1 when unknown.
     int64_t m_position = -1;
 };

@@ -116,13 +116,9 @@ TEST(DataOutputer, BothSinksMoveTheLastRowOutAndWriteOnAtTheCut)
         EXPECT_EQ(0, length);
         ASSERT_TRUE(Put(*sink, "3,c\r\n"));
         const std::string expected = "1,a\r\n3,c\r\n";
-        if (type == 0)
-        {
-            EXPECT_EQ(10, FileSize(path));
-            EXPECT_EQ("", sink->get_data());
-        }
-        else
-            EXPECT_EQ(expected, sink->get_data());
+        ASSERT_TRUE(sink->MVGetFileSizeEx(&size));
+        EXPECT_EQ(10, size);
+        EXPECT_EQ(type == 0 ? "" : expected, sink->get_data());
         EXPECT_TRUE(sink->Destroy());
         if (type == 0)
         {
@@ -224,4 +220,71 @@ TEST(DataOutputer, FileSinkReportsAFullDevice)
     CSystemError error;
     EXPECT_STREQ("Writing to the text file\nOS Error: 28 - No space left on device",
                  error.GetErrorMessage("Writing to the text file", sink.GetLastErrorCode()));
+}
+
+// The file sink writes in blocks: rows of every size, rows moved out of the buffer, out of the
+// file and across the two, and a cut, leave the same bytes as the memory sink, which holds
+// everything it was given.
+TEST(DataOutputer, FileSinkInBlocksWritesWhatTheMemorySinkHolds)
+{
+    TempDir dir;
+    const std::string path = dir.File("blocks.txt");
+    DataOutputerFile file;
+    DataOutputerMemory memory;
+    ASSERT_TRUE(Open(file, path));
+    ASSERT_TRUE(Open(memory, path));
+    auto both = [&](const std::string& text) { return Put(file, text) && Put(memory, text); };
+    // Moves the last `tail` bytes out of both sinks and checks they match.
+    auto moveOut = [&](int64_t tail)
+    {
+        int64_t fileSize = 0;
+        int64_t memorySize = 0;
+        ASSERT_TRUE(file.MVGetFileSizeEx(&fileSize));
+        ASSERT_TRUE(memory.MVGetFileSizeEx(&memorySize));
+        ASSERT_EQ(memorySize, fileSize);
+        int64_t fileLength = 0;
+        int64_t memoryLength = 0;
+        std::unique_ptr<char[]> a(file.GetLastRow(fileSize, fileSize - tail, &fileLength));
+        std::unique_ptr<char[]> b(memory.GetLastRow(memorySize, memorySize - tail, &memoryLength));
+        ASSERT_NE(nullptr, a);
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(std::string(b.get(), memoryLength), std::string(a.get(), fileLength));
+    };
+    std::string row;
+    for (int i = 0; i < 3000; ++i)
+    {
+        row = std::to_string(i) + ",\"" + std::string(static_cast<size_t>(i % 97), 'a' + i % 26) + "\"\r\n";
+        ASSERT_TRUE(both(row));
+        if (i % 250 == 0)
+            moveOut(static_cast<int64_t>(row.size())); // in the buffer
+        if (i % 700 == 0)
+        {
+            ASSERT_TRUE(both(std::string(70000, 'L'))); // larger than a block
+        }
+    }
+    moveOut(200000); // most of it already in the file, the rest in the buffer
+    ASSERT_TRUE(both("last\r\n"));
+    int64_t size = 0;
+    ASSERT_TRUE(file.MVGetFileSizeEx(&size));
+    EXPECT_EQ(static_cast<int64_t>(memory.get_data().size()), size);
+    EXPECT_TRUE(file.Destroy());
+    EXPECT_EQ(memory.get_data(), ReadFile(path));
+
+    // A cut writes the buffer out first.
+    ASSERT_TRUE(Open(file, path));
+    ASSERT_TRUE(Put(file, "0123456789"));
+    ASSERT_TRUE(file.SetEndOfFile(-3, kFileEnd));
+    ASSERT_TRUE(Put(file, "x"));
+    EXPECT_TRUE(file.Destroy());
+    EXPECT_EQ("0123456x", ReadFile(path));
+}
+
+// A full device found when the buffer goes out: the close fails with the device's error.
+TEST(DataOutputer, FileSinkReportsAFullDeviceAtTheClose)
+{
+    DataOutputerFile sink;
+    ASSERT_TRUE(Open(sink, "/dev/full", kOpenExisting, kShareRead));
+    ASSERT_TRUE(Put(sink, "one row\n"));
+    EXPECT_FALSE(sink.Destroy());
+    EXPECT_EQ(ENOSPC, sink.GetLastErrorCode());
 }
