@@ -112,7 +112,7 @@ int CExportData::WritePostgreTextForByteaFormat(DataOutputer* outputer, const ch
     if (length < 0)
         return WriteAll(outputer, "\\N", 2) ? 0 : 1;
     std::string out;
-    char octal[8];
+    out.reserve(static_cast<size_t>(length) * 2 + 16);
     for (SQLLEN i = 0; i < length; ++i)
     {
         const unsigned char c = static_cast<unsigned char>(data[i]);
@@ -152,8 +152,9 @@ int CExportData::WritePostgreTextForByteaFormat(DataOutputer* outputer, const ch
             out += static_cast<char>(c);
         else
         {
-            std::snprintf(octal, sizeof octal, "\\\\%03o", c);
-            out += octal;
+            const char octal[5] = {'\\', '\\', static_cast<char>('0' + (c >> 6)),
+                                   static_cast<char>('0' + ((c >> 3) & 7)), static_cast<char>('0' + (c & 7))};
+            out.append(octal, sizeof octal);
         }
     }
     return WriteText(outputer, out) ? 0 : 1;
