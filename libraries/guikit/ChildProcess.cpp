@@ -13,7 +13,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {}
+ChildProcess::ChildProcess(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<QProcess::ProcessState>();
+    qRegisterMetaType<QProcess::ProcessError>();
+    qRegisterMetaType<QProcess::ExitStatus>();
+}
 
 ChildProcess::~ChildProcess()
 {
