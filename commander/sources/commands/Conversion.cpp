@@ -3,7 +3,7 @@
 
 #include "MVECodePage.h"
 #include "MVECommandLine.h"
-#include "MVEFile.h"
+#include "ProductFolders.h"
 #include "StopConversion.h"
 #include "TextEncodings.h"
 
@@ -171,7 +171,7 @@ QString Conversion::fileListArgument()
     QString value = m_fileList;
     if (m_fileList.count('|') > 9)
     {
-        const QString folder = QString::fromStdString(GetProductFolder());
+        const QString folder = documentsFolder();
         const QString listPath = folder + "ffile.txt";
         QSaveFile list(listPath);
         const QByteArray bytes = m_fileList.toUtf8();

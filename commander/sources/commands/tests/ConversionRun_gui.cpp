@@ -264,6 +264,27 @@ TEST_F(ConversionRunTest, ElevenFilesTravelInTheListFileWithTheChosenOptions)
                                             "/D=FIXED",
                                             "/TRACE"};
     EXPECT_EQ(expected, args);
+
+    // Without the option, the source folder's tables_ddl.sql, copied into the system encoding.
+    const fs::path sourceFolder = m_folder.Path() / "src";
+    Write(sourceFolder / "tables_ddl.sql", std::string("\xff\xfe"
+                                                       "c\0r\0\xe9\0\n\0",
+                                                       10));
+    const fs::path run = m_folder.Path() / "run";
+    fs::create_directories(run);
+    conversion.setSourceFolder(QString::fromStdString(sourceFolder.string() + "/"));
+    conversion.setRunFolder(QString::fromStdString(run.string()));
+    conversion.setExtraOptions("/D=FIXED");
+    conversion.setFiles(Paths({files[0]}));
+    conversion.execute();
+    ASSERT_EQ(QProcess::Running, conversion.state()) << conversion.standardOutput().constData();
+    ASSERT_TRUE(conversion.signalGroup(SIGSTOP));
+    const std::vector<std::string> second = ProcItems(conversion.processId(), "cmdline");
+    conversion.kill();
+    ASSERT_TRUE(WaitEnded(conversion, 10000));
+    ASSERT_EQ(8u, second.size());
+    EXPECT_EQ("/TBLDDL=\"" + (run / "tables_ddl.sql").string() + "\"", second[6]);
+    EXPECT_EQ("cr\xc3\xa9\n", ReadAll(run / "tables_ddl.sql"));
 }
 
 TEST_F(ConversionRunTest, ParseErrorsBecomeRecordsOfTheirScripts)
@@ -481,6 +502,9 @@ TEST_F(ConversionRunTest, RegistryHoldsTheConversionAndCommandLineOnly)
     EXPECT_EQ(nullptr, commander->getCommand(static_cast<CommandType>(1)));
     EXPECT_EQ(nullptr, commander->getCommand(static_cast<CommandType>(2)));
     EXPECT_EQ(QStringList({"debug: Unknown command 1", "debug: Unknown command 2"}), capture.messages());
+    // "Process" is not beside this program.
+    commander->getCommand(COMMAND_LINE_COMMAND)->execute();
+    EXPECT_TRUE(capture.messages().last().startsWith("debug: Not found:"));
     QStringList names;
     commander->conversion()->directionNames(names);
     EXPECT_EQ(73, names.size());
