@@ -2,13 +2,12 @@
 // folder, never over an existing one and never from the working folder.
 #include "ProductFolders.h"
 #include "TempFolder.h"
+#include "TestFolder.h"
+#include "UserFolders.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <optional>
-#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -16,36 +15,11 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ProductFoldersTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        for (const char* name : {"HOME", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"})
-        {
-            const char* value = std::getenv(name);
-            m_saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-        }
-        setenv("HOME", m_home.Path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_home.Path() / ".config").c_str(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
-    }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : m_saved)
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-    }
-
     MvTest::CTempFolder m_home{"mvhome."};
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+    MvTest::CUserFolders m_user{m_home.Path()};
 };
 
 TEST_F(ProductFoldersTest, IniFileIsCopiedOnceFromTheProgramsFolderOnly)
@@ -67,11 +41,11 @@ TEST_F(ProductFoldersTest, IniFileIsCopiedOnceFromTheProgramsFolderOnly)
 
     std::ofstream(program.Path() / "migrava.ini") << "[COMMON]\ndefault=1\n";
     EXPECT_TRUE(ensureIniFile(QString::fromStdString(program.Path().string())));
-    EXPECT_EQ("[COMMON]\ndefault=1\n", ReadAll(product / "migrava.ini"));
+    EXPECT_EQ("[COMMON]\ndefault=1\n", MvTest::ReadFileBytes(product / "migrava.ini"));
 
     std::ofstream(product / "migrava.ini") << "[COMMON]\nmine=1\n";
     EXPECT_TRUE(ensureIniFile(QString::fromStdString(program.Path().string())));
-    EXPECT_EQ("[COMMON]\nmine=1\n", ReadAll(product / "migrava.ini"));
+    EXPECT_EQ("[COMMON]\nmine=1\n", MvTest::ReadFileBytes(product / "migrava.ini"));
     ASSERT_EQ(0, chdir(here));
 
     EXPECT_EQ(QString(MV_BIN_DIR).section('/', 0, -2) + "/tests", programFolder());

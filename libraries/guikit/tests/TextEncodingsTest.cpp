@@ -3,13 +3,13 @@
 #include "MVECodePage.h"
 #include "MVEProcess.h"
 #include "TempFolder.h"
+#include "TestFolder.h"
 #include "TextEncodings.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,14 +18,6 @@ namespace
 {
 
 const std::string kFixtures = MV_TEST_DIR "/tests/encodings/";
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteAll(const std::string& path, const std::string& bytes)
 {
@@ -131,21 +123,21 @@ TEST(TextEncodingsTest, CopiesEqualIconvsBytes)
     const std::string utf8 = (folder.Path() / "utf8.sql").string();
     ASSERT_TRUE(createEncodedCopyFile(QString::fromStdString(kFixtures + "cp1251.sql"),
                                       QString::fromStdString(utf8), "windows-1251", "UTF-8"));
-    EXPECT_EQ(Iconv("CP1251", "UTF-8", kFixtures + "cp1251.sql"), ReadAll(utf8));
+    EXPECT_EQ(Iconv("CP1251", "UTF-8", kFixtures + "cp1251.sql"), MvTest::ReadFileBytes(utf8));
 
     const std::string japanese = (folder.Path() / "ja.sql").string();
     WriteAll(japanese, "select '日本語テキスト', 'ｶﾀｶﾅ';\n");
     const std::string sjis = (folder.Path() / "sjis.sql").string();
     ASSERT_TRUE(createEncodedCopyFile(QString::fromStdString(japanese), QString::fromStdString(sjis), "UTF-8",
                                       "Shift_JIS"));
-    EXPECT_EQ(Iconv("UTF-8", "SHIFT_JIS", japanese), ReadAll(sjis));
+    EXPECT_EQ(Iconv("UTF-8", "SHIFT_JIS", japanese), MvTest::ReadFileBytes(sjis));
 
     // "System" is the code-page setting's codec.
     const CodePageSetting setting("CP1251");
     const std::string back = (folder.Path() / "back.sql").string();
     ASSERT_TRUE(
         createEncodedCopyFile(QString::fromStdString(utf8), QString::fromStdString(back), "UTF-8", "System"));
-    EXPECT_EQ(ReadAll(kFixtures + "cp1251.sql"), ReadAll(back));
+    EXPECT_EQ(MvTest::ReadFileBytes(kFixtures + "cp1251.sql"), MvTest::ReadFileBytes(back));
 }
 
 TEST(TextEncodingsTest, RefusedCopiesLeaveTheTargetAsItWas)
@@ -157,7 +149,7 @@ TEST(TextEncodingsTest, RefusedCopiesLeaveTheTargetAsItWas)
     EXPECT_FALSE(createEncodedCopyFile(source, QString::fromStdString(target), "UTF-8", "no-such-codec"));
     EXPECT_FALSE(createEncodedCopyFile(source, QString::fromStdString(target), "no-such-codec", "UTF-8"));
     EXPECT_FALSE(createEncodedCopyFile("/nonexistent.sql", QString::fromStdString(target), "UTF-8", "UTF-8"));
-    EXPECT_EQ("kept", ReadAll(target));
+    EXPECT_EQ("kept", MvTest::ReadFileBytes(target));
 }
 
 // In place in a folder the user cannot write: the copy fails and the file keeps its bytes (the
@@ -168,7 +160,7 @@ TEST(TextEncodingsTest, InPlaceCopyInAWriteProtectedFolderFailsAndKeepsTheFile)
     const std::filesystem::path locked = folder.Path() / "locked";
     std::filesystem::create_directory(locked);
     const std::string file = (locked / "a.sql").string();
-    WriteAll(file, ReadAll(kFixtures + "utf8.sql"));
+    WriteAll(file, MvTest::ReadFileBytes(kFixtures + "utf8.sql"));
     const bool root = geteuid() == 0;
     if (root)
     {
@@ -190,7 +182,7 @@ TEST(TextEncodingsTest, InPlaceCopyInAWriteProtectedFolderFailsAndKeepsTheFile)
     chmod(locked.c_str(), 0755);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
-    EXPECT_EQ(ReadAll(kFixtures + "utf8.sql"), ReadAll(file));
+    EXPECT_EQ(MvTest::ReadFileBytes(kFixtures + "utf8.sql"), MvTest::ReadFileBytes(file));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "MessageCapture.h"
 #include "StopConversion.h"
 #include "TempFolder.h"
+#include "TestFolder.h"
+#include "UserFolders.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -28,14 +30,6 @@ namespace
 
 const char* const kStopEventFile = "/dev/shm/sem.MigravaStopEvent";
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void Write(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path());
@@ -45,7 +39,7 @@ void Write(const fs::path& path, const std::string& text)
 // A /proc file of a process as its zero-separated items.
 std::vector<std::string> ProcItems(pid_t pid, const char* file)
 {
-    const std::string text = ReadAll("/proc/" + std::to_string(pid) + "/" + file);
+    const std::string text = MvTest::ReadFileBytes("/proc/" + std::to_string(pid) + "/" + file);
     std::vector<std::string> items;
     std::string item;
     std::istringstream in(text);
@@ -57,7 +51,7 @@ std::vector<std::string> ProcItems(pid_t pid, const char* file)
 // The "State:" value of /proc/<pid>/status ("T (stopped)", "S (sleeping)" ...).
 std::string ProcState(pid_t pid)
 {
-    std::istringstream in(ReadAll("/proc/" + std::to_string(pid) + "/status"));
+    std::istringstream in(MvTest::ReadFileBytes("/proc/" + std::to_string(pid) + "/status"));
     std::string line;
     while (std::getline(in, line))
     {
@@ -76,7 +70,7 @@ std::vector<pid_t> GroupMembers(pid_t group)
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        const std::string stat = ReadAll(entry.path() / "stat");
+        const std::string stat = MvTest::ReadFileBytes(entry.path() / "stat");
         const size_t close = stat.rfind(')');
         if (close == std::string::npos)
             continue;
@@ -117,28 +111,10 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(m_folder.Path().empty());
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"})
-        {
-            const char* value = std::getenv(name);
-            m_saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-        }
-        setenv("HOME", m_folder.Path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_folder.Path() / ".config").c_str(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
         ASSERT_TRUE(fs::exists(MV_BIN_DIR "/Migrava"));
     }
 
-    void TearDown() override
-    {
-        Commander::destroyInstance();
-        for (const auto& [name, value] : m_saved)
-        {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
+    void TearDown() override { Commander::destroyInstance(); }
 
     // `count` small view scripts in a folder of their own.
     std::vector<fs::path> ManyScripts(const char* folder, int count)
@@ -176,7 +152,7 @@ protected:
     }
 
     MvTest::CTempFolder m_folder{"mvconv."};
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+    MvTest::CUserFolders m_user{m_folder.Path()};
 };
 
 TEST_F(ConversionRunTest, ArgumentsArriveWholeAndThePasswordOnlyInTheEnvironment)
@@ -253,7 +229,7 @@ TEST_F(ConversionRunTest, ElevenFilesTravelInTheListFileWithTheChosenOptions)
     std::string list;
     for (const fs::path& file : files)
         list += (list.empty() ? "" : "| ") + file.string();
-    EXPECT_EQ(list, ReadAll(listFile));
+    EXPECT_EQ(list, MvTest::ReadFileBytes(listFile));
     const std::vector<std::string> expected{MV_BIN_DIR "/Migrava",
                                             "/FF=\"" + listFile + "\"",
                                             "/DIR=\"" + (m_folder.Path() / "out").string() + "\"",
@@ -284,7 +260,7 @@ TEST_F(ConversionRunTest, ElevenFilesTravelInTheListFileWithTheChosenOptions)
     ASSERT_TRUE(WaitEnded(conversion, 10000));
     ASSERT_EQ(8u, second.size());
     EXPECT_EQ("/TBLDDL=\"" + (run / "tables_ddl.sql").string() + "\"", second[6]);
-    EXPECT_EQ("cr\xc3\xa9\n", ReadAll(run / "tables_ddl.sql"));
+    EXPECT_EQ("cr\xc3\xa9\n", MvTest::ReadFileBytes(run / "tables_ddl.sql"));
 }
 
 TEST_F(ConversionRunTest, ParseErrorsBecomeRecordsOfTheirScripts)
@@ -293,7 +269,7 @@ TEST_F(ConversionRunTest, ParseErrorsBecomeRecordsOfTheirScripts)
     for (const char* name : {"1_view.sql", "2_broken.sql", "3_function.sql", "4_broken.sql"})
     {
         files.push_back(m_folder.Path() / "src" / name);
-        Write(files.back(), ReadAll(fs::path(MV_TEST_DIR "/tests/scripts") / name));
+        Write(files.back(), MvTest::ReadFileBytes(fs::path(MV_TEST_DIR "/tests/scripts") / name));
     }
     const fs::path out = m_folder.Path() / "out";
     Conversion conversion;
@@ -319,7 +295,7 @@ TEST_F(ConversionRunTest, ParseErrorsBecomeRecordsOfTheirScripts)
         EXPECT_TRUE(fs::exists(out / name)) << name;
     }
     EXPECT_FALSE(shown.contains('\r'));
-    EXPECT_NE(std::string::npos, ReadAll(out / "3_function.sql").find("add_one"));
+    EXPECT_NE(std::string::npos, MvTest::ReadFileBytes(out / "3_function.sql").find("add_one"));
 }
 
 TEST_F(ConversionRunTest, StopEndsALongRunOrderly)
