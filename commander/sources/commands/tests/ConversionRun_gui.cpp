@@ -7,6 +7,7 @@
 #include "MVEProcess.h"
 #include "MessageCapture.h"
 #include "StopConversion.h"
+#include "SkipWhenMissing.h"
 #include "TempFolder.h"
 #include "TestFolder.h"
 #include "UserFolders.h"
@@ -21,7 +22,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -29,6 +33,15 @@ namespace
 {
 
 const char* const kStopEventFile = "/dev/shm/sem.MigravaStopEvent";
+
+// Before main (threads cannot change their mount namespace): the stop event of these tests lives
+// in a /dev/shm of their own, so no other migration run on the machine sees their requests.
+const bool g_privateShm = []
+{
+    return geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") == 0;
+}();
 
 void Write(const fs::path& path, const std::string& text)
 {
@@ -110,6 +123,8 @@ class ConversionRunTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        if (!g_privateShm)
+            MV_SKIP_MISSING("root, for a /dev/shm of the tests' own");
         ASSERT_FALSE(m_folder.Path().empty());
         ASSERT_TRUE(fs::exists(MV_BIN_DIR "/Migrava"));
     }
@@ -304,8 +319,8 @@ TEST_F(ConversionRunTest, StopEndsALongRunOrderly)
     auto conversion = std::make_unique<Conversion>();
     Prepare(*conversion, files, m_folder.Path() / "out");
     conversion->execute();
-    ASSERT_TRUE(WaitOutput(*conversion, "Converting file (s1.sql)"))
-        << conversion->standardOutput().constData();
+    // Past the first scripts (the first loads the parser) a request is seen at the next script.
+    ASSERT_TRUE(WaitOutput(*conversion, " 4 of 300)", 180000)) << conversion->standardOutput().constData();
     struct stat info = {};
     ASSERT_EQ(0, stat(kStopEventFile, &info));
     EXPECT_EQ(0600u, info.st_mode & 0777);
@@ -354,8 +369,7 @@ TEST_F(ConversionRunTest, APausedRunGetsOnePromptAndTerminateLeavesNoProcessOfIt
     QSignalSpy prompts(&conversion, &Conversion::showTerminateDialog);
     Prepare(conversion, files, m_folder.Path() / "out");
     conversion.execute();
-    ASSERT_TRUE(WaitOutput(conversion, "Converting file (s1.sql)"))
-        << conversion.standardOutput().constData();
+    ASSERT_TRUE(WaitOutput(conversion, " 4 of 300)", 180000)) << conversion.standardOutput().constData();
     const pid_t pid = conversion.processId();
 
     // A migration program of someone else, in a group of its own.
@@ -414,7 +428,7 @@ TEST_F(ConversionRunTest, TheSecondOfTwoCommandersStillStopsItsRun)
 
     Prepare(second, ManyScripts("many", 300), m_folder.Path() / "out");
     second.execute();
-    ASSERT_TRUE(WaitOutput(second, "Converting file (s1.sql)")) << second.standardOutput().constData();
+    ASSERT_TRUE(WaitOutput(second, " 4 of 300)", 180000)) << second.standardOutput().constData();
     second.stop();
     EXPECT_TRUE(WaitOutput(second, "Terminated by user", 2000)) << second.standardOutput().constData();
     EXPECT_TRUE(WaitEnded(second, 20000));
