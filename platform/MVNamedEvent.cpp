@@ -56,6 +56,8 @@ bool MVNamedEvent::OpenChecked(int flags)
         return false;
     }
     m_semaphore = semaphore;
+    m_device = after.st_dev;
+    m_inode = after.st_ino;
     return true;
 }
 
@@ -99,9 +101,50 @@ void MVNamedEvent::Close()
 {
     if (m_semaphore == nullptr)
         return;
+    const bool linked = IsLinked();
     sem_close(m_semaphore);
     m_semaphore = nullptr;
-    if (m_created)
+    if (m_created && linked)
         sem_unlink(m_name.c_str());
     m_created = false;
+}
+
+bool MVNamedEvent::PostOnce()
+{
+    if (m_semaphore == nullptr)
+        return false;
+    int value = 0;
+    if (sem_getvalue(m_semaphore, &value) == 0 && value > 0)
+        return true;
+    return sem_post(m_semaphore) == 0;
+}
+
+bool MVNamedEvent::Drain()
+{
+    if (m_semaphore == nullptr)
+        return false;
+    while (TryWait())
+    {
+    }
+    return true;
+}
+
+bool MVNamedEvent::IsLinked() const
+{
+    struct stat info = {};
+    return m_semaphore != nullptr && OwnedFile(SemaphoreFilePath(m_name), &info) && info.st_dev == m_device &&
+           info.st_ino == m_inode;
+}
+
+bool MVNamedEvent::Relink()
+{
+    if (IsLinked())
+        return true;
+    if (m_semaphore != nullptr)
+    {
+        sem_close(m_semaphore);
+        m_semaphore = nullptr;
+    }
+    m_created = false;
+    return Create();
 }

@@ -246,3 +246,54 @@ int CMVCommandLineParser::ParseOptionsFile(const char* fileName)
     // The file's text ends at its first NUL, as a C string would.
     return ParseParametersLine(text.c_str());
 }
+
+std::vector<std::string> SplitParametersLine(const std::string& text)
+{
+    std::vector<std::string> items;
+    const size_t n = text.size();
+    size_t pos = 0;
+    while (pos < n)
+    {
+        while (pos < n && text[pos] == ' ')
+            ++pos;
+        if (pos >= n)
+            break;
+        // An item runs to a "/" after a blank outside double quotes.
+        const size_t start = pos;
+        bool quoted = false;
+        bool blankSeen = false;
+        ++pos;
+        while (pos < n && !(text[pos] == '/' && blankSeen && !quoted))
+        {
+            if (text[pos] == '"')
+                quoted = !quoted;
+            else if (text[pos] == ' ' && !quoted)
+                blankSeen = true;
+            ++pos;
+        }
+        std::string item = text.substr(start, pos - start);
+        TrimTrailingBlanks(item);
+        items.push_back(item);
+    }
+    return items;
+}
+
+std::string ParameterItemName(const std::string& item)
+{
+    const size_t end = item.find_first_of("= ");
+    return end == std::string::npos ? item : item.substr(0, end);
+}
+
+std::string ParameterItemValue(const std::string& item)
+{
+    const size_t equals = item.find('=');
+    if (equals == std::string::npos)
+        return std::string();
+    size_t start = equals + 1;
+    while (start < item.size() && item[start] == ' ')
+        ++start;
+    const std::string raw = item.substr(start);
+    CCSVString csv;
+    const char* decoded = csv.ConvertFromCSV(raw.c_str());
+    return decoded != nullptr ? decoded : "";
+}

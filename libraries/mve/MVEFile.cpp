@@ -262,6 +262,16 @@ std::string GetDocumentsFolder()
     return folder;
 }
 
+std::string GetProductFolder()
+{
+    const std::string documents = GetDocumentsFolder();
+    if (documents.empty())
+        return std::string();
+    const std::string folder = documents + "/Corvane/Migrava 6.0/";
+    MakeFolderPath(folder.c_str());
+    return folder;
+}
+
 bool MakeFolder(const char* path)
 {
     MV_PROFILE_SCOPE("MakeFolder");

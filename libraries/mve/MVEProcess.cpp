@@ -302,6 +302,14 @@ bool MVEProcess::Kill(int signal)
     return kill(m_pid, signal) == 0;
 }
 
+bool MVEProcess::KillGroup(int signal)
+{
+    std::lock_guard<std::mutex> lock(m_statusLock);
+    if (m_pid <= 0 || m_status.ended || !m_newGroup)
+        return false;
+    return kill(-m_pid, signal) == 0;
+}
+
 int MVEProcess::Communicate(const std::string& input, const MVOutputCallback& onOutput)
 {
     MV_PROFILE_SCOPE("MVEProcess::Communicate");

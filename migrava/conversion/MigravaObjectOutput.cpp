@@ -108,6 +108,7 @@ int Migrava::ExtractObjects(const MVDBObjectInfoList& list)
         GetDbmsFileExtension(target.DbmsType, target.SubType, target.MajorVersion, target.MinorVersion);
     run.outputs = &m_outputObjects;
     run.preConvert = m_converterHooks.preConvert;
+    run.stopRequested = [this]() { return m_stopEvent.IsSet(); };
     run.kindSupported = [this](int kind) { return IsObjectKindSupported(kind, GetTargetDatabase()); };
     run.sourceText = [this](IMVDBObjectInfo* object)
     {

@@ -211,6 +211,11 @@ int Migrava::RunObjectLoop(int passLimit)
                 }
             }
             result = ExtractObjects(objects);
+            if (m_stopEvent.IsSet())
+            {
+                PrintTerminatedByUser();
+                return -1;
+            }
             const std::string summary = Summary(this, kind);
             if (!summary.empty())
             {

@@ -113,6 +113,8 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
     int count = 0;
     for (const auto& held : list)
     {
+        if (run.stopRequested && run.stopRequested())
+            return -1;
         IMVDBObjectInfo* object = held.Get();
         try
         {

@@ -21,6 +21,8 @@ struct ObjectWalkRun
     // The run's written objects; objects extracted successfully enter it.
     OutputObjectSet* outputs = nullptr;
 
+    // Asked before each object: true ends the walk (a stop request).
+    std::function<bool()> stopRequested;
     // Print writes to the log and the console, console to the console alone.
     std::function<void(const std::string&)> print;
     std::function<void(const std::string&)> console;

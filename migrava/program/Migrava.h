@@ -78,12 +78,13 @@ public:
     StopEvent(const StopEvent&) = delete;
     StopEvent& operator=(const StopEvent&) = delete;
 
-    // True when a stop was asked for since the last poll, or a stop signal came; opens the event
-    // while it is missing.
+    // True once a stop was asked for or a stop signal came (a run that saw a stop stays stopped);
+    // opens the event while it is missing.
     bool IsSet();
 
 private:
     MVNamedEvent m_event;
+    bool m_seen = false;
 };
 
 // Prints "\nTerminated by user\n" and traces it once more; nothing when a stop signal came (the

@@ -17,12 +17,13 @@ StopEvent::~StopEvent()
 
 bool StopEvent::IsSet()
 {
-    if (GetStopSignal() != 0)
+    if (GetStopSignal() != 0 || m_seen)
         return true;
     // The asking side may create the event at any time during the run.
     if (!m_event.IsOpen() && !m_event.Open())
         return false;
-    return m_event.TryWait();
+    m_seen = m_event.TryWait();
+    return m_seen;
 }
 
 void PrintTerminatedByUser()

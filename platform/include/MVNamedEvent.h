@@ -4,6 +4,7 @@
 #pragma once
 
 #include <semaphore.h>
+#include <sys/types.h>
 
 #include <string>
 
@@ -30,8 +31,20 @@ public:
     bool Post();
     // True when the event was set; the set is taken (auto-reset). False when not open.
     bool TryWait();
-    // Closes the event, and removes its name when this object created it.
+    // Closes the event, and removes its name when this object created it and the name still
+    // leads to it.
     void Close();
+
+    // Sets the event only while it is unset, so it never counts more than one request; false
+    // when it is not open.
+    bool PostOnce();
+    // Takes every pending set; false when it is not open.
+    bool Drain();
+    // True while the event's name leads to the event this object holds open.
+    bool IsLinked() const;
+    // Makes the event again when its name no longer leads to it (another program removed it);
+    // true when open and linked afterwards.
+    bool Relink();
 
     const std::string& GetName() const { return m_name; }
 
@@ -41,4 +54,6 @@ private:
     std::string m_name;
     sem_t* m_semaphore = nullptr;
     bool m_created = false;
+    dev_t m_device = 0; // the file behind the name when it was opened
+    ino_t m_inode = 0;
 };

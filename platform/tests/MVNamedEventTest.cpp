@@ -74,4 +74,52 @@ TEST(NamedEventTest, EventOfAnotherUserIsNeitherOpenedNorCreatedOver)
     EXPECT_FALSE(asker.Post());
 }
 
+TEST(NamedEventTest, PostOnceCountsOneRequestAndDrainTakesEvery)
+{
+    const std::string name = TestEventName("once");
+    MVNamedEvent asker(name);
+    ASSERT_TRUE(asker.Create());
+    MVNamedEvent watcher(name);
+    ASSERT_TRUE(watcher.Open());
+    EXPECT_TRUE(asker.PostOnce());
+    EXPECT_TRUE(asker.PostOnce());
+    EXPECT_TRUE(watcher.TryWait());
+    EXPECT_FALSE(watcher.TryWait());
+
+    ASSERT_TRUE(asker.Post());
+    ASSERT_TRUE(asker.Post());
+    EXPECT_TRUE(asker.Drain());
+    EXPECT_FALSE(watcher.TryWait());
+}
+
+// Two askers share a name: when the creator closes, the other makes the name again before its
+// next request, and the creator's close never removes a name made by someone else.
+TEST(NamedEventTest, RelinkMakesARemovedNameAgainAndCloseLeavesAnothersName)
+{
+    const std::string name = TestEventName("relink");
+    MVNamedEvent second(name);
+    {
+        MVNamedEvent first(name);
+        ASSERT_TRUE(first.Create());
+        ASSERT_TRUE(second.Create());
+        EXPECT_TRUE(second.IsLinked());
+    }
+    EXPECT_NE(0, access(EventFile(name).c_str(), F_OK));
+    EXPECT_FALSE(second.IsLinked());
+    ASSERT_TRUE(second.Relink());
+    EXPECT_EQ(0, access(EventFile(name).c_str(), F_OK));
+
+    MVNamedEvent watcher(name);
+    ASSERT_TRUE(watcher.Open());
+    ASSERT_TRUE(second.PostOnce());
+    EXPECT_TRUE(watcher.TryWait());
+
+    // The creator's close leaves a name that another program made again after removing its own.
+    ASSERT_EQ(0, sem_unlink(name.c_str()));
+    MVNamedEvent third(name);
+    ASSERT_TRUE(third.Create());
+    second.Close();
+    EXPECT_EQ(0, access(EventFile(name).c_str(), F_OK));
+}
+
 } // namespace

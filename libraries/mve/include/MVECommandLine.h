@@ -46,3 +46,13 @@ private:
     int count; // table entries including the terminating null
     std::string errorText;
 };
+
+// Cuts a typed text into one item per parameter as ParseParametersLine reads it ("/NAME",
+// "/NAME=value", a value running to a "/" that follows one of its blanks, trailing blanks
+// dropped), except that a " /" inside double quotes starts no parameter. A text before the first
+// "/" is an item of its own, so the program reading the items reports it.
+std::vector<std::string> SplitParametersLine(const std::string& text);
+// The name of an item: its text up to "=" or the end ("/P" of "/P=\"x\"").
+std::string ParameterItemName(const std::string& item);
+// The value of an item as the parser stores it: enclosing double quotes removed, "" read as ".
+std::string ParameterItemValue(const std::string& item);

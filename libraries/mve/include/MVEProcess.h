@@ -75,6 +75,9 @@ public:
     MVProcessStatus GetStatus();
     // Sends `signal` to the child while it runs.
     bool Kill(int signal);
+    // Sends `signal` to the child's whole process group (SetNewProcessGroup) while the child has
+    // not been reaped; false for a child in the caller's group.
+    bool KillGroup(int signal);
 
     // Writes `input` to the child's standard input pipe (then closes it) and hands what arrives on
     // its output and error pipes to `onOutput`, until both end or the child has ended; then waits.

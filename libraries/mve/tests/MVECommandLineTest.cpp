@@ -218,4 +218,31 @@ TEST(CommandLineParser, OpensItsProfilePoints)
     EXPECT_NE(std::string::npos, report.find("\tCMVCommandLineParser::SetValue\t")) << report;
 }
 
+// Typed texts become one item per parameter; a " /" inside double quotes belongs to the value.
+TEST(CommandLineSplit, TypedTextsGiveOneItemPerParameter)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"/TRACE", {"/TRACE"}},
+        {"/A=x y /B /C = z  ", {"/A=x y", "/B", "/C = z"}},
+        {"/A=a/b /B=c", {"/A=a/b", "/B=c"}},
+        {"/TBLDDL=\"/x y /z/t.sql\" /P=\"p /w\"\"d\"", {"/TBLDDL=\"/x y /z/t.sql\"", "/P=\"p /w\"\"d\""}},
+        {"loose /A=1", {"loose", "/A=1"}},
+        {"/A=\"open /B", {"/A=\"open /B"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.items, SplitParametersLine(c.text)) << c.text;
+
+    EXPECT_EQ("/P", ParameterItemName("/P=\"p /w\"\"d\""));
+    EXPECT_EQ("p /w\"d", ParameterItemValue("/P=\"p /w\"\"d\""));
+    EXPECT_EQ("/TRACE", ParameterItemName("/TRACE"));
+    EXPECT_EQ("", ParameterItemValue("/TRACE"));
+    EXPECT_EQ("z", ParameterItemValue("/C = z"));
+}
+
 } // namespace

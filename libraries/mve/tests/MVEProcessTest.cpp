@@ -195,6 +195,36 @@ TEST(MVEProcess, WorkingFolderAndStartFailures)
     EXPECT_EQ(process.Wait(), -1);
 }
 
+TEST(MVEProcess, KillGroupReachesTheChildsChildrenToo)
+{
+    MVEProcess process;
+    process.SetNewProcessGroup(true);
+    process.Start({"sh", "-c", "sleep 30 & wait"});
+    const pid_t group = process.GetPid();
+    // Until the shell's own child runs in its group.
+    const std::string childInGroup = "pgrep -g " + std::to_string(group) + " sleep >/dev/null";
+    for (int i = 0; i < 100 && system(childInGroup.c_str()) != 0; ++i)
+        usleep(20000);
+    ASSERT_EQ(0, system(childInGroup.c_str()));
+    EXPECT_TRUE(process.KillGroup(SIGKILL));
+    process.Wait();
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i)
+    {
+        gone = kill(-group, 0) != 0;
+        if (!gone)
+            usleep(20000);
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(process.KillGroup(SIGKILL));
+
+    MVEProcess plain;
+    plain.Start({"sleep", "5"});
+    EXPECT_FALSE(plain.KillGroup(SIGKILL));
+    EXPECT_TRUE(plain.Kill(SIGKILL));
+    plain.Wait();
+}
+
 TEST(MVEProcessManager, RequestsBothWaysAndStopEndsTheChild)
 {
     const std::string name = UniqueName("roundtrip");

@@ -169,7 +169,7 @@ ProgramResult RunAndStopAt(const fs::path& folder, std::vector<std::string> args
     return result;
 }
 
-TEST_F(ObjectLoopTest, TheStopEventSetDuringTheViewsEndsTheRunBeforeTheFunctions)
+TEST_F(ObjectLoopTest, TheStopEventSetDuringTheViewsEndsTheRunBeforeTheNextView)
 {
     if (geteuid() != 0)
         MV_SKIP_MISSING("needs root for a private /dev/shm");
@@ -185,9 +185,9 @@ TEST_F(ObjectLoopTest, TheStopEventSetDuringTheViewsEndsTheRunBeforeTheFunctions
     ASSERT_FALSE(run.exitCode >= 120 && run.exitCode <= 125) << run.exitCode << "\n" << run.output;
     EXPECT_EQ(255, run.exitCode) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("\nTerminated by user\n")) << run.output;
-    // The tables were exported and the views converted in the pass; the functions never start.
+    // The tables were exported; the run ends before the next view, and the functions never start.
     EXPECT_TRUE(fs::exists(m_folder / "out" / "dept.txt"));
-    EXPECT_NE(std::string::npos, run.output.find("mv_oloop.v" + std::to_string(kViews - 1))) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("mv_oloop.v" + std::to_string(kViews - 1))) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("twice")) << run.output;
 }
 
@@ -199,7 +199,8 @@ TEST_F(ObjectLoopTest, ViewsBecomeTablesThroughTheIniFile)
     const auto run = Run(kBin + "/Migrava", {"/V=mv_oloop.v0"});
     EXPECT_EQ(0, run.exitCode) << run.output;
     EXPECT_EQ("1\tSales\t10.50\n2\tR&D\t20.00\n", ReadWhole(m_folder / "out" / "v0.txt")) << run.output;
-    EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "v0_ddl.sql").find("CREATE TABLE")) << run.output;
+    EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "v0_ddl.sql").find("CREATE TABLE"))
+        << run.output;
 }
 
 TEST_F(ObjectLoopTest, WithoutTheConverterLibraryTheRunEndsBeforeAnyConversion)

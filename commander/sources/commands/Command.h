@@ -1,0 +1,17 @@
+// The commander's long-lived commands and their kinds.
+#pragma once
+
+// The kind a command is registered under.
+enum CommandType
+{
+    CONVERSION_COMMAND = 0,
+    EDITOR_COMMAND = 3,
+    COMMAND_LINE_COMMAND = 4
+};
+
+class Command
+{
+public:
+    virtual ~Command() = default;
+    virtual void execute() = 0;
+};

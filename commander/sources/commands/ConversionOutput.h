@@ -1,0 +1,44 @@
+// The migration program's standard output as the commander shows it: the text with each progress
+// line rewritten in place, and one record per parse error, owned by the script being converted.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct ScriptParseError
+{
+    std::string script; // the script as its progress line names it
+    int line = 0;
+    std::string token; // as the program wrote it
+
+    bool operator==(const ScriptParseError& other) const
+    {
+        return script == other.script && line == other.line && token == other.token;
+    }
+};
+
+class ConversionOutput
+{
+public:
+    // Starts a run's text with `head` (the command line).
+    void reset(const std::string& head);
+    // Adds a chunk of output; true when the error records changed.
+    bool append(const char* data, size_t length);
+    void appendText(const std::string& text) { append(text.data(), text.size()); }
+
+    // Everything to show: the finished lines and the line being written.
+    std::string text() const { return m_lines + m_current; }
+    const std::vector<ScriptParseError>& errors() const { return m_errors; }
+
+private:
+    bool finishLine();
+
+    std::string m_lines;                        // finished lines, each with its line feed
+    std::string m_current;                      // the line being written, carriage returns applied
+    bool m_rewritten = false;                   // a carriage return rewrote the current line
+    bool m_pendingReturn = false;               // the last chunk ended in a carriage return
+    std::string m_script;                       // the script of the last progress line
+    size_t m_progressStart = std::string::npos; // where that line starts in m_lines
+    std::vector<ScriptParseError> m_errors;
+};

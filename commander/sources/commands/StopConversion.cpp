@@ -1,0 +1,60 @@
+// Stopping a conversion run.
+#include "StopConversion.h"
+
+#include "ChildProcess.h"
+#include "EventSender.h"
+
+StopConversion::StopConversion(QObject* parent) : QObject(parent)
+{
+    EventSender::create(m_sender);
+    m_timer.setInterval(3000);
+}
+
+StopConversion::~StopConversion() = default;
+
+void StopConversion::report(bool ok)
+{
+    if (!ok)
+        emit failed(m_sender->lastError());
+}
+
+void StopConversion::prepareRun()
+{
+    report(m_sender->Ensure());
+    report(m_sender->Reset());
+}
+
+bool StopConversion::running() const
+{
+    return m_process != nullptr &&
+           (m_process->state() == QProcess::Running || m_process->state() == QProcess::Starting);
+}
+
+void StopConversion::stop(ChildProcess* process)
+{
+    m_process = process;
+    if (!running())
+        return;
+    // Without the event the prompt still comes after the wait.
+    report(m_sender->Send());
+    if (!running())
+        return;
+    disconnect(&m_timer, &QTimer::timeout, this, &StopConversion::timeOut);
+    connect(&m_timer, &QTimer::timeout, this, &StopConversion::timeOut);
+    m_timer.start();
+}
+
+void StopConversion::timeOut()
+{
+    m_timer.stop();
+    if (running())
+        emit showTerminationDialog();
+}
+
+void StopConversion::terminate()
+{
+    if (m_process != nullptr)
+        m_process->kill();
+    report(m_sender->Reset());
+    m_timer.stop();
+}

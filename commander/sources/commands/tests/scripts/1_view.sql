@@ -1,0 +1,2 @@
+CREATE VIEW customers_v AS
+  SELECT id, name FROM customers WHERE active;

@@ -1,0 +1,3 @@
+CREATE VIEW tail_v AS SELECT 2 AS b;
+
+SELECT * FROM orders WHERE ;

@@ -1,0 +1,54 @@
+// The stop event of the migration program, asking side.
+#include "EventSender.h"
+
+#include "MVNamedEvent.h"
+
+#include <QDebug>
+
+#include <cerrno>
+
+EventSender::EventSender() : m_Event(std::make_unique<MVNamedEvent>(kMigravaStopEventName))
+{
+    if (!m_Event->Create())
+        Fail("EventSender m_Event == 0");
+}
+
+EventSender::~EventSender()
+{
+    if (!m_Event)
+        return;
+    m_Event->Drain();
+    m_Event->Close();
+}
+
+void EventSender::create(std::unique_ptr<EventSender>& holder)
+{
+    holder = std::make_unique<EventSender>();
+}
+
+bool EventSender::Fail(const char* context)
+{
+    m_lastError = QString("%1 %2").arg(QString::fromLatin1(context)).arg(errno);
+    qWarning().noquote() << m_lastError;
+    return false;
+}
+
+bool EventSender::Send()
+{
+    return m_Event->PostOnce() || Fail("EventSender::Send");
+}
+
+bool EventSender::Reset()
+{
+    return m_Event->Drain() || Fail("EventSender::Reset");
+}
+
+bool EventSender::Ensure()
+{
+    return m_Event->Relink() || Fail("EventSender m_Event == 0");
+}
+
+bool EventSender::isOpen() const
+{
+    return m_Event->IsOpen();
+}

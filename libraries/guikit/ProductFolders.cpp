@@ -1,0 +1,42 @@
+// The product folder and the INI file in it.
+#include "ProductFolders.h"
+
+#include "MVEFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QString documentsFolder()
+{
+    return QString::fromStdString(GetProductFolder());
+}
+
+QString iniFilePath()
+{
+    const QString folder = documentsFolder();
+    return folder.isEmpty() ? QString() : folder + "migrava.ini";
+}
+
+bool iniFileExists()
+{
+    const QString path = iniFilePath();
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+QString programFolder()
+{
+    return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
+}
+
+bool ensureIniFile(const QString& fromFolder)
+{
+    const QString target = iniFilePath();
+    if (target.isEmpty())
+        return false;
+    if (QFileInfo::exists(target))
+        return true;
+    if (fromFolder.isEmpty())
+        return false;
+    QFile::copy(fromFolder + "/migrava.ini", target);
+    return QFileInfo::exists(target);
+}

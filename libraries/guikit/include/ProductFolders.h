@@ -1,0 +1,17 @@
+// Where the windowed programs keep the user's files: the product folder in the user's documents
+// folder and the migration program's INI file in it.
+#pragma once
+
+#include <QString>
+
+// "<documents>/Corvane/Migrava 6.0/", made when missing; empty when the documents folder is unknown.
+QString documentsFolder();
+// The documents folder + "migrava.ini".
+QString iniFilePath();
+bool iniFileExists();
+// The folder of the running program (/proc/self/exe).
+QString programFolder();
+// Copies "migrava.ini" from the program's folder (the plug-in passes its own) into the documents
+// folder when none is there; never overwrites one and never reads the working folder. True when the
+// INI file exists afterwards.
+bool ensureIniFile(const QString& fromFolder = programFolder());
