@@ -285,8 +285,11 @@ TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableSt
         << "CREATE VIEW mv_code.a_order_totals AS SELECT nothing_here;\n";
     const auto views = rerun();
     EXPECT_NE(0, views.exitCode) << views.output;
-    EXPECT_NE(std::string::npos,
-              views.output.find("Failed: mv_code_a_order_totals.sh (log: mv_code_a_order_totals.log)"))
+    // The failure is printed once, by the object's own script.
+    const std::string failed = "Failed: mv_code_a_order_totals.sql (log: mv_code_a_order_totals.log)";
+    const size_t printed = views.output.find(failed);
+    EXPECT_NE(std::string::npos, printed) << views.output;
+    EXPECT_EQ(std::string::npos, views.output.find("Failed: mv_code_a_order_totals", printed + 1))
         << views.output;
     EXPECT_NE(std::string::npos, views.output.find("Failed: views")) << views.output;
     EXPECT_EQ("2", count("select count(*) from pg_views where schemaname = 'mv_code'")) << views.output;
