@@ -470,4 +470,36 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
         << m_run.output;
 }
 
+TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)
+{
+    MvTest::CTestConnection source;
+    ASSERT_EQ(source.Connect("mv_mysql"), "");
+    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
+    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    // A user who may run the routines but not read them: the server gives no bodies.
+    const std::string user = "'mv_code_reader'@'127.0.0.1'";
+    source.Execute("drop user if exists " + user);
+    ASSERT_EQ(source.Execute("create user " + user + " identified by '" + MvTest::EnvText("MV_TEST_PASSWORD") +
+                             "'"),
+              "");
+    ASSERT_EQ(source.Execute("grant select, show view, execute on mv_test.* to " + user), "");
+    std::ofstream(m_folder / "migrava.ini") << "[common]\nimport_system=UNIX\n";
+    const auto run = RunProgram(
+        kBin + "/Migrava", m_folder,
+        {"/D=mv_mysql", "/U=mv_code_reader", "/DIR=out", "/IMPS=UNIX", "/FN=mv_test.cx_%", "/SP=mv_test.cx_%",
+         "/V=mv_test.cx_%", "/TARGET=PostgreSQL", "/GENRPT=yes", "/INI=" + (m_folder / "migrava.ini").string()},
+        {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    source.Execute("drop user " + user);
+    EXPECT_NE(std::string::npos, run.output.find("Total: 3 view(s), 3 Ok")) << run.output;
+    EXPECT_NE(std::string::npos,
+              run.output.find("Not read: stored procedure cx_add_order (body is not available), function "
+                              "cx_order_count (body is not available), function cx_with_tax (body is not "
+                              "available)"))
+        << run.output;
+    EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "reports" / "migrava_report.html")
+                                     .find("cx_with_tax (function)</td><td width=\"*\">Not read: body is not "
+                                           "available</td>"))
+        << ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
+}
+
 } // namespace
