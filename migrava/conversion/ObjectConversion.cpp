@@ -99,6 +99,18 @@ std::string WithMySqlDelimiters(const std::string& text)
 
 } // namespace
 
+std::string NotConvertedComment(const std::string& construct, const std::string& text)
+{
+    std::string safe = text;
+    RemoveEvery(safe, "\r");
+    ReplaceEvery(safe, "--MigravaSD", "\n");
+    ReplaceEvery(safe, "*/", "* /");
+    ReplaceEvery(safe, "--", "- -");
+    const size_t last = safe.find_last_not_of(" \t\n");
+    safe.erase(last == std::string::npos ? 0 : last + 1);
+    return "/* Migrava: not converted (" + construct + "): " + safe + " */";
+}
+
 void CommentSQLCode(std::string& text, int kind, bool isJava, const std::string& header, int targetId)
 {
     const bool dashDash = targetId == 4 || targetId == 35;
@@ -180,7 +192,10 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
             text = "DROP SEQUENCE " + (run.fullName ? run.fullName(object, 5) : std::string()) + ";\n" + text;
 
         std::string converted = text;
-        const int rc = run.convert ? run.convert(object, text, converted) : -1;
+        const std::string notConvertible = TextParam(object, "NotConvertible");
+        const int rc = !notConvertible.empty() ? (converted = NotConvertedComment(notConvertible, text), 0)
+                       : run.convert          ? run.convert(object, text, converted)
+                                              : -1;
         if (rc != 0)
         {
             if (run.onConvertError)

@@ -15,6 +15,10 @@ class IMVDBOptionSet;
 // Vertica, or isJava), one /*...*/ pair for HiRDB (a "*/" inside is broken up).
 void CommentSQLCode(std::string& text, int kind, bool isJava, const std::string& header, int targetId);
 
+// The marked comment that stands for a text left out: "/* Migrava: not converted (construct): text */",
+// a "*/" and the run's statement marks of the text broken up.
+std::string NotConvertedComment(const std::string& construct, const std::string& text);
+
 // What the loop needs from the driver.
 struct ObjectConversionRun
 {
@@ -40,7 +44,8 @@ struct ObjectConversionRun
     std::function<void(IMVDBObjectInfo*)> onConvertError;
 };
 
-// Converts the objects [first, last) in order and stores each "TargetScript"; 0 when every object
+// Converts the objects [first, last) in order and stores each "TargetScript" (an object whose
+// "NotConvertible" names a reason becomes its marked comment, without the converter); 0 when every object
 // converted, -1 when the converter failed for one (the others are still converted). The session's
 // "NLS_LENGTH_SEMANTICS" holds its value again when the call returns.
 int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const_iterator first,

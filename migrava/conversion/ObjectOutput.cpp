@@ -253,17 +253,12 @@ std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first
         const std::string word = QuoteScriptWord(script, style.marker);
         if (keepGoing && !failed)
         {
-            std::string log = script;
-            const size_t dot = log.rfind('.');
-            log = (dot == std::string::npos ? log : log.substr(0, dot)) + ".log";
-            const std::string logWord = QuoteScriptWord(log, style.marker);
+            // The object's own script prints "Failed:" with its file and log.
             if (shell)
-                text += style.prefix + word + " || { echo Failed: " + word + " \\(log: " + logWord +
-                        "\\) >&2; mv_failed=1; }\n";
+                text += style.prefix + word + " || mv_failed=1\n";
             else
             {
-                text += style.prefix + word + "\nif errorlevel 1 (echo Failed: " + word + ", log " + logWord +
-                        " & set mv_failed=1)\n";
+                text += style.prefix + word + "\nif errorlevel 1 set mv_failed=1\n";
                 if (!style.afterImport.empty())
                     text += style.afterImport + "\n";
             }

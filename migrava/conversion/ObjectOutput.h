@@ -78,7 +78,7 @@ struct ShellSectionRun
 // counts the kind, one call per written object (a failed one commented out with the marker and
 // "(Converter error)"), its "referenced by" line, and the trailer. Empty for an empty range or
 // a zero count. A call that fails stops the script, except in a code-object step: there every
-// object is tried, each failure prints "Failed:" with the object's script and log, and the step
+// object is tried (each prints its own "Failed:" with its file and log), and the step
 // then stops the script.
 std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first,
                               MVDBObjectInfoList::const_iterator last, const ShellSectionStyle& style,

@@ -57,6 +57,39 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
+// The comments of a text that holds nothing else (blanks and statement ends aside); false when
+// it holds a statement. "/*!" comments are statements to MySQL.
+bool OnlyComments(const std::string& text, std::string& comments)
+{
+    comments.clear();
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const char c = text[at];
+        if (std::isspace(static_cast<unsigned char>(c)) || c == ';' ||
+            (c == '/' && text.compare(at, 2, "/*") != 0))
+            ++at;
+        else if (text.compare(at, 2, "--") == 0)
+        {
+            const size_t end = text.find('\n', at);
+            comments += text.substr(at, end == std::string::npos ? std::string::npos : end - at) + "\n";
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        else if (text.compare(at, 2, "/*") == 0 && text.compare(at, 3, "/*!") != 0 &&
+                 text.compare(at, 4, "/*M!") != 0)
+        {
+            const size_t end = text.find("*/", at + 2);
+            if (end == std::string::npos)
+                return false;
+            comments += text.substr(at, end + 2 - at) + "\n";
+            at = end + 2;
+        }
+        else
+            return false;
+    }
+    return !comments.empty();
+}
+
 } // namespace
 
 std::string ValidateOutput(const std::string& text)
@@ -97,6 +130,10 @@ std::string TerminateBody(int kind, std::string body, const TerminatorRun& run, 
     const auto f4 = [&]() { return "DELIMITER //\n" + body + "//\n\nDELIMITER ;\n"; };
     const auto f5 = [&]() { return body + "\n\n"; };
     const auto dd = [&]() { return body + d + "\n\n"; };
+    // A MySQL client sends what is left of a statement of comments as an empty query, which fails.
+    std::string comments;
+    if (t == 4 && kind != 0 && kind != 1 && OnlyComments(body, comments))
+        return comments + "\n";
     switch (kind)
     {
     case 0:

@@ -399,6 +399,10 @@ int Migrava::Make()
 
     m_translatorReport = GetTranslatorReportXML();
     CopyUnchangedFiles();
+    // The objects the readers left out go into the report and the summary.
+    std::string skipped;
+    GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "SkippedObjects", &skipped);
+    ReportManager::Factory(this)->AddSkippedObjects(skipped);
     WriteReportHTML(0);
     if (!m_trace)
         DeletePath(m_outputFolder + "tmp_convert_sql", false);
@@ -446,6 +450,9 @@ int Migrava::Make()
             LogPrint("\n");
         }
     }
+    const std::string notRead = reports->GetNotReadSummary();
+    if (!notRead.empty())
+        LogPrint((notRead + "\n").c_str());
     PrintParserErrorSummary(m_parserErrors);
     char when[64] = "";
     const time_t now = std::time(nullptr);

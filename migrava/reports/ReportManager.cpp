@@ -323,7 +323,70 @@ std::string ReportManager::GetErrorObjects()
 std::string ReportManager::GetReportHTML()
 {
     MV_PROFILE_SCOPE("ReportManager::GetReportHTML");
-    return GetErrorObjects();
+    return GetErrorObjects() + GetLostObjectsHTML();
+}
+
+void ReportManager::AddSkippedObjects(const std::string& lines)
+{
+    std::istringstream in(lines);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        std::istringstream fields(line);
+        SkippedObject skipped;
+        std::string kind;
+        if (!std::getline(fields, kind, '\t') || !std::getline(fields, skipped.name, '\t') ||
+            kind.find_first_not_of("0123456789") != std::string::npos || kind.empty() || kind.size() > 3)
+            continue;
+        skipped.kind = GetObjectTypeDisplayName(std::stoi(kind));
+        if (!std::getline(fields, skipped.reason) || skipped.reason.empty())
+            skipped.reason = "body is not available";
+        m_skipped.push_back(skipped);
+    }
+}
+
+std::string ReportManager::GetNotReadSummary() const
+{
+    std::string text;
+    for (const SkippedObject& skipped : m_skipped)
+        text += (text.empty() ? "Not read: " : ", ") + skipped.kind + " " + skipped.name + " (" + skipped.reason +
+                ")";
+    return text;
+}
+
+std::string ReportManager::GetLostObjectsHTML()
+{
+    std::string rows;
+    const auto row = [&rows](const std::string& name, const std::string& kind, const std::string& reason)
+    {
+        rows += "<tr><td width=\"25%\">" + HtmlText(name) + " (" + HtmlText(kind) + ")</td><td width=\"*\">" +
+                HtmlText(reason) + "</td></tr>";
+    };
+    for (const auto& entry : m_objects)
+    {
+        IMVDBObjectInfo* object = entry.Get();
+        const int kind = KindOf(object);
+        if (kind == 0 || BoolOption(object, "Exclude") || BoolOption(object, "TargetObjectCreatedInTranslator"))
+            continue;
+        bool whole = false;
+        const std::vector<std::string> reasons = NotConvertedReasons(TextOption(object, "TargetScript"), whole);
+        if (reasons.empty())
+            continue;
+        std::string why = whole ? "Not converted: " : "Converted in part, not converted: ";
+        for (size_t i = 0; i < reasons.size(); ++i)
+            why += (i == 0 ? "" : ", ") + reasons[i];
+        const std::string schema = GetObjectSchemaText(object);
+        row((schema.empty() ? "" : schema + ".") + GetObjectNameText(object), GetObjectTypeDisplayName(kind), why);
+    }
+    for (const SkippedObject& skipped : m_skipped)
+        row(skipped.name, skipped.kind, "Not read: " + skipped.reason);
+    if (rows.empty())
+        return std::string();
+    return "<br/><br/><center><strong>Objects Not Converted</strong></center><br/><br/>"
+           "<table border=\"2\" borderColor=\"midnightblue\" width=\"100%\" frame=\"box\">"
+           "<tr><td width=\"25%\"><strong>Object Name</strong></td>"
+           "<td width=\"*\"><strong>Reason</strong></td></tr>" +
+           rows + "</table><br/>";
 }
 
 std::string ReportManager::GetErrorFileList()

@@ -100,6 +100,15 @@ public:
     const ReportTableSet& GetTables() const { return m_tables; }
     Migrava* GetOwner() const { return m_owner; }
 
+    // Objects a reader left out, one a line: "kind number<TAB>name<TAB>reason" (a missing reason
+    // reads "body is not available").
+    void AddSkippedObjects(const std::string& lines);
+    // "Not read: function s.f (body is not available), ..."; empty when every object was read.
+    std::string GetNotReadSummary() const;
+    // The "Objects Not Converted" HTML table: the objects the converter left out wholly or in part
+    // and those not read, with the reasons; empty when there are none.
+    std::string GetLostObjectsHTML();
+
 private:
     std::string GetSummaryReportHTML();
 
@@ -109,4 +118,9 @@ private:
     int64_t m_totalRows = 0;
     ReportObjectSet m_objects;
     ReportTableSet m_tables;
+    struct SkippedObject
+    {
+        std::string kind, name, reason;
+    };
+    std::vector<SkippedObject> m_skipped;
 };

@@ -1211,6 +1211,13 @@ int CODBCFunctionList::CreateItem(IMVDBObjectInfo** out)
         // The function's own return type, not that of the row read after it.
         const bool triggerFunction = LowerAscii(m_strItemReturnType) == "\"trigger\"";
         ::SetParam(*out, "TRIGGER_FUNCTION", &triggerFunction);
+        // A function in C or internal names code of the server's own: no target can take it.
+        const std::string language = LowerAscii(m_strItemLanguage.substr(0, m_strItemLanguage.find(' ')));
+        if (language == "c" || language == "internal")
+        {
+            const std::string reason = "function in " + std::string(language == "c" ? "C" : "internal");
+            ::SetParam(*out, "NotConvertible", &reason);
+        }
     }
     return result;
 }
@@ -1220,6 +1227,8 @@ void CODBCFunctionList::SetFirstBodyLine()
     MV_PROFILE_SCOPE("CODBCFunctionList::SetFirstBodyLine");
     m_strItemReturnType = m_strRowReturnType;
     m_strRowReturnType = m_colReturnType.text;
+    m_strItemLanguage = m_strRowLanguage;
+    m_strRowLanguage = m_colLanguage.text;
     if (Product().DbmsType == MVDB_DB_ORA)
     {
         const std::string row = m_colBody.text;
@@ -1292,8 +1301,9 @@ int CODBCFunctionList::BuildPostgresBody()
         comment.replace(at, 2, "* /");
     const std::string head = "CREATE OR REPLACE  FUNCTION " + QualifiedName(m_strRowSchema, m_strRowName, 7) +
                              " /*" + comment + "*/ (" + params + ")\nRETURNS " + m_colReturnType.text + "\n";
-    // An aggregate's row holds its whole statement.
-    if (m_strLastLanguage == "aggregate")
+    // An aggregate's row, and that of a function in C or internal, holds its whole statement.
+    const std::string language = LowerAscii(m_strLastLanguage.substr(0, m_strLastLanguage.find(' ')));
+    if (language == "aggregate" || language == "c" || language == "internal")
         return 0;
     // A body in standard SQL is no string: it follows the function's attributes.
     const std::string& body = m_colBody.text;

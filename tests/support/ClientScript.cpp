@@ -36,10 +36,10 @@ int RunClientScript(const std::string& command, const std::string& script, const
     return rc;
 }
 
-std::string PsqlCommand(const std::string& database)
+std::string PsqlCommand(const std::string& database, const std::string& user)
 {
     return "psql -X -q -v ON_ERROR_STOP=1 -h '" + EnvText("MV_PG_SOCKET_DIR") + "' -p " +
-           EnvText("MV_PG_PORT") + " -U " + EnvText("MV_TEST_USER") + " -d " + database;
+           EnvText("MV_PG_PORT") + " -U " + (user.empty() ? EnvText("MV_TEST_USER") : user) + " -d " + database;
 }
 
 std::string MariaDbCommand(const std::string& database)

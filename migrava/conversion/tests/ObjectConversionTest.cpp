@@ -223,3 +223,18 @@ TEST_F(ConversionLoopTest, MySqlScriptRoutinesCarryDelimiterLines)
     // An object's own file gets its delimiter from the writer.
     EXPECT_EQ(Script(view).find("DELIMITER"), std::string::npos);
 }
+
+TEST_F(ConversionLoopTest, AnObjectNoTargetCanTakeBecomesItsMarkedCommentWithoutTheConverter)
+{
+    IMVDBObjectInfo* internal =
+        Add("Function", "CREATE FUNCTION f(text) RETURNS int /*f_1*/ AS 'textlen' -- x\n--MigravaSD");
+    const std::string reason = "function in internal";
+    ::SetParam(internal, "NotConvertible", &reason);
+    Add("Function", "g");
+    run.targetId = 4;
+    EXPECT_EQ(Convert(), 0);
+    EXPECT_EQ(Script(internal),
+              "/* Migrava: not converted (function in internal): CREATE FUNCTION f(text) RETURNS int "
+              "/*f_1* / AS 'textlen' - - x */");
+    EXPECT_EQ(seen, std::vector<std::string>{"g|CHAR"});
+}

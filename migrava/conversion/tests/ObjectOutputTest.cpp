@@ -101,7 +101,7 @@ TEST_F(ObjectOutputTest, SectionsForBothScriptTypes)
     EXPECT_EQ(Section(6, kShell, 3, refs),
               "echo Importing stored procedures ordered by dependency \\(3 stored procedures\\)\n\n"
               "mv_failed=0\n"
-              "./\"hr_p.sh\" || { echo Failed: \"hr_p.sh\" \\(log: \"hr_p.log\"\\) >&2; mv_failed=1; }\n"
+              "./\"hr_p.sh\" || mv_failed=1\n"
               "# referenced by hr.v1, hr.v2\n"
               "# (Converter error) ./\"hr_bad.sh\"\n"
               "test \"$mv_failed\" = 0 || { echo \"Failed: stored procedures\" >&2; exit 1; }\n"
@@ -111,7 +111,7 @@ TEST_F(ObjectOutputTest, SectionsForBothScriptTypes)
         Section(6, kCommandFile, 1, refs),
         "echo Importing stored procedures ordered by dependency (1 stored procedure)\n\n"
         "set mv_failed=\n"
-        "call \"hr_p.bat\"\nif errorlevel 1 (echo Failed: \"hr_p.bat\", log \"hr_p.log\" & set mv_failed=1)\n"
+        "call \"hr_p.bat\"\nif errorlevel 1 set mv_failed=1\n"
         "rem  referenced by hr.v1, hr.v2\n"
         "rem (Converter error) call \"hr_bad.bat\"\n"
         "if defined mv_failed (echo Failed: stored procedures & exit /b 1)\n"
@@ -174,17 +174,9 @@ TEST_F(ObjectOutputTest, AwkwardFileNamesStayOneWordAndTheShellScriptParses)
         return JoinReferenceNames({GetObjectNameText(object), "x&y", "50%"}, "#");
     };
     const std::string shell = Section(2, kShell, 6, refs);
-    EXPECT_NE(shell.find("./\"a\\$(touch pwned).sh\" || { echo Failed: \"a\\$(touch pwned).sh\" \\(log: "
-                         "\"a\\$(touch pwned).log\"\\)"),
-              std::string::npos);
-    EXPECT_NE(
-        shell.find("./\"b\\`id\\`.sh\" || { echo Failed: \"b\\`id\\`.sh\" \\(log: \"b\\`id\\`.log\"\\)"),
-        std::string::npos);
-    EXPECT_NE(shell.find("./\"c\\\"q'.sh\" || { echo Failed: \"c\\\"q'.sh\" \\(log: \"c\\\"q'.log\"\\)"),
-              std::string::npos);
-    EXPECT_NE(
-        shell.find("./\"e_rm -rf x.sh\" || { echo Failed: \"e_rm -rf x.sh\" \\(log: \"e_rm -rf x.log\"\\)"),
-        std::string::npos);
+    for (const char* call : {"./\"a\\$(touch pwned).sh\" || mv_failed=1\n", "./\"b\\`id\\`.sh\" || mv_failed=1\n",
+                             "./\"c\\\"q'.sh\" || mv_failed=1\n", "./\"e_rm -rf x.sh\" || mv_failed=1\n"})
+        EXPECT_NE(shell.find(call), std::string::npos) << call;
     EXPECT_NE(shell.find("# referenced by e rm -rf x.sql, x&y, 50%\n"), std::string::npos);
 
     char folder[] = "/tmp/mv_section_XXXXXX";

@@ -50,6 +50,11 @@ TEST(ObjectWriter, TerminatorTable)
         {8, 0, 1, -1, "@", "G", "G\n\n"},
         {8, 1, 1, -1, ";", "G", "G\n/\n\n"},
         {8, 4, 1, 5, ";", "G", "DELIMITER //\nG//\n\nDELIMITER ;\n"},
+        // A MySQL statement of comments only keeps no delimiter: the client would send it empty.
+        {7, 4, 1, 5, ";", "/* a */;\n\n", "/* a */\n\n"},
+        {5, 4, 1, 5, ";", "-- a\n/* b * / */\n ;", "-- a\n/* b * / */\n\n"},
+        {7, 4, 1, 5, ";", "/* a */ SELECT 1;", "DELIMITER //\n/* a */ SELECT 1;//\n\nDELIMITER ;\n"},
+        {7, 4, 1, 5, ";", "/*!50003 SET x = 1 */;", "DELIMITER //\n/*!50003 SET x = 1 */;//\n\nDELIMITER ;\n"},
         {9, 4, 1, 5, "$", "K", "K$\n\n"},
         {9, 30, 1, -1, ";", "K", "K\n#\n\n"},
         {9, 30, 1, -1, "\n/", "K\n/ \n", "K\n/ \n\n\n"},

@@ -93,7 +93,7 @@ TEST_F(ImportSectionsTest, ObjectsRunOnceInDependencyOrderAndTheScriptPasses)
     ASSERT_NE(viewPiece, std::string::npos) << section;
     EXPECT_LT(viewPiece, section.find("./\"f.sh\""));
     EXPECT_LT(section.find("./\"f.sh\""), section.find("./\"v.sh\""));
-    EXPECT_NE(section.find("./\"f.sh\" || { echo Failed: \"f.sh\" \\(log: \"f.log\"\\) >&2; mv_failed=1; }\n"
+    EXPECT_NE(section.find("./\"f.sh\" || mv_failed=1\n"
                            "# referenced by v\n"),
               std::string::npos)
         << section;

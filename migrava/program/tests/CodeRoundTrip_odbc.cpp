@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "ClientScript.h"
 #include "FixtureScript.h"
 #include "ProgramRunner.h"
 #include "TestConnection.h"
@@ -62,9 +63,11 @@ std::string PgSnapshot(MvTest::CTestConnection& connection, const std::string& s
                               "on n.oid = c.relnamespace where c.relkind = 'm' and " +
                                   in},
         {"index", "select indexname, indexdef from pg_indexes n where n.schemaname = '" + schema + "'"},
+        // A function in C or internal reaches no target: the run names it as not converted.
         {"routine", "select p.proname || '(' || pg_get_function_identity_arguments(p.oid) || ')', "
                     "pg_get_functiondef(p.oid) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
-                    "where p.prokind in ('f', 'p') and " +
+                    "join pg_language l on l.oid = p.prolang where p.prokind in ('f', 'p') and l.lanname not "
+                    "in ('c', 'internal') and " +
                         in},
         {"aggregate",
          "select p.proname || '(' || pg_get_function_identity_arguments(p.oid) || ')', "
@@ -206,14 +209,29 @@ protected:
                           {"LANG=C", passwordVariable + "=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     }
 
-    // The PostgreSQL fixture loaded, an empty target database with the fixture's schema, and the
-    // target in the program's INI file.
-    void PreparePostgreSql(MvTest::CTestConnection& source, MvTest::CTestConnection& target)
+    // The PostgreSQL fixture loaded into the test database, the source held for this test.
+    void LoadPostgreSql(MvTest::CTestConnection& source)
     {
         ASSERT_EQ(source.Connect("mv_pg"), "");
         ASSERT_EQ(source.Execute("select pg_advisory_lock(74054)"), "");
         ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_pg", "CodeObjects", MvTest::EnvText("MV_TEST_USER")),
                   "");
+        // A function in internal takes a superuser to create; the schema's owner drops it with the
+        // schema.
+        std::string output;
+        ASSERT_EQ(0, MvTest::RunClientScript(MvTest::PsqlCommand(MvTest::EnvText("MV_TEST_USER"), "postgres"),
+                                             "CREATE FUNCTION mv_code.text_length(text) RETURNS integer "
+                                             "LANGUAGE internal IMMUTABLE STRICT AS 'textlen';\n",
+                                             "PGPASSWORD", &output))
+            << output;
+    }
+
+    // The PostgreSQL fixture loaded, an empty target database with the fixture's schema, and the
+    // target in the program's INI file.
+    void PreparePostgreSql(MvTest::CTestConnection& source, MvTest::CTestConnection& target)
+    {
+        LoadPostgreSql(source);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(source.Execute(std::string("drop database if exists ") + kTarget), "");
         ASSERT_EQ(source.Execute(std::string("create database ") + kTarget), "");
         ASSERT_EQ(
@@ -225,6 +243,17 @@ protected:
             << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport="
             << MvTest::EnvText("MV_PG_PORT") << "\nuser=" << MvTest::EnvText("MV_TEST_USER")
             << "\ndatabase=" << kTarget << "\n";
+    }
+
+    // An empty target database on the MariaDB server (reached through mysql), and the target in
+    // the program's INI file.
+    void PrepareMySqlTarget(MvTest::CTestConnection& mysql)
+    {
+        ASSERT_EQ(mysql.Execute(std::string("drop database if exists ") + kTarget), "");
+        ASSERT_EQ(mysql.Execute(std::string("create database ") + kTarget + " character set utf8mb4"), "");
+        std::ofstream(m_folder / "migrava.ini")
+            << "[common]\nimport_system=UNIX\n[mysql]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_MYSQL_PORT")
+            << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
     }
 
     fs::path m_folder;
@@ -250,6 +279,65 @@ TEST_F(CodeRoundTripTest, PostgreSqlRebuildsEveryObjectOfTheFixture)
     for (const auto& kind : before)
         EXPECT_FALSE(kind.second.empty()) << kind.first;
     EXPECT_EQ("", Differences(before, after)) << m_run.output << import.output;
+    // The function in internal is read and named, not left out without a word.
+    EXPECT_NE(std::string::npos, m_run.output.find("Total: 7 function(s), 6 Ok, 1 Failed")) << m_run.output;
+    EXPECT_NE(std::string::npos, m_run.output.find("Not converted: text_length (function in internal)"))
+        << m_run.output;
+}
+
+TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWhatItCannotConvert)
+{
+    MvTest::CTestConnection source, mysql;
+    // The MariaDB lock first, as the other test of both servers takes them.
+    ASSERT_EQ(mysql.Connect("mv_mysql"), "");
+    ASSERT_EQ(mysql.Execute("select get_lock('mv_code_objects', 600)"), "");
+    LoadPostgreSql(source);
+    ASSERT_FALSE(HasFatalFailure());
+    // MySQL has no user-defined aggregates: a view that calls one cannot come, and would stop its step.
+    ASSERT_EQ(source.Execute("drop view mv_code.b_quantity_spread"), "");
+    PrepareMySqlTarget(mysql);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::string> options = kPgOptions;
+    options.back() = "/TARGET=MySQL";
+    options.push_back("/GENRPT=yes");
+
+    // One run of the script builds everything in order, the files of objects not converted
+    // included.
+    const auto import = MigrateAndImport(options, "MYSQL_PWD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
+    std::vector<MvTest::TestRow> rows;
+    ASSERT_EQ(mysql.QueryRows(std::string("select concat(trigger_name, ' ', event_object_table, ' ', "
+                                          "action_timing, ' ', event_manipulation) from "
+                                          "information_schema.triggers where trigger_schema = '") +
+                                  kTarget + "' order by 1",
+                              rows),
+              "");
+    std::string triggers;
+    for (const auto& row : rows)
+        triggers += row.at(0).value_or("") + "\n";
+    // MySQL triggers fire on one event each and carry their table in their names.
+    EXPECT_EQ("touch_row_customers customers BEFORE UPDATE\ntouch_row_insert audit_log BEFORE INSERT\n"
+              "touch_row_orders orders BEFORE UPDATE\ntouch_row_update audit_log BEFORE UPDATE\n",
+              triggers);
+    std::string views;
+    mysql.QueryValue(std::string("select group_concat(concat(table_name, ' ', table_type) order by table_name) "
+                                 "from information_schema.tables where table_schema = '") +
+                         kTarget + "' and table_type = 'VIEW'",
+                     views);
+    // The materialized view comes as a plain view.
+    EXPECT_EQ("a_order_totals VIEW,customer_totals VIEW,z_order_lines VIEW", views);
+
+    for (const char* named :
+         {"Not converted: customer_totals in part (materialized view, index of a materialized view)",
+          "sum_sq (aggregate)", "text_length (function in internal)", "orders_added (statement-level trigger)",
+          "mood (user-defined type)"})
+        EXPECT_NE(std::string::npos, m_run.output.find(named)) << named << "\n" << m_run.output;
+    const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
+    for (const char* row : {"mv_code.text_length (function)</td><td width=\"*\">Not converted: function in internal",
+                            "mv_code.customer_totals (view)</td><td width=\"*\">Converted in part",
+                            "mv_code.sum_sq (function)</td><td width=\"*\">Not converted: aggregate"})
+        EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
 }
 
 TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableStopsAtIt)
@@ -285,8 +373,11 @@ TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableSt
         << "CREATE VIEW mv_code.a_order_totals AS SELECT nothing_here;\n";
     const auto views = rerun();
     EXPECT_NE(0, views.exitCode) << views.output;
-    EXPECT_NE(std::string::npos,
-              views.output.find("Failed: mv_code_a_order_totals.sh (log: mv_code_a_order_totals.log)"))
+    // The failure is printed once, by the object's own script.
+    const std::string failed = "Failed: mv_code_a_order_totals.sql (log: mv_code_a_order_totals.log)";
+    const size_t printed = views.output.find(failed);
+    EXPECT_NE(std::string::npos, printed) << views.output;
+    EXPECT_EQ(std::string::npos, views.output.find("Failed: mv_code_a_order_totals", printed + 1))
         << views.output;
     EXPECT_NE(std::string::npos, views.output.find("Failed: views")) << views.output;
     EXPECT_EQ("2", count("select count(*) from pg_views where schemaname = 'mv_code'")) << views.output;
@@ -315,11 +406,8 @@ TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
     // The MariaDB tests load one fixture: one at a time (the lock goes with the connection).
     ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
     ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
-    ASSERT_EQ(source.Execute(std::string("drop database if exists ") + kTarget), "");
-    ASSERT_EQ(source.Execute(std::string("create database ") + kTarget + " character set utf8mb4"), "");
-    std::ofstream(m_folder / "migrava.ini")
-        << "[common]\nimport_system=UNIX\n[mysql]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_MYSQL_PORT")
-        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
+    PrepareMySqlTarget(source);
+    ASSERT_FALSE(HasFatalFailure());
 
     const auto import =
         MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%", "/SP=mv_test.cx_%",
@@ -380,6 +468,38 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
     EXPECT_NE(std::string::npos, m_run.output.find("Total: 3 trigger(s), 2 Ok, 1 Failed")) << m_run.output;
     EXPECT_NE(std::string::npos, m_run.output.find("Not converted: cx_orders_note (trigger order)"))
         << m_run.output;
+}
+
+TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)
+{
+    MvTest::CTestConnection source;
+    ASSERT_EQ(source.Connect("mv_mysql"), "");
+    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
+    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    // A user who may run the routines but not read them: the server gives no bodies.
+    const std::string user = "'mv_code_reader'@'127.0.0.1'";
+    source.Execute("drop user if exists " + user);
+    ASSERT_EQ(source.Execute("create user " + user + " identified by '" + MvTest::EnvText("MV_TEST_PASSWORD") +
+                             "'"),
+              "");
+    ASSERT_EQ(source.Execute("grant select, show view, execute on mv_test.* to " + user), "");
+    std::ofstream(m_folder / "migrava.ini") << "[common]\nimport_system=UNIX\n";
+    const auto run = RunProgram(
+        kBin + "/Migrava", m_folder,
+        {"/D=mv_mysql", "/U=mv_code_reader", "/DIR=out", "/IMPS=UNIX", "/FN=mv_test.cx_%", "/SP=mv_test.cx_%",
+         "/V=mv_test.cx_%", "/TARGET=PostgreSQL", "/GENRPT=yes", "/INI=" + (m_folder / "migrava.ini").string()},
+        {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    source.Execute("drop user " + user);
+    EXPECT_NE(std::string::npos, run.output.find("Total: 3 view(s), 3 Ok")) << run.output;
+    EXPECT_NE(std::string::npos,
+              run.output.find("Not read: stored procedure cx_add_order (body is not available), function "
+                              "cx_order_count (body is not available), function cx_with_tax (body is not "
+                              "available)"))
+        << run.output;
+    EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "reports" / "migrava_report.html")
+                                     .find("cx_with_tax (function)</td><td width=\"*\">Not read: body is not "
+                                           "available</td>"))
+        << ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
 }
 
 } // namespace

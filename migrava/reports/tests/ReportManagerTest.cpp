@@ -112,6 +112,31 @@ TEST(ReportManagerTest, WhatTheConverterLeftNotConvertedIsNamedAndAWhollyUnconve
               Summary(manager, 8));
 }
 
+TEST(ReportManagerTest, TheReportListsWhatWasNotConvertedAndWhatNoReaderGave)
+{
+    ReportManager manager(nullptr);
+    auto whole = Object("Function", "f<1>", 0, 1);
+    auto clean = Object("Function", "f_ok", 0, 2);
+    SetOpt<std::string>(whole.Get(), "TargetScript", "/* Migrava: not converted (function in internal): x */\n");
+    SetOpt<std::string>(clean.Get(), "TargetScript", "CREATE FUNCTION f_ok() RETURNS int RETURN 1;");
+    manager.AddObject(whole.Get());
+    manager.AddObject(clean.Get());
+    EXPECT_EQ("", manager.GetNotReadSummary());
+    manager.AddSkippedObjects("7\tdb.hidden\n6\tdb.p\tno rights\nnot a line\nx\ty\n");
+    EXPECT_EQ("Not read: function db.hidden (body is not available), stored procedure db.p (no rights)",
+              manager.GetNotReadSummary());
+    const std::string html = manager.GetReportHTML();
+    EXPECT_NE(std::string::npos, html.find("<strong>Objects Not Converted</strong>")) << html;
+    EXPECT_NE(std::string::npos, html.find("f&lt;1&gt; (function)</td><td width=\"*\">Not converted: function in "
+                                           "internal</td>"))
+        << html;
+    EXPECT_NE(std::string::npos, html.find("db.hidden (function)</td><td width=\"*\">Not read: body is not "
+                                           "available</td>"))
+        << html;
+    EXPECT_EQ(std::string::npos, html.find("f_ok")) << html;
+    EXPECT_EQ("", ReportManager(nullptr).GetLostObjectsHTML());
+}
+
 TEST(ReportManagerTest, KindsWithoutCountedObjectsGiveNoTextAndLeaveTheTotals)
 {
     ReportManager manager(nullptr);

@@ -439,6 +439,9 @@ private:
     // The return type of the current row's function and of the function being handed over.
     std::string m_strRowReturnType;
     std::string m_strItemReturnType;
+    // Likewise the language (with the attributes after it).
+    std::string m_strRowLanguage;
+    std::string m_strItemLanguage;
 };
 
 class CODBCPackageList : public CODBCCodeObjectListT<9, CODBCPackageInfo>

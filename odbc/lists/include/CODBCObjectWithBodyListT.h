@@ -209,6 +209,12 @@ public:
             GetTypeName(typeName);
             LogPrintF("\nWARNING: Body is not available. %s %s.%s is skipped.\n", typeName.c_str(),
                       m_strRowSchema.c_str(), m_strRowName.c_str());
+            // The run names it among what did not arrive.
+            std::string skipped;
+            ::GetParam(GetSession(), "SkippedObjects", &skipped);
+            skipped += std::to_string(N) + "\t" + (m_strRowSchema.empty() ? "" : m_strRowSchema + ".") +
+                       m_strRowName + "\n";
+            ::SetParam(GetSession(), "SkippedObjects", &skipped);
             return 1;
         }
         return a;

@@ -12,8 +12,9 @@ namespace MvTest
 int RunClientScript(const std::string& command, const std::string& script, const char* passwordVariable,
                     std::string* output = nullptr);
 
-// psql on the test server's socket, stopping at the first error, connected to database.
-std::string PsqlCommand(const std::string& database);
+// psql on the test server's socket, stopping at the first error, connected to database as the
+// test user (or as user).
+std::string PsqlCommand(const std::string& database, const std::string& user = std::string());
 
 // mariadb over TCP to the test server, connected to database.
 std::string MariaDbCommand(const std::string& database);
