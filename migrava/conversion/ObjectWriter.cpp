@@ -42,6 +42,33 @@ std::string TrimRight(std::string text, const char* what)
     return text;
 }
 
+// True when text holds nothing but blanks, semicolons and comments: an object left out whole.
+bool CommentsOnly(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const char c = text[i];
+        if (std::isspace(static_cast<unsigned char>(c)) || c == ';')
+            ++i;
+        else if (text.compare(i, 2, "/*") == 0)
+        {
+            const size_t end = text.find("*/", i + 2);
+            if (end == std::string::npos)
+                return false;
+            i = end + 2;
+        }
+        else if (text.compare(i, 2, "--") == 0 || c == '#')
+        {
+            const size_t end = text.find('\n', i);
+            i = end == std::string::npos ? text.size() : end + 1;
+        }
+        else
+            return false;
+    }
+    return true;
+}
+
 bool WriteAll(int fd, const std::string& text)
 {
     size_t done = 0;
@@ -97,6 +124,9 @@ std::string TerminateBody(int kind, std::string body, const TerminatorRun& run, 
     const auto f4 = [&]() { return "DELIMITER //\n" + body + "//\n\nDELIMITER ;\n"; };
     const auto f5 = [&]() { return body + "\n\n"; };
     const auto dd = [&]() { return body + d + "\n\n"; };
+    // The mariadb client sends a lone delimiter after a comment as an empty query, which fails.
+    if (t == 4 && kind != 0 && CommentsOnly(body))
+        return TrimRight(body, " \t\r\n\v\f;") + "\n\n";
     switch (kind)
     {
     case 0:
