@@ -289,10 +289,11 @@ void RunDirection(bool fromPostgres, const std::string& file)
         ASSERT_GE(corpus.objects.size(), 30u);
     }
     else
-        corpus.objects.erase(std::remove_if(corpus.objects.begin(), corpus.objects.end(),
-                                            [only](const CorpusObject& o)
-                                            { return std::strstr(only, (" " + o.name + " ").c_str()) == nullptr; }),
-                             corpus.objects.end());
+        corpus.objects.erase(
+            std::remove_if(corpus.objects.begin(), corpus.objects.end(),
+                           [only](const CorpusObject& o)
+                           { return std::strstr(only, (" " + o.name + " ").c_str()) == nullptr; }),
+            corpus.objects.end());
     const std::string sourceDb = fromPostgres ? "mv_code_pg" : "mv_code_my";
     const std::string targetDb = fromPostgres ? "mv_code_pg2my" : "mv_code_my2pg";
     FreshDatabase(fromPostgres, sourceDb);
@@ -441,6 +442,9 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "/* Migrava: not converted (INSTEAD OF trigger): "},
         {true, "CREATE FUNCTION f(p point) RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql;",
          "/* Migrava: not converted (composite type): point */"},
+        {true, "-- kept\nCREATE VIEW v AS SELECT a, sum(b) FROM t GROUP BY GROUPING SETS ((a), ());",
+         "/* Migrava: not converted (text the parser could not read): - - kept\nCREATE VIEW v AS SELECT a, "
+         "sum(b) FROM t GROUP BY GROUPING SETS ((a), ()) */"},
         {false, "CREATE PROCEDURE p() BEGIN SET @x = 1; END",
          "/* Migrava: not converted (MySQL user variable): "},
         {false,
