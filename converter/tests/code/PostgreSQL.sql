@@ -575,9 +575,9 @@ BEGIN
 END;
 $$ LANGUAGE plpgsql;
 --@ call pg
-SELECT f_field('a,b,c', 1);
+SELECT f_field('a,b,c', 1), f_field('a,b,c', -1), f_field('a,b,c', -3), f_field('a,b,c', -4), f_field('a,b,c', 5);
 --@ call mysql
-SELECT f_field('a,b,c', 1);
+SELECT f_field('a,b,c', 1), f_field('a,b,c', -1), f_field('a,b,c', -3), f_field('a,b,c', -4), f_field('a,b,c', 5);
 --@ object f_parts function
 CREATE FUNCTION f_parts(s text) RETURNS text AS $$
 BEGIN
