@@ -7,7 +7,9 @@
 #include <libxml/tree.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -279,8 +281,19 @@ void RunDirection(bool fromPostgres, const std::string& file)
     setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
     // One installation per process: the parser and translator, once loaded, keep its folder.
     static FullInstallation installation;
-    const Corpus corpus = ReadCorpus(fs::path(MV_SOURCE_DIR) / "converter" / "tests" / "code" / file);
-    ASSERT_GE(corpus.objects.size(), 30u);
+    Corpus corpus = ReadCorpus(fs::path(MV_SOURCE_DIR) / "converter" / "tests" / "code" / file);
+    // MV_CODE_ONLY=" a b " runs only the objects named (while working on the rules).
+    const char* only = std::getenv("MV_CODE_ONLY");
+    if (only == nullptr)
+    {
+        ASSERT_GE(corpus.objects.size(), 30u);
+    }
+    else
+        corpus.objects.erase(
+            std::remove_if(corpus.objects.begin(), corpus.objects.end(),
+                           [only](const CorpusObject& o)
+                           { return std::strstr(only, (" " + o.name + " ").c_str()) == nullptr; }),
+            corpus.objects.end());
     const std::string sourceDb = fromPostgres ? "mv_code_pg" : "mv_code_my";
     const std::string targetDb = fromPostgres ? "mv_code_pg2my" : "mv_code_my2pg";
     FreshDatabase(fromPostgres, sourceDb);
@@ -354,7 +367,10 @@ void RunDirection(bool fromPostgres, const std::string& file)
     std::printf("%s all        equal %d of %d (%d%%)\n",
                 fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL", all.equal, total,
                 total > 0 ? 100 * all.equal / total : 0);
-    EXPECT_GE(all.equal * 5, total * 4) << "fewer than 80% of the objects convert equal";
+    if (only == nullptr)
+    {
+        EXPECT_GE(all.equal * 5, total * 4) << "fewer than 80% of the objects convert equal";
+    }
 }
 
 } // namespace
@@ -426,6 +442,9 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "/* Migrava: not converted (INSTEAD OF trigger): "},
         {true, "CREATE FUNCTION f(p point) RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql;",
          "/* Migrava: not converted (composite type): point */"},
+        {true, "-- kept\nCREATE VIEW v AS SELECT a, sum(b) FROM t GROUP BY GROUPING SETS ((a), ());",
+         "/* Migrava: not converted (text the parser could not read): - - kept\nCREATE VIEW v AS SELECT a, "
+         "sum(b) FROM t GROUP BY GROUPING SETS ((a), ()) */"},
         {false, "CREATE PROCEDURE p() BEGIN SET @x = 1; END",
          "/* Migrava: not converted (MySQL user variable): "},
         {false,

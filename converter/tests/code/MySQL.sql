@@ -463,3 +463,70 @@ SELECT item_id, action FROM audit ORDER BY id;
 --@ call pg
 DELETE FROM log_t;
 SELECT item_id, action FROM audit ORDER BY id;
+--@ object f_ratio function
+CREATE FUNCTION f_ratio(v_units INT, v_lines INT) RETURNS DECIMAL(10,4) DETERMINISTIC
+RETURN v_units / v_lines
+--@ call mysql
+SELECT f_ratio(8, 3), f_ratio(10, 4), f_ratio(-7, 2);
+--@ call pg
+SELECT f_ratio(8, 3), f_ratio(10, 4), f_ratio(-7, 2);
+--@ object f_avg_lines function
+CREATE FUNCTION f_avg_lines() RETURNS INT READS SQL DATA
+BEGIN
+  DECLARE v_units INT DEFAULT 0;
+  DECLARE v_lines INT DEFAULT 0;
+  SELECT SUM(qty), COUNT(*) INTO v_units, v_lines FROM items WHERE qty > 0;
+  RETURN v_units / v_lines;
+END
+--@ call mysql
+SELECT f_avg_lines();
+--@ call pg
+SELECT f_avg_lines();
+--@ object v_share view
+CREATE VIEW v_share AS SELECT id, qty / 4 AS quarter, price / 3 AS third, (qty / 4) / 2 AS eighth FROM items
+--@ call mysql
+SELECT * FROM v_share ORDER BY id;
+--@ call pg
+SELECT * FROM v_share ORDER BY id;
+--@ object f_dates function
+CREATE FUNCTION f_dates(d DATE) RETURNS VARCHAR(200) DETERMINISTIC
+RETURN CONCAT_WS(' ', TO_DAYS(d), TIMESTAMPDIFF(DAY, '2024-01-01', d), TIMESTAMPDIFF(MONTH, '2023-11-15', d),
+  TIMESTAMPDIFF(HOUR, d, '2024-03-01 12:30:00'), DATE_ADD(d, INTERVAL 3 DAY), DATE_SUB(d, INTERVAL 1 MONTH),
+  DATE_ADD(d, INTERVAL 90 MINUTE), ADDDATE(d, INTERVAL 1 YEAR))
+--@ call mysql
+SELECT f_dates('2024-01-14'), f_dates('2024-02-29'), f_dates('2023-12-31');
+--@ call pg
+SELECT f_dates('2024-01-14'), f_dates('2024-02-29'), f_dates('2023-12-31');
+--@ object f_pad function
+CREATE FUNCTION f_pad(n INT) RETURNS VARCHAR(40) DETERMINISTIC
+RETURN CONCAT(LPAD(n, 5, 0), '-', RPAD(n * 2, 4, 'x'), '-', REPEAT(n, 2), '-', REPLACE(n * 11, 1, 7))
+--@ call mysql
+SELECT f_pad(7), f_pad(12);
+--@ call pg
+SELECT f_pad(7), f_pad(12);
+--@ object f_is_big function
+CREATE FUNCTION f_is_big(n INT) RETURNS BOOLEAN DETERMINISTIC
+RETURN n > 5
+--@ call mysql
+SELECT CASE WHEN f_is_big(9) THEN 'y' ELSE 'n' END, CASE WHEN f_is_big(1) THEN 'y' ELSE 'n' END;
+--@ call pg
+SELECT CASE WHEN f_is_big(9) THEN 'y' ELSE 'n' END, CASE WHEN f_is_big(1) THEN 'y' ELSE 'n' END;
+--@ object v_no_price view
+CREATE VIEW v_no_price AS SELECT id, name FROM items WHERE price <=> NULL OR qty <=> 0
+--@ call mysql
+SELECT * FROM v_no_price ORDER BY id;
+--@ call pg
+SELECT * FROM v_no_price ORDER BY id;
+--@ object split_part function
+CREATE FUNCTION split_part(s VARCHAR(100), n INT) RETURNS VARCHAR(100) DETERMINISTIC
+RETURN SUBSTRING_INDEX(SUBSTRING_INDEX(s, ',', n), ',', -1)
+--@ call mysql
+SELECT split_part('a,b,c', 2);
+--@ call pg
+SELECT split_part('a,b,c', 2);
+--@ object v_first_word view
+CREATE VIEW v_first_word AS SELECT id, split_part(CONCAT(name, ',x'), 1) AS word FROM items
+--@ call mysql
+SELECT * FROM v_first_word ORDER BY id;
+--@ call pg
+SELECT * FROM v_first_word ORDER BY id;

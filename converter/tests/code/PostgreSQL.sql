@@ -549,3 +549,147 @@ CREATE TRIGGER trg_statement AFTER DELETE ON audit FOR EACH STATEMENT EXECUTE FU
 SELECT 1;
 --@ call mysql
 SELECT 1;
+--@ object f_avg_lines function
+CREATE FUNCTION f_avg_lines(v_units integer, v_lines integer) RETURNS numeric AS $$
+DECLARE
+  v_whole integer;
+BEGIN
+  v_whole := v_units / v_lines;
+  RETURN v_whole + (v_units % v_lines) / 10.0;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_avg_lines(8, 3), f_avg_lines(-7, 2), f_avg_lines(20, 4);
+--@ call mysql
+SELECT f_avg_lines(8, 3), f_avg_lines(-7, 2), f_avg_lines(20, 4);
+--@ object v_quarter view
+CREATE VIEW v_quarter AS SELECT id, qty / 4 AS quarter FROM items
+--@ call pg
+SELECT * FROM v_quarter ORDER BY id;
+--@ call mysql
+SELECT * FROM v_quarter ORDER BY id;
+--@ object f_field function
+CREATE FUNCTION f_field(s text, n integer) RETURNS text AS $$
+BEGIN
+  RETURN split_part(s, ',', 2) || '|' || split_part(s, ',', 4) || '|' || split_part(s, ',', n);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_field('a,b,c', 1), f_field('a,b,c', -1), f_field('a,b,c', -3), f_field('a,b,c', -4), f_field('a,b,c', 5);
+--@ call mysql
+SELECT f_field('a,b,c', 1), f_field('a,b,c', -1), f_field('a,b,c', -3), f_field('a,b,c', -4), f_field('a,b,c', 5);
+--@ object f_parts function
+CREATE FUNCTION f_parts(s text) RETURNS text AS $$
+BEGIN
+  RETURN split_part(s, ',', 2) || '|' || split_part(s, ',', 4) || '|' || split_part(s, '--', 1);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_parts('a,b,c'), f_parts('x--y'), coalesce(f_parts(NULL), 'null');
+--@ call mysql
+SELECT f_parts('a,b,c'), f_parts('x--y'), coalesce(f_parts(NULL), 'null');
+--@ object f_weekday function
+CREATE FUNCTION f_weekday(d date) RETURNS text AS $$
+BEGIN
+  RETURN extract(isodow from d) || ' ' || extract(dow from d) || ' ' || extract(doy from d) || ' ' || (d + 1) || ' ' || (d - 31) || ' ' || (d - date '2024-01-01');
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_weekday('2024-01-14'), f_weekday('2024-03-01');
+--@ call mysql
+SELECT f_weekday('2024-01-14'), f_weekday('2024-03-01');
+--@ object f_matches function
+CREATE FUNCTION f_matches(s text) RETURNS integer AS $$
+BEGIN
+  IF s ~ '^[A-Z]' THEN
+    RETURN 1;
+  ELSIF s ~* '^p' THEN
+    RETURN 2;
+  ELSIF s !~ 'e' THEN
+    RETURN 3;
+  END IF;
+  RETURN 0;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_matches('Apple'), f_matches('pear'), f_matches('fig'), f_matches('lemon');
+--@ call mysql
+SELECT f_matches('Apple'), f_matches('pear'), f_matches('fig'), f_matches('lemon');
+--@ object ifnull function
+CREATE FUNCTION ifnull(a text, b text) RETURNS text AS $$
+BEGIN
+  RETURN coalesce(a, b) || '!';
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT ifnull(NULL, 'x');
+--@ call mysql
+SELECT ifnull(NULL, 'x');
+--@ object v_ifnull_user view
+CREATE VIEW v_ifnull_user AS SELECT id, ifnull(name, '-') AS shown FROM items
+--@ call pg
+SELECT * FROM v_ifnull_user ORDER BY id;
+--@ call mysql
+SELECT * FROM v_ifnull_user ORDER BY id;
+--@ object gc_step function
+CREATE FUNCTION gc_step(acc text, v text) RETURNS text LANGUAGE sql AS $$ SELECT CASE WHEN acc IS NULL THEN v ELSE acc || ', ' || v END $$;
+--@ call pg
+SELECT gc_step('a', 'b');
+--@ call mysql
+SELECT gc_step('a', 'b');
+--@ object group_concat aggregate
+CREATE AGGREGATE group_concat(text) (SFUNC = gc_step, STYPE = text);
+--@ call pg
+SELECT group_concat(name) FROM (SELECT name FROM items WHERE id < 3 ORDER BY id) s;
+--@ call mysql
+SELECT group_concat(name) FROM (SELECT name FROM items WHERE id < 3 ORDER BY id) s;
+--@ object v_names view
+CREATE VIEW v_names AS SELECT group_concat(name) AS names FROM items WHERE id = 1
+--@ call pg
+SELECT * FROM v_names;
+--@ call mysql
+SELECT * FROM v_names;
+--@ object f_touch function
+CREATE FUNCTION f_touch(k integer) RETURNS text AS $$
+BEGIN
+  UPDATE stock SET note = 'seen' WHERE id = k;
+  IF NOT FOUND THEN
+    RETURN 'missing';
+  END IF;
+  RETURN 'updated';
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_touch(2), f_touch(9);
+--@ call mysql
+SELECT f_touch(2), f_touch(9);
+--@ object f_lookup function
+CREATE FUNCTION f_lookup(k integer) RETURNS text AS $$
+DECLARE
+  v text;
+BEGIN
+  SELECT name INTO v FROM items WHERE id = k;
+  IF NOT FOUND THEN
+    RETURN 'none';
+  END IF;
+  RETURN v;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_lookup(1), f_lookup(99);
+--@ call mysql
+SELECT f_lookup(1), f_lookup(99);
+--@ object f_stamp function
+CREATE FUNCTION f_stamp(timestamp with time zone, integer) RETURNS text LANGUAGE sql AS $$ SELECT to_char($1, 'YYYY-MM-DD HH24:MI') || ' x' || ($2 / 3) $$;
+--@ call pg
+SELECT f_stamp('2024-01-14 10:30:00', 7);
+--@ call mysql
+SELECT f_stamp('2024-01-14 10:30:00', 7);
+--@ object f_bump function
+CREATE FUNCTION f_bump(k integer) RETURNS integer LANGUAGE sql AS $$ UPDATE stock SET qty = qty + 1 WHERE id = k; SELECT qty FROM stock WHERE id = k; $$;
+--@ call pg
+SELECT f_bump(3);
+SELECT f_bump(3);
+--@ call mysql
+SELECT f_bump(3);
+SELECT f_bump(3);

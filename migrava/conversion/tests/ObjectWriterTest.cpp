@@ -38,6 +38,11 @@ TEST(ObjectWriter, TerminatorTable)
         {6, 13, 1, -1, ";", "P", "P\nGO\n\n"},
         {6, 4, 1, 5, ";", "P", "DELIMITER //\nP//\n\nDELIMITER ;\n"},
         {6, 4, 1, -1, ";", "P", "DELIMITER //\nP//\n\nDELIMITER ;\n"},
+        // An object left out whole is its comment alone: no empty statement for the client.
+        {6, 4, 7, -1, ";", "/* Migrava: not converted (x): CREATE FUNCTION f() ... */;\n",
+         "/* Migrava: not converted (x): CREATE FUNCTION f() ... */\n\n"},
+        {3, 4, 7, 5, ";", "-- note\n/* Migrava: not converted (x): CREATE PROCEDURE p() */;",
+         "-- note\n/* Migrava: not converted (x): CREATE PROCEDURE p() */\n\n"},
         {6, 4, 1, 4, ";", "P", "P;\n\n"},
         {6, 7, 1, -1, ";", "P", "P\n\n"},
         {6, 27, 6, -1, ";", "P", "P\n\n"},
