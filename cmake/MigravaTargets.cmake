@@ -6,8 +6,8 @@
 #       A deliverable library "name.so" (no lib prefix), hidden visibility, exporting
 #       MVDBLIBCreateInstance plus EXPORTS through a generated version script.
 #   mv_program(name SOURCES ... [LIBS ...])
-#   mv_test(name SOURCES ... [LIBS ...] [LABELS ...])
-#       A GoogleTest program run through CTest; LABELS default to "unit".
+#   mv_test(name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT seconds])
+#       A GoogleTest program run through CTest; LABELS default to "unit", TIMEOUT to 600 s a test.
 
 function(mv_static_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
@@ -63,9 +63,12 @@ function(mv_program name)
 endfunction()
 
 function(mv_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;DEPENDS" ${ARGN})
   if(NOT A_LABELS)
     set(A_LABELS unit)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 600)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/generated)
@@ -95,16 +98,16 @@ function(mv_test name)
     set(env ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT 600 ${env})
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} ${env})
 endfunction()
 
-# mv_folder_tests(prefix LIBS ... [DEPENDS ...])
+# mv_folder_tests(prefix LIBS ... [DEPENDS ...] [ODBC_TIMEOUT seconds])
 #   Builds the test programs of a folder's tests/: files ending in "_odbc.cpp" form
 #   <prefix>_odbc_tests (label odbc), "_gui.cpp" <prefix>_gui_tests (gui), "_java.cpp"
 #   <prefix>_java_tests (java, nosan), "_nosan.cpp" <prefix>_nosan_tests (nosan), and all others
 #   <prefix>_tests (unit). Files in tests/ that are not .cpp (fixtures) are left alone.
 function(mv_folder_tests prefix)
-  cmake_parse_arguments(A "" "" "LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "ODBC_TIMEOUT" "LIBS;DEPENDS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   set(unit "")
   foreach(kind odbc gui java nosan)
@@ -128,7 +131,8 @@ function(mv_folder_tests prefix)
     mv_test(${prefix}_tests SOURCES ${unit} LIBS ${A_LIBS} DEPENDS ${A_DEPENDS})
   endif()
   if(odbc)
-    mv_test(${prefix}_odbc_tests SOURCES ${odbc} LIBS ${A_LIBS} ODBC::ODBC LABELS odbc DEPENDS ${A_DEPENDS})
+    mv_test(${prefix}_odbc_tests SOURCES ${odbc} LIBS ${A_LIBS} ODBC::ODBC LABELS odbc DEPENDS ${A_DEPENDS}
+      TIMEOUT ${A_ODBC_TIMEOUT})
   endif()
   if(gui)
     mv_test(${prefix}_gui_tests SOURCES ${gui} LIBS ${A_LIBS} LABELS gui DEPENDS ${A_DEPENDS})
