@@ -25,6 +25,9 @@ struct Direction
     const char* targetDsn;
     CatalogServer targetServer;
     const char* passwordVariable;
+    const char* form = "CSV";
+    // The key the identity gives the next row (none: the source's type is already full).
+    const char* identityNext = "";
 };
 
 class CrossProductRunTest : public ::testing::TestWithParam<Direction>
@@ -46,8 +49,9 @@ TEST_P(CrossProductRunTest, EveryTableKeyAndValueArrives)
     ASSERT_EQ(MvTest::RunFixtureScript(source, d.sourceDsn, "CrossProduct"), "");
     ASSERT_EQ(MvMigravaTest::CreateFreshTarget(d.targetDsn, kTargetDatabase, target), "");
     const bool pgTarget = d.targetServer == CatalogServer::PostgreSql;
-    const auto run = MvMigravaTest::RunIntoTarget(folder, d.sourceDsn, d.targetDsn, kTargetDatabase,
-                                                  {"/T=mv_xp.%", std::string("/TARGET=") + d.target});
+    const auto run = MvMigravaTest::RunIntoTarget(
+        folder, d.sourceDsn, d.targetDsn, kTargetDatabase,
+        {"/T=mv_xp.%", std::string("/TARGET=") + d.target, std::string("/OF=") + d.form});
     ASSERT_EQ(0, run.exitCode) << run.output;
     ASSERT_EQ("", MvMigravaTest::ImportAllAudited(folder / "out", d.passwordVariable,
                                                   MvTest::EnvText("MV_TEST_PASSWORD")));
@@ -65,26 +69,30 @@ TEST_P(CrossProductRunTest, EveryTableKeyAndValueArrives)
     EXPECT_EQ(4u, is.kinds["foreign key"].size());
 
     // The identity goes on after the largest key, 0 included.
-    const std::string events = pgTarget ? "xp_unsigned" : "xp_events";
-    ASSERT_EQ(target.Execute("insert into " + events +
-                             (pgTarget ? " (tu) values (1)"
-                                       : " (day, v) values "
-                                         "('2024-02-01', 'd')")),
-              "");
-    std::string next;
-    ASSERT_EQ(target.QueryValue("select max(id) from " + events, next), "");
-    EXPECT_EQ(pgTarget ? "4294967296" : "4", next);
+    if (*d.identityNext != '\0')
+    {
+        const bool fromPg = d.sourceServer == CatalogServer::PostgreSql;
+        const std::string events = fromPg ? "xp_events" : "xp_unsigned";
+        ASSERT_EQ(target.Execute("insert into " + events +
+                                 (fromPg ? " (day, v) values ('2024-02-01', 'd')" : " (tu) values (1)")),
+                  "");
+        std::string next;
+        ASSERT_EQ(target.QueryValue("select max(id) from " + events, next), "");
+        EXPECT_EQ(d.identityNext, next);
+    }
     if (!HasFailure())
         fs::remove_all(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, CrossProductRunTest,
-                         ::testing::Values(Direction{"MySqlToPostgreSql", "mv_mysql", CatalogServer::MySql,
-                                                     "PostgreSQL", "mv_pg", CatalogServer::PostgreSql,
-                                                     "PGPASSWORD"},
-                                           Direction{"PostgreSqlToMySql", "mv_pg", CatalogServer::PostgreSql,
-                                                     "MySQL", "mv_mysql", CatalogServer::MySql, "MYSQL_PWD"}),
-                         [](const ::testing::TestParamInfo<Direction>& info)
-                         { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Directions, CrossProductRunTest,
+    ::testing::Values(Direction{"MySqlToPostgreSql", "mv_mysql", CatalogServer::MySql, "PostgreSQL", "mv_pg",
+                                CatalogServer::PostgreSql, "PGPASSWORD", "CSV", "4294967296"},
+                      Direction{"PostgreSqlToMySql", "mv_pg", CatalogServer::PostgreSql, "MySQL", "mv_mysql",
+                                CatalogServer::MySql, "MYSQL_PWD", "CSV", "4"},
+                      // INSERT files name each column as the table's DDL does.
+                      Direction{"MySqlToMySqlInserts", "mv_mysql", CatalogServer::MySql, "MySQL", "mv_mysql",
+                                CatalogServer::MySql, "MYSQL_PWD", "INS"}),
+    [](const ::testing::TestParamInfo<Direction>& info) { return std::string(info.param.name); });
 
 } // namespace
