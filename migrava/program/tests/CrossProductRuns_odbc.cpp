@@ -9,6 +9,8 @@
 #include "ScriptAudit.h"
 #include "TestConnection.h"
 
+#include <fstream>
+
 using MvMigravaTest::CatalogServer;
 using MvMigravaTest::CatalogSummary;
 namespace fs = std::filesystem;
@@ -94,5 +96,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Direction{"MySqlToMySqlInserts", "mv_mysql", CatalogServer::MySql, "MySQL", "mv_mysql",
                                 CatalogServer::MySql, "MYSQL_PWD", "INS"}),
     [](const ::testing::TestParamInfo<Direction>& info) { return std::string(info.param.name); });
+
+// A target without unsigned types gets in its PC/IXF files the wider types of its DDL: every value
+// of the unsigned limits is carried.
+TEST(CrossProductIxfTest, UnsignedColumnsTakeTheWiderTypesOfTheirDdl)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    const fs::path folder = fs::temp_directory_path() / ("mv_xp_ixf_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    MvTest::CTestConnection source;
+    ASSERT_EQ(source.Connect("mv_mysql"), "");
+    ASSERT_EQ(MvTest::RunFixtureScript(source, "mv_mysql", "CrossProduct"), "");
+    const auto run = MvMigravaTest::RunIntoTarget(folder, "mv_mysql", "mv_mysql", kTargetDatabase,
+                                                  {"/T=mv_xp.xp_unsigned", "/TARGET=DB2", "/OF=IXF"});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    const auto read = MvMigravaTest::RunProgram(
+        "/usr/bin/python3", folder,
+        {MV_SOURCE_DIR "/dataprocessor/tests/tools/ixf_reader.py", "out/xp_unsigned.ixf"}, {});
+    ASSERT_EQ(0, read.exitCode) << read.output;
+    // BIGINT (492) for INT and MEDIUMINT UNSIGNED, SMALLINT (500) for TINYINT UNSIGNED, INTEGER (496)
+    // for SMALLINT UNSIGNED, DECIMAL(20,0) (484) for BIGINT UNSIGNED, as the DDL writes them.
+    for (const char* column : {"C id 492 ", "C tu 500 ", "C su 496 ", "C mu 492 ", "C iu 492 ", "C bu 484 "})
+        EXPECT_NE(std::string::npos, read.output.find(column)) << column << read.output;
+    EXPECT_NE(std::string::npos,
+              read.output.find("\nR 1|255|65535|16777215|4294967295|18446744073709551615\n"))
+        << read.output;
+    std::ifstream ddl(folder / "out" / "xp_unsigned_ddl.sql");
+    const std::string text((std::istreambuf_iterator<char>(ddl)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("  bu NUMERIC(20,0)\n")) << text;
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(folder);
+}
 
 } // namespace
