@@ -129,4 +129,37 @@ TEST(CrossProductIxfTest, UnsignedColumnsTakeTheWiderTypesOfTheirDdl)
         fs::remove_all(folder);
 }
 
+// A table name forced with /OTN names the table in its DDL, its load script and its data file; the
+// rows arrive under it.
+TEST(CrossProductOtnTest, TheForcedNameNamesTheTableInEveryFile)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    const fs::path folder = fs::temp_directory_path() / ("mv_xp_otn_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    MvTest::CTestConnection source, target;
+    ASSERT_EQ(source.Connect("mv_pg"), "");
+    ASSERT_EQ(MvTest::RunFixtureScript(source, "mv_pg", "CrossProduct"), "");
+    ASSERT_EQ(MvMigravaTest::CreateFreshTarget("mv_mysql", kTargetDatabase, target), "");
+    const auto run = MvMigravaTest::RunIntoTarget(folder, "mv_pg", "mv_mysql", kTargetDatabase,
+                                                  {"/T=mv_xp.xp_zero", "/OTN=Renamed Zero", "/TARGET=MySQL"});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    for (const char* file : {"renamed_zero_ddl.sql", "renamed_zero.sh", "renamed_zero.txt"})
+        EXPECT_TRUE(fs::exists(folder / "out" / file)) << file;
+    const auto import =
+        MvMigravaTest::RunProgram("/bin/sh", folder / "out", {"-c", "./renamed_zero.sh 2>&1"},
+                                  {"LANG=C", "MYSQL_PWD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    ASSERT_EQ(0, import.exitCode) << import.output;
+    CatalogSummary was, is;
+    ASSERT_EQ(MvMigravaTest::ReadCatalogSummary(source, CatalogServer::PostgreSql, "mv_xp", was), "");
+    ASSERT_EQ(MvMigravaTest::ReadCatalogSummary(target, CatalogServer::MySql, kTargetDatabase, is), "");
+    std::string expected;
+    for (const std::string& line : was.kinds["checksum"])
+        if (line.rfind("xp_zero ", 0) == 0)
+            expected = "renamed zero " + line.substr(8);
+    EXPECT_EQ(expected + "\n", MvMigravaTest::CatalogLines(is.kinds["checksum"]));
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(folder);
+}
+
 } // namespace
