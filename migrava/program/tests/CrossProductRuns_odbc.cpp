@@ -45,7 +45,8 @@ class CrossProductRunTest : public ::testing::TestWithParam<Direction>
 {
 };
 
-const char* const kTargetDatabase = "mv_xp_target";
+// Each case runs as a process of its own, in parallel with the others: each loads a target of its own.
+const std::string kTargetDatabase = "mv_xp_target_" + std::to_string(getpid());
 
 std::string Unescaped(std::string text)
 {
