@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -200,6 +201,27 @@ public:
         {
             T v = static_cast<T>(std::strtod(ValueText(column).c_str(), nullptr));
             std::memcpy(value, &v, sizeof v);
+        }
+        return WriteField(column, value);
+    }
+};
+
+// Microsoft's binary floating-point form (BFLOAT4, BFLOAT8): the little-endian mantissa with the sign
+// in the top bit of its last byte, then one exponent byte, the value being 0.1m times 2^(exponent - 128);
+// exponent 0 is zero.
+class BTR_BFLOAT : public CBtrieveTypeFormat
+{
+public:
+    BTR_BFLOAT(const std::string& name, int32_t length) : CBtrieveTypeFormat(name, length) {}
+
+    int Convert(RSColumnDesc* column) override
+    {
+        unsigned char value[8] = {};
+        if (!IsNull(column))
+        {
+            const std::string text = ValueText(column);
+            if (!IeeeToBfloat(std::strtod(text.c_str(), nullptr), Length(), value))
+                Fail("\"" + text + "\" is beyond the range of " + (Length() == 4 ? "BFLOAT4" : "BFLOAT8"));
         }
         return WriteField(column, value);
     }
@@ -439,6 +461,8 @@ std::unique_ptr<CBtrieveTypeFormat> CreateBtrieveTypeFormat(const std::string& t
         return F(new BTR_Float<float>(n));
     if (base == "FLOAT" || base == "DOUBLE")
         return F(new BTR_Float<double>(n));
+    if (base == "BFLOAT4" || base == "BFLOAT8")
+        return F(new BTR_BFLOAT(n, base == "BFLOAT4" ? 4 : 8));
     if (base == "DATE")
         return F(new BTR_DATE(n));
     if (base == "TIME")
@@ -450,6 +474,42 @@ std::unique_ptr<CBtrieveTypeFormat> CreateBtrieveTypeFormat(const std::string& t
     if (base == "BIT")
         return F(new BTR_BIT(n));
     return nullptr;
+}
+
+bool IeeeToBfloat(double v, int32_t length, unsigned char* out)
+{
+    std::memset(out, 0, static_cast<size_t>(length));
+    if (std::isnan(v) || std::isinf(v))
+        return false;
+    if (v == 0)
+        return true;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int exponent = static_cast<int>((bits >> 52) & 0x7ff);
+    uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+    // 1.m times 2^(e - 1023) is 0.1m times 2^(e - 1022): the exponent byte is e - 1022 + 128.
+    int biased = exponent - 894;
+    if (length == 4)
+    {
+        // 23 bits of mantissa, rounded to nearest; a carry moves to the exponent.
+        mantissa = (mantissa + (uint64_t{1} << 28)) >> 29;
+        if (mantissa >> 23)
+        {
+            mantissa = 0;
+            ++biased;
+        }
+    }
+    else
+        mantissa <<= 3; // 55 bits
+    if (exponent == 0 || biased < 1 || biased > 255)
+        return false;
+    const int top = length - 2; // the byte holding the sign and the mantissa's highest bits
+    for (int i = 0; i < top; ++i)
+        out[i] = static_cast<unsigned char>(mantissa >> (8 * i));
+    out[top] = static_cast<unsigned char>(((mantissa >> (8 * top)) & 0x7f) | (negative ? 0x80 : 0));
+    out[length - 1] = static_cast<unsigned char>(biased);
+    return true;
 }
 
 bool MicroKernelTimestamp(const std::string& text, uint64_t& ticks)

@@ -252,6 +252,8 @@ bool XmlEscapeText(const std::string& text, std::string& out)
             out += "&lt;";
         else if (c == '>')
             out += "&gt;";
+        else if (c == '\r')
+            out += "&#13;"; // a reader would turn a raw one into a line feed
         else
             out += c;
     }

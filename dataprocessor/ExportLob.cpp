@@ -593,7 +593,7 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
                                column->Name);
             return nullptr;
         }
-        if (Put(outputer, out) != 0)
+        if (Put(outputer, m_xmlOpenTag + out) != 0)
             return nullptr;
     }
     else if (quote)

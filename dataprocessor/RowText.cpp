@@ -196,6 +196,9 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         bool keptCType = false; // a UUID written as its raw bytes: never enclosed
         bool lobDone = false;   // the value went straight into the sink
         const std::string xmlName = format == MVFormat::kXml ? XmlName(c->Name) : std::string();
+        // A NULL leaves its element out of the row; an empty value is an empty element.
+        const size_t xmlOpenAt = o.size();
+        bool xmlOpenInRow = format == MVFormat::kXml;
         if (format == MVFormat::kXml)
             o += "    <" + xmlName + ">";
 
@@ -208,13 +211,21 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
             if (m_migrava->get_LobInside() || format == MVFormat::kIns || rawLater ||
                 (c->LobKind == 1 && c->Trait(MVTrait::kNotClob)) || conflictForm)
             {
+                if (xmlOpenInRow)
+                {
+                    m_xmlOpenTag = o.substr(xmlOpenAt);
+                    o.resize(xmlOpenAt);
+                    xmlOpenInRow = false;
+                }
                 if (Put(outputer, o) != 0)
                     return -1;
                 o.clear();
                 const int mode = conflictForm
                                      ? MVFormat::kConflictRow
                                      : (format == MVFormat::kSybaseIqRow ? MVFormat::kSybaseIqRow : 0);
-                if (WriteLOBInside(outputer, c, &length, &m_conflict, mode) == nullptr)
+                const char* inside = WriteLOBInside(outputer, c, &length, &m_conflict, mode);
+                m_xmlOpenTag.clear();
+                if (inside == nullptr)
                 {
                     LogCompilerMessage(3, nullptr, 0, 0, "The value of column %s could not be written",
                                        c->Name);
@@ -665,6 +676,11 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                             o += "&gt;";
                             continue;
                         }
+                        if (ch == '\r')
+                        {
+                            o += "&#13;";
+                            continue;
+                        }
                     }
                     o += ch;
                 }
@@ -694,7 +710,12 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                     o.append(width - (o.size() - start), ' ');
             }
         }
-        if (format == MVFormat::kXml)
+        if (format == MVFormat::kXml && isNull)
+        {
+            if (xmlOpenInRow)
+                o.resize(xmlOpenAt);
+        }
+        else if (format == MVFormat::kXml)
             o += "</" + xmlName + ">\r\n";
         if (target == 1 && c->Trait(MVTrait::kTargetLong) && !isNull &&
             static_cast<int32_t>(v.size()) > c->MaxDataLength)

@@ -72,6 +72,10 @@ protected:
 std::unique_ptr<CBtrieveTypeFormat> CreateBtrieveTypeFormat(const std::string& targetType, int size,
                                                             int scale, const std::string& columnName);
 
+// A double as Microsoft's binary floating-point form of length 4 or 8 bytes; false when it has no
+// such form (out of range, too small to be written but not zero, infinite, not a number).
+bool IeeeToBfloat(double value, int32_t length, unsigned char* out);
+
 // Hundred-nanosecond intervals from 0001-01-01 00:00 to the UTC time of a "YYYY-MM-DD HH:MM:SS[.f]"
 // text, with up to seven fraction digits; false when the text is no valid timestamp.
 bool MicroKernelTimestamp(const std::string& text, uint64_t& ticks);

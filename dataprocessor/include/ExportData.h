@@ -188,6 +188,8 @@ protected:
     // The hexadecimal and quoted texts of a long value, reused from row to row.
     std::string m_lobHex;
     std::string m_lobQuoted;
+    // An XML element's opening tag, written with a long value inside the file: a NULL writes neither.
+    std::string m_xmlOpenTag;
     std::map<const RSColumnDesc*, std::string> m_lobReferences;
     // The value maps of the columns whose values stand for their parent's ("DataCorelation").
     std::map<const RSColumnDesc*, std::map<std::string, std::string>> m_valueMaps;

@@ -112,7 +112,14 @@ TEST(MicroKernelFormat, EachTypeWritesItsFieldBytes)
         {"REAL", 4, 0, false, "1.5", "0000c03f"},
         {"FLOAT", 8, 0, false, "-2.25", "00000000000002c0"},
         {"DOUBLE", 8, 0, false, "-2.25", "00000000000002c0"},
-        {"BFLOAT8", 8, 0, false, "1", "none"},
+        // Microsoft's binary floats, worked out from the form: mantissa bytes, sign bit, exponent + 129.
+        {"BFLOAT8", 8, 0, false, "1", "0000000000000081"},
+        {"BFLOAT8", 8, 0, false, "-1.5", "000000000000c081"},
+        {"BFLOAT8", 8, 0, false, "10", "0000000000002084"},
+        {"BFLOAT8", 8, 0, false, "0", "0000000000000000"},
+        {"BFLOAT8", 8, 0, true, nullptr, "010000000000000000"},
+        {"BFLOAT4", 4, 0, false, "1.5", "00004081"},
+        {"BFLOAT4", 4, 0, false, "0.1", "cdcc4c7d"},
         {"DATE", 4, 0, false, "2024-02-29", "1d02e807"},
         {"TIME", 4, 0, false, "13:14:15.5", "320f0e0d"},
         {"TIME", 4, 0, false, "13:14:15.123", "0c0f0e0d"},
@@ -152,6 +159,8 @@ TEST(MicroKernelFormat, ValuesTheFieldCannotHoldFailNamingTheColumn)
         {"DATE", 4, 0, "2023-02-29", "is not a date"},
         {"TIME", 4, 0, "24:00:00", "is not a time"},
         {"TIMESTAMP", 8, 0, "10000-01-01 00:00:00", "is not a timestamp"},
+        {"BFLOAT8", 8, 0, "1e300", "is beyond the range of BFLOAT8"},
+        {"BFLOAT4", 4, 0, "1e-320", "is beyond the range of BFLOAT4"},
     };
     const std::string longText(301, 'v');
     for (const Case& c : cases)

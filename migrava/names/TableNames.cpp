@@ -142,7 +142,8 @@ std::string GetTranslatedColName(IMVDBDatabaseInfo2* session, const std::string&
                                      : text;
     };
     const std::string tablePart = prepare(table, kKindTable);
-    return "<qualified_sql_identifier>" +
-           CNormalizeName::BuildXMLIdentifier(prepare(column, kKindColumn), kKindColumn, tablePart) +
+    // The column as the table's DDL names it: a delimited form would be another source name that
+    // the target's names make unique ("id2").
+    return "<qualified_sql_identifier>" + CNormalizeName::BuildXMLIdentifier(column, kKindColumn, tablePart) +
            "</qualified_sql_identifier>";
 }

@@ -375,7 +375,8 @@ std::string CNormalizeName::GetNormalizeNameReport()
         }
         if (source == target)
             continue;
-        if (entry.flags != NORMALIZE_REASON_QUOTED &&
+        // A name whose characters were dropped differs, though the target's rules drop them anyway.
+        if (entry.flags != NORMALIZE_REASON_QUOTED && (entry.flags & NORMALIZE_REASON_NOT_ALLOWED) == 0 &&
             PrepareSingleObjectName(target, key.kind, TargetDatabaseInfo, 0) ==
                 PrepareSingleObjectName(source, key.kind, TargetDatabaseInfo, 0))
             continue;

@@ -44,8 +44,32 @@
         <xslt:value-of select="$user"/>
       </xslt:when>
       <xslt:otherwise>
-        <xslt:value-of select="dbinfo:GetDefDBMSToDBMS(number($db/@DbmsType), -1, number($db/@MajorDbmsVersion), number($db/@MinorDbmsVersion), $name, $internal, number(concat('0', $dt/length)), number(concat('0', $dt/precision)), 0, number(concat('0', $dt/scale)), 0, 1)"/>
+        <xslt:variable name="default" select="dbinfo:GetDefDBMSToDBMS(number($db/@DbmsType), -1, number($db/@MajorDbmsVersion), number($db/@MinorDbmsVersion), $name, $internal, number(concat('0', $dt/length)), number(concat('0', $dt/precision)), 0, number(concat('0', $dt/scale)), 0, 1)"/>
+        <xslt:call-template name="unsigned-wider">
+          <xslt:with-param name="db" select="$db"/>
+          <xslt:with-param name="internal" select="$internal"/>
+          <xslt:with-param name="mapped" select="string($default)"/>
+        </xslt:call-template>
       </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- An unsigned integer that the target maps to the signed type of its width (a target without
+       unsigned types): the next wider type, as the table's DDL has it (UBIGINT: NUMERIC(20)). -->
+  <xslt:template name="unsigned-wider">
+    <xslt:param name="db"/>
+    <xslt:param name="internal"/>
+    <xslt:param name="mapped"/>
+    <xslt:variable name="same" select="substring-after('|UTINYINT:TINYINT|USMALLINT:SMALLINT|UINTEGER:INTEGER|UBIGINT:BIGINT|', concat('|', $internal, ':'))"/>
+    <xslt:variable name="signedName" select="substring-before($same, '|')"/>
+    <xslt:variable name="signed">
+      <xslt:if test="$signedName != ''"><xslt:value-of select="dbinfo:GetDefDBMSToDBMS(number($db/@DbmsType), -1, number($db/@MajorDbmsVersion), number($db/@MinorDbmsVersion), $signedName, $signedName, 0, 0, 0, 0, 0, 1)"/></xslt:if>
+    </xslt:variable>
+    <xslt:variable name="wider" select="substring-before(substring-after('|UTINYINT:SMALLINT|USMALLINT:INTEGER|UINTEGER:BIGINT|UBIGINT:NUMERIC|', concat('|', $internal, ':')), '|')"/>
+    <xslt:choose>
+      <xslt:when test="$signedName = '' or translate($signed, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ') != translate($mapped, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')"><xslt:value-of select="$mapped"/></xslt:when>
+      <xslt:when test="$wider = 'NUMERIC'"><xslt:value-of select="dbinfo:GetDefDBMSToDBMS(number($db/@DbmsType), -1, number($db/@MajorDbmsVersion), number($db/@MinorDbmsVersion), 'NUMERIC', 'NUMERIC', 20, 20, 0, 0, 0, 1)"/></xslt:when>
+      <xslt:otherwise><xslt:value-of select="dbinfo:GetDefDBMSToDBMS(number($db/@DbmsType), -1, number($db/@MajorDbmsVersion), number($db/@MinorDbmsVersion), $wider, $wider, 0, 0, 0, 0, 0, 1)"/></xslt:otherwise>
     </xslt:choose>
   </xslt:template>
 

@@ -624,6 +624,17 @@
           <xslt:with-param name="text" select="concat($column/@name, ' ', $dt/@completeName, ' holds its values as text')"/>
         </xslt:call-template>
       </xslt:when>
+      <!-- An unsigned BIGINT identity: a target's identity is an integer type, so the signed BIGINT,
+           which holds every key below 2^63 (a larger one fails its load). -->
+      <xslt:when test="$column/@identity_start and $ddl.identityForm = 'generated' and $dt/@type = 'UBIGINT' and not(contains(translate($mapped, $ddl.lower, $ddl.upper), 'INT'))">
+        <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="dbinfo:GetDefDBMSToDBMSStr(0, 0, 0, 0, 'BIGINT', 'BIGINT', 0, 0, 0, 0, 0, 1)"/></xslt:call-template>
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'data type'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' BIGINT UNSIGNED identity is a BIGINT identity: keys above 9223372036854775807 do not load')"/>
+        </xslt:call-template>
+      </xslt:when>
       <xslt:when test="$column/@identity_start and $ddl.target = 'mysql' and translate($mapped, $ddl.lower, $ddl.upper) != 'BIGINT' and (string-length($column/@identity_max) &gt; 9 or string-length($column/@identity_start) &gt; 9)">BIGINT</xslt:when>
       <!-- PostgreSQL's driver reports these as other types; its native name stands in createParams. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and contains('|JSON|JSONB|TIMESTAMPTZ|TIMETZ|XML|INET|CIDR|MACADDR|MACADDR8|INTERVAL|MONEY|TSVECTOR|TSQUERY|', concat('|', $dt/@createParams, '|'))"><xslt:value-of select="$dt/@createParams"/></xslt:when>

@@ -1,7 +1,8 @@
 <?xml version="1.0"?>
 <xslt:stylesheet version="1.0" xmlns:xslt="http://www.w3.org/1999/XSL/Transform" xmlns:dbinfo="urn:DatabaseInfo" exclude-result-prefixes="dbinfo">
   <!-- Names marked in a script text (a document of text and qualified_sql_identifier elements
-       directly under its root) become their target names; parse trees pass through unchanged. -->
+       directly under its root) become their target names; parse trees pass through unchanged. A
+       name's "target" attribute is the name the user gave it (/OTN). -->
   <!-- MySQL's schemas are databases: its names are not qualified (the script runs in its database). -->
   <xslt:param name="tr_object"/>
   <xslt:variable name="qualify" select="dbinfo:GetDestDatabase() != 'MySQL'"/>
@@ -34,13 +35,13 @@
         </qualified_sql_identifier>
       </xslt:when>
       <xslt:when test="$count = 1">
-        <xslt:copy-of select="dbinfo:TranslateObjectName(string($kind), '', string($parts[1]), '', '', '', '', 0, 0)"/>
+        <xslt:copy-of select="dbinfo:TranslateObjectName(string($kind), '', string($parts[1]), '', string($last/@target), '', '', 0, 0)"/>
       </xslt:when>
       <xslt:when test="$count = 2">
-        <xslt:copy-of select="dbinfo:TranslateObjectName(string($kind), substring(string($parts[1]), 1, string-length($parts[1]) * number($qualify)), string($parts[2]), '', '', '', '', 0, number($qualify))"/>
+        <xslt:copy-of select="dbinfo:TranslateObjectName(string($kind), substring(string($parts[1]), 1, string-length($parts[1]) * number($qualify)), string($parts[2]), '', string($last/@target), '', '', 0, number($qualify))"/>
       </xslt:when>
       <xslt:otherwise>
-        <xslt:copy-of select="dbinfo:TranslateObjectName(string($kind), substring(string($parts[1]), 1, string-length($parts[1]) * number($qualify)), string($parts[2]), string($parts[3]), '', '', '', 0, number($qualify))"/>
+        <xslt:copy-of select="dbinfo:TranslateObjectName(string($kind), substring(string($parts[1]), 1, string-length($parts[1]) * number($qualify)), string($parts[2]), string($parts[3]), string($last/@target), '', '', 0, number($qualify))"/>
       </xslt:otherwise>
     </xslt:choose>
   </xslt:template>

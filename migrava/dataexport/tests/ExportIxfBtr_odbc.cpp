@@ -99,7 +99,8 @@ protected:
 
     std::string ReadIxf(const std::vector<std::string>& parts, int* status)
     {
-        std::string command = "PYTHONIOENCODING=utf-8 python3 " MV_SOURCE_DIR "/dataprocessor/tests/tools/ixf_reader.py";
+        std::string command =
+            "PYTHONIOENCODING=utf-8 python3 " MV_SOURCE_DIR "/dataprocessor/tests/tools/ixf_reader.py";
         if (driver && driver->get_LobDir() && *driver->get_LobDir())
             command += " --lob-dir '" + std::string(driver->get_LobDir()) + "'";
         for (const std::string& p : parts)
@@ -325,8 +326,8 @@ TEST_F(ExportIxfBtr, MicroKernelFileHoldsEachRowAndItsLongValues)
     std::string data;
     exporter->GetDataFileName(data);
     int status = 0;
-    const std::string read =
-        RunText("python3 " MV_SOURCE_DIR "/dataprocessor/tests/tools/btr_reader.py '" + data + "' 2>&1", &status);
+    const std::string read = RunText(
+        "python3 " MV_SOURCE_DIR "/dataprocessor/tests/tools/btr_reader.py '" + data + "' 2>&1", &status);
     ASSERT_EQ(0, status) << read << log->printed;
     // SMALLINT NOT NULL, a nullable INTEGER and a nullable long value (length, offset 16) after
     // the 16-byte record; the second row's NULLs.
@@ -395,14 +396,13 @@ TEST_F(ExportBtrMysql, MicroKernelFieldsOfEveryFormatter)
     std::string data;
     exporter->GetDataFileName(data);
     int status = 0;
-    const std::string read =
-        RunText("python3 " MV_SOURCE_DIR "/dataprocessor/tests/tools/btr_reader.py '" + data + "' 2>&1", &status);
+    const std::string read = RunText(
+        "python3 " MV_SOURCE_DIR "/dataprocessor/tests/tools/btr_reader.py '" + data + "' 2>&1", &status);
     ASSERT_EQ(0, status) << read << log->printed;
     // UTINYINT, USMALLINT, UINTEGER and UBIGINT, TINYINT, DECIMAL(5,2) as four bytes, both
     // timestamps as python3 counts them, TIME with its hundredths, DATE, three BIT columns in one
-    // byte, DOUBLE, CHAR and VARCHAR. MySQL's float maps to BFLOAT8, a binary form no formatter
-    // writes: the column is left out and said so.
-    EXPECT_EQ("69 ff"
+    // byte, MySQL's float as BFLOAT8 (Microsoft's binary form of 1.5), DOUBLE, CHAR and VARCHAR.
+    EXPECT_EQ("77 ff"
               "ffff"
               "ffffffff"
               "ffffffffffffffff"
@@ -413,14 +413,13 @@ TEST_F(ExportBtrMysql, MicroKernelFieldsOfEveryFormatter)
               "320f0e0d"
               "1d02e807"
               "05"
+              "0000000000004081"
               "00000000000002c0"
               "6162202020"
               "78797a0000000000000000\nEND\n",
               read)
         << log->printed;
-    EXPECT_NE(std::string::npos,
-              log->printed.find("\n\tBFLOAT8 data type is not supported by Migrava for MicroKernel files."))
-        << log->printed;
+    EXPECT_EQ(std::string::npos, log->printed.find("not supported")) << log->printed;
 }
 
 TEST_F(ExportBtrMysql, IxfUnsignedColumnsForDb2KeepTheirValuesOrFailTheTable)

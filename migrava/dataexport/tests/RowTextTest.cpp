@@ -315,12 +315,13 @@ TEST_F(RowTextTest, GoldenValuesPerTarget)
          1,
          {V{SQL_VARCHAR, std::string("ab"), 4}, V{SQL_INTEGER, std::nullopt, 3}},
          "ab     \n"},
-        {"xml names and escapes",
+        {"xml names and escapes, a NULL's element left out, a carriage return as a reference",
          {"/TARGET=PostgreSQL"},
          5,
-         {V{SQL_VARCHAR, std::string("x & <y>")}},
-         "<?xml version=\"1.0\"?>\r\n<rowset>\r\n  <row num=\"1\">\r\n    <c1>x &amp; &lt;y&gt;</c1>\r\n  "
-         "</row>\r\n\n"},
+         {V{SQL_VARCHAR, std::string("x & <y>")}, V{SQL_VARCHAR, std::nullopt},
+          V{SQL_VARCHAR, std::string("")}, V{SQL_VARCHAR, std::string("a\r\nb")}},
+         "<?xml version=\"1.0\"?>\r\n<rowset>\r\n  <row num=\"1\">\r\n    <c1>x &amp; &lt;y&gt;</c1>\r\n"
+         "    <c3></c3>\r\n    <c4>a&#13;\nb</c4>\r\n  </row>\r\n\n"},
         {"firebird integer to a sql server uniqueidentifier",
          {"/TARGET=MSSQL"},
          0,

@@ -8,6 +8,12 @@
 #include "ProgramRunner.h"
 #include "TestConnection.h"
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <map>
+#include <optional>
+
 using MvMigravaTest::CatalogServer;
 namespace fs = std::filesystem;
 
@@ -127,5 +133,51 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FIX", "MySQL", "awk", Outcome::ScriptFails, "Failed: awk.ldi (log: awk.log)"}),
     [](const ::testing::TestParamInfo<Case>& info)
     { return std::string(info.param.form) + "_" + info.param.target + "_" + info.param.table; });
+
+// The XML file read back by an XML parser: every text value as the source holds it, a NULL (its
+// element left out) apart from '' (an empty element), line breaks and the characters XML escapes.
+TEST(AwkwardXmlTest, AnXmlReaderReadsBackEveryValueNullApartFromEmpty)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    const fs::path folder = fs::temp_directory_path() / ("mv_awk_xml_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    MvTest::CTestConnection source, target;
+    ASSERT_EQ(source.Connect("mv_pg"), "");
+    ASSERT_EQ(MvTest::RunFixtureScript(source, "mv_pg", "AwkwardValues"), "");
+    ASSERT_EQ(MvMigravaTest::CreateFreshTarget("mv_mysql", kTargetDatabase + "_xml", target), "");
+    const auto run = MvMigravaTest::RunIntoTarget(folder, "mv_pg", "mv_mysql", kTargetDatabase + "_xml",
+                                                  {"/T=mv_awk.awk", "/TARGET=MySQL", "/OF=XML"});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    std::vector<MvTest::TestRow> rows;
+    ASSERT_EQ(source.QueryRows("select id::text, t, v from mv_awk.awk order by id", rows), "");
+
+    const std::string path = (folder / "out" / "awk.xml").string();
+    xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
+    ASSERT_NE(nullptr, doc) << path;
+    std::map<std::string, MvTest::TestRow> read;
+    for (xmlNodePtr row = xmlDocGetRootElement(doc)->children; row; row = row->next)
+    {
+        if (row->type != XML_ELEMENT_NODE)
+            continue;
+        std::map<std::string, std::string> values;
+        for (xmlNodePtr e = row->children; e; e = e->next)
+            if (e->type == XML_ELEMENT_NODE)
+            {
+                xmlChar* text = xmlNodeGetContent(e);
+                values[reinterpret_cast<const char*>(e->name)] = reinterpret_cast<const char*>(text);
+                xmlFree(text);
+            }
+        MvTest::TestRow r;
+        for (const char* name : {"id", "t", "v"})
+            r.push_back(values.count(name) ? std::optional<std::string>(values[name]) : std::nullopt);
+        read[*r[0]] = r;
+    }
+    xmlFreeDoc(doc);
+    ASSERT_EQ(rows.size(), read.size());
+    for (const MvTest::TestRow& row : rows)
+        EXPECT_EQ(row, read[*row[0]]) << "id " << *row[0];
+    fs::remove_all(folder);
+}
 
 } // namespace

@@ -320,13 +320,14 @@ TEST_F(TableWalkOdbcTest, TranslatedColumnNamesAreIdentifierXmlOfTheTablePart)
         const char* table;
         const char* xml;
     } cases[] = {
+        // The column as the DDL names it, undelimited: the target's rules delimit it.
         {"id", "mv_rs.orders",
          "<qualified_sql_identifier><sql_identifier identifier_type=\"Column\" table=\"orders\">"
          "<T__REGULAR_SQL_IDENTIFIER type=\"TOKEN\">id</T__REGULAR_SQL_IDENTIFIER></sql_identifier>"
          "</qualified_sql_identifier>"},
         {"My <Col>", "\"Mv Rs\".\"Order\"\"s\"",
          "<qualified_sql_identifier><sql_identifier identifier_type=\"Column\" table=\"Order&quot;s\">"
-         "<T__REGULAR_SQL_IDENTIFIER type=\"TOKEN\">&quot;My &lt;Col&gt;&quot;</T__REGULAR_SQL_IDENTIFIER>"
+         "<T__REGULAR_SQL_IDENTIFIER type=\"TOKEN\">My &lt;Col&gt;</T__REGULAR_SQL_IDENTIFIER>"
          "</sql_identifier></qualified_sql_identifier>"},
     };
     for (const auto& c : cases)
