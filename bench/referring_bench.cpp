@@ -34,7 +34,8 @@ int main(int argc, char** argv)
     for (const auto& object : objects)
         referring += GetReferringObjects(set, object.Get()).size();
     const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
     std::printf("%lld %d %zu\n", static_cast<long long>(ms), count, referring);
     return referring == static_cast<size_t>(count > 0 ? count - 1 : 0) ? 0 : 1;
 }
