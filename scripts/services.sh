@@ -73,7 +73,12 @@ local all all trust
 host all postgres 127.0.0.1/32 trust
 host all all 127.0.0.1/32 scram-sha-256
 CONF
-    as_pg "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null
+    # A server that already runs keeps running and reads the access rules again.
+    if as_pg "$pg_bin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
+        as_pg "$pg_bin/pg_ctl" -D "$dir/data" reload >/dev/null
+    else
+        as_pg "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null
+    fi
     local psql=(as_pg psql -h "$dir/run" -p "$pg_port" -U postgres -v ON_ERROR_STOP=1 -q)
     if ! "${psql[@]}" -tAc "select 1 from pg_roles where rolname='$user'" | grep -q 1; then
         "${psql[@]}" -c "create role $user login password '$password' createdb"
@@ -98,7 +103,8 @@ start_my() {
             >"$dir/install.log" 2>&1
     fi
     # The server keeps none of the caller's streams, so a caller reading this script's output
-    # through a pipe sees its end.
+    # through a pipe sees its end. A server that already answers is left running.
+    mariadb-admin --socket="$dir/mysqld.sock" -u root ping >/dev/null 2>&1 ||
     mariadbd --no-defaults --user=root --datadir="$dir/data" --port="$my_port" --bind-address=127.0.0.1 \
         --socket="$dir/mysqld.sock" --pid-file="$dir/mysqld.pid" --local-infile=1 \
         --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \

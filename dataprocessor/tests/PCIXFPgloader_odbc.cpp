@@ -43,6 +43,77 @@ class PCIXFPgloader : public ::testing::TestWithParam<Export>
 {
 };
 
+struct Column
+{
+    const char* type;
+    const char* name;
+    uint32_t size;
+    bool nullable;
+};
+
+// The rows written as PC/IXF files of the columns into dir (split at partSize); their paths.
+void WriteIxf(const std::string& dir, const std::string& table, int codePage, int64_t partSize,
+              const std::vector<Column>& definition, const std::vector<MvTest::TestRow>& rows,
+              std::vector<std::string>& parts)
+{
+    std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+    PCIXFContext context(codePage, 1200);
+    std::vector<std::unique_ptr<RSColumnDesc>> columns;
+    std::vector<std::unique_ptr<PCIXFDataWritter>> owned;
+    std::vector<PCIXFDataWritter*> writers;
+    for (size_t i = 0; i < definition.size(); ++i)
+    {
+        columns.push_back(std::make_unique<RSColumnDesc>(static_cast<int>(i + 1)));
+        columns.back()->ColumnSize = definition[i].size;
+        columns.back()->Nullable = definition[i].nullable ? 1 : 0;
+        owned.push_back(CreatePCIXFDataWritter(context, columns.back().get(), static_cast<int>(i + 1),
+                                               static_cast<int>(i), definition[i].type, definition[i].name));
+        writers.push_back(owned.back().get());
+    }
+    PCIXFFile file(
+        context,
+        [&](int part)
+        {
+            parts.push_back(dir + "/" + table + (part == 0 ? "" : "." + std::to_string(part)) + ".ixf");
+            return parts.back();
+        },
+        partSize);
+    std::string error;
+    ASSERT_TRUE(file.Start(table, std::tm{}, writers, error)) << error;
+    for (const MvTest::TestRow& row : rows)
+    {
+        for (size_t i = 0; i < definition.size(); ++i)
+        {
+            RSColumnDesc& c = *columns[i];
+            std::free(c.Buffer);
+            c.Buffer = nullptr;
+            c.RowDone = false;
+            c.Indicator = SQL_NULL_DATA;
+            if (!row[i])
+                continue;
+            c.Buffer = reinterpret_cast<unsigned char*>(strdup(row[i]->c_str()));
+            c.BufferSize = row[i]->size() + 1;
+            c.Indicator = static_cast<SQLLEN>(row[i]->size());
+        }
+        ASSERT_TRUE(file.WriteRow(error)) << error;
+    }
+    ASSERT_TRUE(file.Finish(error)) << error;
+}
+
+// pgloader loads one file into a table of its own making, stage (dropped first).
+void Pgloader(const std::string& dir, const std::string& part, const std::string& stage)
+{
+    const std::string port = MvTest::EnvText("MV_PG_PORT");
+    const std::string user = MvTest::EnvText("MV_TEST_USER");
+    setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    const std::string load = part + ".load";
+    std::ofstream(load) << "LOAD IXF FROM '" << part << "'\n INTO postgresql://" << user
+                        << "@127.0.0.1:" << port << "/" << user << "\n TARGET TABLE public." << stage
+                        << "\n WITH timezone UTC;\n";
+    const std::string log = RunText("pgloader --root-dir '" + dir + "' '" + load + "' 2>&1");
+    EXPECT_EQ(std::string::npos, log.find("ERROR")) << log;
+}
+
 } // namespace
 
 TEST_P(PCIXFPgloader, SplitFilesLoadWithTheSourceRowsAndChecksum)
@@ -79,68 +150,22 @@ TEST_P(PCIXFPgloader, SplitFilesLoadWithTheSourceRowsAndChecksum)
     ASSERT_EQ(5u, rows.size());
 
     const std::string dir = ::testing::TempDir() + "/ixf_pgloader_" + tag;
-    std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
-    PCIXFContext context(ex.codePage, 1200);
-    std::vector<std::unique_ptr<RSColumnDesc>> columns;
-    std::vector<std::unique_ptr<PCIXFDataWritter>> owned;
-    std::vector<PCIXFDataWritter*> writers;
-    for (size_t i = 0; i < 10; ++i)
-    {
-        columns.push_back(std::make_unique<RSColumnDesc>(static_cast<int>(i + 1)));
-        columns.back()->ColumnSize = kSizes[i];
-        columns.back()->Nullable = i == 0 ? 0 : 1;
-        owned.push_back(CreatePCIXFDataWritter(context, columns.back().get(), static_cast<int>(i + 1),
-                                               static_cast<int>(i), kTypes[i], kNames[i]));
-        writers.push_back(owned.back().get());
-    }
     std::vector<std::string> parts;
-    PCIXFFile file(
-        context,
-        [&](int part)
-        {
-            parts.push_back(dir + "/" + target + (part == 0 ? "" : "." + std::to_string(part)) + ".ixf");
-            return parts.back();
-        },
-        ex.partSize);
-    std::string error;
-    ASSERT_TRUE(file.Start(target, std::tm{}, writers, error)) << error;
-    for (const MvTest::TestRow& row : rows)
-    {
-        for (size_t i = 0; i < 10; ++i)
-        {
-            RSColumnDesc& c = *columns[i];
-            std::free(c.Buffer);
-            c.Buffer = nullptr;
-            c.RowDone = false;
-            c.Indicator = SQL_NULL_DATA;
-            if (!row[i])
-                continue;
-            c.Buffer = reinterpret_cast<unsigned char*>(strdup(row[i]->c_str()));
-            c.BufferSize = row[i]->size() + 1;
-            c.Indicator = static_cast<SQLLEN>(row[i]->size());
-        }
-        ASSERT_TRUE(file.WriteRow(error)) << error;
-    }
-    ASSERT_TRUE(file.Finish(error)) << error;
+    std::vector<Column> table;
+    for (size_t i = 0; i < 10; ++i)
+        table.push_back({kTypes[i], kNames[i], kSizes[i], i != 0});
+    ASSERT_NO_FATAL_FAILURE(WriteIxf(dir, target, ex.codePage, ex.partSize, table, rows, parts));
     if (ex.partSize > 0)
     {
         ASSERT_GT(parts.size(), 1u);
     }
 
-    const std::string port = MvTest::EnvText("MV_PG_PORT");
-    const std::string user = MvTest::EnvText("MV_TEST_USER");
-    setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
     const std::string stage = "mv_ixf_stage_" + tag;
     ASSERT_EQ("", db.Execute("SET TIME ZONE 'UTC'"));
     for (const std::string& part : parts)
     {
-        const std::string load = part + ".load";
-        std::ofstream(load) << "LOAD IXF FROM '" << part << "'\n INTO postgresql://" << user
-                            << "@127.0.0.1:" << port << "/" << user << "\n TARGET TABLE public." << stage
-                            << "\n WITH timezone UTC;\n";
-        const std::string log = RunText("pgloader --root-dir '" + dir + "' '" + load + "' 2>&1");
-        EXPECT_EQ(std::string::npos, log.find("ERROR")) << log;
-        ASSERT_EQ("", db.Execute("INSERT INTO " + target + " SELECT * FROM " + stage)) << log;
+        ASSERT_NO_FATAL_FAILURE(Pgloader(dir, part, stage));
+        ASSERT_EQ("", db.Execute("INSERT INTO " + target + " SELECT * FROM " + stage));
     }
     for (const char* query :
          {"SELECT count(*) FROM ", "SELECT md5(string_agg(t::text, '|' ORDER BY i)) FROM "})
@@ -150,6 +175,36 @@ TEST_P(PCIXFPgloader, SplitFilesLoadWithTheSourceRowsAndChecksum)
         ASSERT_EQ("", db.QueryValue(query + target + " t", loaded));
         EXPECT_EQ(expected, loaded) << query;
     }
+}
+
+// pgloader 3.6.7 reads a packed decimal of odd precision with one digit too many (DECIMAL(5,0)'s 7
+// as 70): the file holds the right digits, as DB2's format gives them, and the case records what
+// pgloader makes of them.
+TEST(PCIXFPgloaderOddPrecision, PgloaderReadsOneDigitTooMany)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    if (std::system("command -v pgloader >/dev/null 2>&1") != 0)
+        MV_SKIP_MISSING("pgloader is not installed");
+    MvTest::CTestConnection db;
+    ASSERT_EQ("", db.Connect("mv_pg"));
+    const std::string dir = ::testing::TempDir() + "/ixf_pgloader_odd";
+    std::vector<std::string> parts;
+    const std::vector<MvTest::TestRow> rows = {{"1", "7"}, {"2", "-12345"}, {"3", std::nullopt}};
+    ASSERT_NO_FATAL_FAILURE(WriteIxf(dir, "mv_ixf_odd", 1208, 0,
+                                     {{"INTEGER", "I", 10, false}, {"DECIMAL(5,0)", "O", 5, true}}, rows,
+                                     parts));
+    ASSERT_EQ(1u, parts.size());
+    // Digits 0 0 7 and the sign nibble C: three bytes for five digits.
+    const std::string bytes = RunText("od -An -tx1 -v '" + parts[0] + "' | tr -d ' \n'");
+    EXPECT_NE(std::string::npos, bytes.find("00007c")) << bytes;
+    ASSERT_NO_FATAL_FAILURE(Pgloader(dir, parts[0], "mv_ixf_stage_odd"));
+    std::string loaded;
+    ASSERT_EQ("", db.QueryValue("SELECT string_agg(i || ':' || coalesce(o::text, 'NULL'), ',' ORDER BY i) "
+                                "FROM mv_ixf_stage_odd",
+                                loaded));
+    EXPECT_EQ("1:70,2:-123450,3:NULL", loaded);
+    EXPECT_EQ("", db.Execute("DROP TABLE mv_ixf_stage_odd"));
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, PCIXFPgloader,

@@ -112,15 +112,38 @@ unsigned OutputObjectSet::CountOfKind(int kind) const
     return count;
 }
 
+namespace
+{
+
+// True when from holds a dependency on to.
+bool Ties(IMVDBObjectInfo* from, IMVDBObjectInfo* to)
+{
+    const MVDBObjectInfoSet* depends = from->get_Depends();
+    int32_t type = 0;
+    return depends != nullptr && depends->count(to) != 0 && from->GetDepend(to, &type) == 0;
+}
+
+} // namespace
+
 MVDBObjectInfoList GetReferringObjects(const OutputObjectSet& set, IMVDBObjectInfo* object)
 {
     MVDBObjectInfoList referring;
     if (object == nullptr)
         return referring;
+    const bool selfTied = Ties(object, object);
     for (const auto& other : set.All())
     {
         if (other.Get() == object)
             continue;
+        // Without a cycle between the two the order follows their one tie, if any; a cycle is
+        // broken by the dependency sort of the pair.
+        const bool otherOnObject = Ties(other.Get(), object);
+        if (!selfTied && !Ties(object, other.Get()) && !Ties(other.Get(), other.Get()))
+        {
+            if (otherOnObject)
+                referring.push_back(other);
+            continue;
+        }
         const MVDBObjectInfoList pair{other, IMVDBPtr<IMVDBObjectInfo>(object)};
         const MVDBObjectInfoList sorted = DependencySort::SortByDepend(pair);
         if (!sorted.empty() && sorted.back().Get() != object)

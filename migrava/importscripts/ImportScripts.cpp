@@ -1262,6 +1262,18 @@ std::string GeneralScriptName(const GeneralScriptSettings& s)
     return s.form == ScriptForm::Shell ? "migrava_all.sh" : "migrava_all.bat";
 }
 
+std::string ComparisonPatchScript(ScriptForm form, const std::string& program, const std::string& dsn,
+                                  const std::string& user, const std::string& patch)
+{
+    if (form == ScriptForm::Batch)
+        return "set \"MIGRAVA_PASSWORD=%MIGRAVA_PASSWORD2%\" & \"" + program + "\" /D=" + dsn +
+               " /U=" + user + " /SF=\"" + patch + "\"\r\n";
+    return "#!/bin/sh\n# The comparison's patch on the second database.\ncd \"$(dirname \"$0\")\" || exit 1\n"
+           "MIGRAVA_PASSWORD=\"$MIGRAVA_PASSWORD2\" exec ./" +
+           ShellQuote(program) + " " + ShellQuote("/D=" + dsn) + " " + ShellQuote("/U=" + user) + " " +
+           ShellQuote("/SF=" + patch) + "\n";
+}
+
 bool BuildGeneralScript(const GeneralScriptSettings& s, std::string& text)
 {
     text.clear();

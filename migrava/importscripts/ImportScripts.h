@@ -329,6 +329,12 @@ struct GeneralScriptSettings
 // False when the form writes nothing.
 bool BuildGeneralScript(const GeneralScriptSettings& settings, std::string& text);
 std::string GeneralScriptName(const GeneralScriptSettings& settings);
+// The general script of a comparison: the batch program runs the patch on the second database
+// with that database's password (MIGRAVA_PASSWORD2) handed over as MIGRAVA_PASSWORD. The command
+// file names the program and the patch as given; the shell script runs from its own folder, where
+// the program and the patch lie.
+std::string ComparisonPatchScript(ScriptForm form, const std::string& program, const std::string& dsn,
+                                  const std::string& user, const std::string& patch);
 
 // PostgreSQL family: the language script and its SQL, and the password check script.
 std::string LanguageScriptText(const WriterSettings& settings);

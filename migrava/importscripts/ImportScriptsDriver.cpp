@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <strings.h>
 #include <stdexcept>
@@ -822,6 +823,12 @@ void Migrava::WriteLanguageScript(const WriterSettings& writer)
 void Migrava::CreateGeneralShellScript()
 {
     MV_PROFILE_SCOPE("Migrava::CreateGeneralShellScript");
+    // A comparison's script, in either form, is written by the command file's writer.
+    if (HasCommand("/D2"))
+    {
+        CreateGeneralCmd();
+        return;
+    }
     GeneralScriptSettings g = GetGeneralScriptSettings(ScriptForm::Shell);
     std::string text;
     if (!BuildGeneralScript(g, text))
@@ -848,24 +855,30 @@ void Migrava::CreateGeneralCmd()
     MV_PROFILE_SCOPE("Migrava::CreateGeneralCmd");
     if (HasCommand("/D") && CommandValue("/D") == "FIXED")
         return;
-    GeneralScriptSettings g = GetGeneralScriptSettings(ScriptForm::Batch);
+    // A comparison's script takes the run's import system: a shell script on UNIX.
+    const bool compare = HasCommand("/D2");
+    const ScriptForm form = compare && m_importSystem != 1 ? ScriptForm::Shell : ScriptForm::Batch;
+    GeneralScriptSettings g = GetGeneralScriptSettings(form);
     const std::string name = GeneralScriptName(g);
     m_generalCommandFile = name;
     std::string text;
-    if (HasCommand("/D2"))
+    if (compare)
     {
-        // The comparison's batch line: MigravaBatch reads its password from MIGRAVA_PASSWORD, which the
-        // line sets from the second database's MIGRAVA_PASSWORD2.
         // The patch the comparison wrote beside its page.
-        std::string report = ComparisonReportPath(m_outputFolder);
-        const size_t dot = report.rfind('.');
-        if (dot != std::string::npos)
-            report = report.substr(0, dot);
+        const std::string patch =
+            std::filesystem::path(ComparisonReportPath(m_outputFolder)).replace_extension(".sql").string();
         char cwd[4096] = {};
         const std::string here = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
-        text = "set \"MIGRAVA_PASSWORD=%MIGRAVA_PASSWORD2%\" & \"" +
-               PathManager::JoinPath(here, "MigravaBatch.exe") + "\" /D=" + CommandValue("/D2") +
-               " /U=" + CommandValue("/U2") + " /SF=\"" + report + ".sql\"\r\n";
+        if (form == ScriptForm::Batch)
+            text = ComparisonPatchScript(form, PathManager::JoinPath(here, "MigravaBatch.exe"),
+                                         CommandValue("/D2"), CommandValue("/U2"), patch);
+        else
+        {
+            text = ComparisonPatchScript(form, "MigravaBatch", CommandValue("/D2"), CommandValue("/U2"),
+                                         std::filesystem::path(patch).filename().string());
+            if (!CopyBatchProgram(RunningProgramFolder(), m_outputFolder))
+                LogPrint("\nWARNING: MigravaBatch could not be copied beside the comparison's script");
+        }
     }
     else if (!BuildGeneralScript(g, text))
         return;

@@ -17,6 +17,14 @@ using ReaderTest::Value;
 
 const Value kNull = std::nullopt;
 
+// Cases that ask one source's own behaviour run on that source only.
+class MariaDbReader : public ReaderFixture
+{
+};
+class PgReader : public ReaderFixture
+{
+};
+
 std::string Hex(const std::string& bytes)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -134,10 +142,8 @@ TEST_P(ReaderFixture, AWideFetchGivesTheSameTextsAndFetchesOnlyCharacterColumnsW
     manager->FreeStatementResources(false);
 }
 
-TEST_P(ReaderFixture, AMariaDbConnectionNotSendingUtf8KeepsTheWideFetch)
+TEST_P(MariaDbReader, AMariaDbConnectionNotSendingUtf8KeepsTheWideFetch)
 {
-    if (GetParam() != "mv_mysql")
-        GTEST_SKIP() << "only MariaDB's result set character set is asked";
     const std::string query = "select c_char, c_varchar, c_text from mv_types where id = 1";
     Reader(7, 16, SQL_C_WCHAR);
     const auto utf8 = ReadRows(query);
@@ -167,10 +173,9 @@ TEST_P(ReaderFixture, AMariaDbConnectionNotSendingUtf8KeepsTheWideFetch)
     }
 }
 
-TEST_P(ReaderFixture, CharacterColumnsFullOfWideCharactersReadWholeInBothFetchTypes)
+// The buffers of the other sources keep their large minimum.
+TEST_P(MariaDbReader, CharacterColumnsFullOfWideCharactersReadWholeInBothFetchTypes)
 {
-    if (GetParam() != "mv_mysql")
-        GTEST_SKIP() << "the buffers of the other sources keep their large minimum";
     const std::string emoji = "\xF0\x9F\x98\x80";
     const std::string euro = "\xE2\x82\xAC";
     std::string v, c;
@@ -192,10 +197,9 @@ TEST_P(ReaderFixture, CharacterColumnsFullOfWideCharactersReadWholeInBothFetchTy
     connection.Execute("DROP TABLE mv_wide");
 }
 
-TEST_P(ReaderFixture, APreparedQueryIsDescribedBeforeItRunsAndReadsAsARunOne)
+// The count of rows read is kept in a MariaDB session variable.
+TEST_P(MariaDbReader, APreparedQueryIsDescribedBeforeItRunsAndReadsAsARunOne)
 {
-    if (GetParam() != "mv_mysql")
-        GTEST_SKIP() << "the count of rows read is kept in a MariaDB session variable";
     CDatabaseApi* api = session->GetApi();
     // One text of the reader's own session.
     auto sessionText = [&](const char* query)
@@ -340,12 +344,10 @@ TEST_P(ReaderFixture, LongValuesArriveInPiecesEqualToTheServersBytes)
     }
 }
 
-TEST_P(ReaderFixture, BoundLongValuesOfEveryLengthReadWhole)
+TEST_P(PgReader, BoundLongValuesOfEveryLengthReadWhole)
 {
     // PostgreSQL's long columns are bound: values up to the piece fit it, longer ones are read
     // again from their start. Row after row, NULL and empty values included, nothing is lost.
-    if (GetParam() != "mv_pg")
-        GTEST_SKIP() << "only PostgreSQL's long columns are bound";
     struct Case
     {
         Value text;
@@ -531,6 +533,10 @@ TEST_P(ReaderFixture, FailuresGiveTheDriversTextAndTheColumnCountCases)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dsn, ReaderFixture, ::testing::Values("mv_pg", "mv_mysql", "mv_sqlite"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Dsn, MariaDbReader, ::testing::Values("mv_mysql"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Dsn, PgReader, ::testing::Values("mv_pg"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -550,6 +550,9 @@ TEST(RuleXmlFileTest, ResolverRulesAndTheProcessWideCache)
     info.m_executeFolder = folder.Path("exec");
     auto source = Info(7);
     auto target = Info(7);
+    // The saved copies go below the source's DIR, not the current folder.
+    const std::string dir = folder.Path("out");
+    ::SetOption<std::string>(source.Get(), "DIR", &dir);
     info.m_dbHelper.set_SourceDatabaseInfo(source.Get());
     info.m_dbHelper.set_TargetDatabaseInfo(target.Get());
     struct Row
@@ -591,7 +594,9 @@ TEST(RuleXmlFileTest, ResolverRulesAndTheProcessWideCache)
     folder.Write("out/ex.xml", "<ex/>");
     EXPECT_EQ("<Info>Use external xml</Info>", Xml(Call(info, "GetXMLFileEx", {T("ex.xml")})));
     std::string text;
-    ASSERT_EQ(0, ReadWholeFile(text, info.GetVariable("GetXmlFile", "GetXmlFile")));
+    const std::string saved = info.GetVariable("GetXmlFile", "GetXmlFile");
+    EXPECT_EQ(0u, saved.find(folder.Path("out/ParsedObjects/GetXmlFile_"))) << saved;
+    ASSERT_EQ(0, ReadWholeFile(text, saved));
     EXPECT_EQ("<ex/>", text);
 }
 

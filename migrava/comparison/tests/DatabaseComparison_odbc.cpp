@@ -110,11 +110,11 @@ TEST_F(ComparisonOdbc, PatchGivesTheSecondDatabaseTheFirstOnesColumns)
         << patch;
     EXPECT_NE(std::string::npos, patch.find("ALTER TABLE \"public\".\"emp\" DROP COLUMN \"Old Col\";\n"))
         << patch;
-    // The command file repeats the comparison's patch on the second database, with no password.
-    const std::string command = ReadWhole(m_folder / "out" / "migrava_all.bat");
-    EXPECT_NE(std::string::npos, command.find("MigravaBatch.exe\" /D=mv_cmp_second /U=" + m_user + " /SF=\""))
+    // The general script repeats the comparison's patch on the second database, with no password.
+    const std::string command = ReadWhole(m_folder / "out" / "migrava_all.sh");
+    EXPECT_NE(std::string::npos,
+              command.find("./MigravaBatch /D=mv_cmp_second /U=" + m_user + " /SF=migrava_report.sql\n"))
         << command;
-    EXPECT_NE(std::string::npos, command.find("migrava_report.sql\"\r\n")) << command;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder / "out"))
     {
         if (entry.is_regular_file())
@@ -162,5 +162,115 @@ TEST_F(ComparisonOdbc, IdenticalDatabasesHaveNoDifferences)
     EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "migrava_report.html").find("No differences"));
     EXPECT_EQ("\n", ReadWhole(m_folder / "out" / "migrava_report.sql"));
 }
+
+// Differences on each server, written with the UNIX import system: the general
+// script runs the patch through MigravaBatch with the second database's password.
+struct ServerCase
+{
+    const char* dsn;
+};
+
+class ComparisonOnServers : public ComparisonOdbc, public ::testing::WithParamInterface<ServerCase>
+{
+protected:
+    bool Maria() const { return std::string(GetParam().dsn) == "mv_mysql"; }
+
+    // A fresh database with the statements run in it, and a data source of the same name.
+    void MakeServerDatabase(const std::string& name, const std::vector<std::string>& statements)
+    {
+        if (!Maria())
+        {
+            MakeDatabase(name, statements);
+            return;
+        }
+        MvTest::CTestConnection server;
+        ASSERT_EQ("", server.Connect("mv_mysql"));
+        ASSERT_EQ("", server.Execute("DROP DATABASE IF EXISTS " + name));
+        ASSERT_EQ("", server.Execute("CREATE DATABASE " + name));
+        m_mariaDatabases.push_back(name);
+        // Table names qualified with the database (the driver's USE is not asked).
+        for (std::string statement : statements)
+        {
+            for (const std::string word : {"TABLE ", " ON "})
+                if (const size_t at = statement.find(word); at != std::string::npos)
+                    statement.insert(at + word.size(), name + ".");
+            ASSERT_EQ("", server.Execute(statement)) << statement;
+        }
+        m_ini += "[" + name + "]\n" + Section("mv_mysql") + "Database=" + name + "\n\n";
+        std::ofstream(m_folder / "odbc.ini") << m_ini;
+    }
+    void TearDown() override
+    {
+        MvTest::CTestConnection server;
+        if (!m_mariaDatabases.empty() && server.Connect("mv_mysql").empty())
+            for (const std::string& name : m_mariaDatabases)
+                server.Execute("DROP DATABASE IF EXISTS " + name);
+        ComparisonOdbc::TearDown();
+    }
+    static std::string Section(const std::string& dsn)
+    {
+        std::istringstream in(ReadWhole(MvTest::EnvText("ODBCINI")));
+        std::string line, lines;
+        bool inside = false;
+        while (std::getline(in, line))
+        {
+            if (!line.empty() && line[0] == '[')
+                inside = line == "[" + dsn + "]";
+            else if (inside && !line.empty() && line.rfind("Database=", 0) != 0)
+                lines += line + "\n";
+        }
+        return lines;
+    }
+    MvMigravaTest::ProgramResult CompareOnUnix(const std::string& first, const std::string& second)
+    {
+        return RunProgram(kProgram, m_folder,
+                          {"/D=" + first, "/U=" + m_user, "/D2=" + second, "/U2=" + m_user,
+                           Maria() ? "/T=%" : "/T=public.*", "/DIR=out", "/IMPS=unix"},
+                          {"ODBCINI=" + (m_folder / "odbc.ini").string(), "MIGRAVA_PASSWORD=" + m_password,
+                           "MIGRAVA_PASSWORD2=" + m_password, "HOME=" + m_folder.string()});
+    }
+    std::vector<std::string> m_mariaDatabases;
+};
+
+TEST_P(ComparisonOnServers, AnAddedColumnAChangedTypeAndAMissingTableAreDifferencesAndThePatchApplies)
+{
+    const std::string first = Maria() ? "mv_cmpu_first" : "mv_cmpu_pg_first";
+    const std::string second = Maria() ? "mv_cmpu_second" : "mv_cmpu_pg_second";
+    MakeServerDatabase(first, {"CREATE TABLE emp (id integer NOT NULL, name varchar(20), qty integer)",
+                               "CREATE TABLE dept (id integer, title varchar(40))",
+                               "CREATE INDEX dept_title ON dept (title)", "CREATE TABLE gone (x integer)"});
+    MakeServerDatabase(second, {"CREATE TABLE emp (id integer NOT NULL, name varchar(20))",
+                                "CREATE TABLE dept (id integer, title varchar(10))"});
+    const auto run = CompareOnUnix(first, second);
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    const std::string page = ReadWhole(m_folder / "out" / "migrava_report.html");
+    // emp (a column added) and dept (a type changed, an index missing) differ; gone is missing.
+    EXPECT_EQ("0 2 0 1", Row(page, "Tables")) << page;
+    const std::string script = ReadWhole(m_folder / "out" / "migrava_all.sh");
+    EXPECT_EQ(0u, script.find("#!/bin/sh\n")) << script;
+    EXPECT_NE(std::string::npos,
+              script.find("MIGRAVA_PASSWORD=\"$MIGRAVA_PASSWORD2\" exec ./MigravaBatch /D=" + second +
+                          " /U=" + m_user + " /SF=migrava_report.sql\n"))
+        << script;
+    EXPECT_EQ(std::string::npos, script.find(m_password)) << script;
+    ASSERT_TRUE(std::filesystem::exists(m_folder / "out" / "MigravaBatch"));
+
+    // The script applies the patch from another folder (env sets the variables over the test's own);
+    // the patch adds the column, so emp is equal after it.
+    const auto patched =
+        RunProgram("/usr/bin/env", m_folder,
+                   {"ODBCINI=" + (m_folder / "odbc.ini").string(), "MIGRAVA_PASSWORD2=" + m_password,
+                    "MIGRAVA_PASSWORD=", "/bin/sh", (m_folder / "out" / "migrava_all.sh").string()});
+    ASSERT_EQ(0, patched.exitCode) << patched.output << ReadWhole(m_folder / "out" / "migrava_report.sql");
+    const auto again = CompareOnUnix(first, second);
+    ASSERT_EQ(0, again.exitCode) << again.output;
+    const std::string after = ReadWhole(m_folder / "out" / "migrava_report.html");
+    EXPECT_EQ("1 1 0 1", Row(after, "Tables")) << after << ReadWhole(m_folder / "out" / "migrava_report.sql");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ComparisonOnServers,
+                         ::testing::Values(ServerCase{"mv_pg"}, ServerCase{"mv_mysql"}),
+                         [](const ::testing::TestParamInfo<ServerCase>& info)
+                         { return std::string(info.param.dsn).substr(3); });
 
 } // namespace

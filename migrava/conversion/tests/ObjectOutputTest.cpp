@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "CMVDBDatabaseInfo.h"
+#include "DependencySort.h"
 #include "CMVDBUnknownList.h"
 #include "IMVDBObjectInfo.h"
 #include "MVDBOptionAccess.h"
@@ -221,6 +222,42 @@ TEST_F(ObjectOutputTest, ReferringObjectsFollowRealTiesAndTheListBreaksEveryTenN
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
     EXPECT_EQ(text.substr(text.size() - 8), "n24, n25");
     EXPECT_EQ(JoinReferenceNames({}, "#"), "");
+}
+
+// The reference lists agree with the dependency sort of each pair: direct ties only, an excluded
+// object refers to nothing and is referred to by nothing.
+TEST_F(ObjectOutputTest, ReferringObjectsAgreeWithTheSortOfEachPair)
+{
+    IMVDBObjectInfo* a = Make("View", "a", "a.sql");
+    IMVDBObjectInfo* b = Make("View", "b", "b.sql");
+    IMVDBObjectInfo* c = Make("View", "c", "c.sql");
+    IMVDBObjectInfo* d = Make("View", "d", "d.sql");
+    IMVDBObjectInfo* e = Make("View", "e", "e.sql");
+    b->AddDepend(a, 0);
+    c->AddDepend(a, 0);
+    c->AddDepend(b, 0);
+    d->AddDepend(c, 0);
+    d->AddDepend(e, 0);
+    const bool excluded = true;
+    ::SetParam(e, "Exclude", &excluded);
+    OutputObjectSet set;
+    for (const auto& object : list)
+        set.Add(object.Get());
+    for (IMVDBObjectInfo* object : {a, b, c, d, e})
+    {
+        Texts expected;
+        for (const auto& other : list)
+        {
+            if (other.Get() == object)
+                continue;
+            const MVDBObjectInfoList pair{other, IMVDBPtr<IMVDBObjectInfo>(object)};
+            if (DependencySort::SortByDepend(pair).back().Get() != object)
+                expected.push_back(GetObjectNameText(other.Get()));
+        }
+        EXPECT_EQ(Names(GetReferringObjects(set, object)), expected) << GetObjectNameText(object);
+    }
+    EXPECT_EQ(Names(GetReferringObjects(set, a)), (Texts{"b", "c"}));
+    EXPECT_TRUE(GetReferringObjects(set, e).empty());
 }
 
 TEST(ObjectFileMode, TargetImportSystemAndGrouping)

@@ -92,6 +92,18 @@ protected:
     std::string OutPath(const std::string& name) const { return (m_folder / "out" / name).string(); }
 };
 
+// Cases that need a server's loader, or one source's own behaviour, run on those sources only;
+// one source is enough for cases about the written files.
+class ExportTableOnServers : public ExportTable
+{
+};
+class ExportTableOnPg : public ExportTable
+{
+};
+class ExportTableOnMariaDb : public ExportTable
+{
+};
+
 std::string Target(const std::string& dsn)
 {
     return dsn == "mv_mysql" ? "MySQL" : "PostgreSQL";
@@ -138,11 +150,10 @@ std::string Rows(MvTest::CTestConnection& connection, const std::string& query)
 const char kTypeColumns[] = "id, c_small, c_int, c_big, c_dec, c_real, c_double, c_char, c_varchar, c_text, "
                             "c_date, c_time, c_ts, c_bool, c_bin";
 
-TEST_P(ExportTable, TypeFixtureLoadsBackEqualThroughTheTargetsLoader)
+// SQLite has no loader.
+TEST_P(ExportTableOnServers, TypeFixtureLoadsBackEqualThroughTheTargetsLoader)
 {
     const std::string dsn = GetParam();
-    if (dsn == "mv_sqlite")
-        GTEST_SKIP() << "no loader for SQLite";
     const bool pg = dsn == "mv_pg";
     std::string hex = "HEX";
     ::SetParam(session.Get(), "DATA_LOAD_FORMAT", &hex);
@@ -177,10 +188,8 @@ TEST_P(ExportTable, TypeFixtureLoadsBackEqualThroughTheTargetsLoader)
     connection.Execute("DROP TABLE IF EXISTS " + loaded);
 }
 
-TEST_P(ExportTable, TheTypeFixtureSplitIntoPartsLoadsBackEqual)
+TEST_P(ExportTableOnPg, TheTypeFixtureSplitIntoPartsLoadsBackEqual)
 {
-    if (GetParam() != "mv_pg")
-        GTEST_SKIP() << "one source is enough";
     std::string hex = "HEX";
     ::SetParam(session.Get(), "DATA_LOAD_FORMAT", &hex);
     Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"}, "[data]\ndatafile_part_size=3\n");
@@ -207,10 +216,8 @@ TEST_P(ExportTable, TheTypeFixtureSplitIntoPartsLoadsBackEqual)
     connection.Execute("DROP TABLE IF EXISTS " + loaded);
 }
 
-TEST_P(ExportTable, TargetTypeTextsSetTheColumnTraits)
+TEST_P(ExportTableOnPg, TargetTypeTextsSetTheColumnTraits)
 {
-    if (GetParam() != "mv_pg")
-        GTEST_SKIP() << "one source is enough";
     struct Case
     {
         const char* name;
@@ -282,11 +289,10 @@ std::string CanonicalTypeRows(bool pg, const std::string& table)
            table + " order by id";
 }
 
-TEST_P(ExportTable, TheTypeFixtureCrossesToTheOtherServerWithEqualCanonicalTexts)
+// SQLite has no loader.
+TEST_P(ExportTableOnServers, TheTypeFixtureCrossesToTheOtherServerWithEqualCanonicalTexts)
 {
     const std::string dsn = GetParam();
-    if (dsn == "mv_sqlite")
-        GTEST_SKIP() << "no loader for SQLite";
     const bool fromPg = dsn == "mv_pg";
     std::string hex = "HEX";
     ::SetParam(session.Get(), "DATA_LOAD_FORMAT", &hex);
@@ -398,10 +404,8 @@ TEST_P(ExportTable, InsertStatementsCommitEverySecondRowAndOnceAtTheEnd)
               Out("t.txt"));
 }
 
-TEST_P(ExportTable, LongValuesAreWrittenWholeOrFailTheTable)
+TEST_P(ExportTableOnPg, LongValuesAreWrittenWholeOrFailTheTable)
 {
-    if (GetParam() != "mv_pg")
-        GTEST_SKIP() << "one source is enough";
     // 3 MB long values (the write buffer holds about 1 MB): one in the data file, one with line
     // feeds in the conflict file.
     ASSERT_EQ("", connection.Execute("DROP TABLE IF EXISTS mv_big; CREATE TABLE mv_big (id int, t text, v "
@@ -450,10 +454,8 @@ TEST_P(ExportTable, RowsWithTheDelimiterMoveToTheConflictFileWithPlaceholders)
     EXPECT_EQ("1__MIGRAVA_CDEL__Grüße, €; \"q\" 'a'__MIGRAVA_LDEL__", Out("t_del.txt"));
 }
 
-TEST_P(ExportTable, AnOracleTargetKeepsTheColumnDelimitersOfAMovedRow)
+TEST_P(ExportTableOnPg, AnOracleTargetKeepsTheColumnDelimitersOfAMovedRow)
 {
-    if (GetParam() != "mv_pg")
-        GTEST_SKIP() << "one source is enough";
     Wire({"/D=x", "/TARGET=Oracle", "/OF=CSV", "/CDEL=;"});
     ASSERT_EQ(0, Export("mv_types", "select id, cast(c_text as varchar(40)) as v, c_int from mv_types "
                                     "where id in (1, 3) order by id"));
@@ -461,10 +463,9 @@ TEST_P(ExportTable, AnOracleTargetKeepsTheColumnDelimitersOfAMovedRow)
     EXPECT_EQ("1;line1\r\nline2\\tab\tend;2147483647__MIGRAVA_LDEL__", Out("t_del.txt"));
 }
 
-TEST_P(ExportTable, AMariaDbTableWithALongColumnNotLastIsReadOnce)
+// The rows read are counted in a MariaDB session variable.
+TEST_P(ExportTableOnMariaDb, AMariaDbTableWithALongColumnNotLastIsReadOnce)
 {
-    if (GetParam() != "mv_mysql")
-        GTEST_SKIP() << "the rows read are counted in a MariaDB session variable";
     // Each row read by the server adds one to the session's @mv_read.
     connection.Execute("DROP VIEW IF EXISTS mv_counted");
     connection.Execute("DROP FUNCTION IF EXISTS mv_tick");
@@ -498,10 +499,9 @@ TEST_P(ExportTable, CountingOnlyStoresTheRowCount)
     EXPECT_FALSE(std::filesystem::exists(OutPath("t.txt")));
 }
 
-TEST_P(ExportTable, AFetchThatFailsAfterSomeRowsFailsTheTableWithTheDriversText)
+// The streaming data source is PostgreSQL's.
+TEST_P(ExportTableOnPg, AFetchThatFailsAfterSomeRowsFailsTheTableWithTheDriversText)
 {
-    if (GetParam() != "mv_pg")
-        GTEST_SKIP() << "the streaming data source is PostgreSQL's";
     // Rows come 10000 at a time: the third block fails on the server.
     session = new CODBCDatabaseSession();
     session->SetDataSourceName("mv_pg_stream");
@@ -516,21 +516,19 @@ TEST_P(ExportTable, AFetchThatFailsAfterSomeRowsFailsTheTableWithTheDriversText)
     EXPECT_EQ(std::string::npos, log->printed.find("Exporting rows... Ok"));
 }
 
-TEST_P(ExportTable, ALongColumnInTheMiddleIsSelectedLastWhileTheFileKeepsTheTablesOrder)
+// Text is a long column on PostgreSQL.
+TEST_P(ExportTableOnPg, ALongColumnInTheMiddleIsSelectedLastWhileTheFileKeepsTheTablesOrder)
 {
     const std::string dsn = GetParam();
-    if (dsn != "mv_pg")
-        GTEST_SKIP() << "text is a long column on PostgreSQL";
     Wire({"/D=x", "/TARGET=MySQL", "/OF=CSV"});
     ASSERT_EQ(0, Export("mv_types", "select * from mv_types where id = 4"));
     // id, c_small .. c_varchar, then c_text (moved to the end of the query), c_date .. c_bin.
     EXPECT_EQ("4,NULL,NULL,NULL,NULL,0.1,0.1,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL\n", Out("t.txt"));
 }
 
-TEST_P(ExportTable, AutoBecomesFixedForAnOracleTargetWithALongVarcharAndStays)
+// SQLite's casts carry no size.
+TEST_P(ExportTableOnServers, AutoBecomesFixedForAnOracleTargetWithALongVarcharAndStays)
 {
-    if (GetParam() == "mv_sqlite")
-        GTEST_SKIP() << "SQLite's casts carry no size";
     Wire({"/D=x", "/TARGET=Oracle", "/OF=AUTO"});
     ASSERT_EQ(0, Export("mv_types", "select cast(c_varchar as varchar(2500)) from mv_types where id = 3"));
     EXPECT_EQ(1, *driver->get_OutputFormat());
@@ -549,10 +547,8 @@ TEST_P(ExportTable, TheNamesRowIsWrittenForAnEmptyTable)
     EXPECT_NE(std::string::npos, log->printed.find("Exporting rows... Ok (0 rows exported")) << log->printed;
 }
 
-TEST_P(ExportTable, LobFilesHoldTheirValuesAndTheTenThousandthGoesToItsSubfolder)
+TEST_P(ExportTableOnPg, LobFilesHoldTheirValuesAndTheTenThousandthGoesToItsSubfolder)
 {
-    if (GetParam() != "mv_pg")
-        GTEST_SKIP() << "one source is enough";
     Wire({"/D=x", "/TARGET=Oracle", "/OF=CSV"});
     ASSERT_EQ(0, Export("mv_lobs",
                         "select g, decode(lpad(to_hex(g), 8, '0'), 'hex') from generate_series(1, 10001) g "
@@ -582,10 +578,9 @@ TEST_P(ExportTable, InNonStopModeAFailingWriterReturnsItsCodeAndTheNextTableExpo
     EXPECT_EQ("2\n", Out("t.txt"));
 }
 
-TEST_P(ExportTable, AnInvalidDatetimeFormatReExportsOnceWithTheTablesOwnColumns)
+// The streaming data source is PostgreSQL's.
+TEST_P(ExportTableOnPg, AnInvalidDatetimeFormatReExportsOnceWithTheTablesOwnColumns)
 {
-    if (GetParam() != "mv_pg")
-        GTEST_SKIP() << "the streaming data source is PostgreSQL's";
     // The server raises the driver's datetime error in the second block of rows.
     ASSERT_EQ(
         connection.Execute(
@@ -622,5 +617,8 @@ TEST_P(ExportTable, AnInvalidDatetimeFormatReExportsOnceWithTheTablesOwnColumns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ExportTable, ::testing::Values("mv_pg", "mv_mysql", "mv_sqlite"));
+INSTANTIATE_TEST_SUITE_P(Sources, ExportTableOnServers, ::testing::Values("mv_pg", "mv_mysql"));
+INSTANTIATE_TEST_SUITE_P(Sources, ExportTableOnPg, ::testing::Values("mv_pg"));
+INSTANTIATE_TEST_SUITE_P(Sources, ExportTableOnMariaDb, ::testing::Values("mv_mysql"));
 
 } // namespace

@@ -172,6 +172,22 @@ TEST_F(ImportScriptsDriverTest, ComparisonBatchLineHoldsNoPassword)
     EXPECT_EQ(text.find("/P"), std::string::npos) << text;
 }
 
+// On UNIX the comparison's script is a shell script; names that would change the command stay words.
+TEST_F(ImportScriptsDriverTest, ComparisonShellScriptQuotesTheSecondDatabaseAndHoldsNoPassword)
+{
+    ASSERT_EQ(0, ReadWith({"/IMPS=unix", "/D2=my dsn;$(x)", "/U2=it's", "/P2=two-secret"}));
+    Driver().CreateGeneralScripts();
+    const std::string text = ReadAll(Out() / "migrava_all.sh");
+    EXPECT_NE(text.find("MIGRAVA_PASSWORD=\"$MIGRAVA_PASSWORD2\" exec ./MigravaBatch '/D=my dsn;$(x)' "
+                        "'/U=it'\\''s' /SF=migrava_report.sql\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    const std::string path = (Out() / "migrava_all.sh").string();
+    for (const std::string& command : {"sh -n " + path, "shellcheck -S warning " + path})
+        EXPECT_EQ(0, std::system(command.c_str())) << command << "\n" << text;
+}
+
 // An object the driver writes gets its own import script through the run's frame.
 TEST_F(ImportScriptsDriverTest, WrittenObjectsGetTheirImportScripts)
 {

@@ -63,7 +63,8 @@ protected:
 // The usage text as the program prints it, checked line by line against the saved text.
 void ExpectUsage(const std::string& output)
 {
-    const std::vector<std::string> expected = Lines(ReadWhole(MV_TEST_DIR "/fixtures/usage.txt"));
+    const std::vector<std::string> expected = Lines(ReadWhole(MV_TEST_DIR "/tests/fixtures/usage.txt"));
+    ASSERT_FALSE(expected.empty()) << "the saved usage text is missing";
     const std::vector<std::string> got = Lines(output);
     size_t start = 0;
     while (start < got.size() && got[start].rfind("Usage: Migrava ", 0) != 0)
@@ -74,6 +75,8 @@ void ExpectUsage(const std::string& output)
         ASSERT_LT(start + i, got.size()) << "usage ends early at expected line " << i;
         EXPECT_EQ(expected[i], got[start + i]) << "usage line " << i;
     }
+    EXPECT_TRUE(start + expected.size() == got.size() || got[start + expected.size()].empty())
+        << "usage goes on past the saved text: " << got[start + expected.size()];
 }
 
 TEST_F(ProgramTest, NoArgumentsPrintsUsageAndWaitsForAKey)

@@ -115,6 +115,11 @@ protected:
     IMVDBPtr<CODBCDatabaseSession> session;
 };
 
+// Cases about the PostgreSQL catalog alone.
+class DatabaseInfoBuilderOnPg : public DatabaseInfoBuilderOdbc
+{
+};
+
 } // namespace
 
 TEST_P(DatabaseInfoBuilderOdbc, EveryTableBodyIsWellFormedWithItsSectionsInOrder)
@@ -247,10 +252,8 @@ TEST_P(DatabaseInfoBuilderOdbc, AKindMaskChoosesTheSections)
 
 // A section only the kind-mask form writes, user-defined types, before the sequences as the mask's
 // order has them; user accounts are not read on PostgreSQL (300): no section, no error.
-TEST_P(DatabaseInfoBuilderOdbc, AKindMaskWritesTypesAndSequences)
+TEST_P(DatabaseInfoBuilderOnPg, AKindMaskWritesTypesAndSequences)
 {
-    if (GetParam() != "mv_pg")
-        GTEST_SKIP() << "types and sequences are read on PostgreSQL";
     MvTest::CTestConnection server;
     ASSERT_EQ(server.Connect("mv_pg"), "");
     for (const char* statement :
@@ -270,10 +273,9 @@ TEST_P(DatabaseInfoBuilderOdbc, AKindMaskWritesTypesAndSequences)
     EXPECT_EQ(builder.get_Errors(), "<Errors></Errors>");
 }
 
-TEST_P(DatabaseInfoBuilderOdbc, SourceTypesMapToTargetDataTypes)
+// Types of the PostgreSQL catalog.
+TEST_P(DatabaseInfoBuilderOnPg, SourceTypesMapToTargetDataTypes)
 {
-    if (GetParam() != "mv_pg")
-        GTEST_SKIP() << "types of the PostgreSQL catalog";
     CXMLDatabaseInfoBuilder builder(session.Get());
     DB_VERSION_INFO mysql;
     mysql.primary.DbmsType = 4;
@@ -485,5 +487,8 @@ TEST_P(DatabaseInfoBuilderOdbc, EveryColumnOfTheTypesTableIsWhatTheFixtureCreate
 
 INSTANTIATE_TEST_SUITE_P(Sources, DatabaseInfoBuilderOdbc,
                          ::testing::Values("mv_pg", "mv_mysql", "mv_sqlite"),
+                         [](const ::testing::TestParamInfo<std::string>& info)
+                         { return info.param.substr(3); });
+INSTANTIATE_TEST_SUITE_P(Sources, DatabaseInfoBuilderOnPg, ::testing::Values("mv_pg"),
                          [](const ::testing::TestParamInfo<std::string>& info)
                          { return info.param.substr(3); });

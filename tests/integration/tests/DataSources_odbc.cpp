@@ -37,10 +37,13 @@ TEST_P(DataSourceTest, AnswersSelectOne)
     EXPECT_EQ(value, "1");
 }
 
-TEST_P(DataSourceTest, RefusesAWrongPassword)
+// SQLite is a file database without users.
+class ServerDataSourceTest : public DataSourceTest
 {
-    if (!GetParam().passwordProtected)
-        GTEST_SKIP() << GetParam().name << " is a file database without users";
+};
+
+TEST_P(ServerDataSourceTest, RefusesAWrongPassword)
+{
     MvTest::CTestConnection connection;
     EXPECT_NE("", connection.ConnectWith(ConnectionString(MvTest::EnvText("MV_TEST_PASSWORD") + "-wrong")));
     EXPECT_FALSE(connection.Connected());
@@ -49,6 +52,10 @@ TEST_P(DataSourceTest, RefusesAWrongPassword)
 INSTANTIATE_TEST_SUITE_P(TestDatabases, DataSourceTest,
                          ::testing::Values(DataSource{"mv_pg", true}, DataSource{"mv_mysql", true},
                                            DataSource{"mv_sqlite", false}),
+                         [](const ::testing::TestParamInfo<DataSource>& info)
+                         { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TestDatabases, ServerDataSourceTest,
+                         ::testing::Values(DataSource{"mv_pg", true}, DataSource{"mv_mysql", true}),
                          [](const ::testing::TestParamInfo<DataSource>& info)
                          { return std::string(info.param.name); });
 
