@@ -89,8 +89,13 @@ function(mv_test name)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()
   endif()
+  set(env "")
+  if("gui" IN_LIST A_LABELS)
+    # libxkbcommon hands strndup a counted, unterminated name when Qt opens the X display.
+    set(env ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT 600)
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT 600 ${env})
 endfunction()
 
 # mv_folder_tests(prefix LIBS ... [DEPENDS ...])

@@ -19,7 +19,8 @@ cmake --build "$build" --target "$name" "$shots"
 out=$root/build/screenshots/$folder
 rm -rf "$out"
 mkdir -p "$out"
-xvfb-run -a -s "-screen 0 1600x1200x24" "$build/tests/$shots" "$out"
+# libxkbcommon hands strndup a counted, unterminated name when Qt opens the X display.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0" xvfb-run -a -s "-screen 0 1600x1200x24" "$build/tests/$shots" "$out"
 count=$(find "$out" -name '*.png' | wc -l)
 echo "$count screenshots in $out"
 [ "$count" -gt 0 ]

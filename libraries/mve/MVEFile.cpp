@@ -248,6 +248,12 @@ std::string ReadXdgDocuments(const std::string& home)
 }
 } // namespace
 
+std::string GetProductWorkingFolder()
+{
+    const std::string documents = GetDocumentsFolder();
+    return documents.empty() ? std::string() : documents + "/Corvane/Migrava 6.0";
+}
+
 std::string GetDocumentsFolder()
 {
     MV_PROFILE_SCOPE("GetDocumentsFolder");

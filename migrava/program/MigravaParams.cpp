@@ -463,9 +463,9 @@ int Migrava::SetParams()
 int Migrava::SetParamsBody()
 {
     // Step 3: the user's working folder of the product.
-    const std::string documents = GetDocumentsFolder();
-    if (!documents.empty())
-        MakeFolderPath((documents + "/Corvane/Migrava 6.0/").c_str());
+    const std::string working = GetProductWorkingFolder();
+    if (!working.empty())
+        MakeFolderPath((working + "/").c_str());
 
     m_developerMode = HasCommand("/DEVELOPERMODE");
     m_parseOnly = HasCommand("/PARSEONLY");
