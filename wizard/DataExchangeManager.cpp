@@ -22,6 +22,7 @@ struct StylesheetEntry
     int Id;
     int Resource;
     const char* Name;
+    int Imported = 0; // the resource an import of Name inlines, when not Resource
 };
 
 const StylesheetEntry kStylesheets[] = {
@@ -41,7 +42,7 @@ const StylesheetEntry kStylesheets[] = {
     {1221, 1221, "DestanationExportObjectSave.xslt"},
     {1222, 1222, "PreviewConvertingLoad.xslt"},
     {1223, 1223, "PreviewConvertingSave.xslt"},
-    {1224, 1224, "MVDBErrorInfoParse.xslt"},
+    {1224, 1224, "MVDBErrorInfoParse.xslt", 111},
     {1225, 1225, "InsertTargetDBTypeMapping.xslt"},
     {1227, 1227, "PrepareProjectFile.xslt"},
     {1228, 1228, "NameIdentifiersLoad.xslt"},
@@ -249,8 +250,8 @@ int CDataExchangeManager::LoadXSLT(std::string& out, int resourceId)
                              {
                                  for (const StylesheetEntry& entry : kStylesheets)
                                      if (href == entry.Name)
-                                         return entry.Resource;
-                                 return -1;
+                                         return entry.Imported != 0 ? entry.Imported : entry.Resource;
+                                 return 0;
                              });
 }
 

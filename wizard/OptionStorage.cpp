@@ -158,9 +158,10 @@ bool WriteOptionToIni(const OptionRecord& record, const disp::Variant& value, co
         else if (record.Type != OPTION_TYPE_TEXT)
         {
             const std::string number = VariantText(value);
-            text = number.empty() ? std::string() : ValueName(record, std::atoi(number.c_str()));
-            if (text.empty() && !number.empty())
-                text = ValueName(record, std::atoi(ValueNumberToPosition(record, record.Default).c_str()));
+            int position = std::atoi(number.c_str());
+            if (position < 0 || position >= record.ValueCount)
+                position = std::atoi(ValueNumberToPosition(record, record.Default).c_str());
+            text = number.empty() ? std::string() : ValueName(record, position);
         }
         else
         {

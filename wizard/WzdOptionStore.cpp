@@ -38,6 +38,9 @@ void CWzdOptionStore::Reset()
         if (const OptionRecord* record = OptionRecordList::FindById(id))
         {
             entry.Record = *record;
+            // A BOOL option without a table of its own reads and writes "No" and "Yes".
+            if (record->Type == OPTION_TYPE_BOOL && record->ValueTable == nullptr)
+                entry.Record.ValueCount = FindValueTable("g_CheckValidValues", &entry.Record.ValueTable);
             entry.Value = ValueNumberToPosition(*record, record->Default);
             continue;
         }

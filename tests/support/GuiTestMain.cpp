@@ -34,6 +34,9 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<QApplication> app;
+    // Listing the tests (CTest's discovery) opens no display.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     if (HasDisplay())
         app = std::make_unique<QApplication>(argc, argv);
     else
