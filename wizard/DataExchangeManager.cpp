@@ -10,6 +10,7 @@
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
 #include "MVDBResources.h"
+#include "TargetFormats.h"
 #include "TargetVersion.h"
 #include "WzdOptionStore.h"
 
@@ -125,8 +126,9 @@ bool CDataExchangeManager::GetOptionValue(int id, disp::Variant* value)
 {
     if (value == nullptr)
         return true;
-    if ((id == 74 || id == 76 || id == 78) && m_target != nullptr)
+    if ((id == 74 || id == 76 || id == 78) && !IsOn(id + 1))
     {
+        // The target's own format unless the user's (USE_..._FORMAT) is in force.
         disp::Variant target;
         GetOptionValue(140, &target);
         const int index = std::atoi(VariantToText(target).c_str());
@@ -142,12 +144,9 @@ bool CDataExchangeManager::GetOptionValue(int id, disp::Variant* value)
         }
         DB_VERSION_INFO info;
         GetDBVersionInfo(index, versionText, info);
-        info.primary.Spare1 = info.primary.Spare2 = -1;
-        info.secondary = DbmsDescriptor();
-        SetParam(m_target, "TargetDB", &info);
-        std::string text;
-        GetParam(m_target, CWzdOptionStore::Instance().Record(id).KeyName, &text);
-        *value = disp::Variant::FromText(text);
+        if (m_target != nullptr)
+            SetParam(m_target, "TargetDB", &info);
+        *value = disp::Variant::FromText(GetTargetDateTimeFormat(info.primary, id));
         return true;
     }
     if (IOptionExchange* owner = GetOptionHandler(id))

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "CMVDBDatabaseInfo.h"
 #include "DataExchangeManager.h"
+#include "MVDBOptionAccess.h"
 #include "MVEProcess.h"
 #include "TempFolder.h"
 #include "WzdOptionStore.h"
@@ -171,6 +173,81 @@ TEST(WizardStylesheets, ProjectFileKeepsWhatXsltprocKeeps)
     EXPECT_EQ(ours.find("name=\"audit\""), std::string::npos);
     EXPECT_EQ(ours.find("selected="), std::string::npos);
     EXPECT_EQ(ours.find(" id="), std::string::npos);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(DataExchangeTest, DateFormatsFollowTheTargetUnlessTheUsersAreInForce)
+{
+    Set(76, "DD.MM.YYYY");
+    Set(77, "0");
+    struct Case
+    {
+        const char* Target;
+        int Id;
+        const char* Format;
+    };
+    const Case cases[] = {{"1", 74, "SYYYY-MM-DD HH24:MI:SS.FF"},
+                          {"14", 74, "YYYY-MM-DD HH24:MI:SS.FFFFFF"},
+                          {"2", 78, "HH24.MI.SS"},
+                          {"14", 76, "YYYY-MM-DD"}};
+    for (const Case& c : cases)
+    {
+        disp::Variant target = disp::Variant::FromInt32(std::atoi(c.Target));
+        X().SetOptionValue(140, &target);
+        disp::Variant value;
+        X().GetOptionValue(c.Id, &value);
+        EXPECT_EQ(value.Text, c.Format) << "target " << c.Target << " option " << c.Id;
+    }
+    Set(77, "1");
+    disp::Variant value;
+    X().GetOptionValue(76, &value);
+    EXPECT_EQ(value.Text, "DD.MM.YYYY");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(DataExchangeTest, WrittenValuesReachTheTargetInfoByName)
+{
+    IMVDBPtr<CMVDBDatabaseInfo> info(new CMVDBDatabaseInfo(DB_VERSION_INFO()));
+    X().SetTargetDatabaseInfo(info.Get());
+    disp::Variant dir = disp::Variant::FromText("/exports");
+    X().SetOptionValue(92, &dir);
+    disp::Variant on = disp::Variant::FromInt32(1);
+    X().SetOptionValue(165, &on);
+    std::string text;
+    EXPECT_TRUE(GetParam(info.Get(), "DIR", &text));
+    EXPECT_EQ(text, "/exports");
+    EXPECT_TRUE(GetParam(info.Get(), "GENERATE_IMPORT_SCRIPTS", &text));
+    EXPECT_EQ(text, "1");
+    X().SetTargetDatabaseInfo(nullptr);
+}
+
+TEST(WizardStylesheets, AnExtensionObjectServesTheStylesheetAndUtf16IsDropped)
+{
+    xml::XsltExtensionObject dialog;
+    std::vector<std::string> calls;
+    dialog.Functions.push_back({"GetDotName",
+                                {xml::XsltKind::String, xml::XsltKind::String},
+                                [&calls](const std::vector<xml::XsltValue>& a)
+                                {
+                                    calls.push_back(a[0].Text + "." + a[1].Text);
+                                    return xml::XsltValue::FromString(calls.back());
+                                }});
+    std::string out;
+    ASSERT_EQ(
+        CDataExchangeManager::ApplyXSLT(
+            "<DatabaseInfo><Table schema=\"s\" name=\"t\"/><Table schema=\"s\" name=\"u\"/></DatabaseInfo>",
+            9101, out, &dialog, false),
+        0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"s.t", "s.u"}));
+    EXPECT_EQ(out, "<?xml version=\"1.0\" ?>s.t;s.u;");
 }
 
 } // namespace
