@@ -101,6 +101,7 @@ bool CMigravaWzdApp::InitInstance()
     if (!CreateODBCEnv())
         return false;
     m_environmentPtr = &m_environment;
+    m_sourceLoader.SetManager(m_manager);
 
     for (size_t i = 1; i < m_args.size(); ++i)
         if (!m_args[i].empty() && m_args[i][0] != '-')
@@ -116,6 +117,7 @@ bool CMigravaWzdApp::InitInstance()
     RunWizard();
 
     LogTrace(ProfilerReportSinceSnapshot("WizardAll").c_str());
+    m_sourceLoader.Disconnect();
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CConsoleProcessManager.h"
+#include "DatabaseInfo.h"
 #include "IMVDBDatabaseInfo.h"
 #include "MVDBMain.h"
 #include "MVDBManager.h"
@@ -49,6 +50,8 @@ public:
     const std::string& GetConsoleProgram() const { return m_consoleProgram; }
     const std::string& GetOutputFolder() const { return m_outputFolder; }
     CLog* GetLog() const { return m_log; }
+    CDatabaseInfo& GetSourceLoader() { return m_sourceLoader; }
+    CConsoleProcessManager& GetRunner() { return m_runner; }
     IMVDBManager* GetManager() const { return m_manager; }
     // The sheet while it runs (null otherwise).
     CMigravaWzdDlg* GetSheet() const { return m_sheet; }
@@ -71,6 +74,7 @@ private:
     IMVDBManager* m_manager = nullptr;
     IMVDBDatabaseInfo2* m_targetInfo = nullptr;
     CConsoleProcessManager m_runner;
+    CDatabaseInfo m_sourceLoader;
     CODBCEnv m_environment;
     CODBCEnv* m_environmentPtr = nullptr;
     CMigravaWzdDlg* m_sheet = nullptr;

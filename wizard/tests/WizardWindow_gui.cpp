@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -143,6 +144,30 @@ TEST_F(WizardWindow, StartsOnTheWelcomePageWithLogAndTrace)
     const std::string trace = ReadAll(m_working + "/migrava_wzd.trc");
     EXPECT_NE(trace.find("CreateLibraryInstance"), std::string::npos) << trace;
     EXPECT_FALSE(Exists(m_working + "/migrava_wzd.ini")); // No writes nothing
+}
+
+TEST_F(WizardWindow, ASavedPasswordIsInNoFileInClear)
+{
+    const std::string password = "Cl3ar-Secret-Value";
+    Run(
+        [&](CMigravaWzdDlg& sheet, CMigravaWzdApp&)
+        {
+            disp::Variant pwd = disp::Variant::FromText(password);
+            GetOptionExchange()->SetOptionValue(30, &pwd);
+            disp::Variant on = disp::Variant::FromInt32(1);
+            GetOptionExchange()->SetOptionValue(31, &on);
+            Exit(sheet, "1410");
+        });
+    ASSERT_TRUE(Exists(m_working + "/migrava_wzd.ini"));
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_home.Path()))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        ++files;
+        EXPECT_EQ(ReadAll(entry.path().string()).find(password), std::string::npos) << entry.path();
+    }
+    EXPECT_GE(files, 3); // the INI file, the log and the trace
 }
 
 TEST_F(WizardWindow, WithoutTheManagerLibraryOnlyTheErrorShows)
