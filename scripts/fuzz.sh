@@ -18,7 +18,7 @@ tree=${MV_FUZZ_TREE:-$root/build/fuzz}
 all=(sql sql_pg sql_mysql grammar packed cmdline profile options_xml codepage options_ini diff_output column_text
     name_normalise type_name global_state child_protocol datetime_mapping converter_text dbinfo_functions
     comment_text code_heads list_stream project_file cobol_text export_values marked_names script cisam_datfile
-    cisam_decimal access_query host_messages sequence_default check_clause spatial_type_names statement_split)
+    cisam_decimal access_query host_messages sequence_default check_clause spatial_type_names statement_split wizard_ini)
 
 # The saved corpus of a harness.
 corpus_of() {
@@ -49,6 +49,7 @@ corpus_of() {
         check_clause) echo "$root/migrava/tables/fuzz/corpus/CheckClauseNames" ;;
         spatial_type_names) echo "$root/migrava/tables/fuzz/corpus/SpatialTypeNames" ;;
         statement_split) echo "$root/batch/fuzz/corpus" ;;
+        wizard_ini) echo "$root/wizard/fuzz/corpus/WizardIni" ;;
         *) echo "$root/fuzz/corpus/$1" ;;
     esac
 }
