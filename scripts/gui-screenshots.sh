@@ -19,7 +19,10 @@ cmake --build "$build" --target "$name" "$shots"
 out=$root/build/screenshots/$folder
 rm -rf "$out"
 mkdir -p "$out"
-xvfb-run -a -s "-screen 0 1600x1200x24" "$build/tests/$shots" "$out"
+# A sanitizer build reports leaks with whole stacks against the project's suppressions; libxkbcommon
+# hands strndup a counted, unterminated name when Qt opens the X display.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:fast_unwind_on_malloc=0:strict_string_checks=0" xvfb-run -a -s "-screen 0 1600x1200x24" "$build/tests/$shots" "$out"
 count=$(find "$out" -name '*.png' | wc -l)
 echo "$count screenshots in $out"
 [ "$count" -gt 0 ]

@@ -248,6 +248,12 @@ std::string ReadXdgDocuments(const std::string& home)
 }
 } // namespace
 
+std::string GetProductWorkingFolder()
+{
+    const std::string documents = GetDocumentsFolder();
+    return documents.empty() ? std::string() : documents + "/Corvane/Migrava 6.0";
+}
+
 std::string GetDocumentsFolder()
 {
     MV_PROFILE_SCOPE("GetDocumentsFolder");
@@ -264,10 +270,10 @@ std::string GetDocumentsFolder()
 
 std::string GetProductFolder()
 {
-    const std::string documents = GetDocumentsFolder();
-    if (documents.empty())
+    const std::string working = GetProductWorkingFolder();
+    if (working.empty())
         return std::string();
-    const std::string folder = documents + "/Corvane/Migrava 6.0/";
+    const std::string folder = working + "/";
     MakeFolderPath(folder.c_str());
     return folder;
 }

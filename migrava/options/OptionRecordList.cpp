@@ -118,6 +118,34 @@ OptionRecord* OptionRecordList::FindByName(const std::string& section, const std
     return nullptr;
 }
 
+OptionRecord* OptionRecordList::FindById(int id)
+{
+    const OptionIdEntry& entry = GetOptionIdEntry(id);
+    if (*entry.Key == '\0')
+        return nullptr;
+    for (OptionRecord& record : Records())
+        if (record.IniSection == entry.Section && record.KeyName == entry.Key)
+            return &record;
+    for (OptionRecord& record : Records())
+        if (record.IniSection == entry.Section && record.WizardName == entry.Key)
+            return &record;
+    return nullptr;
+}
+
+std::string OptionRecordList::GetValueText(int id)
+{
+    const OptionRecord* record = FindById(id);
+    return record != nullptr ? record->Default : std::string();
+}
+
+void LoadDefaultOptions()
+{
+    if (!OptionRecordList::Records().empty())
+        return;
+    XMLOptionReader().ReadOptions();
+    RegisterDefaultOptions();
+}
+
 std::string OptionRecordList::GetValue(const std::string& section, const std::string& key)
 {
     const OptionRecord* record = FindByName(section, key);

@@ -58,7 +58,16 @@ public:
     static std::vector<OptionRecord>& Records();
     // Empties the store (the next LoadIni reads the schema again).
     static void Clear();
+    // The first record whose key, or else wizard name, is the id's key in the id's section; null
+    // for an id outside 0..512, an id without a key, or no such record.
+    static OptionRecord* FindById(int id);
+    // The current value of FindById's record; empty when there is none.
+    static std::string GetValueText(int id);
 };
+
+// Reads the whole options schema (no product filter) into the store and the module's default
+// option set, once per process: a store that holds records is left alone.
+void LoadDefaultOptions();
 
 class CXMLOptionsBuilder
 {

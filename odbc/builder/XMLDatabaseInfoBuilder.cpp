@@ -1107,3 +1107,58 @@ int CXMLDatabaseInfoBuilder::Build(uint32_t kindMask, bool brief)
     m_errors += "</Errors>";
     return 0;
 }
+
+IMVDBObjectInfo* CXMLDatabaseInfoBuilder::GetObjectFromMap(int32_t kind, const std::string& schema,
+                                                           const std::string& name)
+{
+    if (kind < 0 || kind >= 17)
+        return nullptr;
+    const auto found = m_objectMaps[kind].find("[" + schema + "].[" + name + "]");
+    if (found == m_objectMaps[kind].end() || !found->second)
+        return nullptr;
+    IMVDBObjectInfo* object = found->second.Get();
+    object->AddRef();
+    return object;
+}
+
+int CXMLDatabaseInfoBuilder::GetObjectByName(IMVDBObjectInfo** object, int32_t kind,
+                                             const std::string& schema, const std::string& name)
+{
+    if (object == nullptr)
+        return -1;
+    if (*object != nullptr)
+        (*object)->Release();
+    *object = GetObjectFromMap(kind, schema, name);
+    return *object != nullptr ? 0 : -1;
+}
+
+int CXMLDatabaseInfoBuilder::BuildObjectBody(int32_t kind, const std::string& schema, const std::string& name)
+{
+    try
+    {
+        m_errors = "<Errors>";
+        m_xml.clear();
+        IMVDBPtr<IMVDBObjectInfo> object;
+        if (GetObjectByName(object.GetAddressOf(), kind, schema, name) == 0)
+        {
+            std::string body;
+            if (::GetParam(object.Get(), "BodyXML", &body))
+                m_xml += body;
+        }
+        m_errors += "</Errors>";
+        return 0;
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}
+
+int CXMLDatabaseInfoBuilder::BuildTableColumns(const std::string& schema, const std::string& name)
+{
+    IMVDBPtr<IMVDBObjectInfo> table;
+    if (GetObjectByName(table.GetAddressOf(), 0, schema, name) != 0)
+        return -1;
+    m_errors.clear();
+    return BuildTable(table.Get(), m_xml, 17, &CXMLDatabaseInfoBuilder::GetTableColumn);
+}

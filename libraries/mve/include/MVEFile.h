@@ -30,8 +30,10 @@ int DeletePath(const std::string& path, bool clearAttributes);
 std::string GetFolderOfPath(const char* path);
 // The user's documents folder (XDG user dirs, else $HOME) without a trailing separator; empty when unknown.
 std::string GetDocumentsFolder();
-// The product's folder in the user's documents folder, ending with "/", made when missing; empty
-// when the documents folder is unknown.
+// The product's working folder "<documents>/Corvane/Migrava 6.0" (no trailing separator) that the
+// console program and the windowed programs share; empty when the documents folder is unknown.
+std::string GetProductWorkingFolder();
+// The same folder ending with "/", made when missing; empty when the documents folder is unknown.
 std::string GetProductFolder();
 // Creates one folder; true only when it was created.
 bool MakeFolder(const char* path);

@@ -72,6 +72,62 @@ public:
     // Whether a text is an XML element or attribute name that the document may carry.
     static bool IsXmlName(const std::string& name);
 
+    // Per-object operations over the objects a build put into its maps (the wizard's object pages).
+    // The object of a kind under "[schema].[name]" with a reference for the caller, or null.
+    IMVDBObjectInfo* GetObjectFromMap(int32_t kind, const std::string& schema, const std::string& name);
+    // Releases what *object held and stores the found object: 0, or -1 when there is none.
+    int GetObjectByName(IMVDBObjectInfo** object, int32_t kind, const std::string& schema,
+                        const std::string& name);
+    // The XML text becomes the object's "BodyXML" (empty for an unknown object), the error text
+    // "<Errors>...</Errors>"; 0, or -1 when the object threw.
+    int BuildObjectBody(int32_t kind, const std::string& schema, const std::string& name);
+    int BuildViewBody(const std::string& schema, const std::string& name)
+    {
+        return BuildObjectBody(2, schema, name);
+    }
+    int BuildSynonymBody(const std::string& schema, const std::string& name)
+    {
+        return BuildObjectBody(3, schema, name);
+    }
+    int BuildUserAccountBody(const std::string& schema, const std::string& name)
+    {
+        return BuildObjectBody(4, schema, name);
+    }
+    int BuildSequenceBody(const std::string& schema, const std::string& name)
+    {
+        return BuildObjectBody(5, schema, name);
+    }
+    int BuildStoredProcedureBody(const std::string& schema, const std::string& name)
+    {
+        return BuildObjectBody(6, schema, name);
+    }
+    int BuildFunctionBody(const std::string& schema, const std::string& name)
+    {
+        return BuildObjectBody(7, schema, name);
+    }
+    int BuildTriggerBody(const std::string& schema, const std::string& name)
+    {
+        return BuildObjectBody(8, schema, name);
+    }
+    int BuildPackageBody(const std::string& schema, const std::string& name)
+    {
+        return BuildObjectBody(9, schema, name);
+    }
+    int BuildUserDefinedTypeBody(const std::string& schema, const std::string& name)
+    {
+        return BuildObjectBody(12, schema, name);
+    }
+    int BuildExceptionBody(const std::string& schema, const std::string& name)
+    {
+        return BuildObjectBody(15, schema, name);
+    }
+    int BuildEventBody(const std::string& schema, const std::string& name)
+    {
+        return BuildObjectBody(16, schema, name);
+    }
+    // The column section of a table of the maps into the XML and error texts; -1 for an unknown table.
+    int BuildTableColumns(const std::string& schema, const std::string& name);
+
 private:
     std::string FormatAttributeList(IMVDBObjectInfo* object);
     void AddNameError(const std::string& what, const std::string& name);

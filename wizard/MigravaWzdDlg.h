@@ -1,0 +1,41 @@
+// The wizard sheet: the thirteen pages, which page follows which, the owners of the option ids
+// and the exit confirmation.
+#pragma once
+
+#include <QWizard>
+
+#include <string>
+#include <vector>
+
+class CMigravaWzdApp;
+class CWelcomePage;
+class CWzdPage;
+
+class CMigravaWzdDlg : public QWizard
+{
+    Q_OBJECT
+
+public:
+    CMigravaWzdDlg(const QString& caption, CMigravaWzdApp* app, QWidget* parent = nullptr);
+
+    // The page that Next leads to from the page of that template id; -1 for none.
+    int GetNextPage(int templateId) const;
+    // Next was pressed on the page: leaving the welcome page switches to its selected project.
+    void OnLeavePage(int templateId);
+    // The exit question; true when the wizard may close.
+    bool ConfirmExit();
+
+    CWelcomePage* WelcomePage() const { return m_welcome; }
+    CWzdPage* Page(int templateId) const;
+    const std::vector<CWzdPage*>& Pages() const { return m_pages; }
+
+    void reject() override;
+
+private:
+    void AddPages();
+    void AddWzdPage(CWzdPage* page);
+
+    CMigravaWzdApp* m_app;
+    CWelcomePage* m_welcome = nullptr;
+    std::vector<CWzdPage*> m_pages;
+};

@@ -1,0 +1,9 @@
+// The wizard's pictures: the watermark of the exterior pages (501) and the window icons (129 large,
+// 130 small), drawn rather than loaded.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+QPixmap LoadWatermark();
+QIcon LoadWizardIcon(int id);

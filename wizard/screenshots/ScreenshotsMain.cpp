@@ -1,0 +1,84 @@
+// MigravaWzdScreenshots <folder>: one PNG per wizard page (named by its template id) and per
+// question dialog, for a reviewer.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ExitConfirm.h"
+#include "MigravaWzdApp.h"
+#include "MigravaWzdDlg.h"
+#include "WzdPage.h"
+
+namespace
+{
+
+bool Save(QWidget& widget, const QString& folder, const QString& name)
+{
+    widget.show();
+    QApplication::processEvents();
+    const QString path = folder + "/" + name + ".png";
+    if (!widget.grab().save(path))
+    {
+        std::fprintf(stderr, "cannot write %s\n", path.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The wizard's files (log, settings) go to a home of its own, never the user's.
+    QTemporaryDir home;
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit().constData(), 1);
+    QApplication application(argc, argv);
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: MigravaWzdScreenshots <output folder>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    bool ok = true;
+    CMigravaWzdApp app({argv[0]}, MV_BIN_DIR);
+    app.SetSheetHook(
+        [&](CMigravaWzdDlg& sheet)
+        {
+            QTimer::singleShot(
+                0, &sheet,
+                [&]
+                {
+                    sheet.resize(720, 520);
+                    QList<int> shown;
+                    for (;;)
+                    {
+                        ok = Save(sheet, folder, QString::number(sheet.currentId())) && ok;
+                        shown.append(sheet.currentId());
+                        if (sheet.nextId() == -1)
+                            break;
+                        sheet.next();
+                    }
+                    // The pages off the forward path, each on its own.
+                    for (CWzdPage* page : sheet.Pages())
+                    {
+                        if (shown.contains(page->TemplateId()))
+                            continue;
+                        QPixmap picture = page->grab(QRect(QPoint(0, 0), sheet.size()));
+                        ok = picture.save(folder + "/" + QString::number(page->TemplateId()) + ".png") && ok;
+                    }
+                    CExitConfirm confirm(&sheet);
+                    ok = Save(confirm, folder, "1411") && ok;
+                    CExportDataDialog question(&sheet);
+                    ok = Save(question, folder, "132") && ok;
+                    static_cast<QDialog&>(sheet).done(0);
+                });
+        });
+    app.InitInstance();
+    return ok ? 0 : 1;
+}
