@@ -7,7 +7,7 @@
 #include <QPointer>
 
 class QAction;
-class QEditor;
+#include "QEditor.h"
 class QPanel;
 class QWidget;
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 class QCheckBox;
-class QEditor;
+#include "QEditor.h"
 class QLabel;
 class QLineEdit;
 class QPushButton;
