@@ -309,8 +309,9 @@ void QEditor::layoutBottomArea()
 {
     const int height = bottom->count() == 0 ? 0 : bottomHolder->sizeHint().height();
     setViewportMargins(0, 0, 0, height);
-    const QRect inner = contentsRect();
-    bottomHolder->setGeometry(inner.left(), inner.bottom() + 1 - height, inner.width(), height);
+    // The strip sits between the text and the horizontal scroll bar.
+    const QRect text = viewport()->geometry();
+    bottomHolder->setGeometry(text.left(), text.bottom() + 1, text.width(), height);
     bottomHolder->setVisible(height > 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDebug>
+#include <QFile>
 #include <QIcon>
 #include <QLoggingCategory>
 
@@ -13,6 +14,12 @@ namespace
 {
 
 Q_LOGGING_CATEGORY(diffTrace, "migrava.diff", QtWarningMsg)
+
+// The bundle's image, or none where the program carries no such resource (the action shows its text).
+QIcon bundleIcon(const QString& path)
+{
+    return QFile::exists(path) ? QIcon(path) : QIcon();
+}
 
 } // namespace
 
@@ -31,9 +38,9 @@ void FileDiff::Init(mvhost::qmdiActionGroup* group, QCodeEdit* left, QCodeEdit* 
     showOnlyDiffAction = new QAction(tr("Show only Diff"), this);
     showOnlyDiffAction->setCheckable(true);
     showOnlyDiffAction->setEnabled(false);
-    nextAction = new QAction(QIcon(QStringLiteral(":/images/arrow_down.png")), tr("Next diff"), this);
+    nextAction = new QAction(bundleIcon(QStringLiteral(":/images/arrow_down.png")), tr("Next diff"), this);
     nextAction->setEnabled(false);
-    prevAction = new QAction(QIcon(QStringLiteral(":/images/arrow_up.png")), tr("Prev diff"), this);
+    prevAction = new QAction(bundleIcon(QStringLiteral(":/images/arrow_up.png")), tr("Prev diff"), this);
     prevAction->setEnabled(false);
     connect(showDiffAction, &QAction::triggered, this, &FileDiff::ShowDifferenFiles);
     connect(showOnlyDiffAction, &QAction::triggered, this, &FileDiff::ShowOnlyDiff);
