@@ -5,7 +5,7 @@
 
 #include <QDebug>
 #include <QLoggingCategory>
-#include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -23,29 +23,46 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_');
 }
 
-// The pieces between word boundaries: runs of word characters and runs of everything else.
-QStringList piecesOf(const QString& line)
+struct Piece
 {
-    QStringList pieces;
+    int start;
+    int size;
+};
+
+// The pieces between word boundaries (runs of word characters and runs of everything else) that hold
+// more than white space.
+std::vector<Piece> nonBlankPieces(const QString& line)
+{
+    std::vector<Piece> pieces;
     int start = 0;
-    for (int i = 1; i <= line.size(); ++i)
+    bool blank = true;
+    for (int i = 0; i < line.size(); ++i)
     {
-        if (i == line.size() || isWordChar(line[i]) != isWordChar(line[i - 1]))
+        if (i > start && isWordChar(line[i]) != isWordChar(line[i - 1]))
         {
-            pieces.append(line.mid(start, i - start));
+            if (!blank)
+                pieces.push_back({start, i - start});
             start = i;
+            blank = true;
         }
+        if (!line[i].isSpace())
+            blank = false;
     }
+    if (!blank)
+        pieces.push_back({start, line.size() - start});
     return pieces;
 }
 
-QStringList nonBlankPieces(const QString& line)
+// CRC-16 of ISO 3309 over the piece's Latin-1 bytes ("?" for a character beyond Latin-1).
+quint16 pieceChecksum(const QString& line, const Piece& piece)
 {
-    QStringList kept;
-    for (const QString& piece : piecesOf(line))
-        if (!piece.trimmed().isEmpty())
-            kept.append(piece);
-    return kept;
+    QVarLengthArray<char, 128> bytes(piece.size);
+    for (int i = 0; i < piece.size; ++i)
+    {
+        const ushort u = line[piece.start + i].unicode();
+        bytes[i] = u > 0xff ? '?' : char(u);
+    }
+    return qChecksum(bytes.constData(), uint(piece.size));
 }
 
 } // namespace
@@ -53,26 +70,9 @@ QStringList nonBlankPieces(const QString& line)
 quint16 FileComparator::checksumOf(const QString& line)
 {
     quint16 sum = 0;
-    for (const QString& piece : nonBlankPieces(line))
-    {
-        const QByteArray bytes = piece.toLatin1();
-        sum = quint16(sum + qChecksum(bytes.constData(), uint(bytes.size())));
-    }
+    for (const Piece& piece : nonBlankPieces(line))
+        sum = quint16(sum + pieceChecksum(line, piece));
     return sum;
-}
-
-int FileComparator::keyOf(const QString& line)
-{
-    QStringList pieces = nonBlankPieces(line);
-    std::sort(pieces.begin(), pieces.end());
-    // Length-prefixed so that no two multisets share a key.
-    QString key;
-    for (const QString& piece : pieces)
-        key += QString::number(piece.size()) + QLatin1Char(':') + piece;
-    auto it = keys.find(key);
-    if (it == keys.end())
-        it = keys.insert(key, keys.size());
-    return it.value();
 }
 
 void FileComparator::addLine(const QString& line, int lineNumber, Part part)
@@ -82,10 +82,26 @@ void FileComparator::addLine(const QString& line, int lineNumber, Part part)
         qCDebug(compareTrace) << "AddLine error part";
         return;
     }
+    std::vector<Piece> pieces = nonBlankPieces(line);
     Line entry;
     entry.lineNumber = lineNumber;
-    entry.checksum = checksumOf(line);
-    entry.key = keyOf(line);
+    for (const Piece& piece : pieces)
+        entry.checksum = quint16(entry.checksum + pieceChecksum(line, piece));
+    // The key: the sum, then the pieces in sorted order, each with its length, as UTF-8.
+    std::sort(pieces.begin(), pieces.end(),
+              [&line](const Piece& x, const Piece& y)
+              { return line.midRef(x.start, x.size) < line.midRef(y.start, y.size); });
+    QByteArray key;
+    key.reserve(line.size() + 2 * int(pieces.size()) + 2);
+    key.append(char(entry.checksum >> 8)).append(char(entry.checksum & 0xff));
+    for (const Piece& piece : pieces)
+        key.append(QByteArray::number(piece.size))
+            .append(':')
+            .append(line.midRef(piece.start, piece.size).toUtf8());
+    auto it = keys.find(key);
+    if (it == keys.end())
+        it = keys.insert(key, keys.size());
+    entry.key = it.value();
     (part == Left ? left : right).append(entry);
 }
 
@@ -93,11 +109,30 @@ void FileComparator::compare()
 {
     const int n = left.size();
     const int m = right.size();
+    // A line whose key the other side lacks can never match: the search runs over the others only.
+    std::vector<char> inLeft(size_t(keys.size()), 0);
+    std::vector<char> inRight(size_t(keys.size()), 0);
+    for (const Line& line : left)
+        inLeft[size_t(line.key)] = 1;
+    for (const Line& line : right)
+        inRight[size_t(line.key)] = 1;
+    a.clear();
+    b.clear();
+    aLine.clear();
+    bLine.clear();
+    for (int i = 0; i < n; ++i)
+        if (inRight[size_t(left[i].key)])
+            a.push_back(left[i].key), aLine.push_back(i);
+    for (int j = 0; j < m; ++j)
+        if (inLeft[size_t(right[j].key)])
+            b.push_back(right[j].key), bLine.push_back(j);
+    const int an = int(a.size());
+    const int bm = int(b.size());
     leftMatched.assign(size_t(n), 0);
     rightMatched.assign(size_t(m), 0);
-    forward.assign(size_t(4 * (n + m) + 5), 0);
-    backward.assign(size_t(4 * (n + m) + 5), 0);
-    match(0, n, 0, m);
+    forward.assign(size_t(4 * (an + bm) + 5), 0);
+    backward.assign(size_t(4 * (an + bm) + 5), 0);
+    match(0, an, 0, bm);
     commonLines.clear();
     for (int i = 0; i < n; ++i)
     {
@@ -111,15 +146,24 @@ void FileComparator::compare()
             rightDiffs.append(right[j].lineNumber);
     forward = {};
     backward = {};
+    a = {};
+    b = {};
+    aLine = {};
+    bLine = {};
     qCDebug(compareTrace) << "Compare count" << leftDiffs << rightDiffs;
+}
+
+void FileComparator::pair(int i, int j)
+{
+    leftMatched[size_t(aLine[size_t(i)])] = 1;
+    rightMatched[size_t(bLine[size_t(j)])] = 1;
 }
 
 void FileComparator::match(int aLo, int aHi, int bLo, int bHi)
 {
     while (aLo < aHi && bLo < bHi && same(aLo, bLo))
     {
-        leftMatched[size_t(aLo++)] = 1;
-        rightMatched[size_t(bLo++)] = 1;
+        pair(aLo++, bLo++);
     }
     if (aLo == aHi || bLo == bHi)
         return;
@@ -130,18 +174,14 @@ void FileComparator::match(int aLo, int aHi, int bLo, int bHi)
     }
     while (aLo < aHi && bLo < bHi && same(aHi - 1, bHi - 1))
     {
-        leftMatched[size_t(--aHi)] = 1;
-        rightMatched[size_t(--bHi)] = 1;
+        pair(--aHi, --bHi);
     }
     if (aLo == aHi || bLo == bHi)
         return;
     int x0, y0, x1, y1;
     middleSnake(aLo, aHi, bLo, bHi, x0, y0, x1, y1);
     for (int x = x0, y = y0; x < x1; ++x, ++y)
-    {
-        leftMatched[size_t(x)] = 1;
-        rightMatched[size_t(y)] = 1;
-    }
+        pair(x, y);
     match(aLo, x0, bLo, y0);
     match(x1, aHi, y1, bHi);
 }
@@ -163,8 +203,7 @@ void FileComparator::matchByTable(int aLo, int aHi, int bLo, int bHi)
     {
         if (same(aLo + i, bLo + j))
         {
-            leftMatched[size_t(aLo + i++)] = 1;
-            rightMatched[size_t(bLo + j++)] = 1;
+            pair(aLo + i++, bLo + j++);
         }
         else if (at(i, j) == at(i + 1, j))
             ++i;

@@ -3,6 +3,7 @@
 // and the blanks between words do not count, while blanks inside punctuation do.
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -57,11 +58,11 @@ public:
     const QVector<Line>& rightLines() const { return right; }
 
 private:
-    int keyOf(const QString& line);
     void match(int aLo, int aHi, int bLo, int bHi);
     void matchByTable(int aLo, int aHi, int bLo, int bHi);
     void middleSnake(int aLo, int aHi, int bLo, int bHi, int& x0, int& y0, int& x1, int& y1);
-    bool same(int i, int j) const { return left[i].key == right[j].key; }
+    bool same(int i, int j) const { return a[size_t(i)] == b[size_t(j)]; }
+    void pair(int i, int j);
     const QVector<int>* diffsOf(Part part) const;
 
     QVector<Line> left;
@@ -69,9 +70,11 @@ private:
     QVector<Line> commonLines;
     QVector<int> leftDiffs;
     QVector<int> rightDiffs;
-    QHash<QString, int> keys;
+    QHash<QByteArray, int> keys;
     std::vector<char> leftMatched;
     std::vector<char> rightMatched;
+    std::vector<int> a, b;         // keys of the lines that may match, per side
+    std::vector<int> aLine, bLine; // their positions among the side's lines
     std::vector<int> forward;
     std::vector<int> backward;
 };
