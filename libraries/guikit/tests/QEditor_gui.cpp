@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -195,6 +196,30 @@ TEST(QEditor, LoadsAndSavesThroughItsCodec)
     e.edit->setCodec("no-such-codec");
     EXPECT_FALSE(e.edit->load(path));
     EXPECT_FALSE(e.edit->save());
+}
+
+TEST(QEditor, SaveKeepsTheModeAndSavesThroughALinkToItsTarget)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("real.sql"));
+    const QString link = dir.filePath(QStringLiteral("link.sql"));
+    {
+        QFile out(target);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("old\n");
+    }
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(target, mode));
+    ASSERT_TRUE(QFile::link(target, link));
+    Editor e;
+    ASSERT_TRUE(e.edit->load(link));
+    e.edit->setText(QStringLiteral("new\n"));
+    ASSERT_TRUE(e.edit->save());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(target).permissions() & 0x7077, mode);
+    QFile in(target);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), QByteArray("new\n"));
 }
 
 class SwallowX : public QEditorInputBindingInterface
