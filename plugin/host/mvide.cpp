@@ -76,6 +76,7 @@ int main(int argc, char** argv)
         out << d.name << ' ' << d.version << " (" << d.className << ")\n";
         for (const QString& line : loaded.listing())
             out << line << '\n';
+        delete loaded.plugin;
         return 0;
     }
 
