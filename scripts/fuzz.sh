@@ -8,7 +8,8 @@
 # codepage, options_ini, diff_output, column_text, name_normalise, type_name, global_state,
 # child_protocol, datetime_mapping, converter_text, dbinfo_functions, comment_text, code_heads, list_stream,
 # project_file, cobol_text, export_values, marked_names, script, cisam_datfile, cisam_decimal, access_query,
-# host_messages, sequence_default, check_clause, spatial_type_names, statement_split); none means all.
+# host_messages, sequence_default, check_clause, spatial_type_names, statement_split, plugin_descriptor); none
+# means all.
 # A run starts from the saved corpus and keeps what it learns in build/fuzz/work/NAME (the saved
 # corpus is not changed); failing inputs land in build/fuzz/crashes/NAME. MV_FUZZ_JOBS runs that many workers per harness (default 1);
 # MV_FUZZ_KEEP_GOING=1 keeps fuzzing after a failure. Exits non-zero when a harness failed.
@@ -19,7 +20,7 @@ all=(sql sql_pg sql_mysql grammar packed cmdline profile options_xml codepage op
     name_normalise type_name global_state child_protocol datetime_mapping converter_text dbinfo_functions
     comment_text code_heads list_stream project_file cobol_text export_values marked_names script cisam_datfile
     cisam_decimal access_query host_messages sequence_default check_clause spatial_type_names statement_split conversion_output
-    byte_statistics typed_options wizard_ini)
+    byte_statistics typed_options wizard_ini plugin_descriptor)
 
 # The saved corpus of a harness.
 corpus_of() {
@@ -53,6 +54,7 @@ corpus_of() {
         conversion_output) echo "$root/commander/sources/commands/fuzz/corpus" ;;
         byte_statistics) echo "$root/libraries/guikit/fuzz/corpus" ;;
         wizard_ini) echo "$root/wizard/fuzz/corpus/WizardIni" ;;
+        plugin_descriptor) echo "$root/plugin/host/fuzz/corpus" ;;
         *) echo "$root/fuzz/corpus/$1" ;;
     esac
 }

@@ -33,6 +33,9 @@ public:
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The windows need no OpenGL; the GL driver Qt would load and unload leaks at exit.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     std::unique_ptr<QApplication> app;
     // Listing the tests (CTest's discovery) opens no display.
     if (::testing::GTEST_FLAG(list_tests))
