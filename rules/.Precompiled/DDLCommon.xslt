@@ -43,6 +43,15 @@
       <xslt:otherwise>none</xslt:otherwise>
     </xslt:choose>
   </xslt:variable>
+  <!-- Generated columns a target writes as such from a source of its own product: 'pg' (PostgreSQL:
+       GENERATED ALWAYS AS (...) STORED), 'mysql' (AS (...) VIRTUAL or PERSISTENT); '' (a plain
+       column). The export leaves their values out then. -->
+  <xslt:variable name="ddl.generatedForm">
+    <xslt:choose>
+      <xslt:when test="dbinfo:GetDestDatabase() = 'POSTGRESQL'">pg</xslt:when>
+      <xslt:when test="dbinfo:GetDestDatabase() = 'MySQL'">mysql</xslt:when>
+    </xslt:choose>
+  </xslt:variable>
   <!-- Comments: 'inline' (MySQL, inside CREATE TABLE), 'comment-on' (COMMENT ON ... IS),
        'extended-property' (SQL Server's MS_Description), 'none' (reported). -->
   <xslt:variable name="ddl.commentForm">
@@ -685,16 +694,19 @@
     </xslt:if>
   </xslt:template>
 
-  <!-- A generated column of the source (its catalog row): written as one from MySQL to MySQL, whose
-       load skips the values the data file holds for it; elsewhere (PostgreSQL's COPY refuses them)
-       the column is a plain one that the data fills, and a report line names it. -->
+  <!-- A generated column of the source (its catalog row): written as one from MySQL to MySQL and
+       from PostgreSQL to PostgreSQL, whose export leaves its values out; elsewhere the column is a
+       plain one that the data fills, and a report line names it. -->
   <xslt:template name="ddl.generated">
     <xslt:param name="facts"/>
     <xslt:param name="row"/>
     <xslt:variable name="stored" select="$ddl.sourceDialect = 'pg' or contains(translate(string($row/@e), $ddl.lower, $ddl.upper), 'STORED')"/>
     <xslt:choose>
       <xslt:when test="not($row)"/>
-      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'mysql'">
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.generatedForm = 'pg'">
+        <xslt:value-of select="concat(' GENERATED ALWAYS AS (', $row/@g, ') STORED')"/>
+      </xslt:when>
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.generatedForm = 'mysql'">
         <xslt:value-of select="concat(' AS (', $row/@g, ')')"/>
         <xslt:choose>
           <xslt:when test="$stored"> PERSISTENT</xslt:when>

@@ -249,6 +249,11 @@ TEST_F(TableFidelity, MariaDbToMariaDbKeepsEveryTypeIndexKeyAndValue)
     EXPECT_EQ("", MvTest::CatalogDifference(catalog, MariaDbCatalog(m_server, m_target)))
         << DdlScripts(m_folder / "out");
     EXPECT_EQ(MariaDbChecksums(m_source, "mv_test"), MariaDbChecksums(m_server, m_target));
+    // The data holds no values of the generated columns: the load names the others.
+    std::ifstream load(m_folder / "out" / "fid_generated.ldi");
+    EXPECT_NE(std::string::npos,
+              std::string(std::istreambuf_iterator<char>(load), std::istreambuf_iterator<char>())
+                  .find(" (`id`, `price`, `qty`)\n"));
     // The partitioning is not carried: the console names the table.
     EXPECT_NE(
         std::string::npos,
@@ -263,18 +268,14 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
     if (HasFailure())
         return;
     // What the run names as not carried: the partitioning (the parent's indexes are no longer ON
-    // ONLY the parent) and the generated column, a plain one in the copy.
+    // ONLY the parent).
     std::string expected = PgCatalog(m_source, "mv_fid");
-    for (const auto& change :
-         {std::make_pair(std::string(" ON ONLY "), std::string(" ON ")),
-          std::make_pair(std::string("|total|numeric(12,2)|0|(price * (qty)::numeric)||s|"),
-                         std::string("|total|numeric(12,2)|0|NULL|||"))})
-        for (size_t at = expected.find(change.first); at != std::string::npos;
-             at = expected.find(change.first, at))
-            expected.replace(at, change.first.size(), change.second);
-    for (const char* fact : {"|c_positive|mv_fid.positive|", "|c_interval_ds|interval day to second(2)|",
-                             "USING gin (doc jsonb_path_ops)", "(code) INCLUDE (name, made)",
-                             "(made DESC NULLS LAST, code NULLS FIRST)"})
+    for (size_t at = expected.find(" ON ONLY "); at != std::string::npos; at = expected.find(" ON ONLY ", at))
+        expected.replace(at, 9, " ON ");
+    for (const char* fact :
+         {"|c_positive|mv_fid.positive|", "|c_interval_ds|interval day to second(2)|",
+          "USING gin (doc jsonb_path_ops)", "(code) INCLUDE (name, made)",
+          "(made DESC NULLS LAST, code NULLS FIRST)", "|total|numeric(12,2)|0|(price * (qty)::numeric)||s|"})
         EXPECT_NE(std::string::npos, expected.find(fact)) << fact << "\n" << expected;
     EXPECT_EQ("", MvTest::CatalogDifference(expected, PgCatalog(*m_fresh, "mv_fid")))
         << DdlScripts(m_folder / "out");
@@ -283,9 +284,6 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
         std::string::npos,
         m_console.find("\nPartitioning not carried: parts is partitioned by RANGE (made) in 3 partitions"))
         << m_console;
-    EXPECT_NE(std::string::npos,
-              DdlScripts(m_folder / "out")
-                  .find("/* Migrava: not converted (generated column): total is generated as"));
 }
 
 TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold)
