@@ -116,14 +116,15 @@ TableStatistics::TableStatistics(const DB_VERSION_INFO& source, IMVDBDatabaseInf
 {
 }
 
-std::string TableStatistics::ColumnsWithoutGenerated(IMVDBTableInfo* table) const
+TableStatistics::ExportColumns TableStatistics::GetExportColumns(IMVDBTableInfo* table) const
 {
     const int dbms = m_source.primary.DbmsType;
-    const bool pg =
-        (dbms == kPostgreSql || dbms == kEnterpriseDb || dbms == kGreenplum) && m_target == kPostgreSql;
+    const bool pgSource = dbms == kPostgreSql || dbms == kEnterpriseDb || dbms == kGreenplum;
+    const bool pg = pgSource && m_target == kPostgreSql;
     const bool mysql = dbms == kMySql && m_target == kMySql;
-    if (table == nullptr || m_database == nullptr || (!pg && !mysql))
-        return std::string();
+    const bool mysqlToPg = dbms == kMySql && m_target == kPostgreSql;
+    if (table == nullptr || m_database == nullptr || (!pg && !mysql && !mysqlToPg))
+        return ExportColumns();
     const std::string schema = GetObjectSchemaText(table), name = GetObjectNameText(table);
     std::string query;
     if (pg)
@@ -135,17 +136,34 @@ std::string TableStatistics::ColumnsWithoutGenerated(IMVDBTableInfo* table) cons
             LiteralText(schema) + "' AND c.relname = '" + LiteralText(name) +
             "' AND a.attnum > 0 AND NOT a.attisdropped";
     else
+    {
+        // To PostgreSQL a BIT(n) value reads as its n binary digits, the text a bit string takes.
+        const std::string left = mysql ? "IS_GENERATED <> 'NEVER'" : "FALSE";
+        const std::string bits = mysqlToPg ? "DATA_TYPE = 'bit' AND NUMERIC_PRECISION > 1" : "FALSE";
         query =
-            "SELECT GROUP_CONCAT(CASE WHEN IS_GENERATED = 'NEVER' THEN CONCAT('`', REPLACE(COLUMN_NAME, '`',"
-            " '``'), '`') END ORDER BY ORDINAL_POSITION SEPARATOR ', ') AS l, SUM(IS_GENERATED <> 'NEVER')"
-            " AS g FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(NULLIF('" +
+            "SELECT GROUP_CONCAT(CASE WHEN " + left + " THEN NULL WHEN " + bits +
+            " THEN CONCAT('LPAD(BIN(`', REPLACE(COLUMN_NAME, '`', '``'), '`), ', NUMERIC_PRECISION, ', ''0'')"
+            " AS `', REPLACE(COLUMN_NAME, '`', '``'), '`') ELSE CONCAT('`', REPLACE(COLUMN_NAME, '`', '``'),"
+            " '`') END ORDER BY ORDINAL_POSITION SEPARATOR ', ') AS l, SUM(" +
+            left + ") AS g, SUM(" + bits +
+            ") AS b FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(NULLIF('" +
             MySqlLiteralText(schema) + "', ''), DATABASE()) AND TABLE_NAME = '" + MySqlLiteralText(name) +
             "'";
+    }
     std::string answer;
     if (m_database->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
-        return std::string();
-    const std::string generated = RowValue(answer, "g");
-    return generated.empty() || generated == "0" ? std::string() : RowValue(answer, "l");
+        return ExportColumns();
+    const auto some = [&answer](const char* count)
+    {
+        const std::string value = RowValue(answer, count);
+        return !value.empty() && value != "0";
+    };
+    ExportColumns columns;
+    if (some("g") || some("b"))
+        columns.select = RowValue(answer, "l");
+    if (some("g"))
+        columns.load = columns.select;
+    return columns;
 }
 
 std::string TableStatistics::Normalize(const std::string& name, int kind) const
@@ -260,7 +278,7 @@ std::string TableStatistics::GetSelectQuery(IMVDBTableInfo* table, bool bareName
     std::string list = GetSelectList(table);
     if (list.empty())
     {
-        const std::string columns = ColumnsWithoutGenerated(table);
+        const std::string columns = GetExportColumns(table).select;
         if (!columns.empty())
             list = "select " + columns + " from ";
     }
@@ -335,7 +353,7 @@ void Migrava::GetSelectQuery(IMVDBTableInfo* table, bool bareName, std::string& 
     const TableStatistics statistics(m_sourceVersion, m_session.Get(), get_TargetDbms().primary.DbmsType);
     text = statistics.GetSelectQuery(table, bareName);
     // The target computes the generated columns left out: its load names the columns the data holds.
-    std::string columns = statistics.ColumnsWithoutGenerated(table);
+    std::string columns = statistics.GetExportColumns(table).load;
     if (!columns.empty())
         SetParam<IMVDBTableInfo, std::string>(table, "LoadColumnList", &columns);
 }

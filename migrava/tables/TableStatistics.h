@@ -19,10 +19,16 @@ public:
     // "select * from S.T", or the explicit column list of the products that need one or of a
     // table whose generated columns are left out.
     std::string GetSelectQuery(IMVDBTableInfo* table, bool bareName) const;
-    // The table's other columns as a delimited list ("`a`, `b`") when the source and the target
-    // are both PostgreSQL or both MySQL and the table has generated columns; empty otherwise
-    // (every column is read).
-    std::string ColumnsWithoutGenerated(IMVDBTableInfo* table) const;
+    // The columns a table's export reads in place of "*" ("`a`, `b`"), and those its load names:
+    // when the source and the target are both PostgreSQL or both MySQL a table's generated
+    // columns are left out (the target computes them); from MySQL to PostgreSQL a BIT(n) column
+    // reads as its binary digits. Both empty when "*" serves.
+    struct ExportColumns
+    {
+        std::string select;
+        std::string load;
+    };
+    ExportColumns GetExportColumns(IMVDBTableInfo* table) const;
     // "select count(*) from S.T".
     std::string GetCountQuery(IMVDBTableInfo* table, bool bareName) const;
     // The row number and size statement; empty for products without one.

@@ -46,10 +46,11 @@
   <!-- Generated columns a target writes as such from a source of its own product: 'pg' (PostgreSQL:
        GENERATED ALWAYS AS (...) STORED), 'mysql' (AS (...) VIRTUAL or PERSISTENT); '' (a plain
        column). The export leaves their values out then. -->
+  <xslt:variable name="ddl.dest" select="dbinfo:GetDestDatabase()"/>
   <xslt:variable name="ddl.generatedForm">
     <xslt:choose>
-      <xslt:when test="dbinfo:GetDestDatabase() = 'POSTGRESQL'">pg</xslt:when>
-      <xslt:when test="dbinfo:GetDestDatabase() = 'MySQL'">mysql</xslt:when>
+      <xslt:when test="$ddl.dest = 'POSTGRESQL'">pg</xslt:when>
+      <xslt:when test="$ddl.dest = 'MySQL'">mysql</xslt:when>
     </xslt:choose>
   </xslt:variable>
   <!-- Comments: 'inline' (MySQL, inside CREATE TABLE), 'comment-on' (COMMENT ON ... IS),
@@ -607,6 +608,9 @@
       <!-- MariaDB's UUID and internet address types: PostgreSQL's own. -->
       <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'pg' and $catalogType = 'uuid'">UUID</xslt:when>
       <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'pg' and ($catalogType = 'inet4' or $catalogType = 'inet6')">INET</xslt:when>
+      <!-- A MySQL BIT(n) of more than one bit: PostgreSQL's bit string of n bits (the export reads
+           its value as binary digits). -->
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.dest = 'POSTGRESQL' and $catalogType = 'bit' and starts-with($row/@t, 'bit(') and $row/@t != 'bit(1)'"><xslt:value-of select="concat('BIT', substring($row/@t, 4))"/></xslt:when>
       <!-- A MySQL enum or set elsewhere: a character column as long as its longest value; its
            check holds the values. -->
       <xslt:when test="$ddl.sourceDialect = 'mysql' and ($catalogType = 'enum' or $catalogType = 'set')">
@@ -620,6 +624,16 @@
           <xslt:with-param name="facts" select="$facts"/>
           <xslt:with-param name="construct" select="'data type'"/>
           <xslt:with-param name="text" select="concat($column/@name, ' numeric has no precision: DECIMAL(65,30) holds 35 digits before the point and 30 after it')"/>
+        </xslt:call-template>
+      </xslt:when>
+      <!-- PostgreSQL's money (its text holds the currency's symbol and separators) and a time with
+           its time zone: MySQL has neither, a character column holds the values as they read. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and ($row/@t = 'money' or ((starts-with($row/@t, 'time(') or starts-with($row/@t, 'time ')) and contains($row/@t, 'with time zone')))">
+        <xslt:text>VARCHAR(40) </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'data type'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' ', $row/@t, ' holds its values as text')"/>
         </xslt:call-template>
       </xslt:when>
       <!-- PostgreSQL's JSON documents: MySQL's JSON. -->

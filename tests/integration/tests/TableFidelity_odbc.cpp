@@ -214,19 +214,9 @@ protected:
         ASSERT_EQ(0, run.status) << run.output;
         const ShellRun import = InFolder(m_folder / "out", "/bin/sh ./migrava_all.sh all",
                                          {{"LANG", "C"}, {"PGPASSWORD", password}, {"MYSQL_PWD", password}});
-        if (m_importFailure.empty())
-        {
-            ASSERT_EQ(0, import.status) << import.output;
-        }
-        else
-        {
-            EXPECT_NE(0, import.status) << import.output;
-            EXPECT_NE(std::string::npos, import.output.find(m_importFailure)) << import.output;
-        }
+        ASSERT_EQ(0, import.status) << import.output;
     }
 
-    // A load step the import is expected to fail at (its load's warnings name lost values).
-    std::string m_importFailure;
     fs::path m_folder;
     std::string m_console;
     MvTest::CTestConnection m_source;
@@ -288,9 +278,6 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
 
 TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold)
 {
-    // MariaDB warns on the money text and the time zone of a timetz: the step that loads them fails,
-    // after the rows, as the last table's step.
-    m_importFailure = "Failed: types.ldi (log: types.log)";
     MigrateAndImport("mv_pg", "mv_fid.%", "mv_mysql");
     if (HasFailure())
         return;
@@ -302,12 +289,14 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
     EXPECT_EQ(
         m_source.QueryText("SELECT id, c_mood, c_positive, c_jsonb::text, to_char(c_tstz AT TIME ZONE"
                            " current_setting('TimeZone'), 'YYYY-MM-DD HH24:MI:SS.US'), c_interval::text,"
-                           " c_int_arr::text FROM mv_fid.types ORDER BY id"),
-        m_fresh->QueryText("SELECT id, c_mood, c_positive, c_jsonb, c_tstz, c_interval, c_int_arr FROM types"
-                           " ORDER BY id"));
+                           " c_int_arr::text, c_money::text, c_timetz::text FROM mv_fid.types ORDER BY id"),
+        m_fresh->QueryText("SELECT id, c_mood, c_positive, c_jsonb, c_tstz, c_interval, c_int_arr, c_money,"
+                           " c_timetz FROM types ORDER BY id"));
     // A numeric without a precision keeps its digits; an enum its values.
-    EXPECT_EQ("1|\n",
-              m_fresh->QueryText("SELECT c_num_free = 12345678901234.012345 FROM types WHERE id = 1"));
+    EXPECT_EQ("1|\n1|\n",
+              m_fresh->QueryText("SELECT c_num_free = CASE id WHEN 1 THEN 12345678901234.012345 ELSE"
+                                 " -123456789012345678901234567890.1234567890123 END FROM types"
+                                 " WHERE id IN (1, 2) ORDER BY id"));
     EXPECT_EQ("enum('sad','ok','happy')|\n",
               m_fresh->QueryText("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA ="
                                  " DATABASE() AND TABLE_NAME = 'types' AND COLUMN_NAME = 'c_mood'"));
@@ -319,6 +308,11 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
           "`c_int_arr` LONGTEXT /* Migrava: not converted (array): c_int_arr",
           "`c_num_free` DECIMAL(65,30) /* Migrava: not converted (data type): c_num_free numeric has no "
           "precision",
+          "`c_money` VARCHAR(40) /* Migrava: not converted (data type): c_money money holds its values as "
+          "text */",
+          "`c_timetz` VARCHAR(40) /* Migrava: not converted (data type): c_timetz time with time zone holds "
+          "its "
+          "values as text */",
           "/* Migrava: not converted (index): index k_gin uses the method gin, which the target lacks */",
           "`total` NUMERIC(12,2) /* Migrava: not converted (generated column): total is generated as",
           "/* Migrava: not converted (index): index k_include without its INCLUDE columns name made */"})
