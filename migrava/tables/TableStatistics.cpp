@@ -119,11 +119,10 @@ TableStatistics::TableStatistics(const DB_VERSION_INFO& source, IMVDBDatabaseInf
 TableStatistics::ExportColumns TableStatistics::GetExportColumns(IMVDBTableInfo* table) const
 {
     const int dbms = m_source.primary.DbmsType;
-    const bool pgSource = dbms == kPostgreSql || dbms == kEnterpriseDb || dbms == kGreenplum;
-    const bool pg = pgSource && m_target == kPostgreSql;
+    const bool pg =
+        (dbms == kPostgreSql || dbms == kEnterpriseDb || dbms == kGreenplum) && m_target == kPostgreSql;
     const bool mysql = dbms == kMySql && m_target == kMySql;
-    const bool mysqlToPg = dbms == kMySql && m_target == kPostgreSql;
-    if (table == nullptr || m_database == nullptr || (!pg && !mysql && !mysqlToPg))
+    if (table == nullptr || m_database == nullptr || (!pg && !mysql))
         return ExportColumns();
     const std::string schema = GetObjectSchemaText(table), name = GetObjectNameText(table);
     std::string query;
@@ -136,33 +135,19 @@ TableStatistics::ExportColumns TableStatistics::GetExportColumns(IMVDBTableInfo*
             LiteralText(schema) + "' AND c.relname = '" + LiteralText(name) +
             "' AND a.attnum > 0 AND NOT a.attisdropped";
     else
-    {
-        // To PostgreSQL a BIT(n) value reads as its n binary digits, the text a bit string takes.
-        const std::string left = mysql ? "IS_GENERATED <> 'NEVER'" : "FALSE";
-        const std::string bits = mysqlToPg ? "DATA_TYPE = 'bit' AND NUMERIC_PRECISION > 1" : "FALSE";
         query =
-            "SELECT GROUP_CONCAT(CASE WHEN " + left + " THEN NULL WHEN " + bits +
-            " THEN CONCAT('LPAD(BIN(`', REPLACE(COLUMN_NAME, '`', '``'), '`), ', NUMERIC_PRECISION, ', ''0'')"
-            " AS `', REPLACE(COLUMN_NAME, '`', '``'), '`') ELSE CONCAT('`', REPLACE(COLUMN_NAME, '`', '``'),"
-            " '`') END ORDER BY ORDINAL_POSITION SEPARATOR ', ') AS l, SUM(" +
-            left + ") AS g, SUM(" + bits +
-            ") AS b FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(NULLIF('" +
+            "SELECT GROUP_CONCAT(CASE WHEN IS_GENERATED = 'NEVER' THEN CONCAT('`', REPLACE(COLUMN_NAME, '`',"
+            " '``'), '`') END ORDER BY ORDINAL_POSITION SEPARATOR ', ') AS l, SUM(IS_GENERATED <> 'NEVER')"
+            " AS g FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(NULLIF('" +
             MySqlLiteralText(schema) + "', ''), DATABASE()) AND TABLE_NAME = '" + MySqlLiteralText(name) +
             "'";
-    }
     std::string answer;
     if (m_database->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
         return ExportColumns();
-    const auto some = [&answer](const char* count)
-    {
-        const std::string value = RowValue(answer, count);
-        return !value.empty() && value != "0";
-    };
+    const std::string generated = RowValue(answer, "g");
     ExportColumns columns;
-    if (some("g") || some("b"))
-        columns.select = RowValue(answer, "l");
-    if (some("g"))
-        columns.load = columns.select;
+    if (!generated.empty() && generated != "0")
+        columns.select = columns.load = RowValue(answer, "l");
     return columns;
 }
 

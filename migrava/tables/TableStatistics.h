@@ -21,8 +21,7 @@ public:
     std::string GetSelectQuery(IMVDBTableInfo* table, bool bareName) const;
     // The columns a table's export reads in place of "*" ("`a`, `b`"), and those its load names:
     // when the source and the target are both PostgreSQL or both MySQL a table's generated
-    // columns are left out (the target computes them); from MySQL to PostgreSQL a BIT(n) column
-    // reads as its binary digits. Both empty when "*" serves.
+    // columns are left out (the target computes them). Both empty when "*" serves.
     struct ExportColumns
     {
         std::string select;

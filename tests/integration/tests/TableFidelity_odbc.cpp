@@ -319,9 +319,9 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
         EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
 }
 
-TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEnumsSetsAndNamesWhatItCannotHold)
+TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEveryTableAndNamesWhatItCannotHold)
 {
-    MigrateAndImport("mv_mysql", "fid_values|fid_generated|fid_indexes|fid_parts", "mv_pg");
+    MigrateAndImport("mv_mysql", "fid_types|fid_values|fid_generated|fid_indexes|fid_parts", "mv_pg");
     if (HasFailure())
         return;
     // The values arrived, and the enum's and set's checks let no other value in.
@@ -329,6 +329,11 @@ TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEnumsSetsAndNamesWhatItCannotHold)
                               "SELECT id, total, total_p, label FROM fid_generated ORDER BY id",
                               "SELECT id, made, v FROM fid_parts ORDER BY id"})
         EXPECT_EQ(m_source.QueryText(query), m_fresh->QueryText(query)) << query;
+    // Every row of the type table arrived; a BIT(5) holds its bits.
+    EXPECT_EQ(m_source.QueryText("SELECT COUNT(*) FROM fid_types"),
+              m_fresh->QueryText("SELECT count(*) FROM fid_types"));
+    EXPECT_EQ("1|10101|\n2|NULL|\n3|NULL|\n",
+              m_fresh->QueryText("SELECT id, c_bit FROM fid_types ORDER BY id"));
     EXPECT_EQ("", m_fresh->Execute("INSERT INTO fid_values VALUES (5, 'small', 'green,red')"));
     EXPECT_NE("", m_fresh->Execute("INSERT INTO fid_values VALUES (6, 'tiny', NULL)"));
     EXPECT_NE("", m_fresh->Execute("INSERT INTO fid_values VALUES (7, 'small', 'red,pink')"));
