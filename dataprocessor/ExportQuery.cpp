@@ -55,6 +55,21 @@ int MVDataExporter::SourceDbms() const
     return version.primary.DbmsType;
 }
 
+bool MVDataExporter::IsBitString(const RSColumnDesc& column) const
+{
+    return SourceDbms() == 4 && TargetDbms() == 7 && Upper(column.TypeName) == "BIT" && column.ColumnSize > 1;
+}
+
+bool MVDataExporter::ReadsBitStrings() const
+{
+    if (m_manager == nullptr)
+        return false;
+    for (const RSColumnDesc& column : m_manager->Columns)
+        if (IsBitString(column))
+            return true;
+    return false;
+}
+
 int MVDataExporter::TargetDbms() const
 {
     return m_migrava ? m_migrava->get_TargetDbms().primary.DbmsType : 36;
@@ -183,7 +198,7 @@ void MVDataExporter::ReWriteQueryForEndLOBs(std::string& out, IMVDBObjectInfo* t
     for (size_t i = 0; i < count; ++i)
     {
         RSColumnDesc& column = m_manager->Columns[i];
-        if (column.IsLob)
+        if (column.IsLob && !IsBitString(column))
             continue;
         if (column.SourceKind == 5)
         {
@@ -201,7 +216,9 @@ void MVDataExporter::ReWriteQueryForEndLOBs(std::string& out, IMVDBObjectInfo* t
         }
         const std::string name = quoted(column.Name);
         std::string expression = name;
-        if (sourceDbms == 1 && column.SourceKind == 6)
+        if (IsBitString(column))
+            expression = "LPAD(BIN(" + name + "), " + std::to_string(column.ColumnSize) + ", '0') AS " + name;
+        else if (sourceDbms == 1 && column.SourceKind == 6)
             expression = "TO_CHAR(" + name + ") as " + name;
         else if (sourceDbms == 1 && column.SqlType == 11 && Has(Upper(column.TypeName), "DATE"))
             expression = "to_date(decode(extract(day from " + name + "),0,null," + name + ")) as " + name;
@@ -212,7 +229,7 @@ void MVDataExporter::ReWriteQueryForEndLOBs(std::string& out, IMVDBObjectInfo* t
     for (size_t i = 0; i < count; ++i)
     {
         RSColumnDesc& column = m_manager->Columns[i];
-        if (!column.IsLob)
+        if (!column.IsLob || IsBitString(column))
             continue;
         if (!firstLong)
             list += ", ";

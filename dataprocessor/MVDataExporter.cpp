@@ -233,7 +233,7 @@ int MVDataExporter::Execute(IMVDBObjectInfo* table, std::string* query)
             geometry = 1;
         if (r < 0 && geometry == 0)
             throw -1;
-        if (m_manager->LobNotLast || (r < 0 && geometry != 0))
+        if (m_manager->LobNotLast || ReadsBitStrings() || (r < 0 && geometry != 0))
         {
             LogTrace("\nRewrite query for end LOBs...");
             std::string q2;

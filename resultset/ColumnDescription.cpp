@@ -159,6 +159,19 @@ bool DataTypeOf(IMVDBColumnInfo* column, int32_t& type, std::string& name, int32
     return true;
 }
 
+// A numeric column read without a declared precision (the catalog gives it none): the driver's
+// size is only its default.
+bool NumericWithoutPrecision(IMVDBColumnInfo* column)
+{
+    IMVDBPtr<IMVDBDataTypeInfo> dataType;
+    int32_t precision = 0;
+    return column != nullptr && column->get_ExistingDataTypeInfo(dataType.GetAddressOf()) == 0 && dataType &&
+           dataType->get_Precision(&precision) != 0;
+}
+
+// The digits a PostgreSQL numeric without a precision holds: 131072 before the point, 16383 after it.
+constexpr int64_t kPgNumericDigits = 131072 + 16383;
+
 } // namespace
 
 bool CODBCManager::BindColumnInfoToColumnDesc(IMVDBColumnInfo* columnInfo)
@@ -410,6 +423,9 @@ SQLRETURN CODBCManager::ApplySizeRules(RSColumnDesc& c, const DB_VERSION_INFO& s
     case SQL_DECIMAL:
         if (src == DB_ORACLE && c.ColumnSize == 0)
             c.ColumnSize = 38, buffer = 38;
+        if ((src == DB_POSTGRESQL || src == DB_VPOSTGRES || src == DB_GREENPLUM || src == DB_ENTERPRISEDB) &&
+            NumericWithoutPrecision(c.ColumnInfo))
+            buffer = kPgNumericDigits + 1;
         buffer += 2;
         if (c.DecimalDigits == 0 && !IsDb2Like(src))
             buffer -= 1;

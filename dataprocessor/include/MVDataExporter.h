@@ -73,6 +73,10 @@ private:
     void MarkSpatialColumns();
     std::string SourceTableName(IMVDBObjectInfo* table);
     int SourceDbms() const;
+    // Whether a column is a MySQL BIT(n) of more than one bit read for PostgreSQL, whose value
+    // the query reads as its n binary digits (the text a bit string takes).
+    bool IsBitString(const RSColumnDesc& column) const;
+    bool ReadsBitStrings() const;
     int TargetDbms() const;
 
     IMVDBObjectInfo* m_table = nullptr;

@@ -563,6 +563,8 @@ std::string MySQLLoadFileText(const WriterSettings& s, const std::string& dataFi
         text += " OPTIONALLY ENCLOSED BY '\"' ESCAPED BY ''\n";
     text +=
         " LINES TERMINATED BY " + SqlLiteral(conflictFile ? s.linePlaceholder : s.lineDelimiter, true) + "\n";
+    if (!s.loadColumnList.empty())
+        text += " (" + s.loadColumnList + ")\n";
     // The warnings in the log: the script fails on their count.
     if (family == WriterFamily::MySQL)
         text += ";\nSHOW WARNINGS;\n";

@@ -138,6 +138,9 @@ struct WriterSettings
     std::string iqHost = "localhost";                 // sybase "iq_host"
     std::vector<LoadColumn> columns;
     std::string tableDDL; // the table's target DDL
+    // The columns the data file holds, as the load names them, when it holds fewer than the
+    // table (generated columns the target computes); empty: every column.
+    std::string loadColumnList;
     int sourceId = -1;
     long maxLongData = 0;
     std::string modifiedByOptions;

@@ -472,6 +472,7 @@ int Migrava::WriteTableImportScript(IMVDBObjectInfo* table, bool hasIndexes, boo
 
     writer.tableName = settings.tableTargetName;
     writer.tableDDL = Text(table, "TargetScript");
+    writer.loadColumnList = Text(table, "LoadColumnList");
     writer.targetObjectName = Text(table, "TargetObjectName");
     writer.targetObjectSchema = Text(table, "TargetObjectSchema");
     const std::vector<std::string> written = GetTableDataFiles();

@@ -2,6 +2,8 @@
 // normaliser; names inside '...' literals are the stored names with apostrophes doubled.
 #include "TableStatistics.h"
 
+#include <libxml/parser.h>
+
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -18,6 +20,10 @@ namespace
 
 constexpr int kDb2 = 0;
 constexpr int kSqlServer = 2;
+constexpr int kMySql = 4;
+constexpr int kPostgreSql = 7;
+constexpr int kEnterpriseDb = 8;
+constexpr int kGreenplum = 9;
 constexpr int kInformix = 6;
 constexpr int kHiRdb = 10;
 constexpr int kInterbase = 28;
@@ -42,6 +48,41 @@ std::string LiteralText(const std::string& text)
     for (char c : text)
         escaped += c == '\'' ? std::string("''") : std::string(1, c);
     return escaped;
+}
+
+// The text for a MySQL '...' literal: backslashes escape there.
+std::string MySqlLiteralText(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text)
+        escaped += c == '\'' ? std::string("''") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return escaped;
+}
+
+// An attribute of the first Row of a query's answer ("<Result><Row l=.../></Result>"); empty
+// when the answer holds none.
+std::string RowValue(const std::string& answer, const char* attribute)
+{
+    std::string value;
+    xmlDoc* doc = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    if (doc == nullptr)
+        return value;
+    for (xmlNode* node = xmlDocGetRootElement(doc); node != nullptr;)
+    {
+        if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST "Row") == 0)
+        {
+            if (xmlChar* text = xmlGetProp(node, BAD_CAST attribute))
+            {
+                value = reinterpret_cast<const char*>(text);
+                xmlFree(text);
+            }
+            break;
+        }
+        node = node->children != nullptr ? node->children : node->next;
+    }
+    xmlFreeDoc(doc);
+    return value;
 }
 
 std::string UpperText(const std::string& text)
@@ -70,9 +111,44 @@ std::string Printed(const char* format, ...)
 
 } // namespace
 
-TableStatistics::TableStatistics(const DB_VERSION_INFO& source, IMVDBDatabaseInfo2* database)
-    : m_source(source), m_database(database)
+TableStatistics::TableStatistics(const DB_VERSION_INFO& source, IMVDBDatabaseInfo2* database, int target)
+    : m_source(source), m_database(database), m_target(target)
 {
+}
+
+TableStatistics::ExportColumns TableStatistics::GetExportColumns(IMVDBTableInfo* table) const
+{
+    const int dbms = m_source.primary.DbmsType;
+    const bool pg =
+        (dbms == kPostgreSql || dbms == kEnterpriseDb || dbms == kGreenplum) && m_target == kPostgreSql;
+    const bool mysql = dbms == kMySql && m_target == kMySql;
+    if (table == nullptr || m_database == nullptr || (!pg && !mysql))
+        return ExportColumns();
+    const std::string schema = GetObjectSchemaText(table), name = GetObjectNameText(table);
+    std::string query;
+    if (pg)
+        query =
+            "SELECT string_agg(CASE WHEN a.attgenerated = '' THEN pg_catalog.quote_ident(a.attname) END, ', '"
+            " ORDER BY a.attnum) AS l, count(*) FILTER (WHERE a.attgenerated <> '') AS g FROM"
+            " pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN"
+            " pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = '" +
+            LiteralText(schema) + "' AND c.relname = '" + LiteralText(name) +
+            "' AND a.attnum > 0 AND NOT a.attisdropped";
+    else
+        query =
+            "SELECT GROUP_CONCAT(CASE WHEN IS_GENERATED = 'NEVER' THEN CONCAT('`', REPLACE(COLUMN_NAME, '`',"
+            " '``'), '`') END ORDER BY ORDINAL_POSITION SEPARATOR ', ') AS l, SUM(IS_GENERATED <> 'NEVER')"
+            " AS g FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(NULLIF('" +
+            MySqlLiteralText(schema) + "', ''), DATABASE()) AND TABLE_NAME = '" + MySqlLiteralText(name) +
+            "'";
+    std::string answer;
+    if (m_database->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+        return ExportColumns();
+    const std::string generated = RowValue(answer, "g");
+    ExportColumns columns;
+    if (!generated.empty() && generated != "0")
+        columns.select = columns.load = RowValue(answer, "l");
+    return columns;
 }
 
 std::string TableStatistics::Normalize(const std::string& name, int kind) const
@@ -184,7 +260,13 @@ std::string TableStatistics::GetSelectQuery(IMVDBTableInfo* table, bool bareName
     MV_PROFILE_SCOPE("Migrava::GetSelectQuery");
     if (table == nullptr)
         return std::string();
-    const std::string list = GetSelectList(table);
+    std::string list = GetSelectList(table);
+    if (list.empty())
+    {
+        const std::string columns = GetExportColumns(table).select;
+        if (!columns.empty())
+            list = "select " + columns + " from ";
+    }
     return (list.empty() ? std::string("select * from ") : list) + QualifiedName(table, bareName);
 }
 
@@ -253,7 +335,12 @@ void Migrava::GetSelectQuery(IMVDBTableInfo* table, bool bareName, std::string& 
             return;
         }
     }
-    text = TableStatistics(m_sourceVersion, m_session.Get()).GetSelectQuery(table, bareName);
+    const TableStatistics statistics(m_sourceVersion, m_session.Get(), get_TargetDbms().primary.DbmsType);
+    text = statistics.GetSelectQuery(table, bareName);
+    // The target computes the generated columns left out: its load names the columns the data holds.
+    std::string columns = statistics.GetExportColumns(table).load;
+    if (!columns.empty())
+        SetParam<IMVDBTableInfo, std::string>(table, "LoadColumnList", &columns);
 }
 
 void Migrava::GetCountQuery(IMVDBTableInfo* table, bool bareName, std::string& text)

@@ -12,10 +12,22 @@ class TableStatistics
 public:
     // source: the run's source product; database: the source session, whose normaliser and
     // IsAnsi option shape the names (null: names are written as stored).
-    TableStatistics(const DB_VERSION_INFO& source, IMVDBDatabaseInfo2* database);
+    // target: the run's target product (-1: none), which decides whether generated columns are
+    // read (a target that writes them as generated columns computes their values).
+    TableStatistics(const DB_VERSION_INFO& source, IMVDBDatabaseInfo2* database, int target = -1);
 
-    // "select * from S.T", or the explicit column list of the products that need one.
+    // "select * from S.T", or the explicit column list of the products that need one or of a
+    // table whose generated columns are left out.
     std::string GetSelectQuery(IMVDBTableInfo* table, bool bareName) const;
+    // The columns a table's export reads in place of "*" ("`a`, `b`"), and those its load names:
+    // when the source and the target are both PostgreSQL or both MySQL a table's generated
+    // columns are left out (the target computes them). Both empty when "*" serves.
+    struct ExportColumns
+    {
+        std::string select;
+        std::string load;
+    };
+    ExportColumns GetExportColumns(IMVDBTableInfo* table) const;
     // "select count(*) from S.T".
     std::string GetCountQuery(IMVDBTableInfo* table, bool bareName) const;
     // The row number and size statement; empty for products without one.
@@ -33,4 +45,5 @@ private:
 
     DB_VERSION_INFO m_source;
     IMVDBDatabaseInfo2* m_database;
+    int m_target;
 };

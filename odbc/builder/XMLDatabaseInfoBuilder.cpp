@@ -569,6 +569,10 @@ int CXMLDatabaseInfoBuilder::GetTableColumn(IMVDBUnknown* item, std::string& out
             out += Attribute("identity_generated", generated);
         if (!cycle.empty())
             out += Attribute("identity_cycl", cycle);
+        // A MySQL enum's or set's values, as its type lists them.
+        const std::string values = text("ValueList", "");
+        if (!values.empty())
+            out += Attribute("values", values);
         out += ">";
         int repeat = 0;
         IMVDBPtr<IMVDBDataTypeInfo> type;

@@ -399,6 +399,7 @@ int CODBCColumnList::PreFetch()
     m_fetchedTypeName.clear();
     m_typeName.clear();
     m_defaultValue.clear();
+    m_valueList.clear();
     m_identityCycle.clear();
     m_identityGenerated.clear();
     return 0;
@@ -564,6 +565,9 @@ int CODBCColumnList::TakeDefault(const std::string& schema, const std::string& t
             if (MVDBTextEqualsNoCase(name, m_colName.text))
             {
                 m_defaultValue = TextOf(value.Get(), &IMVDBColumnDefaultValueInfo::get_DefaultValue);
+                std::string type;
+                value->get_ColumnType(type);
+                m_valueList = MVDBValueListOf(type);
                 found = true;
             }
         }
@@ -716,6 +720,8 @@ int CODBCColumnList::CreateItem(IMVDBColumnInfo** item)
         ::SetParam(column.Get(), "Nullable", &nullable);
     }
     column->m_defaultValue = m_defaultValue;
+    if (!m_valueList.empty())
+        ::SetParam(column.Get(), "ValueList", &m_valueList);
     column->m_identityCycle = m_identityCycle;
     column->m_identityGenerated = m_identityGenerated;
     bool identity = false;
@@ -974,6 +980,7 @@ int CODBCColumnDefaultValueList::CreateItem(IMVDBColumnDefaultValueInfo** item)
     IMVDBPtr<CODBCColumnDefaultValueInfo> info(new CODBCColumnDefaultValueInfo());
     info->columnName = m_colName.text;
     info->defaultValue = m_colDefault.text;
+    info->columnType = m_colType.text;
     return info->QueryInterface(IMVDBColumnDefaultValueInfo::GetIDI(), reinterpret_cast<void**>(item));
 }
 
@@ -1680,4 +1687,17 @@ bool MVDBReadSqliteDeclaredNumber(const std::string& declared, MVDBDeclaredNumbe
     }
     number = result;
     return true;
+}
+
+std::string MVDBValueListOf(const std::string& columnType)
+{
+    const std::string type = UpperCaseText(columnType);
+    size_t open = std::string::npos;
+    if (type.rfind("ENUM(", 0) == 0)
+        open = 4;
+    else if (type.rfind("SET(", 0) == 0)
+        open = 3;
+    if (open == std::string::npos || type.size() < open + 2 || type.back() != ')')
+        return std::string();
+    return columnType.substr(open + 1, columnType.size() - open - 2);
 }

@@ -121,6 +121,36 @@ SQLRETURN CallCatalogFunction(CDatabaseApi* api, SQLHSTMT stmt, int kind, int32_
                               SQL_NTS, access ? SQL_INDEX_UNIQUE : SQL_INDEX_ALL, SQL_QUICK);
 }
 
+// The text of a SQL '...' literal.
+std::string SqlText(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// SQLite's driver reports every index column ascending: its own catalog says which one descends
+// ("D"), else the driver's answer stays.
+std::string SqliteColumnOrder(CODBCDatabaseSession* session, const std::string& index,
+                              const std::string& column, const std::string& reported)
+{
+    std::string name;
+    if (session == nullptr || index.empty() || column.empty() || session->GetDbmsNameText(name) < 0 ||
+        name != "SQLite")
+        return reported;
+    std::string answer;
+    if (session->ExecuteDatabaseQueryCached(("SELECT \"desc\" AS d FROM pragma_index_xinfo(" +
+                                             SqlText(index) + ") WHERE name = " + SqlText(column) +
+                                             " AND key = 1")
+                                                .c_str(),
+                                            answer, true) < 0)
+        return reported;
+    if (answer.find(" d=\"1\"") != std::string::npos)
+        return "D";
+    return answer.find(" d=\"0\"") != std::string::npos ? "A" : reported;
+}
+
 template <int N> IMVDBExecuteDatabaseInfo* NewInfo(CODBCDatabaseSession* session)
 {
     return new CODBCTablePartInfoT<N>(session);
@@ -511,6 +541,10 @@ int CODBCTablePartList::CreateItem(IMVDBExecuteDatabaseInfo** item)
         names.push_back(GetColumnName(i));
         values.push_back(GetColumnText(i));
     }
+    // Index columns read by the catalog function: columns 6, 9 and 10 hold the index name, the
+    // column and its order.
+    if (m_traits.kind == 32 && m_bCatalogFunction && values.size() >= 10)
+        values[9] = SqliteColumnOrder(m_pDatabaseSession.Get(), values[5], values[8], values[9]);
     return MakeItem(m_pDatabaseSession.Get(), m_traits.kind, m_strCatalog, schema, table, names, values,
                     item);
 }
@@ -556,6 +590,7 @@ int CODBCTablePartQuery::OpenCursor()
         return CODBCExecuteDatabaseQuery::OpenCursor();
     if (IsMdbToolsDriver(m_pDatabaseSession.Get()))
         return MdbToolsHasNoKeys(this, m_typeName);
+    m_catalogFunction = true;
     LogTraceF("\nOpen ODBC Cursor for %s (catalog function)...", m_typeName);
     const SQLRETURN code = CallCatalogFunction(Api(), m_hStatement, m_kind,
                                                m_pDatabaseSession->GetDbmsVersion().primary.DbmsType,
@@ -574,6 +609,15 @@ int CODBCTablePartQuery::OpenCursor()
     }
     OnSQLError(m_kind == 22 ? "Get foreign key failed." : "Get statistics failed.");
     return -1;
+}
+
+int CODBCTablePartQuery::PostFetch()
+{
+    // SQLStatistics' columns 6, 9 and 10: the index name, the column and its order.
+    if (m_kind == 32 && m_catalogFunction && m_columns.size() >= 10)
+        m_columns[9].text = SqliteColumnOrder(m_pDatabaseSession.Get(), m_columns[5].text, m_columns[8].text,
+                                              m_columns[9].text);
+    return CODBCExecuteDatabaseQuery::PostFetch();
 }
 
 // ---- view comments ----

@@ -43,6 +43,16 @@
       <xslt:otherwise>none</xslt:otherwise>
     </xslt:choose>
   </xslt:variable>
+  <!-- Generated columns a target writes as such from a source of its own product: 'pg' (PostgreSQL:
+       GENERATED ALWAYS AS (...) STORED), 'mysql' (AS (...) VIRTUAL or PERSISTENT); '' (a plain
+       column). The export leaves their values out then. -->
+  <xslt:variable name="ddl.dest" select="dbinfo:GetDestDatabase()"/>
+  <xslt:variable name="ddl.generatedForm">
+    <xslt:choose>
+      <xslt:when test="$ddl.dest = 'POSTGRESQL'">pg</xslt:when>
+      <xslt:when test="$ddl.dest = 'MySQL'">mysql</xslt:when>
+    </xslt:choose>
+  </xslt:variable>
   <!-- Comments: 'inline' (MySQL, inside CREATE TABLE), 'comment-on' (COMMENT ON ... IS),
        'extended-property' (SQL Server's MS_Description), 'none' (reported). -->
   <xslt:variable name="ddl.commentForm">
@@ -598,6 +608,9 @@
       <!-- MariaDB's UUID and internet address types: PostgreSQL's own. -->
       <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'pg' and $catalogType = 'uuid'">UUID</xslt:when>
       <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'pg' and ($catalogType = 'inet4' or $catalogType = 'inet6')">INET</xslt:when>
+      <!-- A MySQL BIT(n) of more than one bit: PostgreSQL's bit string of n bits (the export reads
+           its value as binary digits). -->
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.dest = 'POSTGRESQL' and $catalogType = 'bit' and starts-with($row/@t, 'bit(') and $row/@t != 'bit(1)'"><xslt:value-of select="concat('BIT', substring($row/@t, 4))"/></xslt:when>
       <!-- A MySQL enum or set elsewhere: a character column as long as its longest value; its
            check holds the values. -->
       <xslt:when test="$ddl.sourceDialect = 'mysql' and ($catalogType = 'enum' or $catalogType = 'set')">
@@ -611,6 +624,16 @@
           <xslt:with-param name="facts" select="$facts"/>
           <xslt:with-param name="construct" select="'data type'"/>
           <xslt:with-param name="text" select="concat($column/@name, ' numeric has no precision: DECIMAL(65,30) holds 35 digits before the point and 30 after it')"/>
+        </xslt:call-template>
+      </xslt:when>
+      <!-- PostgreSQL's money (its text holds the currency's symbol and separators) and a time with
+           its time zone: MySQL has neither, a character column holds the values as they read. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and ($row/@t = 'money' or ((starts-with($row/@t, 'time(') or starts-with($row/@t, 'time ')) and contains($row/@t, 'with time zone')))">
+        <xslt:text>VARCHAR(40) </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'data type'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' ', $row/@t, ' holds its values as text')"/>
         </xslt:call-template>
       </xslt:when>
       <!-- PostgreSQL's JSON documents: MySQL's JSON. -->
@@ -696,16 +719,19 @@
     </xslt:if>
   </xslt:template>
 
-  <!-- A generated column of the source (its catalog row): written as one from MySQL to MySQL, whose
-       load skips the values the data file holds for it; elsewhere (PostgreSQL's COPY refuses them)
-       the column is a plain one that the data fills, and a report line names it. -->
+  <!-- A generated column of the source (its catalog row): written as one from MySQL to MySQL and
+       from PostgreSQL to PostgreSQL, whose export leaves its values out; elsewhere the column is a
+       plain one that the data fills, and a report line names it. -->
   <xslt:template name="ddl.generated">
     <xslt:param name="facts"/>
     <xslt:param name="row"/>
     <xslt:variable name="stored" select="$ddl.sourceDialect = 'pg' or contains(translate(string($row/@e), $ddl.lower, $ddl.upper), 'STORED')"/>
     <xslt:choose>
       <xslt:when test="not($row)"/>
-      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'mysql'">
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.generatedForm = 'pg'">
+        <xslt:value-of select="concat(' GENERATED ALWAYS AS (', $row/@g, ') STORED')"/>
+      </xslt:when>
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.generatedForm = 'mysql'">
         <xslt:value-of select="concat(' AS (', $row/@g, ')')"/>
         <xslt:choose>
           <xslt:when test="$stored"> PERSISTENT</xslt:when>

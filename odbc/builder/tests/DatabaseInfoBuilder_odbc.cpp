@@ -459,8 +459,9 @@ TEST_P(DatabaseInfoBuilderOdbc, EveryColumnOfTheTypesTableIsWhatTheFixtureCreate
             "fixedPrecScale=No name=DATETIME precision=19 type=TIMESTAMP",
             " name=c_json nullable=1 | completeName=LONGTEXT createParams=LONGTEXT length=-1 name=LONGTEXT "
             "type=LONG VARCHAR",
-            " default='a' name=c_enum nullable=1 | completeName=NATIONAL CHAR(1) createParams=ENUM length=1 "
-            "name=NATIONAL CHAR type=WCHAR",
+            // The driver's one-character column: the values stand beside it.
+            " default='a' name=c_enum nullable=1 values='a','b' | completeName=NATIONAL CHAR(1) "
+            "createParams=ENUM length=1 name=NATIONAL CHAR type=WCHAR",
         };
     else
         // The SQLite driver reports the rowid key nullable and without identity, "NULL" for a

@@ -65,6 +65,9 @@ struct MVDBDeclaredNumber
     int16_t scale = 0;
 };
 bool MVDBReadSqliteDeclaredNumber(const std::string& declared, MVDBDeclaredNumber& number);
+// The value list of a MySQL ENUM or SET column's complete type ("enum('a','b')" -> "'a','b'");
+// empty for any other type.
+std::string MVDBValueListOf(const std::string& columnType);
 
 // The key of a table in the session's table read state.
 std::string MVDBTableKey(const std::string& schema, const std::string& table);
@@ -96,10 +99,16 @@ public:
     {
         return CopyStringOut(defaultValue, buffer, size, length);
     }
+    int get_ColumnType(std::string& text) override
+    {
+        text = columnType;
+        return columnType.empty() ? 300 : 0;
+    }
     int QueryInterface(const char* id, void** out) override;
 
     std::string columnName;
     std::string defaultValue;
+    std::string columnType;
 };
 
 // The identity definition of a column; numbers stay exact 64-bit integers.
@@ -341,6 +350,7 @@ private:
     std::string m_fetchedTypeName;
     std::string m_typeName;
     std::string m_defaultValue;
+    std::string m_valueList; // a MySQL enum's or set's values ("'a','b'")
     CODBCValueColumnT<int64_t> m_identityStart;
     CODBCValueColumnT<int64_t> m_identityIncrement;
     CODBCValueColumnT<double> m_identityMin;

@@ -207,6 +207,7 @@ public:
     using CODBCExecuteDatabaseQuery::Load;
     std::string& GetQuery(std::string& query) override;
     int OpenCursor() override;
+    int PostFetch() override;
     std::string& GetTypeName(std::string& name) override
     {
         name = m_typeName;
@@ -220,6 +221,7 @@ private:
     int m_kind;
     int m_queryKind;
     const char* m_typeName;
+    bool m_catalogFunction = false; // the rows come from the driver's catalog function
 };
 
 #define MVDB_TABLE_PART_QUERY(Class, Kind, QueryKind, TypeName)                                              \

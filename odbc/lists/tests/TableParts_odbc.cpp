@@ -542,10 +542,11 @@ TEST_F(TablePartsOdbcTest, SqliteReadsKeysAndIndexesThroughTheCatalogFunctions)
               std::string::npos)
         << child[0];
     const std::vector<std::string> index = Scripts(session.Get(), Table("", "fx_child").Get(), "Index");
-    // Columns in index order (the driver reports every column ascending).
+    // Columns in index order, a descending one as SQLite's catalog holds it (the driver reports
+    // every column ascending).
     ASSERT_FALSE(index.empty());
     EXPECT_EQ(index[0].substr(index[0].find("name=fx_child_multi_ix")),
-              "name=fx_child_multi_ix unique=no [ON name=pa order=ASC; ON name=pb order=ASC; ON name=id "
+              "name=fx_child_multi_ix unique=no [ON name=pa order=ASC; ON name=pb order=DESC; ON name=id "
               "order=ASC]");
 
     // No product query for these kinds: 300 for the first table, no second query for the others.

@@ -224,6 +224,15 @@ public:
     virtual int get_ColumnName(char* buffer, unsigned size, unsigned* length) = 0;
     virtual int get_DefaultValue(char* buffer, unsigned size, unsigned* length) = 0;
 
+    // Project operations.
+    // The column's complete type as the catalog writes it ("enum('a','b')"); 300 when the row
+    // holds none.
+    virtual int get_ColumnType(std::string& text)
+    {
+        text.clear();
+        return 300;
+    }
+
 protected:
     ~IMVDBColumnDefaultValueInfo() = default;
 };

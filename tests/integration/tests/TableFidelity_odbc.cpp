@@ -214,19 +214,9 @@ protected:
         ASSERT_EQ(0, run.status) << run.output;
         const ShellRun import = InFolder(m_folder / "out", "/bin/sh ./migrava_all.sh all",
                                          {{"LANG", "C"}, {"PGPASSWORD", password}, {"MYSQL_PWD", password}});
-        if (m_importFailure.empty())
-        {
-            ASSERT_EQ(0, import.status) << import.output;
-        }
-        else
-        {
-            EXPECT_NE(0, import.status) << import.output;
-            EXPECT_NE(std::string::npos, import.output.find(m_importFailure)) << import.output;
-        }
+        ASSERT_EQ(0, import.status) << import.output;
     }
 
-    // A load step the import is expected to fail at (its load's warnings name lost values).
-    std::string m_importFailure;
     fs::path m_folder;
     std::string m_console;
     MvTest::CTestConnection m_source;
@@ -249,6 +239,11 @@ TEST_F(TableFidelity, MariaDbToMariaDbKeepsEveryTypeIndexKeyAndValue)
     EXPECT_EQ("", MvTest::CatalogDifference(catalog, MariaDbCatalog(m_server, m_target)))
         << DdlScripts(m_folder / "out");
     EXPECT_EQ(MariaDbChecksums(m_source, "mv_test"), MariaDbChecksums(m_server, m_target));
+    // The data holds no values of the generated columns: the load names the others.
+    std::ifstream load(m_folder / "out" / "fid_generated.ldi");
+    EXPECT_NE(std::string::npos,
+              std::string(std::istreambuf_iterator<char>(load), std::istreambuf_iterator<char>())
+                  .find(" (`id`, `price`, `qty`)\n"));
     // The partitioning is not carried: the console names the table.
     EXPECT_NE(
         std::string::npos,
@@ -263,18 +258,14 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
     if (HasFailure())
         return;
     // What the run names as not carried: the partitioning (the parent's indexes are no longer ON
-    // ONLY the parent) and the generated column, a plain one in the copy.
+    // ONLY the parent).
     std::string expected = PgCatalog(m_source, "mv_fid");
-    for (const auto& change :
-         {std::make_pair(std::string(" ON ONLY "), std::string(" ON ")),
-          std::make_pair(std::string("|total|numeric(12,2)|0|(price * (qty)::numeric)||s|"),
-                         std::string("|total|numeric(12,2)|0|NULL|||"))})
-        for (size_t at = expected.find(change.first); at != std::string::npos;
-             at = expected.find(change.first, at))
-            expected.replace(at, change.first.size(), change.second);
-    for (const char* fact : {"|c_positive|mv_fid.positive|", "|c_interval_ds|interval day to second(2)|",
-                             "USING gin (doc jsonb_path_ops)", "(code) INCLUDE (name, made)",
-                             "(made DESC NULLS LAST, code NULLS FIRST)"})
+    for (size_t at = expected.find(" ON ONLY "); at != std::string::npos; at = expected.find(" ON ONLY ", at))
+        expected.replace(at, 9, " ON ");
+    for (const char* fact :
+         {"|c_positive|mv_fid.positive|", "|c_interval_ds|interval day to second(2)|",
+          "USING gin (doc jsonb_path_ops)", "(code) INCLUDE (name, made)",
+          "(made DESC NULLS LAST, code NULLS FIRST)", "|total|numeric(12,2)|0|(price * (qty)::numeric)||s|"})
         EXPECT_NE(std::string::npos, expected.find(fact)) << fact << "\n" << expected;
     EXPECT_EQ("", MvTest::CatalogDifference(expected, PgCatalog(*m_fresh, "mv_fid")))
         << DdlScripts(m_folder / "out");
@@ -283,16 +274,10 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
         std::string::npos,
         m_console.find("\nPartitioning not carried: parts is partitioned by RANGE (made) in 3 partitions"))
         << m_console;
-    EXPECT_NE(std::string::npos,
-              DdlScripts(m_folder / "out")
-                  .find("/* Migrava: not converted (generated column): total is generated as"));
 }
 
 TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold)
 {
-    // MariaDB warns on the money text and the time zone of a timetz: the step that loads them fails,
-    // after the rows, as the last table's step.
-    m_importFailure = "Failed: types.ldi (log: types.log)";
     MigrateAndImport("mv_pg", "mv_fid.%", "mv_mysql");
     if (HasFailure())
         return;
@@ -304,12 +289,14 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
     EXPECT_EQ(
         m_source.QueryText("SELECT id, c_mood, c_positive, c_jsonb::text, to_char(c_tstz AT TIME ZONE"
                            " current_setting('TimeZone'), 'YYYY-MM-DD HH24:MI:SS.US'), c_interval::text,"
-                           " c_int_arr::text FROM mv_fid.types ORDER BY id"),
-        m_fresh->QueryText("SELECT id, c_mood, c_positive, c_jsonb, c_tstz, c_interval, c_int_arr FROM types"
-                           " ORDER BY id"));
+                           " c_int_arr::text, c_money::text, c_timetz::text FROM mv_fid.types ORDER BY id"),
+        m_fresh->QueryText("SELECT id, c_mood, c_positive, c_jsonb, c_tstz, c_interval, c_int_arr, c_money,"
+                           " c_timetz FROM types ORDER BY id"));
     // A numeric without a precision keeps its digits; an enum its values.
-    EXPECT_EQ("1|\n",
-              m_fresh->QueryText("SELECT c_num_free = 12345678901234.012345 FROM types WHERE id = 1"));
+    EXPECT_EQ("1|\n1|\n",
+              m_fresh->QueryText("SELECT c_num_free = CASE id WHEN 1 THEN 12345678901234.012345 ELSE"
+                                 " -123456789012345678901234567890.1234567890123 END FROM types"
+                                 " WHERE id IN (1, 2) ORDER BY id"));
     EXPECT_EQ("enum('sad','ok','happy')|\n",
               m_fresh->QueryText("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA ="
                                  " DATABASE() AND TABLE_NAME = 'types' AND COLUMN_NAME = 'c_mood'"));
@@ -321,15 +308,20 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
           "`c_int_arr` LONGTEXT /* Migrava: not converted (array): c_int_arr",
           "`c_num_free` DECIMAL(65,30) /* Migrava: not converted (data type): c_num_free numeric has no "
           "precision",
+          "`c_money` VARCHAR(40) /* Migrava: not converted (data type): c_money money holds its values as "
+          "text */",
+          "`c_timetz` VARCHAR(40) /* Migrava: not converted (data type): c_timetz time with time zone holds "
+          "its "
+          "values as text */",
           "/* Migrava: not converted (index): index k_gin uses the method gin, which the target lacks */",
           "`total` NUMERIC(12,2) /* Migrava: not converted (generated column): total is generated as",
           "/* Migrava: not converted (index): index k_include without its INCLUDE columns name made */"})
         EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
 }
 
-TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEnumsSetsAndNamesWhatItCannotHold)
+TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEveryTableAndNamesWhatItCannotHold)
 {
-    MigrateAndImport("mv_mysql", "fid_values|fid_generated|fid_indexes|fid_parts", "mv_pg");
+    MigrateAndImport("mv_mysql", "fid_types|fid_values|fid_generated|fid_indexes|fid_parts", "mv_pg");
     if (HasFailure())
         return;
     // The values arrived, and the enum's and set's checks let no other value in.
@@ -337,6 +329,11 @@ TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEnumsSetsAndNamesWhatItCannotHold)
                               "SELECT id, total, total_p, label FROM fid_generated ORDER BY id",
                               "SELECT id, made, v FROM fid_parts ORDER BY id"})
         EXPECT_EQ(m_source.QueryText(query), m_fresh->QueryText(query)) << query;
+    // Every row of the type table arrived; a BIT(5) holds its bits.
+    EXPECT_EQ(m_source.QueryText("SELECT COUNT(*) FROM fid_types"),
+              m_fresh->QueryText("SELECT count(*) FROM fid_types"));
+    EXPECT_EQ("1|10101|\n2|NULL|\n3|NULL|\n",
+              m_fresh->QueryText("SELECT id, c_bit FROM fid_types ORDER BY id"));
     EXPECT_EQ("", m_fresh->Execute("INSERT INTO fid_values VALUES (5, 'small', 'green,red')"));
     EXPECT_NE("", m_fresh->Execute("INSERT INTO fid_values VALUES (6, 'tiny', NULL)"));
     EXPECT_NE("", m_fresh->Execute("INSERT INTO fid_values VALUES (7, 'small', 'red,pink')"));
