@@ -729,7 +729,8 @@ TEST_F(TableDdl, EveryCatalogTypeReachesItsTargetType)
                       std::strlen(" schema=\"mv_rs_all\" name=\"every_type\""),
                       " schema=\"\" name=\"mv_rs_all\"");
     // Each column's type in the target, by direction: a type the direction's mapping keeps or
-    // widens; the arrays MySQL lacks become long text (flagged).
+    // widens; the arrays MySQL lacks become long text, money its text with the currency's signs
+    // (flagged).
     const std::map<std::string, std::string> pgToMy = {{"id", "int(11)"},
                                                        {"c_char", "char(5)"},
                                                        {"c_varchar", "varchar(20)"},
@@ -743,7 +744,7 @@ TEST_F(TableDdl, EveryCatalogTypeReachesItsTargetType)
                                                        {"c_int", "int(11)"},
                                                        {"c_big", "bigint(20)"},
                                                        {"c_double", "double"},
-                                                       {"c_money", "decimal(19,2)"},
+                                                       {"c_money", "varchar(40)"},
                                                        {"c_date", "date"},
                                                        {"c_ts", "datetime(3)"},
                                                        {"c_tstz", "datetime(6)"},
