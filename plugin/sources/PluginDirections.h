@@ -13,7 +13,8 @@ extern const char* const kPluginDBDirections;  // ":/directions/dbdirections.csv
 extern const char* const kPluginAppDirections; // ":/directions/appdirections.csv"
 extern const char* const kPluginDatabaseAPI;   // ":/directions/databaseapi.csv"
 
-// Registers the lists under the plug-in's names; every function below calls it.
+// Registers the lists under the plug-in's names; every function below calls it, a Reader given one
+// of these names needs it called first.
 void initPluginDirections();
 
 // Adds display name -> key (both trimmed) for every line with at least two fields; a later line
