@@ -8,11 +8,7 @@ const char* const kDBDirectionsFile = ":/directions/DBDirections.csv";
 const char* const kAppDirectionsFile = ":/directions/AppDirections.csv";
 const char* const kDatabaseAPIFile = ":/directions/DatabaseAPI.csv";
 
-namespace
-{
-
-// The file's non-empty lines (CR LF read as LF); false after a critical line when it cannot be opened.
-bool ReadLines(const QString& path, QStringList& lines)
+bool readDirectionLines(const QString& path, QStringList& lines)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -23,8 +19,6 @@ bool ReadLines(const QString& path, QStringList& lines)
     lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     return true;
 }
-
-} // namespace
 
 void initDirectionResources()
 {
@@ -42,7 +36,7 @@ void Reader::read(const QString& path)
 {
     initDirectionResources();
     QStringList lines;
-    if (!ReadLines(path, lines))
+    if (!readDirectionLines(path, lines))
         return;
     for (QString& line : lines)
     {
@@ -79,7 +73,7 @@ void DirectionTable::loadDirections()
 void DirectionTable::parseDirectionInfo(const QString& fileName)
 {
     QStringList lines;
-    if (!ReadLines(fileName, lines))
+    if (!readDirectionLines(fileName, lines))
         return;
     for (const QString& line : lines)
     {

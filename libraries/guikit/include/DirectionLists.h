@@ -14,6 +14,8 @@ extern const char* const kDatabaseAPIFile;   // ":/directions/DatabaseAPI.csv"
 // Registers the built-in lists (a static library's resources need it once); every reader and
 // table calls it.
 void initDirectionResources();
+// A list file's non-empty lines (CR LF read as LF); false after a critical line when it cannot be opened.
+bool readDirectionLines(const QString& path, QStringList& lines);
 
 class Reader
 {
