@@ -104,12 +104,15 @@ start_my() {
     fi
     # The server keeps none of the caller's streams, so a caller reading this script's output
     # through a pipe sees its end. A server that already answers is left running.
-    mariadb-admin --socket="$dir/mysqld.sock" -u root ping >/dev/null 2>&1 ||
-    mariadbd --no-defaults --user=root --datadir="$dir/data" --port="$my_port" --bind-address=127.0.0.1 \
-        --socket="$dir/mysqld.sock" --pid-file="$dir/mysqld.pid" --local-infile=1 \
-        --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
-        --log-error="$dir/server.log" --skip-log-bin --innodb-flush-log-at-trx-commit=0 \
-        </dev/null >/dev/null 2>&1 &
+    # (Only the server itself goes to the background: a background list would be a shell holding the
+    # caller's streams for as long as the server runs.)
+    if ! mariadb-admin --socket="$dir/mysqld.sock" -u root ping >/dev/null 2>&1; then
+        mariadbd --no-defaults --user=root --datadir="$dir/data" --port="$my_port" --bind-address=127.0.0.1 \
+            --socket="$dir/mysqld.sock" --pid-file="$dir/mysqld.pid" --local-infile=1 \
+            --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+            --log-error="$dir/server.log" --skip-log-bin --innodb-flush-log-at-trx-commit=0 \
+            </dev/null >/dev/null 2>&1 &
+    fi
     for _ in $(seq 1 120); do
         mariadb-admin --socket="$dir/mysqld.sock" -u root ping >/dev/null 2>&1 && break
         sleep 0.5
