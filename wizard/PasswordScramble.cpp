@@ -1,21 +1,7 @@
 // Password scrambling of the wizard's INI file.
 #include "PasswordScramble.h"
 
-namespace
-{
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
+#include "MVEUtils.h"
 
 bool ScramblePassword(std::string& out, const std::string& password, const std::string& key)
 {
@@ -54,8 +40,8 @@ bool UnscramblePassword(std::string& out, const std::string& stored, const std::
         next.reserve(text.size() / 2);
         for (size_t i = 0; i < text.size(); i += 2)
         {
-            const int high = HexDigit(text[i]);
-            const int low = HexDigit(text[i + 1]);
+            const int high = HexDigitValue(text[i]);
+            const int low = HexDigitValue(text[i + 1]);
             if (high < 0 || low < 0)
                 return false;
             const unsigned char b =

@@ -9,9 +9,7 @@
 
 #include "MVEBuffer.h"
 
-namespace
-{
-int HexValue(char c)
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -21,6 +19,9 @@ int HexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
+
+namespace
+{
 
 std::string Upper(const char* text)
 {
@@ -73,11 +74,11 @@ char ParseCharValue(const char* text)
     MV_PROFILE_SCOPE("ParseCharValue");
     if (!text)
         return 0;
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && HexValue(text[2]) >= 0)
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && HexDigitValue(text[2]) >= 0)
     {
         unsigned int value = 0;
-        for (const char* p = text + 2; HexValue(*p) >= 0; ++p)
-            value = (value << 4 | static_cast<unsigned int>(HexValue(*p))) & 0xFFu;
+        for (const char* p = text + 2; HexDigitValue(*p) >= 0; ++p)
+            value = (value << 4 | static_cast<unsigned int>(HexDigitValue(*p))) & 0xFFu;
         return static_cast<char>(value);
     }
     return text[0];
@@ -104,8 +105,8 @@ std::string UnescapeControlChars(const std::string& source)
         }
         if (c == '0' && i + 3 < source.size() && (source[i + 1] == 'x' || source[i + 1] == 'X'))
         {
-            const int high = HexValue(source[i + 2]);
-            const int low = HexValue(source[i + 3]);
+            const int high = HexDigitValue(source[i + 2]);
+            const int low = HexDigitValue(source[i + 3]);
             if (high >= 0 && low >= 0)
             {
                 out += static_cast<char>(high * 16 + low);

@@ -13,18 +13,11 @@
 #include "OptionStorage.h"
 #include "PasswordScramble.h"
 #include "TempFolder.h"
+#include "TestFolder.h"
 #include "WzdOptionStore.h"
 
 namespace
 {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class OptionStorageTest : public ::testing::Test
 {
@@ -128,7 +121,7 @@ TEST_F(OptionStorageTest, OnlyTheChosenTargetsVersionKeyIsWritten)
 {
     Set(140, "1"); // Oracle
     Save();
-    const std::string text = ReadAll(m_paths.IniPath);
+    const std::string text = MvTest::ReadFileBytes(m_paths.IniPath);
     const OptionRecord& oracle = CWzdOptionStore::Instance().Record(145);
     EXPECT_NE(Key(oracle.IniSection, oracle.KeyName), "<missing>");
     for (int id : {142, 143})
@@ -183,7 +176,7 @@ TEST_F(OptionStorageTest, PasswordIsKeptOnlyWithItsFlagAndNeverInClear)
     const std::string stored = Key("_WZD_SOURCE_DB", "PWD");
     EXPECT_EQ(stored.size(), password.size() * 4);
     EXPECT_EQ(stored.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(ReadAll(m_paths.IniPath).find(password.substr(0, 20)), std::string::npos);
+    EXPECT_EQ(MvTest::ReadFileBytes(m_paths.IniPath).find(password.substr(0, 20)), std::string::npos);
     struct stat st
     {
     };
@@ -217,7 +210,7 @@ TEST_F(OptionStorageTest, QueryTextLinesEndUniformly)
 {
     const std::string path = m_folder.Path().string() + "/q.sql";
     ASSERT_TRUE(SaveSelectStatement(path, "a\r\nb\n\rc\rd\ne"));
-    EXPECT_EQ(ReadAll(path), "a\nb\nc\nd\ne");
+    EXPECT_EQ(MvTest::ReadFileBytes(path), "a\nb\nc\nd\ne");
 }
 
 TEST_F(OptionStorageTest, AnIniThatCannotBeWrittenIsReportedWithItsPath)

@@ -27,19 +27,12 @@
 #include "RecentProjects.h"
 #include "TempFolder.h"
 #include "WelcomePage.h"
+#include "TestFolder.h"
 #include "WzdOptionStore.h"
 #include "WzdPages.h"
 
 namespace
 {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool Exists(const std::string& path)
 {
@@ -141,7 +134,7 @@ TEST_F(WizardWindow, StartsOnTheWelcomePageWithLogAndTrace)
     EXPECT_TRUE(shown);
     EXPECT_EQ(page, IDD_WELCOME);
     EXPECT_TRUE(Exists(m_working + "/migrava_wzd.log"));
-    const std::string trace = ReadAll(m_working + "/migrava_wzd.trc");
+    const std::string trace = MvTest::ReadFileBytes(m_working + "/migrava_wzd.trc");
     EXPECT_NE(trace.find("CreateLibraryInstance"), std::string::npos) << trace;
     EXPECT_FALSE(Exists(m_working + "/migrava_wzd.ini")); // No writes nothing
 }
@@ -165,7 +158,7 @@ TEST_F(WizardWindow, ASavedPasswordIsInNoFileInClear)
         if (!entry.is_regular_file())
             continue;
         ++files;
-        EXPECT_EQ(ReadAll(entry.path().string()).find(password), std::string::npos) << entry.path();
+        EXPECT_EQ(MvTest::ReadFileBytes(entry.path().string()).find(password), std::string::npos) << entry.path();
     }
     EXPECT_GE(files, 3); // the INI file, the log and the trace
 }
@@ -401,7 +394,7 @@ TEST_F(WizardWindow, F1OpensTheHelpPageThroughXdgOpen)
             continue;
         }
         EXPECT_EQ(help, std::string(MV_BIN_DIR) + "/Doc/index.html");
-        EXPECT_EQ(ReadAll(record), "1|" + help + "|");
+        EXPECT_EQ(MvTest::ReadFileBytes(record), "1|" + help + "|");
         EXPECT_EQ(message, "");
     }
 }

@@ -32,6 +32,8 @@ private:
 
 // 0x.. gives that byte, any other text its first character, null gives 0.
 char ParseCharValue(const char* text);
+// The value of a hexadecimal digit, or -1.
+int HexDigitValue(char c);
 // Resolves \\ \r \n \t and 0xHH into `destination` (room for the source's length + 1); returns it.
 char* UnescapeControlChars(const char* source, char* destination);
 std::string UnescapeControlChars(const std::string& source);
