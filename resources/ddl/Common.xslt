@@ -1,20 +1,25 @@
 <?xml version="1.0"?>
 <xslt:stylesheet id="Common.xslt" xmlns:xslt="http://www.w3.org/1999/XSL/Transform" version="1.0" xmlns:dbinfo="urn:DatabaseInfo">
-  <!-- The dialect of the source: "pg", "mysql" or "sql" (standard SQL). -->
+  <!-- The dialect of the source: "pg", "mysql", "informix" or "sql" (standard SQL). -->
   <xslt:template name="dialect">
     <xslt:variable name="db" select="dbinfo:GetSourceDatabase()"/>
     <xslt:choose>
       <xslt:when test="$db = 'POSTGRESQL'">pg</xslt:when>
       <xslt:when test="$db = 'MySQL'">mysql</xslt:when>
+      <xslt:when test="$db = 'INFORMIX'">informix</xslt:when>
       <xslt:otherwise>sql</xslt:otherwise>
     </xslt:choose>
   </xslt:template>
 
-  <!-- An identifier delimited for the dialect, its closing delimiter doubled inside. -->
+  <!-- An identifier delimited for the dialect, its closing delimiter doubled inside. Informix
+       reads a double-quoted text as a string: its plain names stay undelimited. -->
   <xslt:template name="quote">
     <xslt:param name="name"/>
     <xslt:param name="dialect"/>
     <xslt:choose>
+      <xslt:when test="$dialect = 'informix' and $name != '' and translate($name, 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_', '') = '' and translate(substring($name, 1, 1), '0123456789', '') != ''">
+        <xslt:value-of select="$name"/>
+      </xslt:when>
       <xslt:when test="$dialect = 'mysql'">
         <xslt:value-of select="concat('`', dbinfo:replace($name, '`', '``'), '`')"/>
       </xslt:when>
