@@ -58,7 +58,8 @@ Table Items()
 
 Table Notes()
 {
-    Table notes{"bob", "notes", "notes101", {{"n", INTEGER, 4}, {"body", CHARACTER, 20}}, {}};
+    // A keyword as a column name.
+    Table notes{"bob", "notes", "notes101", {{"n", INTEGER, 4}, {"order", CHARACTER, 20}}, {}};
     notes.records = {{{Int4(1), Char("first line", 20)}}, {{Int4(2), Char("second", 20)}}};
     return notes;
 }
@@ -137,7 +138,7 @@ TEST_F(CisamToPgTest, EveryValueOfEveryColumnTypeArrivesInPostgreSql)
                                 text),
               "");
     EXPECT_EQ(text, "numeric(6,2)");
-    ASSERT_EQ(target.QueryValue("select string_agg(n || ':' || body, ',' order by n) from bob.notes", text),
+    ASSERT_EQ(target.QueryValue("select string_agg(n || ':' || \"order\", ',' order by n) from bob.notes", text),
               "");
     EXPECT_EQ(text, "1:first line,2:second");
 }
