@@ -1,20 +1,29 @@
 <?xml version="1.0"?>
 <xslt:stylesheet id="Common.xslt" xmlns:xslt="http://www.w3.org/1999/XSL/Transform" version="1.0" xmlns:dbinfo="urn:DatabaseInfo">
-  <!-- The dialect of the source: "pg", "mysql" or "sql" (standard SQL). -->
+  <!-- The dialect of the source: "pg", "mysql", "informix" or "sql" (standard SQL). -->
   <xslt:template name="dialect">
     <xslt:variable name="db" select="dbinfo:GetSourceDatabase()"/>
     <xslt:choose>
       <xslt:when test="$db = 'POSTGRESQL'">pg</xslt:when>
       <xslt:when test="$db = 'MySQL'">mysql</xslt:when>
+      <xslt:when test="$db = 'INFORMIX'">informix</xslt:when>
       <xslt:otherwise>sql</xslt:otherwise>
     </xslt:choose>
   </xslt:template>
 
-  <!-- An identifier delimited for the dialect, its closing delimiter doubled inside. -->
+  <!-- The words the script parser takes as keywords: such names stay delimited. -->
+  <xslt:variable name="script.keywords" select="'|ACTION|ADD|ALL|ALTER|AND|ANY|AS|ASC|AUTHORIZATION|BETWEEN|BOTH|BY|CASCADE|CASCADED|CASE|CAST|CHECK|COLUMN|COMMIT|CONSTRAINT|CREATE|CROSS|CURRENT|DATE|DEFAULT|DELETE|DESC|DISTINCT|DROP|ELSE|END|ESCAPE|EXCEPT|EXISTS|EXTRACT|FETCH|FOR|FOREIGN|FROM|FULL|GENERATED|GRANT|GROUP|HAVING|IDENTITY|IN|INDEX|INNER|INSERT|INTERSECT|INTERVAL|INTO|IS|JOIN|KEY|LEADING|LEFT|LIKE|LOCAL|NATURAL|NO|NOT|NULL|OFFSET|ON|ONLY|OPTION|OR|ORDER|OUTER|OVER|PARTITION|POSITION|PRIMARY|RANGE|RECURSIVE|REFERENCES|RELEASE|RESTRICT|REVOKE|RIGHT|ROLLBACK|ROW|ROWS|SAVEPOINT|SCHEMA|SELECT|SET|SOME|SUBSTRING|TABLE|THEN|TIME|TIMESTAMP|TO|TRAILING|TRIM|TRUNCATE|UNION|UNIQUE|UPDATE|USING|VALUES|VIEW|WHEN|WHERE|WITH|WORK|'"/>
+
+  <!-- An identifier delimited for the dialect, its closing delimiter doubled inside. Informix
+       reads a double-quoted text as a string: its plain names that are no keyword stay
+       undelimited. -->
   <xslt:template name="quote">
     <xslt:param name="name"/>
     <xslt:param name="dialect"/>
     <xslt:choose>
+      <xslt:when test="$dialect = 'informix' and $name != '' and translate($name, 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_', '') = '' and translate(substring($name, 1, 1), '0123456789', '') != '' and not(contains($script.keywords, concat('|', translate($name, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'), '|')))">
+        <xslt:value-of select="$name"/>
+      </xslt:when>
       <xslt:when test="$dialect = 'mysql'">
         <xslt:value-of select="concat('`', dbinfo:replace($name, '`', '``'), '`')"/>
       </xslt:when>

@@ -32,22 +32,25 @@ Table Items()
                  {"weight", SMALLFLOAT, 4},
                  {"price", DECIMAL, 8 * 256 + 2},
                  {"big", DECIMAL, 20 * 256 + 2},
+                 {"cash", MONEY, 6 * 256 + 2},
                  {"since", DATE, 4}},
                 {}};
     const auto row = [](int id, const char* code, const char* label, int16_t qty, int32_t stock, double ratio,
-                        float weight, const char* price, const char* big, int32_t since)
+                        float weight, const char* price, const char* big, const char* cash, int32_t since)
     {
         return Record{{Int4(id), Char(code, 6), Char(label, 12), Int2(qty), Int4(stock), Double(ratio),
-                       Float(weight), DecimalText(price, 5), DecimalText(big, 11), Date(since)}};
+                       Float(weight), DecimalText(price, 5), DecimalText(big, 11), DecimalText(cash, 4),
+                       Date(since)}};
     };
     items.records = {
         row(1, "A-1", "caf\xC3\xA9 noir", 3, 70000, 0.1 + 0.2, 1.1f, "123.45", "123456789012345678.91",
-            36524),
-        row(2, "gone", "deleted", 1, 1, 1, 1, "1", "1", 1),
+            "9999.99", 36524),
+        row(2, "gone", "deleted", 1, 1, 1, 1, "1", "1", "1", 1),
         // Nulls of every kind that has one; blanks only make the empty text.
         {{Int4(3), Char("", 6), Char("", 12), Null2(), Null4(), NullFloat(8), NullFloat(4),
-          Decimal({0, 0}, 5), Decimal({0, 0}, 11), Null4()}},
-        row(4, "Z,\"q\"", "it's", -32767, -2147483647, -1e300, -3.5e-7f, "-0.01", "-98765432109876543.21", 0),
+          Decimal({0, 0}, 5), Decimal({0, 0}, 11), Decimal({0, 0}, 4), Null4()}},
+        row(4, "Z,\"q\"", "it's", -32767, -2147483647, -1e300, -3.5e-7f, "-0.01", "-98765432109876543.21",
+            "-1234.05", 0),
     };
     items.records[1].terminator = 0x00;
     return items;
@@ -55,7 +58,8 @@ Table Items()
 
 Table Notes()
 {
-    Table notes{"bob", "notes", "notes101", {{"n", INTEGER, 4}, {"body", CHARACTER, 20}}, {}};
+    // A keyword as a column name.
+    Table notes{"bob", "notes", "notes101", {{"n", INTEGER, 4}, {"order", CHARACTER, 20}}, {}};
     notes.records = {{{Int4(1), Char("first line", 20)}}, {{Int4(2), Char("second", 20)}}};
     return notes;
 }
@@ -119,16 +123,22 @@ TEST_F(CisamToPgTest, EveryValueOfEveryColumnTypeArrivesInPostgreSql)
         "select string_agg(concat_ws('|', id, code::text, label::text, coalesce(qty::text, 'NULL'),"
         " coalesce(stock::text, 'NULL'), coalesce(ratio::float8::text, 'NULL'),"
         " coalesce(weight::float4::text, 'NULL'), coalesce(price::numeric::text, 'NULL'),"
-        " coalesce(big::numeric::text, 'NULL'),"
+        " coalesce(big::numeric::text, 'NULL'), coalesce(cash::numeric::text, 'NULL'),"
         " coalesce(since::text, 'NULL')), chr(10) order by id) from alice.items";
     std::string text;
     ASSERT_EQ(target.QueryValue(rows, text), "");
     EXPECT_EQ(text, "1|A-1|caf\xC3\xA9 noir|3|70000|0.30000000000000004|1.1|123.45|"
-                    "123456789012345678.91|1999-12-31\n"
-                    "3|||NULL|NULL|NULL|NULL|NULL|NULL|NULL\n"
+                    "123456789012345678.91|9999.99|1999-12-31\n"
+                    "3|||NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL\n"
                     "4|Z,\"q\"|it's|-32767|-2147483647|-1e+300|-3.5e-07|-0.01|"
-                    "-98765432109876543.21|1899-12-31");
-    ASSERT_EQ(target.QueryValue("select string_agg(n || ':' || body, ',' order by n) from bob.notes", text),
+                    "-98765432109876543.21|-1234.05|1899-12-31");
+    // MONEY is the target's exact decimal of the same size (PostgreSQL's money takes no size).
+    ASSERT_EQ(target.QueryValue("select format_type(atttypid, atttypmod) from pg_attribute"
+                                " where attrelid = 'alice.items'::regclass and attname = 'cash'",
+                                text),
+              "");
+    EXPECT_EQ(text, "numeric(6,2)");
+    ASSERT_EQ(target.QueryValue("select string_agg(n || ':' || \"order\", ',' order by n) from bob.notes", text),
               "");
     EXPECT_EQ(text, "1:first line,2:second");
 }
