@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <strings.h>
 
@@ -39,8 +41,61 @@ struct IniFile
     bool endsWithNewline = true;
 };
 
+struct PendingFile
+{
+    IniFile file;
+    bool loaded = false;
+    bool changed = false;
+};
+
+// Files of open write batches, by the name the batch was opened with.
+std::mutex g_batchMutex;
+std::map<std::string, PendingFile>& Batches()
+{
+    static std::map<std::string, PendingFile> batches;
+    return batches;
+}
+
+IniFile LoadFromDisk(const char* fileName);
+bool SaveToDisk(const IniFile& file, const char* fileName);
+
 // Lines end at LF, CR LF or a lone CR.
 IniFile Load(const char* fileName)
+{
+    if (fileName)
+    {
+        std::lock_guard<std::mutex> lock(g_batchMutex);
+        auto it = Batches().find(fileName);
+        if (it != Batches().end())
+        {
+            if (!it->second.loaded)
+            {
+                it->second.file = LoadFromDisk(fileName);
+                it->second.loaded = true;
+            }
+            return it->second.file;
+        }
+    }
+    return LoadFromDisk(fileName);
+}
+
+bool Save(const IniFile& file, const char* fileName)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_batchMutex);
+        auto it = Batches().find(fileName);
+        if (it != Batches().end())
+        {
+            it->second.file = file;
+            it->second.loaded = true;
+            it->second.changed = true;
+            return true;
+        }
+    }
+    return SaveToDisk(file, fileName);
+}
+
+IniFile LoadFromDisk(const char* fileName)
 {
     IniFile file;
     if (!fileName)
@@ -186,7 +241,7 @@ unsigned int CopyList(const std::vector<std::string>& items, char* buffer, unsig
     return size - 2;
 }
 
-bool Save(const IniFile& file, const char* fileName)
+bool SaveToDisk(const IniFile& file, const char* fileName)
 {
     // A linked file is rewritten where the link points, the link stays.
     std::string path = fileName;
@@ -225,6 +280,34 @@ bool Save(const IniFile& file, const char* fileName)
     return true;
 }
 } // namespace
+
+ProfileBatch::ProfileBatch(const std::string& fileName) : m_fileName(fileName)
+{
+    std::lock_guard<std::mutex> lock(g_batchMutex);
+    Batches()[m_fileName]; // a batch opened inside another of the same file shares its copy
+}
+
+ProfileBatch::~ProfileBatch()
+{
+    Commit();
+}
+
+bool ProfileBatch::Commit()
+{
+    if (!m_open)
+        return true;
+    m_open = false;
+    PendingFile pending;
+    {
+        std::lock_guard<std::mutex> lock(g_batchMutex);
+        auto it = Batches().find(m_fileName);
+        if (it == Batches().end())
+            return true;
+        pending = std::move(it->second);
+        Batches().erase(it);
+    }
+    return !pending.changed || SaveToDisk(pending.file, m_fileName.c_str());
+}
 
 std::vector<std::string> ReadProfileSectionNames(const std::string& fileName)
 {

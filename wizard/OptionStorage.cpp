@@ -203,6 +203,7 @@ bool SaveSelectStatement(const std::string& path, const std::string& text)
 void ReadOptions(const WzdStoragePaths& paths)
 {
     CWzdOptionStore& store = CWzdOptionStore::Instance();
+    ProfileBatch batch(paths.IniPath);
     for (int id = kWzdFirstOptionId; id <= kWzdLastOptionId; ++id)
     {
         OptionRecord copy = store.Record(id);
@@ -274,6 +275,7 @@ bool SaveOptions(const WzdStoragePaths& paths, IOptionExchange& exchange, std::s
         if (error.empty())
             error = ErrorText(path);
     };
+    ProfileBatch batch(paths.IniPath);
     for (int id = kWzdFirstOptionId; id <= kWzdLastOptionId; ++id)
     {
         const OptionRecord& record = store.Record(id);
@@ -336,6 +338,8 @@ bool SaveOptions(const WzdStoragePaths& paths, IOptionExchange& exchange, std::s
         if (!WriteOptionToIni(record, value, paths.IniPath))
             fail(paths.IniPath);
     }
+    if (!batch.Commit())
+        fail(paths.IniPath);
     if (makePrivate)
         umask(oldMask);
     return error.empty();

@@ -5,6 +5,24 @@
 #include <string>
 #include <vector>
 
+// While one lives, its file (named as the calls name it) is read once into memory: reads are answered
+// from that copy and writes change it; `Commit` (or the end of the batch) writes the file once when a
+// value changed. Many values read or saved together cost one read and one rewrite.
+class ProfileBatch
+{
+public:
+    explicit ProfileBatch(const std::string& fileName);
+    ~ProfileBatch();
+    ProfileBatch(const ProfileBatch&) = delete;
+    ProfileBatch& operator=(const ProfileBatch&) = delete;
+    // Writes the file when a value changed; false when it cannot be written. Ends the batch.
+    bool Commit();
+
+private:
+    std::string m_fileName;
+    bool m_open = true;
+};
+
 // Copies the value (quotes and surrounding blanks removed) or the default into `buffer`; answers the
 // number of characters copied. A null section lists the section names, a null key the keys of the
 // section, each zero-terminated with one more zero at the end.

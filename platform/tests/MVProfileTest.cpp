@@ -192,3 +192,37 @@ TEST_F(IniFixture, CrOnlyAndCrLfFilesReadLikeTheirLfTwin)
     EXPECT_EQ(Read(), "[A]\rx=1\rz=3\r[B]\ry=2");
     EXPECT_EQ(ReadProfileString("B", "y", "", path), "2");
 }
+
+TEST_F(IniFixture, ABatchWritesTheFileOnceWithEveryValue)
+{
+    Write("[A]\nkeep=1\n");
+    {
+        ProfileBatch batch(path);
+        for (int i = 0; i < 50; ++i)
+            ASSERT_TRUE(WritePrivateProfileString("B", ("k" + std::to_string(i)).c_str(),
+                                                  std::to_string(i).c_str(), path.c_str()));
+        ASSERT_TRUE(WritePrivateProfileString("A", "keep", nullptr, path.c_str()));
+        EXPECT_EQ(Read(), "[A]\nkeep=1\n");                       // nothing on disk yet
+        EXPECT_EQ(ReadProfileString("B", "k49", "", path), "49"); // reads see the pending values
+        EXPECT_EQ(ReadProfileString("A", "keep", "gone", path), "gone");
+    } // the end of the batch commits
+    EXPECT_EQ(ReadProfileString("B", "k7", "", path), "7");
+    EXPECT_EQ(ReadProfileKeys("B", path).size(), 50u);
+    EXPECT_EQ(ReadProfileString("A", "keep", "gone", path), "gone");
+
+    // After the commit writes go straight to the file again.
+    ProfileBatch batch(path);
+    EXPECT_TRUE(batch.Commit());
+    ASSERT_TRUE(WritePrivateProfileString("C", "x", "1", path.c_str()));
+    EXPECT_NE(Read().find("[C]\nx=1"), std::string::npos);
+}
+
+TEST_F(IniFixture, ABatchThatCannotWriteSaysSoAtCommit)
+{
+    const std::string missing = "/tmp/mv_profile_no_such_folder_" + std::to_string(getpid()) + "/x.ini";
+    ProfileBatch batch(missing);
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", missing.c_str()));
+    EXPECT_FALSE(batch.Commit());
+    ProfileBatch untouched(missing); // nothing changed: nothing to write
+    EXPECT_TRUE(untouched.Commit());
+}
