@@ -22,7 +22,8 @@ struct SameObjectButSource
 };
 
 // SameObjectButSource and equal "SourceScript" texts after PatchDiffString (DiffObj.h), the second object's
-// schema taken as the first's. Each object's script is read once per function object.
+// schema taken as the first's; tables also need the same indexes (name, uniqueness, columns in order).
+// Each object's script and indexes are read once per function object.
 struct SameObject
 {
     explicit SameObject(IMigravaCallback* callback, bool withSchema = false)
@@ -34,7 +35,9 @@ struct SameObject
     IMigravaCallback* m_callback;
     bool m_withSchema;
     std::map<IMVDBObjectInfo*, std::string> m_scripts;
+    std::map<IMVDBObjectInfo*, std::string> m_indexes;
 
 private:
     const std::string& Script(IMVDBObjectInfo* object);
+    const std::string& Indexes(IMVDBObjectInfo* object);
 };

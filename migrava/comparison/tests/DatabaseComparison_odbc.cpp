@@ -236,16 +236,23 @@ TEST_P(ComparisonOnServers, AnAddedColumnAChangedTypeAndAMissingTableAreDifferen
 {
     const std::string first = Maria() ? "mv_cmpu_first" : "mv_cmpu_pg_first";
     const std::string second = Maria() ? "mv_cmpu_second" : "mv_cmpu_pg_second";
-    MakeServerDatabase(first, {"CREATE TABLE emp (id integer NOT NULL, name varchar(20), qty integer)",
-                               "CREATE TABLE dept (id integer, title varchar(40))",
-                               "CREATE INDEX dept_title ON dept (title)", "CREATE TABLE gone (x integer)"});
-    MakeServerDatabase(second, {"CREATE TABLE emp (id integer NOT NULL, name varchar(20))",
-                                "CREATE TABLE dept (id integer, title varchar(10))"});
+    MakeServerDatabase(first,
+                       {"CREATE TABLE emp (id integer NOT NULL, name varchar(20), qty integer)",
+                        "CREATE TABLE dept (id integer, title varchar(40))",
+                        "CREATE INDEX dept_title ON dept (title)", "CREATE TABLE gone (x integer)",
+                        "CREATE TABLE ix (a integer, b integer)", "CREATE UNIQUE INDEX ix_ab ON ix (a, b)",
+                        "CREATE TABLE renamed (a integer)", "CREATE INDEX renamed_a ON renamed (a)"});
+    MakeServerDatabase(second,
+                       {"CREATE TABLE emp (id integer NOT NULL, name varchar(20))",
+                        "CREATE TABLE dept (id integer, title varchar(10))",
+                        "CREATE TABLE ix (a integer, b integer)", "CREATE INDEX ix_ba ON ix (b, a)",
+                        "CREATE TABLE renamed (a integer)", "CREATE INDEX other_name ON renamed (a)"});
     const auto run = CompareOnUnix(first, second);
     ASSERT_EQ(0, run.exitCode) << run.output;
     const std::string page = ReadWhole(m_folder / "out" / "migrava_report.html");
-    // emp (a column added) and dept (a type changed, an index missing) differ; gone is missing.
-    EXPECT_EQ("0 2 0 1", Row(page, "Tables")) << page;
+    // emp (a column added), dept (a type changed, an index missing) and ix (its index neither unique
+    // nor in the same column order) differ; gone is missing; an index of another name is the same.
+    EXPECT_EQ("1 3 0 1", Row(page, "Tables")) << page;
     const std::string script = ReadWhole(m_folder / "out" / "migrava_all.sh");
     EXPECT_EQ(0u, script.find("#!/bin/sh\n")) << script;
     EXPECT_NE(std::string::npos,
@@ -256,7 +263,7 @@ TEST_P(ComparisonOnServers, AnAddedColumnAChangedTypeAndAMissingTableAreDifferen
     ASSERT_TRUE(std::filesystem::exists(m_folder / "out" / "MigravaBatch"));
 
     // The script applies the patch from another folder (env sets the variables over the test's own);
-    // the patch adds the column, so emp is equal after it.
+    // the patch adds the column, so emp is equal after it; it mends no type or index.
     const auto patched =
         RunProgram("/usr/bin/env", m_folder,
                    {"ODBCINI=" + (m_folder / "odbc.ini").string(), "MIGRAVA_PASSWORD2=" + m_password,
@@ -265,7 +272,7 @@ TEST_P(ComparisonOnServers, AnAddedColumnAChangedTypeAndAMissingTableAreDifferen
     const auto again = CompareOnUnix(first, second);
     ASSERT_EQ(0, again.exitCode) << again.output;
     const std::string after = ReadWhole(m_folder / "out" / "migrava_report.html");
-    EXPECT_EQ("1 1 0 1", Row(after, "Tables")) << after << ReadWhole(m_folder / "out" / "migrava_report.sql");
+    EXPECT_EQ("2 2 0 1", Row(after, "Tables")) << after << ReadWhole(m_folder / "out" / "migrava_report.sql");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ComparisonOnServers,
