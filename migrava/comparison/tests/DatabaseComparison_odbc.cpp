@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 
+#include "ClientScript.h"
 #include "ProgramRunner.h"
 #include "TestConnection.h"
 
@@ -242,11 +243,15 @@ TEST_P(ComparisonOnServers, AnAddedColumnAChangedTypeAndAMissingTableAreDifferen
                         "CREATE INDEX dept_title ON dept (title)", "CREATE TABLE gone (x integer)",
                         "CREATE TABLE ix (a integer, b integer)", "CREATE UNIQUE INDEX ix_ab ON ix (a, b)",
                         "CREATE TABLE renamed (a integer)", "CREATE INDEX renamed_a ON renamed (a)"});
-    MakeServerDatabase(second,
-                       {"CREATE TABLE emp (id integer NOT NULL, name varchar(20))",
-                        "CREATE TABLE dept (id integer, title varchar(10))",
-                        "CREATE TABLE ix (a integer, b integer)", "CREATE INDEX ix_ba ON ix (b, a)",
-                        "CREATE TABLE renamed (a integer)", "CREATE INDEX other_name ON renamed (a)"});
+    const std::vector<std::string> secondSchema = {"CREATE TABLE emp (id integer NOT NULL, name varchar(20))",
+                                                   "CREATE TABLE dept (id integer, title varchar(10))",
+                                                   "CREATE TABLE ix (a integer, b integer)",
+                                                   "CREATE INDEX ix_ba ON ix (b, a)",
+                                                   "CREATE TABLE renamed (a integer)",
+                                                   "CREATE INDEX other_name ON renamed (a)"};
+    MakeServerDatabase(second, secondSchema);
+    const std::string third = second + "_client";
+    MakeServerDatabase(third, secondSchema);
     const auto run = CompareOnUnix(first, second);
     ASSERT_EQ(0, run.exitCode) << run.output;
     const std::string page = ReadWhole(m_folder / "out" / "migrava_report.html");
@@ -262,6 +267,13 @@ TEST_P(ComparisonOnServers, AnAddedColumnAChangedTypeAndAMissingTableAreDifferen
     EXPECT_EQ(std::string::npos, script.find(m_password)) << script;
     ASSERT_TRUE(std::filesystem::exists(m_folder / "out" / "MigravaBatch"));
 
+    // The patch as written applies with the server's own client too (on a copy of the second database).
+    const std::string patch = ReadWhole(m_folder / "out" / "migrava_report.sql");
+    std::string clientOutput;
+    EXPECT_EQ(0, MvTest::RunClientScript(Maria() ? MvTest::MariaDbCommand(third) : MvTest::PsqlCommand(third),
+                                         patch, Maria() ? "MYSQL_PWD" : "PGPASSWORD", &clientOutput))
+        << clientOutput << patch;
+
     // The script applies the patch from another folder (env sets the variables over the test's own);
     // the patch adds the column, so emp is equal after it; it mends no type or index.
     const auto patched =
@@ -273,6 +285,9 @@ TEST_P(ComparisonOnServers, AnAddedColumnAChangedTypeAndAMissingTableAreDifferen
     ASSERT_EQ(0, again.exitCode) << again.output;
     const std::string after = ReadWhole(m_folder / "out" / "migrava_report.html");
     EXPECT_EQ("2 2 0 1", Row(after, "Tables")) << after << ReadWhole(m_folder / "out" / "migrava_report.sql");
+    const auto viaClient = CompareOnUnix(first, third);
+    ASSERT_EQ(0, viaClient.exitCode) << viaClient.output;
+    EXPECT_EQ("2 2 0 1", Row(ReadWhole(m_folder / "out" / "migrava_report.html"), "Tables"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ComparisonOnServers,
