@@ -158,10 +158,43 @@ TEST(ConverterComponentTest, MissingLibrariesFailWithCodeOneAndTheirReason)
 
 TEST(ConverterComponentTest, SourceWithoutItsGrammarParsesWithTheCommonGrammar)
 {
-    IMVDBPtr<IMVDBSQLConverter2> converter = Ready(Info(kPostgres), Info(kPostgres));
+    IMVDBPtr<IMVDBSQLConverter2> converter = Ready(Info(kOracle), Info(kPostgres));
     ASSERT_EQ(0, converter->set_SourceQuery("select 1"));
     ASSERT_EQ(0, converter->Convert()) << LastError(converter.Get());
     EXPECT_EQ("SELECT 1", TargetText(converter.Get()));
+}
+
+// Texts only the product's own grammar reads: with it installed they parse and the test rules upper-case
+// their key words; with only the Common grammar there they pass through as they came.
+TEST(ConverterComponentTest, PostgreSqlAndMySqlSourcesParseWithTheirOwnGrammars)
+{
+    Installation commonOnly(true, true, true, false, fs::path(), false);
+    struct Case
+    {
+        const DB_VERSION_INFO& source;
+        const char* text;
+        const char* parsed;
+    } cases[] = {
+        {kPostgres, "select $q$it's$q$::text", "SELECT $q$it's$q$::text"},
+        {kMySql, "select `a` from t limit 2, 3", "SELECT `a` FROM t limit 2, 3"},
+        {kMySql, "select a from t where b regexp 'x' into @v", "SELECT a FROM t WHERE b regexp 'x' into @v"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        IMVDBPtr<IMVDBSQLConverter2> own = Ready(Info(c.source), Info(kPostgres));
+        ASSERT_EQ(0, own->set_SourceQuery(c.text));
+        ASSERT_EQ(0, own->Convert()) << LastError(own.Get());
+        EXPECT_EQ(c.parsed, TargetText(own.Get()));
+
+        IMVDBPtr<IMVDBSQLConverter2> common = commonOnly.Converter();
+        ASSERT_EQ(0, common->set_SourceDatabaseInfo(Info(c.source).Get())) << LastError(common.Get());
+        ASSERT_EQ(0, common->set_TargetDatabaseInfo(Info(kPostgres).Get()));
+        ASSERT_EQ(0, common->Init("<Settings/>")) << LastError(common.Get());
+        ASSERT_EQ(0, common->set_SourceQuery(c.text));
+        ASSERT_EQ(0, common->Convert()) << LastError(common.Get());
+        EXPECT_EQ(c.text, TargetText(common.Get()));
+    }
 }
 
 TEST(ConversionRunTest, TestRulesConvertAndTheTargetTextIsAlwaysTerminated)

@@ -25,6 +25,7 @@ namespace ct
 const DB_VERSION_INFO kCommon(36, -1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1);
 const DB_VERSION_INFO kPostgres(7, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1);
 const DB_VERSION_INFO kOracle(1, -1, 10, 2, -1, -1, 36, -1, -1, -1, -1, -1);
+const DB_VERSION_INFO kMySql(4, -1, 10, 11, -1, -1, 36, -1, -1, -1, -1, -1);
 
 constexpr const char* kXsltOpen =
     "<xslt:stylesheet version=\"1.0\" xmlns:xslt=\"http://www.w3.org/1999/XSL/Transform\">";
@@ -52,15 +53,17 @@ inline std::string Read(const fs::path& path)
 }
 
 // A folder laid out as an installation of the converter: its own copy of the library (a separate
-// module for dlopen), the parser and translator beside it (unless left out), only the Common
-// grammar, and the test rules.
+// module for dlopen), the parser and translator beside it (unless left out), the Common grammar with the
+// shipped PostgreSQL and MySQL ones, and the test rules.
 class Installation
 {
 public:
     // ownTranslator: a copy of the translator, a module of its own that reads this folder's rules;
-    // commonGrammar: a grammar folder that serves as Common, with a copy of the parser that reads it.
+    // commonGrammar: a grammar folder that serves as Common, with a copy of the parser that reads it;
+    // productGrammars: the shipped PostgreSQL and MySQL grammars beside Common.
     explicit Installation(bool translator = true, bool parser = true, bool initOptions = true,
-                          bool ownTranslator = false, const fs::path& commonGrammar = fs::path())
+                          bool ownTranslator = false, const fs::path& commonGrammar = fs::path(),
+                          bool productGrammars = true)
     {
         m_root = m_folder.Path();
         const fs::path bin = MV_BIN_DIR;
@@ -76,6 +79,10 @@ public:
         fs::create_directories(m_root / "Grammar");
         fs::create_directory_symlink(commonGrammar.empty() ? bin / "Grammar" / "Common" : commonGrammar,
                                      m_root / "Grammar" / "Common");
+        // The shipped product grammars too, so that a PostgreSQL or MySQL source parses with its own.
+        if (commonGrammar.empty() && productGrammars)
+            for (const char* product : {"PostgreSQL", "MySQL"})
+                fs::create_directory_symlink(bin / "Grammar" / product, m_root / "Grammar" / product);
         const fs::path rules = m_root / "rules";
         Write(rules / ".dat" / "rules.dat",
               "<XSLTMap><Stage>"

@@ -1,6 +1,6 @@
 // The converter with sessions of the test data sources: an mv_sqlite session converts through
-// the Common grammar, and an mv_pg session converts with it too when the installation has no
-// PostgreSQL grammar, saying so in the log.
+// the Common grammar, an mv_pg session through the PostgreSQL grammar, and through the Common one
+// when the installation has no PostgreSQL grammar, saying so in the log.
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -55,26 +55,29 @@ IMVDBPtr<CODBCDatabaseSession> Session(const std::string& dsn)
 
 } // namespace
 
-TEST(ConverterSessionTest, SessionsConvertThroughTheCommonGrammar)
+TEST(ConverterSessionTest, SessionsConvertThroughTheirGrammars)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
     Installation installation;
+    Installation commonOnly(true, true, true, false, fs::path(), false);
     IMVDBPtr<CRecordingLog> log(new CRecordingLog);
     struct Case
     {
         const char* dsn;
+        bool productGrammars;
         const char* query;
         const char* expected;
         bool warned;
     } cases[] = {
-        {"mv_sqlite", "select a from t", "SELECT a FROM t", false},
-        {"mv_pg", "select 1", "SELECT 1", true},
+        {"mv_sqlite", true, "select a from t", "SELECT a FROM t", false},
+        {"mv_pg", true, "select $q$it's$q$::text", "SELECT $q$it's$q$::text", false},
+        {"mv_pg", false, "select 1", "SELECT 1", true},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.dsn);
+        SCOPED_TRACE(std::string(c.dsn) + (c.productGrammars ? "" : " (Common grammar only)"));
         log->text.clear();
-        IMVDBPtr<IMVDBSQLConverter2> converter = installation.Converter();
+        IMVDBPtr<IMVDBSQLConverter2> converter = (c.productGrammars ? installation : commonOnly).Converter();
         ASSERT_TRUE(converter);
         converter->set_Log(log.Get());
         IMVDBPtr<CODBCDatabaseSession> session = Session(c.dsn);
