@@ -336,6 +336,17 @@ TEST_P(ExportTableOnServers, TheTypeFixtureCrossesToTheOtherServerWithEqualCanon
     target.Execute("DROP TABLE IF EXISTS " + loaded);
 }
 
+// /DDL sends the source's one-row form of the query (a LIMIT on both servers): the server takes it and
+// no row is written.
+TEST_P(ExportTableOnServers, DdlOnlyRunsTheSourcesOneRowQueryAndWritesNoRows)
+{
+    Wire({"/D=x", "/TARGET=" + Target(GetParam()), "/OF=CSV", "/DDL"});
+    ASSERT_EQ(0, Export("mv_types", "select id, c_varchar from mv_types order by id ;")) << log->printed;
+    EXPECT_EQ("", std::filesystem::exists(OutPath("t.txt")) ? Out("t.txt") : std::string());
+    EXPECT_NE(std::string::npos, log->printed.find("Executing query... mv_types Ok")) << log->printed;
+    EXPECT_EQ(std::string::npos, log->printed.find("Failed")) << log->printed;
+}
+
 TEST_P(ExportTable, StartRowAndMaximumPickRowsThreeAndFour)
 {
     Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV", "/SROW=3", "/CNROWS=2"});
