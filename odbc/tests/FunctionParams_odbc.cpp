@@ -1,8 +1,8 @@
-// The parameters of a MariaDB function by schema and name, from the query set, also for a schema
-// whose name holds an apostrophe.
+// The parameters of a MariaDB function by schema and name, from the query the connected session
+// builds for its server, also for a schema whose name holds an apostrophe.
 #include <gtest/gtest.h>
 
-#include "QueryBuilder.h"
+#include "CODBCDatabaseSession.h"
 #include "TestConnection.h"
 
 TEST(FunctionParamsOdbc, MariaDbListsTheParametersOfOneRoutine)
@@ -19,12 +19,15 @@ TEST(FunctionParamsOdbc, MariaDbListsTheParametersOfOneRoutine)
         ASSERT_EQ(
             "", db.Execute(std::string("create procedure ") + schema + ".p(in x date, out y int) set y = 1"));
     }
-    CQueryBuilder builder;
-    builder.Init(DB_VERSION_INFO(4, -1, 10, 11, -1, -1, 36, -1, -1, -1, -1, -1), "mv_test", 0, 0);
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    session->SetDataSourceName("mv_mysql");
+    session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+    session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(0, session->Connect());
     const auto names = [&](const std::string& schema, const std::string& routine)
     {
         std::vector<MvTest::TestRow> rows;
-        const std::string sql = builder.GetQuery(16, schema, routine, true);
+        const std::string sql = session->GetQuery(16, schema, routine, "", true);
         EXPECT_EQ("", db.QueryRows(sql, rows)) << sql;
         std::string text;
         for (const MvTest::TestRow& row : rows)
