@@ -445,6 +445,15 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
         {true, "-- kept\nCREATE VIEW v AS SELECT a, sum(b) FROM t GROUP BY GROUPING SETS ((a), ());",
          "/* Migrava: not converted (text the parser could not read): - - kept\nCREATE VIEW v AS SELECT a, "
          "sum(b) FROM t GROUP BY GROUPING SETS ((a), ()) */"},
+        // pictures and units with no DATE_FORMAT form, and a number's picture
+        {true, "CREATE VIEW v AS SELECT to_char(d, 'Month'::text) FROM t;",
+         "/* Migrava: not converted (to_char of this form): to_char(d, 'Month'::text) */NULL"},
+        {true, "CREATE VIEW v AS SELECT to_char(d, 'YYYY-MM-DD HH24:MI:SS.MS') FROM t;",
+         "/* Migrava: not converted (to_char of this form): "},
+        {true, "CREATE VIEW v AS SELECT to_char(12.5::numeric, '999D9') FROM t;",
+         "/* Migrava: not converted (to_char of this form): "},
+        {true, "CREATE VIEW v AS SELECT date_trunc('decade'::text, d::timestamp) FROM t;",
+         "/* Migrava: not converted (date_trunc of this form): "},
         {false, "CREATE PROCEDURE p() BEGIN SET @x = 1; END",
          "/* Migrava: not converted (MySQL user variable): "},
         {false,
