@@ -154,7 +154,7 @@ std::string MySqlScript(const std::string& text)
         const size_t last = statement.find_last_not_of(" \t\r\n;");
         statement = last == std::string::npos ? std::string() : statement.substr(0, last + 1);
         if (statement.find_first_not_of(" \t\r\n") != std::string::npos &&
-            !std::regex_match(statement, std::regex("\\s*/\\*[\\s\\S]*\\*/\\s*")))
+            !std::regex_match(statement, std::regex("(\\s*(/\\*[\\s\\S]*?\\*/|--[^\\n]*))*\\s*")))
             script += statement + "\n$$\n";
         from = at + std::strlen(kDelimiterMark);
     }
@@ -430,7 +430,7 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "CREATE FUNCTION f(x int) RETURNS int AS $$ BEGIN RAISE NOTICE 'a */ b %', x; RETURN x; END; $$ "
          "LANGUAGE "
          "plpgsql;",
-         "/* Migrava: not converted (RAISE NOTICE): RAISE NOTICE 'a * / b %', x */"},
+         "/* Migrava: not converted (RAISE NOTICE): */\n-- RAISE NOTICE 'a */ b %', x\n"},
         {true,
          "CREATE FUNCTION f() RETURNS int AS $$ BEGIN UPDATE t SET a = 1 RETURNING a INTO b; RETURN b; END "
          "$$ "
@@ -443,8 +443,11 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
         {true, "CREATE FUNCTION f(p point) RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql;",
          "/* Migrava: not converted (composite type): point */"},
         {true, "-- kept\nCREATE VIEW v AS SELECT a, sum(b) FROM t GROUP BY GROUPING SETS ((a), ());",
-         "/* Migrava: not converted (text the parser could not read): - - kept\nCREATE VIEW v AS SELECT a, "
+         "/* Migrava: not converted (text the parser could not read): -- kept\nCREATE VIEW v AS SELECT a, "
          "sum(b) FROM t GROUP BY GROUPING SETS ((a), ()) */"},
+        // comments in a left-out object stay as written
+        {true, "CREATE VIEW v AS /* a */ SELECT a FROM t GROUP BY GROUPING SETS ((a), ());",
+         "/* Migrava: not converted (text the parser could not read): */\n-- CREATE VIEW v AS /* a */ SELECT"},
         // pictures and units with no DATE_FORMAT form, and a number's picture
         {true, "CREATE VIEW v AS SELECT to_char(d, 'Month'::text) FROM t;",
          "/* Migrava: not converted (to_char of this form): to_char(d, 'Month'::text) */NULL"},

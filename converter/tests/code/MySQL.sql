@@ -32,6 +32,18 @@ CREATE VIEW v_catalog_dates AS select `mv_code_my`.`items`.`id` AS `id`,date_for
 SELECT * FROM v_catalog_dates ORDER BY id;
 --@ call pg
 SELECT * FROM v_catalog_dates ORDER BY id;
+--@ object f_commented function
+CREATE FUNCTION f_commented(a INT) RETURNS INT DETERMINISTIC
+BEGIN
+  # a hash comment
+  --# a comment the client reads as one
+  /* a block */
+  RETURN a + 1;
+END
+--@ call mysql
+SELECT f_commented(41);
+--@ call pg
+SELECT f_commented(41);
 --@ object v_label view
 CREATE ALGORITHM=MERGE SQL SECURITY INVOKER VIEW v_label AS SELECT id, CONCAT(name, ' x', qty) AS label FROM items
 --@ call mysql
