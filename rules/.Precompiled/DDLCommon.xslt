@@ -294,9 +294,10 @@
     <!-- A name the source must delimit is looked up as written. -->
     <xslt:variable name="facts" select="$plainFacts[Columns/Column] | dbinfo:GetTableColumns(string($schema), string($next[2 * number($dots &gt;= 1 and not($column and $dots = 1))] | $first[not($dots &gt;= 1 and not($column and $dots = 1))]))/descendant-or-self::Table[1][not($plainFacts/Columns/Column)]"/>
     <xslt:choose>
-      <xslt:when test="not($facts/Columns/Column) and (($ddl.sourceDialect = 'pg' and $ddl.target = 'mysql') or ($ddl.sourceDialect = 'mysql' and $ddl.target = 'pg'))">
+      <xslt:when test="not($facts/Columns/Column) and (($ddl.sourceDialect = 'pg' and $ddl.target = 'mysql') or ($ddl.sourceDialect = 'mysql' and $ddl.target = 'pg')) and not($kind = 'Index' and //create_view_statement[T__MATERIALIZED])">
         <!-- Another server's statement without the table's facts (a script file's): marked, as the
-             target cannot take the source's types and options. -->
+             target cannot take the source's types and options. The code stage marks a materialized
+             view's indexes. -->
         <xslt:value-of select="substring(dbinfo:CollectUserReport(string($schema), string($table), 'the table is not in the source: its statement is left out', 'not converted (table statement)'), 1, 0)"/>
         <xslt:variable name="text">
           <xslt:call-template name="ddl.replace">

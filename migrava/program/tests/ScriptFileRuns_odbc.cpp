@@ -45,22 +45,27 @@ TEST_F(ScriptFileRunsTest, ASchemaDumpLoadsIntoTheOtherServerWithWhatItCannotCon
         const char* target;
         const char* dump;
         const char* call;
+        const char* comments[3];
     } cases[] = {
-        {"MySQL", "PostgreSQL",
+        {"MySQL",
+         "PostgreSQL",
          "SET NAMES utf8mb4;\n"
          "CREATE TABLE items (id INT AUTO_INCREMENT PRIMARY KEY, qty SMALLINT UNSIGNED NOT NULL) "
          "ENGINE=InnoDB;\n"
          "DELIMITER //\n"
          "CREATE FUNCTION mv_next(a INT) RETURNS INT DETERMINISTIC\nBEGIN\n  # the next one\n"
-         "  --# as the client reads it\n  RETURN a + 1;\nEND//\nDELIMITER ;\n",
-         "SELECT mv_next(41);\n"},
-        {"PostgreSQL", "MySQL",
+         "  --# as the client reads it\n  RETURN a + 1; -- after the last statement\nEND//\nDELIMITER ;\n",
+         "SELECT mv_next(41);\n",
+         {"-- the next one", "--# as the client reads it", "-- after the last statement"}},
+        {"PostgreSQL",
+         "MySQL",
          "SET client_encoding = 'UTF8';\nSET search_path = public;\n"
          "CREATE TABLE items (id serial PRIMARY KEY, qty int);\n"
          "CREATE DOMAIN positive AS int CHECK (VALUE > 0);\n"
          "CREATE FUNCTION mv_next(a integer) RETURNS integer AS $$\nBEGIN\n  -- the next one\n"
          "  RETURN a + 1;\nEND;\n$$ LANGUAGE plpgsql;\n",
-         "SELECT mv_next(41);\n"},
+         "SELECT mv_next(41);\n",
+         {"-- the next one", nullptr, nullptr}},
     };
     for (const auto& c : cases)
     {
@@ -84,6 +89,14 @@ TEST_F(ScriptFileRunsTest, ASchemaDumpLoadsIntoTheOtherServerWithWhatItCannotCon
             << converted;
         EXPECT_NE(std::string::npos, converted.find("/* Migrava: not converted (session setting): SET "))
             << converted;
+        // Every comment of the routine reaches the other server in a form it reads ("#" as "--").
+        for (const char* comment : c.comments)
+        {
+            if (comment != nullptr)
+            {
+                EXPECT_NE(std::string::npos, converted.find(comment)) << comment << "\n" << converted;
+            }
+        }
 
         // A fresh database of the other server takes the file as written, then the function runs.
         MvTest::CTestConnection admin;
