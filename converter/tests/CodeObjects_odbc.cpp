@@ -447,7 +447,8 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "sum(b) FROM t GROUP BY GROUPING SETS ((a), ()) */"},
         // comments in a left-out object stay as written
         {true, "CREATE VIEW v AS /* a */ SELECT a FROM t GROUP BY GROUPING SETS ((a), ());",
-         "/* Migrava: not converted (text the parser could not read): */\n-- CREATE VIEW v AS /* a */ SELECT"},
+         "/* Migrava: not converted (text the parser could not read): */\n-- CREATE VIEW v AS /* a */ "
+         "SELECT"},
         // pictures and units with no DATE_FORMAT form, and a number's picture
         {true, "CREATE VIEW v AS SELECT to_char(d, 'Month'::text) FROM t;",
          "/* Migrava: not converted (to_char of this form): to_char(d, 'Month'::text) */NULL"},
