@@ -154,7 +154,7 @@ std::string MySqlScript(const std::string& text)
         const size_t last = statement.find_last_not_of(" \t\r\n;");
         statement = last == std::string::npos ? std::string() : statement.substr(0, last + 1);
         if (statement.find_first_not_of(" \t\r\n") != std::string::npos &&
-            !std::regex_match(statement, std::regex("\\s*/\\*[\\s\\S]*\\*/\\s*")))
+            !std::regex_match(statement, std::regex("(\\s*(/\\*[\\s\\S]*?\\*/|--[^\\n]*))*\\s*")))
             script += statement + "\n$$\n";
         from = at + std::strlen(kDelimiterMark);
     }
@@ -430,7 +430,7 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "CREATE FUNCTION f(x int) RETURNS int AS $$ BEGIN RAISE NOTICE 'a */ b %', x; RETURN x; END; $$ "
          "LANGUAGE "
          "plpgsql;",
-         "/* Migrava: not converted (RAISE NOTICE): RAISE NOTICE 'a * / b %', x */"},
+         "/* Migrava: not converted (RAISE NOTICE): */\n-- RAISE NOTICE 'a */ b %', x\n"},
         {true,
          "CREATE FUNCTION f() RETURNS int AS $$ BEGIN UPDATE t SET a = 1 RETURNING a INTO b; RETURN b; END "
          "$$ "
@@ -443,8 +443,30 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
         {true, "CREATE FUNCTION f(p point) RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql;",
          "/* Migrava: not converted (composite type): point */"},
         {true, "-- kept\nCREATE VIEW v AS SELECT a, sum(b) FROM t GROUP BY GROUPING SETS ((a), ());",
-         "/* Migrava: not converted (text the parser could not read): - - kept\nCREATE VIEW v AS SELECT a, "
+         "/* Migrava: not converted (text the parser could not read): -- kept\nCREATE VIEW v AS SELECT a, "
          "sum(b) FROM t GROUP BY GROUPING SETS ((a), ()) */"},
+        // comments in a left-out object stay as written
+        {true, "CREATE VIEW v AS /* a */ SELECT a FROM t GROUP BY GROUPING SETS ((a), ());",
+         "/* Migrava: not converted (text the parser could not read): */\n-- CREATE VIEW v AS /* a */ "
+         "SELECT"},
+        // pictures and units with no DATE_FORMAT form, and a number's picture
+        {true, "CREATE VIEW v AS SELECT to_char(d, 'Month'::text) FROM t;",
+         "/* Migrava: not converted (to_char of this form): to_char(d, 'Month'::text) */NULL"},
+        {true, "CREATE VIEW v AS SELECT to_char(d, 'YYYY-MM-DD HH24:MI:SS.MS') FROM t;",
+         "/* Migrava: not converted (to_char of this form): "},
+        {true, "CREATE VIEW v AS SELECT to_char(12.5::numeric, '999D9') FROM t;",
+         "/* Migrava: not converted (to_char of this form): "},
+        {true, "CREATE VIEW v AS SELECT date_trunc('decade'::text, d::timestamp) FROM t;",
+         "/* Migrava: not converted (date_trunc of this form): "},
+        // a script's table statements without the table's facts, and its session settings
+        {false, "CREATE TABLE t (a SMALLINT UNSIGNED NOT NULL) ENGINE=InnoDB;",
+         "/* Migrava: not converted (table statement): CREATE TABLE t (a SMALLINT UNSIGNED NOT NULL) "
+         "ENGINE=InnoDB */"},
+        {true, "CREATE TABLE t (\n  a int, -- first\n  b text /* second */\n);",
+         "/* Migrava: not converted (table statement): */\n-- CREATE TABLE t (\n--   a int, -- first\n--   b "
+         "text /* second */\n-- )\n"},
+        {false, "SET NAMES utf8mb4;", "/* Migrava: not converted (session setting): SET NAMES utf8mb4 */"},
+        {true, "SET search_path = public;", "/* Migrava: not converted (session setting): SET search_path"},
         {false, "CREATE PROCEDURE p() BEGIN SET @x = 1; END",
          "/* Migrava: not converted (MySQL user variable): "},
         {false,

@@ -294,6 +294,33 @@
     <!-- A name the source must delimit is looked up as written. -->
     <xslt:variable name="facts" select="$plainFacts[Columns/Column] | dbinfo:GetTableColumns(string($schema), string($next[2 * number($dots &gt;= 1 and not($column and $dots = 1))] | $first[not($dots &gt;= 1 and not($column and $dots = 1))]))/descendant-or-self::Table[1][not($plainFacts/Columns/Column)]"/>
     <xslt:choose>
+      <xslt:when test="not($facts/Columns/Column) and (($ddl.sourceDialect = 'pg' and $ddl.target = 'mysql') or ($ddl.sourceDialect = 'mysql' and $ddl.target = 'pg')) and not($kind = 'Index' and //create_view_statement[T__MATERIALIZED])">
+        <!-- Another server's statement without the table's facts (a script file's): marked, as the
+             target cannot take the source's types and options. The code stage marks a materialized
+             view's indexes. -->
+        <xslt:value-of select="substring(dbinfo:CollectUserReport(string($schema), string($table), 'the table is not in the source: its statement is left out', 'not converted (table statement)'), 1, 0)"/>
+        <xslt:variable name="text">
+          <xslt:call-template name="ddl.replace">
+            <xslt:with-param name="text" select="string(sql_statement)"/>
+            <xslt:with-param name="from" select="'--Migrava'"/>
+            <xslt:with-param name="to" select="'- -Migrava'"/>
+          </xslt:call-template>
+        </xslt:variable>
+        <xslt:choose>
+          <xslt:when test="contains($text, '*/') or contains($text, '/*')">
+            <xslt:text>/* Migrava: not converted (table statement): */&#10;-- </xslt:text>
+            <xslt:call-template name="ddl.replace">
+              <xslt:with-param name="text" select="string($text)"/>
+              <xslt:with-param name="from" select="'&#10;'"/>
+              <xslt:with-param name="to" select="'&#10;-- '"/>
+            </xslt:call-template>
+            <xslt:text>&#10;</xslt:text>
+          </xslt:when>
+          <xslt:otherwise>
+            <xslt:value-of select="concat('/* Migrava: not converted (table statement): ', $text, ' */&#10;')"/>
+          </xslt:otherwise>
+        </xslt:choose>
+      </xslt:when>
       <xslt:when test="not($facts/Columns/Column)">
         <!-- Without the table's facts the statement stays as it is. -->
         <xslt:value-of select="substring(dbinfo:CollectUserReport(string($schema), string($table), 'the table is not in the source: its statement is kept as written', 'not converted (table statement)'), 1, 0)"/>

@@ -26,6 +26,24 @@ CREATE VIEW v_in_stock AS SELECT id, name, qty FROM items WHERE qty > 0
 SELECT * FROM v_in_stock ORDER BY id;
 --@ call pg
 SELECT * FROM v_in_stock ORDER BY id;
+--@ object v_catalog_dates view
+CREATE VIEW v_catalog_dates AS select `mv_code_my`.`items`.`id` AS `id`,date_format(`mv_code_my`.`items`.`created`,'%Y-%m') AS `ym`,cast(`mv_code_my`.`items`.`created` as datetime) + interval 90 minute AS `dt`,cast(`mv_code_my`.`items`.`created` as date) - interval 1 month AS `before` from `mv_code_my`.`items` where `mv_code_my`.`items`.`created` < curdate() - interval 1 day
+--@ call mysql
+SELECT * FROM v_catalog_dates ORDER BY id;
+--@ call pg
+SELECT * FROM v_catalog_dates ORDER BY id;
+--@ object f_commented function
+CREATE FUNCTION f_commented(a INT) RETURNS INT DETERMINISTIC
+BEGIN
+  # a hash comment
+  --# a comment the client reads as one
+  /* a block */
+  RETURN a + 1;
+END
+--@ call mysql
+SELECT f_commented(41);
+--@ call pg
+SELECT f_commented(41);
 --@ object v_label view
 CREATE ALGORITHM=MERGE SQL SECURITY INVOKER VIEW v_label AS SELECT id, CONCAT(name, ' x', qty) AS label FROM items
 --@ call mysql

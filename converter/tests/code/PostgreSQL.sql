@@ -73,6 +73,23 @@ CREATE VIEW v_trunc AS SELECT id, date_trunc('month', created)::date AS m FROM i
 SELECT * FROM v_trunc ORDER BY id;
 --@ call mysql
 SELECT * FROM v_trunc ORDER BY id;
+--@ object v_catalog_dates view
+-- as the server's catalog writes a view: literals and columns under casts
+CREATE VIEW v_catalog_dates AS SELECT items.id, date_trunc('month'::text, (items.created)::timestamp without time zone) AS m, date_trunc('week'::text, (items.created)::timestamp without time zone) AS w, date_trunc('quarter'::text, (items.created)::timestamp without time zone) AS q, to_char((items.created)::timestamp with time zone, 'FMDD FMMonth YYYY "at" HH24:MI'::text) AS label FROM items WHERE (items.created < ('now'::text)::date);
+--@ call pg
+SELECT * FROM v_catalog_dates ORDER BY id;
+--@ call mysql
+SELECT * FROM v_catalog_dates ORDER BY id;
+--@ object f_month_label function
+CREATE FUNCTION f_month_label(d date) RETURNS text AS $$
+BEGIN
+  RETURN to_char(date_trunc('year'::text, (d)::timestamp without time zone), 'YYYY'::text) || '/' || to_char(d, 'Mon-DD');
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_month_label('2024-03-09');
+--@ call mysql
+SELECT f_month_label('2024-03-09');
 --@ object v_ilike view
 CREATE VIEW v_ilike AS SELECT id FROM items WHERE name ILIKE 'P%';
 --@ call pg
