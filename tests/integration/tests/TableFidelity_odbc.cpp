@@ -177,10 +177,11 @@ protected:
     // The fixture in the source, a fresh database m_target on the target's server (m_server) with
     // a connection to it (m_fresh), the program's run over the source's tables into "out" and the
     // run-wide import script's run.
-    void MigrateAndImport(const std::string& source, const std::string& tables, const std::string& target)
+    void MigrateAndImport(const std::string& source, const std::string& tables, const std::string& target,
+                          const std::string& fixture = "TableFidelity")
     {
         ASSERT_EQ("", m_source.Connect(source));
-        ASSERT_EQ("", MvTest::RunFixtureScript(m_source, source, "TableFidelity"));
+        ASSERT_EQ("", MvTest::RunFixtureScript(m_source, source, fixture));
         const bool toPg = target == "mv_pg";
         ASSERT_EQ("", m_server.Connect(target));
         m_target = "mv_fid_" + MvTest::FixtureSuffix(source) + "_" + MvTest::FixtureSuffix(target) + "_" +
@@ -352,6 +353,23 @@ TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEveryTableAndNamesWhatItCannotHold
         EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
     EXPECT_NE(std::string::npos, m_console.find("\nPartitioning not carried: fid_parts is partitioned by"))
         << m_console;
+}
+
+TEST_F(TableFidelity, SqliteToPostgreSqlKeepsTheChecksOfItsTableTexts)
+{
+    // SQLite holds its checks in the CREATE TABLE texts only; an unnamed one is named as
+    // PostgreSQL would name it.
+    MigrateAndImport("mv_sqlite", "fx%", "mv_pg", "Source");
+    if (HasFailure())
+        return;
+    EXPECT_EQ(
+        "fx_parent|fx_parent_order|CHECK (((a < 1000) AND ((b)::text <> ''::text)))|\n"
+        "fx_types|fx_types_c_int_check|CHECK ((c_int >= 0))|\n",
+        m_fresh->QueryText("SELECT c.relname, k.conname, pg_get_constraintdef(k.oid) FROM pg_constraint k"
+                           " JOIN pg_class c ON c.oid = k.conrelid WHERE k.contype = 'c' ORDER BY 1, 2"))
+        << DdlScripts(m_folder / "out");
+    EXPECT_NE("", m_fresh->Execute("INSERT INTO fx_types (c_int) VALUES (-1)"));
+    EXPECT_EQ("", m_fresh->Execute("INSERT INTO fx_types (c_int) VALUES (1)"));
 }
 
 } // namespace
