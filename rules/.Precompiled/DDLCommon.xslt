@@ -746,15 +746,42 @@
     </xslt:if>
   </xslt:template>
 
+  <!-- Whether a generated column's expression reads the same in PostgreSQL and MySQL: names,
+       numbers, + - * and parentheses only (PostgreSQL's casts dropped), no function call. The
+       export's column lists judge it alike (TableStatistics' PortableGeneratedExpression). -->
+  <xslt:template name="ddl.portable-generated">
+    <xslt:param name="text"/>
+    <xslt:variable name="shape" select="translate(translate($text, ' ', ''), $ddl.plain, 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa')"/>
+    <xslt:if test="$text != '' and translate($text, concat($ddl.plain, ' .+-*():`&quot;'), '') = '' and not(contains($shape, 'a(')) and not(contains($shape, '`(')) and not(contains($shape, '&quot;('))">1</xslt:if>
+  </xslt:template>
+
   <!-- A generated column of the source (its catalog row): written as one from MySQL to MySQL and
-       from PostgreSQL to PostgreSQL, whose export leaves its values out; elsewhere the column is a
-       plain one that the data fills, and a report line names it. -->
+       from PostgreSQL to PostgreSQL, and between the two where its expression reads the same in
+       both (MySQL's virtual columns stored in PostgreSQL, which has no others); the export leaves
+       its values out then. Elsewhere the column is a plain one that the data fills, and a report
+       line names it. -->
   <xslt:template name="ddl.generated">
     <xslt:param name="facts"/>
     <xslt:param name="row"/>
     <xslt:variable name="stored" select="$ddl.sourceDialect = 'pg' or contains(translate(string($row/@e), $ddl.lower, $ddl.upper), 'STORED')"/>
+    <xslt:variable name="portable">
+      <xslt:if test="($ddl.sourceDialect = 'pg' and $ddl.generatedForm = 'mysql') or ($ddl.sourceDialect = 'mysql' and $ddl.generatedForm = 'pg')">
+        <xslt:call-template name="ddl.portable-generated"><xslt:with-param name="text" select="string($row/@g)"/></xslt:call-template>
+      </xslt:if>
+    </xslt:variable>
     <xslt:choose>
       <xslt:when test="not($row)"/>
+      <xslt:when test="$portable = '1'">
+        <xslt:choose>
+          <xslt:when test="$ddl.generatedForm = 'pg'"> GENERATED ALWAYS AS (</xslt:when>
+          <xslt:otherwise> AS (</xslt:otherwise>
+        </xslt:choose>
+        <xslt:call-template name="ddl.expression"><xslt:with-param name="text" select="string($row/@g)"/></xslt:call-template>
+        <xslt:choose>
+          <xslt:when test="$ddl.generatedForm = 'pg'">) STORED</xslt:when>
+          <xslt:otherwise>) PERSISTENT</xslt:otherwise>
+        </xslt:choose>
+      </xslt:when>
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.generatedForm = 'pg'">
         <xslt:value-of select="concat(' GENERATED ALWAYS AS (', $row/@g, ') STORED')"/>
       </xslt:when>

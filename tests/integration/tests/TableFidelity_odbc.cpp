@@ -301,6 +301,15 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
     EXPECT_EQ("enum('sad','ok','happy')|\n",
               m_fresh->QueryText("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA ="
                                  " DATABASE() AND TABLE_NAME = 'types' AND COLUMN_NAME = 'c_mood'"));
+    // A generated column whose expression MariaDB reads alike stays one, and computes new rows.
+    EXPECT_EQ("STORED GENERATED|\n",
+              m_fresh->QueryText("SELECT EXTRA FROM information_schema.COLUMNS WHERE"
+                                 " TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'generated'"
+                                 " AND COLUMN_NAME = 'total'"));
+    EXPECT_EQ(m_source.QueryText("SELECT id, total FROM mv_fid.generated ORDER BY id"),
+              m_fresh->QueryText("SELECT id, total FROM generated ORDER BY id"));
+    EXPECT_EQ("", m_fresh->Execute("INSERT INTO generated (price, qty) VALUES (1.50, 2)"));
+    EXPECT_EQ("3.00|\n", m_fresh->QueryText("SELECT total FROM generated WHERE price = 1.50"));
     // What MariaDB cannot hold is named with the type chosen.
     const std::string ddl = DdlScripts(m_folder / "out");
     for (const char* line :
@@ -315,7 +324,6 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
           "its "
           "values as text */",
           "/* Migrava: not converted (index): index k_gin uses the method gin, which the target lacks */",
-          "`total` NUMERIC(12,2) /* Migrava: not converted (generated column): total is generated as",
           "/* Migrava: not converted (index): index k_include without its INCLUDE columns name made */"})
         EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
 }
@@ -335,6 +343,17 @@ TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEveryTableAndNamesWhatItCannotHold
               m_fresh->QueryText("SELECT count(*) FROM fid_types"));
     EXPECT_EQ("1|10101|\n2|NULL|\n3|NULL|\n",
               m_fresh->QueryText("SELECT id, c_bit FROM fid_types ORDER BY id"));
+    // The generated columns PostgreSQL reads alike are stored ones there (it has no virtual ones);
+    // the one calling a function is a plain column.
+    EXPECT_EQ(
+        "label||NULL|\ntotal|s|(price * (qty)::numeric)|\ntotal_p|s|(price * (qty)::numeric)|\n",
+        m_fresh->QueryText("SELECT a.attname, a.attgenerated, CASE WHEN a.attgenerated <> '' THEN"
+                           " pg_get_expr(d.adbin, d.adrelid) END FROM pg_attribute a LEFT JOIN pg_attrdef d"
+                           " ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE a.attrelid ="
+                           " 'fid_generated'::regclass AND a.attname IN ('total', 'total_p', 'label')"
+                           " ORDER BY 1"));
+    EXPECT_EQ("", m_fresh->Execute("INSERT INTO fid_generated (id, price, qty) VALUES (9, 1.50, 2)"));
+    EXPECT_EQ("3.00|3.00|\n", m_fresh->QueryText("SELECT total, total_p FROM fid_generated WHERE id = 9"));
     EXPECT_EQ("", m_fresh->Execute("INSERT INTO fid_values VALUES (5, 'small', 'green,red')"));
     EXPECT_NE("", m_fresh->Execute("INSERT INTO fid_values VALUES (6, 'tiny', NULL)"));
     EXPECT_NE("", m_fresh->Execute("INSERT INTO fid_values VALUES (7, 'small', 'red,pink')"));
@@ -343,13 +362,13 @@ TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEveryTableAndNamesWhatItCannotHold
               "50))|\n",
               m_fresh->QueryText("SELECT pg_get_indexdef('k_name_prefix'::regclass)"));
     const std::string ddl = DdlScripts(m_folder / "out");
-    for (const char* line : {"/* Migrava: not converted (index): index k_body uses the method fulltext, "
-                             "which the target lacks */",
-                             "/* Migrava: not converted (index): index k_place uses the method spatial, "
-                             "which the target lacks */",
-                             "/* Migrava: not converted (generated column): total_p is generated as (`price` "
-                             "* `qty`): a plain column "
-                             "holds its values */"})
+    for (const char* line :
+         {"/* Migrava: not converted (index): index k_body uses the method fulltext, "
+          "which the target lacks */",
+          "/* Migrava: not converted (index): index k_place uses the method spatial, "
+          "which the target lacks */",
+          "label VARCHAR(30) /* Migrava: not converted (generated column): label is generated"
+          " as (concat('item ',`id`)): a plain column holds its values */"})
         EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
     EXPECT_NE(std::string::npos, m_console.find("\nPartitioning not carried: fid_parts is partitioned by"))
         << m_console;
