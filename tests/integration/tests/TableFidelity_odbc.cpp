@@ -2,6 +2,8 @@
 // server, its run-wide import script builds and loads the tables in a fresh database of the same
 // server, and both catalogs then agree on every column type, default, generated expression, index
 // (method, columns, prefix, predicate), key and check, and every table's checksum over all its values.
+// Across the two products every table's checksum over the values the target holds as the source
+// does equals the source's; the few columns held otherwise are compared by their own forms.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,9 +13,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "CatalogDifference.h"
+#include "CatalogSummary.h"
 #include "FixtureScript.h"
 #include "TestConnection.h"
 
@@ -153,6 +158,80 @@ std::string PgChecksums(MvTest::CTestConnection& c, const std::string& schema)
     return out;
 }
 
+// A table's columns in the target with the class their values compare by (a boolean by the
+// source's type: MariaDB holds it as an integer), less those left out ("table.column").
+std::vector<MvMigravaTest::CatalogColumn>
+ComparedColumns(MvTest::CTestConnection& source, bool sourcePg, const std::string& sourceSchema,
+                MvTest::CTestConnection& target, bool targetPg, const std::string& targetSchema,
+                const std::string& table, const std::set<std::string>& leftOut)
+{
+    const std::string sql =
+        "SELECT column_name, data_type FROM information_schema.columns WHERE table_schema = ?"
+        " AND table_name = ? ORDER BY ordinal_position";
+    std::vector<MvTest::TestRow> sourceRows, targetRows;
+    EXPECT_EQ("", source.QueryRows(sql, sourceRows, {sourceSchema, table}));
+    EXPECT_EQ("", target.QueryRows(sql, targetRows, {targetSchema, table}));
+    std::map<std::string, std::string> sourceTypes;
+    for (const MvTest::TestRow& row : sourceRows)
+        sourceTypes[*row[0]] = *row[1];
+    std::vector<MvMigravaTest::CatalogColumn> columns;
+    for (const MvTest::TestRow& row : targetRows)
+    {
+        if (leftOut.count(table + "." + *row[0]) != 0)
+            continue;
+        const std::string sourceClass = MvMigravaTest::CatalogTypeClass(sourceTypes[*row[0]]);
+        columns.push_back({*row[0], sourcePg && !targetPg && sourceClass == "boolean"
+                                        ? sourceClass
+                                        : MvMigravaTest::CatalogTypeClass(*row[1])});
+    }
+    return columns;
+}
+
+// Each table's row count and checksum over every value of every row of the compared columns, on
+// the source and on the target; a differing table names its differing columns.
+void ExpectEqualChecksums(MvTest::CTestConnection& source, bool sourcePg, const std::string& sourceSchema,
+                          MvTest::CTestConnection& target, bool targetPg, const std::string& targetSchema,
+                          const std::vector<std::string>& tables, const std::set<std::string>& leftOut)
+{
+    using MvMigravaTest::CatalogChecksum;
+    using MvMigravaTest::CatalogServer;
+    const CatalogServer from = sourcePg ? CatalogServer::PostgreSql : CatalogServer::MySql;
+    const CatalogServer to = targetPg ? CatalogServer::PostgreSql : CatalogServer::MySql;
+    for (const std::string& table : tables)
+    {
+        const std::vector<MvMigravaTest::CatalogColumn> columns =
+            ComparedColumns(source, sourcePg, sourceSchema, target, targetPg, targetSchema, table, leftOut);
+        ASSERT_FALSE(columns.empty()) << table;
+        std::string expected, actual;
+        ASSERT_EQ("", CatalogChecksum(source, from, sourceSchema, table, columns, expected)) << table;
+        ASSERT_EQ("", CatalogChecksum(target, to, targetSchema, table, columns, actual)) << table;
+        if (expected == actual)
+            continue;
+        std::string differing;
+        for (const MvMigravaTest::CatalogColumn& column : columns)
+        {
+            std::string one, other;
+            CatalogChecksum(source, from, sourceSchema, table, {column}, one);
+            CatalogChecksum(target, to, targetSchema, table, {column}, other);
+            if (one == other)
+                continue;
+            using MvMigravaTest::CatalogDetail::Quoted;
+            using MvMigravaTest::CatalogDetail::ValueText;
+            auto values = [&](MvTest::CTestConnection& c, CatalogServer server, const std::string& schema)
+            {
+                return c.QueryText(
+                    "SELECT " + ValueText(server, Quoted(server, column.name), column.typeClass) +
+                    " AS v FROM " + Quoted(server, schema) + "." + Quoted(server, table) + " ORDER BY 1");
+            };
+            differing += " " + column.name + " (" + column.typeClass +
+                         "): " + values(source, from, sourceSchema) + " against " +
+                         values(target, to, targetSchema);
+        }
+        ADD_FAILURE() << table << ": " << expected << " in the source, " << actual
+                      << " in the target; columns:" << differing;
+    }
+}
+
 class TableFidelity : public ::testing::Test
 {
 protected:
@@ -282,11 +361,13 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
     MigrateAndImport("mv_pg", "mv_fid.%", "mv_mysql");
     if (HasFailure())
         return;
-    // Every row arrived; the values MariaDB holds as the source does are equal.
-    for (const char* table : {"types", "generated", "indexes", "parts"})
-        EXPECT_EQ(m_source.QueryText(std::string("SELECT count(*) FROM mv_fid.") + table),
-                  m_fresh->QueryText(std::string("SELECT COUNT(*) FROM ") + table))
-            << table;
+    // Every row arrived; every value MariaDB holds as the source does is equal. The columns left out
+    // are held otherwise and compared below: a numeric without precision gets the scale of
+    // DECIMAL(65,30), a uuid arrives in the driver's capitals.
+    ExpectEqualChecksums(m_source, true, "mv_fid", *m_fresh, false, m_target,
+                         {"types", "generated", "indexes", "parts"}, {"types.c_num_free", "types.c_uuid"});
+    EXPECT_EQ(m_source.QueryText("SELECT id, c_uuid::text FROM mv_fid.types ORDER BY id"),
+              m_fresh->QueryText("SELECT id, LOWER(c_uuid) FROM types ORDER BY id"));
     EXPECT_EQ(
         m_source.QueryText("SELECT id, c_mood, c_positive, c_jsonb::text, to_char(c_tstz AT TIME ZONE"
                            " current_setting('TimeZone'), 'YYYY-MM-DD HH24:MI:SS.US'), c_interval::text,"
@@ -338,9 +419,19 @@ TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEveryTableAndNamesWhatItCannotHold
                               "SELECT id, total, total_p, label FROM fid_generated ORDER BY id",
                               "SELECT id, made, v FROM fid_parts ORDER BY id"})
         EXPECT_EQ(m_source.QueryText(query), m_fresh->QueryText(query)) << query;
-    // Every row of the type table arrived; a BIT(5) holds its bits.
-    EXPECT_EQ(m_source.QueryText("SELECT COUNT(*) FROM fid_types"),
-              m_fresh->QueryText("SELECT count(*) FROM fid_types"));
+    // Every row arrived, every value PostgreSQL holds as the source does is equal; a BIT(5) holds its
+    // bits.
+    // The columns left out are compared as numbers, bits and addresses below: zerofill is MariaDB's
+    // display, a FLOAT(7,3) arrives as its three decimals, an inet address without its mask.
+    ExpectEqualChecksums(m_source, false, "mv_test", *m_fresh, true, "public",
+                         {"fid_types", "fid_values", "fid_generated", "fid_indexes", "fid_parts"},
+                         {"fid_types.c_zero", "fid_types.c_float_ps", "fid_types.c_bit", "fid_types.c_inet4",
+                          "fid_types.c_inet6"});
+    EXPECT_EQ(
+        m_source.QueryText("SELECT id, c_zero + 0, ROUND(c_float_ps, 3), c_inet4, c_inet6 FROM fid_types"
+                           " ORDER BY id"),
+        m_fresh->QueryText("SELECT id, c_zero, round(c_float_ps::numeric, 3), host(c_inet4), host(c_inet6)"
+                           " FROM fid_types ORDER BY id"));
     EXPECT_EQ("1|10101|\n2|NULL|\n3|NULL|\n",
               m_fresh->QueryText("SELECT id, c_bit FROM fid_types ORDER BY id"));
     // The generated columns PostgreSQL reads alike are stored ones there (it has no virtual ones);
