@@ -627,8 +627,11 @@
         <xslt:if test="string($row/@co) != '' and string($row/@co) != string($row/@tc)"><xslt:value-of select="concat(' CHARACTER SET ', $row/@cs, ' COLLATE ', $row/@co)"/></xslt:if>
       </xslt:when>
       <!-- PostgreSQL to PostgreSQL: the catalog's type (domains, enums, arrays, intervals with their
-           fields, time zones). -->
-      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and string($row/@t) != ''"><xslt:value-of select="$row/@t"/></xslt:when>
+           fields, time zones) and a collation that is not the type's. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and string($row/@t) != ''">
+        <xslt:value-of select="$row/@t"/>
+        <xslt:if test="string($row/@co) != ''"><xslt:value-of select="concat(' COLLATE ', $row/@co)"/></xslt:if>
+      </xslt:when>
       <!-- A PostgreSQL enum: MySQL's ENUM of the same values. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and string($row/@ev) != ''"><xslt:value-of select="concat('ENUM(', $row/@ev, ')')"/></xslt:when>
       <xslt:when test="$ddl.sourceDialect = 'pg' and string($row/@ev) != ''"><xslt:value-of select="concat('VARCHAR(', $row/@l, ')')"/></xslt:when>
@@ -1086,7 +1089,7 @@
       <xslt:if test="$ddl.sourceDialect = 'pg'">
         <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
         <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
-        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT a.attname AS c, pg_catalog.format_type(a.atttypid, a.atttypmod) AS t, t.typtype AS k, CASE WHEN a.attgenerated = 's' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS g, CASE WHEN t.typtype = 'e' THEN (SELECT string_agg(pg_catalog.quote_literal(e.enumlabel), ',' ORDER BY e.enumsortorder) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS ev, CASE WHEN t.typtype = 'e' THEN (SELECT max(length(e.enumlabel)) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS l FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class r ON r.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace JOIN pg_catalog.pg_type t ON t.oid = a.atttypid LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = '&quot;, $schema, &quot;' AND r.relname = '&quot;, $table, &quot;' AND a.attnum &gt; 0 AND NOT a.attisdropped&quot;))/descendant-or-self::Row"/>
+        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT a.attname AS c, pg_catalog.format_type(a.atttypid, a.atttypmod) AS t, t.typtype AS k, CASE WHEN a.attgenerated = 's' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS g, CASE WHEN t.typtype = 'e' THEN (SELECT string_agg(pg_catalog.quote_literal(e.enumlabel), ',' ORDER BY e.enumsortorder) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS ev, CASE WHEN t.typtype = 'e' THEN (SELECT max(length(e.enumlabel)) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS l, CASE WHEN a.attcollation &lt;&gt; t.typcollation THEN (SELECT CASE WHEN cn.nspname = 'pg_catalog' THEN '' ELSE pg_catalog.quote_ident(cn.nspname) || '.' END || pg_catalog.quote_ident(co.collname) FROM pg_catalog.pg_collation co JOIN pg_catalog.pg_namespace cn ON cn.oid = co.collnamespace WHERE co.oid = a.attcollation) END AS co FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class r ON r.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace JOIN pg_catalog.pg_type t ON t.oid = a.atttypid LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = '&quot;, $schema, &quot;' AND r.relname = '&quot;, $table, &quot;' AND a.attnum &gt; 0 AND NOT a.attisdropped&quot;))/descendant-or-self::Row"/>
       </xslt:if>
     </xslt:variable>
     <xslt:variable name="catalogRows" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($catalogRowText)/Row"/>
@@ -1811,6 +1814,7 @@
             <xslt:when test="string(@prefix) != '' and $ddl.target = 'pg'"><xslt:value-of select="concat('(substring(', $columnName, ', 1, ', @prefix, '))')"/></xslt:when>
             <xslt:otherwise><xslt:value-of select="$columnName"/></xslt:otherwise>
           </xslt:choose>
+          <xslt:if test="string(@collation) != '' and $ddl.target = 'pg' and $sameProduct"><xslt:value-of select="concat(' COLLATE ', @collation)"/></xslt:if>
           <xslt:if test="string(@opclass) != '' and $ddl.target = 'pg' and $sameProduct"><xslt:value-of select="concat(' ', @opclass)"/></xslt:if>
           <xslt:if test="@order = 'DESC'"> DESC</xslt:if>
           <xslt:if test="string(@nulls) != '' and $ddl.target = 'pg'"><xslt:value-of select="concat(' NULLS ', @nulls)"/></xslt:if>
@@ -1835,6 +1839,7 @@
             <xslt:for-each select="$index/ON[@include = 'yes']"><xslt:value-of select="concat(' ', @name)"/></xslt:for-each>
           </xslt:if>
           <xslt:for-each select="$keys[string(@opclass) != ''][not($ddl.target = 'pg' and $sameProduct)]"><xslt:value-of select="concat(', the operator class ', @opclass, ' of ', @name)"/></xslt:for-each>
+          <xslt:for-each select="$keys[string(@collation) != ''][not($ddl.target = 'pg' and $sameProduct)]"><xslt:value-of select="concat(', the collation ', @collation, ' of ', @name)"/></xslt:for-each>
           <xslt:for-each select="$keys[string(@nulls) != ''][$ddl.target != 'pg']"><xslt:value-of select="concat(', NULLS ', @nulls, ' of ', @name)"/></xslt:for-each>
           <xslt:for-each select="$keys[string(@prefix) != ''][$ddl.target != 'pg' and $ddl.target != 'mysql']"><xslt:value-of select="concat(', the prefix length ', @prefix, ' of ', @name)"/></xslt:for-each>
         </xslt:variable>

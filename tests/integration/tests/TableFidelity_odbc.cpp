@@ -126,7 +126,9 @@ std::string PgCatalog(MvTest::CTestConnection& c, const std::string& schema)
     const std::string tables = "c.relnamespace = '" + schema +
                                "'::regnamespace AND c.relkind IN ('r', 'p') AND NOT c.relispartition";
     return c.QueryText("SELECT c.relname, a.attnum, a.attname, format_type(a.atttypid, a.atttypmod),"
-                       " a.attnotnull, pg_get_expr(d.adbin, d.adrelid), a.attidentity, a.attgenerated"
+                       " a.attnotnull, pg_get_expr(d.adbin, d.adrelid), a.attidentity, a.attgenerated,"
+                       " (SELECT l.collname FROM pg_collation l JOIN pg_type t ON t.oid = a.atttypid WHERE"
+                       " l.oid = a.attcollation AND a.attcollation <> t.typcollation)"
                        " FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND"
                        " NOT a.attisdropped LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum ="
                        " a.attnum WHERE " +
@@ -345,7 +347,9 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
     for (const char* fact :
          {"|c_positive|mv_fid.positive|", "|c_interval_ds|interval day to second(2)|",
           "USING gin (doc jsonb_path_ops)", "(code) INCLUDE (name, made)",
-          "(made DESC NULLS LAST, code NULLS FIRST)", "|total|numeric(12,2)|0|(price * (qty)::numeric)||s|"})
+          "(made DESC NULLS LAST, code NULLS FIRST)",
+          "|total|numeric(12,2)|0|(price * (qty)::numeric)||s|NULL|",
+          "|label|character varying(20)|0|NULL|||C|", "(code COLLATE \"C\", label COLLATE \"POSIX\" DESC)"})
         EXPECT_NE(std::string::npos, expected.find(fact)) << fact << "\n" << expected;
     EXPECT_EQ("", MvTest::CatalogDifference(expected, PgCatalog(*m_fresh, "mv_fid")))
         << DdlScripts(m_folder / "out");
@@ -405,7 +409,10 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
           "its "
           "values as text */",
           "/* Migrava: not converted (index): index k_gin uses the method gin, which the target lacks */",
-          "/* Migrava: not converted (index): index k_include without its INCLUDE columns name made */"})
+          "/* Migrava: not converted (index): index k_include without its INCLUDE columns name made */",
+          "/* Migrava: not converted (index): index k_collate without the collation \"C\" of code, the "
+          "collation "
+          "\"POSIX\" of label */"})
         EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
 }
 
