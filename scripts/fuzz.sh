@@ -8,7 +8,8 @@
 # codepage, options_ini, diff_output, column_text, name_normalise, type_name, global_state,
 # child_protocol, datetime_mapping, converter_text, dbinfo_functions, comment_text, code_heads, list_stream,
 # project_file, cobol_text, export_values, marked_names, script, cisam_datfile, cisam_decimal, access_query,
-# host_messages, sequence_default, check_clause, spatial_type_names, statement_split, plugin_descriptor); none
+# host_messages, sequence_default, check_clause, spatial_type_names, statement_split, plugin_descriptor,
+# sqlite_table_text); none
 # means all.
 # A run starts from the saved corpus and keeps what it learns in build/fuzz/work/NAME (the saved
 # corpus is not changed); failing inputs land in build/fuzz/crashes/NAME. MV_FUZZ_JOBS runs that many workers per harness (default 1);
@@ -20,7 +21,7 @@ all=(sql sql_pg sql_mysql grammar packed cmdline profile options_xml codepage op
     name_normalise type_name global_state child_protocol datetime_mapping converter_text dbinfo_functions
     comment_text code_heads list_stream project_file cobol_text export_values marked_names script cisam_datfile
     cisam_decimal access_query host_messages sequence_default check_clause spatial_type_names statement_split conversion_output
-    byte_statistics typed_options wizard_ini plugin_descriptor)
+    byte_statistics typed_options wizard_ini plugin_descriptor sqlite_table_text)
 
 # The saved corpus of a harness.
 corpus_of() {
@@ -55,6 +56,7 @@ corpus_of() {
         byte_statistics) echo "$root/libraries/guikit/fuzz/corpus" ;;
         wizard_ini) echo "$root/wizard/fuzz/corpus/WizardIni" ;;
         plugin_descriptor) echo "$root/plugin/host/fuzz/corpus" ;;
+        sqlite_table_text) echo "$root/odbc/lists/fuzz/corpus/SqliteTableText" ;;
         *) echo "$root/fuzz/corpus/$1" ;;
     esac
 }

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "DbmsCatalog.h"
 #include "IdentifierRules.h"
@@ -85,6 +86,41 @@ std::string RowValue(const std::string& answer, const char* attribute)
     return value;
 }
 
+// Each Row's attributes of a query's answer, in order (an attribute the row lacks is empty).
+std::vector<std::vector<std::string>> RowValues(const std::string& answer,
+                                                const std::vector<const char*>& attributes)
+{
+    std::vector<std::vector<std::string>> rows;
+    xmlDoc* doc = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    if (doc == nullptr)
+        return rows;
+    if (xmlNode* root = xmlDocGetRootElement(doc))
+        for (xmlNode* node = root->children; node != nullptr; node = node->next)
+        {
+            if (node->type != XML_ELEMENT_NODE || xmlStrcmp(node->name, BAD_CAST "Row") != 0)
+                continue;
+            rows.emplace_back();
+            for (const char* attribute : attributes)
+            {
+                xmlChar* text = xmlGetProp(node, BAD_CAST attribute);
+                rows.back().push_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+                xmlFree(text);
+            }
+        }
+    xmlFreeDoc(doc);
+    return rows;
+}
+
+// The name in MySQL's backticks.
+std::string BacktickQuoted(const std::string& name)
+{
+    std::string quoted = "`";
+    for (char c : name)
+        quoted += c == '`' ? std::string("``") : std::string(1, c);
+    return quoted + "`";
+}
+
 std::string UpperText(const std::string& text)
 {
     std::string upper = text;
@@ -116,13 +152,35 @@ TableStatistics::TableStatistics(const DB_VERSION_INFO& source, IMVDBDatabaseInf
 {
 }
 
+bool PortableGeneratedExpression(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    std::string shape;
+    for (char c : text)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        const bool plain = u < 0x80 && (std::isalnum(u) != 0 || c == '_');
+        if (!plain && std::strchr(" .+-*():`\"", c) == nullptr)
+            return false;
+        if (c != ' ')
+            shape += plain ? 'a' : c;
+    }
+    return shape.find("a(") == std::string::npos && shape.find("`(") == std::string::npos &&
+           shape.find("\"(") == std::string::npos;
+}
+
 TableStatistics::ExportColumns TableStatistics::GetExportColumns(IMVDBTableInfo* table) const
 {
     const int dbms = m_source.primary.DbmsType;
-    const bool pg =
-        (dbms == kPostgreSql || dbms == kEnterpriseDb || dbms == kGreenplum) && m_target == kPostgreSql;
+    const bool pgSource = dbms == kPostgreSql || dbms == kEnterpriseDb || dbms == kGreenplum;
+    const bool pg = pgSource && m_target == kPostgreSql;
     const bool mysql = dbms == kMySql && m_target == kMySql;
-    if (table == nullptr || m_database == nullptr || (!pg && !mysql))
+    if (table == nullptr || m_database == nullptr)
+        return ExportColumns();
+    if ((pgSource && m_target == kMySql) || (dbms == kMySql && m_target == kPostgreSql))
+        return GetCrossExportColumns(table, pgSource);
+    if (!pg && !mysql)
         return ExportColumns();
     const std::string schema = GetObjectSchemaText(table), name = GetObjectNameText(table);
     std::string query;
@@ -149,6 +207,42 @@ TableStatistics::ExportColumns TableStatistics::GetExportColumns(IMVDBTableInfo*
     if (!generated.empty() && generated != "0")
         columns.select = columns.load = RowValue(answer, "l");
     return columns;
+}
+
+TableStatistics::ExportColumns TableStatistics::GetCrossExportColumns(IMVDBTableInfo* table,
+                                                                      bool pgSource) const
+{
+    const std::string schema = GetObjectSchemaText(table), name = GetObjectNameText(table);
+    const std::string query =
+        pgSource
+            ? "SELECT a.attname AS c, CASE WHEN a.attgenerated <> '' THEN pg_catalog.pg_get_expr(d.adbin,"
+              " d.adrelid) END AS g FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid ="
+              " a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace LEFT JOIN"
+              " pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = "
+              "'" +
+                  LiteralText(schema) + "' AND c.relname = '" + LiteralText(name) +
+                  "' AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"
+            : "SELECT COLUMN_NAME AS c, CASE WHEN IS_GENERATED <> 'NEVER' THEN GENERATION_EXPRESSION END AS g"
+              " FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(NULLIF('" +
+                  MySqlLiteralText(schema) + "', ''), DATABASE()) AND TABLE_NAME = '" +
+                  MySqlLiteralText(name) + "' ORDER BY ORDINAL_POSITION";
+    std::string answer;
+    if (m_database->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+        return ExportColumns();
+    ExportColumns columns;
+    bool leftOut = false;
+    for (const std::vector<std::string>& row : RowValues(answer, {"c", "g"}))
+    {
+        if (PortableGeneratedExpression(row[1]))
+        {
+            leftOut = true;
+            continue;
+        }
+        const std::string separator = columns.select.empty() ? "" : ", ";
+        columns.select += separator + (pgSource ? DoubleQuoted(row[0]) : BacktickQuoted(row[0]));
+        columns.load += separator + (pgSource ? BacktickQuoted(row[0]) : DoubleQuoted(row[0]));
+    }
+    return leftOut ? columns : ExportColumns();
 }
 
 std::string TableStatistics::Normalize(const std::string& name, int kind) const

@@ -7,6 +7,11 @@
 #include "DbmsDescriptor.h"
 #include "IMVDBDatabaseInfo.h"
 
+// Whether a generated column's expression reads the same in PostgreSQL and MySQL (names, numbers,
+// + - * and parentheses, PostgreSQL's casts, no function call): the table DDL writes such a
+// column as a generated one there ("ddl.portable-generated" of the rules) and the export leaves it out.
+bool PortableGeneratedExpression(const std::string& text);
+
 class TableStatistics
 {
 public:
@@ -21,7 +26,8 @@ public:
     std::string GetSelectQuery(IMVDBTableInfo* table, bool bareName) const;
     // The columns a table's export reads in place of "*" ("`a`, `b`"), and those its load names:
     // when the source and the target are both PostgreSQL or both MySQL a table's generated
-    // columns are left out (the target computes them). Both empty when "*" serves.
+    // columns are left out (the target computes them), and between the two those whose
+    // expression reads the same in both (PortableGeneratedExpression). Both empty when "*" serves.
     struct ExportColumns
     {
         std::string select;
@@ -39,6 +45,9 @@ public:
     void GetTableNames(IMVDBTableInfo* table, std::string& schema, std::string& name) const;
 
 private:
+    // PostgreSQL to MySQL or back: the columns but the generated ones whose expression the
+    // target's DDL writes as such.
+    ExportColumns GetCrossExportColumns(IMVDBTableInfo* table, bool pgSource) const;
     // "S.T", or T alone when bare or without schema.
     std::string QualifiedName(IMVDBTableInfo* table, bool bareName) const;
     std::string Normalize(const std::string& name, int kind) const;

@@ -7,6 +7,8 @@
 #include <map>
 
 #include "CODBCColumnLists.h"
+#include "CODBCQueryRunners.h"
+#include "SqliteTableText.h"
 
 namespace
 {
@@ -130,14 +132,18 @@ std::string SqlText(const std::string& text)
     return quoted + "'";
 }
 
+bool IsSqlite(CODBCDatabaseSession* session)
+{
+    std::string name;
+    return session != nullptr && session->GetDbmsNameText(name) >= 0 && name == "SQLite";
+}
+
 // SQLite's driver reports every index column ascending: its own catalog says which one descends
 // ("D"), else the driver's answer stays.
 std::string SqliteColumnOrder(CODBCDatabaseSession* session, const std::string& index,
                               const std::string& column, const std::string& reported)
 {
-    std::string name;
-    if (session == nullptr || index.empty() || column.empty() || session->GetDbmsNameText(name) < 0 ||
-        name != "SQLite")
+    if (index.empty() || column.empty() || !IsSqlite(session))
         return reported;
     std::string answer;
     if (session->ExecuteDatabaseQueryCached(("SELECT \"desc\" AS d FROM pragma_index_xinfo(" +
@@ -149,6 +155,51 @@ std::string SqliteColumnOrder(CODBCDatabaseSession* session, const std::string& 
     if (answer.find(" d=\"1\"") != std::string::npos)
         return "D";
     return answer.find(" d=\"0\"") != std::string::npos ? "A" : reported;
+}
+
+// A query's first value as the driver gives it (the runner's rows hold XML text).
+class CFirstValueQuery : public CODBCExecuteDatabaseQuery
+{
+public:
+    using CODBCExecuteDatabaseQuery::CODBCExecuteDatabaseQuery;
+    using CODBCExecuteDatabaseQuery::Load;
+    int PostFetch() override
+    {
+        if (!m_taken && !m_columns.empty())
+        {
+            m_value = m_columns.front().text;
+            m_taken = true;
+        }
+        return CODBCExecuteDatabaseQuery::PostFetch();
+    }
+    const std::string& Value() const { return m_value; }
+
+protected:
+    ~CFirstValueQuery() override = default;
+
+private:
+    std::string m_value;
+    bool m_taken = false;
+};
+
+// SQLite keeps a table's checks in its CREATE TABLE text only: they are read from there and asked
+// back as a query of literals with the columns of the check list (no rows when there are none).
+std::string SqliteCheckQuery(CODBCDatabaseSession* session, const std::string& table)
+{
+    std::string text;
+    IMVDBPtr<CFirstValueQuery> runner(new CFirstValueQuery(session));
+    if (runner->Load("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = " + SqlText(table)) ==
+            0 &&
+        runner->compute() == 0)
+        text = runner->Value();
+    std::string query;
+    for (const SqliteCheckConstraint& check : SqliteNamedCheckConstraints(table, text))
+        query += (query.empty() ? "SELECT " : " UNION ALL SELECT ") + SqlText(check.name) +
+                 " AS constraint_name, " + SqlText(check.clause) + " AS check_clause, '' AS \"schema\", " +
+                 SqlText(table) + " AS \"table\"";
+    return query.empty() ? "SELECT '' AS constraint_name, '' AS check_clause, '' AS \"schema\", '' AS"
+                           " \"table\" WHERE 0"
+                         : query;
 }
 
 template <int N> IMVDBExecuteDatabaseInfo* NewInfo(CODBCDatabaseSession* session)
@@ -375,6 +426,13 @@ std::string& CODBCTablePartList::GetQuery(std::string& query, const std::string&
 {
     const CProfileScope scope(ScopeId(ScopeGetQuery));
     PushSystemColumnNames(m_pDatabaseSession.Get(), m_traits.systemColumnNames);
+    if (m_traits.kind == 25 && IsSqlite(m_pDatabaseSession.Get()))
+    {
+        // The requested table's own text only.
+        m_bPrecache = false;
+        query = SqliteCheckQuery(m_pDatabaseSession.Get(), object);
+        return query;
+    }
     query =
         m_pDatabaseSession->GetQuery(m_traits.queryKind, PartQueryParameters(m_bPrecache, schema, object));
     return query;
@@ -572,6 +630,11 @@ std::string& CODBCTablePartQuery::GetQuery(std::string& query)
 {
     const TablePartReaderTraits* traits = GetTablePartReaderTraits(m_kind);
     PushSystemColumnNames(m_pDatabaseSession.Get(), traits != nullptr ? traits->systemColumnNames : 0);
+    if (m_kind == 25 && IsSqlite(m_pDatabaseSession.Get()))
+    {
+        query = SqliteCheckQuery(m_pDatabaseSession.Get(), m_strObject);
+        return query;
+    }
     if (m_queryKind == 41)
     {
         query.clear();

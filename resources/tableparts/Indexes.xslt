@@ -61,11 +61,12 @@
           </xsl:choose>
           <xsl:if test="@asc_or_desc = 'A'"><xsl:value-of select="db:AddAtribute($on, 'order', 'ASC')"/></xsl:if>
           <xsl:if test="@asc_or_desc = 'D'"><xsl:value-of select="db:AddAtribute($on, 'order', 'DESC')"/></xsl:if>
-          <!-- A column prefix's length, operator class and NULLS order, and INCLUDE columns. -->
+          <!-- A column prefix's length, operator class and NULLS order, INCLUDE columns and a collation. -->
           <xsl:if test="string(@sub_part) != ''"><xsl:value-of select="db:AddAtribute($on, 'prefix', string(@sub_part))"/></xsl:if>
           <xsl:if test="string(@operator_class) != ''"><xsl:value-of select="db:AddAtribute($on, 'opclass', string(@operator_class))"/></xsl:if>
           <xsl:if test="string(@nulls_order) != ''"><xsl:value-of select="db:AddAtribute($on, 'nulls', string(@nulls_order))"/></xsl:if>
           <xsl:if test="@included = 'yes'"><xsl:value-of select="db:AddAtribute($on, 'include', 'yes')"/></xsl:if>
+          <xsl:if test="string(@index_collation) != ''"><xsl:value-of select="db:AddAtribute($on, 'collation', string(@index_collation))"/></xsl:if>
           <xsl:value-of select="db:AddChildObject($id, $on)"/>
         </xsl:for-each>
       </xsl:if>

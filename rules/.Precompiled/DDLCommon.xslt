@@ -627,8 +627,11 @@
         <xslt:if test="string($row/@co) != '' and string($row/@co) != string($row/@tc)"><xslt:value-of select="concat(' CHARACTER SET ', $row/@cs, ' COLLATE ', $row/@co)"/></xslt:if>
       </xslt:when>
       <!-- PostgreSQL to PostgreSQL: the catalog's type (domains, enums, arrays, intervals with their
-           fields, time zones). -->
-      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and string($row/@t) != ''"><xslt:value-of select="$row/@t"/></xslt:when>
+           fields, time zones) and a collation that is not the type's. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and string($row/@t) != ''">
+        <xslt:value-of select="$row/@t"/>
+        <xslt:if test="string($row/@co) != ''"><xslt:value-of select="concat(' COLLATE ', $row/@co)"/></xslt:if>
+      </xslt:when>
       <!-- A PostgreSQL enum: MySQL's ENUM of the same values. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and string($row/@ev) != ''"><xslt:value-of select="concat('ENUM(', $row/@ev, ')')"/></xslt:when>
       <xslt:when test="$ddl.sourceDialect = 'pg' and string($row/@ev) != ''"><xslt:value-of select="concat('VARCHAR(', $row/@l, ')')"/></xslt:when>
@@ -746,15 +749,42 @@
     </xslt:if>
   </xslt:template>
 
+  <!-- Whether a generated column's expression reads the same in PostgreSQL and MySQL: names,
+       numbers, + - * and parentheses only (PostgreSQL's casts dropped), no function call. The
+       export's column lists judge it alike (TableStatistics' PortableGeneratedExpression). -->
+  <xslt:template name="ddl.portable-generated">
+    <xslt:param name="text"/>
+    <xslt:variable name="shape" select="translate(translate($text, ' ', ''), $ddl.plain, 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa')"/>
+    <xslt:if test="$text != '' and translate($text, concat($ddl.plain, ' .+-*():`&quot;'), '') = '' and not(contains($shape, 'a(')) and not(contains($shape, '`(')) and not(contains($shape, '&quot;('))">1</xslt:if>
+  </xslt:template>
+
   <!-- A generated column of the source (its catalog row): written as one from MySQL to MySQL and
-       from PostgreSQL to PostgreSQL, whose export leaves its values out; elsewhere the column is a
-       plain one that the data fills, and a report line names it. -->
+       from PostgreSQL to PostgreSQL, and between the two where its expression reads the same in
+       both (MySQL's virtual columns stored in PostgreSQL, which has no others); the export leaves
+       its values out then. Elsewhere the column is a plain one that the data fills, and a report
+       line names it. -->
   <xslt:template name="ddl.generated">
     <xslt:param name="facts"/>
     <xslt:param name="row"/>
     <xslt:variable name="stored" select="$ddl.sourceDialect = 'pg' or contains(translate(string($row/@e), $ddl.lower, $ddl.upper), 'STORED')"/>
+    <xslt:variable name="portable">
+      <xslt:if test="($ddl.sourceDialect = 'pg' and $ddl.generatedForm = 'mysql') or ($ddl.sourceDialect = 'mysql' and $ddl.generatedForm = 'pg')">
+        <xslt:call-template name="ddl.portable-generated"><xslt:with-param name="text" select="string($row/@g)"/></xslt:call-template>
+      </xslt:if>
+    </xslt:variable>
     <xslt:choose>
       <xslt:when test="not($row)"/>
+      <xslt:when test="$portable = '1'">
+        <xslt:choose>
+          <xslt:when test="$ddl.generatedForm = 'pg'"> GENERATED ALWAYS AS (</xslt:when>
+          <xslt:otherwise> AS (</xslt:otherwise>
+        </xslt:choose>
+        <xslt:call-template name="ddl.expression"><xslt:with-param name="text" select="string($row/@g)"/></xslt:call-template>
+        <xslt:choose>
+          <xslt:when test="$ddl.generatedForm = 'pg'">) STORED</xslt:when>
+          <xslt:otherwise>) PERSISTENT</xslt:otherwise>
+        </xslt:choose>
+      </xslt:when>
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.generatedForm = 'pg'">
         <xslt:value-of select="concat(' GENERATED ALWAYS AS (', $row/@g, ') STORED')"/>
       </xslt:when>
@@ -1059,7 +1089,7 @@
       <xslt:if test="$ddl.sourceDialect = 'pg'">
         <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
         <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
-        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT a.attname AS c, pg_catalog.format_type(a.atttypid, a.atttypmod) AS t, t.typtype AS k, CASE WHEN a.attgenerated = 's' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS g, CASE WHEN t.typtype = 'e' THEN (SELECT string_agg(pg_catalog.quote_literal(e.enumlabel), ',' ORDER BY e.enumsortorder) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS ev, CASE WHEN t.typtype = 'e' THEN (SELECT max(length(e.enumlabel)) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS l FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class r ON r.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace JOIN pg_catalog.pg_type t ON t.oid = a.atttypid LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = '&quot;, $schema, &quot;' AND r.relname = '&quot;, $table, &quot;' AND a.attnum &gt; 0 AND NOT a.attisdropped&quot;))/descendant-or-self::Row"/>
+        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT a.attname AS c, pg_catalog.format_type(a.atttypid, a.atttypmod) AS t, t.typtype AS k, CASE WHEN a.attgenerated = 's' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS g, CASE WHEN t.typtype = 'e' THEN (SELECT string_agg(pg_catalog.quote_literal(e.enumlabel), ',' ORDER BY e.enumsortorder) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS ev, CASE WHEN t.typtype = 'e' THEN (SELECT max(length(e.enumlabel)) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS l, CASE WHEN a.attcollation &lt;&gt; t.typcollation THEN (SELECT CASE WHEN cn.nspname = 'pg_catalog' THEN '' ELSE pg_catalog.quote_ident(cn.nspname) || '.' END || pg_catalog.quote_ident(co.collname) FROM pg_catalog.pg_collation co JOIN pg_catalog.pg_namespace cn ON cn.oid = co.collnamespace WHERE co.oid = a.attcollation) END AS co FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class r ON r.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace JOIN pg_catalog.pg_type t ON t.oid = a.atttypid LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = '&quot;, $schema, &quot;' AND r.relname = '&quot;, $table, &quot;' AND a.attnum &gt; 0 AND NOT a.attisdropped&quot;))/descendant-or-self::Row"/>
       </xslt:if>
     </xslt:variable>
     <xslt:variable name="catalogRows" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($catalogRowText)/Row"/>
@@ -1784,6 +1814,7 @@
             <xslt:when test="string(@prefix) != '' and $ddl.target = 'pg'"><xslt:value-of select="concat('(substring(', $columnName, ', 1, ', @prefix, '))')"/></xslt:when>
             <xslt:otherwise><xslt:value-of select="$columnName"/></xslt:otherwise>
           </xslt:choose>
+          <xslt:if test="string(@collation) != '' and $ddl.target = 'pg' and $sameProduct"><xslt:value-of select="concat(' COLLATE ', @collation)"/></xslt:if>
           <xslt:if test="string(@opclass) != '' and $ddl.target = 'pg' and $sameProduct"><xslt:value-of select="concat(' ', @opclass)"/></xslt:if>
           <xslt:if test="@order = 'DESC'"> DESC</xslt:if>
           <xslt:if test="string(@nulls) != '' and $ddl.target = 'pg'"><xslt:value-of select="concat(' NULLS ', @nulls)"/></xslt:if>
@@ -1808,6 +1839,7 @@
             <xslt:for-each select="$index/ON[@include = 'yes']"><xslt:value-of select="concat(' ', @name)"/></xslt:for-each>
           </xslt:if>
           <xslt:for-each select="$keys[string(@opclass) != ''][not($ddl.target = 'pg' and $sameProduct)]"><xslt:value-of select="concat(', the operator class ', @opclass, ' of ', @name)"/></xslt:for-each>
+          <xslt:for-each select="$keys[string(@collation) != ''][not($ddl.target = 'pg' and $sameProduct)]"><xslt:value-of select="concat(', the collation ', @collation, ' of ', @name)"/></xslt:for-each>
           <xslt:for-each select="$keys[string(@nulls) != ''][$ddl.target != 'pg']"><xslt:value-of select="concat(', NULLS ', @nulls, ' of ', @name)"/></xslt:for-each>
           <xslt:for-each select="$keys[string(@prefix) != ''][$ddl.target != 'pg' and $ddl.target != 'mysql']"><xslt:value-of select="concat(', the prefix length ', @prefix, ' of ', @name)"/></xslt:for-each>
         </xslt:variable>

@@ -1,6 +1,6 @@
 // An SQLite file migrated into a fresh PostgreSQL database by the program and its run-wide import
 // script: both catalogs agree on every table, column class, key, index, foreign key with its rules,
-// default and checksum, and the identity goes on after the source's largest value.
+// default, check and checksum, and the identity goes on after the source's largest value.
 #include <fstream>
 
 #include "CatalogSummary.h"
@@ -106,12 +106,11 @@ TEST_F(SqliteToPgTest, TheRunWideScriptImportsEveryTableIntoAFreshPostgreSqlData
     CatalogSummary source, migrated;
     ASSERT_EQ(MvMigravaTest::ReadCatalogSummary(m_sqlite, CatalogServer::Sqlite, "", source), "");
     ASSERT_EQ(MvMigravaTest::ReadCatalogSummary(target, CatalogServer::PostgreSql, "public", migrated), "");
-    // SQLite keeps its checks only in the CREATE TABLE text, which the program does not read: they
-    // are not migrated (the fixture keeps two so that reading them shows here).
+    // SQLite keeps its checks only in the CREATE TABLE text: the program reads them from there.
     EXPECT_EQ(2u, source.kinds["check"].size());
-    source.kinds.erase("check");
     MvMigravaTest::ExpectSameCatalog(
-        source, migrated, {"table", "column", "primary key", "index", "foreign key", "default", "checksum"});
+        source, migrated,
+        {"table", "column", "primary key", "index", "foreign key", "check", "default", "checksum"});
 
     // The identity goes on after the source's largest value.
     ASSERT_EQ(target.Execute("insert into s_emp (full_name) values ('next')"), "");

@@ -139,4 +139,27 @@ TEST(TableStatisticsTest, AnsiSchemaBareNamesAndNoTable)
     EXPECT_EQ("", statistics.GetSelectList(nullptr));
 }
 
+TEST(TableStatisticsTest, GeneratedExpressionsThatReadAlikeInPostgreSqlAndMySql)
+{
+    const struct
+    {
+        const char* expression;
+        bool portable;
+    } cases[] = {
+        {"`price` * `qty`", true},
+        {"(price * (qty)::numeric)", true},
+        {"\"a b\" + 1.5 - -c", true},
+        // Function calls, division, literals and operators the two read differently.
+        {"concat('item ',`id`)", false},
+        {"upper (name)", false},
+        {"`f` (x)", false},
+        {"a / b", false},
+        {"a % b", false},
+        {"a || b", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.portable, PortableGeneratedExpression(c.expression)) << c.expression;
+}
+
 } // namespace

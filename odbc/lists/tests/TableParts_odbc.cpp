@@ -549,9 +549,22 @@ TEST_F(TablePartsOdbcTest, SqliteReadsKeysAndIndexesThroughTheCatalogFunctions)
               "name=fx_child_multi_ix unique=no [ON name=pa order=ASC; ON name=pb order=DESC; ON name=id "
               "order=ASC]");
 
+    // The checks come from the tables' CREATE TABLE texts, an unnamed one named as PostgreSQL names it.
+    std::vector<std::string> checks;
+    for (const char* name : {"fx_types", "fx_parent", "fx_child"})
+    {
+        IMVDBPtr<CODBCTableInfo> table = Table("", name);
+        EXPECT_TRUE(Rows(table.Get(), 25).empty()) << name;
+        for (const std::string& text : Scripts(session.Get(), table.Get(), "CheckConstraint"))
+            checks.push_back(text);
+    }
+    EXPECT_EQ(checks, (std::vector<std::string>{
+                          "CheckConstraint clause=c_int >= 0 column_name= name=fx_types_c_int_check",
+                          "CheckConstraint clause=a < 1000 AND b <> '' column_name= name=fx_parent_order"}));
+
     // No product query for these kinds: 300 for the first table, no second query for the others.
     std::vector<IMVDBPtr<CODBCTableInfo>> tables = Tables("", "fx%");
-    for (const int kind : {24, 25, 26, 29, 30})
+    for (const int kind : {24, 26, 29, 30})
     {
         const size_t before = log->trace.size();
         for (auto& table : tables)

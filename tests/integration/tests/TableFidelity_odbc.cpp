@@ -2,6 +2,8 @@
 // server, its run-wide import script builds and loads the tables in a fresh database of the same
 // server, and both catalogs then agree on every column type, default, generated expression, index
 // (method, columns, prefix, predicate), key and check, and every table's checksum over all its values.
+// Across the two products every table's checksum over the values the target holds as the source
+// does equals the source's; the few columns held otherwise are compared by their own forms.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,9 +13,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "CatalogDifference.h"
+#include "CatalogSummary.h"
 #include "FixtureScript.h"
 #include "TestConnection.h"
 
@@ -121,7 +126,9 @@ std::string PgCatalog(MvTest::CTestConnection& c, const std::string& schema)
     const std::string tables = "c.relnamespace = '" + schema +
                                "'::regnamespace AND c.relkind IN ('r', 'p') AND NOT c.relispartition";
     return c.QueryText("SELECT c.relname, a.attnum, a.attname, format_type(a.atttypid, a.atttypmod),"
-                       " a.attnotnull, pg_get_expr(d.adbin, d.adrelid), a.attidentity, a.attgenerated"
+                       " a.attnotnull, pg_get_expr(d.adbin, d.adrelid), a.attidentity, a.attgenerated,"
+                       " (SELECT l.collname FROM pg_collation l JOIN pg_type t ON t.oid = a.atttypid WHERE"
+                       " l.oid = a.attcollation AND a.attcollation <> t.typcollation)"
                        " FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND"
                        " NOT a.attisdropped LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum ="
                        " a.attnum WHERE " +
@@ -153,6 +160,80 @@ std::string PgChecksums(MvTest::CTestConnection& c, const std::string& schema)
     return out;
 }
 
+// A table's columns in the target with the class their values compare by (a boolean by the
+// source's type: MariaDB holds it as an integer), less those left out ("table.column").
+std::vector<MvMigravaTest::CatalogColumn>
+ComparedColumns(MvTest::CTestConnection& source, bool sourcePg, const std::string& sourceSchema,
+                MvTest::CTestConnection& target, bool targetPg, const std::string& targetSchema,
+                const std::string& table, const std::set<std::string>& leftOut)
+{
+    const std::string sql =
+        "SELECT column_name, data_type FROM information_schema.columns WHERE table_schema = ?"
+        " AND table_name = ? ORDER BY ordinal_position";
+    std::vector<MvTest::TestRow> sourceRows, targetRows;
+    EXPECT_EQ("", source.QueryRows(sql, sourceRows, {sourceSchema, table}));
+    EXPECT_EQ("", target.QueryRows(sql, targetRows, {targetSchema, table}));
+    std::map<std::string, std::string> sourceTypes;
+    for (const MvTest::TestRow& row : sourceRows)
+        sourceTypes[*row[0]] = *row[1];
+    std::vector<MvMigravaTest::CatalogColumn> columns;
+    for (const MvTest::TestRow& row : targetRows)
+    {
+        if (leftOut.count(table + "." + *row[0]) != 0)
+            continue;
+        const std::string sourceClass = MvMigravaTest::CatalogTypeClass(sourceTypes[*row[0]]);
+        columns.push_back({*row[0], sourcePg && !targetPg && sourceClass == "boolean"
+                                        ? sourceClass
+                                        : MvMigravaTest::CatalogTypeClass(*row[1])});
+    }
+    return columns;
+}
+
+// Each table's row count and checksum over every value of every row of the compared columns, on
+// the source and on the target; a differing table names its differing columns.
+void ExpectEqualChecksums(MvTest::CTestConnection& source, bool sourcePg, const std::string& sourceSchema,
+                          MvTest::CTestConnection& target, bool targetPg, const std::string& targetSchema,
+                          const std::vector<std::string>& tables, const std::set<std::string>& leftOut)
+{
+    using MvMigravaTest::CatalogChecksum;
+    using MvMigravaTest::CatalogServer;
+    const CatalogServer from = sourcePg ? CatalogServer::PostgreSql : CatalogServer::MySql;
+    const CatalogServer to = targetPg ? CatalogServer::PostgreSql : CatalogServer::MySql;
+    for (const std::string& table : tables)
+    {
+        const std::vector<MvMigravaTest::CatalogColumn> columns =
+            ComparedColumns(source, sourcePg, sourceSchema, target, targetPg, targetSchema, table, leftOut);
+        ASSERT_FALSE(columns.empty()) << table;
+        std::string expected, actual;
+        ASSERT_EQ("", CatalogChecksum(source, from, sourceSchema, table, columns, expected)) << table;
+        ASSERT_EQ("", CatalogChecksum(target, to, targetSchema, table, columns, actual)) << table;
+        if (expected == actual)
+            continue;
+        std::string differing;
+        for (const MvMigravaTest::CatalogColumn& column : columns)
+        {
+            std::string one, other;
+            CatalogChecksum(source, from, sourceSchema, table, {column}, one);
+            CatalogChecksum(target, to, targetSchema, table, {column}, other);
+            if (one == other)
+                continue;
+            using MvMigravaTest::CatalogDetail::Quoted;
+            using MvMigravaTest::CatalogDetail::ValueText;
+            auto values = [&](MvTest::CTestConnection& c, CatalogServer server, const std::string& schema)
+            {
+                return c.QueryText(
+                    "SELECT " + ValueText(server, Quoted(server, column.name), column.typeClass) +
+                    " AS v FROM " + Quoted(server, schema) + "." + Quoted(server, table) + " ORDER BY 1");
+            };
+            differing += " " + column.name + " (" + column.typeClass +
+                         "): " + values(source, from, sourceSchema) + " against " +
+                         values(target, to, targetSchema);
+        }
+        ADD_FAILURE() << table << ": " << expected << " in the source, " << actual
+                      << " in the target; columns:" << differing;
+    }
+}
+
 class TableFidelity : public ::testing::Test
 {
 protected:
@@ -177,10 +258,11 @@ protected:
     // The fixture in the source, a fresh database m_target on the target's server (m_server) with
     // a connection to it (m_fresh), the program's run over the source's tables into "out" and the
     // run-wide import script's run.
-    void MigrateAndImport(const std::string& source, const std::string& tables, const std::string& target)
+    void MigrateAndImport(const std::string& source, const std::string& tables, const std::string& target,
+                          const std::string& fixture = "TableFidelity")
     {
         ASSERT_EQ("", m_source.Connect(source));
-        ASSERT_EQ("", MvTest::RunFixtureScript(m_source, source, "TableFidelity"));
+        ASSERT_EQ("", MvTest::RunFixtureScript(m_source, source, fixture));
         const bool toPg = target == "mv_pg";
         ASSERT_EQ("", m_server.Connect(target));
         m_target = "mv_fid_" + MvTest::FixtureSuffix(source) + "_" + MvTest::FixtureSuffix(target) + "_" +
@@ -265,7 +347,9 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
     for (const char* fact :
          {"|c_positive|mv_fid.positive|", "|c_interval_ds|interval day to second(2)|",
           "USING gin (doc jsonb_path_ops)", "(code) INCLUDE (name, made)",
-          "(made DESC NULLS LAST, code NULLS FIRST)", "|total|numeric(12,2)|0|(price * (qty)::numeric)||s|"})
+          "(made DESC NULLS LAST, code NULLS FIRST)",
+          "|total|numeric(12,2)|0|(price * (qty)::numeric)||s|NULL|",
+          "|label|character varying(20)|0|NULL|||C|", "(code COLLATE \"C\", label COLLATE \"POSIX\" DESC)"})
         EXPECT_NE(std::string::npos, expected.find(fact)) << fact << "\n" << expected;
     EXPECT_EQ("", MvTest::CatalogDifference(expected, PgCatalog(*m_fresh, "mv_fid")))
         << DdlScripts(m_folder / "out");
@@ -281,11 +365,13 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
     MigrateAndImport("mv_pg", "mv_fid.%", "mv_mysql");
     if (HasFailure())
         return;
-    // Every row arrived; the values MariaDB holds as the source does are equal.
-    for (const char* table : {"types", "generated", "indexes", "parts"})
-        EXPECT_EQ(m_source.QueryText(std::string("SELECT count(*) FROM mv_fid.") + table),
-                  m_fresh->QueryText(std::string("SELECT COUNT(*) FROM ") + table))
-            << table;
+    // Every row arrived; every value MariaDB holds as the source does is equal. The columns left out
+    // are held otherwise and compared below: a numeric without precision gets the scale of
+    // DECIMAL(65,30), a uuid arrives in the driver's capitals.
+    ExpectEqualChecksums(m_source, true, "mv_fid", *m_fresh, false, m_target,
+                         {"types", "generated", "indexes", "parts"}, {"types.c_num_free", "types.c_uuid"});
+    EXPECT_EQ(m_source.QueryText("SELECT id, c_uuid::text FROM mv_fid.types ORDER BY id"),
+              m_fresh->QueryText("SELECT id, LOWER(c_uuid) FROM types ORDER BY id"));
     EXPECT_EQ(
         m_source.QueryText("SELECT id, c_mood, c_positive, c_jsonb::text, to_char(c_tstz AT TIME ZONE"
                            " current_setting('TimeZone'), 'YYYY-MM-DD HH24:MI:SS.US'), c_interval::text,"
@@ -300,6 +386,15 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
     EXPECT_EQ("enum('sad','ok','happy')|\n",
               m_fresh->QueryText("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA ="
                                  " DATABASE() AND TABLE_NAME = 'types' AND COLUMN_NAME = 'c_mood'"));
+    // A generated column whose expression MariaDB reads alike stays one, and computes new rows.
+    EXPECT_EQ("STORED GENERATED|\n",
+              m_fresh->QueryText("SELECT EXTRA FROM information_schema.COLUMNS WHERE"
+                                 " TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'generated'"
+                                 " AND COLUMN_NAME = 'total'"));
+    EXPECT_EQ(m_source.QueryText("SELECT id, total FROM mv_fid.generated ORDER BY id"),
+              m_fresh->QueryText("SELECT id, total FROM generated ORDER BY id"));
+    EXPECT_EQ("", m_fresh->Execute("INSERT INTO generated (price, qty) VALUES (1.50, 2)"));
+    EXPECT_EQ("3.00|\n", m_fresh->QueryText("SELECT total FROM generated WHERE price = 1.50"));
     // What MariaDB cannot hold is named with the type chosen.
     const std::string ddl = DdlScripts(m_folder / "out");
     for (const char* line :
@@ -314,8 +409,10 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
           "its "
           "values as text */",
           "/* Migrava: not converted (index): index k_gin uses the method gin, which the target lacks */",
-          "`total` NUMERIC(12,2) /* Migrava: not converted (generated column): total is generated as",
-          "/* Migrava: not converted (index): index k_include without its INCLUDE columns name made */"})
+          "/* Migrava: not converted (index): index k_include without its INCLUDE columns name made */",
+          "/* Migrava: not converted (index): index k_collate without the collation \"C\" of code, the "
+          "collation "
+          "\"POSIX\" of label */"})
         EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
 }
 
@@ -329,11 +426,32 @@ TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEveryTableAndNamesWhatItCannotHold
                               "SELECT id, total, total_p, label FROM fid_generated ORDER BY id",
                               "SELECT id, made, v FROM fid_parts ORDER BY id"})
         EXPECT_EQ(m_source.QueryText(query), m_fresh->QueryText(query)) << query;
-    // Every row of the type table arrived; a BIT(5) holds its bits.
-    EXPECT_EQ(m_source.QueryText("SELECT COUNT(*) FROM fid_types"),
-              m_fresh->QueryText("SELECT count(*) FROM fid_types"));
+    // Every row arrived, every value PostgreSQL holds as the source does is equal; a BIT(5) holds its
+    // bits.
+    // The columns left out are compared as numbers, bits and addresses below: zerofill is MariaDB's
+    // display, a FLOAT(7,3) arrives as its three decimals, an inet address without its mask.
+    ExpectEqualChecksums(m_source, false, "mv_test", *m_fresh, true, "public",
+                         {"fid_types", "fid_values", "fid_generated", "fid_indexes", "fid_parts"},
+                         {"fid_types.c_zero", "fid_types.c_float_ps", "fid_types.c_bit", "fid_types.c_inet4",
+                          "fid_types.c_inet6"});
+    EXPECT_EQ(
+        m_source.QueryText("SELECT id, c_zero + 0, ROUND(c_float_ps, 3), c_inet4, c_inet6 FROM fid_types"
+                           " ORDER BY id"),
+        m_fresh->QueryText("SELECT id, c_zero, round(c_float_ps::numeric, 3), host(c_inet4), host(c_inet6)"
+                           " FROM fid_types ORDER BY id"));
     EXPECT_EQ("1|10101|\n2|NULL|\n3|NULL|\n",
               m_fresh->QueryText("SELECT id, c_bit FROM fid_types ORDER BY id"));
+    // The generated columns PostgreSQL reads alike are stored ones there (it has no virtual ones);
+    // the one calling a function is a plain column.
+    EXPECT_EQ(
+        "label||NULL|\ntotal|s|(price * (qty)::numeric)|\ntotal_p|s|(price * (qty)::numeric)|\n",
+        m_fresh->QueryText("SELECT a.attname, a.attgenerated, CASE WHEN a.attgenerated <> '' THEN"
+                           " pg_get_expr(d.adbin, d.adrelid) END FROM pg_attribute a LEFT JOIN pg_attrdef d"
+                           " ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE a.attrelid ="
+                           " 'fid_generated'::regclass AND a.attname IN ('total', 'total_p', 'label')"
+                           " ORDER BY 1"));
+    EXPECT_EQ("", m_fresh->Execute("INSERT INTO fid_generated (id, price, qty) VALUES (9, 1.50, 2)"));
+    EXPECT_EQ("3.00|3.00|\n", m_fresh->QueryText("SELECT total, total_p FROM fid_generated WHERE id = 9"));
     EXPECT_EQ("", m_fresh->Execute("INSERT INTO fid_values VALUES (5, 'small', 'green,red')"));
     EXPECT_NE("", m_fresh->Execute("INSERT INTO fid_values VALUES (6, 'tiny', NULL)"));
     EXPECT_NE("", m_fresh->Execute("INSERT INTO fid_values VALUES (7, 'small', 'red,pink')"));
@@ -342,16 +460,33 @@ TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEveryTableAndNamesWhatItCannotHold
               "50))|\n",
               m_fresh->QueryText("SELECT pg_get_indexdef('k_name_prefix'::regclass)"));
     const std::string ddl = DdlScripts(m_folder / "out");
-    for (const char* line : {"/* Migrava: not converted (index): index k_body uses the method fulltext, "
-                             "which the target lacks */",
-                             "/* Migrava: not converted (index): index k_place uses the method spatial, "
-                             "which the target lacks */",
-                             "/* Migrava: not converted (generated column): total_p is generated as (`price` "
-                             "* `qty`): a plain column "
-                             "holds its values */"})
+    for (const char* line :
+         {"/* Migrava: not converted (index): index k_body uses the method fulltext, "
+          "which the target lacks */",
+          "/* Migrava: not converted (index): index k_place uses the method spatial, "
+          "which the target lacks */",
+          "label VARCHAR(30) /* Migrava: not converted (generated column): label is generated"
+          " as (concat('item ',`id`)): a plain column holds its values */"})
         EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
     EXPECT_NE(std::string::npos, m_console.find("\nPartitioning not carried: fid_parts is partitioned by"))
         << m_console;
+}
+
+TEST_F(TableFidelity, SqliteToPostgreSqlKeepsTheChecksOfItsTableTexts)
+{
+    // SQLite holds its checks in the CREATE TABLE texts only; an unnamed one is named as
+    // PostgreSQL would name it.
+    MigrateAndImport("mv_sqlite", "fx%", "mv_pg", "Source");
+    if (HasFailure())
+        return;
+    EXPECT_EQ(
+        "fx_parent|fx_parent_order|CHECK (((a < 1000) AND ((b)::text <> ''::text)))|\n"
+        "fx_types|fx_types_c_int_check|CHECK ((c_int >= 0))|\n",
+        m_fresh->QueryText("SELECT c.relname, k.conname, pg_get_constraintdef(k.oid) FROM pg_constraint k"
+                           " JOIN pg_class c ON c.oid = k.conrelid WHERE k.contype = 'c' ORDER BY 1, 2"))
+        << DdlScripts(m_folder / "out");
+    EXPECT_NE("", m_fresh->Execute("INSERT INTO fx_types (c_int) VALUES (-1)"));
+    EXPECT_EQ("", m_fresh->Execute("INSERT INTO fx_types (c_int) VALUES (1)"));
 }
 
 } // namespace
