@@ -315,3 +315,85 @@ TEST(Edit, FailedSaveShowsTheErrorAndKeepsTheFile)
     EXPECT_EQ(QStringList({"protected.txt"}), QDir(folder).entryList(QDir::Files));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
+
+namespace
+{
+
+// iconv's bytes of a UTF-8 text in another encoding.
+QByteArray Iconv(const QByteArray& utf8, const QString& encoding)
+{
+    QProcess iconv;
+    iconv.start("iconv", {"-f", "UTF-8", "-t", encoding});
+    iconv.write(utf8);
+    iconv.closeWriteChannel();
+    iconv.waitForFinished();
+    return iconv.exitCode() == 0 ? iconv.readAllStandardOutput() : QByteArray();
+}
+
+} // namespace
+
+TEST(Edit, CodecsReadAndWriteWhatIconvDoes)
+{
+    const struct
+    {
+        const char* codec;
+        QByteArray utf8;
+        QByteArray bom;
+    } files[] = {
+        {"windows-1251", "-- Привет, мир\nselect 'строка';\n", ""},
+        {"Shift_JIS", "-- 日本語のテキスト\nselect 'ｶﾀｶﾅ';\n", ""},
+        {"UTF-16LE", "-- Grüße, 世界\nselect 1;\n", "\xFF\xFE"},
+    };
+    Window w;
+    for (const auto& f : files)
+    {
+        const QByteArray bytes = f.bom + Iconv(f.utf8, f.codec);
+        ASSERT_FALSE(bytes.isEmpty()) << f.codec;
+        const QString path = w.file(QString("%1.sql").arg(f.codec), bytes);
+        Edit edit(true);
+        w.open(edit, path, f.codec);
+        EXPECT_EQ(QString::fromUtf8(f.utf8), edit.text()) << f.codec;
+        ASSERT_TRUE(edit.saveDocument()) << f.codec;
+        EXPECT_EQ(bytes, ReadAll(path)) << f.codec;
+    }
+}
+
+TEST(Edit, SetCodecReadsTheFileAgainAskingBeforeChangesGo)
+{
+    Window w;
+    const QByteArray utf8 = "-- Привет\n";
+    const QString path = w.file("again.sql", Iconv(utf8, "windows-1251"));
+    Edit edit(true);
+    w.open(edit, path, "UTF-8");
+    EXPECT_NE(QString::fromUtf8(utf8), edit.text());
+    QTest::keyClicks(edit.codeEdit()->editor(), "x");
+    {
+        BoxAnswer cancel(QMessageBox::Cancel);
+        edit.setCodec("windows-1251");
+        EXPECT_EQ(1, cancel.count);
+    }
+    EXPECT_TRUE(edit.isModified());
+    EXPECT_EQ("UTF-8", edit.codecName());
+    BoxAnswer discard(QMessageBox::Discard);
+    edit.setCodec("windows-1251");
+    EXPECT_EQ(QString::fromUtf8(utf8), edit.text());
+    EXPECT_EQ("windows-1251", edit.codecName());
+}
+
+TEST(Edit, AFileOpenedThroughALinkSavesToItsTargetAndTheLinkStays)
+{
+    Window w;
+    const QString target = w.file("target.sql", "select 1;\n");
+    const QString link = w.folder.path() + "/link.sql";
+    ASSERT_TRUE(QFile::link(target, link));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    Edit edit(true);
+    w.open(edit, link);
+    QTest::keyClicks(edit.codeEdit()->editor(), "-- ");
+    ASSERT_TRUE(edit.saveDocument());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ("-- select 1;\n", ReadAll(target));
+    EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup,
+              QFile::permissions(target) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                            QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther));
+}
