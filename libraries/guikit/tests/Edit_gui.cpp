@@ -397,3 +397,16 @@ TEST(Edit, AFileOpenedThroughALinkSavesToItsTargetAndTheLinkStays)
               QFile::permissions(target) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                             QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther));
 }
+
+TEST(Edit, ChangeConversionAppliesANamedLanguageOnly)
+{
+    Window w;
+    Edit edit(false);
+    w.open(edit, w.file("lang.sql", "select 1;\n"));
+    QEditor* view = edit.codeEdit()->editor();
+    edit.changeConversion(QLanguageFactory::LangData{});
+    EXPECT_EQ(QLanguageFactory::Lexer::Plain, view->languageLexer());
+    edit.changeConversion(QLanguageFactory::languageData("ANSI SQL"));
+    EXPECT_EQ(QLanguageFactory::Lexer::Sql, view->languageLexer());
+    EXPECT_NE(nullptr, view->lexer());
+}
