@@ -115,7 +115,7 @@ const QStringList kCommon = {"create table t (", "  id int,", "  name text", ");
 
 } // namespace
 
-TEST(FileDiff, EqualFilesShowTheBarWithNothingToStepOrMark)
+TEST(CommanderFileDiff, EqualFilesShowTheBarWithNothingToStepOrMark)
 {
     Commander c;
     EXPECT_FALSE(c.barShown());
@@ -137,7 +137,7 @@ TEST(FileDiff, EqualFilesShowTheBarWithNothingToStepOrMark)
     EXPECT_EQ(nullptr, c.left->viewer);
 }
 
-TEST(FileDiff, NothingHappensWithoutASelectionOnBothSides)
+TEST(CommanderFileDiff, NothingHappensWithoutASelectionOnBothSides)
 {
     Commander c;
     c.left->selected = c.file("only.sql", kCommon);
@@ -148,7 +148,7 @@ TEST(FileDiff, NothingHappensWithoutASelectionOnBothSides)
 }
 
 // Left: five lines of its own (0, 2, 4, 7, 9); right: two (1, 6).
-TEST(FileDiff, StepsThroughFiveAndTwoDifferencesEachSideStoppingAtItsLast)
+TEST(CommanderFileDiff, StepsThroughFiveAndTwoDifferencesEachSideStoppingAtItsLast)
 {
     Commander c;
     const QStringList leftLines = {"l0", "create table t (", "l2", "  id int,", "l4", "  name text", ");",
@@ -194,7 +194,7 @@ TEST(FileDiff, StepsThroughFiveAndTwoDifferencesEachSideStoppingAtItsLast)
     EXPECT_EQ(1, c.right->cursorLine());
 }
 
-TEST(FileDiff, ShowDiffOnlyShowsExactlyTheDifferenceLinesAndUncheckingComparesAnew)
+TEST(CommanderFileDiff, ShowDiffOnlyShowsExactlyTheDifferenceLinesAndUncheckingComparesAnew)
 {
     Commander c;
     c.compareFiles({"same 0", "left 1", "same 2", "left 3", "same 4"},
@@ -213,7 +213,7 @@ TEST(FileDiff, ShowDiffOnlyShowsExactlyTheDifferenceLinesAndUncheckingComparesAn
     EXPECT_EQ(QList<int>({2}), c.right->marked());
 }
 
-TEST(FileDiff, AViewerThatStaysOpenKeepsTheComparison)
+TEST(CommanderFileDiff, AViewerThatStaysOpenKeepsTheComparison)
 {
     Commander c;
     c.compareFiles({"a", "b"}, {"a", "c"});
