@@ -38,7 +38,11 @@ Edit::Edit(bool editable, QObject* parent)
 {
 }
 
-Edit::~Edit() = default;
+Edit::~Edit()
+{
+    if (QEditor* edit = view())
+        edit->removeInputBinding(binding.get());
+}
 
 QString Edit::id()
 {

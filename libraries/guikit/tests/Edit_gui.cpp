@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include <sys/prctl.h>
 #include <linux/capability.h>
 #include <unistd.h>
@@ -214,6 +216,17 @@ TEST(Edit, EscClosesOrAsksSaveDiscardOrCancel)
         EXPECT_EQ(a.answer == QMessageBox::Cancel, edit.isModified()) << a.answer;
         EXPECT_EQ(a.file, ReadAll(path)) << a.answer;
     }
+}
+
+// The panel deletes the command when its editor closes, right in the slot of hide.
+TEST(Edit, DeletingTheCommandWhenEscHidesItIsSafe)
+{
+    Window w;
+    auto edit = std::make_unique<Edit>(true);
+    w.open(*edit, w.file("gone.txt", "text\n"));
+    QObject::connect(edit.get(), &Edit::hide, [&edit] { edit.reset(); });
+    QTest::keyClick(edit->codeEdit()->editor(), Qt::Key_Escape);
+    EXPECT_EQ(nullptr, edit);
 }
 
 TEST(Edit, WithoutAnEditorOrOutsideTheLinesNothingHappens)
