@@ -285,6 +285,20 @@ int FileComparator::getDiff(Part part, const int& position) const
     return (*diffs)[position];
 }
 
+QVector<int> FileComparator::diffLinesBelow(Part part, int lineCount) const
+{
+    std::vector<char> differs(size_t(qMax(0, lineCount)), 0);
+    if (const QVector<int>* diffs = diffsOf(part))
+        for (int line : *diffs)
+            if (line >= 0 && line < lineCount)
+                differs[size_t(line)] = 1;
+    QVector<int> lines;
+    for (int line = 0; line < lineCount; ++line)
+        if (differs[size_t(line)])
+            lines.append(line);
+    return lines;
+}
+
 void FileComparator::commonLineNumbers(QVector<int>& out) const
 {
     for (const Line& line : commonLines)

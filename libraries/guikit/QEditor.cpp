@@ -3,6 +3,7 @@
 #include "QEditor.h"
 
 #include "QEditorInputBinding.h"
+#include "TextEncodings.h"
 
 #include <Qsci/qscilexer.h>
 
@@ -17,11 +18,12 @@
 namespace
 {
 
+// "System" is the ANSI code page setting; no name is the locale's codec.
 QTextCodec* codecNamed(const QByteArray& name)
 {
-    if (name.isEmpty() || name == "System")
+    if (name.isEmpty())
         return QTextCodec::codecForLocale();
-    return QTextCodec::codecForName(name);
+    return codecForEncoding(QString::fromLatin1(name));
 }
 
 } // namespace

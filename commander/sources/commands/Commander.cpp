@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "Conversion.h"
+#include "Edit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -35,6 +36,7 @@ void Commander::destroyInstance()
 Commander::Commander()
 {
     registerCommand(CONVERSION_COMMAND, std::make_unique<Conversion>());
+    registerCommand(EDITOR_COMMAND, std::make_unique<Edit>(true));
     registerCommand(COMMAND_LINE_COMMAND, std::make_unique<CommandLine>());
     // A new run starts unpaused, also after a run that ended while paused.
     connect(conversion(), &ChildProcess::stateChanged, this,

@@ -15,7 +15,7 @@ class Commander : public QObject
 {
     Q_OBJECT
 public:
-    // The registry, made on first use with the conversion and command-line commands; it goes
+    // The registry, made on first use with the conversion, editor and command-line commands; it goes
     // when the application object does.
     static Commander* instance();
     // The command of a kind; null, after the debug line "Unknown command <kind>", for one not
@@ -27,7 +27,7 @@ public:
     // the flag and answers it: false after pausing, true after resuming. Each run starts unpaused.
     bool togglePause();
 
-    // Registers a command under a kind, replacing one there (the editor command comes later).
+    // Registers a command under a kind, replacing one there.
     void registerCommand(CommandType type, std::unique_ptr<Command> command);
     // The conversion command.
     Conversion* conversion();

@@ -47,6 +47,9 @@ public:
     int getDiff(Part part, const int& position) const;
     int GetDiff(Part part, const int& position) const { return getDiff(part, position); }
 
+    // A side's difference line numbers from 0 to lineCount - 1, ascending and each once.
+    QVector<int> diffLinesBelow(Part part, int lineCount) const;
+
     // Appends the (left) line number of every common line, in order.
     void commonLineNumbers(QVector<int>& out) const;
     void GetCommonLines(QVector<int>& out) const { commonLineNumbers(out); }

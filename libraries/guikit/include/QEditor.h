@@ -35,7 +35,7 @@ public:
     QString name() const;
     QString lastError() const { return error; }
 
-    // The codec of load and save, by QTextCodec's name ("System" is the locale's).
+    // The codec of load and save, by QTextCodec's name ("System" is the ANSI code page setting).
     void setCodec(const QByteArray& name);
     QByteArray codecName() const { return codec; }
 

@@ -1,10 +1,16 @@
 // The line comparison: the piece rules, the difference lists of small cases and, on bigger generated
 // pairs, a common part as long as the full table finds.
 #include "FileComparator.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 #include <random>
 
@@ -157,6 +163,87 @@ TEST(FileComparator, SplitPairsKeepTheLongestCommonPart)
         EXPECT_EQ(out.common.size(), common);
         EXPECT_EQ(out.left.size(), left.size() - common);
         EXPECT_EQ(out.right.size(), right.size() - common);
+    }
+}
+
+// A line as its multiset of non-blank pieces, for tools that compare lines as text.
+QString normalised(const QString& line)
+{
+    static const QRegularExpression boundary(QStringLiteral("\\b"));
+    QStringList pieces;
+    for (const QString& piece : line.split(boundary))
+        if (!piece.trimmed().isEmpty())
+            pieces.append(piece);
+    pieces.sort();
+    return pieces.join(QChar(0x1f));
+}
+
+void writeLines(const std::string& path, const QStringList& lines)
+{
+    std::ofstream out(path, std::ios::binary);
+    for (const QString& line : lines)
+        out << normalised(line).toStdString() << "\n";
+}
+
+// GNU diff over the normalised lines finds as many lines outside the common part on each side.
+TEST(FileComparator, DifferenceCountsEqualGnuDiffsOverNormalisedLines)
+{
+    MvTest::CTempFolder folder("mvcompare.");
+    ASSERT_FALSE(folder.Path().empty());
+    std::mt19937 random(11);
+    const char* words[] = {"select", "from", "where", "x", "y", "=", "(", ")", ",", "1"};
+    for (const int lines : {300, 1500})
+    {
+        QStringList left;
+        for (int i = 0; i < lines; ++i)
+        {
+            QStringList line;
+            for (int w = int(random() % 4) + 1; w > 0; --w)
+                line.append(words[random() % 10]);
+            line.append(QString::number(random() % 100));
+            left.append(line.join(QStringLiteral(" ")));
+        }
+        QStringList right;
+        for (const QString& line : left)
+        {
+            switch (random() % 20)
+            {
+            case 0: // removed
+                break;
+            case 1: // replaced
+                right.append(QStringLiteral("changed %1").arg(random() % 50));
+                break;
+            case 2: // words in another order and more blanks: still equal
+            {
+                QStringList parts = line.split(QLatin1Char(' '));
+                std::reverse(parts.begin(), parts.end());
+                right.append(QStringLiteral("  ") + parts.join(QStringLiteral("   ")));
+                break;
+            }
+            case 3: // inserted after
+                right.append({line, QStringLiteral("new %1").arg(random() % 50)});
+                break;
+            default:
+                right.append(line);
+            }
+        }
+        const std::string base = folder.Path().string();
+        const std::string a = base + "/a", b = base + "/b", out = base + "/out";
+        writeLines(a, left);
+        writeLines(b, right);
+        ASSERT_NE(-1, std::system(("diff --minimal " + a + " " + b + " > " + out).c_str()));
+        std::ifstream listing(out);
+        int removed = 0, added = 0;
+        for (std::string line; std::getline(listing, line);)
+        {
+            removed += line.rfind("< ", 0) == 0;
+            added += line.rfind("> ", 0) == 0;
+        }
+        const Outcome mine = compareLines(left, right);
+        SCOPED_TRACE(lines);
+        EXPECT_GT(removed + added, 0);
+        EXPECT_EQ(removed, mine.left.size());
+        EXPECT_EQ(added, mine.right.size());
     }
 }
 

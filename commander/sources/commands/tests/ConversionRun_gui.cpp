@@ -3,6 +3,7 @@
 // run, and the failures that start nothing.
 #include "Commander.h"
 #include "Conversion.h"
+#include "Edit.h"
 #include "MVEFile.h"
 #include "MVEProcess.h"
 #include "MessageCapture.h"
@@ -481,12 +482,16 @@ TEST_F(ConversionRunTest, FailuresStartNoProcess)
     EXPECT_TRUE(conversion.standardOutput().contains("1 Ok")) << conversion.standardOutput().constData();
 }
 
-TEST_F(ConversionRunTest, RegistryHoldsTheConversionAndCommandLineOnly)
+TEST_F(ConversionRunTest, RegistryHoldsTheConversionEditorAndCommandLineOnly)
 {
     Commander* commander = Commander::instance();
     EXPECT_EQ(commander, Commander::instance());
     EXPECT_NE(nullptr, dynamic_cast<Conversion*>(commander->getCommand(CONVERSION_COMMAND)));
     EXPECT_NE(nullptr, commander->getCommand(COMMAND_LINE_COMMAND));
+    auto* editor = dynamic_cast<Edit*>(commander->getCommand(EDITOR_COMMAND));
+    ASSERT_NE(nullptr, editor);
+    EXPECT_TRUE(editor->isEditable());
+    EXPECT_EQ(nullptr, editor->codeEdit());
     EXPECT_FALSE(commander->isConversionRunning());
     MessageCapture capture;
     EXPECT_EQ(nullptr, commander->getCommand(static_cast<CommandType>(1)));

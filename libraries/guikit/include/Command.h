@@ -1,4 +1,4 @@
-// The commander's long-lived commands and their kinds.
+// The commander's long-lived commands and their kinds (the editor command lives with the editor).
 #pragma once
 
 // The kind a command is registered under.
