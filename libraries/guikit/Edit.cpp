@@ -1,0 +1,11 @@
+#include "Edit.h"
+
+QString Edit::id()
+{
+    return QStringLiteral("id");
+}
+
+QString Edit::name()
+{
+    return QStringLiteral("name");
+}
