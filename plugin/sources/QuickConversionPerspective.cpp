@@ -252,7 +252,7 @@ void QuickConversionPerspective::setMainWindow(mvhost::qmdiMainWindow* window)
 
 void QuickConversionPerspective::conversionChanged(const QPair<QString, QString>& value)
 {
-    auto* widget = mainWindow() ? dynamic_cast<QuickConversionWidget*>(mainWindow()->activeWindow()) : nullptr;
+    auto* widget = mainWindow() ? qobject_cast<QuickConversionWidget*>(mainWindow()->activeWindow()) : nullptr;
     qDebug() << "QuickConversionPerspective::conversionChanged" << (widget ? &widget->cli() : nullptr)
              << value.first << value.second;
     if (!widget)
@@ -306,7 +306,7 @@ void QuickConversionPerspective::openPatternTest(const QString& file, const QStr
 
 void QuickConversionPerspective::updateUi()
 {
-    auto* widget = mainWindow() ? dynamic_cast<QuickConversionWidget*>(mainWindow()->activeWindow()) : nullptr;
+    auto* widget = mainWindow() ? qobject_cast<QuickConversionWidget*>(mainWindow()->activeWindow()) : nullptr;
     if (parts->statusLabel)
         parts->statusLabel->setText(widget ? QStringLiteral("Quick Conversion") : QString());
     if (parts->rawLog)

@@ -162,12 +162,17 @@ QuickConversionWidget::QuickConversionWidget(const QString& sourceFile, const QS
 QuickConversionWidget::~QuickConversionWidget()
 {
     QSettings().setValue(QStringLiteral("SizeFont"), d->source->editor()->GetSizeFont());
+    // The perspective hears of no change from a document that is going: its main window may be going too.
+    if (perspective)
+        d->cli.disconnect(perspective);
     d->cli.clearOutput();
     if (mvhost::EdyukGUI* gui = guiOf(perspective))
         gui->removeExtraDockWidget(d->searchResults);
     d->source->editor()->removeInputBinding(&d->input);
     d->target->editor()->removeInputBinding(&d->input);
     delete d->searchResults.data();
+    delete d->source;
+    delete d->target;
 }
 
 void QuickConversionWidget::pairTargetFile(const QString& target)

@@ -357,7 +357,10 @@ TEST(QuickConversionWidget, SaveLayoutSearchAndKeys)
             find = a;
     ASSERT_NE(find, nullptr);
     find->trigger();
-    auto* findText = doc->findChild<QLineEdit*>();
+    QLineEdit* findText = nullptr;
+    for (QLineEdit* edit : doc->findChildren<QLineEdit*>(QStringLiteral("findText")))
+        if (edit->isVisible())
+            findText = edit; // the source editor's bar, shown by its find action
     ASSERT_NE(findText, nullptr);
     findText->setText(QStringLiteral("x"));
     QTest::keyClick(findText, Qt::Key_Return);
@@ -415,12 +418,12 @@ TEST(ConversionPanel, DefaultsValueChangesAndSideDialogs)
             EXPECT_EQ(modal->windowTitle(), QStringLiteral("Source Settings"));
             EXPECT_EQ(modal->findChild<QComboBox*>(QStringLiteral("comboBoxDB"))->currentText(), QString());
             EXPECT_EQ(modal->findChild<QComboBox*>(QStringLiteral("comboBoxApi"))->currentText(), QString());
-            modal->findChild<QComboBox*>(QStringLiteral("comboBoxConversion"))->setCurrentText(QStringLiteral("DB2"));
+            modal->findChild<QComboBox*>(QStringLiteral("comboBoxConversion"))->setCurrentText(QStringLiteral("IBM DB2"));
             static_cast<QDialog*>(modal)->accept();
         });
     panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionLeft"))->metaObject()->invokeMethod(
         panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionLeft")), "click");
-    EXPECT_EQ(sourceBox->currentText(), QStringLiteral("DB2"));
+    EXPECT_EQ(sourceBox->currentText(), QStringLiteral("IBM DB2"));
     QSettings stored(pluginIni(s.config()), QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("ConversionOptionDialogSource/DatabaseAPISource")).toInt(), 0);
     EXPECT_EQ(stored.value(QStringLiteral("ConversionOptionDialogSource/DatabaseSource")).toInt(), 0);
