@@ -56,6 +56,10 @@ public slots:
     void migrationOptions();
     void showEncodingOptions();
 
+public:
+    // One entry of the connection and migration options; empty when unset.
+    Q_INVOKABLE QString conversionOption(const QString& key) const { return conversionOptions.value(key); }
+
 private:
     void setDefaultTemplates();
     void loadSettings();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
@@ -260,6 +265,66 @@ TEST(QuickConversionPerspective, SettingsEncodingsOptionsPasswordAndIni)
     EXPECT_FALSE(readAll(ini).contains("tiger-secret"));
 }
 
+QString conversionOption(QObject* perspective, const char* key)
+{
+    QString value;
+    QMetaObject::invokeMethod(perspective, "conversionOption", Q_RETURN_ARG(QString, value),
+                              Q_ARG(QString, QLatin1String(key)));
+    return value;
+}
+
+// Run again inside a D-Bus session with an unlocked keyring, the password goes to the secret store
+// and comes back from it.
+TEST(QuickConversionPerspective, PasswordLivesInTheSecretStore)
+{
+    if (qEnvironmentVariableIsEmpty("MV_KEYCHAIN_SESSION"))
+    {
+        for (const char* tool : {"dbus-run-session", "gnome-keyring-daemon", "secret-tool"})
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            {
+                if (qgetenv("CI") == "true")
+                    FAIL() << "missing in CI: " << tool;
+                GTEST_SKIP() << "needs " << tool;
+            }
+        QTemporaryDir home;
+        QProcess session;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("MV_KEYCHAIN_SESSION"), QStringLiteral("1"));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        session.setProcessEnvironment(env);
+        session.setProcessChannelMode(QProcess::MergedChannels);
+        session.start(QStringLiteral("dbus-run-session"),
+                      {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
+                                      "exec \"$0\" --gtest_filter=QuickConversionPerspective.PasswordLivesInTheSecretStore"),
+                       QCoreApplication::applicationFilePath()});
+        ASSERT_TRUE(session.waitForFinished(120000));
+        const QString out = QString::fromUtf8(session.readAll());
+        EXPECT_EQ(session.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
+        return;
+    }
+    Session s;
+    s.unload();
+    {
+        QSettings stored(pluginIni(s.config()), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("Conversion/P"), QStringLiteral("tiger-secret"));
+    }
+    s.load();
+    EXPECT_EQ(conversionOption(s.perspective, "/P"), QStringLiteral("tiger-secret"));
+    s.unload();
+    EXPECT_FALSE(readAll(pluginIni(s.config())).contains("tiger-secret"));
+    QProcess lookup;
+    lookup.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("server"),
+                                                 QStringLiteral("Migrava Tavoro"), QStringLiteral("user"),
+                                                 QStringLiteral("Conversion//P")});
+    ASSERT_TRUE(lookup.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(lookup.readAllStandardOutput()).trimmed(), QStringLiteral("tiger-secret"));
+    s.load();
+    EXPECT_EQ(conversionOption(s.perspective, "/P"), QStringLiteral("tiger-secret"));
+}
+
 TEST(QuickConversionWidget, NewDocumentsNumbersAndRenames)
 {
     Session s;
@@ -292,11 +357,13 @@ TEST(QuickConversionWidget, SaveLayoutSearchAndKeys)
     Session s;
     const QString source = s.home.filePath(QStringLiteral("a.sql"));
     const QString target = s.home.filePath(QStringLiteral("a_target.sql"));
-    for (const QString& f : {source, target})
+    const std::pair<QString, QByteArray> files[] = {{source, "select 1 from dual;\nselect x, x, x from t;\n"},
+                                                     {target, "select 1 from dual;\nselect y from t;\n"}};
+    for (const auto& f : files)
     {
-        QFile file(f);
+        QFile file(f.first);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("select 1 from dual;\nselect x, x, x from t;\n");
+        file.write(f.second);
     }
     // The document opened with a target file pairs it.
     {
@@ -308,6 +375,18 @@ TEST(QuickConversionWidget, SaveLayoutSearchAndKeys)
     auto* sourceEditor = doc->findChild<QWidget*>(QStringLiteral("sourceEditor"));
     auto* targetEditor = doc->findChild<QWidget*>(QStringLiteral("targetEditor"));
     ASSERT_TRUE(sourceEditor && targetEditor);
+
+    // Show diff marks the line that differs, in both editors.
+    for (QAction* action : s.window->toolBarNamed(QStringLiteral("&View"))->actions())
+        if (action->text() == QLatin1String("Show diff"))
+            action->trigger();
+    for (QWidget* editor : {sourceEditor, targetEditor})
+    {
+        auto* sci = qobject_cast<QsciScintilla*>(editor);
+        ASSERT_NE(sci, nullptr);
+        EXPECT_EQ(sci->markersAtLine(0), 0u);
+        EXPECT_NE(sci->markersAtLine(1), 0u);
+    }
 
     // Ctrl+S in the read-only target editor saves both files.
     for (const QString& f : {source, target})
@@ -400,16 +479,21 @@ TEST(ConversionPanel, DefaultsValueChangesAndSideDialogs)
     EXPECT_EQ(targetBox->currentText(), QStringLiteral("Microsoft SQL Server"));
     EXPECT_EQ(QSettings().value(QStringLiteral("conversion/default_source")).toString(), QStringLiteral("Oracle"));
     QWidget* panel = s.child<QWidget>("ConversionPanel");
-    int changes = 0;
-    QObject::connect(panel, SIGNAL(valueChanged(QPair<QString, QString>)), panel, SLOT(update()));
-    auto counter = QObject::connect(sourceBox, QOverload<int>::of(&QComboBox::currentIndexChanged),
-                                    [&changes](int) { ++changes; });
+    qRegisterMetaType<QPair<QString, QString>>();
+    QSignalSpy changes(panel, SIGNAL(valueChanged(QPair<QString, QString>)));
+    sourceBox->setCurrentText(QStringLiteral("Oracle"));
+    EXPECT_EQ(changes.count(), 0) << "the current entry again";
+    sourceBox->setCurrentText(QStringLiteral("Java"));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(QSettings().value(QStringLiteral("conversion/default_source")).toString(), QStringLiteral("Java"));
+    sourceBox->setCurrentText(QStringLiteral("Oracle"));
+    changes.clear();
     // A listed source and an unknown target select the stored pair.
     const QPair<QString, QString> javaAndUnknown(QStringLiteral("Java"), QStringLiteral("Nope"));
     QMetaObject::invokeMethod(panel, "setValue", QGenericArgument("QPair<QString,QString>", &javaAndUnknown));
     EXPECT_EQ(sourceBox->currentText(), QStringLiteral("Oracle"));
     EXPECT_EQ(targetBox->currentText(), QStringLiteral("Microsoft SQL Server"));
-    QObject::disconnect(counter);
+    EXPECT_EQ(changes.count(), 0) << "the stored pair again";
 
     // The source dialog confirmed with another direction moves the box.
     onModal(
