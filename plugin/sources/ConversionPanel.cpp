@@ -73,7 +73,8 @@ void Ui::ConversionPanel::retranslateUi(QWidget* panel)
     toolButtonOptionRight->setText(tr("..."));
 }
 
-ConversionPanel::ConversionPanel(QWidget* parent) : QWidget(parent), form(std::make_unique<Ui::ConversionPanel>())
+ConversionPanel::ConversionPanel(QWidget* parent)
+    : QWidget(parent), form(std::make_unique<Ui::ConversionPanel>())
 {
     form->setupUi(this);
     form->sourceComboBox->addItems(cachedDirectionNames());
@@ -84,7 +85,8 @@ ConversionPanel::ConversionPanel(QWidget* parent) : QWidget(parent), form(std::m
     connect(form->targetComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ConversionPanel::saveDefaultSettings);
     connect(form->toolButtonOptionLeft, &QToolButton::clicked, this, &ConversionPanel::ShowLeftDialogOption);
-    connect(form->toolButtonOptionRight, &QToolButton::clicked, this, &ConversionPanel::ShowRightDialogOption);
+    connect(form->toolButtonOptionRight, &QToolButton::clicked, this,
+            &ConversionPanel::ShowRightDialogOption);
     sourceOptionsDialog = std::make_unique<ConversionOptionsDialog>(true, cachedDirectionNames());
     targetOptionsDialog = std::make_unique<ConversionOptionsDialog>(false, cachedDirectionNames());
 }
@@ -112,23 +114,23 @@ void ConversionPanel::setValue(const QPair<QString, QString>& value)
 {
     const QStringList& names = cachedDirectionNames();
     {
-    const QSignalBlocker blockSource(form->sourceComboBox);
-    const QSignalBlocker blockTarget(form->targetComboBox);
-    int source = names.indexOf(value.first);
-    int target = names.indexOf(value.second);
-    if (source < 0 || target < 0)
-    {
-        QSettings settings;
-        QString stored = settings.value(QLatin1String(kSourceKey)).toString();
-        source = names.indexOf(stored.isEmpty() ? QStringLiteral("Oracle") : stored);
-        stored = settings.value(QLatin1String(kTargetKey)).toString();
-        target = names.indexOf(stored.isEmpty() ? QStringLiteral("Microsoft SQL Server") : stored);
-    }
-    if (source >= 0 && target >= 0)
-    {
-        form->sourceComboBox->setCurrentIndex(source);
-        form->targetComboBox->setCurrentIndex(target);
-    }
+        const QSignalBlocker blockSource(form->sourceComboBox);
+        const QSignalBlocker blockTarget(form->targetComboBox);
+        int source = names.indexOf(value.first);
+        int target = names.indexOf(value.second);
+        if (source < 0 || target < 0)
+        {
+            QSettings settings;
+            QString stored = settings.value(QLatin1String(kSourceKey)).toString();
+            source = names.indexOf(stored.isEmpty() ? QStringLiteral("Oracle") : stored);
+            stored = settings.value(QLatin1String(kTargetKey)).toString();
+            target = names.indexOf(stored.isEmpty() ? QStringLiteral("Microsoft SQL Server") : stored);
+        }
+        if (source >= 0 && target >= 0)
+        {
+            form->sourceComboBox->setCurrentIndex(source);
+            form->targetComboBox->setCurrentIndex(target);
+        }
     }
     saveDefaultSettings();
 }

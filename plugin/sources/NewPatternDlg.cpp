@@ -163,7 +163,8 @@ void NewPatternDlg::loadExtensionMap()
         QFile file(QString::fromLatin1(list));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& line : lines)
         {
             const QStringList fields = line.split(QLatin1Char(','));
@@ -204,7 +205,8 @@ void NewPatternDlg::changePatternName(const QString&)
     for (QLabel* label : labels)
         texts << (previousName.isEmpty() ? label->text() : stripFileName(label->text()));
     previousName = nameEdit->text();
-    const QStringList tails = previousName.isEmpty() ? QStringList{QString(), QString(), QString()} : patternFileNames();
+    const QStringList tails =
+        previousName.isEmpty() ? QStringList{QString(), QString(), QString()} : patternFileNames();
     for (int i = 0; i < 3; ++i)
         labels[i]->setText(texts.at(i) + tails.at(i));
     updateOk();

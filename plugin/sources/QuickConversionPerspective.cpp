@@ -71,7 +71,8 @@ public:
     QPointer<QTextBrowser> taskList;
 };
 
-QuickConversionPerspective::QuickConversionPerspective() : parts(std::make_unique<QuickConversionPerspectivePrivate>())
+QuickConversionPerspective::QuickConversionPerspective()
+    : parts(std::make_unique<QuickConversionPerspectivePrivate>())
 {
     parts->conversionPanel = new ConversionPanel;
     parts->runAction = new QAction(QIcon(QStringLiteral(":/images/start.png")), tr("Run"), this);
@@ -107,12 +108,15 @@ QuickConversionPerspective::QuickConversionPerspective() : parts(std::make_uniqu
         void (QuickConversionPerspective::*slot)();
         const char* group;
     } entries[] = {
-        {menuRunAction, "Run", ":/images/start.png", &QuickConversionPerspective::startConversion, "Conversion"},
-        {menuStopAction, "Stop", ":/images/stop.png", &QuickConversionPerspective::stopConversion, "Conversion"},
-        {connectionAction, "Connection...", nullptr, &QuickConversionPerspective::connectionOptions, "Options"},
+        {menuRunAction, "Run", ":/images/start.png", &QuickConversionPerspective::startConversion,
+         "Conversion"},
+        {menuStopAction, "Stop", ":/images/stop.png", &QuickConversionPerspective::stopConversion,
+         "Conversion"},
+        {connectionAction, "Connection...", nullptr, &QuickConversionPerspective::connectionOptions,
+         "Options"},
         {migrationAction, "Migration...", nullptr, &QuickConversionPerspective::migrationOptions, "Options"},
-        {encodingAction, "Encoding...", ":/images/translate.png", &QuickConversionPerspective::showEncodingOptions,
-         "Options"}};
+        {encodingAction, "Encoding...", ":/images/translate.png",
+         &QuickConversionPerspective::showEncodingOptions, "Options"}};
     for (const auto& entry : entries)
     {
         entry.member = new QAction(QString::fromLatin1(entry.text), this);
@@ -242,7 +246,8 @@ void QuickConversionPerspective::setMainWindow(mvhost::qmdiMainWindow* window)
     if (!window)
         return;
     qDebug() << "QuickConversionPerspective::setMainWindow" << window << window->workspace();
-    connect(window->workspace(), &mvhost::qmdiWorkspace::indexChanged, this, &QuickConversionPerspective::updateUi);
+    connect(window->workspace(), &mvhost::qmdiWorkspace::indexChanged, this,
+            &QuickConversionPerspective::updateUi);
     if (auto* gui = dynamic_cast<mvhost::EdyukGUI*>(window))
     {
         gui->insertExtraDockWidget(parts->rawLog, true);
@@ -252,7 +257,8 @@ void QuickConversionPerspective::setMainWindow(mvhost::qmdiMainWindow* window)
 
 void QuickConversionPerspective::conversionChanged(const QPair<QString, QString>& value)
 {
-    auto* widget = mainWindow() ? qobject_cast<QuickConversionWidget*>(mainWindow()->activeWindow()) : nullptr;
+    auto* widget =
+        mainWindow() ? qobject_cast<QuickConversionWidget*>(mainWindow()->activeWindow()) : nullptr;
     qDebug() << "QuickConversionPerspective::conversionChanged" << (widget ? &widget->cli() : nullptr)
              << value.first << value.second;
     if (!widget)
@@ -296,7 +302,8 @@ void QuickConversionPerspective::openOptionsFromPerspective()
     dialog.exec();
 }
 
-void QuickConversionPerspective::openPatternTest(const QString& file, const QString& source, const QString& target)
+void QuickConversionPerspective::openPatternTest(const QString& file, const QString& source,
+                                                 const QString& target)
 {
     if (mainWindow())
         mainWindow()->openFile(file);
@@ -306,7 +313,8 @@ void QuickConversionPerspective::openPatternTest(const QString& file, const QStr
 
 void QuickConversionPerspective::updateUi()
 {
-    auto* widget = mainWindow() ? qobject_cast<QuickConversionWidget*>(mainWindow()->activeWindow()) : nullptr;
+    auto* widget =
+        mainWindow() ? qobject_cast<QuickConversionWidget*>(mainWindow()->activeWindow()) : nullptr;
     if (parts->statusLabel)
         parts->statusLabel->setText(widget ? QStringLiteral("Quick Conversion") : QString());
     if (parts->rawLog)

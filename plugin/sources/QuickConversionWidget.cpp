@@ -202,7 +202,8 @@ void QuickConversionWidget::createViewActions()
     view->addAction(decreaseFontAction);
     decreaseFontAction->setVisible(false);
     connect(decreaseFontAction, &QAction::triggered, d->source, &CodeEditWrap::decreaseFont);
-    syncAction = new QAction(QIcon(QStringLiteral(":/images/sync.png")), QStringLiteral("Desynchronize panels"), this);
+    syncAction =
+        new QAction(QIcon(QStringLiteral(":/images/sync.png")), QStringLiteral("Desynchronize panels"), this);
     syncAction->setCheckable(true);
     syncAction->setChecked(true);
     connect(syncAction, &QAction::triggered, this, &QuickConversionWidget::synchronizePanels);
@@ -263,7 +264,8 @@ bool QuickConversionWidget::save()
     usingEncodedCopy = false;
     QString target = targetFile;
     if (target.isEmpty())
-        target = findExistingTargetFile(expectedOutputName(d->source->editor()->fileName(), d->targetDatabase));
+        target =
+            findExistingTargetFile(expectedOutputName(d->source->editor()->fileName(), d->targetDatabase));
     if (!target.isEmpty())
         ok = d->target->saveAs(target) && ok;
     setContentModified(false);
@@ -339,7 +341,8 @@ void QuickConversionWidget::search(QDocumentSearch* found)
     for (const QDocumentCursor& cursor : found->highlighted())
     {
         const int line = cursor.line;
-        const QString entry = tr("<a href=#%1>%1 : %2</a>").arg(line + 1).arg(editor->text(line).toHtmlEscaped());
+        const QString entry =
+            tr("<a href=#%1>%1 : %2</a>").arg(line + 1).arg(editor->text(line).toHtmlEscaped());
         d->searchResults->append(entry);
         qDebug() << "QuickConversionWidget::search" << line << cursor.column << entry;
     }
@@ -369,7 +372,8 @@ void QuickConversionWidget::setConversion(const QPair<QString, QString>& convers
 {
     d->sourceDatabase = conversion.first;
     d->targetDatabase = conversion.second;
-    const QPair<CodeEditWrap*, QString> sides[] = {{d->source, conversion.first}, {d->target, conversion.second}};
+    const QPair<CodeEditWrap*, QString> sides[] = {{d->source, conversion.first},
+                                                   {d->target, conversion.second}};
     for (const auto& side : sides)
     {
         const QLanguageFactory::LangData language =

@@ -200,8 +200,10 @@ bool shootPlugin(const QDir& folder, const QString& home)
         shootModal(folder, "migrava-new-pattern", ok,
                    [](QWidget* dialog)
                    {
-                       dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(QStringLiteral("rownum_limit"));
-                       dialog->findChild<QLineEdit*>(QStringLiteral("namespaceEdit"))->setText(QStringLiteral("select"));
+                       dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"))
+                           ->setText(QStringLiteral("rownum_limit"));
+                       dialog->findChild<QLineEdit*>(QStringLiteral("namespaceEdit"))
+                           ->setText(QStringLiteral("select"));
                    });
         QMetaObject::invokeMethod(loaded.perspective(), "createNewPatternFromPerspective");
         shootModal(folder, "migrava-option-dialog", ok);

@@ -167,7 +167,8 @@ TEST(MigravaPlugin, EntryKeysObjectsAndDescriptor)
     EXPECT_EQ(entry(), plugin);
     EXPECT_EQ(plugin->descriptor(), QStringLiteral(":/migrava.xml"));
     EXPECT_EQ(plugin->types(), QStringList{QStringLiteral("qmdiPerspective")});
-    EXPECT_EQ(plugin->keys(QStringLiteral("qmdiPerspective")), QStringList{QStringLiteral("QuickConversionPerspective")});
+    EXPECT_EQ(plugin->keys(QStringLiteral("qmdiPerspective")),
+              QStringList{QStringLiteral("QuickConversionPerspective")});
     EXPECT_TRUE(plugin->keys(QString()).isEmpty());
 
     static QStringList messages;
@@ -178,7 +179,8 @@ TEST(MigravaPlugin, EntryKeysObjectsAndDescriptor)
             if (type == QtDebugMsg && text.startsWith(QLatin1String("Unknow")))
                 messages << text;
         });
-    EXPECT_EQ(plugin->object(QStringLiteral("qmdiPerspective"), QStringLiteral("QuickConversionPerspective")), nullptr);
+    EXPECT_EQ(plugin->object(QStringLiteral("qmdiPerspective"), QStringLiteral("QuickConversionPerspective")),
+              nullptr);
     EXPECT_EQ(plugin->object(QStringLiteral("Other"), QStringLiteral("qmdiPerspective")), nullptr);
     qInstallMessageHandler(previous);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Unknow object type : QuickConversionPerspective")});
@@ -202,17 +204,20 @@ TEST(QuickConversionPerspective, ToolBarMenusAndDocks)
         QWidget* w = bar->widgetForAction(action);
         entries << (w && qobject_cast<QLabel*>(w) ? w->objectName() : action->text());
     }
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("statusLabel"), QStringLiteral("Run"), QStringLiteral("Stop")}));
+    EXPECT_EQ(entries,
+              (QStringList{QStringLiteral("statusLabel"), QStringLiteral("Run"), QStringLiteral("Stop")}));
     EXPECT_EQ(bar->actions().at(1)->shortcut(), QKeySequence(Qt::Key_F5));
-    EXPECT_NE(s.window->toolBarNamed(QStringLiteral("MigravaPanel"))->findChild<QWidget*>(QStringLiteral("ConversionPanel")),
+    EXPECT_NE(s.window->toolBarNamed(QStringLiteral("MigravaPanel"))
+                  ->findChild<QWidget*>(QStringLiteral("ConversionPanel")),
               nullptr);
     const struct
     {
         const char* menu;
         QStringList texts;
-    } menus[] = {{"Conversion", {QStringLiteral("Run"), QStringLiteral("Stop")}},
-                 {"Options",
-                  {QStringLiteral("Connection..."), QStringLiteral("Migration..."), QStringLiteral("Encoding...")}}};
+    } menus[] = {
+        {"Conversion", {QStringLiteral("Run"), QStringLiteral("Stop")}},
+        {"Options",
+         {QStringLiteral("Connection..."), QStringLiteral("Migration..."), QStringLiteral("Encoding...")}}};
     for (const auto& m : menus)
     {
         QMenu* menu = s.window->menuNamed(QLatin1String(m.menu));
@@ -225,8 +230,10 @@ TEST(QuickConversionPerspective, ToolBarMenusAndDocks)
     }
     for (const char* view : {"rawLog", "taskList"})
         EXPECT_NE(s.window->dockOf(s.child<QTextBrowser>(view)), nullptr) << view;
-    EXPECT_EQ(s.window->dockOf(s.child<QTextBrowser>("rawLog"))->windowTitle(), QStringLiteral("Raw Migrava Log"));
-    EXPECT_EQ(s.window->dockOf(s.child<QTextBrowser>("taskList"))->windowTitle(), QStringLiteral("Task List"));
+    EXPECT_EQ(s.window->dockOf(s.child<QTextBrowser>("rawLog"))->windowTitle(),
+              QStringLiteral("Raw Migrava Log"));
+    EXPECT_EQ(s.window->dockOf(s.child<QTextBrowser>("taskList"))->windowTitle(),
+              QStringLiteral("Task List"));
 }
 
 TEST(QuickConversionPerspective, SettingsEncodingsOptionsPasswordAndIni)
@@ -294,11 +301,13 @@ TEST(QuickConversionPerspective, PasswordLivesInTheSecretStore)
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         session.setProcessEnvironment(env);
         session.setProcessChannelMode(QProcess::MergedChannels);
-        session.start(QStringLiteral("dbus-run-session"),
-                      {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-                       QStringLiteral("printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
-                                      "exec \"$0\" --gtest_filter=QuickConversionPerspective.PasswordLivesInTheSecretStore"),
-                       QCoreApplication::applicationFilePath()});
+        session.start(
+            QStringLiteral("dbus-run-session"),
+            {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral(
+                 "printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
+                 "exec \"$0\" --gtest_filter=QuickConversionPerspective.PasswordLivesInTheSecretStore"),
+             QCoreApplication::applicationFilePath()});
         ASSERT_TRUE(session.waitForFinished(120000));
         const QString out = QString::fromUtf8(session.readAll());
         EXPECT_EQ(session.exitCode(), 0) << out.toStdString();
@@ -316,9 +325,9 @@ TEST(QuickConversionPerspective, PasswordLivesInTheSecretStore)
     s.unload();
     EXPECT_FALSE(readAll(pluginIni(s.config())).contains("tiger-secret"));
     QProcess lookup;
-    lookup.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("server"),
-                                                 QStringLiteral("Migrava Tavoro"), QStringLiteral("user"),
-                                                 QStringLiteral("Conversion//P")});
+    lookup.start(QStringLiteral("secret-tool"),
+                 {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("Migrava Tavoro"),
+                  QStringLiteral("user"), QStringLiteral("Conversion//P")});
     ASSERT_TRUE(lookup.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(lookup.readAllStandardOutput()).trimmed(), QStringLiteral("tiger-secret"));
     s.load();
@@ -335,14 +344,16 @@ TEST(QuickConversionWidget, NewDocumentsNumbersAndRenames)
     const QString first = s.activeFile();
     EXPECT_TRUE(first.endsWith(QLatin1String("/QuickConversion2.sql"))) << first.toStdString();
     s.newDocument();
-    EXPECT_TRUE(s.activeFile().endsWith(QLatin1String("/QuickConversion3.sql"))) << s.activeFile().toStdString();
+    EXPECT_TRUE(s.activeFile().endsWith(QLatin1String("/QuickConversion3.sql")))
+        << s.activeFile().toStdString();
     // A rename onto an existing file takes the next free number; the file stays as it was.
     QFile taken(s.sourceFolder() + QStringLiteral("QuickConversion3.java"));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.write("class Earlier {}\n");
     taken.close();
     s.child<QComboBox>("sourceComboBox")->setCurrentText(QStringLiteral("Java"));
-    EXPECT_TRUE(s.activeFile().endsWith(QLatin1String("/QuickConversion4.java"))) << s.activeFile().toStdString();
+    EXPECT_TRUE(s.activeFile().endsWith(QLatin1String("/QuickConversion4.java")))
+        << s.activeFile().toStdString();
     EXPECT_EQ(readAll(taken.fileName()), QByteArray("class Earlier {}\n"));
     // A file opened by name keeps it.
     const QString named = s.home.filePath(QStringLiteral("named.sql"));
@@ -358,7 +369,7 @@ TEST(QuickConversionWidget, SaveLayoutSearchAndKeys)
     const QString source = s.home.filePath(QStringLiteral("a.sql"));
     const QString target = s.home.filePath(QStringLiteral("a_target.sql"));
     const std::pair<QString, QByteArray> files[] = {{source, "select 1 from dual;\nselect x, x, x from t;\n"},
-                                                     {target, "select 1 from dual;\nselect y from t;\n"}};
+                                                    {target, "select 1 from dual;\nselect y from t;\n"}};
     for (const auto& f : files)
     {
         QFile file(f.first);
@@ -411,9 +422,10 @@ TEST(QuickConversionWidget, SaveLayoutSearchAndKeys)
         if (!action->isSeparator())
             viewTexts << action->text();
     ASSERT_GE(viewTexts.size(), 5);
-    EXPECT_EQ(viewTexts.mid(0, 5), (QStringList{QStringLiteral("Vertical"), QStringLiteral("Horizontal"),
-                                                QStringLiteral("Increase font"), QStringLiteral("Decrease font"),
-                                                QStringLiteral("Desynchronize panels")}));
+    EXPECT_EQ(viewTexts.mid(0, 5),
+              (QStringList{QStringLiteral("Vertical"), QStringLiteral("Horizontal"),
+                           QStringLiteral("Increase font"), QStringLiteral("Decrease font"),
+                           QStringLiteral("Desynchronize panels")}));
     view->actions().at(1)->trigger();
     EXPECT_EQ(splitter->orientation(), Qt::Horizontal);
     EXPECT_EQ(QSettings().value(QStringLiteral("layout")).toString(), QStringLiteral("Horizontal"));
@@ -477,7 +489,8 @@ TEST(ConversionPanel, DefaultsValueChangesAndSideDialogs)
     auto* targetBox = s.child<QComboBox>("targetComboBox");
     EXPECT_EQ(sourceBox->currentText(), QStringLiteral("Oracle"));
     EXPECT_EQ(targetBox->currentText(), QStringLiteral("Microsoft SQL Server"));
-    EXPECT_EQ(QSettings().value(QStringLiteral("conversion/default_source")).toString(), QStringLiteral("Oracle"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("conversion/default_source")).toString(),
+              QStringLiteral("Oracle"));
     QWidget* panel = s.child<QWidget>("ConversionPanel");
     qRegisterMetaType<QPair<QString, QString>>();
     QSignalSpy changes(panel, SIGNAL(valueChanged(QPair<QString, QString>)));
@@ -485,7 +498,8 @@ TEST(ConversionPanel, DefaultsValueChangesAndSideDialogs)
     EXPECT_EQ(changes.count(), 0) << "the current entry again";
     sourceBox->setCurrentText(QStringLiteral("Java"));
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(QSettings().value(QStringLiteral("conversion/default_source")).toString(), QStringLiteral("Java"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("conversion/default_source")).toString(),
+              QStringLiteral("Java"));
     sourceBox->setCurrentText(QStringLiteral("Oracle"));
     changes.clear();
     // A listed source and an unknown target select the stored pair.
@@ -502,11 +516,13 @@ TEST(ConversionPanel, DefaultsValueChangesAndSideDialogs)
             EXPECT_EQ(modal->windowTitle(), QStringLiteral("Source Settings"));
             EXPECT_EQ(modal->findChild<QComboBox*>(QStringLiteral("comboBoxDB"))->currentText(), QString());
             EXPECT_EQ(modal->findChild<QComboBox*>(QStringLiteral("comboBoxApi"))->currentText(), QString());
-            modal->findChild<QComboBox*>(QStringLiteral("comboBoxConversion"))->setCurrentText(QStringLiteral("IBM DB2"));
+            modal->findChild<QComboBox*>(QStringLiteral("comboBoxConversion"))
+                ->setCurrentText(QStringLiteral("IBM DB2"));
             static_cast<QDialog*>(modal)->accept();
         });
-    panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionLeft"))->metaObject()->invokeMethod(
-        panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionLeft")), "click");
+    panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionLeft"))
+        ->metaObject()
+        ->invokeMethod(panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionLeft")), "click");
     EXPECT_EQ(sourceBox->currentText(), QStringLiteral("IBM DB2"));
     QSettings stored(pluginIni(s.config()), QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("ConversionOptionDialogSource/DatabaseAPISource")).toInt(), 0);
@@ -522,14 +538,17 @@ TEST(ConversionPanel, DefaultsValueChangesAndSideDialogs)
             api->setCurrentIndex(2);
             keptApi = api->currentText();
         });
-    panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionRight"))->metaObject()->invokeMethod(
-        panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionRight")), "click");
+    panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionRight"))
+        ->metaObject()
+        ->invokeMethod(panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionRight")), "click");
     stored.sync();
     EXPECT_FALSE(stored.childGroups().contains(QStringLiteral("ConversionOptionDialogTarget")));
-    onModal([&keptApi](QWidget* modal)
-            { EXPECT_EQ(modal->findChild<QComboBox*>(QStringLiteral("comboBoxApi"))->currentText(), keptApi); });
-    panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionRight"))->metaObject()->invokeMethod(
-        panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionRight")), "click");
+    onModal(
+        [&keptApi](QWidget* modal)
+        { EXPECT_EQ(modal->findChild<QComboBox*>(QStringLiteral("comboBoxApi"))->currentText(), keptApi); });
+    panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionRight"))
+        ->metaObject()
+        ->invokeMethod(panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionRight")), "click");
 }
 
 TEST(ConversionOptionsDialog, StoredIndexesOutsideTheListGiveNothing)
@@ -594,18 +613,22 @@ TEST(NewPatternDlg, PathsFollowNameNamespaceAndLanguages)
                 return QStringList{labelText(d, "patternPathLabel"), labelText(d, "sourceTestPathLabel"),
                                    labelText(d, "targetTestPathLabel")};
             };
-            EXPECT_EQ(paths(), (QStringList{patterns, tests + QStringLiteral("Oracle"), tests + QStringLiteral("MySQL")}));
+            EXPECT_EQ(paths(), (QStringList{patterns, tests + QStringLiteral("Oracle"),
+                                            tests + QStringLiteral("MySQL")}));
             EXPECT_FALSE(ok->isEnabled());
             ns->setText(QStringLiteral("ns"));
             EXPECT_EQ(labelText(d, "sourceTestPathLabel"), tests + QStringLiteral("Oracle/ns"));
             ns->setText(QStringLiteral("ns2"));
-            EXPECT_EQ(paths(), (QStringList{patterns + QStringLiteral("/ns2"), tests + QStringLiteral("Oracle/ns2"),
-                                            tests + QStringLiteral("MySQL/ns2")}));
+            EXPECT_EQ(paths(),
+                      (QStringList{patterns + QStringLiteral("/ns2"), tests + QStringLiteral("Oracle/ns2"),
+                                   tests + QStringLiteral("MySQL/ns2")}));
             ns->clear();
-            EXPECT_EQ(paths(), (QStringList{patterns, tests + QStringLiteral("Oracle"), tests + QStringLiteral("MySQL")}));
+            EXPECT_EQ(paths(), (QStringList{patterns, tests + QStringLiteral("Oracle"),
+                                            tests + QStringLiteral("MySQL")}));
             name->setText(QStringLiteral("abc"));
             EXPECT_TRUE(ok->isEnabled());
-            EXPECT_EQ(paths(), (QStringList{patterns + QStringLiteral("/abc.pat"), tests + QStringLiteral("Oracle/abc.sql"),
+            EXPECT_EQ(paths(), (QStringList{patterns + QStringLiteral("/abc.pat"),
+                                            tests + QStringLiteral("Oracle/abc.sql"),
                                             tests + QStringLiteral("MySQL/abc.sql")}));
             const struct
             {
@@ -613,9 +636,10 @@ TEST(NewPatternDlg, PathsFollowNameNamespaceAndLanguages)
                 const char* language;
                 const char* label;
                 QString path;
-            } languages[] = {{target, "Java", "targetTestPathLabel", tests + QStringLiteral("Java/abc.java")},
-                             {source, "COBOL", "sourceTestPathLabel", tests + QStringLiteral("COBOL/abc.cob")},
-                             {source, "Pervasive", "sourceTestPathLabel", tests + QStringLiteral("Pervasive/abc.sql")}};
+            } languages[] = {
+                {target, "Java", "targetTestPathLabel", tests + QStringLiteral("Java/abc.java")},
+                {source, "COBOL", "sourceTestPathLabel", tests + QStringLiteral("COBOL/abc.cob")},
+                {source, "Pervasive", "sourceTestPathLabel", tests + QStringLiteral("Pervasive/abc.sql")}};
             for (const auto& l : languages)
             {
                 l.box->setCurrentText(QLatin1String(l.language));
@@ -674,18 +698,22 @@ TEST(NewPatternDlg, OkCreatesAnEmptyTestFileAndOpensItWithThePair)
 {
     Session s;
     s.setPair(QStringLiteral("Oracle"), QStringLiteral("MySQL"));
-    const QString sourceTest = QDir::homePath() + QStringLiteral("/Corvane/Migrava 6.0/Tests/Oracle/ns/abc.sql");
-    const QString targetTest = QDir::homePath() + QStringLiteral("/Corvane/Migrava 6.0/Tests/PostgreSQL/ns/abc.sql");
+    const QString sourceTest =
+        QDir::homePath() + QStringLiteral("/Corvane/Migrava 6.0/Tests/Oracle/ns/abc.sql");
+    const QString targetTest =
+        QDir::homePath() + QStringLiteral("/Corvane/Migrava 6.0/Tests/PostgreSQL/ns/abc.sql");
     auto create = [&]
     {
-        withPatternDialog(s,
-                          [](QWidget* d)
-                          {
-                              d->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(QStringLiteral("abc"));
-                              d->findChild<QLineEdit*>(QStringLiteral("namespaceEdit"))->setText(QStringLiteral("ns"));
-                              d->findChild<QComboBox*>(QStringLiteral("targetCombo"))->setCurrentText(QStringLiteral("PostgreSQL"));
-                              d->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
-                          });
+        withPatternDialog(
+            s,
+            [](QWidget* d)
+            {
+                d->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(QStringLiteral("abc"));
+                d->findChild<QLineEdit*>(QStringLiteral("namespaceEdit"))->setText(QStringLiteral("ns"));
+                d->findChild<QComboBox*>(QStringLiteral("targetCombo"))
+                    ->setCurrentText(QStringLiteral("PostgreSQL"));
+                d->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+            });
     };
     create();
     ASSERT_TRUE(QFileInfo::exists(sourceTest));
@@ -723,7 +751,8 @@ TEST(OptionDlg, OpensOnTestsCancelKeepsOkFeedsThePatternDialog)
         [](QWidget* d)
         {
             EXPECT_EQ(d->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->currentIndex(), 0);
-            EXPECT_EQ(d->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->tabText(0), QStringLiteral("Tests"));
+            EXPECT_EQ(d->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->tabText(0),
+                      QStringLiteral("Tests"));
             d->findChild<QLineEdit*>(QStringLiteral("patternDirEdit"))->setText(QStringLiteral("/cancelled"));
             static_cast<QDialog*>(d)->reject();
         });
@@ -732,9 +761,13 @@ TEST(OptionDlg, OpensOnTestsCancelKeepsOkFeedsThePatternDialog)
         {
             EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("patternDirEdit"))->text(),
                       QStringLiteral("%HOMEPATH%/Corvane/Migrava 6.0/Patterns/%NAMESPACE%"));
-            d->findChild<QLineEdit*>(QStringLiteral("patternDirEdit"))->setText(QStringLiteral("/p/%NAMESPACE%"));
-            d->findChild<QLineEdit*>(QStringLiteral("sourceTestDirEdit"))->setText(QStringLiteral("/t/%SOURCE%x"));
-            d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+            d->findChild<QLineEdit*>(QStringLiteral("patternDirEdit"))
+                ->setText(QStringLiteral("/p/%NAMESPACE%"));
+            d->findChild<QLineEdit*>(QStringLiteral("sourceTestDirEdit"))
+                ->setText(QStringLiteral("/t/%SOURCE%x"));
+            d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                ->button(QDialogButtonBox::Ok)
+                ->click();
         });
     withPatternDialog(s,
                       [](QWidget* d)
