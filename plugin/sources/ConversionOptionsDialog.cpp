@@ -25,28 +25,26 @@ QWidget* rowWidget(QWidget* parent, const char* name, const QRect& geometry, QHB
     return row;
 }
 
-const QStringList& databaseList()
+// A reader's list, read once for the whole plug-in.
+template <class ListReader> const QStringList& readerList()
 {
     static const QStringList list = []
     {
-        DatabaseListReader reader;
         QStringList out;
-        reader.lines(out);
+        ListReader().lines(out);
         return out;
     }();
     return list;
 }
 
+const QStringList& databaseList()
+{
+    return readerList<DatabaseListReader>();
+}
+
 const QStringList& apiList()
 {
-    static const QStringList list = []
-    {
-        DatabaseAPIListReader reader;
-        QStringList out;
-        reader.lines(out);
-        return out;
-    }();
-    return list;
+    return readerList<DatabaseAPIListReader>();
 }
 
 // The entry the box would show at a stored index: the empty entry first, then the list.
