@@ -489,8 +489,9 @@ TEST(ConversionPanel, DefaultsValueChangesAndSideDialogs)
     auto* targetBox = s.child<QComboBox>("targetComboBox");
     EXPECT_EQ(sourceBox->currentText(), QStringLiteral("Oracle"));
     EXPECT_EQ(targetBox->currentText(), QStringLiteral("Microsoft SQL Server"));
-    EXPECT_EQ(QSettings().value(QStringLiteral("conversion/default_source")).toString(),
-              QStringLiteral("Oracle"));
+    const QString hostConf = s.config() + QStringLiteral("/Migrava/mvide.conf");
+    EXPECT_TRUE(readAll(hostConf).contains("default_source=Oracle")) << readAll(hostConf).toStdString();
+    EXPECT_TRUE(readAll(hostConf).contains("default_target=Microsoft SQL Server"));
     QWidget* panel = s.child<QWidget>("ConversionPanel");
     qRegisterMetaType<QPair<QString, QString>>();
     QSignalSpy changes(panel, SIGNAL(valueChanged(QPair<QString, QString>)));
@@ -728,7 +729,9 @@ TEST(NewPatternDlg, OkCreatesAnEmptyTestFileAndOpensItWithThePair)
     ASSERT_TRUE(s.window->openFile(other));
     stored.sync();
     EXPECT_FALSE(stored.contains(QStringLiteral("Patterns/other.sql")));
-    // A second Ok leaves the file as it is.
+    // A second Ok appends nothing, and leaves a file with text as it is.
+    create();
+    EXPECT_EQ(QFileInfo(sourceTest).size(), 0);
     {
         QFile file(sourceTest);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
