@@ -6,17 +6,27 @@
 #include "QCodeEdit.h"
 #include "QEditor.h"
 #include "QEditorPanels.h"
+#include "PluginLoader.h"
+#include "QPlugin.h"
 #include "qmdiPerspective.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QHBoxLayout>
+#include <QSettings>
 #include <QSplitter>
 #include <QTextBrowser>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace mvhost;
@@ -125,13 +135,99 @@ bool shoot(QWidget* widget, const QDir& folder, const char* name)
     return true;
 }
 
+// Shoots the next modal dialog once it shows, after prepare, then closes it.
+void shootModal(const QDir& folder, const char* name, bool& ok, std::function<void(QWidget*)> prepare = {})
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [=, &ok]
+                     {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (!modal)
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         if (prepare)
+                             prepare(modal);
+                         ok = shoot(modal, folder, name) && ok;
+                         if (auto* dialog = qobject_cast<QDialog*>(modal))
+                             dialog->reject();
+                     });
+    timer->start();
+}
+
+void writeFile(const QString& path, const char* text)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+}
+
+// migrava.so in the host: the perspective with a document, its panel and docks, and its dialogs.
+bool shootPlugin(const QDir& folder, const QString& home)
+{
+    LoadedPlugin loaded;
+    QString error;
+    if (!loadPlugin(QStringLiteral(MV_MIGRAVA_SO), loaded, error))
+    {
+        std::fprintf(stderr, "mvideScreenshots: %s\n", qPrintable(error));
+        return false;
+    }
+    bool ok = true;
+    {
+        EdyukGUI window;
+        window.setPerspective(loaded.perspective());
+        window.resize(1200, 800);
+        const QString source = home + QStringLiteral("/customer.sql");
+        const QString target = home + QStringLiteral("/customer_mssql.sql");
+        writeFile(source, sourceText);
+        writeFile(target, targetText);
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvane/Migrava 6.0/Qt Tools"),
+                  QStringLiteral("Migrava Tavoro"))
+            .setValue(QStringLiteral("Patterns/customer.sql"), target);
+        window.openFile(source);
+        window.show();
+        for (QAction* action : window.toolBarNamed(QStringLiteral("&View"))->actions())
+            if (action->text() == QLatin1String("Show diff"))
+                action->trigger();
+        ok = shoot(&window, folder, "migrava-perspective-document") && ok;
+        QObject* panel = window.findChild<QObject*>(QStringLiteral("ConversionPanel"));
+        shootModal(folder, "migrava-source-options", ok);
+        QMetaObject::invokeMethod(panel, "ShowLeftDialogOption");
+        shootModal(folder, "migrava-target-options", ok);
+        QMetaObject::invokeMethod(panel, "ShowRightDialogOption");
+        shootModal(folder, "migrava-new-pattern", ok,
+                   [](QWidget* dialog)
+                   {
+                       dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"))
+                           ->setText(QStringLiteral("rownum_limit"));
+                       dialog->findChild<QLineEdit*>(QStringLiteral("namespaceEdit"))
+                           ->setText(QStringLiteral("select"));
+                   });
+        QMetaObject::invokeMethod(loaded.perspective(), "createNewPatternFromPerspective");
+        shootModal(folder, "migrava-option-dialog", ok);
+        QMetaObject::invokeMethod(loaded.perspective(), "openOptionsFromPerspective");
+        window.setPerspective(nullptr);
+    }
+    delete loaded.plugin;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The plug-in's settings and files go to a home of their own, never the user's.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qunsetenv("XDG_DOCUMENTS_DIR");
     QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Migrava"));
+    QCoreApplication::setApplicationName(QStringLiteral("mvide"));
     if (argc != 2)
     {
         std::fprintf(stderr, "usage: mvideScreenshots FOLDER\n");
@@ -159,6 +255,7 @@ int main(int argc, char** argv)
     window.workspace()->setCurrentIndex(1);
     ok = shoot(&window, folder, "mvide-second-document") && ok;
     window.setPerspective(nullptr);
+    ok = shootPlugin(folder, home.path()) && ok;
     return ok ? 0 : 1;
 }
 

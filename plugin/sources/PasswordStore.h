@@ -1,0 +1,10 @@
+// The connection password of the perspective, kept in the desktop's secret store (service
+// "Migrava Tavoro", key "Conversion//P"); where no store answers, only in memory while the host runs.
+#pragma once
+
+#include <QString>
+
+// The stored password; empty when none is stored.
+QString readStoredPassword();
+// Stores the password, or removes it when empty.
+void storePassword(const QString& password);

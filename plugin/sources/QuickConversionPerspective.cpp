@@ -1,0 +1,338 @@
+#include "QuickConversionPerspective.h"
+
+#include "ConversionPanel.h"
+#include "EdyukGUI.h"
+#include "MigravaCli.h"
+#include "NewPatternDlg.h"
+#include "OptionDlg.h"
+#include "PasswordStore.h"
+#include "PluginDirections.h"
+#include "PluginFiles.h"
+#include "PluginSettings.h"
+#include "QuickConversionWidget.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QTextBrowser>
+
+namespace
+{
+
+const char* const untitledBaseName = "QuickConversion";
+int untitledCounter = 0;
+
+const char* const kOptionKeys[] = {"/D", "/U", "/P", "SD", "FD", "SDC", "/PRJF=", "/INI=", "/TBLDDL=", " "};
+const char* const kPasswordKey = "/P";
+
+QTextBrowser* view(const QString& title, const char* name)
+{
+    auto* browser = new QTextBrowser;
+    browser->setObjectName(QLatin1String(name));
+    browser->setOpenLinks(false);
+    browser->setReadOnly(true);
+    browser->setWindowTitle(title);
+    return browser;
+}
+
+QString stripExtension(const QString& file)
+{
+    const int dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? file : file.left(dot);
+}
+
+// The next new-document name in folder with the extension that names no file yet.
+QString nextUntitledName(const QString& folder, const QString& extension)
+{
+    QString candidate;
+    do
+        candidate = folder + QLatin1String(untitledBaseName) + QString::number(++untitledCounter) +
+                    QLatin1Char('.') + extension;
+    while (QFileInfo::exists(candidate));
+    return candidate;
+}
+
+} // namespace
+
+class QuickConversionPerspectivePrivate
+{
+public:
+    // The label and the panel belong to the tool-bar groups once handed to them.
+    QPointer<QLabel> statusLabel;
+    QPointer<ConversionPanel> conversionPanel;
+    QAction* runAction = nullptr;
+    QAction* stopAction = nullptr;
+    // The views belong to the main window's docks once docked.
+    QPointer<QTextBrowser> rawLog;
+    QPointer<QTextBrowser> taskList;
+};
+
+QuickConversionPerspective::QuickConversionPerspective()
+    : parts(std::make_unique<QuickConversionPerspectivePrivate>())
+{
+    parts->conversionPanel = new ConversionPanel;
+    parts->runAction = new QAction(QIcon(QStringLiteral(":/images/start.png")), tr("Run"), this);
+    parts->runAction->setObjectName(QStringLiteral("runAction"));
+    parts->runAction->setShortcut(QKeySequence(Qt::Key_F5));
+    parts->stopAction = new QAction(QIcon(QStringLiteral(":/images/stop.png")), tr("Stop"), this);
+    parts->stopAction->setObjectName(QStringLiteral("stopAction"));
+    parts->statusLabel = new QLabel;
+    parts->statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    parts->rawLog = view(tr("Raw Migrava Log"), "rawLog");
+    parts->taskList = view(tr("Task List"), "taskList");
+
+    connect(parts->taskList, &QTextBrowser::anchorClicked, this, &QuickConversionPerspective::openUrl);
+    connect(parts->runAction, &QAction::triggered, this, &QuickConversionPerspective::startConversion);
+    connect(parts->stopAction, &QAction::triggered, this, &QuickConversionPerspective::stopConversion);
+    connect(parts->conversionPanel, &ConversionPanel::valueChanged, this,
+            &QuickConversionPerspective::conversionChanged);
+
+    mvhost::qmdiActionGroup* bar = toolbars[tr("Migrava")];
+    bar->addWidget(parts->statusLabel);
+    bar->addAction(parts->runAction);
+    bar->addAction(parts->stopAction);
+    toolbars[tr("MigravaPanel")]->addWidget(parts->conversionPanel);
+
+    ensureIniFile(pluginFolder());
+    setDefaultTemplates();
+
+    const struct
+    {
+        QAction*& member;
+        const char* text;
+        const char* icon;
+        void (QuickConversionPerspective::*slot)();
+        const char* group;
+    } entries[] = {
+        {menuRunAction, "Run", ":/images/start.png", &QuickConversionPerspective::startConversion,
+         "Conversion"},
+        {menuStopAction, "Stop", ":/images/stop.png", &QuickConversionPerspective::stopConversion,
+         "Conversion"},
+        {connectionAction, "Connection...", nullptr, &QuickConversionPerspective::connectionOptions,
+         "Options"},
+        {migrationAction, "Migration...", nullptr, &QuickConversionPerspective::migrationOptions, "Options"},
+        {encodingAction, "Encoding...", ":/images/translate.png",
+         &QuickConversionPerspective::showEncodingOptions, "Options"}};
+    for (const auto& entry : entries)
+    {
+        entry.member = new QAction(QString::fromLatin1(entry.text), this);
+        if (entry.icon)
+            entry.member->setIcon(QIcon(QLatin1String(entry.icon)));
+        connect(entry.member, &QAction::triggered, this, entry.slot);
+        menus[QLatin1String(entry.group)]->addAction(entry.member);
+    }
+    loadSettings();
+}
+
+QuickConversionPerspective::~QuickConversionPerspective()
+{
+    saveSettings();
+    delete parts->rawLog.data();
+    delete parts->taskList.data();
+}
+
+void QuickConversionPerspective::setDefaultTemplates()
+{
+    patternDirTemplate = QStringLiteral("%HOMEPATH%/Corvane/Migrava 6.0/Patterns/%NAMESPACE%");
+    sourceTestDirTemplate = QStringLiteral("%HOMEPATH%/Corvane/Migrava 6.0/Tests/%SOURCE%/%NAMESPACE%");
+    targetTestDirTemplate = QStringLiteral("%HOMEPATH%/Corvane/Migrava 6.0/Tests/%TARGET%/%NAMESPACE%");
+    newTargetTestPath.clear();
+}
+
+void QuickConversionPerspective::loadSettings()
+{
+    auto settings = pluginSettings();
+    settings->beginGroup(QStringLiteral("Conversion"));
+    for (const char* key : kOptionKeys)
+        if (settings->contains(QLatin1String(key)))
+            conversionOptions[QLatin1String(key)] = settings->value(QLatin1String(key)).toString();
+    settings->endGroup();
+    // A password earlier versions left in the group wins; it moves to the secret store at the next save.
+    if (!conversionOptions.contains(QLatin1String(kPasswordKey)))
+    {
+        const QString password = readStoredPassword();
+        if (!password.isEmpty())
+            conversionOptions[QLatin1String(kPasswordKey)] = password;
+    }
+    settings->beginGroup(QStringLiteral("Encoding"));
+    sourceEncoding = settings->value(QStringLiteral("/SRCENC="), QStringLiteral("System")).toString();
+    targetEncoding = settings->value(QStringLiteral("/TRGENC="), QStringLiteral("System")).toString();
+    settings->endGroup();
+}
+
+void QuickConversionPerspective::saveSettings()
+{
+    auto settings = pluginSettings();
+    settings->beginGroup(QStringLiteral("Conversion"));
+    for (auto it = conversionOptions.cbegin(); it != conversionOptions.cend(); ++it)
+        if (it.key() != QLatin1String(kPasswordKey))
+            settings->setValue(it.key(), it.value());
+    settings->remove(QLatin1String(kPasswordKey));
+    if (conversionOptions.value(QStringLiteral("/TBLDDL=")).isEmpty())
+        settings->remove(QStringLiteral("/TBLDDL="));
+    settings->endGroup();
+    settings->beginGroup(QStringLiteral("Encoding"));
+    settings->setValue(QStringLiteral("/SRCENC="), sourceEncoding);
+    settings->setValue(QStringLiteral("/TRGENC="), targetEncoding);
+    settings->endGroup();
+    settings->sync();
+    storePassword(conversionOptions.value(QLatin1String(kPasswordKey)));
+}
+
+QIcon QuickConversionPerspective::icon() const
+{
+    return QIcon();
+}
+
+QString QuickConversionPerspective::title() const
+{
+    return QStringLiteral("Quick Conversion");
+}
+
+int QuickConversionPerspective::rating(const QString&) const
+{
+    return 4;
+}
+
+bool QuickConversionPerspective::accepts(const QString&) const
+{
+    return true;
+}
+
+mvhost::qmdiClient* QuickConversionPerspective::open(const QString& file)
+{
+    qDebug() << "QuickConversionPerspective::open" << file;
+    auto* widget = new QuickConversionWidget(file, sourceEncoding, targetEncoding, newTargetTestPath, this);
+    newTargetTestPath.clear();
+    widget->setPerspective(this);
+    widget->cli().setConversion(parts->conversionPanel->currentValue());
+    if (mainWindow())
+        connect(mainWindow()->workspace(), &mvhost::qmdiWorkspace::indexChanged, widget,
+                &QuickConversionWidget::activeWidgetChanged);
+    MigravaCli* cli = &widget->cli();
+    connect(cli, &QProcess::started, this, &QuickConversionPerspective::updateUi);
+    connect(cli, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &QuickConversionPerspective::updateUi);
+    connect(cli, &MigravaCli::standardOutputChanged, this, &QuickConversionPerspective::updateUi);
+    connect(cli, &MigravaCli::ShowTerminateDialog, cli, &MigravaCli::Terminate);
+    return widget;
+}
+
+QString QuickConversionPerspective::currentExtension() const
+{
+    return directionExtensions(parts->conversionPanel->currentValue().first).split(QLatin1Char(',')).first();
+}
+
+mvhost::qmdiClient* QuickConversionPerspective::createEmptyClient(mvhost::qmdiClientFactory*)
+{
+    const QString folder = defaultSourceFolder();
+    QDir().mkpath(folder);
+    const QString extension = currentExtension();
+    qDebug() << "QuickConversionPerspective::createEmptyClient";
+    const QString file = nextUntitledName(folder, extension);
+    QFile(file).open(QIODevice::WriteOnly);
+    if (mainWindow())
+        mainWindow()->openFile(file);
+    return nullptr;
+}
+
+void QuickConversionPerspective::setMainWindow(mvhost::qmdiMainWindow* window)
+{
+    qmdiPerspective::setMainWindow(window);
+    if (!window)
+        return;
+    qDebug() << "QuickConversionPerspective::setMainWindow" << window << window->workspace();
+    connect(window->workspace(), &mvhost::qmdiWorkspace::indexChanged, this,
+            &QuickConversionPerspective::updateUi);
+    if (auto* gui = dynamic_cast<mvhost::EdyukGUI*>(window))
+    {
+        gui->insertExtraDockWidget(parts->rawLog, true);
+        gui->insertExtraDockWidget(parts->taskList, true);
+    }
+}
+
+void QuickConversionPerspective::conversionChanged(const QPair<QString, QString>& value)
+{
+    auto* widget =
+        mainWindow() ? qobject_cast<QuickConversionWidget*>(mainWindow()->activeWindow()) : nullptr;
+    qDebug() << "QuickConversionPerspective::conversionChanged" << (widget ? &widget->cli() : nullptr)
+             << value.first << value.second;
+    if (!widget)
+        return;
+    widget->cli().setConversion(value);
+    const QString extension = currentExtension();
+    const QString file = widget->fileName();
+    if (file.contains(QLatin1String(untitledBaseName)))
+    {
+        QString renamed = stripExtension(file) + QLatin1Char('.') + extension;
+        // A name of an earlier start may already be taken: the document takes the next free number.
+        if (renamed != file && QFileInfo::exists(renamed))
+            renamed = nextUntitledName(QFileInfo(file).absolutePath() + QLatin1Char('/'), extension);
+        if (renamed != file)
+        {
+            widget->changeSourceFile(renamed);
+            const int tab = mainWindow()->workspace()->indexOf(widget);
+            if (tab >= 0)
+                mainWindow()->workspace()->setTabText(tab, widget->name());
+        }
+    }
+    widget->setConversion(widget->cli().conversion());
+}
+
+void QuickConversionPerspective::createNewPatternFromPerspective()
+{
+    const QPair<QString, QString> pair = parts->conversionPanel->currentValue();
+    NewPatternDlg dialog(pair.first, pair.second, this);
+    if (mainWindow())
+    {
+        dialog.setParent(mainWindow(), dialog.windowFlags());
+    }
+    dialog.exec();
+}
+
+void QuickConversionPerspective::openOptionsFromPerspective()
+{
+    OptionDlg dialog(this);
+    if (mainWindow())
+        dialog.setParent(mainWindow(), dialog.windowFlags());
+    dialog.exec();
+}
+
+void QuickConversionPerspective::openPatternTest(const QString& file, const QString& source,
+                                                 const QString& target)
+{
+    if (mainWindow())
+        mainWindow()->openFile(file);
+    parts->conversionPanel->setValue({source, target});
+    emit parts->conversionPanel->valueChanged({source, target});
+}
+
+void QuickConversionPerspective::updateUi()
+{
+    auto* widget =
+        mainWindow() ? qobject_cast<QuickConversionWidget*>(mainWindow()->activeWindow()) : nullptr;
+    if (parts->statusLabel)
+        parts->statusLabel->setText(widget ? QStringLiteral("Quick Conversion") : QString());
+    if (parts->rawLog)
+        parts->rawLog->setPlainText(widget ? widget->cli().standardOutput() : QString());
+}
+
+// The run, its log and the option dialogs of the connection, migration and encodings come with the
+// runner's program.
+void QuickConversionPerspective::startConversion() {}
+
+void QuickConversionPerspective::stopConversion() {}
+
+void QuickConversionPerspective::openUrl(const QUrl&) {}
+
+void QuickConversionPerspective::finishedSlot() {}
+
+void QuickConversionPerspective::connectionOptions() {}
+
+void QuickConversionPerspective::migrationOptions() {}
+
+void QuickConversionPerspective::showEncodingOptions() {}

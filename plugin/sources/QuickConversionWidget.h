@@ -1,0 +1,97 @@
+// The document window of the Quick Conversion perspective: the source editor and the read-only target
+// editor in a splitter, their comparison, the layout and font actions, the "Search Results" list of
+// the source editor's search, and the runner of the migration program for this document.
+#pragma once
+
+#include "FileDiff.h"
+#include "QEditorInputBinding.h"
+#include "qmdiClient.h"
+
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+class MigravaCli;
+class QAction;
+class QDocumentSearch;
+class QHBoxLayout;
+class QKeyEvent;
+class QSplitter;
+class QuickConversionPerspective;
+class QuickConversionWidgetPrivate;
+
+// Ctrl+S in either editor asks the document to save; the key goes on to the editor.
+class Input : public QObject, public QEditorInputBindingInterface
+{
+    Q_OBJECT
+public:
+    QString id() const override;
+    QString name() const override;
+    bool isExclusive() const override { return true; }
+    bool keyPressEvent(QKeyEvent* event, QEditor* editor) override;
+
+signals:
+    void SaveText();
+};
+
+class QuickConversionWidget : public mvhost::qmdiWidget
+{
+    Q_OBJECT
+public:
+    QuickConversionWidget(const QString& sourceFile, const QString& sourceEncoding,
+                          const QString& targetEncoding, const QString& targetFile,
+                          QuickConversionPerspective* perspective);
+    ~QuickConversionWidget() override;
+
+    MigravaCli& cli();
+    QString sourceEncoding() const { return sourceEncodingName; }
+    void setSourceEncoding(const QString& name);
+    void setTargetEncoding(const QString& name);
+    bool isSourceModified() const;
+    void revertSource();
+    // Renames the source document, keeping its text.
+    void changeSourceFile(const QString& newName);
+
+    bool save() override;
+    void createNewPattern() override;
+    void openOptions() override;
+
+public slots:
+    void conversionStarted();
+    void conversionFinished();
+    void activeWidgetChanged(QWidget* widget);
+    void setConversion(const QPair<QString, QString>& conversion);
+    void saveSlot();
+    void checkSelectionSlot();
+    void layoutChanged(QAction* action = nullptr);
+    void search(QDocumentSearch* search);
+    void synchronizePanels(bool checked);
+    void setContentModified(bool on) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createViewActions();
+    void pairTargetFile(const QString& target);
+
+    FileDiff fileDiff;
+    QHBoxLayout* horizontalLayout;
+    QSplitter* hbox;
+    std::unique_ptr<QuickConversionWidgetPrivate> d;
+    QuickConversionPerspective* perspective;
+    QAction* increaseFontAction = nullptr;
+    QAction* decreaseFontAction = nullptr;
+    QAction* syncAction = nullptr;
+    int scrollPosition = 0;
+    QString targetFile;
+    bool targetLoaded = false;
+    bool selectionConverted = false;
+    QString sourceEncodingName;
+    QString targetEncodingName;
+    QString realSourceFile;
+    QString tempFolder;
+    bool usingEncodedCopy = false;
+};
