@@ -212,7 +212,8 @@ TEST_F(WizardWindow, NextFollowsThePageTable)
                 GetOptionExchange()->SetOptionValue(165, &on);
                 backOnWelcome = sheet.button(QWizard::BackButton)->isEnabled();
                 ownsNothing = true;
-                for (int id = 0; id <= kWzdLastOptionId; ++id)
+                // The import options page owns 0..25; the other pages' ranges are not built yet.
+                for (int id = 26; id <= kWzdLastOptionId; ++id)
                     ownsNothing =
                         ownsNothing && CDataExchangeManager::Instance().GetOptionHandler(id) == nullptr;
                 walked.push_back(sheet.currentId());
