@@ -58,13 +58,14 @@ CImportOptionsPage::CImportOptionsPage(const QString& title, QWidget* parent)
 {
     setSubTitle("Specify Import Options");
     auto* layout = new QVBoxLayout(this);
-    m_local = Named(new QRadioButton(
-                        "Import to local or remote target database will be executed from the local system", this),
-                    "1184");
-    m_remote = Named(new QRadioButton(
-                         "Import will be executed directly on a remote system (transfer of export files required)",
-                         this),
-                     "1185");
+    m_local =
+        Named(new QRadioButton(
+                  "Import to local or remote target database will be executed from the local system", this),
+              "1184");
+    m_remote = Named(
+        new QRadioButton(
+            "Import will be executed directly on a remote system (transfer of export files required)", this),
+        "1185");
     m_auto = Named(new QCheckBox("Start import automatically", this), "1054");
     layout->addWidget(m_local);
     layout->addWidget(m_auto);

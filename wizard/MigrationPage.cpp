@@ -53,9 +53,9 @@ enum TextFormat
 
 uint64_t Ticks()
 {
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
 }
 
 // "\r\n" and a lone "\r" (a progress line written over) both start a new line in the view.
@@ -111,7 +111,8 @@ CMigrationPage::CMigrationPage(const QString& title, QWidget* parent)
     m_viewExport = Button(this, "1194", "View Export...");
     m_viewReport = Button(this, "1374", "View Report...");
     m_sendToSupport = Button(this, "1457", "Send to Support...");
-    for (QPushButton* b : {m_startExport, m_startImport, m_terminate, m_viewExport, m_viewReport, m_sendToSupport})
+    for (QPushButton* b :
+         {m_startExport, m_startImport, m_terminate, m_viewExport, m_viewReport, m_sendToSupport})
         buttons->addWidget(b);
     layout->addLayout(buttons);
     connect(m_startExport, &QPushButton::clicked, this, &CMigrationPage::OnStartExport);
@@ -326,9 +327,10 @@ bool CMigrationPage::StartMigrationThread()
         m_stop = false;
     }
     const bool remote = m_runKind == RunImport && Commands().ImportRemote;
-    const bool unixImport = std::atoi(OptionText(kImportSystem).c_str()) != 0;
-    m_thread = std::thread(&CMigrationPage::MigrationThread, this, std::ref(Runner()), m_run, m_runKind, remote,
-                           unixImport);
+    // The remote-system note only for an import that runs on a remote Unix system.
+    const bool unixImport = Commands().ImportRemote && std::atoi(OptionText(kImportSystem).c_str()) != 0;
+    m_thread = std::thread(&CMigrationPage::MigrationThread, this, std::ref(Runner()), m_run, m_runKind,
+                           remote, unixImport);
     return true;
 }
 
@@ -397,7 +399,8 @@ void CMigrationPage::OnSendToSupport()
         QMessageBox::critical(this, windowTitle(), "Default mail client is not configured");
         return;
     }
-    std::vector<std::string> args = {"xdg-email", "--subject", "Migration Issues (Corvane Support) ", "--body", " "};
+    std::vector<std::string> args = {"xdg-email", "--subject", "Migration Issues (Corvane Support) ",
+                                     "--body", " "};
     for (const char* name : {"migrava.log", "migrava_imp.log"})
     {
         const std::string path = CombinePath(Commands().OutputFolder, name);
@@ -451,16 +454,17 @@ void CMigrationPage::MigrationThread(CConsoleProcessManager& runner, ComposedRun
             started = runner.RunProgram(run.Args, run.Folder, &error);
             char note[160];
             if (started)
-                std::snprintf(note, sizeof note, "The status runing thread - Ok [The attempted runing thread=%d]",
-                              attempt);
+                std::snprintf(note, sizeof note,
+                              "The status runing thread - Ok [The attempted runing thread=%d]", attempt);
             else if (unixImport)
                 std::snprintf(note, sizeof note,
                               "You specified to run import directly on a remote Unix computer[The attempted "
                               "runing thread=%d]",
                               attempt);
             else
-                std::snprintf(note, sizeof note, "The thread not started. [The attempted runing thread=%d; Error=%d]",
-                              attempt, error);
+                std::snprintf(note, sizeof note,
+                              "The thread not started. [The attempted runing thread=%d; Error=%d]", attempt,
+                              error);
             post(StartAttemptNote, 0, QString("%1 %2").arg(runName, note));
         }
     }
@@ -500,7 +504,8 @@ void CMigrationPage::MigrationThread(CConsoleProcessManager& runner, ComposedRun
         {
             // Every chunk the reader had is delivered before the end is told.
             runner.CloseProcessHandles();
-            post(ProcessFinished, status.signal != 0 ? -1 : status.exitCode, status.signal != 0 ? "signal" : "");
+            post(ProcessFinished, status.signal != 0 ? -1 : status.exitCode,
+                 status.signal != 0 ? "signal" : "");
         }
     }
     runner.SetOutputCallback(nullptr, nullptr);

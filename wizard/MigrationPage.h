@@ -96,7 +96,8 @@ private:
     void Refresh();
     bool StartMigrationThread();
     void JoinRunThread();
-    void MigrationThread(CConsoleProcessManager& runner, ComposedRun run, int kind, bool remote, bool unixImport);
+    void MigrationThread(CConsoleProcessManager& runner, ComposedRun run, int kind, bool remote,
+                         bool unixImport);
     static void MigrationProcessMsg(void* context, char* text);
     void WriteStatusInfo(const QString& text, int format);
     void StartImportLog();

@@ -101,6 +101,8 @@ public:
             given = On(id) && !On(kExportData);
             break;
         case kProjectFile:
+            // An empty project writes no usable file: the program then reads none.
+            given = !piece.Value.empty();
             piece.Value = "migrava.xml";
             break;
         case kQueryText:

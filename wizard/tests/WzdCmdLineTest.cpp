@@ -92,7 +92,7 @@ TEST_F(WzdCmdLineTest, ValuesAreWholeArgumentsAndQuotedOnlyInTheDisplay)
 {
     Set(92, "/data/a b");
     Set(0, "0");
-    Set(507, "anything");
+    Set(507, "<project/>");
     Set(491, "1");
     Set(509, "SELECT 1");
     const ComposedCommands c = Compose();
@@ -123,6 +123,9 @@ TEST_F(WzdCmdLineTest, RemoteImportGivesNoImpsPieceAndARelativeDirJoinsTheProjec
     EXPECT_TRUE(c.ImportRemote);
     EXPECT_FALSE(Has(Tail(c), "/IMPS=Unix"));
     EXPECT_EQ(c.OutputFolder, "/home/u/proj/Export");
+    // No project, no project file.
+    EXPECT_TRUE(std::none_of(c.Export.Args.begin(), c.Export.Args.end(),
+                             [](const std::string& a) { return a.rfind("/PRJF", 0) == 0; }));
 }
 
 TEST_F(WzdCmdLineTest, TargetBlRenamesPiecesByNameAndLeavesValuesAlone)
