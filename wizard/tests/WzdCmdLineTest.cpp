@@ -197,3 +197,148 @@ TEST(ElapsedTime, DayFormAndEqualTicks)
 }
 
 } // namespace
+
+namespace
+{
+
+std::string Swapped(std::string text, const std::string& from, const std::string& to)
+{
+    return text.replace(text.find(from), from.size(), to);
+}
+
+class SummaryTexts : public WzdCmdLineTest
+{
+protected:
+    void Common()
+    {
+        Set(27, "mv_pg");
+        Set(29, "scott");
+        Set(92, "/out");
+        Set(95, "migrava.log");
+        Set(94, "reports");
+        Set(165, "1");
+        Set(464, "1");
+        Set(462, "1");
+        Set(466, "0");
+        Set(491, "0");
+        Set(477, "<tables/>");
+        Set(492, "3");
+        Set(483, "<triggers/>");
+        Set(498, "2");
+        Set(482, "<functions/>");
+        Set(497, "1");
+        Set(0, "0");
+        Set(1, "1");
+        Set(7, "1");
+    }
+};
+
+TEST_F(SummaryTexts, TargetBlocksByType)
+{
+    struct Case
+    {
+        int Target;
+        std::vector<std::pair<int, const char*>> Values;
+        const char* Summary;
+        const char* Completion;
+    };
+    const Case cases[] = {
+        {0,
+         {{265, "srv"}, {266, "db"}, {267, "sa"}, {270, "0"}},
+         "Target Database type: Microsoft SQL Server\r\nServer: srv\r\nDatabase: db\r\nUser name: sa\r\n",
+         "Target Database type: Microsoft SQL Server\r\nServer: srv\r\nDatabase: db\r\n\r\n"},
+        {0,
+         {{265, "srv"}, {266, "db"}, {270, "1"}},
+         "Server: srv\r\nDatabase: db\r\nUse trusted connection\r\n",
+         "Server: srv\r\nDatabase: db\r\n\r\n"},
+        {1,
+         {{166, "orcl"}, {167, "hr"}},
+         "Target Database type: Oracle\r\nService: orcl\r\nUser name: hr\r\n",
+         "Service: orcl\r\n\r\n"},
+        {13,
+         {{318, "h"}, {319, "d"}, {320, "u"}},
+         "Target Database type: MySQL\r\nHost: h\r\nDatabase: d\r\nUser name: u\r\n",
+         "Host: h\r\nDatabase: d\r\n\r\n"},
+        {14,
+         {{346, "h"}, {348, "d"}, {349, "u"}},
+         "Target Database type: PostgreSQL\r\nHost: h\r\nDatabase: d\r\nUser name: u\r\n",
+         "Host: h\r\nDatabase: d\r\n\r\n"},
+        {21,
+         {{296, "h"}, {297, "d"}, {298, "u"}},
+         "Target Database type: Sybase IQ\r\nHost: h\r\nDatabase: d\r\nUser name: u\r\n",
+         "Host: h\r\nDatabase: d\r\n\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        CWzdOptionStore::Instance().Reset();
+        Common();
+        Set(140, std::to_string(c.Target));
+        for (const auto& [id, text] : c.Values)
+            Set(id, text);
+        const ComposedCommands commands = Compose();
+        std::string summary, completion;
+        FormatSummaryInfo(x, commands, summary);
+        FormatCompleteInfo(x, commands, RunTimes(), completion);
+        EXPECT_NE(summary.find(c.Summary), std::string::npos) << c.Target << "\n" << summary;
+        EXPECT_NE(completion.find(c.Completion), std::string::npos) << c.Target << "\n" << completion;
+    }
+}
+
+TEST_F(SummaryTexts, WholeSummaryAndCompletion)
+{
+    Common();
+    Set(140, "13");
+    Set(318, "h");
+    Set(319, "d");
+    Set(320, "u");
+    const ComposedCommands commands = Compose();
+    std::string summary;
+    FormatSummaryInfo(x, commands, summary);
+    const std::string tail =
+        "\r\nGenerate DDL statements\r\nExport Data\r\nNumber of tables: 3\r\n"
+        "Number of triggers: 2\r\nNumber of functions: 1\r\n\r\nExport directory: /out\r\n"
+        "Log file name: migrava.log\r\nReport file name: reports\r\n\r\nExport Command: " +
+        commands.Export.Display +
+        "\r\n\r\nRun Import locally\r\nStart import automatically\r\n"
+        "Migration sequence: Fast\r\n\r\nImport Command: \"/out/migrava_all.sh\"\r\n";
+    EXPECT_EQ(summary, "Source Database: mv_pg\r\nUser name: scott\r\n\r\nTarget Database type: MySQL\r\n"
+                       "Host: h\r\nDatabase: d\r\nUser name: u\r\n" +
+                           tail);
+    RunTimes times;
+    times.ExportStart = 1000;
+    times.ExportEnd = 1000 + 90061000ull;
+    times.ImportStart = times.ImportEnd = 5000;
+    std::string completion;
+    FormatCompleteInfo(x, commands, times, completion);
+    EXPECT_EQ(completion,
+              "Migration elapsed time: 1 days 01:01:01\r\n\tExport: 1 days 01:01:01\r\n"
+              "\tImport: 00:00:00\r\n\r\nSource Database: mv_pg\r\n\r\nTarget Database type: MySQL\r\n"
+              "Host: h\r\nDatabase: d\r\n" +
+                  Swapped(tail, "Number of triggers: 2\r\nNumber of functions: 1",
+                          "Number of functions: 1\r\nNumber of triggers: 2"));
+}
+
+TEST_F(SummaryTexts, NoImportScriptsNoAllObjectsCounts)
+{
+    Common();
+    Set(140, "13");
+    Set(165, "0");
+    Set(466, "1");
+    const ComposedCommands commands = Compose();
+    std::string summary, completion;
+    FormatSummaryInfo(x, commands, summary);
+    FormatCompleteInfo(x, commands, RunTimes(), completion);
+    EXPECT_EQ(summary.find("Target Database type"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("Run Import locally"), std::string::npos);
+    EXPECT_EQ(summary.find("Number of"), std::string::npos);
+    EXPECT_NE(summary.find("Export All Objects\r\n"), std::string::npos);
+    // DDL on: the completion still names the target, without its connection.
+    EXPECT_NE(completion.find("Target Database type: MySQL\r\n\r\n"), std::string::npos) << completion;
+    EXPECT_EQ(completion.find("Migration sequence"), std::string::npos);
+    Set(464, "0");
+    completion.clear();
+    FormatCompleteInfo(x, Compose(), RunTimes(), completion);
+    EXPECT_EQ(completion.find("Target Database type"), std::string::npos);
+}
+
+} // namespace
