@@ -232,6 +232,7 @@ bool CImportOptionsPage::GetOptionValue(int id, disp::Variant* value)
 
 bool CImportOptionsPage::IsOptionEnabled(int id)
 {
+    Pull();
     const bool remote = m_runPlace != 0;
     switch (id)
     {
@@ -259,6 +260,7 @@ bool CImportOptionsPage::IsOptionEnabled(int id)
 
 bool CImportOptionsPage::IsOptionValid(int id)
 {
+    Pull();
     switch (id)
     {
     case 4:

@@ -373,6 +373,34 @@ TEST_F(MigrationRun, TheCompletionPageIsRebuiltWithTheTimes)
         });
 }
 
+TEST_F(MigrationRun, BackFromTheMigrationPageKeepsTheSummaryCommandsAndIni)
+{
+    StandIn("exit 0\n");
+    Run([&] { SetText(95, "first.log"); },
+        [&](CMigravaWzdDlg& sheet, CMigrationPage& page)
+        {
+            auto* summary = static_cast<CSummaryPage*>(sheet.Page(IDD_SUMMARY));
+            const std::string text = summary->Summary();
+            const std::string display = sheet.Commands().Export.Display;
+            const std::string ini = Read(sheet.App()->GetIniPath());
+            EXPECT_NE(text.find("Log file name: first.log\r\n"), std::string::npos) << text;
+            EXPECT_NE(ini.find("first.log"), std::string::npos);
+            SetText(95, "second.log");
+            sheet.back();
+            EXPECT_EQ(summary->Summary(), text);
+            EXPECT_EQ(sheet.Commands().Export.Display, display);
+            EXPECT_EQ(Read(sheet.App()->GetIniPath()), ini);
+            // Forward again from the page before: everything is new, and Next starts a new run.
+            sheet.back();
+            sheet.next();
+            EXPECT_NE(summary->Summary().find("Log file name: second.log\r\n"), std::string::npos);
+            EXPECT_NE(Read(sheet.App()->GetIniPath()).find("second.log"), std::string::npos);
+            sheet.next();
+            EXPECT_EQ(page.State(), RunStarting);
+            Settle(page);
+        });
+}
+
 // The id of the record with that command-line name (the first one).
 int IdOf(const std::string& commandLineName)
 {
