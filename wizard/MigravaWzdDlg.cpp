@@ -8,7 +8,10 @@
 #include "DataExchangeManager.h"
 #include "ExitConfirm.h"
 #include "FolderDialog.h"
+#include "ImportOptionsPage.h"
+#include "MigrationPage.h"
 #include "MigravaWzdApp.h"
+#include "SummaryPage.h"
 #include "WelcomePage.h"
 #include "WzdPages.h"
 #include "WzdPictures.h"
@@ -32,6 +35,7 @@ CMigravaWzdDlg::CMigravaWzdDlg(const QString& caption, CMigravaWzdApp* app, QWid
             {
                 if (CWzdPage* page = Page(id))
                     page->OnSetActive();
+                m_previousId = id;
             });
 }
 
@@ -54,9 +58,9 @@ void CMigravaWzdDlg::AddPages()
         new CPlainWzdPage(IDD_DATA_EXPORT_OPTIONS, "Data Export Options", "Data export options", title));
     AddWzdPage(
         new CPlainWzdPage(IDD_EXPORT_FILE_OPTIONS, "Export File Options", "Specify export files", title));
-    AddWzdPage(new CPlainWzdPage(IDD_IMPORT_OPTIONS, "Import options", "Specify Import Options", title));
-    AddWzdPage(new CPlainWzdPage(IDD_SUMMARY, "Summary", "Review the Selections", title));
-    AddWzdPage(new CPlainWzdPage(IDD_MIGRATION, "Migration", "Running the migration", title));
+    AddWzdPage(new CImportOptionsPage(title));
+    AddWzdPage(new CSummaryPage(title));
+    AddWzdPage(new CMigrationPage(title));
     AddWzdPage(new CCompletionPage(title));
     setStartId(IDD_WELCOME);
 }
@@ -157,4 +161,27 @@ void CMigravaWzdDlg::reject()
     CWzdPage* page = Page(currentId());
     if (page == nullptr || page->OnQueryCancel())
         QWizard::reject();
+}
+
+bool CMigravaWzdDlg::NeedUpdateSummary() const
+{
+    return m_previousId != IDD_MIGRATION;
+}
+
+void CMigravaWzdDlg::ComposeCmdLine()
+{
+    CmdLineContext context;
+    if (m_app != nullptr)
+        context = {m_app->GetConsoleProgram(), m_app->GetWorkingFolder(), m_app->GetIniPath()};
+    m_commands = ::ComposeCmdLine(*GetOptionExchange(), context);
+}
+
+void CMigravaWzdDlg::FormatSummaryInfo(std::string& text)
+{
+    ::FormatSummaryInfo(*GetOptionExchange(), m_commands, text);
+}
+
+void CMigravaWzdDlg::FormatCompleteInfo(std::string& text)
+{
+    ::FormatCompleteInfo(*GetOptionExchange(), m_commands, m_times, text);
 }

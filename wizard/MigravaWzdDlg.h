@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "WzdCmdLine.h"
+#include "WzdSummaryTexts.h"
+
 class CMigravaWzdApp;
 class CWelcomePage;
 class CWzdPage;
@@ -31,6 +34,18 @@ public:
 
     void reject() override;
 
+    CMigravaWzdApp* App() const { return m_app; }
+    // The commands of the run, composed when the summary page is entered forwards.
+    void ComposeCmdLine();
+    const ComposedCommands& Commands() const { return m_commands; }
+    RunTimes& Times() { return m_times; }
+    void FormatSummaryInfo(std::string& text);
+    void FormatCompleteInfo(std::string& text);
+    // The page that was current before the one being entered (-1 at first).
+    int PreviousPageId() const { return m_previousId; }
+    // True unless the page being entered was reached from the migration page.
+    bool NeedUpdateSummary() const;
+
 private:
     void AddPages();
     void AddWzdPage(CWzdPage* page);
@@ -38,4 +53,7 @@ private:
     CMigravaWzdApp* m_app;
     CWelcomePage* m_welcome = nullptr;
     std::vector<CWzdPage*> m_pages;
+    ComposedCommands m_commands;
+    RunTimes m_times;
+    int m_previousId = -1;
 };

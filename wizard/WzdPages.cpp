@@ -18,9 +18,3 @@ CPlainWzdPage::CPlainWzdPage(int templateId, const QString& caption, const QStri
     layout->addWidget(heading);
     layout->addStretch();
 }
-
-CCompletionPage::CCompletionPage(const QString& title, QWidget* parent)
-    : CPlainWzdPage(IDD_COMPLETION, "Completing the Migrava Wizard", "The migration has ended.", title,
-                    parent)
-{
-}

@@ -30,14 +30,3 @@ public:
     CPlainWzdPage(int templateId, const QString& caption, const QString& header, const QString& title,
                   QWidget* parent = nullptr);
 };
-
-// The completion page ends the wizard: Finish instead of Next.
-class CCompletionPage : public CPlainWzdPage
-{
-    Q_OBJECT
-
-public:
-    CCompletionPage(const QString& title, QWidget* parent = nullptr);
-    bool IsNextBtnEnable() override { return false; }
-    bool IsFinishBtnEnable() override { return true; }
-};

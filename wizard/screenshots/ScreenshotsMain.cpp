@@ -2,6 +2,7 @@
 // question dialog, for a reviewer.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -10,6 +11,7 @@
 
 #include "ExitConfirm.h"
 #include "MigravaWzdApp.h"
+#include "MigrationPage.h"
 #include "MigravaWzdDlg.h"
 #include "WzdPage.h"
 
@@ -58,6 +60,16 @@ int main(int argc, char** argv)
                     QList<int> shown;
                     for (;;)
                     {
+                        if (auto* run = dynamic_cast<CMigrationPage*>(sheet.currentPage()))
+                        {
+                            // The run as it starts, then once it has ended.
+                            ok = Save(sheet, folder, "512_running") && ok;
+                            QElapsedTimer clock;
+                            clock.start();
+                            while (run->State() != Idle && run->State() != RunCompleted &&
+                                   clock.elapsed() < 60000)
+                                QApplication::processEvents(QEventLoop::AllEvents, 50);
+                        }
                         ok = Save(sheet, folder, QString::number(sheet.currentId())) && ok;
                         shown.append(sheet.currentId());
                         if (sheet.nextId() == -1)

@@ -26,6 +26,7 @@
 #include "MigravaWzdDlg.h"
 #include "RecentProjects.h"
 #include "TempFolder.h"
+#include "WizardGuiSupport.h"
 #include "WelcomePage.h"
 #include "TestFolder.h"
 #include "WzdOptionStore.h"
@@ -40,38 +41,6 @@ bool Exists(const std::string& path)
     {
     };
     return stat(path.c_str(), &st) == 0;
-}
-
-// Runs action on the first modal widget that is a className (polled, at most ten seconds).
-void OnModal(const char* className, std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout,
-                     [timer, clock, className, action]
-                     {
-                         QWidget* modal = QApplication::activeModalWidget();
-                         if (modal != nullptr && modal->inherits(className))
-                         {
-                             timer->stop();
-                             timer->deleteLater();
-                             action(modal);
-                         }
-                         else if (clock->elapsed() > 10000)
-                         {
-                             timer->stop();
-                             timer->deleteLater();
-                         }
-                     });
-    timer->start(20);
-}
-
-void Click(QWidget* dialog, const char* controlId)
-{
-    auto* button = dialog->findChild<QPushButton*>(controlId);
-    ASSERT_NE(button, nullptr) << controlId;
-    button->click();
 }
 
 // A temporary HOME and XDG folders for each test.
@@ -158,7 +127,8 @@ TEST_F(WizardWindow, ASavedPasswordIsInNoFileInClear)
         if (!entry.is_regular_file())
             continue;
         ++files;
-        EXPECT_EQ(MvTest::ReadFileBytes(entry.path().string()).find(password), std::string::npos) << entry.path();
+        EXPECT_EQ(MvTest::ReadFileBytes(entry.path().string()).find(password), std::string::npos)
+            << entry.path();
     }
     EXPECT_GE(files, 3); // the INI file, the log and the trace
 }
@@ -212,7 +182,8 @@ TEST_F(WizardWindow, NextFollowsThePageTable)
                 GetOptionExchange()->SetOptionValue(165, &on);
                 backOnWelcome = sheet.button(QWizard::BackButton)->isEnabled();
                 ownsNothing = true;
-                for (int id = 0; id <= kWzdLastOptionId; ++id)
+                // The import options page owns 0..25; the other pages' ranges are not built yet.
+                for (int id = 26; id <= kWzdLastOptionId; ++id)
                     ownsNothing =
                         ownsNothing && CDataExchangeManager::Instance().GetOptionHandler(id) == nullptr;
                 walked.push_back(sheet.currentId());

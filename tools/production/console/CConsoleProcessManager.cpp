@@ -157,6 +157,9 @@ bool CConsoleProcessManager::RunProgram(const std::vector<std::string>& args, co
     process->SetStreams(Mve::MVStream::Pipe, Mve::MVStream::Pipe, Mve::MVStream::Pipe);
     process->SetWorkingFolder(folder);
     process->SetNewProcessGroup(true);
+    for (const auto& entry : m_environment)
+        process->SetEnvironment(entry.first, entry.second);
+    m_environment.clear();
     try
     {
         process->Start(args);
@@ -291,4 +294,18 @@ int CConsoleProcessManager::WriteInput(const char* buffer, size_t count)
         sigtimedwait(&pipeOnly, nullptr, &none);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return n < 0 ? -1 : static_cast<int>(n);
+}
+
+void CConsoleProcessManager::SetEnvironment(const std::string& name, const std::string& value)
+{
+    m_environment.emplace_back(name, value);
+}
+
+bool CConsoleProcessManager::GetStatus(Mve::MVProcessStatus* status)
+{
+    if (!m_process || m_process->IsRunning())
+        return false;
+    if (status != nullptr)
+        *status = m_process->GetStatus();
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "MVEProcess.h"
@@ -49,6 +50,11 @@ public:
     int WriteInput(const char* buffer, size_t count);
     pid_t GetProcessId() const { return m_pid; }
 
+    // Sets a variable in the environment of the next started child only (secrets reach it so).
+    void SetEnvironment(const std::string& name, const std::string& value);
+    // How the last child ended (exit code and signal); false while it runs or when none started.
+    bool GetStatus(Mve::MVProcessStatus* status);
+
     // Largest chunk handed to the callback.
     static constexpr size_t kReadSize = 16383;
 
@@ -62,6 +68,7 @@ private:
     std::unique_ptr<Mve::MVEProcess> m_process;
     std::thread m_reader;
     pid_t m_pid = 0;
+    std::vector<std::pair<std::string, std::string>> m_environment;
     std::atomic<bool> m_readerDone{true};
 };
 
