@@ -252,8 +252,9 @@ protected:
         ASSERT_EQ(mysql.Execute(std::string("drop database if exists ") + kTarget), "");
         ASSERT_EQ(mysql.Execute(std::string("create database ") + kTarget + " character set utf8mb4"), "");
         std::ofstream(m_folder / "migrava.ini")
-            << "[common]\nimport_system=UNIX\n[mysql]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_MYSQL_PORT")
-            << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
+            << "[common]\nimport_system=UNIX\n[mysql]\nhost=127.0.0.1\nport="
+            << MvTest::EnvText("MV_MYSQL_PORT") << "\nuser=" << MvTest::EnvText("MV_TEST_USER")
+            << "\ndatabase=" << kTarget << "\n";
     }
 
     fs::path m_folder;
@@ -306,6 +307,10 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
     const auto import = MigrateAndImport(options, "MYSQL_PWD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
+    // The triggers of the function's name are numbered one after the other.
+    const std::string script = ReadWhole(m_folder / "out" / "migrava_all.sh");
+    for (const char* file : {"./\"touch_row2.sh\"", "./\"touch_row3.sh\"", "./\"touch_row4.sh\""})
+        EXPECT_NE(std::string::npos, script.find(file)) << file << "\n" << script;
     std::vector<MvTest::TestRow> rows;
     ASSERT_EQ(mysql.QueryRows(std::string("select concat(trigger_name, ' ', event_object_table, ' ', "
                                           "action_timing, ' ', event_manipulation) from "
@@ -321,22 +326,24 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
               "touch_row_orders orders BEFORE UPDATE\ntouch_row_update audit_log BEFORE UPDATE\n",
               triggers);
     std::string views;
-    mysql.QueryValue(std::string("select group_concat(concat(table_name, ' ', table_type) order by table_name) "
-                                 "from information_schema.tables where table_schema = '") +
-                         kTarget + "' and table_type = 'VIEW'",
-                     views);
+    mysql.QueryValue(
+        std::string("select group_concat(concat(table_name, ' ', table_type) order by table_name) "
+                    "from information_schema.tables where table_schema = '") +
+            kTarget + "' and table_type = 'VIEW'",
+        views);
     // The materialized view comes as a plain view.
     EXPECT_EQ("a_order_totals VIEW,customer_totals VIEW,z_order_lines VIEW", views);
 
     for (const char* named :
          {"Not converted: customer_totals in part (materialized view, index of a materialized view)",
-          "sum_sq (aggregate)", "text_length (function in internal)", "orders_added (statement-level trigger)",
-          "mood (user-defined type)"})
+          "sum_sq (aggregate)", "text_length (function in internal)",
+          "orders_added (statement-level trigger)", "mood (user-defined type)"})
         EXPECT_NE(std::string::npos, m_run.output.find(named)) << named << "\n" << m_run.output;
     const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
-    for (const char* row : {"mv_code.text_length (function)</td><td width=\"*\">Not converted: function in internal",
-                            "mv_code.customer_totals (view)</td><td width=\"*\">Converted in part",
-                            "mv_code.sum_sq (function)</td><td width=\"*\">Not converted: aggregate"})
+    for (const char* row :
+         {"mv_code.text_length (function)</td><td width=\"*\">Not converted: function in internal",
+          "mv_code.customer_totals (view)</td><td width=\"*\">Converted in part",
+          "mv_code.sum_sq (function)</td><td width=\"*\">Not converted: aggregate"})
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
 }
 
@@ -479,16 +486,17 @@ TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)
     // A user who may run the routines but not read them: the server gives no bodies.
     const std::string user = "'mv_code_reader'@'127.0.0.1'";
     source.Execute("drop user if exists " + user);
-    ASSERT_EQ(source.Execute("create user " + user + " identified by '" + MvTest::EnvText("MV_TEST_PASSWORD") +
-                             "'"),
+    ASSERT_EQ(source.Execute("create user " + user + " identified by '" +
+                             MvTest::EnvText("MV_TEST_PASSWORD") + "'"),
               "");
     ASSERT_EQ(source.Execute("grant select, show view, execute on mv_test.* to " + user), "");
     std::ofstream(m_folder / "migrava.ini") << "[common]\nimport_system=UNIX\n";
-    const auto run = RunProgram(
-        kBin + "/Migrava", m_folder,
-        {"/D=mv_mysql", "/U=mv_code_reader", "/DIR=out", "/IMPS=UNIX", "/FN=mv_test.cx_%", "/SP=mv_test.cx_%",
-         "/V=mv_test.cx_%", "/TARGET=PostgreSQL", "/GENRPT=yes", "/INI=" + (m_folder / "migrava.ini").string()},
-        {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    const auto run =
+        RunProgram(kBin + "/Migrava", m_folder,
+                   {"/D=mv_mysql", "/U=mv_code_reader", "/DIR=out", "/IMPS=UNIX", "/FN=mv_test.cx_%",
+                    "/SP=mv_test.cx_%", "/V=mv_test.cx_%", "/TARGET=PostgreSQL", "/GENRPT=yes",
+                    "/INI=" + (m_folder / "migrava.ini").string()},
+                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     source.Execute("drop user " + user);
     EXPECT_NE(std::string::npos, run.output.find("Total: 3 view(s), 3 Ok")) << run.output;
     EXPECT_NE(std::string::npos,
