@@ -110,7 +110,8 @@
   <xslt:variable name="ddl.deferrable" select="$ddl.target = 'pg' or $ddl.target = 'oracle'"/>
   <!-- Targets whose tables have no schema: names are written unqualified. -->
   <xslt:variable name="ddl.schemas" select="$ddl.target != 'mysql' and $ddl.target != 'access'"/>
-  <xslt:variable name="ddl.sequences" select="not(contains('|mysql|sybase|teradata|neoview|nonstop|pervasive|access|ants|', concat('|', $ddl.target, '|')))"/>
+  <!-- A MySQL target has sequences when they come from MySQL: only MariaDB has them there. -->
+  <xslt:variable name="ddl.sequences" select="not(contains('|mysql|sybase|teradata|neoview|nonstop|pervasive|access|ants|', concat('|', $ddl.target, '|'))) or ($ddl.target = 'mysql' and $ddl.sourceDialect = 'mysql')"/>
   <xslt:variable name="ddl.ifExists" select="contains('|pg|mysql|ansi|mssql|vertica|informix|', concat('|', $ddl.target, '|'))"/>
   <!-- DROP INDEX names the table: "index ON table" (MySQL, SQL Server, Access, Teradata), "table.index"
        (Sybase); elsewhere the index is named in its schema. -->

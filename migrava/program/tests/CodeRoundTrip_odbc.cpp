@@ -135,7 +135,6 @@ std::string MySqlSnapshot(MvTest::CTestConnection& connection, const std::string
                     "event_manipulation, ' ', action_order, ' ', action_statement) from "
                     "information_schema.triggers where trigger_schema" +
                         in + " and trigger_name" + like},
-        // Events and sequences are not read from MariaDB yet; the fixture holds one of each for that.
     };
     for (const auto& query : queries)
     {
@@ -143,7 +142,22 @@ std::string MySqlSnapshot(MvTest::CTestConnection& connection, const std::string
         if (!failure.empty())
             return failure;
     }
-    return std::string();
+    // A sequence's state is in the sequence itself, the first value not cached being the one the
+    // next start of the server gives.
+    std::vector<MvTest::TestRow> sequences;
+    std::string failure = connection.QueryRows("select table_name from information_schema.tables where "
+                                               "table_type = 'SEQUENCE' and table_schema" +
+                                                   in + " and table_name" + like,
+                                               sequences);
+    for (const auto& row : sequences)
+        if (failure.empty())
+            failure = AddRows(connection, "sequence",
+                              "select '" + row.at(0).value_or("") +
+                                  "', concat_ws(' ', minimum_value, maximum_value, increment, cache_size, "
+                                  "cycle_option, next_not_cached_value) from `" +
+                                  database + "`.`" + row.at(0).value_or("") + "`",
+                              snapshot);
+    return failure;
 }
 
 // "kind: n missing, n different" per kind of the source, with the objects named.
