@@ -26,6 +26,9 @@
   <xslt:variable name="ddl.project" select="$Options/Settings/Options/Option[@name = 'PROJECTFILE']//SelectedObjects//Table"/>
   <xslt:variable name="ddl.plain" select="'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_'"/>
   <xslt:variable name="ddl.upper" select="'ABCDEFGHIJKLMNOPQRSTUVWXYZ'"/>
+  <!-- The characters of a name written without delimiters. A PostgreSQL name with a capital came
+       delimited (unquoted it would be folded): to PostgreSQL it stays so. -->
+  <xslt:variable name="ddl.plainWord" select="concat(substring('abcdefghijklmnopqrstuvwxyz0123456789_', 1, 37 * number($ddl.target = 'pg' and $ddl.sourceDialect = 'pg')), substring($ddl.plain, 1, 63 * number(not($ddl.target = 'pg' and $ddl.sourceDialect = 'pg'))))"/>
   <xslt:variable name="ddl.lower" select="'abcdefghijklmnopqrstuvwxyz'"/>
 
   <!-- What a target takes. Identity columns: 'auto_increment' (MySQL), 'generated' (GENERATED ...
@@ -409,7 +412,7 @@
     <xslt:variable name="first" select="substring($name, 1, 1)"/>
     <xslt:choose>
       <!-- Backquotes change nothing but the words MySQL reserves: every MySQL name has them. -->
-      <xslt:when test="not($delimited) and $ddl.target != 'mysql' and translate($name, $ddl.plain, '') = '' and translate($first, '0123456789', '') != ''">
+      <xslt:when test="not($delimited) and $ddl.target != 'mysql' and translate($name, $ddl.plainWord, '') = '' and translate($first, '0123456789', '') != ''">
         <xslt:value-of select="$name"/>
       </xslt:when>
       <xslt:otherwise>

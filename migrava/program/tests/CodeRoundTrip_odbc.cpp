@@ -305,6 +305,25 @@ TEST_F(CodeRoundTripTest, PostgreSqlRebuildsEveryObjectOfTheFixture)
         << m_run.output;
 }
 
+TEST_F(CodeRoundTripTest, OneTableGetsTheRunWideScriptAndKeepsItsCapitals)
+{
+    MvTest::CTestConnection source, target;
+    PreparePostgreSql(source, target);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto import =
+        MigrateAndImport({"/D=mv_pg", "/T=mv_code.MixedCase", "/TARGET=PostgreSQL"}, "PGPASSWORD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output;
+    const std::string rows =
+        "select string_agg(concat_ws(' ', \"Id\", \"CamelName\", plain_col), ', ' order by "
+        "\"Id\") from mv_code.\"MixedCase\"";
+    std::string was, is;
+    ASSERT_EQ(source.QueryValue(rows, was), "");
+    ASSERT_EQ(target.QueryValue(rows, is), "") << import.output;
+    EXPECT_EQ("1 a 2, 2", was);
+    EXPECT_EQ(was, is);
+}
+
 TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWhatItCannotConvert)
 {
     MvTest::CTestConnection source, mysql;
