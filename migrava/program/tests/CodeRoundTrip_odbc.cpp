@@ -520,6 +520,8 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
     EXPECT_NE(std::string::npos, m_run.output.find("Total: 3 trigger(s), 2 Ok, 1 Failed")) << m_run.output;
     EXPECT_NE(std::string::npos, m_run.output.find("Not converted: cx_orders_note (trigger order)"))
         << m_run.output;
+    // The function that ran with its definer's rights runs with the importing user's.
+    EXPECT_NE(std::string::npos, m_run.output.find("cx_with_tax in part (definer)")) << m_run.output;
 }
 
 TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)
