@@ -734,7 +734,7 @@ TEST_F(ImportScriptsTest, RunWideScriptForms)
     g.tableScripts = {"a"};
     std::string text;
     // One table and nothing else: both forms are written, the shell form under its own name too;
-    // nothing at all gives no shell form without a name.
+    // nothing to import (the one table failed) gives no shell form without a name.
     ASSERT_TRUE(BuildGeneralScript(g, text));
     EXPECT_NE(text.find("echo Importing tables \\(1 table\\)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("migrava_all.sh all"), std::string::npos) << text;
@@ -744,9 +744,9 @@ TEST_F(ImportScriptsTest, RunWideScriptForms)
     EXPECT_NE(text.find("go.sh all"), std::string::npos) << text;
     g.nameGiven = false;
     g.name.clear();
-    g.tableCount = 0;
+    g.tableScripts.clear();
     EXPECT_FALSE(BuildGeneralScript(g, text));
-    g.tableCount = 1;
+    g.tableScripts = {"a"};
     g.form = ScriptForm::Batch;
     g.nameGiven = false;
     g.name.clear();
