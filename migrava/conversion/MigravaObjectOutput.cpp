@@ -180,6 +180,7 @@ std::string Migrava::GetObjectFileName(const std::string& schema, const std::str
             return found->second;
         run.normalizeFileName = [this](const std::string& text, bool keepCase)
         { return NewFileName(text, keepCase); };
+        run.numbersEachObject = true;
     }
     std::string fileName = MakeObjectFileName(run, schema, name, kind, object);
     if (id > 0)

@@ -1282,7 +1282,9 @@ bool BuildGeneralScript(const GeneralScriptSettings& s, std::string& text)
     if (s.targetId > 35)
         return false;
     const bool shell = s.form == ScriptForm::Shell;
-    if (shell && s.objectCount + s.tableCount < 2 && !s.nameGiven)
+    // One table gets its run-wide script as a whole run does (the batch form always had it); a
+    // run with nothing to import (its one table failed) gets none.
+    if (shell && s.objectCount + static_cast<int>(s.tableScripts.size()) < 1 && !s.nameGiven)
         return false;
     const std::string name = OneLine(GeneralScriptName(s));
     const std::string m = shell ? "# " : "rem ";

@@ -164,6 +164,29 @@ size_t FirstCharacterLength(const std::string& text)
     return length <= text.size() ? length : 1;
 }
 
+// The translated name without digits the converter appended to the source name: "`touch_row2`"
+// for "touch_row" gives "`touch_row`". Any other translation is kept.
+std::string WithoutUniquenessNumber(const std::string& translated, const std::string& source)
+{
+    const auto bare = [](const std::string& text)
+    {
+        const size_t dot = text.rfind('.');
+        std::string part = dot == std::string::npos ? text : text.substr(dot + 1);
+        if (part.size() >= 2 && std::strchr("`\"[", part.front()) != nullptr &&
+            std::strchr("`\"]", part.back()) != nullptr)
+            part = part.substr(1, part.size() - 2);
+        return part;
+    };
+    const std::string name = bare(source);
+    const std::string target = bare(translated);
+    if (name.empty() || target.size() <= name.size() ||
+        strncasecmp(target.c_str(), name.c_str(), name.size()) != 0 ||
+        target.find_first_not_of("0123456789", name.size()) != std::string::npos)
+        return translated;
+    const size_t at = translated.rfind(target);
+    return translated.substr(0, at + name.size()) + translated.substr(at + target.size());
+}
+
 } // namespace
 
 std::string MakeObjectFileName(const ObjectFileNameRun& run, const std::string& schema,
@@ -193,10 +216,13 @@ std::string MakeObjectFileName(const ObjectFileNameRun& run, const std::string& 
                                     (run.targetId == 0 || run.targetId == 10 || run.targetId == 30);
     if (TextParamAsInt(object, "CREATED_FROM_PACKAGE") == 0 && !interbaseProcedure)
     {
+        const std::string source = n;
         if (run.translatedObjectName)
             n = run.translatedObjectName(n, kind);
         if (run.translateScript)
             n = run.translateScript(n);
+        if (run.numbersEachObject)
+            n = WithoutUniquenessNumber(n, source);
     }
     const bool keepCase = run.sourceId == 1 && run.targetId == 24 && convertedToJava == 1;
     if (!keepCase)

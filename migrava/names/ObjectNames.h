@@ -38,6 +38,9 @@ struct ObjectFileNameRun
     std::function<std::string(const std::string& text)> translateScript;
     // The run's file-name normaliser (the same name gives the same file name).
     std::function<std::string(const std::string& name, bool keepCase)> normalizeFileName;
+    // The normaliser numbers every object's file on its own: a number the converter appended to
+    // make the target name unique is left off first (else "touch_row2" would be numbered again).
+    bool numbersEachObject = false;
 };
 
 // The base name of the object's output file (no folder, no extension): a script keeps its

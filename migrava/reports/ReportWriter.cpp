@@ -304,7 +304,8 @@ void ReportWriter::WriteReportHTML(const std::string& translatorReport)
 
         const std::string body = m_run.dataSource == "FIXED" ? GetConvertedObjectReportXml("Script")
                                                              : GetReportOption("REPORT_SUMMARY");
-        WriteReport(GetReportFilePath("main"), "<root>" + execInfo + body + "</root>", "main", "");
+        // The main page names what the target calls otherwise.
+        WriteReport(GetReportFilePath("main"), "<root>" + execInfo + body + names + "</root>", "main", "");
         const bool detailed = GetReportOption("DETAIL_REPORT") == "1";
         if (detailed)
             WriteReport(GetReportFilePath("detailed"), "<root>" + execInfo + names + pattern + "</root>",

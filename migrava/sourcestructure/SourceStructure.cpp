@@ -28,6 +28,7 @@
 #include "ObjectInfoList.h"
 #include "ObjectTexts.h"
 #include "ParserLoader.h"
+#include "TableStatistics.h"
 
 namespace
 {
@@ -76,6 +77,34 @@ void WriteToLog(const std::string& text)
 void ConsoleOnly(const std::string& text)
 {
     LogConsolePrintF("%s", text.c_str());
+}
+
+// Names an object, or a kind's template, among what the run did not read: the summary's and
+// the report's "Not read:" list.
+void NoteNotRead(IMVDBDatabaseSession* session, int kind, std::string name, const std::string& reason)
+{
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::string skipped;
+    GetParam<IMVDBDatabaseSession, std::string>(session, "SkippedObjects", &skipped);
+    skipped += std::to_string(kind) + "\t" + name + "\t" + reason + "\n";
+    SetParam<IMVDBDatabaseSession, std::string>(session, "SkippedObjects", &skipped);
+}
+
+// MariaDB events are not migrated: each event of the database read is named.
+void NoteMariaDbEvents(IMVDBDatabaseSession* session)
+{
+    std::string answer;
+    if (session->ExecuteDatabaseQueryCached(
+            "SELECT GROUP_CONCAT(EVENT_NAME ORDER BY EVENT_NAME SEPARATOR '\\t') AS e "
+            "FROM information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE()",
+            answer, true) < 0)
+        return;
+    std::istringstream names(FirstRowValue(answer, "e"));
+    std::string name;
+    while (std::getline(names, name, '\t'))
+        if (!name.empty())
+            NoteNotRead(session, 16, name, "events are not migrated");
 }
 
 } // namespace
@@ -161,6 +190,8 @@ int Migrava::ReadDataSourceStructure()
             ReadTableObjects(tables.Get(), false);
         }
     }
+    if (sourceType == MVDB_DB_MySQL)
+        NoteMariaDbEvents(session);
     PrintMemoryStatus(m_trace, "After reading database structure");
     ConsoleOnly(")");
     char line[64];
@@ -273,6 +304,7 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
     if (listed == 300)
     {
         LogPrint("Not supported");
+        NoteNotRead(session, kind, names, "the source's reader has no query for them");
         m_objectLists[kind].Clear();
         return -1;
     }

@@ -60,32 +60,6 @@ std::string MySqlLiteralText(const std::string& text)
     return escaped;
 }
 
-// An attribute of the first Row of a query's answer ("<Result><Row l=.../></Result>"); empty
-// when the answer holds none.
-std::string RowValue(const std::string& answer, const char* attribute)
-{
-    std::string value;
-    xmlDoc* doc = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
-    if (doc == nullptr)
-        return value;
-    for (xmlNode* node = xmlDocGetRootElement(doc); node != nullptr;)
-    {
-        if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST "Row") == 0)
-        {
-            if (xmlChar* text = xmlGetProp(node, BAD_CAST attribute))
-            {
-                value = reinterpret_cast<const char*>(text);
-                xmlFree(text);
-            }
-            break;
-        }
-        node = node->children != nullptr ? node->children : node->next;
-    }
-    xmlFreeDoc(doc);
-    return value;
-}
-
 // Each Row's attributes of a query's answer, in order (an attribute the row lacks is empty).
 std::vector<std::vector<std::string>> RowValues(const std::string& answer,
                                                 const std::vector<const char*>& attributes)
@@ -147,6 +121,30 @@ std::string Printed(const char* format, ...)
 
 } // namespace
 
+std::string FirstRowValue(const std::string& answer, const char* attribute)
+{
+    std::string value;
+    xmlDoc* doc = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    if (doc == nullptr)
+        return value;
+    for (xmlNode* node = xmlDocGetRootElement(doc); node != nullptr;)
+    {
+        if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST "Row") == 0)
+        {
+            if (xmlChar* text = xmlGetProp(node, BAD_CAST attribute))
+            {
+                value = reinterpret_cast<const char*>(text);
+                xmlFree(text);
+            }
+            break;
+        }
+        node = node->children != nullptr ? node->children : node->next;
+    }
+    xmlFreeDoc(doc);
+    return value;
+}
+
 TableStatistics::TableStatistics(const DB_VERSION_INFO& source, IMVDBDatabaseInfo2* database, int target)
     : m_source(source), m_database(database), m_target(target)
 {
@@ -202,10 +200,10 @@ TableStatistics::ExportColumns TableStatistics::GetExportColumns(IMVDBTableInfo*
     std::string answer;
     if (m_database->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
         return ExportColumns();
-    const std::string generated = RowValue(answer, "g");
+    const std::string generated = FirstRowValue(answer, "g");
     ExportColumns columns;
     if (!generated.empty() && generated != "0")
-        columns.select = columns.load = RowValue(answer, "l");
+        columns.select = columns.load = FirstRowValue(answer, "l");
     return columns;
 }
 

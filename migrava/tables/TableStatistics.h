@@ -12,6 +12,10 @@
 // column as a generated one there ("ddl.portable-generated" of the rules) and the export leaves it out.
 bool PortableGeneratedExpression(const std::string& text);
 
+// An attribute of the first Row of a query's answer ("<Result><Row l=.../></Result>"); empty
+// when the answer holds none.
+std::string FirstRowValue(const std::string& answer, const char* attribute);
+
 class TableStatistics
 {
 public:

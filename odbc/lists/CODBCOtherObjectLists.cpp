@@ -7,6 +7,7 @@
 #include "MVDBModule.h"
 #include "NormalizeName.h"
 #include "DbmsCatalog.h"
+#include "CODBCQueryRunners.h"
 
 #include <cstdarg>
 #include <vector>
@@ -111,7 +112,34 @@ std::string& CODBCSequenceList::GetQuery(std::string& query, const std::string&,
                 "\nWARNING: The start values of sequences are read with NEXTVAL: reading advances every "
                 "source sequence read.\n");
     }
+    if (d.DbmsType == MVDB_DB_MySQL)
+        return GetMySqlQuery(query, schema, object);
     query = m_pDatabaseSession->GetQuery(MVDB_QUERY_OBJECTLIST, 5, std::string(), schema, object, true);
+    return query;
+}
+
+std::string& CODBCSequenceList::GetMySqlQuery(std::string& query, const std::string& schema,
+                                              const std::string& object)
+{
+    // The list gives the names; each sequence's state is a query of its own, all run as one.
+    query = m_pDatabaseSession->GetQuery(MVDB_QUERY_SEQUENCELIST, schema, object, std::string(), true);
+    IMVDBPtr<CODBCExecuteDatabaseQuery> names(new CODBCExecuteDatabaseQuery(m_pDatabaseSession));
+    if (query.empty() || names->Load(query) != 0)
+        return query;
+    std::string states;
+    for (const MVDBResultSet& set : names->GetResultVect())
+        for (const MVDBResultRow& row : set)
+        {
+            if (row.size() < 2 || row[1].second.empty())
+                continue;
+            const std::string state = m_pDatabaseSession->GetQuery(MVDB_QUERY_SEQUENCELIST, schema,
+                                                                   row[1].second, row[1].second, true);
+            if (!state.empty())
+                states += (states.empty() ? "(" : " UNION ALL (") + state + ")";
+        }
+    // Without sequences the list itself gives no rows.
+    if (!states.empty())
+        query = states + " ORDER BY 2";
     return query;
 }
 
@@ -226,6 +254,13 @@ void CODBCSequenceList::SetFirstBodyLine()
                 schema.c_str(), name.c_str(),
                 m_colDataType.text.empty() ? "" : ("AS " + m_colDataType.text + " ").c_str(), inc, minimum,
                 maximum, last, static_cast<int>(m_nCacheSize), cycle == 'Y' ? "CYCLE" : "NO CYCLE");
+            break;
+        case MVDB_DB_MySQL:
+            m_colBody.text =
+                Format("CREATE SEQUENCE %s START WITH %s MINVALUE %s MAXVALUE %s INCREMENT BY %s %s %s",
+                       name.c_str(), last, minimum, maximum, inc,
+                       m_nCacheSize > 1 ? ("CACHE " + cache).c_str() : "NOCACHE",
+                       cycle == 'Y' ? "CYCLE" : "NOCYCLE");
             break;
         case MVDB_DB_PROGRESS:
             m_colBody.text =

@@ -224,9 +224,20 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- Identifiers the conversion changed, on the detailed page -->
+  <!-- Identifiers the conversion changed: every one on the main page, by kind on the detailed page -->
   <xsl:template match="IdentifierNames">
     <xsl:choose>
+      <xsl:when test="$REPORT_TYPE = 'main'">
+        <xsl:if test="Identifier">
+          <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="'Names Changed'"/></xsl:call-template>
+          <table border="2" borderColor="midnightblue" width="100%" frame="box">
+            <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'Kind|Source name|Target name|Reason|'"/></xsl:call-template></tr>
+            <xsl:for-each select="Identifier">
+              <tr><td><xsl:value-of select="@type"/></td><td><xsl:if test="string(@table)"><xsl:value-of select="concat(@table, '.')"/></xsl:if><xsl:value-of select="@source"/></td><td><xsl:value-of select="@target"/></td><td><xsl:value-of select="@reason"/></td></tr>
+            </xsl:for-each>
+          </table>
+        </xsl:if>
+      </xsl:when>
       <xsl:when test="$detailed">
         <xsl:call-template name="TableHeader"><xsl:with-param name="title" select="'Conversion Requiring Application Modification'"/></xsl:call-template>
         <center>This section contains information about conversions that may require modification of applications after the database conversion.</center>

@@ -26,6 +26,9 @@
   <xslt:variable name="ddl.project" select="$Options/Settings/Options/Option[@name = 'PROJECTFILE']//SelectedObjects//Table"/>
   <xslt:variable name="ddl.plain" select="'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_'"/>
   <xslt:variable name="ddl.upper" select="'ABCDEFGHIJKLMNOPQRSTUVWXYZ'"/>
+  <!-- The characters of a name written without delimiters. A PostgreSQL name with a capital came
+       delimited (unquoted it would be folded): to PostgreSQL it stays so. -->
+  <xslt:variable name="ddl.plainWord" select="concat(substring('abcdefghijklmnopqrstuvwxyz0123456789_', 1, 37 * number($ddl.target = 'pg' and $ddl.sourceDialect = 'pg')), substring($ddl.plain, 1, 63 * number(not($ddl.target = 'pg' and $ddl.sourceDialect = 'pg'))))"/>
   <xslt:variable name="ddl.lower" select="'abcdefghijklmnopqrstuvwxyz'"/>
 
   <!-- What a target takes. Identity columns: 'auto_increment' (MySQL), 'generated' (GENERATED ...
@@ -110,7 +113,8 @@
   <xslt:variable name="ddl.deferrable" select="$ddl.target = 'pg' or $ddl.target = 'oracle'"/>
   <!-- Targets whose tables have no schema: names are written unqualified. -->
   <xslt:variable name="ddl.schemas" select="$ddl.target != 'mysql' and $ddl.target != 'access'"/>
-  <xslt:variable name="ddl.sequences" select="not(contains('|mysql|sybase|teradata|neoview|nonstop|pervasive|access|ants|', concat('|', $ddl.target, '|')))"/>
+  <!-- A MySQL target has sequences when they come from MySQL: only MariaDB has them there. -->
+  <xslt:variable name="ddl.sequences" select="not(contains('|mysql|sybase|teradata|neoview|nonstop|pervasive|access|ants|', concat('|', $ddl.target, '|'))) or ($ddl.target = 'mysql' and $ddl.sourceDialect = 'mysql')"/>
   <xslt:variable name="ddl.ifExists" select="contains('|pg|mysql|ansi|mssql|vertica|informix|', concat('|', $ddl.target, '|'))"/>
   <!-- DROP INDEX names the table: "index ON table" (MySQL, SQL Server, Access, Teradata), "table.index"
        (Sybase); elsewhere the index is named in its schema. -->
@@ -408,7 +412,7 @@
     <xslt:variable name="first" select="substring($name, 1, 1)"/>
     <xslt:choose>
       <!-- Backquotes change nothing but the words MySQL reserves: every MySQL name has them. -->
-      <xslt:when test="not($delimited) and $ddl.target != 'mysql' and translate($name, $ddl.plain, '') = '' and translate($first, '0123456789', '') != ''">
+      <xslt:when test="not($delimited) and $ddl.target != 'mysql' and translate($name, $ddl.plainWord, '') = '' and translate($first, '0123456789', '') != ''">
         <xslt:value-of select="$name"/>
       </xslt:when>
       <xslt:otherwise>

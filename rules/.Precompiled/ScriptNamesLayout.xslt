@@ -16,7 +16,11 @@
       <xslt:otherwise><xslt:value-of select="$open"/></xslt:otherwise>
     </xslt:choose>
   </xslt:variable>
-  <xslt:variable name="plain" select="'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_'"/>
+  <!-- A PostgreSQL name with a capital came delimited (unquoted it would be folded): to
+       PostgreSQL it stays so. -->
+  <xslt:variable name="source" select="dbinfo:GetSourceDatabase()"/>
+  <xslt:variable name="pgToPg" select="($source = 'POSTGRESQL' or $source = 'GREENPLUM' or starts-with($source, 'ENTERPRISEDB')) and ($target = 'POSTGRESQL' or $target = 'GREENPLUM' or starts-with($target, 'ENTERPRISEDB'))"/>
+  <xslt:variable name="plain" select="concat(substring('abcdefghijklmnopqrstuvwxyz0123456789_', 1, 37 * number($pgToPg)), substring('abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_', 1, 63 * number(not($pgToPg))))"/>
 
   <xslt:template match="@*|node()">
     <xslt:copy><xslt:apply-templates select="@*|node()"/></xslt:copy>

@@ -733,12 +733,20 @@ TEST_F(ImportScriptsTest, RunWideScriptForms)
     g.convertedCount = 1;
     g.tableScripts = {"a"};
     std::string text;
-    // One table and nothing else: no shell form without a name; the command file is written.
-    EXPECT_FALSE(BuildGeneralScript(g, text));
+    // One table and nothing else: both forms are written, the shell form under its own name too;
+    // nothing to import (the one table failed) gives no shell form without a name.
+    ASSERT_TRUE(BuildGeneralScript(g, text));
+    EXPECT_NE(text.find("echo Importing tables \\(1 table\\)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("migrava_all.sh all"), std::string::npos) << text;
     g.nameGiven = true;
     g.name = "go.sh";
     ASSERT_TRUE(BuildGeneralScript(g, text));
-    EXPECT_NE(text.find("echo Importing tables \\(1 table\\)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("go.sh all"), std::string::npos) << text;
+    g.nameGiven = false;
+    g.name.clear();
+    g.tableScripts.clear();
+    EXPECT_FALSE(BuildGeneralScript(g, text));
+    g.tableScripts = {"a"};
     g.form = ScriptForm::Batch;
     g.nameGiven = false;
     g.name.clear();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CMVDBDatabaseInfo.h"
 #include "IMVDBObjectInfo.h"
 #include "MVDBOptionAccess.h"
@@ -118,4 +120,39 @@ TEST(ObjectNames, OutputFileNamesPerKindAndProducts)
     run.targetId = 1;
     EXPECT_EQ(MakeObjectFileName(run, "S", "P", 6, table.Get()), "s_p");
     EXPECT_EQ(translated, (std::vector<std::string>{"S.P/6"}));
+}
+
+TEST(ObjectNames, AFileNumberedPerObjectLeavesOffTheConvertersNumber)
+{
+    IMVDBPtr<CMVDBDatabaseInfo> database(new CMVDBDatabaseInfo());
+    IMVDBPtr<IMVDBObjectInfo> object;
+    ASSERT_EQ(database->create_new_object(object.GetAddressOf(), 28), 0);
+    std::string target;
+    ObjectFileNameRun run;
+    run.sourceId = 30;
+    run.targetId = 5;
+    run.translatedObjectName = [](const std::string& name, int) { return name; };
+    run.translateScript = [&](const std::string&) { return target; };
+    run.normalizeFileName = [](std::string name, bool)
+    {
+        name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return c == '`' || c == '"'; }),
+                   name.end());
+        return name;
+    };
+    // The converter's numbering goes; a name it changed otherwise stays.
+    const std::vector<std::pair<std::string, std::string>> cases = {{"`touch_row2`", "touch_row"},
+                                                                    {"s.\"Touch_Row12\"", "s_touch_row"},
+                                                                    {"`touch_rows`", "touch_rows"},
+                                                                    {"`touch_row2x`", "touch_row2x"},
+                                                                    {"`audit`", "audit"}};
+    for (const auto& c : cases)
+    {
+        target = c.first;
+        run.numbersEachObject = true;
+        EXPECT_EQ(MakeObjectFileName(run, "s", "touch_row", 8, object.Get()), c.second) << c.first;
+    }
+    // Without numbering per object the converter's name is the file's.
+    target = "`touch_row2`";
+    run.numbersEachObject = false;
+    EXPECT_EQ(MakeObjectFileName(run, "s", "touch_row", 8, object.Get()), "touch_row2");
 }

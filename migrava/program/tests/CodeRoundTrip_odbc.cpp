@@ -135,7 +135,6 @@ std::string MySqlSnapshot(MvTest::CTestConnection& connection, const std::string
                     "event_manipulation, ' ', action_order, ' ', action_statement) from "
                     "information_schema.triggers where trigger_schema" +
                         in + " and trigger_name" + like},
-        // Events and sequences are not read from MariaDB yet; the fixture holds one of each for that.
     };
     for (const auto& query : queries)
     {
@@ -143,7 +142,22 @@ std::string MySqlSnapshot(MvTest::CTestConnection& connection, const std::string
         if (!failure.empty())
             return failure;
     }
-    return std::string();
+    // A sequence's state is in the sequence itself, the first value not cached being the one the
+    // next start of the server gives.
+    std::vector<MvTest::TestRow> sequences;
+    std::string failure = connection.QueryRows("select table_name from information_schema.tables where "
+                                               "table_type = 'SEQUENCE' and table_schema" +
+                                                   in + " and table_name" + like,
+                                               sequences);
+    for (const auto& row : sequences)
+        if (failure.empty())
+            failure = AddRows(connection, "sequence",
+                              "select '" + row.at(0).value_or("") +
+                                  "', concat_ws(' ', minimum_value, maximum_value, increment, cache_size, "
+                                  "cycle_option, next_not_cached_value) from `" +
+                                  database + "`.`" + row.at(0).value_or("") + "`",
+                              snapshot);
+    return failure;
 }
 
 // "kind: n missing, n different" per kind of the source, with the objects named.
@@ -252,8 +266,9 @@ protected:
         ASSERT_EQ(mysql.Execute(std::string("drop database if exists ") + kTarget), "");
         ASSERT_EQ(mysql.Execute(std::string("create database ") + kTarget + " character set utf8mb4"), "");
         std::ofstream(m_folder / "migrava.ini")
-            << "[common]\nimport_system=UNIX\n[mysql]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_MYSQL_PORT")
-            << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
+            << "[common]\nimport_system=UNIX\n[mysql]\nhost=127.0.0.1\nport="
+            << MvTest::EnvText("MV_MYSQL_PORT") << "\nuser=" << MvTest::EnvText("MV_TEST_USER")
+            << "\ndatabase=" << kTarget << "\n";
     }
 
     fs::path m_folder;
@@ -269,9 +284,14 @@ TEST_F(CodeRoundTripTest, PostgreSqlRebuildsEveryObjectOfTheFixture)
     MvTest::CTestConnection source, target;
     PreparePostgreSql(source, target);
     ASSERT_FALSE(HasFatalFailure());
-    const auto import = MigrateAndImport(kPgOptions, "PGPASSWORD");
+    std::vector<std::string> options = kPgOptions;
+    options.push_back("/UA=mv_%");
+    const auto import = MigrateAndImport(options, "PGPASSWORD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
+    EXPECT_NE(std::string::npos,
+              m_run.output.find("Not read: user account mv_% (the source's reader has no query for them)"))
+        << m_run.output;
 
     Snapshot before, after;
     ASSERT_EQ(PgSnapshot(source, "mv_code", before), "");
@@ -283,6 +303,25 @@ TEST_F(CodeRoundTripTest, PostgreSqlRebuildsEveryObjectOfTheFixture)
     EXPECT_NE(std::string::npos, m_run.output.find("Total: 7 function(s), 6 Ok, 1 Failed")) << m_run.output;
     EXPECT_NE(std::string::npos, m_run.output.find("Not converted: text_length (function in internal)"))
         << m_run.output;
+}
+
+TEST_F(CodeRoundTripTest, OneTableGetsTheRunWideScriptAndKeepsItsCapitals)
+{
+    MvTest::CTestConnection source, target;
+    PreparePostgreSql(source, target);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto import =
+        MigrateAndImport({"/D=mv_pg", "/T=mv_code.MixedCase", "/TARGET=PostgreSQL"}, "PGPASSWORD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output;
+    const std::string rows =
+        "select string_agg(concat_ws(' ', \"Id\", \"CamelName\", plain_col), ', ' order by "
+        "\"Id\") from mv_code.\"MixedCase\"";
+    std::string was, is;
+    ASSERT_EQ(source.QueryValue(rows, was), "");
+    ASSERT_EQ(target.QueryValue(rows, is), "") << import.output;
+    EXPECT_EQ("1 a 2, 2", was);
+    EXPECT_EQ(was, is);
 }
 
 TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWhatItCannotConvert)
@@ -306,6 +345,10 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
     const auto import = MigrateAndImport(options, "MYSQL_PWD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
+    // The triggers of the function's name are numbered one after the other.
+    const std::string script = ReadWhole(m_folder / "out" / "migrava_all.sh");
+    for (const char* file : {"./\"touch_row2.sh\"", "./\"touch_row3.sh\"", "./\"touch_row4.sh\""})
+        EXPECT_NE(std::string::npos, script.find(file)) << file << "\n" << script;
     std::vector<MvTest::TestRow> rows;
     ASSERT_EQ(mysql.QueryRows(std::string("select concat(trigger_name, ' ', event_object_table, ' ', "
                                           "action_timing, ' ', event_manipulation) from "
@@ -321,22 +364,26 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
               "touch_row_orders orders BEFORE UPDATE\ntouch_row_update audit_log BEFORE UPDATE\n",
               triggers);
     std::string views;
-    mysql.QueryValue(std::string("select group_concat(concat(table_name, ' ', table_type) order by table_name) "
-                                 "from information_schema.tables where table_schema = '") +
-                         kTarget + "' and table_type = 'VIEW'",
-                     views);
+    mysql.QueryValue(
+        std::string("select group_concat(concat(table_name, ' ', table_type) order by table_name) "
+                    "from information_schema.tables where table_schema = '") +
+            kTarget + "' and table_type = 'VIEW'",
+        views);
     // The materialized view comes as a plain view.
     EXPECT_EQ("a_order_totals VIEW,customer_totals VIEW,z_order_lines VIEW", views);
 
     for (const char* named :
          {"Not converted: customer_totals in part (materialized view, index of a materialized view)",
-          "sum_sq (aggregate)", "text_length (function in internal)", "orders_added (statement-level trigger)",
-          "mood (user-defined type)"})
+          "sum_sq (aggregate)", "text_length (function in internal)",
+          "orders_added (statement-level trigger)", "mood (user-defined type)"})
         EXPECT_NE(std::string::npos, m_run.output.find(named)) << named << "\n" << m_run.output;
     const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
-    for (const char* row : {"mv_code.text_length (function)</td><td width=\"*\">Not converted: function in internal",
-                            "mv_code.customer_totals (view)</td><td width=\"*\">Converted in part",
-                            "mv_code.sum_sq (function)</td><td width=\"*\">Not converted: aggregate"})
+    for (const char* row :
+         {"mv_code.text_length (function)</td><td width=\"*\">Not converted: function in internal",
+          "mv_code.customer_totals (view)</td><td width=\"*\">Converted in part",
+          "mv_code.sum_sq (function)</td><td width=\"*\">Not converted: aggregate",
+          // The names the target changed.
+          "<td>Table</td><td>it's</td><td>its</td><td>Not allowed characters </td>"})
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
 }
 
@@ -409,12 +456,17 @@ TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
     PrepareMySqlTarget(source);
     ASSERT_FALSE(HasFatalFailure());
 
-    const auto import =
-        MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%", "/SP=mv_test.cx_%",
-                          "/FN=mv_test.cx_%", "/TG=mv_test.cx_%", "/SQ=mv_test.cx_%", "/TARGET=MySQL"},
-                         "MYSQL_PWD");
+    const auto import = MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%",
+                                          "/SP=mv_test.cx_%", "/FN=mv_test.cx_%", "/TG=mv_test.cx_%",
+                                          "/SQ=mv_test.cx_%", "/UA=%", "/TARGET=MySQL"},
+                                         "MYSQL_PWD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
+    // What the run does not carry is named: the event, and the accounts it was asked for.
+    EXPECT_NE(std::string::npos,
+              m_run.output.find("Not read: user account % (the source's reader has no query "
+                                "for them), event cx_purge_audit (events are not migrated)"))
+        << m_run.output;
 
     Snapshot before, after;
     ASSERT_EQ(MySqlSnapshot(source, "mv_test", "cx_", before), "");
@@ -468,6 +520,8 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
     EXPECT_NE(std::string::npos, m_run.output.find("Total: 3 trigger(s), 2 Ok, 1 Failed")) << m_run.output;
     EXPECT_NE(std::string::npos, m_run.output.find("Not converted: cx_orders_note (trigger order)"))
         << m_run.output;
+    // The function that ran with its definer's rights runs with the importing user's.
+    EXPECT_NE(std::string::npos, m_run.output.find("cx_with_tax in part (definer)")) << m_run.output;
 }
 
 TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)
@@ -479,16 +533,17 @@ TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)
     // A user who may run the routines but not read them: the server gives no bodies.
     const std::string user = "'mv_code_reader'@'127.0.0.1'";
     source.Execute("drop user if exists " + user);
-    ASSERT_EQ(source.Execute("create user " + user + " identified by '" + MvTest::EnvText("MV_TEST_PASSWORD") +
-                             "'"),
+    ASSERT_EQ(source.Execute("create user " + user + " identified by '" +
+                             MvTest::EnvText("MV_TEST_PASSWORD") + "'"),
               "");
     ASSERT_EQ(source.Execute("grant select, show view, execute on mv_test.* to " + user), "");
     std::ofstream(m_folder / "migrava.ini") << "[common]\nimport_system=UNIX\n";
-    const auto run = RunProgram(
-        kBin + "/Migrava", m_folder,
-        {"/D=mv_mysql", "/U=mv_code_reader", "/DIR=out", "/IMPS=UNIX", "/FN=mv_test.cx_%", "/SP=mv_test.cx_%",
-         "/V=mv_test.cx_%", "/TARGET=PostgreSQL", "/GENRPT=yes", "/INI=" + (m_folder / "migrava.ini").string()},
-        {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    const auto run =
+        RunProgram(kBin + "/Migrava", m_folder,
+                   {"/D=mv_mysql", "/U=mv_code_reader", "/DIR=out", "/IMPS=UNIX", "/FN=mv_test.cx_%",
+                    "/SP=mv_test.cx_%", "/V=mv_test.cx_%", "/TARGET=PostgreSQL", "/GENRPT=yes",
+                    "/INI=" + (m_folder / "migrava.ini").string()},
+                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     source.Execute("drop user " + user);
     EXPECT_NE(std::string::npos, run.output.find("Total: 3 view(s), 3 Ok")) << run.output;
     EXPECT_NE(std::string::npos,

@@ -89,6 +89,8 @@ public:
 protected:
     ~CODBCSequenceList() override;
     void BindAttributes() override;
+    // MariaDB: the names first, then one query of every sequence's own state.
+    std::string& GetMySqlQuery(std::string& query, const std::string& schema, const std::string& object);
 
     CODBCColumnBufferT<128> m_colMinValue;
     CODBCColumnBufferT<128> m_colMaxValue;

@@ -143,11 +143,11 @@ TEST_F(SequencesTypesOdbcTest, PostgresBodiesReplayIntoEqualSequencesAndTypes)
     connection.Execute("DROP SCHEMA mv_r21_seq CASCADE");
 }
 
-TEST_F(SequencesTypesOdbcTest, MariaDbHasNoSequenceTypeOrUserQuery)
+TEST_F(SequencesTypesOdbcTest, MariaDbHasNoTypeOrUserQuery)
 {
     IMVDBPtr<CODBCDatabaseSession> session = Connected("mv_mysql");
     ASSERT_TRUE(session);
-    for (const int kind : {5, 12, 4})
+    for (const int kind : {12, 4})
     {
         IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
         EXPECT_EQ(session->get_Objects(kind, "", "", "%", list.GetAddressOf(), 1), 300) << kind;

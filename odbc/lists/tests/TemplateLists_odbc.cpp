@@ -79,11 +79,11 @@ TEST_F(TemplateListsOdbcTest, TemplatesAndPlainNamesGiveEachTableOnce)
     EXPECT_EQ(names, (std::vector<std::string>{".r21emp", ".r21emp_x", ".r21employee", ".r21dept"}));
     // A kind the product does not support answers 300 for templates and plain names alike,
     // and makes no fresh info.
-    for (const char* request : {"r21seq*", "r21seq|r21seq2"})
+    for (const char* request : {"r21type*", "r21type|r21type2"})
     {
-        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> sequences;
-        EXPECT_EQ(mysql->get_Objects(5, request, sequences.GetAddressOf(), 4), 300) << request;
-        EXPECT_FALSE(sequences) << request;
+        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> types;
+        EXPECT_EQ(mysql->get_Objects(12, request, types.GetAddressOf(), 4), 300) << request;
+        EXPECT_FALSE(types) << request;
     }
     my.Execute("DROP TABLE IF EXISTS r21emp, r21emp_x, r21employee, r21dept");
 }

@@ -135,10 +135,11 @@ TEST_F(ScriptNameStages, OutputSchemaAndColumnCaseChangeTheNames)
         std::map<std::string, std::string> options;
         const char* expected;
     } cases[] = {
-        {{}, "src.T1 MixedCol"},
-        {{{"OUTSCHEMA", "out_s"}}, "out_s.T1 MixedCol"},
-        {{{"COLUMN_NAME_CASE", "2"}}, "src.T1 mixedcol"},
-        {{{"COLUMN_NAME_CASE", "1"}}, "src.T1 MIXEDCOL"},
+        // PostgreSQL to PostgreSQL: a name with capitals stays delimited (unquoted it would fold).
+        {{}, "src.\"T1\" \"MixedCol\""},
+        {{{"OUTSCHEMA", "out_s"}}, "out_s.\"T1\" \"MixedCol\""},
+        {{{"COLUMN_NAME_CASE", "2"}}, "src.\"T1\" mixedcol"},
+        {{{"COLUMN_NAME_CASE", "1"}}, "src.\"T1\" \"MIXEDCOL\""},
     };
     for (const Case& c : cases)
     {
