@@ -277,6 +277,7 @@ int CDataExchangeManager::ApplyXSLT(const std::string& input, int resourceId, st
     if (!transformer->LoadInput(input, std::string()) || !transformer->LoadStylesheet(stylesheet))
     {
         LogTraceF("\nStylesheet %d: %s", resourceId, transformer->GetLastErrorText().c_str());
+        disp::SetErrorInfo("CDataExchangeManager", transformer->GetLastErrorText());
         return xml::kXsltFailed;
     }
     if (parameters)

@@ -35,3 +35,25 @@ QIcon LoadWizardIcon(int id)
     painter.drawText(picture.rect(), Qt::AlignCenter, "M");
     return QIcon(picture);
 }
+
+QPixmap LoadDatabaseBitmap(int id)
+{
+    QPixmap picture(96, 128);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor body = id == 543 ? QColor(40, 130, 70) : QColor(24, 64, 120);
+    painter.setBrush(body);
+    painter.setPen(body.darker());
+    painter.drawRect(8, 20, 80, 88);
+    for (int y : {108, 78, 48})
+        painter.drawEllipse(8, y - 12, 80, 24);
+    painter.setBrush(body.lighter(150));
+    painter.drawEllipse(8, 8, 80, 24);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(8, 56, 80, 40), Qt::AlignCenter, id == 543 ? "Target" : "Source");
+    return picture;
+}

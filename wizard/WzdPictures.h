@@ -7,3 +7,5 @@
 
 QPixmap LoadWatermark();
 QIcon LoadWizardIcon(int id);
+// The database pictures of the source (541) and target (543) pages.
+QPixmap LoadDatabaseBitmap(int id);
