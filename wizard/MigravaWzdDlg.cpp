@@ -10,6 +10,7 @@
 #include "FolderDialog.h"
 #include "MigravaWzdApp.h"
 #include "SourceDatabasePage.h"
+#include "TargetDatabasePage.h"
 #include "WelcomePage.h"
 #include "WzdPages.h"
 #include "WzdPictures.h"
@@ -43,8 +44,7 @@ void CMigravaWzdDlg::AddPages()
     AddWzdPage(m_welcome);
     AddWzdPage(new CSourceDatabasePage(title));
     AddWzdPage(new CPlainWzdPage(IDD_EXPORT_TASKS, "Export Tasks", "Choose what to export", title));
-    AddWzdPage(
-        new CPlainWzdPage(IDD_TARGET_DATABASE, "Target Database", "Select the target database", title));
+    AddWzdPage(new CTargetDatabasePage(title));
     AddWzdPage(new CPlainWzdPage(IDD_EXPORT_OBJECTS, "Specify Database Objects or Query",
                                  "Select the objects to migrate", title));
     AddWzdPage(new CPlainWzdPage(IDD_TARGET_OBJECTS, "Target Objects",

@@ -140,11 +140,15 @@ TEST_F(WizardWindow, NextFollowsThePageTable)
                 GetOptionExchange()->SetOptionValue(165, &on);
                 backOnWelcome = sheet.button(QWizard::BackButton)->isEnabled();
                 ownsNothing = true;
-                // Only the source page owns options yet: 26 to 31.
+                // The pages built so far own their ranges: the source page 26 to 31, the target
+                // page 140 to 461.
                 for (int id = 0; id <= kWzdLastOptionId; ++id)
-                    ownsNothing =
-                        ownsNothing && (CDataExchangeManager::Instance().GetOptionHandler(id) ==
-                                        (id >= 26 && id <= 31 ? sheet.Page(IDD_SOURCE_DATABASE) : nullptr));
+                {
+                    const CWzdPage* owner = id >= 26 && id <= 31     ? sheet.Page(IDD_SOURCE_DATABASE)
+                                            : id >= 140 && id <= 461 ? sheet.Page(IDD_TARGET_DATABASE)
+                                                                     : nullptr;
+                    ownsNothing = ownsNothing && CDataExchangeManager::Instance().GetOptionHandler(id) == owner;
+                }
                 walked.push_back(sheet.currentId());
                 while (sheet.nextId() != -1)
                 {
