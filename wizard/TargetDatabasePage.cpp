@@ -459,7 +459,6 @@ void CTargetDatabasePage::DoDataExchange(bool save)
     m_exchanging = true;
     if (save)
     {
-        m_target = m_targets->currentIndex() >= 0 ? m_targets->currentData().toInt() : m_target;
         m_mssqlVersion = m_mssqlVersions->currentIndex();
         m_mysqlVersion = m_mysqlVersionEdit->text().toStdString();
         m_commonVersion = m_commonVersionEdit->text().toStdString();
@@ -479,6 +478,8 @@ void CTargetDatabasePage::DoDataExchange(bool save)
             else if (auto* list = qobject_cast<QComboBox*>(control))
                 m_texts[SharedFieldId(field.Id)] = list->currentText().toStdString();
         }
+        // The fields above belong to the target shown until now.
+        m_target = m_targets->currentIndex() >= 0 ? m_targets->currentData().toInt() : m_target;
     }
     else
     {

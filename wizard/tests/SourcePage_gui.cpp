@@ -68,7 +68,8 @@ protected:
     void SetUp() override
     {
         MV_SKIP_WITHOUT_TEST_DATABASES();
-        ASSERT_TRUE(s_odbc != nullptr && s_odbc->Ready());
+        s_odbc = SharedTestOdbcIni();
+        ASSERT_NE(s_odbc, nullptr);
         WizardTest::SetUp();
     }
     // Runs the wizard on the source page with the option DSN given.
@@ -119,13 +120,6 @@ protected:
     }
     std::string Trace() const { return MvTest::ReadFileBytes(m_working + "/migrava_wzd.trc"); }
 
-    // One copy for the whole program: the driver manager keeps what it read of an INI path.
-    static void SetUpTestSuite() { s_odbc = new CTestOdbcIni; }
-    static void TearDownTestSuite()
-    {
-        delete s_odbc;
-        s_odbc = nullptr;
-    }
     static CTestOdbcIni* s_odbc;
 };
 

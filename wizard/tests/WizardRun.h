@@ -177,3 +177,11 @@ private:
     std::string m_oldIni;
     std::string m_oldSysIni;
 };
+
+// One copy for the whole test program (the driver manager keeps what it read of an INI path);
+// null without the test servers' INI files.
+inline CTestOdbcIni* SharedTestOdbcIni()
+{
+    static CTestOdbcIni odbc;
+    return odbc.Ready() ? &odbc : nullptr;
+}

@@ -147,7 +147,8 @@ TEST_F(WizardWindow, NextFollowsThePageTable)
                     const CWzdPage* owner = id >= 26 && id <= 31     ? sheet.Page(IDD_SOURCE_DATABASE)
                                             : id >= 140 && id <= 461 ? sheet.Page(IDD_TARGET_DATABASE)
                                                                      : nullptr;
-                    ownsNothing = ownsNothing && CDataExchangeManager::Instance().GetOptionHandler(id) == owner;
+                    ownsNothing =
+                        ownsNothing && CDataExchangeManager::Instance().GetOptionHandler(id) == owner;
                 }
                 walked.push_back(sheet.currentId());
                 while (sheet.nextId() != -1)
