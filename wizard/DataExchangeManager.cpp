@@ -91,6 +91,25 @@ bool TextToBool(const std::string& text)
     return text == "1" || strcasecmp(text.c_str(), "Yes") == 0;
 }
 
+void GetTargetDatabaseVersion(DB_VERSION_INFO& info)
+{
+    IOptionExchange* exchange = GetOptionExchange();
+    disp::Variant target;
+    exchange->GetOptionValue(140, &target);
+    const int index = std::atoi(VariantToText(target).c_str());
+    disp::Variant version;
+    exchange->GetOptionValue(GetTargetVersionOptionId(index), &version);
+    std::string versionText = VariantToText(version);
+    if (index == 0)
+    {
+        const OptionRecord& record = CWzdOptionStore::Instance().Record(142);
+        const int position = std::atoi(versionText.c_str());
+        if (record.ValueTable != nullptr && position >= 0 && position < record.ValueCount)
+            versionText = record.ValueTable[position].Value;
+    }
+    GetDBVersionInfo(index, versionText, info);
+}
+
 IOptionExchange* GetOptionExchange()
 {
     return &CDataExchangeManager::Instance();
@@ -129,21 +148,8 @@ bool CDataExchangeManager::GetOptionValue(int id, disp::Variant* value)
     if ((id == 74 || id == 76 || id == 78) && !IsOn(id + 1))
     {
         // The target's own format unless the user's (USE_..._FORMAT) is in force.
-        disp::Variant target;
-        GetOptionValue(140, &target);
-        const int index = std::atoi(VariantToText(target).c_str());
-        disp::Variant version;
-        GetOptionValue(GetTargetVersionOptionId(index), &version);
-        std::string versionText = VariantToText(version);
-        if (index == 0)
-        {
-            const OptionRecord& record = CWzdOptionStore::Instance().Record(142);
-            const int position = std::atoi(versionText.c_str());
-            if (record.ValueTable != nullptr && position >= 0 && position < record.ValueCount)
-                versionText = record.ValueTable[position].Value;
-        }
         DB_VERSION_INFO info;
-        GetDBVersionInfo(index, versionText, info);
+        GetTargetDatabaseVersion(info);
         if (m_target != nullptr)
             SetParam(m_target, "TargetDB", &info);
         *value = disp::Variant::FromText(GetTargetDateTimeFormat(info.primary, id));

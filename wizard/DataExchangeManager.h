@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DbmsDescriptor.h"
 #include "IOptionExchange.h"
 #include "MVXslt.h"
 
@@ -49,6 +50,9 @@ private:
     IMVDBDatabaseInfo2* m_target = nullptr;
 };
 
+// The wizard's target (option 140) with its version option as a DBMS id, subtype and version;
+// the source undefined.
+void GetTargetDatabaseVersion(DB_VERSION_INFO& info);
 // VT_I2/I4 as a decimal number, text as it is, anything else empty.
 std::string VariantToText(const disp::Variant& value);
 // True for "1" or "Yes" without case.

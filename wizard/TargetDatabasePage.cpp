@@ -15,6 +15,8 @@
 
 #include "DataExchangeManager.h"
 #include "DataSources.h"
+#include "DatabaseInfo.h"
+#include "MVELog.h"
 #include "MigravaWzdApp.h"
 #include "MigravaWzdDlg.h"
 #include "OptionValueTables.h"
@@ -480,6 +482,9 @@ void CTargetDatabasePage::DoDataExchange(bool save)
         }
         // The fields above belong to the target shown until now.
         m_target = m_targets->currentIndex() >= 0 ? m_targets->currentData().toInt() : m_target;
+        m_exchanging = false;
+        InsertTargetTypeMapping();
+        m_exchanging = true;
     }
     else
     {
@@ -542,6 +547,54 @@ void CTargetDatabasePage::OnCheck()
     UpdateCtrlsState();
     UpdateWizardButtons();
     DoDataExchange(false);
+}
+
+std::string CTargetDatabasePage::GetDBMSToDBMSDataTypeMappingRange(int, int, int, int,
+                                                                   const std::string& typeName,
+                                                                   const std::string& typeCode, int length,
+                                                                   int precision, int scale)
+{
+    std::string out;
+    if (Sheet() == nullptr || Sheet()->App() == nullptr)
+        return out;
+    DB_VERSION_INFO target;
+    GetTargetDatabaseVersion(target);
+    target.primary.Spare1 = -1;
+    target.primary.Spare2 = -1;
+    target.secondary = DbmsDescriptor();
+    Sheet()->App()->GetSourceLoader().GetBuilder().GetDBMSToDBMSDataTypeMapping(
+        target, typeName, typeCode, length, precision, scale, out);
+    return out;
+}
+
+bool CTargetDatabasePage::InsertTargetTypeMapping()
+{
+    disp::Variant project;
+    GetOptionExchange()->GetOptionValue(507, &project);
+    const std::string text = VariantToText(project);
+    if (text.empty())
+        return true;
+    xml::XsltExtensionObject extension;
+    const auto number = [](const xml::XsltValue& v) { return static_cast<int>(v.Number); };
+    extension.Functions.push_back({"GetDBMSToDBMSDataTypeMappingRange",
+                                   {xml::XsltKind::Number, xml::XsltKind::Number, xml::XsltKind::Number,
+                                    xml::XsltKind::Number, xml::XsltKind::String, xml::XsltKind::String,
+                                    xml::XsltKind::Number, xml::XsltKind::Number, xml::XsltKind::Number},
+                                   [this, number](const std::vector<xml::XsltValue>& a)
+                                   {
+                                       return xml::XsltValue::FromString(GetDBMSToDBMSDataTypeMappingRange(
+                                           number(a[0]), number(a[1]), number(a[2]), number(a[3]), a[4].Text,
+                                           a[5].Text, number(a[6]), number(a[7]), number(a[8])));
+                                   }});
+    std::string out;
+    if (CDataExchangeManager::ApplyXSLT(text, 1225, out, &extension, true) != 0)
+    {
+        LogTraceF("\nThe target's type mapping failed; the project keeps its text");
+        return false;
+    }
+    disp::Variant result = disp::Variant::FromText(out);
+    GetOptionExchange()->SetOptionValue(507, &result);
+    return true;
 }
 
 bool CTargetDatabasePage::QueryNextPage()

@@ -41,6 +41,15 @@ public:
     // the position of the last name added, or -1.
     int FillDSNCombo(QComboBox* list, const char* filter);
 
+    // The target types a source type maps to (DataType elements) for the wizard's target and
+    // version; the first four arguments are not used.
+    virtual std::string GetDBMSToDBMSDataTypeMappingRange(int dbmsType, int subType, int major, int minor,
+                                                          const std::string& typeName,
+                                                          const std::string& typeCode, int length,
+                                                          int precision, int scale);
+    // PROJECTFILE (507) rewritten with the target's resolved data types; false (507 kept) on failure.
+    bool InsertTargetTypeMapping();
+
     int GetTarget() const { return m_target; }
     QComboBox* TargetList() const { return m_targets; }
     // The control of an option id (its own box, list or check box), null for none.

@@ -8,10 +8,16 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "DataExchangeManager.h"
+#include "SourceDatabasePage.h"
+#include "SourceFixtures.h"
 #include "TargetDatabasePage.h"
 #include "TargetFields.h"
 #include "TestConnection.h"
@@ -25,6 +31,12 @@ void Set(int id, int value)
 {
     disp::Variant v = disp::Variant::FromInt32(value);
     GetOptionExchange()->SetOptionValue(id, &v);
+}
+
+void SetOption507(const std::string& text)
+{
+    disp::Variant v = disp::Variant::FromText(text);
+    GetOptionExchange()->SetOptionValue(507, &v);
 }
 
 std::string Get(int id)
@@ -394,3 +406,137 @@ TEST_F(TargetPage, PostgreSqlConnectionReachesTheIniFileWithTheScrambledPassword
 }
 
 } // namespace
+
+namespace
+{
+
+// The children of every element named name, each serialised, in document order.
+std::vector<std::string> ChildrenOf(const std::string& text, const char* name)
+{
+    std::vector<std::string> out;
+    xmlDocPtr doc =
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NOBLANKS);
+    if (doc == nullptr)
+        return {"(unreadable)"};
+    std::function<void(xmlNodePtr)> walk = [&](xmlNodePtr node)
+    {
+        for (xmlNodePtr n = node; n != nullptr; n = n->next)
+        {
+            if (n->type != XML_ELEMENT_NODE)
+                continue;
+            if (xmlStrEqual(n->name, BAD_CAST name))
+            {
+                std::string children;
+                for (xmlNodePtr c = n->children; c != nullptr; c = c->next)
+                {
+                    xmlBufferPtr buffer = xmlBufferCreate();
+                    xmlNodeDump(buffer, doc, c, 0, 0);
+                    children += reinterpret_cast<const char*>(xmlBufferContent(buffer));
+                    xmlBufferFree(buffer);
+                }
+                out.push_back(children);
+            }
+            walk(n->children);
+        }
+    };
+    walk(xmlDocGetRootElement(doc));
+    xmlFreeDoc(doc);
+    return out;
+}
+
+std::string Attribute(xmlNodePtr node, const char* name)
+{
+    xmlChar* value = xmlGetProp(node, BAD_CAST name);
+    std::string text = value != nullptr ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    return text;
+}
+
+// What the page's mapping gives for every DataType of the first DataTypes, read back as XML.
+std::string ExpectedMapping(CTargetDatabasePage& page, const std::string& project)
+{
+    xmlDocPtr doc = xmlReadMemory(project.data(), static_cast<int>(project.size()), nullptr, nullptr, 0);
+    std::string expected;
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    for (xmlNodePtr types = root != nullptr ? root->children : nullptr; types != nullptr; types = types->next)
+    {
+        if (types->type != XML_ELEMENT_NODE || !xmlStrEqual(types->name, BAD_CAST "DataTypes"))
+            continue;
+        for (xmlNodePtr type = types->children; type != nullptr; type = type->next)
+            if (type->type == XML_ELEMENT_NODE)
+                expected += page.GetDBMSToDBMSDataTypeMappingRange(
+                    0, 0, 0, 0, Attribute(type, "name"), Attribute(type, "type"),
+                    std::atoi(Attribute(type, "length").c_str()),
+                    std::atoi(Attribute(type, "precision").c_str()),
+                    std::atoi(Attribute(type, "maxScale").c_str()));
+        break;
+    }
+    xmlFreeDoc(doc);
+    const std::vector<std::string> parsed = ChildrenOf("<R>" + expected + "</R>", "R");
+    return parsed.empty() ? std::string() : parsed.front();
+}
+
+} // namespace
+
+TEST_F(TargetPage, ATargetChangeRewritesTheProjectsResolvedDataTypes)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    ASSERT_EQ(MvTest::EnsureSourceFixture("mv_pg"), "");
+    std::vector<std::string> mysql;
+    std::vector<std::string> oracle;
+    std::string expectedMysql;
+    std::string expectedOracle;
+    std::string sameForAnyFirstArguments;
+    std::string withoutDataTypes;
+    size_t dataTypes = 0;
+    Run(
+        [&](CMigravaWzdDlg& sheet, CMigravaWzdApp&)
+        {
+            sheet.next();
+            CSourceDatabasePage& source = *sheet.SourcePage();
+            QComboBox* list = source.findChild<QComboBox*>("1000");
+            list->setCurrentIndex(list->findText("mv_pg"));
+            emit list->activated(list->currentIndex());
+            source.findChild<QLineEdit*>("1002")->setText(
+                QString::fromStdString(MvTest::EnvText("MV_TEST_USER")));
+            source.findChild<QLineEdit*>("1004")->setText(
+                QString::fromStdString(MvTest::EnvText("MV_TEST_PASSWORD")));
+            sheet.next();
+            auto* page = qobject_cast<CTargetDatabasePage*>(sheet.Page(IDD_TARGET_DATABASE));
+            if (sheet.currentId() != IDD_TARGET_DATABASE || page == nullptr)
+                ADD_FAILURE() << "no connection";
+            else
+            {
+                const std::string loaded = Get(507);
+                dataTypes = ChildrenOf(loaded, "DataTypes").size();
+                Choose(*page, 13);
+                mysql = ChildrenOf(Get(507), "ResolvedDataTypes");
+                expectedMysql = ExpectedMapping(*page, loaded);
+                sameForAnyFirstArguments =
+                    page->GetDBMSToDBMSDataTypeMappingRange(7, 3, 99, 1, "int4", "", 0, 10, 0) ==
+                            page->GetDBMSToDBMSDataTypeMappingRange(0, 0, 0, 0, "int4", "", 0, 10, 0)
+                        ? "same"
+                        : "differs";
+                Choose(*page, 1);
+                oracle = ChildrenOf(Get(507), "ResolvedDataTypes");
+                expectedOracle = ExpectedMapping(*page, loaded);
+                SetOption507(
+                    "<DatabaseInfo DbmsType=\"7\"><Tables/><ResolvedDataTypes><DataType/></ResolvedDataTypes>"
+                    "</DatabaseInfo>");
+                Choose(*page, 13);
+                withoutDataTypes = Get(507);
+            }
+            OnModal("CExitConfirm", [](QWidget* dialog) { Click(dialog, "1408"); });
+            sheet.reject();
+        });
+    ASSERT_GE(dataTypes, 1u);
+    ASSERT_EQ(mysql.size(), dataTypes);
+    EXPECT_FALSE(expectedMysql.empty());
+    EXPECT_EQ(mysql.front(), expectedMysql);
+    ASSERT_EQ(oracle.size(), dataTypes);
+    EXPECT_EQ(oracle.front(), expectedOracle);
+    EXPECT_NE(expectedOracle, expectedMysql);
+    EXPECT_EQ(sameForAnyFirstArguments, "same");
+    EXPECT_EQ(withoutDataTypes.find("ResolvedDataTypes"), std::string::npos) << withoutDataTypes;
+    EXPECT_NE(withoutDataTypes.find("<Tables"), std::string::npos) << withoutDataTypes;
+}
