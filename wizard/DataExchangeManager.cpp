@@ -4,6 +4,8 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "IMVDBDatabaseInfo.h"
 #include "MVResources.h"
@@ -49,6 +51,7 @@ const StylesheetEntry kStylesheets[] = {
     {1228, 1228, "NameIdentifiersLoad.xslt"},
     {1229, 1229, "NameIdentifiersSave.xslt"},
     {1230, 109, "TypeMapping.xslt"},
+    {1231, 1231, "SelectedItemLoad.xslt"},
     {1464, 1464, "MapsToIdentityLoad.xslt"},
     {1465, 1465, "MapsToIdentitySave.xslt"},
     {1466, 1466, "MapToIdentityLoad.xslt"},
@@ -258,6 +261,16 @@ int CDataExchangeManager::LoadXSLT(std::string& out, int resourceId)
                                          return entry.Imported != 0 ? entry.Imported : entry.Resource;
                                  return 0;
                              });
+}
+
+bool CDataExchangeManager::AddMigravaParam(xml::XMLTransformer& transformer, const std::string& folder)
+{
+    std::ifstream file(folder + "/migrava.xml", std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return transformer.SetDocumentParameter("MigravaXML", text.str());
 }
 
 std::vector<int> CDataExchangeManager::RegisteredStylesheets()

@@ -38,6 +38,9 @@ public:
                          const std::function<void(xml::XMLTransformer&)>& parameters = nullptr);
     // The stylesheet text with its imports and includes inlined from the registry; 0 or negative.
     static int LoadXSLT(std::string& out, int resourceId);
+    // Sets the stylesheet parameter "MigravaXML" to the folder's "migrava.xml"; false when that
+    // file cannot be read or parsed.
+    static bool AddMigravaParam(xml::XMLTransformer& transformer, const std::string& folder);
     // The stylesheet ids of the registry that resolve to a resource in this program.
     static std::vector<int> RegisteredStylesheets();
 

@@ -248,7 +248,7 @@ bool CTargetDatabasePage::SetOptionValue(int id, disp::Variant* value)
         break;
     }
     if (m_initialised && !m_exchanging)
-        DoDataExchange(false);
+        ExchangeControls(false);
     return true;
 }
 
@@ -458,6 +458,18 @@ int CTargetDatabasePage::FillDSNCombo(QComboBox* list, const char* filter)
 
 void CTargetDatabasePage::DoDataExchange(bool save)
 {
+    ExchangeControls(save);
+    // The project follows the target: its resolved types when the controls were read, the merge
+    // with the saved selections in both directions.
+    if (!m_initialised)
+        return;
+    if (save)
+        InsertTargetTypeMapping();
+    MergeXMLs();
+}
+
+void CTargetDatabasePage::ExchangeControls(bool save)
+{
     m_exchanging = true;
     if (save)
     {
@@ -482,9 +494,6 @@ void CTargetDatabasePage::DoDataExchange(bool save)
         }
         // The fields above belong to the target shown until now.
         m_target = m_targets->currentIndex() >= 0 ? m_targets->currentData().toInt() : m_target;
-        m_exchanging = false;
-        InsertTargetTypeMapping();
-        m_exchanging = true;
     }
     else
     {
@@ -590,6 +599,33 @@ bool CTargetDatabasePage::InsertTargetTypeMapping()
     if (CDataExchangeManager::ApplyXSLT(text, 1225, out, &extension, true) != 0)
     {
         LogTraceF("\nThe target's type mapping failed; the project keeps its text");
+        return false;
+    }
+    disp::Variant result = disp::Variant::FromText(out);
+    GetOptionExchange()->SetOptionValue(507, &result);
+    return true;
+}
+
+bool CTargetDatabasePage::AddTargetDatabaseXSLTParams(xml::XMLTransformer& transformer)
+{
+    disp::Variant folder;
+    GetOptionExchange()->GetOptionValue(108, &folder);
+    return CDataExchangeManager::AddMigravaParam(transformer, VariantToText(folder));
+}
+
+bool CTargetDatabasePage::MergeXMLs()
+{
+    disp::Variant project;
+    GetOptionExchange()->GetOptionValue(507, &project);
+    const std::string text = VariantToText(project);
+    if (text.empty())
+        return true;
+    std::string out;
+    if (CDataExchangeManager::ApplyXSLT(text, 1231, out, nullptr, true,
+                                        [this](xml::XMLTransformer& transformer)
+                                        { AddTargetDatabaseXSLTParams(transformer); }) < 0)
+    {
+        LogTraceF("\nThe merge with the saved project failed; the project keeps its text");
         return false;
     }
     disp::Variant result = disp::Variant::FromText(out);

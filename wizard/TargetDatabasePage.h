@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "MVXslt.h"
 #include "WzdPage.h"
 
 class QComboBox;
@@ -50,6 +51,11 @@ public:
     // PROJECTFILE (507) rewritten with the target's resolved data types; false (507 kept) on failure.
     bool InsertTargetTypeMapping();
 
+    // PROJECTFILE merged with the selections saved in the selected project's folder; false (507
+    // kept) when the stylesheet fails.
+    bool MergeXMLs();
+    bool AddTargetDatabaseXSLTParams(xml::XMLTransformer& transformer);
+
     int GetTarget() const { return m_target; }
     QComboBox* TargetList() const { return m_targets; }
     // The control of an option id (its own box, list or check box), null for none.
@@ -66,6 +72,8 @@ public:
     };
 
 private:
+    // Members and controls only (DoDataExchange without the project steps).
+    void ExchangeControls(bool save);
     bool IsGenerateOn();
     bool IsTargetOf(int id) const;
     bool Enabled(int id);
