@@ -57,3 +57,24 @@ QPixmap LoadDatabaseBitmap(int id)
     painter.drawText(QRect(8, 56, 80, 40), Qt::AlignCenter, id == 543 ? "Target" : "Source");
     return picture;
 }
+
+QPixmap LoadTreeImage(int number)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    // Odd numbers are objects (a page), even ones folders (a tab); each number has its own hue.
+    const QColor colour = QColor::fromHsv((number * 37) % 360, 160, 200);
+    painter.setPen(colour.darker(160));
+    painter.setBrush(colour);
+    if (number % 2 == 0)
+        painter.drawRect(1, 4, 13, 10);
+    else
+        painter.drawRect(3, 1, 10, 13);
+    painter.setPen(Qt::black);
+    QFont font = painter.font();
+    font.setPixelSize(8);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(number));
+    return picture;
+}
