@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "AdvancedDialog.h"
 #include "DataExchangeManager.h"
 #include "DataSources.h"
 #include "DatabaseInfo.h"
@@ -176,6 +177,7 @@ CTargetDatabasePage::CTargetDatabasePage(const QString& title, QWidget* parent)
     connect(m_targets, QOverload<int>::of(&QComboBox::activated), this,
             [this](int) { OnSelChangeTargetDBType(); });
     connect(m_generateBox, &QCheckBox::clicked, this, [this] { OnCheck(); });
+    connect(advanced, &QPushButton::clicked, this, [this] { OnAdvancedOptionsButton(); });
 }
 
 QWidget* CTargetDatabasePage::Control(int id) const
@@ -238,7 +240,9 @@ bool CTargetDatabasePage::SetOptionValue(int id, disp::Variant* value)
         m_generateImportScripts = number;
         break;
     default:
-        if (const TargetField* field = FindTargetField(id))
+        if (FindAdvancedOwner(id) != nullptr)
+            m_advanced.Set(id, id == 208 && number != 0 ? "1" : text);
+        else if (const TargetField* field = FindTargetField(id))
         {
             if (field->Kind == FieldKind::Check)
                 m_flags[SharedFieldId(id)] = number;
@@ -311,7 +315,14 @@ bool CTargetDatabasePage::GetOptionValue(int id, disp::Variant* value)
             *value = disp::Variant::FromText(Text(id));
         return true;
     }
-    // The advanced options and the ids the page does not hold: the exchange's stored value.
+    if (FindAdvancedOwner(id) != nullptr)
+    {
+        const std::string text = m_advanced.Get(id);
+        *value = CAdvancedValues::IsInteger(id) ? disp::Variant::FromInt32(std::atoi(text.c_str()))
+                                                : disp::Variant::FromText(text);
+        return true;
+    }
+    // The ids the page does not hold: the exchange's stored value.
     return false;
 }
 
@@ -631,6 +642,11 @@ bool CTargetDatabasePage::MergeXMLs()
     disp::Variant result = disp::Variant::FromText(out);
     GetOptionExchange()->SetOptionValue(507, &result);
     return true;
+}
+
+void CTargetDatabasePage::OnAdvancedOptionsButton()
+{
+    CAdvancedDialog::Open(m_target, m_advanced, window());
 }
 
 bool CTargetDatabasePage::QueryNextPage()

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "AdvancedOptions.h"
 #include "MVXslt.h"
 #include "WzdPage.h"
 
@@ -56,6 +57,10 @@ public:
     bool MergeXMLs();
     bool AddTargetDatabaseXSLTParams(xml::XMLTransformer& transformer);
 
+    // "Advanced...": the dialog of the target (none for CACHE and Odbc).
+    void OnAdvancedOptionsButton();
+    CAdvancedValues& AdvancedValues() { return m_advanced; }
+
     int GetTarget() const { return m_target; }
     QComboBox* TargetList() const { return m_targets; }
     // The control of an option id (its own box, list or check box), null for none.
@@ -98,4 +103,5 @@ private:
     std::map<int, int> m_flags;         // trusted and authentication flags, by shared id
     int m_savePassword = 0;
     int m_generateImportScripts = 1;
+    CAdvancedValues m_advanced;
 };

@@ -13,6 +13,7 @@
 #include "ExitConfirm.h"
 #include "MigravaWzdApp.h"
 #include "MigravaWzdDlg.h"
+#include "AdvancedDialog.h"
 #include "NewDataSourceDialog.h"
 #include "TargetDatabasePage.h"
 #include "WzdPage.h"
@@ -89,6 +90,12 @@ int main(int argc, char** argv)
                                 picture.save(folder + QString("/520_%1.png").arg(value, 2, 10, QChar('0'))) &&
                                 ok;
                         }
+                    }
+                    CAdvancedValues advanced;
+                    for (const AdvDialogSpec& spec : AdvancedDialogs())
+                    {
+                        CAdvancedDialog dialog(spec, advanced, &sheet);
+                        ok = Save(dialog, folder, QString::number(spec.TemplateId)) && ok;
                     }
                     CNewDataSourceDialog newDataSource(&sheet);
                     ok = Save(newDataSource, folder, "NewDataSource") && ok;
