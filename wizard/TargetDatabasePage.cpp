@@ -589,11 +589,6 @@ std::string CTargetDatabasePage::GetDBMSToDBMSDataTypeMappingRange(int, int, int
 
 bool CTargetDatabasePage::InsertTargetTypeMapping()
 {
-    disp::Variant project;
-    GetOptionExchange()->GetOptionValue(507, &project);
-    const std::string text = VariantToText(project);
-    if (text.empty())
-        return true;
     xml::XsltExtensionObject extension;
     const auto number = [](const xml::XsltValue& v) { return static_cast<int>(v.Number); };
     extension.Functions.push_back({"GetDBMSToDBMSDataTypeMappingRange",
@@ -606,15 +601,7 @@ bool CTargetDatabasePage::InsertTargetTypeMapping()
                                            number(a[0]), number(a[1]), number(a[2]), number(a[3]), a[4].Text,
                                            a[5].Text, number(a[6]), number(a[7]), number(a[8])));
                                    }});
-    std::string out;
-    if (CDataExchangeManager::ApplyXSLT(text, 1225, out, &extension, true) != 0)
-    {
-        LogTraceF("\nThe target's type mapping failed; the project keeps its text");
-        return false;
-    }
-    disp::Variant result = disp::Variant::FromText(out);
-    GetOptionExchange()->SetOptionValue(507, &result);
-    return true;
+    return RewriteProject(1225, &extension, nullptr, "the target's type mapping");
 }
 
 bool CTargetDatabasePage::AddTargetDatabaseXSLTParams(xml::XMLTransformer& transformer)
@@ -626,17 +613,24 @@ bool CTargetDatabasePage::AddTargetDatabaseXSLTParams(xml::XMLTransformer& trans
 
 bool CTargetDatabasePage::MergeXMLs()
 {
+    return RewriteProject(
+        1231, nullptr, [this](xml::XMLTransformer& transformer) { AddTargetDatabaseXSLTParams(transformer); },
+        "the merge with the saved project");
+}
+
+bool CTargetDatabasePage::RewriteProject(int stylesheet, const xml::XsltExtensionObject* extension,
+                                         const std::function<void(xml::XMLTransformer&)>& parameters,
+                                         const char* step)
+{
     disp::Variant project;
     GetOptionExchange()->GetOptionValue(507, &project);
     const std::string text = VariantToText(project);
     if (text.empty())
         return true;
     std::string out;
-    if (CDataExchangeManager::ApplyXSLT(text, 1231, out, nullptr, true,
-                                        [this](xml::XMLTransformer& transformer)
-                                        { AddTargetDatabaseXSLTParams(transformer); }) < 0)
+    if (CDataExchangeManager::ApplyXSLT(text, stylesheet, out, extension, true, parameters) < 0)
     {
-        LogTraceF("\nThe merge with the saved project failed; the project keeps its text");
+        LogTraceF("\n%s failed; the project keeps its text", step);
         return false;
     }
     disp::Variant result = disp::Variant::FromText(out);

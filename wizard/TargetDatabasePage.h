@@ -2,6 +2,7 @@
 // scripts reach it (the connection fields of the chosen product only).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -77,6 +78,9 @@ public:
     };
 
 private:
+    // Option 507 through a stylesheet; a failure keeps it (traced with the step's name).
+    bool RewriteProject(int stylesheet, const xml::XsltExtensionObject* extension,
+                        const std::function<void(xml::XMLTransformer&)>& parameters, const char* step);
     // Members and controls only (DoDataExchange without the project steps).
     void ExchangeControls(bool save);
     bool IsGenerateOn();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "CommandOutput.h"
 #include "DataExchangeManager.h"
 #include "TempFolder.h"
 #include "TestFolder.h"
@@ -97,14 +98,7 @@ TEST_F(SelectedItemLoad, XsltprocGivesTheSameText)
     std::ofstream(folder + "/project.xml") << Project();
     const std::string command = "xsltproc --param MigravaXML \"document('" + folder + "/migrava.xml')\" " +
                                 folder + "/merge.xslt " + folder + "/project.xml";
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            text.append(buffer, n);
-        pclose(pipe);
-    }
+    std::string text = CommandOutput(command);
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
     EXPECT_EQ(text, out);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "CommandOutput.h"
 #include "DataExchangeManager.h"
 #include "DbmsCatalog.h"
 #include "NewDataSourceDialog.h"
@@ -27,19 +28,6 @@
 
 namespace
 {
-
-std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            text.append(buffer, n);
-        pclose(pipe);
-    }
-    return text;
-}
 
 std::string Option(int id)
 {
@@ -128,7 +116,7 @@ CTestOdbcIni* SourcePage::s_odbc = nullptr;
 TEST_F(SourcePage, ListsEveryDataSourceOnceAndDetectsItsDbms)
 {
     std::vector<std::string> expected;
-    std::istringstream names(Output("odbcinst -q -s"));
+    std::istringstream names(CommandOutput("odbcinst -q -s"));
     for (std::string line; std::getline(names, line);)
         if (line.size() > 2 && line.front() == '[')
             expected.push_back(line.substr(1, line.size() - 2));
@@ -284,7 +272,7 @@ TEST_F(SourcePage, NewDataSourceIsListedSelectedAndConnects)
     const std::string ini = CTestOdbcIni::ReadFile(s_odbc->Folder() + "/odbc.ini");
     EXPECT_EQ(CTestOdbcIni::Value(ini, "mv_new_source", "Database"), database) << ini;
     EXPECT_EQ(ini.find("mv_never"), std::string::npos);
-    EXPECT_NE(Output("echo 'select 1;' | isql -b mv_new_source 2>&1").find("1"), std::string::npos);
+    EXPECT_NE(CommandOutput("echo 'select 1;' | isql -b mv_new_source 2>&1").find("1"), std::string::npos);
     EXPECT_NE(Trace().find("New data source: Error="), std::string::npos) << Trace();
 }
 
