@@ -4,6 +4,8 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "IMVDBDatabaseInfo.h"
 #include "MVResources.h"
@@ -49,6 +51,7 @@ const StylesheetEntry kStylesheets[] = {
     {1228, 1228, "NameIdentifiersLoad.xslt"},
     {1229, 1229, "NameIdentifiersSave.xslt"},
     {1230, 109, "TypeMapping.xslt"},
+    {1231, 1231, "SelectedItemLoad.xslt"},
     {1464, 1464, "MapsToIdentityLoad.xslt"},
     {1465, 1465, "MapsToIdentitySave.xslt"},
     {1466, 1466, "MapToIdentityLoad.xslt"},
@@ -91,6 +94,25 @@ bool TextToBool(const std::string& text)
     return text == "1" || strcasecmp(text.c_str(), "Yes") == 0;
 }
 
+void GetTargetDatabaseVersion(DB_VERSION_INFO& info)
+{
+    IOptionExchange* exchange = GetOptionExchange();
+    disp::Variant target;
+    exchange->GetOptionValue(140, &target);
+    const int index = std::atoi(VariantToText(target).c_str());
+    disp::Variant version;
+    exchange->GetOptionValue(GetTargetVersionOptionId(index), &version);
+    std::string versionText = VariantToText(version);
+    if (index == 0)
+    {
+        const OptionRecord& record = CWzdOptionStore::Instance().Record(142);
+        const int position = std::atoi(versionText.c_str());
+        if (record.ValueTable != nullptr && position >= 0 && position < record.ValueCount)
+            versionText = record.ValueTable[position].Value;
+    }
+    GetDBVersionInfo(index, versionText, info);
+}
+
 IOptionExchange* GetOptionExchange()
 {
     return &CDataExchangeManager::Instance();
@@ -129,21 +151,8 @@ bool CDataExchangeManager::GetOptionValue(int id, disp::Variant* value)
     if ((id == 74 || id == 76 || id == 78) && !IsOn(id + 1))
     {
         // The target's own format unless the user's (USE_..._FORMAT) is in force.
-        disp::Variant target;
-        GetOptionValue(140, &target);
-        const int index = std::atoi(VariantToText(target).c_str());
-        disp::Variant version;
-        GetOptionValue(GetTargetVersionOptionId(index), &version);
-        std::string versionText = VariantToText(version);
-        if (index == 0)
-        {
-            const OptionRecord& record = CWzdOptionStore::Instance().Record(142);
-            const int position = std::atoi(versionText.c_str());
-            if (record.ValueTable != nullptr && position >= 0 && position < record.ValueCount)
-                versionText = record.ValueTable[position].Value;
-        }
         DB_VERSION_INFO info;
-        GetDBVersionInfo(index, versionText, info);
+        GetTargetDatabaseVersion(info);
         if (m_target != nullptr)
             SetParam(m_target, "TargetDB", &info);
         *value = disp::Variant::FromText(GetTargetDateTimeFormat(info.primary, id));
@@ -254,6 +263,16 @@ int CDataExchangeManager::LoadXSLT(std::string& out, int resourceId)
                              });
 }
 
+bool CDataExchangeManager::AddMigravaParam(xml::XMLTransformer& transformer, const std::string& folder)
+{
+    std::ifstream file(folder + "/migrava.xml", std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return transformer.SetDocumentParameter("MigravaXML", text.str());
+}
+
 std::vector<int> CDataExchangeManager::RegisteredStylesheets()
 {
     std::vector<int> ids;
@@ -277,6 +296,7 @@ int CDataExchangeManager::ApplyXSLT(const std::string& input, int resourceId, st
     if (!transformer->LoadInput(input, std::string()) || !transformer->LoadStylesheet(stylesheet))
     {
         LogTraceF("\nStylesheet %d: %s", resourceId, transformer->GetLastErrorText().c_str());
+        disp::SetErrorInfo("CDataExchangeManager", transformer->GetLastErrorText());
         return xml::kXsltFailed;
     }
     if (parameters)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DbmsDescriptor.h"
 #include "IOptionExchange.h"
 #include "MVXslt.h"
 
@@ -37,6 +38,9 @@ public:
                          const std::function<void(xml::XMLTransformer&)>& parameters = nullptr);
     // The stylesheet text with its imports and includes inlined from the registry; 0 or negative.
     static int LoadXSLT(std::string& out, int resourceId);
+    // Sets the stylesheet parameter "MigravaXML" to the folder's "migrava.xml"; false when that
+    // file cannot be read or parsed.
+    static bool AddMigravaParam(xml::XMLTransformer& transformer, const std::string& folder);
     // The stylesheet ids of the registry that resolve to a resource in this program.
     static std::vector<int> RegisteredStylesheets();
 
@@ -49,6 +53,9 @@ private:
     IMVDBDatabaseInfo2* m_target = nullptr;
 };
 
+// The wizard's target (option 140) with its version option as a DBMS id, subtype and version;
+// the source undefined.
+void GetTargetDatabaseVersion(DB_VERSION_INFO& info);
 // VT_I2/I4 as a decimal number, text as it is, anything else empty.
 std::string VariantToText(const disp::Variant& value);
 // True for "1" or "Yes" without case.

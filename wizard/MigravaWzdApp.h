@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CConsoleProcessManager.h"
+#include "DataSources.h"
 #include "DatabaseInfo.h"
 #include "IMVDBDatabaseInfo.h"
 #include "MVDBMain.h"
@@ -50,6 +51,9 @@ public:
     const std::string& GetConsoleProgram() const { return m_consoleProgram; }
     const std::string& GetOutputFolder() const { return m_outputFolder; }
     CLog* GetLog() const { return m_log; }
+    CProfiler* GetProfiler() const { return m_profiler; }
+    // The user and system data sources, listed on the wizard's ODBC environment.
+    CDataSources& GetDataSources() { return m_dataSources; }
     CDatabaseInfo& GetSourceLoader() { return m_sourceLoader; }
     CConsoleProcessManager& GetRunner() { return m_runner; }
     IMVDBManager* GetManager() const { return m_manager; }
@@ -77,6 +81,7 @@ private:
     CDatabaseInfo m_sourceLoader;
     CODBCEnv m_environment;
     CODBCEnv* m_environmentPtr = nullptr;
+    CDataSources m_dataSources{&m_environment};
     CMigravaWzdDlg* m_sheet = nullptr;
     std::function<void(CMigravaWzdDlg&)> m_sheetHook;
 };

@@ -11,7 +11,12 @@
 #include "ImportOptionsPage.h"
 #include "MigrationPage.h"
 #include "MigravaWzdApp.h"
+<<<<<<< HEAD
 #include "SummaryPage.h"
+=======
+#include "SourceDatabasePage.h"
+#include "TargetDatabasePage.h"
+>>>>>>> i66
 #include "WelcomePage.h"
 #include "WzdPages.h"
 #include "WzdPictures.h"
@@ -44,11 +49,9 @@ void CMigravaWzdDlg::AddPages()
     const QString title = windowTitle();
     m_welcome = new CWelcomePage(title);
     AddWzdPage(m_welcome);
-    AddWzdPage(
-        new CPlainWzdPage(IDD_SOURCE_DATABASE, "Source Database", "Select the source data source", title));
+    AddWzdPage(new CSourceDatabasePage(title));
     AddWzdPage(new CPlainWzdPage(IDD_EXPORT_TASKS, "Export Tasks", "Choose what to export", title));
-    AddWzdPage(
-        new CPlainWzdPage(IDD_TARGET_DATABASE, "Target Database", "Select the target database", title));
+    AddWzdPage(new CTargetDatabasePage(title));
     AddWzdPage(new CPlainWzdPage(IDD_EXPORT_OBJECTS, "Specify Database Objects or Query",
                                  "Select the objects to migrate", title));
     AddWzdPage(new CPlainWzdPage(IDD_TARGET_OBJECTS, "Target Objects",
@@ -81,6 +84,38 @@ CWzdPage* CMigravaWzdDlg::Page(int templateId) const
         if (page->TemplateId() == templateId)
             return page;
     return nullptr;
+}
+
+CSourceDatabasePage* CMigravaWzdDlg::SourcePage() const
+{
+    return qobject_cast<CSourceDatabasePage*>(Page(IDD_SOURCE_DATABASE));
+}
+
+int CMigravaWzdDlg::GetSourceDbmsType() const
+{
+    return SourcePage() != nullptr ? SourcePage()->GetDbmsType() : -1;
+}
+
+int CMigravaWzdDlg::GetSourceDbmsSubType() const
+{
+    return SourcePage() != nullptr ? SourcePage()->GetDbmsSubType() : -2;
+}
+
+bool CMigravaWzdDlg::IsSourceChanged() const
+{
+    return SourcePage() != nullptr && SourcePage()->IsSourceChanged();
+}
+
+void CMigravaWzdDlg::SetSourceChanged(bool changed)
+{
+    if (SourcePage() != nullptr)
+        SourcePage()->SetSourceChanged(changed);
+}
+
+void CMigravaWzdDlg::SetRefreshDSNList()
+{
+    if (SourcePage() != nullptr)
+        SourcePage()->SetRefreshDSNList();
 }
 
 int CMigravaWzdDlg::GetNextPage(int templateId) const

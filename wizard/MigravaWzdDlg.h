@@ -11,6 +11,7 @@
 #include "WzdSummaryTexts.h"
 
 class CMigravaWzdApp;
+class CSourceDatabasePage;
 class CWelcomePage;
 class CWzdPage;
 
@@ -29,6 +30,15 @@ public:
     bool ConfirmExit();
 
     CWelcomePage* WelcomePage() const { return m_welcome; }
+    CMigravaWzdApp* App() const { return m_app; }
+    CSourceDatabasePage* SourcePage() const;
+    // The source DBMS detected from the selected data source (-1 before one; subtype -2 but Sybase).
+    int GetSourceDbmsType() const;
+    int GetSourceDbmsSubType() const;
+    bool IsSourceChanged() const;
+    void SetSourceChanged(bool changed);
+    // The next data exchange of the source page lists the data sources again.
+    void SetRefreshDSNList();
     CWzdPage* Page(int templateId) const;
     const std::vector<CWzdPage*>& Pages() const { return m_pages; }
 

@@ -1,6 +1,7 @@
 // MigravaWzdScreenshots <folder>: one PNG per wizard page (named by its template id) and per
 // question dialog, for a reviewer.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -9,10 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "DataExchangeManager.h"
 #include "ExitConfirm.h"
 #include "MigravaWzdApp.h"
 #include "MigrationPage.h"
 #include "MigravaWzdDlg.h"
+#include "AdvancedDialog.h"
+#include "NewDataSourceDialog.h"
+#include "TargetDatabasePage.h"
 #include "WzdPage.h"
 
 namespace
@@ -84,6 +89,28 @@ int main(int argc, char** argv)
                         QPixmap picture = page->grab(QRect(QPoint(0, 0), sheet.size()));
                         ok = picture.save(folder + "/" + QString::number(page->TemplateId()) + ".png") && ok;
                     }
+                    // The target page in each product's layout.
+                    if (auto* target = qobject_cast<CTargetDatabasePage*>(sheet.Page(520)))
+                    {
+                        for (int value = 0; value < target->TargetList()->count(); ++value)
+                        {
+                            disp::Variant chosen = disp::Variant::FromInt32(value);
+                            GetOptionExchange()->SetOptionValue(140, &chosen);
+                            target->UpdateCtrlsState();
+                            QPixmap picture = target->grab(QRect(QPoint(0, 0), sheet.size()));
+                            ok =
+                                picture.save(folder + QString("/520_%1.png").arg(value, 2, 10, QChar('0'))) &&
+                                ok;
+                        }
+                    }
+                    CAdvancedValues advanced;
+                    for (const AdvDialogSpec& spec : AdvancedDialogs())
+                    {
+                        CAdvancedDialog dialog(spec, advanced, &sheet);
+                        ok = Save(dialog, folder, QString::number(spec.TemplateId)) && ok;
+                    }
+                    CNewDataSourceDialog newDataSource(&sheet);
+                    ok = Save(newDataSource, folder, "NewDataSource") && ok;
                     CExitConfirm confirm(&sheet);
                     ok = Save(confirm, folder, "1411") && ok;
                     CExportDataDialog question(&sheet);

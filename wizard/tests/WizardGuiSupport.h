@@ -11,8 +11,9 @@
 #include <functional>
 #include <memory>
 
-// Runs action on the first modal widget that is a className (polled, at most ten seconds).
-inline void OnModal(const char* className, std::function<void(QWidget*)> action)
+// Runs action on the first modal widget that is a className (polled, at most ten seconds). The
+// watcher comes back (it deletes itself once done).
+inline QTimer* OnModal(const char* className, std::function<void(QWidget*)> action)
 {
     auto* timer = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();
@@ -34,6 +35,7 @@ inline void OnModal(const char* className, std::function<void(QWidget*)> action)
                          }
                      });
     timer->start(20);
+    return timer;
 }
 
 inline void Click(QWidget* dialog, const char* controlId)

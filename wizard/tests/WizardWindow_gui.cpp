@@ -26,11 +26,12 @@
 #include "MigravaWzdDlg.h"
 #include "RecentProjects.h"
 #include "TempFolder.h"
-#include "WizardGuiSupport.h"
+#include "TestConnection.h"
 #include "WelcomePage.h"
 #include "TestFolder.h"
 #include "WzdOptionStore.h"
 #include "WzdPages.h"
+#include "WizardRun.h"
 
 namespace
 {
@@ -43,52 +44,8 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-// A temporary HOME and XDG folders for each test.
-class WizardWindow : public ::testing::Test
+class WizardWindow : public WizardTest
 {
-protected:
-    void SetUp() override
-    {
-        setenv("HOME", m_home.Path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_home.Path() / ".config").c_str(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        CWzdOptionStore::Instance().Reset();
-        m_working = GetProductWorkingFolder();
-    }
-    void TearDown() override { CWzdOptionStore::Instance().Reset(); }
-
-    // Runs the wizard from the build's program folder; drive gets the sheet once it shows.
-    bool Run(std::function<void(CMigravaWzdDlg&, CMigravaWzdApp&)> drive,
-             std::vector<std::string> args = {"MigravaWzd"}, const std::string& folder = MV_BIN_DIR)
-    {
-        CMigravaWzdApp app(std::move(args), folder);
-        bool shown = false;
-        app.SetSheetHook(
-            [&](CMigravaWzdDlg& sheet)
-            {
-                shown = true;
-                QTimer::singleShot(0, &sheet, [&] { drive(sheet, app); });
-            });
-        app.InitInstance();
-        m_ini = app.GetIniPath();
-        return shown;
-    }
-    // Closes through the exit question with the given button.
-    static void Exit(CMigravaWzdDlg& sheet, const char* button, bool anotherLocation = false)
-    {
-        OnModal("CExitConfirm",
-                [button, anotherLocation](QWidget* dialog)
-                {
-                    if (anotherLocation)
-                        dialog->findChild<QCheckBox*>("1452")->setChecked(true);
-                    Click(dialog, button);
-                });
-        sheet.reject();
-    }
-
-    MvTest::CTempFolder m_home{"wzd_home"};
-    std::string m_working;
-    std::string m_ini;
 };
 
 TEST_F(WizardWindow, StartsOnTheWelcomePageWithLogAndTrace)
@@ -104,7 +61,8 @@ TEST_F(WizardWindow, StartsOnTheWelcomePageWithLogAndTrace)
     EXPECT_EQ(page, IDD_WELCOME);
     EXPECT_TRUE(Exists(m_working + "/migrava_wzd.log"));
     const std::string trace = MvTest::ReadFileBytes(m_working + "/migrava_wzd.trc");
-    EXPECT_NE(trace.find("CreateLibraryInstance"), std::string::npos) << trace;
+    // The profiler's report (its points are registered by the first run of the process).
+    EXPECT_NE(trace.find("WizardAll"), std::string::npos) << trace;
     EXPECT_FALSE(Exists(m_working + "/migrava_wzd.ini")); // No writes nothing
 }
 
@@ -182,10 +140,17 @@ TEST_F(WizardWindow, NextFollowsThePageTable)
                 GetOptionExchange()->SetOptionValue(165, &on);
                 backOnWelcome = sheet.button(QWizard::BackButton)->isEnabled();
                 ownsNothing = true;
-                // The import options page owns 0..25; the other pages' ranges are not built yet.
-                for (int id = 26; id <= kWzdLastOptionId; ++id)
+                // The pages built so far own their ranges: the import page 0 to 25, the source
+                // page 26 to 31, the target page 140 to 461.
+                for (int id = 0; id <= kWzdLastOptionId; ++id)
+                {
+                    const CWzdPage* owner = id <= 25                 ? sheet.Page(IDD_IMPORT_OPTIONS)
+                                            : id >= 26 && id <= 31   ? sheet.Page(IDD_SOURCE_DATABASE)
+                                            : id >= 140 && id <= 461 ? sheet.Page(IDD_TARGET_DATABASE)
+                                                                     : nullptr;
                     ownsNothing =
-                        ownsNothing && CDataExchangeManager::Instance().GetOptionHandler(id) == nullptr;
+                        ownsNothing && CDataExchangeManager::Instance().GetOptionHandler(id) == owner;
+                }
                 walked.push_back(sheet.currentId());
                 while (sheet.nextId() != -1)
                 {
@@ -247,7 +212,9 @@ TEST_F(WizardWindow, AnotherRecentProjectRereadsItsOptions)
 {
     MvTest::CTempFolder other("wzd_other");
     const std::string folder = other.Path().string();
-    std::ofstream(folder + "/migrava_wzd.ini") << "[_WZD_SOURCE_DB]\nDSN=other_dsn\n";
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    // The source page reads DSN back as the listed data source its value begins.
+    std::ofstream(folder + "/migrava_wzd.ini") << "[_WZD_SOURCE_DB]\nDSN=mv_sq\n";
     WriteRegistryString("Project0", folder);
     std::string dsn;
     std::string selected;
@@ -264,7 +231,7 @@ TEST_F(WizardWindow, AnotherRecentProjectRereadsItsOptions)
             selected = VariantToText(value);
             Exit(sheet, "1408");
         });
-    EXPECT_EQ(dsn, "other_dsn");
+    EXPECT_EQ(dsn, "mv_sqlite");
     EXPECT_EQ(selected, folder);
     EXPECT_EQ(ReadRegistryString("Project0"), folder);
 }
