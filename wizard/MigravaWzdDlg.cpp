@@ -11,12 +11,9 @@
 #include "ImportOptionsPage.h"
 #include "MigrationPage.h"
 #include "MigravaWzdApp.h"
-<<<<<<< HEAD
-#include "SummaryPage.h"
-=======
 #include "SourceDatabasePage.h"
+#include "SummaryPage.h"
 #include "TargetDatabasePage.h"
->>>>>>> i66
 #include "WelcomePage.h"
 #include "WzdPages.h"
 #include "WzdPictures.h"

@@ -44,7 +44,6 @@ public:
 
     void reject() override;
 
-    CMigravaWzdApp* App() const { return m_app; }
     // The commands of the run, composed when the summary page is entered forwards.
     void ComposeCmdLine();
     const ComposedCommands& Commands() const { return m_commands; }

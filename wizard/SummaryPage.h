@@ -2,6 +2,8 @@
 // composes.
 #pragma once
 
+#include <QPlainTextEdit>
+
 #include <string>
 
 #include "WzdPage.h"
