@@ -64,8 +64,10 @@ public:
         bool given = true;
         if (record.Type == OPTION_TYPE_TEXT)
         {
+            // Migrava refuses "/X=" with nothing after it: an empty text gives no piece.
             piece.Value = text;
             piece.HasValue = true;
+            given = !text.empty();
         }
         else if (record.Type == OPTION_TYPE_CHOICE)
         {

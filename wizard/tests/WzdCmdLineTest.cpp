@@ -187,6 +187,18 @@ TEST_F(WzdCmdLineTest, AChoiceOutsideItsTableStaysOff)
                              [](const std::string& a) { return a.rfind("/TARGET", 0) == 0; }));
 }
 
+// Migrava refuses an option with nothing after its "=": a text left empty (no version chosen) gives none.
+TEST_F(WzdCmdLineTest, AnEmptyTextGivesNoPiece)
+{
+    const int version = 146; // PostgreSQL's version
+    Set(140, "14");
+    Set(version, "");
+    const auto args = Tail(Compose());
+    EXPECT_TRUE(std::none_of(args.begin(), args.end(), [](const std::string& a) { return a == "/TVER="; }));
+    Set(version, "15");
+    EXPECT_TRUE(Has(Tail(Compose()), "/TVER=15"));
+}
+
 TEST(ElapsedTime, DayFormAndEqualTicks)
 {
     ElapsedTime t;
