@@ -84,6 +84,8 @@ void FileSystemView::changePath(QString path)
 void FileSystemView::setPath(const QString& path)
 {
     m_folder.setPath(path);
+    // A folder shown by its path is the drive's last folder too, so it comes back after a restart.
+    m_folder.remember();
     QString shown;
     m_folder.path(shown);
     listFolder(shown);
@@ -147,6 +149,7 @@ void FileSystemView::goRoot()
     QString drive;
     diskName(path, drive);
     m_folder.setPath(drive);
+    m_folder.remember();
     listFolder(drive);
     emit changeCurrentPath(drive);
 }

@@ -68,7 +68,6 @@ QPushButton* CommandButton(QWidget* parent, const char* name)
 {
     auto* button = Named(new QPushButton(parent), name);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -263,7 +262,6 @@ void MainWindow::setupUi(QMainWindow* window)
     horizontalLayout->addWidget(labelProcessState);
     logViewButton = Named(new QPushButton(centralWidget), "logViewButton");
     logViewButton->setCheckable(true);
-    logViewButton->setFocusPolicy(Qt::NoFocus);
     horizontalLayout->addWidget(logViewButton);
     verticalLayout_7->addLayout(horizontalLayout);
     window->setCentralWidget(centralWidget);
@@ -300,6 +298,10 @@ void MainWindow::setupUi(QMainWindow* window)
     QWidget::setTabOrder(pushButtonView, pushButtonEdit);
     QWidget::setTabOrder(pushButtonEdit, logViewButton);
     QWidget::setTabOrder(logViewButton, conversionButton);
+    // Qt orders only widgets that take focus: the buttons give it up once they are in order.
+    for (QPushButton* b : {pushButtonView, pushButtonEdit, conversionButton, copyFilesButton, makeDirButton,
+                           removeButton, logViewButton})
+        b->setFocusPolicy(Qt::NoFocus);
     retranslateUi(window);
 }
 
