@@ -221,7 +221,10 @@ void FlatListWorker::run()
         emit entries(batch);
 }
 
-FlatFileView::FlatFileView() : m_worker(std::make_unique<FlatListWorker>()) {}
+FlatFileView::FlatFileView() : m_worker(std::make_unique<FlatListWorker>())
+{
+    qRegisterMetaType<QVector<QFileInfo>>("QVector<QFileInfo>");
+}
 
 FlatFileView::~FlatFileView()
 {

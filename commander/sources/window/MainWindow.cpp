@@ -50,6 +50,9 @@ MainWindow::MainWindow(QWidget* parent, QApplication* application, const QString
 
 MainWindow::~MainWindow()
 {
+    // Focus moves while the base class goes: it must not reach this window any more.
+    if (m_application != nullptr)
+        disconnect(m_application, nullptr, this, nullptr);
     m_panelManager->stopFlatViewThreads();
     writeSettings();
     m_panelManager.reset();
@@ -188,7 +191,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         startConversionEx();
         return true;
     }
-    return false;
+    // The file list has opened the row itself; the list's own activation would open the next one.
+    return right == Qt::Key_Enter || left == Qt::Key_Enter;
 }
 
 void MainWindow::turnWaitingMode(Qt::CursorShape cursor)

@@ -34,7 +34,10 @@ protected:
     }
 
     QString home() const { return QString::fromStdString(m_temp.Path().string()); }
-    QString confPath() const { return home() + "/.config/Corvane Systems Ltd./Migrava 6.0/Qt Tools/Migrava Commander.conf"; }
+    QString confPath() const
+    {
+        return home() + "/.config/Corvane Systems Ltd./Migrava 6.0/Qt Tools/Migrava Commander.conf";
+    }
     // Makes a folder (with its parents) under home and gives its path with a trailing "/".
     QString makeFolder(const QString& relative) const
     {

@@ -23,10 +23,7 @@ namespace
 class MainWindowTest : public CommanderTestHome
 {
 protected:
-    std::unique_ptr<MainWindow> start()
-    {
-        return std::make_unique<MainWindow>(nullptr, qApp, QString());
-    }
+    std::unique_ptr<MainWindow> start() { return std::make_unique<MainWindow>(nullptr, qApp, QString()); }
     // What a restart does: the window goes (saving), the process-wide recent folders with it.
     std::unique_ptr<MainWindow> restart(std::unique_ptr<MainWindow>& window)
     {
@@ -155,15 +152,23 @@ TEST_F(MainWindowTest, MenusHoldTheActionsInOrderWithTheirKeys)
         const char* menu;
         std::vector<Entry> entries;
     } menus[] = {
-        {"menuNew", {{"&Find", "Ctrl+F", false}, {"Copy file", "", false}, {"&Cancel", "Ctrl+K", false},
-                     {"Recent Folders", "", false}}},
+        {"menuNew",
+         {{"&Find", "Ctrl+F", false},
+          {"Copy file", "", false},
+          {"&Cancel", "Ctrl+K", false},
+          {"Recent Folders", "", false}}},
         {"menuView", {{"Show Selected", "", true}, {"Set Filter", "", false}, {"Command", "", false}}},
         {"menuCommand_2", {{"Flat List View", "", true}}},
-        {"menuCommand", {{"Select Different by Size", "", true}, {"Select Different by Content", "", true},
-                         {"Compare by Content", "", false}, {"", "", false}, {"Sync Browser", "", true},
-                         {"Sync View", "", true}}},
+        {"menuCommand",
+         {{"Select Different by Size", "", true},
+          {"Select Different by Content", "", true},
+          {"Compare by Content", "", false},
+          {"", "", false},
+          {"Sync Browser", "", true},
+          {"Sync View", "", true}}},
         {"menuConversion", {{"F5 - Run (only for left panel)", "", false}, {"Stop", "", false}}},
-        {"menuOptions", {{"Connection...", "", false}, {"Migration...", "", false}, {"Encoding...", "", false}}},
+        {"menuOptions",
+         {{"Connection...", "", false}, {"Migration...", "", false}, {"Encoding...", "", false}}},
         {"menuHelp", {{"About", "", false}}},
     };
     for (const auto& m : menus)
@@ -201,10 +206,12 @@ TEST_F(MainWindowTest, LogViewShowsTheBottomAreaAndCancelShowsOnlyWithTheBusyCur
     EXPECT_FALSE(ui->tabWidget->isVisible());
 
     EXPECT_FALSE(window->cancelAction()->isVisible());
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "turnWaitingMode", Q_ARG(Qt::CursorShape, Qt::BusyCursor)));
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(window.get(), "turnWaitingMode", Q_ARG(Qt::CursorShape, Qt::BusyCursor)));
     EXPECT_TRUE(window->cancelAction()->isVisible());
     EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor);
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "turnWaitingMode", Q_ARG(Qt::CursorShape, Qt::ArrowCursor)));
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(window.get(), "turnWaitingMode", Q_ARG(Qt::CursorShape, Qt::ArrowCursor)));
     EXPECT_FALSE(window->cancelAction()->isVisible());
 }
 
