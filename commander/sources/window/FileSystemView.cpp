@@ -23,7 +23,7 @@ FileSystemView::FileSystemView(QObject* parent)
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileSystemView::updateFileView);
     connect(m_tree, &QTreeWidget::itemActivated, this, &FileSystemView::proceedDoubleClick);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &FileSystemView::updateStatusInfo);
-    connect(m_flat->listingThread(), &QThread::finished, this, &FileSystemView::stopFlatListView);
+    m_flat->setFinishedHandler([this] { stopFlatListView(); });
     m_folder.setPath("/");
     m_watcher.addPath("/");
 }
@@ -65,6 +65,8 @@ void FileSystemView::listFolder(const QString& path)
 
 void FileSystemView::stopFlatListView()
 {
+    // The worker is at its last instruction: once it has returned, isListingFinished holds.
+    m_flat->listingThread()->wait();
     emit changeIcon(true);
 }
 

@@ -14,6 +14,15 @@
 namespace
 {
 
+// Columns after the first fit their contents; while a large listing grows they keep their width,
+// since fitting them measures every row again at each insertion.
+void FitColumns(TreeWidget* tree, bool fit)
+{
+    QHeaderView* header = tree->header();
+    for (int i = 1; i < tree->columnCount(); ++i)
+        header->setSectionResizeMode(i, fit ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
+}
+
 void SetColumns(TreeWidget* tree, const QStringList& labels)
 {
     tree->setColumnCount(labels.size());
@@ -21,8 +30,7 @@ void SetColumns(TreeWidget* tree, const QStringList& labels)
     QHeaderView* header = tree->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int i = 1; i < labels.size(); ++i)
-        header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+    FitColumns(tree, true);
 }
 
 QFileInfoList FolderEntries(const QString& path)
@@ -56,12 +64,24 @@ TreeWidget::TreeWidget(QWidget* parent) : QTreeWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setSortingEnabled(false);
+    // Every row is one line: the view need not measure each row of a large listing.
+    setUniformRowHeights(true);
 }
 
 void TreeWidget::addItem(const QString& key, QTreeWidgetItem* row)
 {
     row->setData(0, kItemKeyRole, key);
-    addTopLevelItem(row);
+    if (m_collecting)
+        m_pending.append(row);
+    else
+        addTopLevelItem(row);
+}
+
+void TreeWidget::endRows()
+{
+    m_collecting = false;
+    addTopLevelItems(m_pending);
+    m_pending.clear();
 }
 
 void TreeWidget::selectItem(const QString& text)
@@ -212,13 +232,21 @@ void FlatListWorker::run()
                 stack.push_back(inner);
         }
         if (batch.size() >= kBatchSize)
-        {
-            emit entries(batch);
-            batch.clear();
-        }
+            deliver(batch);
     }
-    if (!batch.isEmpty() && !m_stop)
-        emit entries(batch);
+    if (!batch.isEmpty())
+        deliver(batch);
+}
+
+void FlatListWorker::deliver(QVector<QFileInfo>& batch)
+{
+    while (m_inFlight >= kMaxInFlight && !m_stop)
+        QThread::msleep(1);
+    if (m_stop)
+        return;
+    ++m_inFlight;
+    emit entries(batch);
+    batch.clear();
 }
 
 FlatFileView::FlatFileView() : m_worker(std::make_unique<FlatListWorker>())
@@ -243,11 +271,22 @@ void FlatFileView::listObjects(TreeWidget* tree, const QString& path, FileInfoMa
     QObject::connect(m_worker.get(), &FlatListWorker::entries, m_receiver.get(),
                      [this, tree, map](const QVector<QFileInfo>& batch)
                      {
-                         tree->setUpdatesEnabled(false);
+                         tree->beginRows();
                          for (const QFileInfo& info : batch)
                              showObjectEx(tree, info, map);
-                         tree->setUpdatesEnabled(true);
+                         tree->endRows();
+                         m_worker->batchTaken();
                      });
+    // A stopped listing's end reaches its own receiver only, which is gone by then.
+    QObject::connect(m_worker.get(), &QThread::finished, m_receiver.get(),
+                     [this, tree]
+                     {
+                         FitColumns(tree, true);
+                         if (m_finished)
+                             m_finished();
+                     });
+    FitColumns(tree, false);
+    m_tree = tree;
     m_worker->clearStop();
     m_worker->setRoot(path);
     m_worker->start(QThread::LowestPriority);
@@ -260,6 +299,8 @@ void FlatFileView::stopListing()
         m_worker->requestStop();
         m_worker->wait();
     }
+    if (m_receiver != nullptr && m_tree != nullptr)
+        FitColumns(m_tree, true);
     m_receiver.reset();
 }
 

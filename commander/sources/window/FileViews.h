@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QFileIconProvider;
@@ -35,10 +36,17 @@ class TreeWidget : public QTreeWidget
 public:
     explicit TreeWidget(QWidget* parent = nullptr);
     void addItem(const QString& key, QTreeWidgetItem* row);
+    // Rows added between the two calls join the list in one insertion.
+    void beginRows() { m_collecting = true; }
+    void endRows();
     // Makes the last row whose column 0 text is text the current, selected row.
     void selectItem(const QString& text);
     // Adds the row below the last selected row to the selection.
     void selectNext();
+
+private:
+    bool m_collecting = false;
+    QList<QTreeWidgetItem*> m_pending;
 };
 
 class FileView
@@ -89,8 +97,17 @@ class FlatListWorker : public QThread
 public:
     void setRoot(const QString& path) { m_root = path; }
     void requestStop() { m_stop = true; }
-    void clearStop() { m_stop = false; }
+    void clearStop()
+    {
+        m_stop = false;
+        m_inFlight = 0;
+    }
+    // The GUI thread has made rows of one batch.
+    void batchTaken() { --m_inFlight; }
     static const int kBatchSize = 200;
+    // Batches handed over but not yet made into rows; the walk waits beyond this, so the GUI
+    // thread's queue never fills with rows and the window keeps answering.
+    static const int kMaxInFlight = 2;
 
 signals:
     void entries(QVector<QFileInfo> batch);
@@ -99,8 +116,11 @@ protected:
     void run() override;
 
 private:
+    void deliver(QVector<QFileInfo>& batch);
+
     QString m_root;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_inFlight{0};
 };
 
 class FlatFileView : public FileView
@@ -118,8 +138,12 @@ public:
     void stopListing() override;
     void itemNames(const QFileInfo& info, QString& name, QString& folder) const override;
     bool marksFolders() const override { return false; }
+    // Called on the GUI thread when the current listing has delivered its last row.
+    void setFinishedHandler(std::function<void()> handler) { m_finished = std::move(handler); }
 
 private:
+    std::function<void()> m_finished;
+    TreeWidget* m_tree = nullptr; // of the running listing; not owned
     std::unique_ptr<FlatListWorker> m_worker;
     // Receives one listing's batches; deleting it drops the batches still queued.
     std::unique_ptr<QObject> m_receiver;

@@ -48,11 +48,15 @@ TEST_F(CommanderProgramTest, FirstStartShowsTheWindowAndAStopLeavesTheDefaultSet
     program.setStandardOutputFile(QProcess::nullDevice());
     program.start(MV_BIN_DIR "/MigravaCommander", QStringList());
     ASSERT_TRUE(program.waitForStarted());
-    QString window;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = windowOf(program.processId())).isEmpty(); }, 60000));
     // Maximizing is the window manager's part, and none runs here: the window asks for it
     // (checked in the window tests) and is shown.
-    EXPECT_TRUE(run("xwininfo", {"-id", window}).contains("Map State: IsViewable"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]
+        {
+            const QString window = windowOf(program.processId());
+            return !window.isEmpty() && run("xwininfo", {"-id", window}).contains("Map State: IsViewable");
+        },
+        60000));
 
     ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
     ASSERT_TRUE(program.waitForFinished(60000));
