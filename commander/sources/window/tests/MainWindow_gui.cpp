@@ -1,6 +1,8 @@
 // The main window: its form, actions and keys at the first start, and the settings that come
 // back after a restart.
+#include "AboutDialog.h"
 #include "CommanderSettings.h"
+#include "MVVersion.h"
 #include "CommanderTestHome.h"
 #include "Commander.h"
 #include "Conversion.h"
@@ -277,6 +279,35 @@ TEST_F(MainWindowTest, SettingsComeBackAfterARestart)
     QFile raw(confPath());
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     EXPECT_FALSE(raw.readAll().contains("secret"));
+}
+
+TEST_F(MainWindowTest, TheAboutBoxDrawsTheBuildsVersionOnItsSplashPicture)
+{
+    int major = -1;
+    int minor = -1;
+    int third = -1;
+    int build = -1;
+    ASSERT_TRUE(readFileVersion(major, minor, third, build));
+    EXPECT_EQ(QString("%1.%2.%3").arg(major).arg(minor).arg(third), MV_VERSION_TEXT);
+    EXPECT_EQ(build, MV_VERSION_BUILD);
+
+    EdyukAboutDialog about;
+    EXPECT_EQ(about.windowTitle(), "About Migrava Commander");
+    auto* label = about.findChild<QLabel*>("label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->minimumSize(), QSize(502, 396));
+    const QImage plain(":/images/splash_no_text.png");
+    const QImage drawn = EdyukAboutDialog::splashPixmap().toImage().convertToFormat(plain.format());
+    ASSERT_EQ(drawn.size(), plain.size());
+    EXPECT_NE(drawn, plain);
+    // "build N" is drawn in white inside its rectangle.
+    bool white = false;
+    for (int y = 195; y < 225 && !white; ++y)
+    {
+        for (int x = 25; x < 125 && !white; ++x)
+            white = drawn.pixelColor(x, y).lightness() > 240;
+    }
+    EXPECT_TRUE(white);
 }
 
 } // namespace

@@ -237,4 +237,25 @@ TEST_F(PanelsTest, OpenDirectoryShowsTheAnswerAndACancelKeepsTheFolder)
     }
 }
 
+TEST_F(PanelsTest, FlatListViewShowsCancelAndCtrlKStopsTheListing)
+{
+    const QString t = makeFolder("many");
+    sh("cd '" + t + "' && for d in $(seq 40); do mkdir d$d; (cd d$d && seq 1000 | xargs touch); done");
+    left()->showPath(t);
+    right()->showPath(t);
+    m_window->ui()->actionFlat_List_View->trigger();
+    EXPECT_TRUE(m_window->cancelAction()->isVisible());
+    EXPECT_EQ(m_window->cursor().shape(), Qt::BusyCursor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree(left())->topLevelItemCount() > 0; }, 10000));
+    ASSERT_FALSE(left()->isThreadStopped());
+    QTest::keyClick(m_window.get(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(left()->isThreadStopped());
+    EXPECT_TRUE(right()->isThreadStopped());
+    EXPECT_FALSE(m_window->cancelAction()->isVisible());
+    const int rows = tree(left())->topLevelItemCount();
+    QTest::qWait(200);
+    EXPECT_EQ(tree(left())->topLevelItemCount(), rows);
+    EXPECT_LT(rows, 40041);
+}
+
 } // namespace
