@@ -37,6 +37,18 @@ QString DriveOf(const QString& nativePath)
     return i < 0 ? QString() : nativePath.left(i + 1);
 }
 
+// A side's path label shows the path; its drive list selects the path's drive.
+void ShowPath(QLabel* label, QComboBox* drives, const QString& path)
+{
+    const QString text = QDir::toNativeSeparators(path);
+    label->setText(text);
+    const QString drive = DriveOf(text);
+    if (drive.isEmpty())
+        return;
+    const QSignalBlocker blocker(drives);
+    SelectDrive(drives, drive);
+}
+
 } // namespace
 
 PanelManager::PanelManager(QObject* parent) : QObject(parent) {}
@@ -344,26 +356,12 @@ void PanelManager::changeCursorArray()
 
 void PanelManager::changeLeftPath(QString path)
 {
-    const QString text = QDir::toNativeSeparators(path);
-    m_ui->leftPathLabel->setText(text);
-    const QString drive = DriveOf(text);
-    if (!drive.isEmpty())
-    {
-        const QSignalBlocker blocker(m_ui->leftDriveCombo);
-        SelectDrive(m_ui->leftDriveCombo, drive);
-    }
+    ShowPath(m_ui->leftPathLabel, m_ui->leftDriveCombo, path);
 }
 
 void PanelManager::changeRightPath(QString path)
 {
-    const QString text = QDir::toNativeSeparators(path);
-    m_ui->rightPathLabel->setText(text);
-    const QString drive = DriveOf(text);
-    if (!drive.isEmpty())
-    {
-        const QSignalBlocker blocker(m_ui->rightDriveCombo);
-        SelectDrive(m_ui->rightDriveCombo, drive);
-    }
+    ShowPath(m_ui->rightPathLabel, m_ui->rightDriveCombo, path);
 }
 
 void PanelManager::changeLeftDrive(QString drive)
