@@ -47,6 +47,8 @@ public:
 
     // The value passed for a direction's display name (its key for "NonStop SQL/MX", "Progress WSM").
     QString optionValue(const QString& displayName) const { return m_directions.optionValue(displayName); }
+    // A run option as set ("/SOURCE=" holds the source direction's display name).
+    QString runOption(const QString& key) const { return m_runOptions.value(key); }
     // The folder holding the migration program (the commander's own by default).
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
     QString programPath() const { return m_programFolder + "/Migrava"; }

@@ -1,0 +1,67 @@
+// Writes one PNG of each of the commander's windows (main window, about box) into the folder
+// given as the one argument, for a reviewer. It runs with a fixture home folder of its own.
+#include "AboutDialog.h"
+#include "CommanderFonts.h"
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+bool Shoot(QWidget* widget, const QString& folder, const char* name)
+{
+    QApplication::processEvents();
+    return widget->grab().save(folder + "/" + name + ".png");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: MigravaCommanderScreenshots FOLDER\n");
+        return 2;
+    }
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+    QDir(home.path()).mkpath("scripts/Sub");
+    WriteFile(home.path() + "/scripts/A.sql", "SELECT 1;\n");
+    WriteFile(home.path() + "/scripts/b.txt", "notes\n");
+    WriteFile(home.path() + "/README", "readme\n");
+
+    auto application = std::make_unique<QApplication>(argc, argv);
+    registerCommanderFonts();
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    bool ok = true;
+    {
+        MainWindow window(nullptr, application.get(), QString());
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(1200, 800);
+        window.show();
+        ok &= Shoot(&window, folder, "MainWindow");
+        EdyukAboutDialog about;
+        about.show();
+        ok &= Shoot(&about, folder, "AboutDialog");
+    }
+    application.reset();
+    return ok ? 0 : 1;
+}

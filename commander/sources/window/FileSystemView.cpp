@@ -1,0 +1,313 @@
+// One panel side's file list.
+#include "FileSystemView.h"
+
+#include <QBoxLayout>
+#include <QDebug>
+#include <QDir>
+#include <QKeyEvent>
+#include <QStatusBar>
+
+namespace
+{
+
+const int kNoKey = 0x1ffffff;
+
+} // namespace
+
+FileSystemView::FileSystemView(QObject* parent)
+    : QObject(parent), m_flat(std::make_unique<FlatFileView>()), m_full(std::make_unique<FullFileView>()),
+      m_tree(new TreeWidget)
+{
+    m_tree->setObjectName("FileSystemViewTreeWidget");
+    currentView()->setupColumns(m_tree);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileSystemView::updateFileView);
+    connect(m_tree, &QTreeWidget::itemActivated, this, &FileSystemView::proceedDoubleClick);
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &FileSystemView::updateStatusInfo);
+    m_flat->setFinishedHandler([this] { stopFlatListView(); });
+    m_folder.setPath("/");
+    m_watcher.addPath("/");
+}
+
+FileSystemView::~FileSystemView()
+{
+    m_flat->stopListing();
+    // The layout's widget owns the tree once it is placed.
+    if (!m_inLayout)
+        delete m_tree;
+}
+
+void FileSystemView::init(QBoxLayout* layout, QWidget* parent, QStatusBar* statusBar)
+{
+    m_layout = layout;
+    m_statusBar = statusBar;
+    if (parent != nullptr)
+        m_tree->installEventFilter(parent);
+    layout->addWidget(m_tree);
+    m_inLayout = true;
+}
+
+void FileSystemView::listFolder(const QString& path)
+{
+    if (!m_folderMode)
+        m_flat->stopListing();
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
+    m_watcher.addPath(path);
+    m_fileInfos.clear();
+    m_tree->clear();
+    if (!m_folderMode)
+        emit changeIcon(false);
+    currentView()->listObjects(m_tree, path, &m_fileInfos);
+    if (!m_folderMode && !m_flat->listingThread()->isRunning())
+        emit changeIcon(true);
+    m_tree->selectItem("..");
+}
+
+void FileSystemView::stopFlatListView()
+{
+    // The worker is at its last instruction: once it has returned, isListingFinished holds.
+    m_flat->listingThread()->wait();
+    emit changeIcon(true);
+}
+
+void FileSystemView::changePath(QString path)
+{
+    if (!path.isEmpty())
+    {
+        path = QDir::fromNativeSeparators(path);
+        QString drive;
+        diskName(path, drive);
+        m_folder.pathForDrive(drive, path);
+        qDebug() << "FileSystemView::DiskName" << drive << "FileSystemView::Path" << path;
+    }
+    setPath(path);
+}
+
+void FileSystemView::setPath(const QString& path)
+{
+    m_folder.setPath(path);
+    // A folder shown by its path is the drive's last folder too, so it comes back after a restart.
+    m_folder.remember();
+    QString shown;
+    m_folder.path(shown);
+    listFolder(shown);
+    emit changeCurrentPath(shown);
+}
+
+void FileSystemView::showFolderEx(QString folderName, QString rootFolder)
+{
+    QString path;
+    if (folderName != "..")
+    {
+        if (m_folderMode)
+        {
+            currentPath(path);
+        }
+        else
+        {
+            path = rootFolder;
+            if (!folderHasEntries(path))
+                return;
+            // The flat view's rows name their folder: that folder becomes the shown one.
+            m_folder.setPath(path);
+        }
+        qDebug() << path;
+        path += folderName;
+        m_folder.enter(folderName);
+        emit changeFolder(path);
+    }
+    else
+    {
+        QString name;
+        m_folder.up(name);
+        qDebug() << "************" << name;
+        currentPath(path);
+        emit changeFolder(name + "/..");
+    }
+    QString shown;
+    currentPath(shown);
+    listFolder(shown);
+    updateStatusInfo();
+    emit changeCurrentPath(path);
+}
+
+void FileSystemView::proceedDoubleClick(QTreeWidgetItem* item, int)
+{
+    if (item == nullptr)
+        return;
+    const QString name = item->text(currentView()->nameColumn());
+    const QString first = item->text(0);
+    qDebug() << "DoubleClicked" << name;
+    if (isDir(item))
+        showFolderEx(name, first);
+    else
+        emit editFile();
+}
+
+void FileSystemView::goRoot()
+{
+    QString path;
+    currentPath(path);
+    QString drive;
+    diskName(path, drive);
+    m_folder.setPath(drive);
+    m_folder.remember();
+    listFolder(drive);
+    emit changeCurrentPath(drive);
+}
+
+void FileSystemView::refresh()
+{
+    m_tree->clear();
+    updateFileView();
+}
+
+void FileSystemView::updateFileView()
+{
+    QString path;
+    currentPath(path);
+    listFolder(path);
+}
+
+void FileSystemView::switchView(bool relistOnly)
+{
+    currentView()->stopListing();
+    m_folderMode = !m_folderMode;
+    currentView()->setupColumns(m_tree);
+    QString path;
+    currentPath(path);
+    if (relistOnly)
+    {
+        listFolder(path);
+        return;
+    }
+    m_folder.setPath(path);
+    listFolder(path);
+    emit changeCurrentPath(path);
+}
+
+bool FileSystemView::isListingFinished() const
+{
+    return m_folderMode || !m_flat->listingThread()->isRunning();
+}
+
+void FileSystemView::currentPath(QString& out) const
+{
+    out.clear();
+    m_folder.path(out);
+}
+
+void FileSystemView::diskName(const QString& path, QString& out)
+{
+    const int i = path.indexOf('/');
+    if (i >= 0)
+        out = path.left(i + 1);
+}
+
+bool FileSystemView::folderHasEntries(const QString& path)
+{
+    QDir dir(path);
+    return dir.exists() && !dir.entryList().isEmpty();
+}
+
+bool FileSystemView::isDir(QTreeWidgetItem* item) const
+{
+    QFileInfo info;
+    return item != nullptr && m_fileInfos.find(itemKey(item), info) && info.isDir();
+}
+
+int FileSystemView::keyCode(QObject* watched, QEvent* event)
+{
+    if (watched != m_tree || event->type() != QEvent::KeyPress)
+        return kNoKey;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool keypadEnter = key->key() == Qt::Key_Enter;
+    if (keypadEnter && m_tree->selectedItems().size() == 1)
+        proceedDoubleClick(m_tree->selectedItems().first(), 0);
+    return key->key();
+}
+
+bool FileSystemView::hasFocus() const
+{
+    return m_tree->hasFocus();
+}
+
+void FileSystemView::setFocus()
+{
+    m_tree->setFocus(Qt::OtherFocusReason);
+}
+
+void FileSystemView::show()
+{
+    m_tree->show();
+}
+
+void FileSystemView::hide()
+{
+    m_tree->hide();
+}
+
+QList<QFileInfo> FileSystemView::selectedFileInfos() const
+{
+    QList<QFileInfo> out;
+    for (QTreeWidgetItem* item : m_tree->selectedItems())
+    {
+        QFileInfo info;
+        if (m_fileInfos.find(itemKey(item), info))
+            out.append(info);
+    }
+    return out;
+}
+
+QStringList FileSystemView::selectedPaths(bool maskFolders) const
+{
+    QString base;
+    currentPath(base);
+    QStringList out;
+    for (QTreeWidgetItem* item : m_tree->selectedItems())
+    {
+        const QString name = item->text(0);
+        if (name.isEmpty() || name == "..")
+            continue;
+        const QString path = base + name;
+        if (item->text(2) == "<Dir>" && maskFolders)
+            out.append(path + "/*.*");
+        else if (!item->text(1).isEmpty())
+            out.append(path + "." + item->text(1));
+        else
+            out.append(path);
+    }
+    return out;
+}
+
+void FileSystemView::updateStatusInfo()
+{
+    if (m_statusBar == nullptr)
+        return;
+    int files = 0;
+    qint64 size = 0;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+    {
+        QFileInfo info;
+        if (m_fileInfos.find(itemKey(m_tree->topLevelItem(i)), info) && info.isFile())
+        {
+            ++files;
+            size += info.size();
+        }
+    }
+    int selected = 0;
+    qint64 selectedSize = 0;
+    for (const QFileInfo& info : selectedFileInfos())
+    {
+        if (info.isFile())
+        {
+            ++selected;
+            selectedSize += info.size();
+        }
+    }
+    m_statusBar->showMessage(QStringLiteral(" %1 files (%L2) %3 selected files (%L4)")
+                                 .arg(files)
+                                 .arg(size)
+                                 .arg(selected)
+                                 .arg(selectedSize));
+}

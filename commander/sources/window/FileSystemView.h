@@ -1,0 +1,92 @@
+// One panel side's file list: which folder is shown, the folder or flat listing of it, the file
+// information of every row, and the watcher that lists the folder again when it changes on disk.
+#pragma once
+
+#include "FileViews.h"
+#include "FolderPath.h"
+
+#include <QFileSystemWatcher>
+#include <QObject>
+
+class QBoxLayout;
+class QSettings;
+class QStatusBar;
+
+class FileSystemView : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FileSystemView(QObject* parent = nullptr);
+    ~FileSystemView() override;
+
+    void init(QBoxLayout* layout, QWidget* parent, QStatusBar* statusBar);
+    // Shows the folder last visited on the drive of path.
+    void changePath(QString path);
+    void setPath(const QString& path);
+    void goUp() { showFolderEx(".."); }
+    void goRoot();
+    void refresh();
+    void switchView(bool relistOnly);
+    void setMask(const QString& mask) { currentView()->setMask(mask); }
+    void stopListing() { currentView()->stopListing(); }
+    bool isListingFinished() const;
+    bool isFlatMode() const { return !m_folderMode; }
+    void currentPath(QString& out) const;
+    void appendCurrentPath(QString& out) const { m_folder.path(out); }
+    static void diskName(const QString& path, QString& out);
+    static bool folderHasEntries(const QString& path);
+    bool isDir(QTreeWidgetItem* item) const;
+    // The key code of a key press on the list (after keypad Enter opened the one selected row);
+    // 0x1ffffff for anything else.
+    int keyCode(QObject* watched, QEvent* event);
+    void readSettings(QSettings& settings, const QString& group) { m_folder.readSettings(settings, group); }
+    void writeSettings(QSettings& settings, const QString& group) const
+    {
+        m_folder.writeSettings(settings, group);
+    }
+
+    bool hasFocus() const;
+    void setFocus();
+    void show();
+    void hide();
+
+    QList<QFileInfo> selectedFileInfos() const;
+    QStringList selectedPaths(bool maskFolders) const;
+    void selectNextItem() { m_tree->selectNext(); }
+    TreeWidget* tree() const { return m_tree; }
+    FileView* currentView() const
+    {
+        return m_folderMode ? static_cast<FileView*>(m_full.get()) : m_flat.get();
+    }
+    const FileInfoMap& fileInfos() const { return m_fileInfos; }
+
+signals:
+    void changeAbsolutePath(QString path);
+    void changeCurrentPath(QString path);
+    void changeFolder(QString folderName);
+    void changeIcon(bool done);
+    void editFile();
+
+public slots:
+    void updateStatusInfo();
+    void updateFileView();
+    void proceedDoubleClick(QTreeWidgetItem* item, int column);
+    void showFolderEx(QString folderName, QString rootFolder = QString());
+
+private slots:
+    void stopFlatListView();
+
+private:
+    void listFolder(const QString& path);
+
+    FolderPath m_folder;
+    FileInfoMap m_fileInfos;
+    std::unique_ptr<FlatFileView> m_flat;
+    std::unique_ptr<FullFileView> m_full;
+    bool m_folderMode = true;
+    QFileSystemWatcher m_watcher;
+    TreeWidget* m_tree;
+    QBoxLayout* m_layout = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    bool m_inLayout = false;
+};

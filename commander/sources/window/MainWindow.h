@@ -1,0 +1,78 @@
+// The commander's main window: its form, its own actions, menus and tool bar, the keys of the
+// panels' file lists, waiting mode, and the settings it restores when it comes and saves when it
+// goes (geometry, command history, encodings, the panels' folders and directions).
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+class PanelManager;
+class QApplication;
+class QMenu;
+
+namespace Ui
+{
+class MainWindow;
+}
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    MainWindow(QWidget* parent, QApplication* application, const QString& extraOptions);
+    ~MainWindow() override;
+
+    Ui::MainWindow* ui() const { return m_ui.get(); }
+    PanelManager* panelManager() const { return m_panelManager.get(); }
+    QAction* findAction() const { return m_findAction; }
+    QAction* cancelAction() const { return m_cancelAction; }
+    QAction* runAction() const { return m_runAction; }
+    QMenu* recentFoldersMenu() const { return m_recentFoldersMenu; }
+    QString sourceEncoding() const { return m_sourceEncoding; }
+    QString targetEncoding() const { return m_targetEncoding; }
+
+public slots:
+    void stopThread();
+    void ShowFilterDialog();
+    void showFindLog();
+    void ShowConversionLog();
+    void showAbout();
+    void viewLog();
+    void makeDir();
+    void deleteObject();
+    void copyFiles();
+    void changeRoot(QString folder);
+    void initSubMenu(QAction* action);
+    void focusChanged(QWidget* old, QWidget* now);
+    void startConversionEx();
+
+private slots:
+    void turnWaitingMode(Qt::CursorShape cursor);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void connectCommandButtons();
+    void createRecentFoldersMenu();
+    void readSettings();
+    void writeSettings();
+
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    std::unique_ptr<PanelManager> m_panelManager;
+    QApplication* m_application;
+    QString m_extraOptions;
+    QString m_sourceEncoding;
+    QString m_targetEncoding;
+    QAction* m_findAction = nullptr;
+    QAction* m_copyFileAction = nullptr;
+    QAction* m_cancelAction = nullptr;
+    QAction* m_runAction = nullptr;
+    QAction* m_stopAction = nullptr;
+    QAction* m_migrationAction = nullptr;
+    QAction* m_encodingAction = nullptr;
+    QMenu* m_recentFoldersMenu = nullptr;
+};

@@ -1,0 +1,47 @@
+// What a panel asks of the parts that come with other commands: the editor of a file (view or
+// edit), creating a folder and removing the selection. Each is registered by its owner; while one
+// is missing the panel's key for it does nothing.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QBoxLayout;
+class QScrollBar;
+class QWidget;
+
+// One open file of a panel.
+class PanelEditor
+{
+public:
+    virtual ~PanelEditor() = default;
+    // Runs the save prompt when needed; false when the user keeps the file open.
+    virtual bool closePrompt() = 0;
+    virtual int fontSize() const = 0;
+    virtual void setFontSize(int size) = 0;
+    virtual void zoom(int steps) = 0;
+    virtual void setLanguage(const QString& languageName) = 0;
+    virtual bool hasFocus() const = 0;
+    virtual QScrollBar* scrollBar() const = 0;
+};
+
+struct PanelHooks
+{
+    // Opens path in the layout, editable or read-only, in the named encoding.
+    std::function<std::unique_ptr<PanelEditor>(const QString& path, bool isEdit, QBoxLayout* layout,
+                                               const QByteArray& codecName)>
+        openEditor;
+    // The create-folder dialog for a folder; true when a folder was made.
+    std::function<bool(const QString& folder)> makeFolder;
+    // Removes the paths after the user's confirmation; true when something went.
+    std::function<bool(const QStringList& paths)> removePaths;
+    // A side's conversion options dialog at a direction index; the index chosen, -1 when cancelled.
+    std::function<int(bool isSource, int index)> conversionOptions;
+    // Asks the difference view to close its editors; false when the user keeps one open.
+    std::function<bool()> closeDifferenceView;
+
+    static PanelHooks& instance();
+};

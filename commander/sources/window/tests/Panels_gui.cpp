@@ -1,0 +1,261 @@
+// The two panels in the main window: keys and clicks on their lists and head buttons, the
+// recent folders, changes made on disk by another program, Sync Browser and "Open Directory".
+#include "CommanderTestHome.h"
+#include "FileSystemView.h"
+#include "MainWindow.h"
+#include "MainWindowUi.h"
+#include "Panel.h"
+#include "PanelManager.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace
+{
+
+class PanelsTest : public CommanderTestHome
+{
+protected:
+    void SetUp() override
+    {
+        CommanderTestHome::SetUp();
+        m_window = std::make_unique<MainWindow>(nullptr, qApp, QString());
+        m_window->setWindowState(Qt::WindowNoState);
+        m_window->resize(900, 600);
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        // No window manager runs under Xvfb: the window is made the active one by hand.
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        CommanderTestHome::TearDown();
+    }
+    Panel* left() const { return m_window->panelManager()->left(); }
+    Panel* right() const { return m_window->panelManager()->right(); }
+    static TreeWidget* tree(Panel* panel) { return panel->view()->tree(); }
+    static QTreeWidgetItem* row(Panel* panel, const QString& name)
+    {
+        const auto found = tree(panel)->findItems(name, Qt::MatchExactly, 0);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    static void select(Panel* panel, const QString& name)
+    {
+        QTreeWidgetItem* item = row(panel, name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        tree(panel)->clearSelection();
+        tree(panel)->setCurrentItem(item);
+        item->setSelected(true);
+    }
+    static void sh(const QString& script)
+    {
+        ASSERT_EQ(QProcess::execute("/bin/sh", {"-c", script}), 0) << script.toStdString();
+    }
+
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(PanelsTest, EnterKeypadEnterAndDoubleClickEnterAFolder)
+{
+    const QString t = makeFolder("t");
+    makeFolder("t/a/b");
+    const struct
+    {
+        const char* how;
+        std::function<void(TreeWidget*, QTreeWidgetItem*)> act;
+    } cases[] = {
+        {"Enter", [](TreeWidget* list, QTreeWidgetItem*) { QTest::keyClick(list, Qt::Key_Return); }},
+        {"keypad Enter", [](TreeWidget* list, QTreeWidgetItem*)
+         { QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"double click",
+         [](TreeWidget* list, QTreeWidgetItem* item)
+         {
+             const QPoint at = list->visualItemRect(item).center();
+             list->clearSelection();
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+             QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        left()->showPath(t);
+        tree(left())->setFocus();
+        select(left(), "a");
+        c.act(tree(left()), row(left(), "a"));
+        EXPECT_EQ(left()->currentPath(), t + "a/");
+        EXPECT_NE(row(left(), "b"), nullptr);
+    }
+}
+
+TEST_F(PanelsTest, GoingUpFromAFolderNamesTheFolderLeftAndThePathReached)
+{
+    const QString t = makeFolder("t");
+    makeFolder("t/a/b");
+    left()->showPath(t + "a/b/");
+    QSignalSpy folder(left(), &Panel::changeFolder);
+    QSignalSpy path(left(), &Panel::changeCurrentPath);
+    tree(left())->setFocus();
+    select(left(), "..");
+    QTest::keyClick(tree(left()), Qt::Key_Return);
+    ASSERT_EQ(folder.count(), 1);
+    EXPECT_EQ(folder.at(0).at(0).toString(), "b/..");
+    ASSERT_EQ(path.count(), 1);
+    EXPECT_EQ(path.at(0).at(0).toString(), t + "a/");
+    EXPECT_EQ(m_window->ui()->leftPathLabel->text(), t + "a/");
+}
+
+TEST_F(PanelsTest, HeadButtonsGoToTheRootTheParentAndTheOppositeFolder)
+{
+    const QString t = makeFolder("t/a");
+    Ui::MainWindow* ui = m_window->ui();
+    left()->showPath(t);
+    QTest::mouseClick(ui->prevFolderLeftPushButton, Qt::LeftButton);
+    EXPECT_EQ(left()->currentPath(), home() + "/t/");
+    QTest::mouseClick(ui->openOppositeLeftButton, Qt::LeftButton);
+    EXPECT_EQ(right()->currentPath(), home() + "/t/");
+    QTest::mouseClick(ui->RightRootPushButton, Qt::LeftButton);
+    EXPECT_EQ(right()->currentPath(), "/");
+    EXPECT_EQ(ui->rightPathLabel->text(), "/");
+    QTest::mouseClick(ui->openOppositeRightButton, Qt::LeftButton);
+    EXPECT_EQ(left()->currentPath(), "/");
+}
+
+TEST_F(PanelsTest, ARecentFolderEntryShowsItsFolderInTheActivePanel)
+{
+    const QString t = makeFolder("recent");
+    RecentFolderStorage::instance()->addFolder(t);
+    emit m_window->ui()->menuNew->hovered(m_window->recentFoldersMenu()->menuAction());
+    const QList<QAction*> entries = m_window->recentFoldersMenu()->actions();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first()->text(), t);
+    tree(left())->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree(left())->hasFocus(); }));
+    entries.first()->trigger();
+    EXPECT_EQ(left()->currentPath(), t);
+    EXPECT_NE(right()->currentPath(), t);
+}
+
+TEST_F(PanelsTest, ViewingAFileRemembersItsFolderAmongTheRecentOnes)
+{
+    const QString t = makeFolder("viewed");
+    writeFile(t + "a.sql");
+    left()->showPath(t);
+    select(left(), "a");
+    left()->viewSelectedFile();
+    EXPECT_EQ(RecentFolderStorage::instance()->folders(), QStringList{t});
+}
+
+TEST_F(PanelsTest, FilesMadeRenamedAndRemovedByAnotherProgramShowWithinASecond)
+{
+    const QString t = makeFolder("watched");
+    left()->showPath(t);
+    sh("touch '" + t + "new.sql'");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row(left(), "new") != nullptr; }, 1000));
+    sh("mv '" + t + "new.sql' '" + t + "renamed.sql'");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return row(left(), "renamed") != nullptr && row(left(), "new") == nullptr; }, 1000));
+    sh("rm '" + t + "renamed.sql'");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row(left(), "renamed") == nullptr; }, 1000));
+}
+
+TEST_F(PanelsTest, InsertAddsTheNextRowToTheSelection)
+{
+    const QString t = makeFolder("ins");
+    writeFile(t + "a.sql");
+    writeFile(t + "b.sql");
+    left()->showPath(t);
+    tree(left())->setFocus();
+    select(left(), "a");
+    QTest::keyClick(tree(left()), Qt::Key_Insert);
+    EXPECT_EQ(tree(left())->selectedItems().size(), 2);
+    EXPECT_TRUE(row(left(), "b")->isSelected());
+}
+
+TEST_F(PanelsTest, SyncBrowserTurnedOnByVMakesTheOtherPanelFollow)
+{
+    const QString l = makeFolder("l/sub");
+    const QString r = makeFolder("r/sub");
+    left()->showPath(home() + "/l/");
+    right()->showPath(home() + "/r/");
+    tree(left())->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree(left())->hasFocus(); }));
+    QTest::keyClick(tree(left()), Qt::Key_V);
+    EXPECT_TRUE(m_window->ui()->syncBrowserAction->isChecked());
+    select(left(), "sub");
+    QTest::keyClick(tree(left()), Qt::Key_Return);
+    EXPECT_EQ(left()->currentPath(), l);
+    EXPECT_EQ(right()->currentPath(), r);
+    select(left(), "..");
+    QTest::keyClick(tree(left()), Qt::Key_Return);
+    EXPECT_EQ(right()->currentPath(), home() + "/r/");
+
+    QTest::keyClick(tree(left()), Qt::Key_V);
+    EXPECT_FALSE(m_window->ui()->syncBrowserAction->isChecked());
+    select(left(), "sub");
+    QTest::keyClick(tree(left()), Qt::Key_Return);
+    EXPECT_EQ(right()->currentPath(), home() + "/r/");
+}
+
+TEST_F(PanelsTest, OpenDirectoryShowsTheAnswerAndACancelKeepsTheFolder)
+{
+    const QString t = makeFolder("chosen");
+    const QString start = makeFolder("start");
+    left()->showPath(start);
+    const struct
+    {
+        bool answer;
+        QString expected;
+    } cases[] = {{true, t}, {false, t}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        QTimer::singleShot(300,
+                           [&]
+                           {
+                               auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                               ASSERT_NE(dialog, nullptr);
+                               EXPECT_EQ(dialog->windowTitle(), "Open Directory");
+                               if (!c.answer)
+                               {
+                                   dialog->reject();
+                                   return;
+                               }
+                               dialog->setDirectory(t);
+                               static_cast<QDialog*>(dialog)->accept();
+                           });
+        QTest::mouseClick(m_window->ui()->leftBrowseButton, Qt::LeftButton);
+        EXPECT_EQ(left()->currentPath(), c.expected);
+    }
+}
+
+TEST_F(PanelsTest, FlatListViewShowsCancelAndCtrlKStopsTheListing)
+{
+    const QString t = makeFolder("many");
+    sh("cd '" + t + "' && for d in $(seq 40); do mkdir d$d; (cd d$d && seq 1000 | xargs touch); done");
+    left()->showPath(t);
+    right()->showPath(t);
+    m_window->ui()->actionFlat_List_View->trigger();
+    EXPECT_TRUE(m_window->cancelAction()->isVisible());
+    EXPECT_EQ(m_window->cursor().shape(), Qt::BusyCursor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree(left())->topLevelItemCount() > 0; }, 10000));
+    ASSERT_FALSE(left()->isThreadStopped());
+    QTest::keyClick(m_window.get(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(left()->isThreadStopped());
+    EXPECT_TRUE(right()->isThreadStopped());
+    EXPECT_FALSE(m_window->cancelAction()->isVisible());
+    const int rows = tree(left())->topLevelItemCount();
+    QTest::qWait(200);
+    EXPECT_EQ(tree(left())->topLevelItemCount(), rows);
+    EXPECT_LT(rows, 40041);
+}
+
+} // namespace
