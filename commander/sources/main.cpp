@@ -1,5 +1,6 @@
 // MigravaCommander: the two-panel file commander that converts the scripts it shows.
 #include "CommanderFonts.h"
+#include "EditPanelEditor.h"
 #include "MainWindow.h"
 #include "QuitOnSignal.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     auto application = std::make_unique<QApplication>(argc, argv);
     registerCommanderFonts();
+    registerEditPanelEditor();
     quitOnTerminationSignals(application.get());
     auto window = std::make_unique<MainWindow>(nullptr, application.get(), QString());
     window->show();

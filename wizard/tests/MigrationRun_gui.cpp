@@ -26,6 +26,7 @@
 #include "MigravaWzdDlg.h"
 #include "SummaryPage.h"
 #include "TempFolder.h"
+#include "TestFolder.h"
 #include "WizardGuiSupport.h"
 #include "WzdOptionStore.h"
 #include "WzdPages.h"
@@ -37,10 +38,7 @@ namespace
 
 std::string Read(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return MvTest::ReadFileBytes(path);
 }
 
 void Write(const fs::path& path, const std::string& text, bool executable = false)

@@ -25,6 +25,7 @@
 #include "MigravaWzdDlg.h"
 #include "SummaryPage.h"
 #include "TempFolder.h"
+#include "TestFolder.h"
 #include "WzdOptionStore.h"
 #include "WzdPages.h"
 
@@ -35,10 +36,7 @@ namespace
 
 std::string Read(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return MvTest::ReadFileBytes(path);
 }
 
 std::string Value(int id)

@@ -287,6 +287,7 @@ void Panel::openEditFile(QString absoluteFilePath, bool isEdit)
         return;
     }
     m_editor->setFontSize(mainWindowValue(*settings, "FontSize", kDefaultFontSize).toInt());
+    m_editor->closed = [this] { closeEdit(); };
 }
 
 void Panel::changeConversion(QString conversion)

@@ -26,6 +26,9 @@ public:
     virtual void setLanguage(const QString& languageName) = 0;
     virtual bool hasFocus() const = 0;
     virtual QScrollBar* scrollBar() const = 0;
+
+    // Set by the panel: called when the editor closed itself (Esc).
+    std::function<void()> closed;
 };
 
 struct PanelHooks

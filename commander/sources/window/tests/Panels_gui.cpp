@@ -1,13 +1,16 @@
 // The two panels in the main window: keys and clicks on their lists and head buttons, the
 // recent folders, changes made on disk by another program, Sync Browser and "Open Directory".
 #include "CommanderTestHome.h"
+#include "EditPanelEditor.h"
 #include "FileSystemView.h"
 #include "MainWindow.h"
 #include "MainWindowUi.h"
 #include "Panel.h"
 #include "PanelManager.h"
+#include "QEditor.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QProcess>
 #include <QSignalSpy>
@@ -152,6 +155,46 @@ TEST_F(PanelsTest, ViewingAFileRemembersItsFolderAmongTheRecentOnes)
     select(left(), "a");
     left()->viewSelectedFile();
     EXPECT_EQ(RecentFolderStorage::instance()->folders(), QStringList{t});
+}
+
+// F3 shows the selected file read-only in the panel and F4 editable (Ctrl+S saves it); Esc goes back
+// to the list.
+TEST_F(PanelsTest, F3ViewsF4EditsTheSelectedFileAndEscGoesBackToTheList)
+{
+    registerEditPanelEditor();
+    const QString t = makeFolder("edited");
+    writeFile(t + "a.sql", "select 1;\n");
+    left()->showPath(t);
+    const auto open = [&](Qt::Key key) -> QEditor*
+    {
+        select(left(), "a");
+        QTest::keyClick(tree(left()), key);
+        return left()->isEditing() ? m_window->findChild<QEditor*>() : nullptr;
+    };
+    const auto closedByEsc = [&](QEditor* editor)
+    {
+        QTest::keyClick(editor, Qt::Key_Escape);
+        for (int i = 0; i < 100 && left()->isEditing(); ++i)
+            QTest::qWait(20);
+        return !left()->isEditing() && tree(left())->isVisible();
+    };
+
+    QEditor* viewer = open(Qt::Key_F3);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->text(), "select 1;\n");
+    EXPECT_TRUE(viewer->isReadOnly());
+    EXPECT_TRUE(closedByEsc(viewer));
+
+    QEditor* editor = open(Qt::Key_F4);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->isReadOnly());
+    QTest::keyClicks(editor, "-- ");
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QFile file(t + "a.sql");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "-- select 1;\n");
+    EXPECT_TRUE(closedByEsc(editor));
+    PanelHooks::instance().openEditor = nullptr;
 }
 
 TEST_F(PanelsTest, FilesMadeRenamedAndRemovedByAnotherProgramShowWithinASecond)
