@@ -171,11 +171,7 @@ std::string WithoutUniquenessNumber(const std::string& translated, const std::st
     const auto bare = [](const std::string& text)
     {
         const size_t dot = text.rfind('.');
-        std::string part = dot == std::string::npos ? text : text.substr(dot + 1);
-        if (part.size() >= 2 && std::strchr("`\"[", part.front()) != nullptr &&
-            std::strchr("`\"]", part.back()) != nullptr)
-            part = part.substr(1, part.size() - 2);
-        return part;
+        return UnquoteIdentifier(dot == std::string::npos ? text : text.substr(dot + 1));
     };
     const std::string name = bare(source);
     const std::string target = bare(translated);
@@ -184,6 +180,8 @@ std::string WithoutUniquenessNumber(const std::string& translated, const std::st
         target.find_first_not_of("0123456789", name.size()) != std::string::npos)
         return translated;
     const size_t at = translated.rfind(target);
+    if (at == std::string::npos)
+        return translated;
     return translated.substr(0, at + name.size()) + translated.substr(at + target.size());
 }
 
