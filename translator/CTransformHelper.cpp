@@ -89,6 +89,29 @@ int CTransformHelper::get_Output(XmlDocument* out) const
     return 0;
 }
 
+int CTransformHelper::get_Output(std::string* out, bool asXml) const
+{
+    if (out == nullptr || !m_output)
+        return kE_POINTER;
+    out->clear();
+    if (!asXml)
+    {
+        xmlChar* content = xmlNodeGetContent(reinterpret_cast<xmlNode*>(m_output.get()));
+        if (content != nullptr)
+            out->assign(reinterpret_cast<const char*>(content));
+        xmlFree(content);
+        return 0;
+    }
+    xmlBuffer* buffer = xmlBufferCreate();
+    if (buffer == nullptr)
+        return kE_OUTOFMEMORY;
+    for (xmlNode* node = m_output->children; node != nullptr; node = node->next)
+        xmlNodeDump(buffer, m_output.get(), node, 0, 0);
+    out->assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return 0;
+}
+
 int CTransformHelper::Reset()
 {
     m_transformer->Reset();

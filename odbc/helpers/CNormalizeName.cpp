@@ -393,3 +393,23 @@ std::string CNormalizeName::GetNormalizeNameReport()
     report += "</IdentifierNames>";
     return report;
 }
+
+std::string CNormalizeName::PrepareObjectName(const std::string& name, int kind, IMVDBIdentifierInfo* info,
+                                              int flags)
+{
+    if (name.empty())
+        return std::string();
+    std::string result;
+    std::string::size_type start = 0;
+    for (;;)
+    {
+        const std::string::size_type dot = name.find('.', start);
+        const std::string part =
+            name.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        result += PrepareSingleObjectName(part, kind, info, flags);
+        if (dot == std::string::npos)
+            return result;
+        result += '.';
+        start = dot + 1;
+    }
+}

@@ -49,6 +49,10 @@ public:
     // be read). 0, or kE_FAIL when the text is not well-formed.
     static int LoadXmlDocument(const std::string& text, XmlDocument* out, bool isLocation);
 
+    // The result of the last Transform as text: its nodes serialised when asXml is set (no XML
+    // declaration), its text content otherwise. 0, or kE_POINTER when there is no result.
+    int get_Output(std::string* out, bool asXml) const;
+
 private:
     std::shared_ptr<xml::XMLTransformer> m_transformer;
     std::map<std::string, xml::XsltExtensionObject> m_objects;

@@ -47,6 +47,34 @@ TEST(TransformHelperTest, StylesheetInputOutputAndFailures)
     EXPECT_EQ(0, CTransformHelper::LoadXmlDocument("<b x='1'/>", &loaded, false));
 }
 
+TEST(TransformHelperTest, OutputAsTextOrXml)
+{
+    CTransformHelper helper;
+    std::string text = "old";
+    EXPECT_EQ(kE_POINTER, helper.get_Output(&text, true)); // nothing transformed yet
+    EXPECT_EQ("old", text);
+
+    ASSERT_EQ(0, helper.set_Stylesheet(
+                     tt::Stylesheet("<xslt:template match=\"/\"><r a=\"1\">x &amp; "
+                                    "<b>y</b></r><xslt:comment>c</xslt:comment></xslt:template>")));
+    ASSERT_EQ(0, helper.set_Input("<a/>"));
+    ASSERT_EQ(0, helper.Transform());
+    EXPECT_EQ(0, helper.get_Output(&text, true));
+    EXPECT_EQ("<r a=\"1\">x &amp; <b>y</b></r><!--c-->", text);
+    EXPECT_EQ(0, helper.get_Output(&text, false));
+    EXPECT_EQ("x & y", text);
+
+    ASSERT_EQ(0, helper.set_Stylesheet(
+                     tt::Stylesheet("<xslt:output method=\"text\"/>"
+                                    "<xslt:template match=\"/\">plain &lt;t&gt;</xslt:template>")));
+    ASSERT_EQ(0, helper.set_Input("<a/>"));
+    ASSERT_EQ(0, helper.Transform());
+    EXPECT_EQ(0, helper.get_Output(&text, false));
+    EXPECT_EQ("plain <t>", text);
+    helper.Reset();
+    EXPECT_EQ(kE_POINTER, helper.get_Output(&text, false));
+}
+
 TEST(TransformHelperTest, ReuseCyclesAndDeepTreesStayWhole)
 {
     CTransformHelper helper;

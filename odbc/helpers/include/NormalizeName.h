@@ -149,6 +149,10 @@ public:
     static std::string BuildXMLQualifiedIdentifier(std::string part1, int kind1, std::string part2, int kind2,
                                                    std::string part3, int kind3);
 
+    // Each dot-separated part of name through PrepareSingleObjectName, joined again with dots;
+    // empty for an empty name.
+    std::string PrepareObjectName(const std::string& name, int kind, IMVDBIdentifierInfo* info, int flags);
+
     // Project-only: the set-up from any database info that hands out "IDIMVDBIdentifierInfo".
     int SetSourceAndTarget(IMVDBUnknown* source, IMVDBUnknown* target);
     // Project-only: binds name parts to replacement parts (GetIdentifiers answers them).

@@ -182,3 +182,33 @@ TEST(NormalizeIdentifierCase, StoredCasePerProduct)
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, NormalizeIdentifierCase(c.name, c.session, c.target)) << c.name;
 }
+
+TEST(NormalizeName, ObjectNamePreparesEachDottedPart)
+{
+    CTestIdentifierInfo pg(Product(7, -1, 15, 0), 2, 3, "\"");
+    CTestIdentifierInfo mysql(Product(4, -1, 10, 11), 4, 4, "`");
+    struct Case
+    {
+        const char* name;
+        IMVDBIdentifierInfo* info;
+        const char* expected;
+    } cases[] = {
+        {"", &pg, ""},
+        {"plain", &pg, "plain"},
+        {"Sales.Orders", &pg, "\"Sales\".\"Orders\""},
+        {"db.Sales.orders", &pg, "db.\"Sales\".orders"},
+        {"a b.c", &mysql, "`a b`.c"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CNormalizeName normalizer;
+        EXPECT_EQ(c.expected, normalizer.PrepareObjectName(c.name, 0, c.info, NORMALIZE_CHECK_CASE));
+        // The same as preparing the part alone when there is no dot.
+        if (std::string(c.name).find('.') == std::string::npos)
+        {
+            EXPECT_EQ(normalizer.PrepareSingleObjectName(c.name, 0, c.info, NORMALIZE_CHECK_CASE),
+                      normalizer.PrepareObjectName(c.name, 0, c.info, NORMALIZE_CHECK_CASE));
+        }
+    }
+}
