@@ -13,6 +13,7 @@
 
 #include "CMVDBDatabaseInfo.h"
 #include "DependencySort.h"
+#include "MigravaOptionNames.h"
 #include "IMVDBDatabaseSession.h"
 #include "IMigrava.h"
 #include "ILog.h"
@@ -39,9 +40,6 @@ class MVControlChannel;
 class IMVDBSQLConverter2;
 class IMVDBSQLTranslatorInfo;
 struct _xmlDoc;
-
-// The option names the command line accepts, ended by a null entry.
-const char* const* GetMigravaOptionNames();
 
 // The usage text that PrintUsage writes.
 std::string GetUsageText();

@@ -11,13 +11,16 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
 
+#include "ClientScript.h"
 #include "DataExchangeManager.h"
+#include "FixtureScript.h"
 #include "MVEFile.h"
 #include "SkipWhenMissing.h"
 #include "CConsoleProcessManager.h"
@@ -26,6 +29,7 @@
 #include "MigravaWzdDlg.h"
 #include "SummaryPage.h"
 #include "TempFolder.h"
+#include "TestConnection.h"
 #include "TestFolder.h"
 #include "WizardGuiSupport.h"
 #include "WzdOptionStore.h"
@@ -479,6 +483,145 @@ TEST_F(MigrationRun, TheRealExportIsStoppedMidRunAndRunsAgain)
     EXPECT_NE(again.find("Export completed"), std::string::npos) << again;
     EXPECT_FALSE(AnyFileHolds(m_home.Path(), password));
     EXPECT_FALSE(AnyFileHolds(out.Path(), password));
+}
+
+// The lines of the client's output, sorted.
+std::vector<std::string> SortedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// A prepared project walked from the welcome page to the completion page with the real console
+// program: the export of mv_pg's tables and the automatic import fill a fresh MySQL database.
+TEST_F(MigrationRun, TheProjectMigratesIntoMySqlWithEveryRowCount)
+{
+    const char* password = std::getenv("MV_TEST_PASSWORD");
+    const char* user = std::getenv("MV_TEST_USER");
+    if (password == nullptr || user == nullptr || std::getenv("ODBCINI") == nullptr)
+        MV_SKIP_MISSING("the test servers (scripts/services.sh start build; . build/services/env.sh)");
+    const std::string database = "mv_wzd_target";
+    {
+        MvTest::CTestConnection source, admin;
+        ASSERT_EQ(source.Connect("mv_pg"), "");
+        ASSERT_EQ(MvTest::RunFixtureScript(source, "mv_pg", "WizardRun"), "");
+        ASSERT_EQ(admin.Connect("mv_mysql"), "");
+        ASSERT_EQ(admin.Execute("drop database if exists " + database), "");
+        ASSERT_EQ(admin.Execute("create database " + database + " character set utf8mb4"), "");
+    }
+    fs::remove(m_program.Path() / "Migrava");
+    fs::create_symlink(fs::path(MV_BIN_DIR) / "Migrava", m_program.Path() / "Migrava");
+    MvTest::CTempFolder out("wzd_mysql_out");
+    OptionOwner owner;
+    const int dsn = IdOf("D"), userId = IdOf("U"), pwd = IdOf("P");
+    const std::vector<int> owned = {dsn, userId, pwd, 92,  140, 318, 319, 320,
+                                    321, 322,    1,   165, 462, 464, 507};
+    std::vector<std::string> cmdlines;
+    std::string view, completion;
+    int finalPage = 0;
+    Run(
+        [&]
+        {
+            for (int id : owned)
+                CDataExchangeManager::Instance().SetOptionHandler(id, &owner);
+            SetText(dsn, "mv_pg");
+            SetText(userId, user);
+            SetText(pwd, password);
+            SetText(92, out.Path().string());
+            Set(140, 13); // MySQL
+            SetText(318, "127.0.0.1");
+            SetText(319, database);
+            SetText(320, user);
+            SetText(321, password);
+            SetText(322, MvTest::EnvText("MV_MYSQL_PORT"));
+            Set(1, 1);
+            Set(165, 1);
+            Set(462, 1);
+            Set(464, 1);
+            SetText(507, "<DatabaseInfo><Tables>"
+                         "<Table schema=\"mv_wzd\" name=\"w_big\" selected=\"true\"/>"
+                         "<Table schema=\"mv_wzd\" name=\"Odd Names\" selected=\"true\"/>"
+                         "<Table schema=\"mv_wzd\" name=\"w_empty\" selected=\"true\"/>"
+                         "</Tables></DatabaseInfo>");
+        },
+        [&](CMigravaWzdDlg& sheet, CMigrationPage& page)
+        {
+            CConsoleProcessManager& runner = sheet.App()->GetRunner();
+            // Each child's command line while it runs: the export's, then the import's.
+            pid_t seen = 0;
+            const bool ended = WaitFor(
+                [&]
+                {
+                    const pid_t pid = runner.GetProcessId();
+                    if (pid > 0 && pid != seen)
+                    {
+                        seen = pid;
+                        cmdlines.push_back(Read("/proc/" + std::to_string(pid) + "/cmdline"));
+                    }
+                    const std::string text = View(page);
+                    return text.find("Import completed") != std::string::npos ||
+                           text.find("Import failed") != std::string::npos ||
+                           text.find("Export failed") != std::string::npos;
+                },
+                600000);
+            ASSERT_TRUE(ended) << View(page);
+            ASSERT_TRUE(Settle(page, 60000)) << View(page);
+            view = View(page);
+            sheet.next();
+            finalPage = sheet.currentId();
+            completion = static_cast<CCompletionPage*>(sheet.Page(IDD_COMPLETION))->Summary();
+        });
+    ASSERT_NE(view.find("Import completed"), std::string::npos) << view;
+    for (const char* line : {"Starting Export...", "Export completed", "Starting Import..."})
+        EXPECT_NE(view.find(line), std::string::npos) << line << "\n" << view;
+    EXPECT_LT(view.find("Export completed"), view.find("Starting Import..."));
+    // One progress line per table, each with its time.
+    size_t progress = 0;
+    std::istringstream lines(view);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Exporting rows...") != std::string::npos)
+        {
+            ++progress;
+            EXPECT_NE(line.find("sec"), std::string::npos) << line;
+        }
+    EXPECT_EQ(progress, 3u) << view;
+    EXPECT_EQ(finalPage, IDD_COMPLETION);
+    EXPECT_EQ(completion.rfind("Migration elapsed time: ", 0), 0u) << completion;
+
+    // Every table arrived with the source's row count.
+    std::string counts;
+    ASSERT_EQ(0, MvTest::RunClientScript(
+                     MvTest::MariaDbCommand(database) + " -N -B",
+                     "select table_name from information_schema.tables where table_schema = database();",
+                     "MYSQL_PWD", &counts))
+        << counts;
+    std::string script;
+    for (const std::string& line : SortedLines(counts))
+        script += "select concat('" + line + " ', count(*)) from `" + line + "`;\n";
+    std::string rows;
+    ASSERT_EQ(
+        0, MvTest::RunClientScript(MvTest::MariaDbCommand(database) + " -N -B", script, "MYSQL_PWD", &rows))
+        << rows;
+    EXPECT_EQ(SortedLines(rows), (std::vector<std::string>{"Odd Names 4", "w_big 300000", "w_empty 0"}))
+        << rows;
+
+    const std::string importLog = Read(out.Path() / "migrava_imp.log");
+    EXPECT_NE(importLog.find(" - Database and Application Migration Software.\n"), std::string::npos)
+        << importLog.substr(0, 300);
+    EXPECT_LT(importLog.find(" - Database and Application Migration Software."), importLog.find('\n'));
+    ASSERT_EQ(cmdlines.size(), 2u);
+    for (const std::string& cmdline : cmdlines)
+        EXPECT_EQ(cmdline.find(password), std::string::npos) << cmdline;
+    EXPECT_FALSE(AnyFileHolds(m_home.Path(), password));
+    EXPECT_FALSE(AnyFileHolds(out.Path(), password));
+    MvTest::CTestConnection admin;
+    if (!::testing::Test::HasFailure() && admin.Connect("mv_mysql").empty())
+        admin.Execute("drop database if exists " + database);
 }
 
 } // namespace

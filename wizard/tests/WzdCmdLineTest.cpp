@@ -5,6 +5,8 @@
 #include <set>
 
 #include "DataExchangeManager.h"
+#include "MVECommandLine.h"
+#include "MigravaOptionNames.h"
 #include "WzdCmdLine.h"
 #include "WzdOptionStore.h"
 #include "WzdSummaryTexts.h"
@@ -178,6 +180,49 @@ TEST_F(WzdCmdLineTest, PasswordsTravelOnlyInTheEnvironment)
                                                                 {"MIGRAVA_TARGET_PASSWORD", "tgt secret"}}));
     EXPECT_EQ(c.Import.Environment,
               (std::vector<std::pair<std::string, std::string>>{{"MYSQL_PWD", "tgt secret"}}));
+}
+
+// The console program's own parser reads the composed vector back to the values the options hold.
+TEST_F(WzdCmdLineTest, TheProgramsParserReadsTheVectorBack)
+{
+    Set(IdOf("DSN", "_WZD_SOURCE_DB"), "my dsn");
+    Set(IdOf("USER", "_WZD_SOURCE_DB"), "o'user");
+    Set(IdOf("PWD", "_WZD_SOURCE_DB"), "pw");
+    Set(140, "13");
+    Set(0, "0");
+    Set(92, "/data/a b \"x\" /y");
+    Set(462, "0");
+    Set(464, "1");
+    Set(507, "<project/>");
+    Set(491, "1");
+    Set(509, "SELECT 1");
+    const ComposedCommands c = Compose();
+    std::vector<const char*> argv;
+    for (const std::string& arg : c.Export.Args)
+        argv.push_back(arg.c_str());
+    CMVCommandLineParser parser(static_cast<int>(argv.size()), argv.data(), nullptr, GetMigravaOptionNames());
+    ASSERT_EQ(0, parser.Parse()) << parser.GetErrorText();
+    const struct
+    {
+        const char* Name;
+        const char* Value;
+    } expected[] = {{"/D", "my dsn"},
+                    {"/U", "o'user"},
+                    {"/TARGET", "MySQL"},
+                    {"/DIR", "/data/a b \"x\" /y"},
+                    {"/DDL", ""},
+                    {"/PRJF", "migrava.xml"},
+                    {"/SF", "/data/a b \"x\" /y/migrava_wzd_select.sql"},
+                    {"/IMPS", "Unix"},
+                    {"/INI", "/home/u/proj/migrava_wzd.ini"}};
+    for (const auto& e : expected)
+    {
+        const char* value = parser.GetValue(e.Name);
+        ASSERT_NE(value, nullptr) << e.Name;
+        EXPECT_STREQ(value, e.Value) << e.Name;
+    }
+    EXPECT_EQ(parser.GetValue("/P"), nullptr);
+    EXPECT_EQ(parser.GetValue("/NODDL"), nullptr);
 }
 
 TEST_F(WzdCmdLineTest, AChoiceOutsideItsTableStaysOff)
