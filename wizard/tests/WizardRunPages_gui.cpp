@@ -128,6 +128,8 @@ TEST_F(RunPages, ProgressLinesOverwriteEachOtherAndSplitCharactersShowWhole)
 TEST_F(RunPages, OutsideProgramsGetTheirArgumentsAndMailNeedsItsClient)
 {
     MvTest::CTempFolder bin("wzd_pages_bin");
+    MvTest::CTempFolder logFolder("wzd_pages_logs");
+    std::ofstream(logFolder.Path() / "migrava.log") << "export\n";
     const fs::path record = bin.Path() / "record";
     for (const char* tool : {"xdg-open", "xdg-email"})
     {
@@ -159,6 +161,13 @@ TEST_F(RunPages, OutsideProgramsGetTheirArgumentsAndMailNeedsItsClient)
                                    static_cast<CSummaryPage*>(sheet.Page(IDD_SUMMARY))->EditProjectFile();
                                    EXPECT_TRUE(page->findChild<QPushButton*>("1457")->isEnabled());
                                    page->OnSendToSupport();
+                                   // The logs an output folder holds go along.
+                                   disp::Variant logs = disp::Variant::FromText(logFolder.Path().string());
+                                   GetOptionExchange()->SetOptionValue(92, &logs);
+                                   sheet.ComposeCmdLine();
+                                   page->OnSendToSupport();
+                                   std::ofstream(logFolder.Path() / "migrava_imp.log") << "import\n";
+                                   page->OnSendToSupport();
                                    recorded = Read(record);
                                    // A PATH without the mail client.
                                    setenv("PATH", (m_home.Path() / "out").c_str(), 1);
@@ -170,10 +179,15 @@ TEST_F(RunPages, OutsideProgramsGetTheirArgumentsAndMailNeedsItsClient)
     app.InitInstance();
     setenv("PATH", path.c_str(), 1);
     const std::string project = app.GetProjectFolder();
+    const std::string logs = logFolder.Path().string();
     EXPECT_EQ(recorded, "/data/out dir|\n/data/out dir/reports|\n" + project + "/migrava_wzd.ini|\n" +
                             project +
                             "/migrava.xml|\n--subject|Migration Issues (Corvane Support) |--body| |"
-                            "support@corvane.example|\n");
+                            "support@corvane.example|\n" +
+                            "--subject|Migration Issues (Corvane Support) |--body| |--attach|" + logs +
+                            "/migrava.log|support@corvane.example|\n" +
+                            "--subject|Migration Issues (Corvane Support) |--body| |--attach|" + logs +
+                            "/migrava.log|--attach|" + logs + "/migrava_imp.log|support@corvane.example|\n");
     EXPECT_FALSE(mailWithout);
 }
 
