@@ -283,7 +283,7 @@ std::vector<int> CDataExchangeManager::RegisteredStylesheets()
 }
 
 int CDataExchangeManager::ApplyXSLT(const std::string& input, int resourceId, std::string& out,
-                                    const xml::XsltExtensionObject* extension, bool /*asXml*/,
+                                    const xml::XsltExtensionObject* extension, bool asXml,
                                     const std::function<void(xml::XMLTransformer&)>& parameters)
 {
     std::string stylesheet;
@@ -301,6 +301,8 @@ int CDataExchangeManager::ApplyXSLT(const std::string& input, int resourceId, st
     }
     if (parameters)
         parameters(*transformer);
+    // Not as XML: the text content of the result document.
+    transformer->SetKeepResultDocument(!asXml);
     std::vector<xml::XsltExtensionObject> extensions;
     if (extension != nullptr)
     {
@@ -314,7 +316,16 @@ int CDataExchangeManager::ApplyXSLT(const std::string& input, int resourceId, st
         disp::SetErrorInfo("CDataExchangeManager", error);
         return transformer->GetLastResult() != 0 ? transformer->GetLastResult() : xml::kXsltFailed;
     }
-    std::string result = transformer->GetResult();
+    std::string result;
+    if (asXml)
+        result = transformer->GetResult();
+    else if (const std::shared_ptr<xmlDoc> document = transformer->GetResultDocument())
+    {
+        xmlChar* content = xmlNodeGetContent(reinterpret_cast<xmlNode*>(document.get()));
+        if (content != nullptr)
+            result = reinterpret_cast<const char*>(content);
+        xmlFree(content);
+    }
     RemoveAll(result, "encoding=\"UTF-16\"");
     out.swap(result);
     return 0;

@@ -229,6 +229,17 @@ TEST_F(DataExchangeTest, WrittenValuesReachTheTargetInfoByName)
     X().SetTargetDatabaseInfo(nullptr);
 }
 
+TEST(WizardStylesheets, TheResultIsReadAsXmlOrAsItsText)
+{
+    const std::string input = "<DatabaseInfo><Tables><Table name=\"t\" selected=\"true\">a &amp; b</Table>"
+                              "</Tables></DatabaseInfo>";
+    std::string xmlText, text;
+    ASSERT_EQ(CDataExchangeManager::ApplyXSLT(input, 1227, xmlText, nullptr, true), 0);
+    ASSERT_EQ(CDataExchangeManager::ApplyXSLT(input, 1227, text, nullptr, false), 0);
+    EXPECT_NE(xmlText.find("<Table name=\"t\">a &amp; b</Table>"), std::string::npos) << xmlText;
+    EXPECT_EQ(text, "a & b");
+}
+
 TEST(WizardStylesheets, AnExtensionObjectServesTheStylesheetAndUtf16IsDropped)
 {
     xml::XsltExtensionObject dialog;
