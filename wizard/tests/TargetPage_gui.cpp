@@ -16,6 +16,7 @@
 #include <set>
 
 #include "DataExchangeManager.h"
+#include "OptionRecordList.h"
 #include "SourceDatabasePage.h"
 #include "SourceFixtures.h"
 #include "TargetDatabasePage.h"
@@ -387,6 +388,16 @@ TEST_F(TargetPage, PostgreSqlConnectionReachesTheIniFileWithTheScrambledPassword
         EXPECT_EQ(CTestOdbcIni::Value(ini, "POSTGRE", "PORT"), "55432");
         EXPECT_EQ(ini.find(password), std::string::npos);
         EXPECT_EQ(CTestOdbcIni::Value(ini, "POSTGRE", "PWD").empty(), savePassword == 0) << ini;
+        // The console program's reader sees the same values.
+        OptionRecordList::Clear();
+        OptionRecordList::LoadIni(m_ini, 7);
+        EXPECT_EQ(OptionRecordList::GetValue("COMMON", "TARGET"), "14"); // its position: PostgreSQL
+        EXPECT_EQ(OptionRecordList::GetValue("POSTGRE", "HOST"), "127.0.0.1");
+        EXPECT_EQ(OptionRecordList::GetValue("POSTGRE", "DATABASE"), "mv_db");
+        EXPECT_EQ(OptionRecordList::GetValue("POSTGRE", "USER"), "mv_user");
+        EXPECT_EQ(OptionRecordList::GetValue("POSTGRE", "PORT"), "55432");
+        OptionRecordList::Clear();
+        LoadDefaultOptions();
         // The next run reads the same values back.
         CWzdOptionStore::Instance().Reset();
         std::string host;
