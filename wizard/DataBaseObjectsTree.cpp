@@ -112,7 +112,10 @@ void CDataBaseObjectsTree::DeleteItem(QTreeWidgetItem* item)
 {
     if (item == nullptr)
         return;
-    const QTreeWidgetItem* folder = item->parent() != nullptr ? item->parent()->parent() : nullptr;
+    // The index is keyed by the kind folder, the item below the root, with or without schemas.
+    const QTreeWidgetItem* folder = item->parent();
+    while (folder != nullptr && folder->parent() != nullptr && folder->parent()->parent() != nullptr)
+        folder = folder->parent();
     int number = item->data(0, kObjectRole).toInt();
     if (number < 0)
         number = ~number;

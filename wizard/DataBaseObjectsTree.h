@@ -15,7 +15,8 @@ public:
     static constexpr int kObjectRole = Qt::UserRole;    // the object's number in the page's list
     static constexpr int kImageRole = Qt::UserRole + 1; // the image number
     // The key separator of the selection counts (split so that it reads as no trigraph).
-    static constexpr const char* kCountSeparator = "\\+-?" "?-+/";
+    static constexpr const char* kCountSeparator = "\\+-?"
+                                                   "?-+/";
 
     explicit CDataBaseObjectsTree(QWidget* parent = nullptr);
 
@@ -33,6 +34,8 @@ public:
     bool IsNodeMatch(QTreeWidgetItem* item, const QString& name) const;
     // Rewrites the folder labels below item with format (base, items, selected); the leaf count.
     int UpdateObjectsItemView(QTreeWidgetItem* item, const char* format);
+    // The item's text without its counts ("Tables (2 of 3 items)" -> "Tables").
+    static QString BaseLabel(const QTreeWidgetItem* item);
     // The image number of the row that decides for these texts.
     static int ChooseImage(const QString& text, const QString& reference, const QString& kindFolder,
                            bool isObject);
@@ -41,7 +44,6 @@ public:
 
 private:
     static QString IndexKey(const QString& folder, int number);
-    static QString BaseLabel(const QTreeWidgetItem* item);
 
     std::map<QString, QTreeWidgetItem*> m_index;
 };

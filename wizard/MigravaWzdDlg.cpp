@@ -7,6 +7,8 @@
 
 #include "DataExchangeManager.h"
 #include "ExitConfirm.h"
+#include "ExportObjectsPage.h"
+#include "ExportTasksPage.h"
 #include "FolderDialog.h"
 #include "ImportOptionsPage.h"
 #include "MigrationPage.h"
@@ -21,7 +23,8 @@
 namespace
 {
 constexpr int kGenerateImportScriptsId = 165;
-}
+constexpr int kUseQueryForExportId = 491;
+} // namespace
 
 CMigravaWzdDlg::CMigravaWzdDlg(const QString& caption, CMigravaWzdApp* app, QWidget* parent)
     : QWizard(parent), m_app(app)
@@ -47,10 +50,12 @@ void CMigravaWzdDlg::AddPages()
     m_welcome = new CWelcomePage(title);
     AddWzdPage(m_welcome);
     AddWzdPage(new CSourceDatabasePage(title));
-    AddWzdPage(new CPlainWzdPage(IDD_EXPORT_TASKS, "Export Tasks", "Choose what to export", title));
+    auto* tasks = new CExportTasksPage(title);
+    AddWzdPage(tasks);
+    // The tasks page keeps the query switch too (the objects page's combo box writes it).
+    CDataExchangeManager::Instance().SetOptionHandler(kUseQueryForExportId, tasks);
     AddWzdPage(new CTargetDatabasePage(title));
-    AddWzdPage(new CPlainWzdPage(IDD_EXPORT_OBJECTS, "Specify Database Objects or Query",
-                                 "Select the objects to migrate", title));
+    AddWzdPage(new CDatabaseExportObjectsPage(title));
     AddWzdPage(new CPlainWzdPage(IDD_TARGET_OBJECTS, "Target Objects",
                                  "Set the options of the target objects", title));
     AddWzdPage(new CPlainWzdPage(IDD_DDL_OPTIONS, "Data Definition Options", "DDL options", title));

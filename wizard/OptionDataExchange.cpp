@@ -61,14 +61,14 @@ void DDX_Text(CDataExchange& dx, QWidget* control, std::string& value)
     {
         if (dx.SaveAndValidate)
             value = edit->text().toStdString();
-        else
-            edit->setText(QString::fromStdString(value));
+        else if (edit->text() != QString::fromStdString(value))
+            edit->setText(QString::fromStdString(value)); // the same text keeps the cursor
     }
     else if (auto* text = qobject_cast<QPlainTextEdit*>(control))
     {
         if (dx.SaveAndValidate)
             value = text->toPlainText().toStdString();
-        else
+        else if (text->toPlainText() != QString::fromStdString(value))
             text->setPlainText(QString::fromStdString(value));
     }
     else if (auto* label = qobject_cast<QLabel*>(control))

@@ -150,6 +150,14 @@ void CWzdPage::UpdateWizardButtons()
         Qt::QueuedConnection);
 }
 
+CWzdPage* CWzdPage::Of(QWidget* widget)
+{
+    for (QWidget* up = widget; up != nullptr; up = up->parentWidget())
+        if (auto* page = qobject_cast<CWzdPage*>(up))
+            return page;
+    return nullptr;
+}
+
 bool CWzdPage::OnQueryCancel()
 {
     return Sheet() == nullptr || Sheet()->ConfirmExit();

@@ -45,6 +45,8 @@ public:
     void UpdatePageOptionItems(int id);
     // Queued: Next/Finish follow the page's rules.
     void UpdateWizardButtons();
+    // The page a widget sits on (null for none).
+    static CWzdPage* Of(QWidget* widget);
     // The exit confirmation; true when the wizard may close.
     virtual bool OnQueryCancel();
 
