@@ -115,8 +115,8 @@ bool CExportTasksPage::GetOptionValue(int id, disp::Variant* value)
         *value = disp::Variant::FromText("*.*");
         return true;
     }
-    *value = disp::Variant::FromInt32(0);
-    return true;
+    // 463 and 465 are not kept here: the option store answers them.
+    return false;
 }
 
 bool CExportTasksPage::IsOptionEnabled(int id)

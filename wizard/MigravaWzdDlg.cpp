@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 
+#include "DataDefinitionOptionsPage.h"
 #include "DataExchangeManager.h"
+#include "DataExportOptionsPage.h"
 #include "ExitConfirm.h"
+#include "ExportFileOptionsPage.h"
 #include "ExportObjectsPage.h"
 #include "ExportTasksPage.h"
 #include "FolderDialog.h"
@@ -58,11 +61,9 @@ void CMigravaWzdDlg::AddPages()
     AddWzdPage(new CDatabaseExportObjectsPage(title));
     AddWzdPage(new CPlainWzdPage(IDD_TARGET_OBJECTS, "Target Objects",
                                  "Set the options of the target objects", title));
-    AddWzdPage(new CPlainWzdPage(IDD_DDL_OPTIONS, "Data Definition Options", "DDL options", title));
-    AddWzdPage(
-        new CPlainWzdPage(IDD_DATA_EXPORT_OPTIONS, "Data Export Options", "Data export options", title));
-    AddWzdPage(
-        new CPlainWzdPage(IDD_EXPORT_FILE_OPTIONS, "Export File Options", "Specify export files", title));
+    AddWzdPage(new CDataDefinitionOptionsPage(title));
+    AddWzdPage(new CDataExportOptionsPage(title));
+    AddWzdPage(new CExportFileOptionsPage(title));
     AddWzdPage(new CImportOptionsPage(title));
     AddWzdPage(new CSummaryPage(title));
     AddWzdPage(new CMigrationPage(title));

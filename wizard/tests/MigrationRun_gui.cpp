@@ -126,6 +126,7 @@ protected:
                 QTimer::singleShot(0, &sheet,
                                    [&]
                                    {
+                                       Set(463, 1); // no export-data question on the way
                                        options();
                                        m_output = fs::path(app.GetWorkingFolder()) / "Export";
                                        fs::create_directories(m_output);
@@ -333,6 +334,7 @@ TEST_F(MigrationRun, ClosingDuringARunKillsTheTreeFirst)
             QTimer::singleShot(0, &sheet,
                                [&]
                                {
+                                   Set(463, 1);
                                    while (sheet.currentId() != IDD_MIGRATION && sheet.nextId() != -1)
                                        sheet.next();
                                    auto* page = static_cast<CMigrationPage*>(sheet.Page(IDD_MIGRATION));

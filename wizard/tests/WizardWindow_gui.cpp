@@ -141,17 +141,25 @@ TEST_F(WizardWindow, NextFollowsThePageTable)
                 backOnWelcome = sheet.button(QWizard::BackButton)->isEnabled();
                 ownsNothing = true;
                 // The pages built so far own their ranges: the import page 0 to 25, the source
-                // page 26 to 31, the target page 140 to 461.
+                // page 26 to 31, the data page 61 to 91, the file page 92 to 106, the DDL page 109
+                // to 139, the target page 140 to 461, the tasks page 462 to 476 and 491.
                 for (int id = 0; id <= kWzdLastOptionId; ++id)
                 {
                     const CWzdPage* owner = id <= 25                 ? sheet.Page(IDD_IMPORT_OPTIONS)
                                             : id >= 26 && id <= 31   ? sheet.Page(IDD_SOURCE_DATABASE)
+                                            : id >= 61 && id <= 91   ? sheet.Page(IDD_DATA_EXPORT_OPTIONS)
+                                            : id >= 92 && id <= 106  ? sheet.Page(IDD_EXPORT_FILE_OPTIONS)
+                                            : id >= 109 && id <= 139 ? sheet.Page(IDD_DDL_OPTIONS)
                                             : id >= 140 && id <= 461 ? sheet.Page(IDD_TARGET_DATABASE)
-                                                                     : nullptr;
+                                            : (id >= 462 && id <= 476) || id == 491
+                                                ? sheet.Page(IDD_EXPORT_TASKS)
+                                                : nullptr;
                     ownsNothing =
                         ownsNothing && CDataExchangeManager::Instance().GetOptionHandler(id) == owner;
                 }
                 walked.push_back(sheet.currentId());
+                disp::Variant never = disp::Variant::FromInt32(1);
+                GetOptionExchange()->SetOptionValue(463, &never); // no export-data question
                 while (sheet.nextId() != -1)
                 {
                     sheet.next();
