@@ -12,6 +12,10 @@
 
 #include "DataExchangeManager.h"
 #include "ExitConfirm.h"
+#include "ExportObjectsList.h"
+#include "ExportObjectsPage.h"
+#include "ExportObjectsTree.h"
+#include "ObjectFilters.h"
 #include "MigravaWzdApp.h"
 #include "MigrationPage.h"
 #include "MigravaWzdDlg.h"
@@ -62,6 +66,9 @@ int main(int argc, char** argv)
                 [&]
                 {
                     sheet.resize(720, 520);
+                    // No export-data question on the way.
+                    disp::Variant never = disp::Variant::FromInt32(1);
+                    GetOptionExchange()->SetOptionValue(463, &never);
                     QList<int> shown;
                     for (;;)
                     {
@@ -108,6 +115,40 @@ int main(int argc, char** argv)
                     {
                         CAdvancedDialog dialog(spec, advanced, &sheet);
                         ok = Save(dialog, folder, QString::number(spec.TemplateId)) && ok;
+                    }
+                    // The objects page over a small project: both trees with a filter set, then the
+                    // query tab, and the filter dialogs.
+                    if (auto* objects = qobject_cast<CDatabaseExportObjectsPage*>(sheet.Page(514)))
+                    {
+                        disp::Variant project = disp::Variant::FromText(
+                            "<DatabaseInfo><Tables><Table schema=\"public\" name=\"orders\" "
+                            "selected=\"true\"/>"
+                            "<Table schema=\"public\" name=\"audit\"/><Table schema=\"hr\" "
+                            "name=\"emp_history\"/>"
+                            "<Table schema=\"hr\" name=\"employees\"/></Tables><Views><View "
+                            "schema=\"public\" "
+                            "name=\"open_orders\"/></Views></DatabaseInfo>");
+                        GetOptionExchange()->SetOptionValue(507, &project);
+                        disp::Variant objectsTab = disp::Variant::FromInt32(0);
+                        GetOptionExchange()->SetOptionValue(491, &objectsTab);
+                        objects->OnSetActive();
+                        objects->ObjectsList()->SetFilters({{"Tables", "EMP*"}, {"All", "public.*"}});
+                        objects->ObjectsList()->UpdateData(false);
+                        for (CExportObjectsTree* tree : {objects->ObjectsList()->SourceTree(),
+                                                         objects->ObjectsList()->DestinationTree()})
+                            tree->expandAll();
+                        QPixmap picture = objects->grab(QRect(QPoint(0, 0), sheet.size()));
+                        ok = picture.save(folder + "/514_filtered.png") && ok;
+                        objects->Combo()->setCurrentIndex(1);
+                        objects->OnSelChangeCombo();
+                        picture = objects->grab(QRect(QPoint(0, 0), sheet.size()));
+                        ok = picture.save(folder + "/1319.png") && ok;
+                        CSelectFilters filters(objects->ObjectsList()->Filters(),
+                                               objects->ObjectsList()->KnownPatterns(),
+                                               objects->ObjectsList()->FilterTypes(), &sheet);
+                        ok = Save(filters, folder, "133") && ok;
+                        CEditFilter edit(objects->ObjectsList()->FilterTypes(), "Tables", "EMP*", &sheet);
+                        ok = Save(edit, folder, "138") && ok;
                     }
                     CNewDataSourceDialog newDataSource(&sheet);
                     ok = Save(newDataSource, folder, "NewDataSource") && ok;
