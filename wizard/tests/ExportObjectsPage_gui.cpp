@@ -9,6 +9,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -56,7 +57,11 @@ std::vector<std::string> ProjectTables(const std::string& project)
         xmlFree(value);
         return text;
     };
-    for (xmlNodePtr kind = xmlDocGetRootElement(doc)->children; kind != nullptr; kind = kind->next)
+    xmlNodePtr top = xmlDocGetRootElement(doc);
+    for (xmlNodePtr child = top->children; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, BAD_CAST "SelectedObjects") == 0)
+            top = child;
+    for (xmlNodePtr kind = top->children; kind != nullptr; kind = kind->next)
         if (kind->type == XML_ELEMENT_NODE && xmlStrcmp(kind->name, BAD_CAST "Tables") == 0)
             for (xmlNodePtr table = kind->children; table != nullptr; table = table->next)
                 if (table->type == XML_ELEMENT_NODE)
@@ -144,7 +149,7 @@ TEST_F(ObjectsPage, AllObjectsOfARealPostgreSqlLoadAreSelectedAsAWhole)
             list->OnRemoveSelected();
             partial = Get(477);
             partialCount = Get(492);
-            Exit(sheet, "1408");
+            Exit(sheet, "1410"); // Yes: the options and migrava.xml are written
         });
     ASSERT_FALSE(tables.empty());
     std::string counted;
@@ -175,6 +180,15 @@ TEST_F(ObjectsPage, AllObjectsOfARealPostgreSqlLoadAreSelectedAsAWhole)
     EXPECT_EQ(partialCount, std::to_string(tables.size() - 1));
     for (const std::string& name : rest)
         EXPECT_NE(std::find(tables.begin(), tables.end(), name), tables.end()) << name;
+    // The project Migrava reads (/PRJF) holds exactly the chosen tables.
+    std::ifstream file(m_working + "/migrava.xml", std::ios::binary);
+    std::stringstream saved;
+    saved << file.rdbuf();
+    ASSERT_NE(saved.str().find("<SelectedObjects>"), std::string::npos) << saved.str().substr(0, 200);
+    std::vector<std::string> written = ProjectTables(saved.str());
+    std::sort(written.begin(), written.end());
+    std::sort(rest.begin(), rest.end());
+    EXPECT_EQ(written, rest);
 }
 
 TEST_F(ObjectsPage, ASqliteLoadListsTheChosenTablesByName)

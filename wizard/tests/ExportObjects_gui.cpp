@@ -190,6 +190,13 @@ TEST_F(ExportObjects, ObjectsWithoutSchemasAreListedByName)
     EXPECT_EQ(Leaf(list.DestinationTree(), "t1"), nullptr);
 }
 
+TEST(ObjectsListNames, DotNamesJoinThePreparedParts)
+{
+    EXPECT_EQ(CDatabaseExportObjectsList::GetDotName("", "t"), "t");
+    EXPECT_EQ(CDatabaseExportObjectsList::GetDotName("s", "t"), "s.t");
+    EXPECT_EQ(CDatabaseExportObjectsList::GetDotName("my schema", "a.b"), "\"my schema\".\"a.b\"");
+}
+
 TEST(NamePattern, WildcardsAnchorWithoutCaseAndPlainTextMatchesInside)
 {
     struct Case
