@@ -188,13 +188,13 @@ void CExportFileOptionsPage::UpdateCtrlsState()
     m_pushing = true;
     for (const auto& entry : m_edits)
     {
-        const QString text = QString::fromStdString(m_members.Text(entry.first));
+        const QString text = QString::fromStdString(ExchangeText(entry.first));
         if (entry.second->text() != text)
             entry.second->setText(text);
     }
     for (const auto& entry : m_checks)
-        entry.second->setChecked(m_members.Int(entry.first) != 0);
-    m_lobsInFile->setCurrentIndex(m_members.Int(kLobsInFile));
+        entry.second->setChecked(ExchangeInt(entry.first) != 0);
+    m_lobsInFile->setCurrentIndex(ExchangeInt(kLobsInFile));
     m_pushing = false;
     CWzdPage::UpdateCtrlsState();
 }
@@ -209,7 +209,7 @@ void CExportFileOptionsPage::Changed()
 void CExportFileOptionsPage::OnBrowseDirectory(int id)
 {
     SaveCtrlsState();
-    QString folder = QString::fromStdString(m_members.Text(id));
+    QString folder = QString::fromStdString(ExchangeText(id));
     CFolderDialog dialog(id == 92 ? "Export directory" : "Directory for LOB Files", this);
     if (dialog.BrowseForFolder(folder))
     {

@@ -102,6 +102,12 @@ void CDatabaseExportObjectsPage::SaveCtrlsState()
 
 void CDatabaseExportObjectsPage::OnSetActive()
 {
+    if (!m_loaded)
+    {
+        // The first activation loads the controls, so the store below keeps the options.
+        m_loaded = true;
+        DoDataExchange(false);
+    }
     DoDataExchange(true);
     UpdateCtrlsState();
     DoDataExchange(false);

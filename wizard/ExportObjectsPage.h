@@ -33,4 +33,5 @@ private:
     QComboBox* m_combo;
     CDatabaseExportObjectsList* m_list;
     CExportQueryPage* m_query;
+    bool m_loaded = false;
 };

@@ -15,11 +15,13 @@
 
 #include "ClientScript.h"
 #include "DataExchangeManager.h"
+#include "OptionValues.h"
 #include "ExportObjectsList.h"
 #include "ExportObjectsPage.h"
 #include "ExportObjectsTree.h"
 #include "SourceDatabasePage.h"
 #include "SourceFixtures.h"
+#include "TempFolder.h"
 #include "TestConnection.h"
 #include "WizardRun.h"
 #include "WzdPages.h"
@@ -27,23 +29,9 @@
 namespace
 {
 
-std::string Get(int id)
-{
-    disp::Variant v;
-    GetOptionExchange()->GetOptionValue(id, &v);
-    return VariantToText(v);
-}
-
-size_t Occurrences(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-// The Tables' children of a project as the option lists name them (schema and name prepared).
-std::vector<std::string> ProjectTables(const std::string& project)
+// The Tables' children of a project as the option lists name them (schema and name prepared),
+// or (plain) as schema "." name.
+std::vector<std::string> ProjectTables(const std::string& project, bool plain = false)
 {
     std::vector<std::string> names;
     xmlDocPtr doc =
@@ -65,8 +53,9 @@ std::vector<std::string> ProjectTables(const std::string& project)
         if (kind->type == XML_ELEMENT_NODE && xmlStrcmp(kind->name, BAD_CAST "Tables") == 0)
             for (xmlNodePtr table = kind->children; table != nullptr; table = table->next)
                 if (table->type == XML_ELEMENT_NODE)
-                    names.push_back(CDatabaseExportObjectsList::GetDotName(attribute(table, "schema"),
-                                                                           attribute(table, "name")));
+                    names.push_back(plain ? attribute(table, "schema") + "." + attribute(table, "name")
+                                          : CDatabaseExportObjectsList::GetDotName(attribute(table, "schema"),
+                                                                                   attribute(table, "name")));
     xmlFreeDoc(doc);
     return names;
 }
@@ -126,7 +115,7 @@ TEST_F(ObjectsPage, AllObjectsOfARealPostgreSqlLoadAreSelectedAsAWhole)
             CDatabaseExportObjectsList* list = page->ObjectsList();
             QTreeWidgetItem* root = list->SourceTree()->topLevelItem(0);
             kinds = root->childCount();
-            tables = ProjectTables(Get(507));
+            tables = ProjectTables(GetOption(507));
             label = root->child(0)->text(0).toStdString();
             nextBefore = page->IsNextBtnEnable();
             // Back and again: the same kinds.
@@ -138,17 +127,17 @@ TEST_F(ObjectsPage, AllObjectsOfARealPostgreSqlLoadAreSelectedAsAWhole)
             nextAfter = page->IsNextBtnEnable();
             labelAfter = list->DestinationTree()->topLevelItem(0)->child(0)->text(0).toStdString();
             sheet.next();
-            project = Get(507);
-            tablesOption = Get(477);
-            tablesCount = Get(492);
+            project = GetOption(507);
+            tablesOption = GetOption(477);
+            tablesCount = GetOption(492);
 
             // One table back: the rest by name.
             sheet.back();
             QTreeWidgetItem* folder = list->DestinationTree()->topLevelItem(0)->child(0);
             list->DestinationTree()->setCurrentItem(folder->child(0)->child(0));
             list->OnRemoveSelected();
-            partial = Get(477);
-            partialCount = Get(492);
+            partial = GetOption(477);
+            partialCount = GetOption(492);
             Exit(sheet, "1410"); // Yes: the options and migrava.xml are written
         });
     ASSERT_FALSE(tables.empty());
@@ -189,6 +178,39 @@ TEST_F(ObjectsPage, AllObjectsOfARealPostgreSqlLoadAreSelectedAsAWhole)
     std::sort(written.begin(), written.end());
     std::sort(rest.begin(), rest.end());
     EXPECT_EQ(written, rest);
+    std::vector<std::string> chosen = ProjectTables(saved.str(), true);
+    std::sort(chosen.begin(), chosen.end());
+
+    // Migrava given that project reads exactly those tables (its trace names them).
+    MvTest::CTempFolder out("wzd_prjf_out");
+    setenv("MIGRAVA_PASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    const std::string command = "cd '" + out.Path().string() + "' && timeout 280 '" + MV_BIN_DIR +
+                                "/Migrava' /D=mv_pg /U=" + MvTest::EnvText("MV_TEST_USER") +
+                                " '/DIR=" + out.Path().string() + "' '/PRJF=" + m_working +
+                                "/migrava.xml' /TARGET=PostgreSQL /DDL /NSTOP /TRACE >run.log 2>&1";
+    const int status = std::system(command.c_str());
+    unsetenv("MIGRAVA_PASSWORD");
+    std::ifstream runLog(out.Path() / "run.log");
+    std::stringstream runText;
+    runText << runLog.rdbuf();
+    EXPECT_EQ(status, 0) << command << "\n" << runText.str();
+    std::ifstream trace(out.Path() / "migrava.trc");
+    const std::string marker = "Reading tables (template ";
+    std::vector<std::string> read;
+    for (std::string line; std::getline(trace, line);)
+    {
+        const size_t at = line.find(marker);
+        if (at == std::string::npos)
+            continue;
+        std::string list = line.substr(at + marker.size());
+        list = list.substr(0, list.rfind(")..."));
+        std::stringstream parts(list);
+        for (std::string part; std::getline(parts, part, '|');)
+            read.push_back(part.substr(part.find_first_not_of(' ')));
+        break;
+    }
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, chosen);
 }
 
 TEST_F(ObjectsPage, ASqliteLoadListsTheChosenTablesByName)
@@ -208,10 +230,10 @@ TEST_F(ObjectsPage, ASqliteLoadListsTheChosenTablesByName)
                 Exit(sheet, "1408");
                 return;
             }
-            tables = ProjectTables(Get(507));
+            tables = ProjectTables(GetOption(507));
             page->ObjectsList()->OnAddAll();
-            option = Get(477);
-            count = Get(492);
+            option = GetOption(477);
+            count = GetOption(492);
             Exit(sheet, "1408");
         });
     ASSERT_FALSE(tables.empty());

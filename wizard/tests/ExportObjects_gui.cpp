@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "DataExchangeManager.h"
+#include "OptionValues.h"
 #include "ExportObjectsList.h"
 #include "ExportObjectsPage.h"
 #include "ExportObjectsTree.h"
@@ -39,33 +40,6 @@ const char* const kProject = R"(<DatabaseInfo DbmsType="7">
     <DataType name="int4"/>
   </DataTypes>
 </DatabaseInfo>)";
-
-void Set(int id, const std::string& text)
-{
-    disp::Variant v = disp::Variant::FromText(text);
-    GetOptionExchange()->SetOptionValue(id, &v);
-}
-
-void Set(int id, int value)
-{
-    disp::Variant v = disp::Variant::FromInt32(value);
-    GetOptionExchange()->SetOptionValue(id, &v);
-}
-
-std::string Get(int id)
-{
-    disp::Variant v;
-    GetOptionExchange()->GetOptionValue(id, &v);
-    return VariantToText(v);
-}
-
-size_t Occurrences(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 // The tree as lines "depth:text", greyed leaves marked "~".
 std::vector<std::string> Lines(QTreeWidget* tree)
@@ -106,7 +80,7 @@ protected:
 
 TEST_F(ExportObjects, TheProjectFillsBothTreesAndTheKindOptions)
 {
-    Set(507, std::string(kProject));
+    SetOption(507, std::string(kProject));
     CDatabaseExportObjectsList list;
     list.UpdateData(false);
     list.UpdateData(false); // a second load adds no kind
@@ -121,24 +95,24 @@ TEST_F(ExportObjects, TheProjectFillsBothTreesAndTheKindOptions)
                                   "2:public (1 items selected)", "3:orders", "1:Views (1 items selected)",
                                   "2:public (1 items selected)", "3:open_orders"}));
     // A partial selection names its objects, a whole kind with schemas is "*.*".
-    EXPECT_EQ(Get(477), "public.orders");
-    EXPECT_EQ(Get(492), "1");
-    EXPECT_EQ(Get(479), "*.*");
-    EXPECT_EQ(Get(494), "1");
+    EXPECT_EQ(GetOption(477), "public.orders");
+    EXPECT_EQ(GetOption(492), "1");
+    EXPECT_EQ(GetOption(479), "*.*");
+    EXPECT_EQ(GetOption(494), "1");
     QTreeWidgetItem* greyed = Leaf(list.SourceTree(), "orders");
     EXPECT_EQ(greyed->foreground(0).color().rgb() & 0xFFFFFF, 0xC8C8C8u);
     EXPECT_FALSE(greyed->flags() & Qt::ItemIsSelectable);
 
     list.OnAddAll();
-    EXPECT_EQ(Get(477), "*.*");
-    EXPECT_EQ(Get(492), "4");
-    EXPECT_EQ(Occurrences(Get(507), "selected=\"true\""), 5u);
+    EXPECT_EQ(GetOption(477), "*.*");
+    EXPECT_EQ(GetOption(492), "4");
+    EXPECT_EQ(Occurrences(GetOption(507), "selected=\"true\""), 5u);
     EXPECT_EQ(list.SourceTree()->topLevelItem(0)->text(0), "Database (5 of 5 items)");
 
     list.OnRemoveAll();
-    EXPECT_EQ(Occurrences(Get(507), "selected"), 0u) << Get(507);
-    EXPECT_EQ(Get(477), "");
-    EXPECT_EQ(Get(492), "0");
+    EXPECT_EQ(Occurrences(GetOption(507), "selected"), 0u) << GetOption(507);
+    EXPECT_EQ(GetOption(477), "");
+    EXPECT_EQ(GetOption(492), "0");
     EXPECT_EQ(Lines(list.DestinationTree()),
               (std::vector<std::string>{"0:Database (0 items selected)", "1:Tables (0 items selected)",
                                         "1:Views (0 items selected)"}));
@@ -146,7 +120,7 @@ TEST_F(ExportObjects, TheProjectFillsBothTreesAndTheKindOptions)
 
 TEST_F(ExportObjects, RemovingTheLastObjectOfASchemaRemovesItsNode)
 {
-    Set(507, std::string(kProject));
+    SetOption(507, std::string(kProject));
     CDatabaseExportObjectsList list;
     list.UpdateData(false);
     // Without schemas the names stand alone.
@@ -156,37 +130,38 @@ TEST_F(ExportObjects, RemovingTheLastObjectOfASchemaRemovesItsNode)
               (std::vector<std::string>{"0:Database (1 items selected)", "1:Tables (0 items selected)",
                                         "1:Views (1 items selected)", "2:public (1 items selected)",
                                         "3:open_orders"}));
-    EXPECT_EQ(Get(477), "");
-    EXPECT_EQ(Get(492), "0");
+    EXPECT_EQ(GetOption(477), "");
+    EXPECT_EQ(GetOption(492), "0");
     EXPECT_EQ(Leaf(list.SourceTree(), "orders")->data(0, CDataBaseObjectsTree::kObjectRole).toInt(), 1);
-    EXPECT_EQ(Occurrences(Get(507), "selected=\"true\""), 1u);
+    EXPECT_EQ(Occurrences(GetOption(507), "selected=\"true\""), 1u);
 
     // A schema moved whole, then one of its objects back.
     list.SourceTree()->setCurrentItem(Leaf(list.SourceTree(), "hr (2 of 2 items)"));
     list.OnAddSelected();
-    EXPECT_EQ(Get(477), "hr.emp_history,hr.Employees");
-    EXPECT_EQ(Get(492), "2");
+    EXPECT_EQ(GetOption(477), "hr.emp_history,hr.Employees");
+    EXPECT_EQ(GetOption(492), "2");
     list.DestinationTree()->setCurrentItem(Leaf(list.DestinationTree(), "Employees"));
     list.OnRemoveSelected();
-    EXPECT_EQ(Get(477), "hr.emp_history");
+    EXPECT_EQ(GetOption(477), "hr.emp_history");
 }
 
 TEST_F(ExportObjects, ObjectsWithoutSchemasAreListedByName)
 {
-    Set(507,
+    SetOption(
+        507,
         std::string("<DatabaseInfo><Tables><Table schema=\"\" name=\"t1\"/><Table schema=\"\" name=\"t2\"/>"
                     "</Tables></DatabaseInfo>"));
     CDatabaseExportObjectsList list;
     list.UpdateData(false);
     list.OnAddAll();
-    EXPECT_EQ(Get(477), "t1,t2");
-    EXPECT_EQ(Get(492), "2");
+    EXPECT_EQ(GetOption(477), "t1,t2");
+    EXPECT_EQ(GetOption(492), "2");
     EXPECT_EQ(Lines(list.DestinationTree()),
               (std::vector<std::string>{"0:Database (2 items selected)", "1:Tables (2 items selected)",
                                         "2:t1", "2:t2"}));
     list.DestinationTree()->setCurrentItem(Leaf(list.DestinationTree(), "t1"));
     list.OnRemoveSelected();
-    EXPECT_EQ(Get(477), "t2");
+    EXPECT_EQ(GetOption(477), "t2");
     EXPECT_EQ(Leaf(list.DestinationTree(), "t1"), nullptr);
 }
 
@@ -219,7 +194,7 @@ TEST(NamePattern, WildcardsAnchorWithoutCaseAndPlainTextMatchesInside)
 
 TEST_F(ExportObjects, FiltersNarrowTheSourceAndKeepFilteredOutSelections)
 {
-    Set(507, std::string(kProject));
+    SetOption(507, std::string(kProject));
     CDatabaseExportObjectsList list;
     list.UpdateData(false);
     list.SetFilters({{"Tables", "EMP*"}});
@@ -232,8 +207,8 @@ TEST_F(ExportObjects, FiltersNarrowTheSourceAndKeepFilteredOutSelections)
     EXPECT_NE(Leaf(list.DestinationTree(), "orders"), nullptr);
     EXPECT_NE(Leaf(list.DestinationTree(), "open_orders"), nullptr);
     list.UpdateData(true);
-    EXPECT_EQ(Occurrences(Get(507), "selected=\"true\""), 2u);
-    EXPECT_EQ(Get(477), "public.orders");
+    EXPECT_EQ(Occurrences(GetOption(507), "selected=\"true\""), 2u);
+    EXPECT_EQ(GetOption(477), "public.orders");
     // The filter set stays for the same connection; "All" patterns serve every kind.
     list.SetFilters({{"All", "hr.*"}});
     list.UpdateData(false);
@@ -243,7 +218,7 @@ TEST_F(ExportObjects, FiltersNarrowTheSourceAndKeepFilteredOutSelections)
 
 TEST_F(ExportObjects, ADropFromTheOtherTreeMovesAndForeignDataDoesNothing)
 {
-    Set(507, std::string(kProject));
+    SetOption(507, std::string(kProject));
     CDatabaseExportObjectsList list;
     list.resize(600, 400);
     list.show();
@@ -270,15 +245,15 @@ TEST_F(ExportObjects, ADropFromTheOtherTreeMovesAndForeignDataDoesNothing)
         drop(list.SourceTree(), CExportObjectsTree::DragData(0, audit), CExportObjectsTree::kMimeType));
     EXPECT_TRUE(
         drop(list.DestinationTree(), CExportObjectsTree::DragData(0, 999999), CExportObjectsTree::kMimeType));
-    EXPECT_EQ(Get(477), "public.orders");
+    EXPECT_EQ(GetOption(477), "public.orders");
 
     EXPECT_TRUE(
         drop(list.DestinationTree(), CExportObjectsTree::DragData(0, audit), CExportObjectsTree::kMimeType));
-    EXPECT_EQ(Get(477), "public.orders,public.audit");
+    EXPECT_EQ(GetOption(477), "public.orders,public.audit");
     const unsigned back = list.Handle(Leaf(list.DestinationTree(), "audit"));
     EXPECT_TRUE(
         drop(list.SourceTree(), CExportObjectsTree::DragData(1, back), CExportObjectsTree::kMimeType));
-    EXPECT_EQ(Get(477), "public.orders");
+    EXPECT_EQ(GetOption(477), "public.orders");
     EXPECT_EQ(Leaf(list.DestinationTree(), "audit"), nullptr);
     EXPECT_EQ(list.Item(back), nullptr);
 }
@@ -348,20 +323,20 @@ TEST_F(ExportObjects, TheQueryTabDecidesNextWhenAQueryIsUsed)
     EXPECT_FALSE(page.IsNextBtnEnable());
     page.Combo()->setCurrentIndex(1);
     emit page.Combo()->activated(1);
-    EXPECT_EQ(Get(491), "1");
+    EXPECT_EQ(GetOption(491), "1");
     EXPECT_EQ(page.Tabs()->currentIndex(), 1);
     EXPECT_FALSE(page.QueryTab()->isHidden());
     EXPECT_TRUE(page.ObjectsList()->isHidden());
-    Set(477, std::string("public.orders")); // objects count no longer
+    SetOption(477, std::string("public.orders")); // objects count no longer
     auto* text = page.QueryTab()->findChild<QPlainTextEdit*>("1007");
     EXPECT_EQ(text->toPlainText(), "SELECT * FROM ");
     text->clear();
     EXPECT_FALSE(page.IsNextBtnEnable());
     text->setPlainText("select 1");
-    EXPECT_EQ(Get(509), "select 1");
+    EXPECT_EQ(GetOption(509), "select 1");
     EXPECT_TRUE(page.IsNextBtnEnable());
     page.QueryTab()->findChild<QRadioButton*>("1028")->click();
-    EXPECT_EQ(Get(508), "1");
+    EXPECT_EQ(GetOption(508), "1");
     EXPECT_FALSE(text->isEnabled());
     EXPECT_FALSE(page.IsNextBtnEnable()); // a file chosen, no name yet
 
@@ -372,11 +347,11 @@ TEST_F(ExportObjects, TheQueryTabDecidesNextWhenAQueryIsUsed)
         return QString();
     };
     page.QueryTab()->OnBrowseQueryFile();
-    EXPECT_EQ(Get(510), "");
+    EXPECT_EQ(GetOption(510), "");
     EXPECT_FALSE(page.IsNextBtnEnable());
     page.QueryTab()->ChooseFile = [](const QString&) { return QString("/tmp/query.sql"); };
     page.QueryTab()->OnBrowseQueryFile();
-    EXPECT_EQ(Get(510), "/tmp/query.sql");
+    EXPECT_EQ(GetOption(510), "/tmp/query.sql");
     EXPECT_EQ(page.QueryTab()->findChild<QLineEdit*>("1009")->text(), "/tmp/query.sql");
     EXPECT_TRUE(page.IsNextBtnEnable());
 
@@ -384,7 +359,7 @@ TEST_F(ExportObjects, TheQueryTabDecidesNextWhenAQueryIsUsed)
     emit page.Combo()->activated(0);
     EXPECT_EQ(page.Tabs()->currentIndex(), 0);
     EXPECT_TRUE(page.IsNextBtnEnable()); // 477 again
-    Set(477, std::string());
+    SetOption(477, std::string());
     EXPECT_FALSE(page.IsNextBtnEnable());
 }
 
@@ -394,35 +369,35 @@ TEST_F(ExportObjects, TaskRulesFollowTheTargetAndTheSwitches)
     for (const int id : page.OptionIds())
         CDataExchangeManager::Instance().SetOptionHandler(id, &page);
     CDataExchangeManager::Instance().SetOptionHandler(491, &page);
-    Set(140, 8); // HiRDB
-    Set(462, 1);
-    EXPECT_EQ(Get(462), "0");
+    SetOption(140, 8); // HiRDB
+    SetOption(462, 1);
+    EXPECT_EQ(GetOption(462), "0");
     EXPECT_FALSE(GetOptionExchange()->IsOptionEnabled(462));
-    Set(140, 13);
-    EXPECT_EQ(Get(462), "0"); // stored false while HiRDB was the target
-    Set(462, 1);
-    EXPECT_EQ(Get(462), "1");
+    SetOption(140, 13);
+    EXPECT_EQ(GetOption(462), "0"); // stored false while HiRDB was the target
+    SetOption(462, 1);
+    EXPECT_EQ(GetOption(462), "1");
     EXPECT_TRUE(GetOptionExchange()->IsOptionEnabled(462));
-    Set(140, 8);
-    EXPECT_EQ(Get(462), "0"); // whatever is stored
+    SetOption(140, 8);
+    EXPECT_EQ(GetOption(462), "0"); // whatever is stored
 
-    Set(140, 13);
-    Set(462, 0);
-    Set(464, 0);
+    SetOption(140, 13);
+    SetOption(462, 0);
+    SetOption(464, 0);
     for (const int id : {165, 466, 467, 491})
         EXPECT_FALSE(page.IsOptionEnabled(id)) << id;
-    Set(464, 1);
+    SetOption(464, 1);
     EXPECT_TRUE(page.IsOptionEnabled(491));
     EXPECT_FALSE(page.IsOptionEnabled(470));
-    Set(466, 1);
+    SetOption(466, 1);
     EXPECT_FALSE(page.IsOptionEnabled(491));
     for (int id = 467; id <= 476; ++id)
     {
         EXPECT_TRUE(page.IsOptionEnabled(id)) << id;
-        EXPECT_EQ(Get(id), "*.*") << id;
+        EXPECT_EQ(GetOption(id), "*.*") << id;
     }
-    Set(466, 0);
-    Set(491, 1);
+    SetOption(466, 0);
+    SetOption(491, 1);
     EXPECT_FALSE(page.IsOptionEnabled(466));
     page.UpdateCtrlsState();
     EXPECT_FALSE(page.findChild<QWidget*>("1056")->isEnabled());

@@ -6,6 +6,7 @@
 
 #include "DataDefinitionOptionsPage.h"
 #include "DataExchangeManager.h"
+#include "OptionValues.h"
 #include "DataExportOptionsPage.h"
 #include "ExportFileOptionsPage.h"
 #include "ExportTasksPage.h"
@@ -14,25 +15,6 @@
 
 namespace
 {
-
-void Set(int id, int value)
-{
-    disp::Variant v = disp::Variant::FromInt32(value);
-    GetOptionExchange()->SetOptionValue(id, &v);
-}
-
-void Set(int id, const std::string& text)
-{
-    disp::Variant v = disp::Variant::FromText(text);
-    GetOptionExchange()->SetOptionValue(id, &v);
-}
-
-std::string Get(int id)
-{
-    disp::Variant v;
-    GetOptionExchange()->GetOptionValue(id, &v);
-    return VariantToText(v);
-}
 
 bool Enabled(int id)
 {
@@ -87,19 +69,19 @@ protected:
 
 TEST_F(OptionPages, WithoutExportDataNoDataOptionIsEnabledOrValid)
 {
-    Set(140, kOracle);
+    SetOption(140, kOracle);
     for (int id = 61; id <= 85; ++id)
         if (id != 72)
-            Set(id, id == 61 || id == 80 || id == 85 ? 0 : 1);
-    Set(63, std::string(","));
-    Set(66, std::string());
-    Set(462, 0);
+            SetOption(id, id == 61 || id == 80 || id == 85 ? 0 : 1);
+    SetOption(63, std::string(","));
+    SetOption(66, std::string());
+    SetOption(462, 0);
     for (int id = 61; id <= 91; ++id)
     {
         EXPECT_FALSE(Enabled(id)) << id;
         EXPECT_FALSE(Valid(id)) << id;
     }
-    Set(462, 1);
+    SetOption(462, 1);
     EXPECT_TRUE(Enabled(63)); // CSV
     EXPECT_TRUE(Valid(63));
     EXPECT_FALSE(Enabled(64)); // fixed length only
@@ -118,14 +100,14 @@ TEST_F(OptionPages, TheTargetsDefaultFormatIsReadAndKept)
                  {kPostgres, 0}, {kDb2zOS, 6}, {kPervasive, 5}, {6, -1}};
     for (const auto& c : cases)
     {
-        Set(140, c.Target);
-        Set(61, 4);
-        Set(62, 1);
+        SetOption(140, c.Target);
+        SetOption(61, 4);
+        SetOption(62, 1);
         const std::string expected = std::to_string(c.Format < 0 ? 4 : c.Format);
-        EXPECT_EQ(Get(61), expected) << c.Target;
-        EXPECT_FALSE(Enabled(61) && Get(462) == "1") << c.Target;
-        Set(62, 0);
-        EXPECT_EQ(Get(61), expected) << "stored for " << c.Target;
+        EXPECT_EQ(GetOption(61), expected) << c.Target;
+        EXPECT_FALSE(Enabled(61) && GetOption(462) == "1") << c.Target;
+        SetOption(62, 0);
+        EXPECT_EQ(GetOption(61), expected) << "stored for " << c.Target;
     }
 }
 
@@ -141,16 +123,16 @@ TEST_F(OptionPages, DdlRulesFollowTheTarget)
                    {kOracle, 1, false},
                    {kMysql, 0, true},
                    {kPervasive, 2, false}};
-    Set(464, 0); // OUTSCHEMA does not depend on DDL
+    SetOption(464, 0); // OUTSCHEMA does not depend on DDL
     for (const auto& c : schemas)
     {
-        Set(140, c.Target);
-        Set(116, c.EmptySchema);
+        SetOption(140, c.Target);
+        SetOption(116, c.EmptySchema);
         EXPECT_EQ(Enabled(115), c.OutSchema) << c.Target << "/" << c.EmptySchema;
     }
-    Set(115, std::string());
+    SetOption(115, std::string());
     EXPECT_FALSE(Valid(115));
-    Set(115, std::string("dbo"));
+    SetOption(115, std::string("dbo"));
     EXPECT_TRUE(Valid(115));
 
     const struct
@@ -163,24 +145,24 @@ TEST_F(OptionPages, DdlRulesFollowTheTarget)
                     {kMysql, 1, 1, false}, {kOracle, 1, 0, false},  {kOracle, 0, 1, false}};
     for (const auto& c : cascades)
     {
-        Set(140, c.Target);
-        Set(464, c.Ddl);
-        Set(110, c.DropTable);
+        SetOption(140, c.Target);
+        SetOption(464, c.Ddl);
+        SetOption(110, c.DropTable);
         EXPECT_EQ(Enabled(111), c.Cascade) << c.Target << "/" << c.Ddl << "/" << c.DropTable;
     }
-    Set(464, 1);
-    Set(130, 0);
-    Set(129, std::string(";"));
+    SetOption(464, 1);
+    SetOption(130, 0);
+    SetOption(129, std::string(";"));
     EXPECT_FALSE(Enabled(129));
-    Set(130, 1);
+    SetOption(130, 1);
     EXPECT_TRUE(Enabled(129));
     EXPECT_TRUE(Valid(129));
 }
 
 TEST_F(OptionPages, LobsInFileFollowsTheTargetAndAccessFormat)
 {
-    Set(462, 1);
-    Set(62, 0);
+    SetOption(462, 1);
+    SetOption(62, 0);
     const struct
     {
         int Target;
@@ -190,32 +172,32 @@ TEST_F(OptionPages, LobsInFileFollowsTheTargetAndAccessFormat)
                  {kAccess, 0, false}, {kAccess, 3, true},  {kOracle, 0, true}};
     for (const auto& c : cases)
     {
-        Set(140, c.Target);
-        Set(61, c.Format);
+        SetOption(140, c.Target);
+        SetOption(61, c.Format);
         EXPECT_EQ(Enabled(100), c.Enabled) << c.Target << "/" << c.Format;
     }
-    Set(140, kOracle);
-    Set(100, 0);
+    SetOption(140, kOracle);
+    SetOption(100, 0);
     EXPECT_FALSE(Enabled(102));
     EXPECT_FALSE(Enabled(101));
-    Set(100, 1);
+    SetOption(100, 1);
     EXPECT_TRUE(Enabled(102));
     EXPECT_TRUE(Enabled(101));
-    Set(101, std::string());
+    SetOption(101, std::string());
     EXPECT_FALSE(Valid(101));
-    Set(104, 0);
+    SetOption(104, 0);
     EXPECT_FALSE(Enabled(105));
 }
 
 TEST_F(OptionPages, TheExportDataQuestionDecidesExportData)
 {
-    Set(462, 1);
-    Set(463, 0);
-    Set(187, 0);
+    SetOption(462, 1);
+    SetOption(463, 0);
+    SetOption(187, 0);
     OnModal("CExportDataDialog", [](QWidget* dialog) { Click(dialog, "1408"); });
     EXPECT_TRUE(m_file.QueryNextPage());
-    EXPECT_EQ(Get(462), "0");
-    EXPECT_EQ(Get(463), "0");
+    EXPECT_EQ(GetOption(462), "0");
+    EXPECT_EQ(GetOption(463), "0");
 
     OnModal("CExportDataDialog",
             [](QWidget* dialog)
@@ -224,16 +206,16 @@ TEST_F(OptionPages, TheExportDataQuestionDecidesExportData)
                 Click(dialog, "1410");
             });
     EXPECT_TRUE(m_file.QueryNextPage());
-    EXPECT_EQ(Get(462), "1");
-    EXPECT_EQ(Get(463), "1");
+    EXPECT_EQ(GetOption(462), "1");
+    EXPECT_EQ(GetOption(463), "1");
 
     // Not asked again, nor while the data migration tool is used.
-    Set(462, 0);
+    SetOption(462, 0);
     EXPECT_TRUE(m_file.QueryNextPage());
-    Set(463, 0);
-    Set(187, 1);
+    SetOption(463, 0);
+    SetOption(187, 1);
     EXPECT_TRUE(m_file.QueryNextPage());
-    EXPECT_EQ(Get(462), "0");
+    EXPECT_EQ(GetOption(462), "0");
 }
 
 } // namespace

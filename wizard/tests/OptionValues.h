@@ -1,0 +1,34 @@
+// Reading and writing wizard options through the option exchange in the page tests.
+#pragma once
+
+#include <string>
+
+#include "DataExchangeManager.h"
+
+inline void SetOption(int id, int value)
+{
+    disp::Variant v = disp::Variant::FromInt32(value);
+    GetOptionExchange()->SetOptionValue(id, &v);
+}
+
+inline void SetOption(int id, const std::string& text)
+{
+    disp::Variant v = disp::Variant::FromText(text);
+    GetOptionExchange()->SetOptionValue(id, &v);
+}
+
+inline std::string GetOption(int id)
+{
+    disp::Variant v;
+    GetOptionExchange()->GetOptionValue(id, &v);
+    return VariantToText(v);
+}
+
+// How often what occurs in text (overlaps counted).
+inline size_t Occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
