@@ -132,7 +132,7 @@ int main(int argc, char** argv)
                         disp::Variant objectsTab = disp::Variant::FromInt32(0);
                         GetOptionExchange()->SetOptionValue(491, &objectsTab);
                         objects->OnSetActive();
-                        objects->ObjectsList()->SetFilters({{"Tables", "EMP*"}, {"All", "public.*"}});
+                        objects->ObjectsList()->SetFilters({{"Tables", "EMP*"}});
                         objects->ObjectsList()->UpdateData(false);
                         for (CExportObjectsTree* tree : {objects->ObjectsList()->SourceTree(),
                                                          objects->ObjectsList()->DestinationTree()})
