@@ -458,11 +458,12 @@ bool CDatabaseExportObjectsList::SetDestinationObjects(const QString& kind, cons
 
 std::string CDatabaseExportObjectsList::GetDotName(const std::string& schema, const std::string& name)
 {
+    // The name as a table (kind 0), the schema as a schema (kind 33).
     CNormalizeName normalize;
-    const std::string prepared = normalize.PrepareSingleObjectName(name, 0, nullptr, 0);
+    const std::string prepared = normalize.PrepareSingleObjectName(name, 0, nullptr, NORMALIZE_CHECK_CASE);
     if (schema.empty())
         return prepared;
-    return normalize.PrepareSingleObjectName(schema, 0, nullptr, 0) + "." + prepared;
+    return normalize.PrepareSingleObjectName(schema, 33, nullptr, NORMALIZE_CHECK_CASE) + "." + prepared;
 }
 
 QTreeWidgetItem* CDatabaseExportObjectsList::TransferObjectsListItem(CExportObjectsTree* from,
