@@ -285,12 +285,12 @@ TEST_F(CodeRoundTripTest, PostgreSqlRebuildsEveryObjectOfTheFixture)
     PreparePostgreSql(source, target);
     ASSERT_FALSE(HasFatalFailure());
     std::vector<std::string> options = kPgOptions;
-    options.push_back("/UA=mv_%");
+    options.push_back("/SN=mv_code.%");
     const auto import = MigrateAndImport(options, "PGPASSWORD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
     EXPECT_NE(std::string::npos,
-              m_run.output.find("Not read: user account mv_% (the source's reader has no query for them)"))
+              m_run.output.find("Not read: synonym mv_code.% (the source's reader has no query for them)"))
         << m_run.output;
 
     Snapshot before, after;
@@ -456,16 +456,15 @@ TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
     PrepareMySqlTarget(source);
     ASSERT_FALSE(HasFatalFailure());
 
-    const auto import = MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%",
-                                          "/SP=mv_test.cx_%", "/FN=mv_test.cx_%", "/TG=mv_test.cx_%",
-                                          "/SQ=mv_test.cx_%", "/UA=%", "/TARGET=MySQL"},
-                                         "MYSQL_PWD");
+    const auto import =
+        MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%", "/SP=mv_test.cx_%",
+                          "/FN=mv_test.cx_%", "/TG=mv_test.cx_%", "/SQ=mv_test.cx_%", "/TARGET=MySQL"},
+                         "MYSQL_PWD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
-    // What the run does not carry is named: the event, and the accounts it was asked for.
+    // What the run does not carry is named: the event.
     EXPECT_NE(std::string::npos,
-              m_run.output.find("Not read: user account % (the source's reader has no query "
-                                "for them), event cx_purge_audit (events are not migrated)"))
+              m_run.output.find("Not read: event cx_purge_audit (events are not migrated)"))
         << m_run.output;
 
     Snapshot before, after;
