@@ -24,7 +24,7 @@ struct AccountServer
     const char* portVariable;
     const char* database;
     const char* passwordVariable;
-    // Run with the account password appended and ");" or "';" closing it.
+    // Run with the account's password and a closing apostrophe appended.
     const char* create;
     const char* drop;
     // One text of every account of the test with its attributes and roles.
@@ -35,25 +35,24 @@ struct AccountServer
 };
 
 const AccountServer kServers[] = {
+    // A role granted to a role named before it, a login with a password and the role it belongs to.
     {"mv_pg", "PostgreSQL", "postgre", "MV_PG_PORT", "postgres", "PGPASSWORD",
-     "create role mv_acct_group nologin; create role mv_acct_app login connection limit 3 valid until "
-     "'2030-01-01' in role mv_acct_group password '",
-     "drop role if exists mv_acct_app; drop role if exists mv_acct_group",
+     "create role mv_acct_top nologin; create role mv_acct_group nologin in role mv_acct_top; "
+     "create role mv_acct_app login connection limit 3 valid until '2030-01-01' in role mv_acct_group "
+     "password '",
+     "drop role if exists mv_acct_app; drop role if exists mv_acct_group; drop role if exists mv_acct_top",
      "select string_agg(concat_ws('|', r.rolname, r.rolcanlogin, r.rolconnlimit, r.rolvaliduntil, (select "
      "string_agg(g.rolname, ',') from pg_auth_members m join pg_roles g on g.oid = m.roleid where m.member = "
      "r.oid)), ' ' order by r.rolname) from pg_roles r where r.rolname like 'mv!_acct!_%' escape '!'",
      nullptr, "Not converted: mv_acct_app in part (password)"},
     {"mv_mysql", "MySQL", "mysql", "MV_MYSQL_PORT", "mv_test", "MYSQL_PWD",
-     "create role mv_acct_reader; create user 'mv_acct_plain'@'localhost'; create user "
-     "'mv_acct_app'@'127.0.0.1' "
-     "identified by '",
-     "drop user if exists 'mv_acct_app'@'127.0.0.1', 'mv_acct_plain'@'localhost'; drop role if exists "
-     "mv_acct_reader",
+     "create role mv_acct_top; create role mv_acct_reader; grant mv_acct_top to mv_acct_reader; "
+     "create user 'mv_acct_plain'@'localhost'; create user 'mv_acct_app'@'127.0.0.1' identified by '",
+     "drop user if exists 'mv_acct_app'@'127.0.0.1', 'mv_acct_plain'@'localhost'; "
+     "drop role if exists mv_acct_reader; drop role if exists mv_acct_top",
      "select group_concat(concat_ws('|', u.User, u.Host, u.is_role, (select group_concat(m.Role order by "
-     "m.Role) "
-     "from mysql.roles_mapping m where m.User = u.User and m.Host = u.Host)) order by u.User, u.Host "
-     "separator "
-     "' ') from mysql.user u where u.User like 'mv!_acct!_%' escape '!'",
+     "m.Role) from mysql.roles_mapping m where m.User = u.User and m.Host = u.Host)) order by u.User, u.Host "
+     "separator ' ') from mysql.user u where u.User like 'mv!_acct!_%' escape '!'",
      "select authentication_string from mysql.user where User = 'mv_acct_app'",
      "Not converted: mv_acct_app@127.0.0.1 in part (password)"},
 };
