@@ -9,7 +9,7 @@
 # child_protocol, datetime_mapping, converter_text, dbinfo_functions, comment_text, code_heads, list_stream,
 # project_file, cobol_text, export_values, marked_names, script, cisam_datfile, cisam_decimal, access_query,
 # host_messages, sequence_default, check_clause, spatial_type_names, statement_split, plugin_descriptor,
-# sqlite_table_text); none
+# sqlite_table_text, account_names); none
 # means all.
 # A run starts from the saved corpus and keeps what it learns in build/fuzz/work/NAME (the saved
 # corpus is not changed); failing inputs land in build/fuzz/crashes/NAME. MV_FUZZ_JOBS runs that many workers per harness (default 1);
@@ -21,7 +21,7 @@ all=(sql sql_pg sql_mysql grammar packed cmdline profile options_xml codepage op
     name_normalise type_name global_state child_protocol datetime_mapping converter_text dbinfo_functions
     comment_text code_heads list_stream project_file cobol_text export_values marked_names script cisam_datfile
     cisam_decimal access_query host_messages sequence_default check_clause spatial_type_names statement_split conversion_output
-    byte_statistics file_mask typed_options wizard_ini plugin_descriptor sqlite_table_text name_pattern)
+    byte_statistics file_mask typed_options wizard_ini plugin_descriptor sqlite_table_text name_pattern account_names)
 
 # The saved corpus of a harness.
 corpus_of() {
@@ -39,6 +39,7 @@ corpus_of() {
         comment_text) echo "$root/translator/fuzz/corpus-comment" ;;
         cobol_text) echo "$root/translator/fuzz/corpus-cobol" ;;
         code_heads) echo "$root/odbc/lists/fuzz/corpus/CodeHeads" ;;
+        account_names) echo "$root/odbc/lists/fuzz/corpus/AccountNames" ;;
         list_stream) echo "$root/odbc/lists/fuzz/corpus/ListStream" ;;
         project_file) echo "$root/migrava/scriptproject/fuzz/corpus/ProjectFile" ;;
         export_values) echo "$root/dataprocessor/fuzz/corpus/ExportValues" ;;

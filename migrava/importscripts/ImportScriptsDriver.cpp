@@ -19,6 +19,7 @@
 #include "ImportBatch.h"
 #include "ImportOracle.h"
 #include "ImportScriptsDriver.h"
+#include "ImportSections.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
 #include "Migrava.h"
@@ -712,6 +713,8 @@ GeneralScriptSettings Migrava::GetGeneralScriptSettings(ScriptForm form)
     g.viewTriggerProcedureCount =
         static_cast<int>(GetOutObjectCount(2) + GetOutObjectCount(6) + GetOutObjectCount(8));
     g.objectCount = g.viewTriggerProcedureCount;
+    if (ImportAllTakesAccounts(m_sourceVersion.primary.DbmsType, g.targetId))
+        g.objectCount += static_cast<int>(GetOutObjectCount(4));
     const MVDBTableInfoList tables = GetTableLists(m_tableWalk.GetTableList());
     g.tableCount = static_cast<int>(tables.size());
     for (const IMVDBPtr<IMVDBTableInfo>& table : tables)
@@ -773,7 +776,7 @@ GeneralScriptSettings Migrava::GetGeneralScriptSettings(ScriptForm form)
     const int sourceSub = m_sourceVersion.primary.SubType;
     const int targetSub = target.SubType;
     std::vector<int> kinds;
-    if (!shell && !((source == 28 || source == 29) && g.targetId == 1))
+    if (!shell && !ImportAllTakesAccounts(source, g.targetId))
         kinds.push_back(4);
     if ((source == 3 && sourceSub == 1 && g.targetId == 2) ||
         (g.targetId == 3 && targetSub == 1 && source == 2))

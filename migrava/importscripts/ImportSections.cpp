@@ -35,16 +35,24 @@ bool AppendFile(const std::string& from, FILE* to)
 
 } // namespace
 
+bool ImportAllTakesAccounts(int sourceId, int targetId)
+{
+    const auto postgres = [](int id) { return id == 7 || id == 8 || id == 9 || id == 32; };
+    return ((sourceId == 28 || sourceId == 29) && targetId == 1) ||
+           (postgres(sourceId) && postgres(targetId)) || (sourceId == 4 && targetId == 4);
+}
+
 std::vector<int> ImportAllKinds(const ImportAllRun& run, bool firstPass)
 {
     const bool sourceAse = run.sourceId == 3 && run.sourceSubType == 1;
     const bool targetAse = run.targetId == 3 && run.targetSubType == 1;
+    const bool accounts = ImportAllTakesAccounts(run.sourceId, run.targetId);
     std::vector<int> kinds;
     for (int kind = 0; kind <= 15; ++kind)
     {
         if (kind == 12)
             continue;
-        if (kind == 4 && !((run.sourceId == 28 || run.sourceId == 29) && run.targetId == 1))
+        if (kind == 4 && !accounts)
             continue;
         if (kind == 11 && ((sourceAse && run.targetId == 2) || (targetAse && run.sourceId == 2)))
             continue;

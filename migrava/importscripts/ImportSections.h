@@ -23,6 +23,10 @@ struct ImportAllRun
     std::function<std::string(IMVDBObjectInfo*)> references;
 };
 
+// Whether the section takes user accounts: written in the source's own statements, they reach a
+// target of the same kind only (and Interbase or Firebird accounts an Oracle target).
+bool ImportAllTakesAccounts(int sourceId, int targetId);
+
 // The kinds 0 to 15 the section takes; the first pass also leaves rules out for Sybase and
 // Microsoft SQL Server targets.
 std::vector<int> ImportAllKinds(const ImportAllRun& run, bool firstPass);

@@ -835,26 +835,37 @@ void CODBCViewList::SetFirstBodyLine()
         // The definition starts after the " AS " that follows the view's own name; what the query
         // puts between CREATE and VIEW (SQL SECURITY) stays in the head.
         const std::string database = GetSession()->GetQueryDatabaseName();
+        // The query's note of what the view loses (its definer) goes before the statement.
+        std::string note;
+        std::string statement = row;
+        if (statement.compare(0, 2, "/*") == 0 && statement.find("*/\n") != std::string::npos)
+        {
+            const size_t end = statement.find("*/\n") + 3;
+            note = statement.substr(0, end);
+            statement.erase(0, end);
+        }
         std::string characteristics;
-        const size_t view = row.compare(0, 7, "CREATE ") == 0 ? row.find("VIEW ") : std::string::npos;
+        const size_t view =
+            statement.compare(0, 7, "CREATE ") == 0 ? statement.find("VIEW ") : std::string::npos;
         if (view != std::string::npos && view > 7)
-            characteristics = row.substr(7, view - 7);
+            characteristics = statement.substr(7, view - 7);
         const std::string ownHead = "CREATE " + characteristics + "VIEW " +
                                     (database.empty() ? "" : database + ".") + m_strRowName + " AS ";
         size_t start = std::string::npos;
-        if (row.compare(0, ownHead.size(), ownHead) == 0)
+        if (statement.compare(0, ownHead.size(), ownHead) == 0)
             start = ownHead.size();
         else
         {
-            const size_t named = row.find(m_strRowName + " AS ");
-            const size_t at = named != std::string::npos ? named + m_strRowName.size() : row.find(" AS ");
+            const size_t named = statement.find(m_strRowName + " AS ");
+            const size_t at =
+                named != std::string::npos ? named + m_strRowName.size() : statement.find(" AS ");
             if (at != std::string::npos)
                 start = at + 4;
         }
-        const std::string definition = start != std::string::npos ? row.substr(start) : row;
+        const std::string definition = start != std::string::npos ? statement.substr(start) : statement;
         // The view is named as the tables are, without the source database: the target's
         // schema is the script's to choose.
-        m_colBody.text = "CREATE " + characteristics + "VIEW " + Normalize(m_strRowName, 2) + " AS ";
+        m_colBody.text = note + "CREATE " + characteristics + "VIEW " + Normalize(m_strRowName, 2) + " AS ";
         Base::SetFirstBodyLine();
         m_colBody.text = definition;
         AddNextBodyLine();

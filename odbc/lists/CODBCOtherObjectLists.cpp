@@ -2,6 +2,8 @@
 // events and exceptions, per source product.
 #include "CODBCOtherObjectLists.h"
 
+#include "AccountStatements.h"
+
 #include "IMVDBIdentifierInfo.h"
 #include "IdentifierRules.h"
 #include "MVDBModule.h"
@@ -448,7 +450,7 @@ void CODBCUserAccountList::BindAttributes()
         Bind(m_colPassword);
     Bind(m_colDefaultTablespace);
     Bind(m_colTemporaryTablespace);
-    if (Dbms() == MVDB_DB_SYBASE && SubType() == 2)
+    if ((Dbms() == MVDB_DB_SYBASE && SubType() == 2) || IsPostgresFamily() || Dbms() == MVDB_DB_MySQL)
         Bind(m_colGroupList);
 }
 
@@ -513,6 +515,33 @@ void CODBCUserAccountList::SetFirstBodyLine()
             else
                 password = DoubleApostrophes(password);
             m_colBody.text = Format("exec sp_addlogin %s, '%s' ", m_strRowName.c_str(), password.c_str());
+        }
+        else if (IsPostgresFamily() || d.DbmsType == MVDB_DB_MySQL)
+        {
+            // PostgreSQL: the role's attributes in the third column; MariaDB: the name is user@host,
+            // the host in the third column and ROLE, USER or USER PASSWORD in the fourth.
+            const bool cut = m_colGroupList.indicator >= static_cast<SQLLEN>(sizeof(m_colGroupList.value));
+            if (cut)
+                LogPrintF("\nWARNING: The roles of %s are longer than the reader takes: some are left out.\n",
+                          m_strRowName.c_str());
+            std::string memberOf = m_colGroupList.text;
+            if (cut && memberOf.find(',') != std::string::npos)
+                memberOf.erase(memberOf.rfind(','));
+            if (d.DbmsType == MVDB_DB_MySQL)
+            {
+                const std::string& host = m_colDefaultTablespace.text;
+                const std::string& kind = m_colTemporaryTablespace.text;
+                const bool role = kind == "ROLE";
+                const size_t at = m_strRowName.size() - host.size() - 1;
+                const std::string user =
+                    role || m_strRowName.size() <= host.size() ? m_strRowName : m_strRowName.substr(0, at);
+                m_colBody.text = MariaDbAccountStatement(user, host, role, kind == "USER PASSWORD", memberOf);
+            }
+            else
+                m_colBody.text =
+                    PostgresAccountStatement(m_strRowName, m_colDefaultTablespace.text, memberOf);
+            if (cut)
+                m_colBody.text.insert(0, CutMembershipNote());
         }
     }
     CODBCAttributeListT::SetFirstBodyLine();

@@ -285,12 +285,12 @@ TEST_F(CodeRoundTripTest, PostgreSqlRebuildsEveryObjectOfTheFixture)
     PreparePostgreSql(source, target);
     ASSERT_FALSE(HasFatalFailure());
     std::vector<std::string> options = kPgOptions;
-    options.push_back("/UA=mv_%");
+    options.push_back("/SN=mv_code.%");
     const auto import = MigrateAndImport(options, "PGPASSWORD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
     EXPECT_NE(std::string::npos,
-              m_run.output.find("Not read: user account mv_% (the source's reader has no query for them)"))
+              m_run.output.find("Not read: synonym mv_code.% (the source's reader has no query for them)"))
         << m_run.output;
 
     Snapshot before, after;
@@ -456,16 +456,15 @@ TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
     PrepareMySqlTarget(source);
     ASSERT_FALSE(HasFatalFailure());
 
-    const auto import = MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%",
-                                          "/SP=mv_test.cx_%", "/FN=mv_test.cx_%", "/TG=mv_test.cx_%",
-                                          "/SQ=mv_test.cx_%", "/UA=%", "/TARGET=MySQL"},
-                                         "MYSQL_PWD");
+    const auto import =
+        MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%", "/SP=mv_test.cx_%",
+                          "/FN=mv_test.cx_%", "/TG=mv_test.cx_%", "/SQ=mv_test.cx_%", "/TARGET=MySQL"},
+                         "MYSQL_PWD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
-    // What the run does not carry is named: the event, and the accounts it was asked for.
+    // What the run does not carry is named: the event.
     EXPECT_NE(std::string::npos,
-              m_run.output.find("Not read: user account % (the source's reader has no query "
-                                "for them), event cx_purge_audit (events are not migrated)"))
+              m_run.output.find("Not read: event cx_purge_audit (events are not migrated)"))
         << m_run.output;
 
     Snapshot before, after;
@@ -495,10 +494,10 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
         << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
 
     // One run of the script builds everything in order: no object waits for a second run.
-    const auto import =
-        MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%", "/SP=mv_test.cx_%",
-                          "/FN=mv_test.cx_%", "/TG=mv_test.cx_%", "/TARGET=PostgreSQL"},
-                         "PGPASSWORD");
+    const auto import = MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%",
+                                          "/SP=mv_test.cx_%", "/FN=mv_test.cx_%", "/TG=mv_test.cx_%",
+                                          "/SQ=mv_test.cx_%", "/TARGET=PostgreSQL", "/GENRPT=yes"},
+                                         "PGPASSWORD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output;
     std::vector<MvTest::TestRow> rows;
@@ -520,8 +519,32 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
     EXPECT_NE(std::string::npos, m_run.output.find("Total: 3 trigger(s), 2 Ok, 1 Failed")) << m_run.output;
     EXPECT_NE(std::string::npos, m_run.output.find("Not converted: cx_orders_note (trigger order)"))
         << m_run.output;
-    // The function that ran with its definer's rights runs with the importing user's.
-    EXPECT_NE(std::string::npos, m_run.output.find("cx_with_tax in part (definer)")) << m_run.output;
+    // The function and the views that ran with their definer's rights run with the importing user's;
+    // the view that ran with its invoker's keeps them.
+    for (const char* name : {"cx_with_tax", "cx_b_big_orders", "cx_z_order_lines"})
+        EXPECT_NE(std::string::npos, m_run.output.find(std::string(name) + " in part (definer)"))
+            << name << m_run.output;
+    EXPECT_EQ(std::string::npos, m_run.output.find("cx_a_order_totals in part")) << m_run.output;
+    EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "cx_z_order_lines.sql")
+                                     .find("\n/* Migrava: not converted (definer): DEFINER = "))
+        << ReadWhole(m_folder / "out" / "cx_z_order_lines.sql");
+    const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
+    EXPECT_NE(std::string::npos, report.find("cx_z_order_lines (view)</td><td width=\"*\">Converted in part"))
+        << report;
+    // The sequence goes on where the source's would after a restart, with its step, bounds and cycle.
+    std::string want, got;
+    ASSERT_EQ(source.QueryValue("select concat_ws(' ', next_not_cached_value, increment, minimum_value, "
+                                "maximum_value, if(cycle_option, 'cycle', 'no cycle')) from "
+                                "mv_test.cx_invoice_numbers",
+                                want),
+              "");
+    ASSERT_EQ(
+        target.QueryValue("select concat_ws(' ', nextval('cx_invoice_numbers'), increment_by, min_value, "
+                          "max_value, case when cycle then 'cycle' else 'no cycle' end) from pg_sequences "
+                          "where sequencename = 'cx_invoice_numbers'",
+                          got),
+        "");
+    EXPECT_EQ(want, got) << m_run.output << import.output;
 }
 
 TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)

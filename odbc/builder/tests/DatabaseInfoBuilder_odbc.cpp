@@ -250,8 +250,8 @@ TEST_P(DatabaseInfoBuilderOdbc, AKindMaskChoosesTheSections)
     EXPECT_EQ(one, "");
 }
 
-// A section only the kind-mask form writes, user-defined types, before the sequences as the mask's
-// order has them; user accounts are not read on PostgreSQL (300): no section, no error.
+// Sections only the kind-mask form writes, user accounts and user-defined types, before the
+// sequences as the mask's order has them.
 TEST_P(DatabaseInfoBuilderOnPg, AKindMaskWritesTypesAndSequences)
 {
     MvTest::CTestConnection server;
@@ -265,9 +265,12 @@ TEST_P(DatabaseInfoBuilderOnPg, AKindMaskWritesTypesAndSequences)
     const std::string xml = builder.get_Xml();
     EXPECT_EQ(server.Execute("DROP SCHEMA mv_h22_mask CASCADE"), "");
     EXPECT_EQ(XmlLint(xml, "--noout").first, 0) << xml.substr(0, 4000);
-    EXPECT_EQ(XPath(xml, "name(/DatabaseInfo/*[2])"), "UserDefinedTypes");
-    EXPECT_EQ(XPath(xml, "name(/DatabaseInfo/*[3])"), "Sequences");
-    EXPECT_EQ(XPath(xml, "count(/DatabaseInfo/*)"), "3");
+    EXPECT_EQ(XPath(xml, "name(/DatabaseInfo/*[2])"), "UserAccounts");
+    EXPECT_EQ(XPath(xml, "name(/DatabaseInfo/*[3])"), "UserDefinedTypes");
+    EXPECT_EQ(XPath(xml, "name(/DatabaseInfo/*[4])"), "Sequences");
+    EXPECT_EQ(XPath(xml, "count(/DatabaseInfo/*)"), "4");
+    // The server's roles, the test user's among them.
+    EXPECT_EQ(XPath(xml, "count(//UserAccounts/*[@name=\"" + MvTest::EnvText("MV_TEST_USER") + "\"])"), "1");
     EXPECT_EQ(XPath(xml, "count(//UserDefinedTypes/*[@schema=\"mv_h22_mask\" and @name=\"P t\"])"), "1");
     EXPECT_EQ(XPath(xml, "count(//Sequences/*[@schema=\"mv_h22_mask\" and @name=\"sq\"])"), "1");
     EXPECT_EQ(builder.get_Errors(), "<Errors></Errors>");

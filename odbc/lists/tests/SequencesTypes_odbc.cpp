@@ -143,16 +143,13 @@ TEST_F(SequencesTypesOdbcTest, PostgresBodiesReplayIntoEqualSequencesAndTypes)
     connection.Execute("DROP SCHEMA mv_r21_seq CASCADE");
 }
 
-TEST_F(SequencesTypesOdbcTest, MariaDbHasNoTypeOrUserQuery)
+TEST_F(SequencesTypesOdbcTest, MariaDbHasNoTypeQuery)
 {
     IMVDBPtr<CODBCDatabaseSession> session = Connected("mv_mysql");
     ASSERT_TRUE(session);
-    for (const int kind : {12, 4})
-    {
-        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
-        EXPECT_EQ(session->get_Objects(kind, "", "", "%", list.GetAddressOf(), 1), 300) << kind;
-        EXPECT_FALSE(list);
-    }
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
+    EXPECT_EQ(session->get_Objects(12, "", "", "%", list.GetAddressOf(), 1), 300);
+    EXPECT_FALSE(list);
 }
 
 } // namespace

@@ -1,0 +1,169 @@
+// Same-product round trips of user accounts and roles: the program reads them, the accounts are
+// dropped, and the run-wide import script creates them again with their attributes and the roles
+// they belong to. Their passwords are never carried: no file of the run holds one or its hash.
+#include <algorithm>
+#include <fstream>
+
+#include "ProgramRunner.h"
+#include "TestConnection.h"
+
+using MvMigravaTest::ReadWhole;
+using MvMigravaTest::RunProgram;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string kBin = MV_BIN_DIR;
+
+struct AccountServer
+{
+    const char* dsn;
+    const char* target;
+    const char* iniSection;
+    const char* portVariable;
+    const char* database;
+    const char* passwordVariable;
+    // Run with the account's password and a closing apostrophe appended.
+    const char* create;
+    const char* drop;
+    // One text of every account of the test with its attributes and roles.
+    const char* snapshot;
+    // The stored password (its hash) of the account with one, where the test user may read it.
+    const char* storedPassword;
+    const char* passwordNote;
+};
+
+const AccountServer kServers[] = {
+    // A role granted to a role named before it, a login with a password and the role it belongs to.
+    {"mv_pg", "PostgreSQL", "postgre", "MV_PG_PORT", "postgres", "PGPASSWORD",
+     "create role mv_acct_top nologin; create role mv_acct_group nologin in role mv_acct_top; "
+     "create role mv_acct_app login connection limit 3 valid until '2030-01-01' in role mv_acct_group "
+     "password '",
+     "drop role if exists mv_acct_app; drop role if exists mv_acct_group; drop role if exists mv_acct_top",
+     "select string_agg(concat_ws('|', r.rolname, r.rolcanlogin, r.rolconnlimit, r.rolvaliduntil, (select "
+     "string_agg(g.rolname, ',') from pg_auth_members m join pg_roles g on g.oid = m.roleid where m.member = "
+     "r.oid)), ' ' order by r.rolname) from pg_roles r where r.rolname like 'mv!_acct!_%' escape '!'",
+     nullptr, "Not converted: mv_acct_app in part (password)"},
+    {"mv_mysql", "MySQL", "mysql", "MV_MYSQL_PORT", "mv_test", "MYSQL_PWD",
+     "create role mv_acct_top; create role mv_acct_reader; grant mv_acct_top to mv_acct_reader; "
+     "create user 'mv_acct_plain'@'localhost'; create user 'mv_acct_app'@'127.0.0.1' identified by '",
+     "drop user if exists 'mv_acct_app'@'127.0.0.1', 'mv_acct_plain'@'localhost'; "
+     "drop role if exists mv_acct_reader; drop role if exists mv_acct_top",
+     "select group_concat(concat_ws('|', u.User, u.Host, u.is_role, (select group_concat(m.Role order by "
+     "m.Role) from mysql.roles_mapping m where m.User = u.User and m.Host = u.Host)) order by u.User, u.Host "
+     "separator ' ') from mysql.user u where u.User like 'mv!_acct!_%' escape '!'",
+     "select authentication_string from mysql.user where User = 'mv_acct_app'",
+     "Not converted: mv_acct_app@127.0.0.1 in part (password)"},
+};
+
+// Runs each statement of a "; "-separated list.
+std::string ExecuteEach(MvTest::CTestConnection& connection, const std::string& statements)
+{
+    size_t from = 0;
+    while (from < statements.size())
+    {
+        const size_t end = std::min(statements.find("; ", from), statements.size());
+        const std::string failure = connection.Execute(statements.substr(from, end - from));
+        if (!failure.empty())
+            return failure;
+        from = end + 2;
+    }
+    return std::string();
+}
+
+class AccountRoundTripTest : public ::testing::TestWithParam<AccountServer>
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        m_folder = fs::temp_directory_path() /
+                   ("mv_accounts_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        if (m_connected)
+            ExecuteEach(m_server, GetParam().drop);
+        if (!m_folder.empty() && !HasFailure())
+            fs::remove_all(m_folder);
+    }
+
+    fs::path m_folder;
+    MvTest::CTestConnection m_server;
+    bool m_connected = false;
+};
+
+TEST_P(AccountRoundTripTest, AccountsAndTheirRolesComeBackWithoutTheirPasswords)
+{
+    const AccountServer& s = GetParam();
+    ASSERT_EQ(m_server.Connect(s.dsn), "");
+    m_connected = true;
+    ASSERT_EQ(ExecuteEach(m_server, s.drop), "");
+    const std::string password = "Acct" + std::to_string(getpid()) + "pw";
+    ASSERT_EQ(ExecuteEach(m_server, std::string(s.create) + password + "'"), "");
+    if (std::string(s.dsn) == "mv_mysql")
+    {
+        ASSERT_EQ(m_server.Execute("grant mv_acct_reader to 'mv_acct_app'@'127.0.0.1'"), "");
+    }
+    std::string before, stored;
+    ASSERT_EQ(m_server.QueryValue(s.snapshot, before), "");
+    if (s.storedPassword != nullptr)
+    {
+        ASSERT_EQ(m_server.QueryValue(s.storedPassword, stored), "");
+        ASSERT_FALSE(stored.empty());
+    }
+    // The account's own login; every account may open information_schema on MariaDB.
+    const auto logIn = [&]()
+    {
+        MvTest::CTestConnection account;
+        const std::string database = s.dsn == std::string("mv_mysql") ? "Database=information_schema;" : "";
+        return account.ConnectWith("DSN=" + std::string(s.dsn) + ";UID=mv_acct_app;PWD=" + password + ";" +
+                                   database);
+    };
+    ASSERT_EQ("", logIn());
+
+    std::ofstream(m_folder / "migrava.ini")
+        << "[common]\nimport_system=UNIX\n[" << s.iniSection
+        << "]\nhost=127.0.0.1\nport=" << MvTest::EnvText(s.portVariable)
+        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << s.database << "\n";
+    const auto run =
+        RunProgram(kBin + "/Migrava", m_folder,
+                   {"/D=" + std::string(s.dsn), "/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out",
+                    "/IMPS=UNIX", "/UA=mv_acct_%", "/TARGET=" + std::string(s.target), "/GENRPT=yes",
+                    "/INI=" + (m_folder / "migrava.ini").string()},
+                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    // The account that had a password is named as losing it.
+    EXPECT_NE(std::string::npos, run.output.find(s.passwordNote)) << run.output;
+    for (const auto& entry : fs::recursive_directory_iterator(m_folder / "out"))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string text = ReadWhole(entry.path());
+        EXPECT_EQ(std::string::npos, text.find(password)) << entry.path();
+        if (!stored.empty())
+        {
+            EXPECT_EQ(std::string::npos, text.find(stored)) << entry.path();
+        }
+    }
+
+    ASSERT_EQ(ExecuteEach(m_server, s.drop), "");
+    const auto import =
+        RunProgram("/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
+                   {"LANG=C", std::string(s.passwordVariable) + "=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
+    std::string after;
+    ASSERT_EQ(m_server.QueryValue(s.snapshot, after), "");
+    EXPECT_EQ(before, after) << run.output << import.output;
+    // The account is back without its password.
+    EXPECT_NE("", logIn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, AccountRoundTripTest, ::testing::ValuesIn(kServers),
+                         [](const ::testing::TestParamInfo<AccountServer>& info)
+                         { return std::string(info.param.target); });
+
+} // namespace

@@ -1,0 +1,49 @@
+// libFuzzer harness of the account statements over role lists as the catalogs give them. The
+// first byte picks the server and the role flags, the rest is the list. The items must rejoin to
+// the list without its separating commas, and each statement must hold one GRANT per item.
+#include <stdint.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "AccountStatements.h"
+
+namespace
+{
+
+void Check(bool condition)
+{
+    if (!condition)
+        abort();
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const std::string list(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const auto items = SplitQuotedNames(list);
+    size_t length = 0;
+    for (const std::string& item : items)
+    {
+        Check(!item.empty());
+        length += item.size();
+    }
+    Check(length <= list.size());
+    const std::string name = "u";
+    const std::string text =
+        (data[0] & 1) != 0 ? MariaDbAccountStatement(name, "h", (data[0] & 2) != 0, (data[0] & 4) != 0, list)
+                           : PostgresAccountStatement(name, "LOGIN", list);
+    Check(Count(text, "\nGRANT ") + (text.compare(0, 6, "GRANT ") == 0 ? 1 : 0) >= items.size());
+    return 0;
+}
