@@ -1,10 +1,13 @@
 // One panel side's file list.
 #include "FileSystemView.h"
 
+#include "FileOperations.h"
+
 #include <QBoxLayout>
 #include <QDebug>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QStatusBar>
 
 namespace
@@ -278,6 +281,46 @@ QStringList FileSystemView::selectedPaths(bool maskFolders) const
             out.append(path);
     }
     return out;
+}
+
+void FileSystemView::removeSelected()
+{
+    QStringList paths;
+    if (m_folderMode)
+        paths = selectedPaths(false);
+    else
+    {
+        // The flat rows name files below the folder: their own paths, never the ".." row.
+        for (const QFileInfo& info : selectedFileInfos())
+            if (info.fileName() != "..")
+                paths.append(info.absoluteFilePath());
+    }
+    if (paths.isEmpty())
+        return;
+    QString list;
+    for (const QString& path : paths)
+        list += QDir::toNativeSeparators(path) + "\n";
+    QMessageBox box(QMessageBox::Question, tr("Removing object(s)"),
+                    tr("Would you like to remove next %1 object(s):\n%2").arg(paths.size()).arg(list),
+                    QMessageBox::Yes | QMessageBox::No);
+    if (box.exec() == QMessageBox::Yes)
+        removeObjects(paths);
+}
+
+void FileSystemView::removeObjects(const QStringList& paths)
+{
+    QStringList stayed;
+    for (const QString& path : paths)
+        FileOperations::removeObject(path, stayed);
+    refresh();
+    if (stayed.isEmpty())
+        return;
+    const int shown = 20;
+    QString text = tr("These objects were not removed:\n") + QStringList(stayed.mid(0, shown)).join("\n");
+    if (stayed.size() > shown)
+        text += tr("\n... and %1 more").arg(stayed.size() - shown);
+    QMessageBox box(QMessageBox::Warning, tr("Removing object(s)"), text, QMessageBox::Ok);
+    box.exec();
 }
 
 void FileSystemView::updateStatusInfo()

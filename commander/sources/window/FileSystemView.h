@@ -52,6 +52,10 @@ public:
 
     QList<QFileInfo> selectedFileInfos() const;
     QStringList selectedPaths(bool maskFolders) const;
+    // Asks "Removing object(s)" for the selection and removes it on Yes; the entries that stay are
+    // named after the list was read again.
+    void removeSelected();
+    void removeObjects(const QStringList& paths);
     void selectNextItem() { m_tree->selectNext(); }
     TreeWidget* tree() const { return m_tree; }
     FileView* currentView() const

@@ -3,6 +3,7 @@
 
 #include "CommanderSettings.h"
 #include "FileSystemView.h"
+#include "MakeDirectoryDialog.h"
 #include "RecentFolders.h"
 
 #include <QDebug>
@@ -134,17 +135,13 @@ bool Panel::hasGroup(QSettings& settings, const QString& group) const
 
 void Panel::makeDirectory()
 {
-    auto& hooks = PanelHooks::instance();
-    if (hooks.makeFolder && hooks.makeFolder(currentPath()))
+    if (createDirectory(currentPath()))
         refresh();
 }
 
 void Panel::removeSelected()
 {
-    auto& hooks = PanelHooks::instance();
-    const QStringList paths = m_view->selectedPaths(false);
-    if (!paths.isEmpty() && hooks.removePaths && hooks.removePaths(paths))
-        refresh();
+    m_view->removeSelected();
 }
 
 bool Panel::hasFocus() const

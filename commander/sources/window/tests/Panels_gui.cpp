@@ -1,6 +1,6 @@
 // The two panels in the main window: keys and clicks on their lists and head buttons, the
 // recent folders, changes made on disk by another program, Sync Browser and "Open Directory".
-#include "CommanderTestHome.h"
+#include "PanelsWindowTest.h"
 #include "EditPanelEditor.h"
 #include "FileSystemView.h"
 #include "MainWindow.h"
@@ -21,56 +21,6 @@
 
 namespace
 {
-
-class PanelsTest : public CommanderTestHome
-{
-protected:
-    void SetUp() override
-    {
-        CommanderTestHome::SetUp();
-        m_window = std::make_unique<MainWindow>(nullptr, qApp, QString());
-        m_window->setWindowState(Qt::WindowNoState);
-        m_window->resize(900, 600);
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        // No window manager runs under Xvfb: the window is made the active one by hand, again while
-        // another test's window on the same display takes the focus first.
-        bool active = false;
-        for (int attempt = 0; attempt < 10 && !active; ++attempt)
-        {
-            m_window->activateWindow();
-            active = QTest::qWaitForWindowActive(m_window.get(), 1000);
-        }
-        ASSERT_TRUE(active);
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        CommanderTestHome::TearDown();
-    }
-    Panel* left() const { return m_window->panelManager()->left(); }
-    Panel* right() const { return m_window->panelManager()->right(); }
-    static TreeWidget* tree(Panel* panel) { return panel->view()->tree(); }
-    static QTreeWidgetItem* row(Panel* panel, const QString& name)
-    {
-        const auto found = tree(panel)->findItems(name, Qt::MatchExactly, 0);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    static void select(Panel* panel, const QString& name)
-    {
-        QTreeWidgetItem* item = row(panel, name);
-        ASSERT_NE(item, nullptr) << name.toStdString();
-        tree(panel)->clearSelection();
-        tree(panel)->setCurrentItem(item);
-        item->setSelected(true);
-    }
-    static void sh(const QString& script)
-    {
-        ASSERT_EQ(QProcess::execute("/bin/sh", {"-c", script}), 0) << script.toStdString();
-    }
-
-    std::unique_ptr<MainWindow> m_window;
-};
 
 TEST_F(PanelsTest, EnterKeypadEnterAndDoubleClickEnterAFolder)
 {

@@ -1,0 +1,153 @@
+// Folder creation and removal on real folders: names that would land elsewhere, existing entries of
+// every kind, links to outside trees and dangling ones, hidden files and a write-protected folder.
+#include "FileOperations.h"
+#include "TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+QString tempPath(const MvTest::CTempFolder& temp)
+{
+    return QString::fromStdString(temp.Path().string());
+}
+
+void sh(const QString& script)
+{
+    ASSERT_EQ(QProcess::execute("/bin/sh", {"-c", script}), 0) << script.toStdString();
+}
+
+QByteArray shOutput(const QString& script)
+{
+    QProcess process;
+    process.start("/bin/sh", {"-c", script});
+    process.waitForFinished(60000);
+    return process.readAllStandardOutput();
+}
+
+bool exists(const QString& path)
+{
+    struct stat status;
+    return lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+TEST(FileOperations, NamesThatWouldLandElsewhereAreRefused)
+{
+    const struct
+    {
+        QString name;
+        bool refused;
+    } cases[] = {{"", true},
+                 {".", true},
+                 {"..", true},
+                 {"a/b", true},
+                 {"../x", true},
+                 {"/", true},
+                 {QString("a") + QChar(0) + "b", true},
+                 {"report", false},
+                 {"a b", false},
+                 {"x\\y", false},
+                 {"Übersicht", false},
+                 {"..hidden", false},
+                 {".hidden", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(!FileOperations::entryNameError(c.name).isEmpty(), c.refused) << c.name.toStdString();
+}
+
+TEST(FileOperations, MakeFolderMakesOneLevelAndNeverReplacesAnEntry)
+{
+    MvTest::CTempFolder temp("mvfileops.");
+    const QString t = tempPath(temp);
+    sh("cd '" + t + "' && mkdir sub && echo keep > file && ln -s nowhere dangling");
+    QString error;
+    EXPECT_TRUE(FileOperations::makeFolder(t, "new folder", error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(t + "/new folder").isDir());
+    for (const char* name : {"sub", "file", "dangling"})
+    {
+        EXPECT_FALSE(FileOperations::makeFolder(t + "/", name, error)) << name;
+        EXPECT_EQ(error, "File exists");
+    }
+    EXPECT_EQ(shOutput("cat '" + t + "/file'"), "keep\n");
+    EXPECT_EQ(QFileInfo(t + "/dangling").symLinkTarget(), t + "/nowhere");
+    EXPECT_FALSE(FileOperations::makeFolder(t + "/sub", "../x", error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(FileOperations::makeFolder(t, "a/b", error));
+    EXPECT_FALSE(exists(t + "/x"));
+    EXPECT_FALSE(exists(t + "/a"));
+    EXPECT_FALSE(FileOperations::makeFolder(t + "/missing", "x", error));
+    EXPECT_EQ(error, "No such file or directory");
+}
+
+TEST(FileOperations, RemovalTakesLinksAsEntriesAndHiddenFilesKeepTheirFolder)
+{
+    MvTest::CTempFolder temp("mvfileops.");
+    const QString t = tempPath(temp);
+    sh("cd '" + t +
+       "' && mkdir -p outside/deep tree/sub tree/keeps && echo a > outside/a.sql && "
+       "echo b > outside/deep/b.sql && echo 1 > 'tree/one file.sql' && echo 2 > 'tree/sub/x\\y.txt' && "
+       "echo h > tree/keeps/.hidden && echo v > tree/keeps/visible && ln -s ../outside tree/sub/out && "
+       "ln -s gone tree/dangling && ln -s ../outside linkToOutside");
+    const QString outsideSum =
+        "cd '" + t + "/outside' && find . | sort && find . -type f | sort | xargs sha256sum";
+    const QByteArray before = shOutput(outsideSum);
+    ASSERT_FALSE(before.isEmpty());
+
+    QStringList stayed;
+    EXPECT_TRUE(FileOperations::removeObject(t + "/linkToOutside", stayed));
+    EXPECT_FALSE(FileOperations::removeObject(t + "/tree", stayed));
+    EXPECT_EQ(stayed, QStringList{t + "/tree/keeps: Directory not empty"});
+    EXPECT_EQ(shOutput("cd '" + t + "' && find tree linkToOutside 2>/dev/null | sort"),
+              "tree\ntree/keeps\ntree/keeps/.hidden\n");
+    EXPECT_EQ(shOutput(outsideSum), before);
+
+    stayed.clear();
+    EXPECT_FALSE(FileOperations::removeObject(t + "/tree/missing", stayed));
+    EXPECT_EQ(stayed, QStringList{t + "/tree/missing: No such file or directory"});
+    stayed.clear();
+    EXPECT_FALSE(FileOperations::removeObject(t + "/tree/..", stayed));
+    EXPECT_TRUE(exists(t + "/tree/keeps/.hidden"));
+}
+
+// Root passes every permission check: this one runs again in a child without those rights.
+TEST(FileOperations, EntriesOfAWriteProtectedFolderStayAndAreNamed)
+{
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("MV_FILEOPS_UNPRIVILEGED"))
+    {
+        QProcess child;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("MV_FILEOPS_UNPRIVILEGED", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start("setpriv",
+                    {"--bounding-set=-dac_override,-dac_read_search", "--inh-caps=-all",
+                     QFileInfo("/proc/self/exe").symLinkTarget(),
+                     "--gtest_filter=FileOperations.EntriesOfAWriteProtectedFolderStayAndAreNamed"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0);
+        return;
+    }
+    MvTest::CTempFolder temp("mvfileops.");
+    const QString t = tempPath(temp);
+    sh("cd '" + t +
+       "' && mkdir -p tree/locked tree/open && echo 1 > tree/locked/a && echo 2 > tree/locked/b && "
+       "echo 3 > tree/open/c && chmod 555 tree/locked");
+    QStringList stayed;
+    EXPECT_FALSE(FileOperations::removeObject(t + "/tree", stayed));
+    sh("chmod 755 '" + t + "/tree/locked'");
+    stayed.sort();
+    EXPECT_EQ(stayed, (QStringList{t + "/tree/locked/a: Permission denied",
+                                   t + "/tree/locked/b: Permission denied"}));
+    EXPECT_EQ(shOutput("cd '" + t + "' && find tree | sort"),
+              "tree\ntree/locked\ntree/locked/a\ntree/locked/b\n");
+}
+
+} // namespace
