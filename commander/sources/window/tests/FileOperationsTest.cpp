@@ -1,6 +1,7 @@
 // Folder creation and removal on real folders: names that would land elsewhere, existing entries of
 // every kind, links to outside trees and dangling ones, hidden files and a write-protected folder.
 #include "FileOperations.h"
+#include "ShellOutput.h"
 #include "TempFolder.h"
 
 #include <QDir>
@@ -24,14 +25,6 @@ QString tempPath(const MvTest::CTempFolder& temp)
 void sh(const QString& script)
 {
     ASSERT_EQ(QProcess::execute("/bin/sh", {"-c", script}), 0) << script.toStdString();
-}
-
-QByteArray shOutput(const QString& script)
-{
-    QProcess process;
-    process.start("/bin/sh", {"-c", script});
-    process.waitForFinished(60000);
-    return process.readAllStandardOutput();
 }
 
 bool exists(const QString& path)
@@ -76,7 +69,7 @@ TEST(FileOperations, MakeFolderMakesOneLevelAndNeverReplacesAnEntry)
         EXPECT_FALSE(FileOperations::makeFolder(t + "/", name, error)) << name;
         EXPECT_EQ(error, "File exists");
     }
-    EXPECT_EQ(shOutput("cat '" + t + "/file'"), "keep\n");
+    EXPECT_EQ(shellOutput("cat '" + t + "/file'"), "keep\n");
     EXPECT_EQ(QFileInfo(t + "/dangling").symLinkTarget(), t + "/nowhere");
     EXPECT_FALSE(FileOperations::makeFolder(t + "/sub", "../x", error));
     EXPECT_FALSE(error.isEmpty());
@@ -98,16 +91,16 @@ TEST(FileOperations, RemovalTakesLinksAsEntriesAndHiddenFilesKeepTheirFolder)
        "ln -s gone tree/dangling && ln -s ../outside linkToOutside");
     const QString outsideSum =
         "cd '" + t + "/outside' && find . | sort && find . -type f | sort | xargs sha256sum";
-    const QByteArray before = shOutput(outsideSum);
+    const QString before = shellOutput(outsideSum);
     ASSERT_FALSE(before.isEmpty());
 
     QStringList stayed;
     EXPECT_TRUE(FileOperations::removeObject(t + "/linkToOutside", stayed));
     EXPECT_FALSE(FileOperations::removeObject(t + "/tree", stayed));
     EXPECT_EQ(stayed, QStringList{t + "/tree/keeps: Directory not empty"});
-    EXPECT_EQ(shOutput("cd '" + t + "' && find tree linkToOutside 2>/dev/null | sort"),
+    EXPECT_EQ(shellOutput("cd '" + t + "' && find tree linkToOutside 2>/dev/null | sort"),
               "tree\ntree/keeps\ntree/keeps/.hidden\n");
-    EXPECT_EQ(shOutput(outsideSum), before);
+    EXPECT_EQ(shellOutput(outsideSum), before);
 
     stayed.clear();
     EXPECT_FALSE(FileOperations::removeObject(t + "/tree/missing", stayed));
@@ -146,7 +139,7 @@ TEST(FileOperations, EntriesOfAWriteProtectedFolderStayAndAreNamed)
     stayed.sort();
     EXPECT_EQ(stayed, (QStringList{t + "/tree/locked/a: Permission denied",
                                    t + "/tree/locked/b: Permission denied"}));
-    EXPECT_EQ(shOutput("cd '" + t + "' && find tree | sort"),
+    EXPECT_EQ(shellOutput("cd '" + t + "' && find tree | sort"),
               "tree\ntree/locked\ntree/locked/a\ntree/locked/b\n");
 }
 

@@ -9,6 +9,7 @@
 #include "PanelManager.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -63,8 +64,9 @@ protected:
         ASSERT_EQ(QProcess::execute("/bin/sh", {"-c", script}), 0) << script.toStdString();
     }
 
-    // Calls answer with the next modal dialog once one is shown (the caller then opens it).
-    static void answerNextModal(std::function<void(QWidget*)> answer)
+    // Calls answer with the next modal dialog once one is shown (the caller then opens it); deleting
+    // the timer given back cancels the wait.
+    static QPointer<QTimer> answerNextModal(std::function<void(QWidget*)> answer)
     {
         auto* timer = new QTimer;
         QObject::connect(timer, &QTimer::timeout,
@@ -78,6 +80,7 @@ protected:
                              answer(modal);
                          });
         timer->start(20);
+        return timer;
     }
 
     std::unique_ptr<MainWindow> m_window;
