@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace FileOperations
 {
 
@@ -19,5 +21,22 @@ bool makeFolder(const QString& parent, const QString& name, QString& error);
 // then goes when it is empty. Every entry that stays is appended to stayed as "path: reason"; a
 // folder is named only when none of its own entries stayed. True when path is gone.
 bool removeObject(const QString& path, QStringList& stayed);
+
+// What copyEntry did: whether the destination already existed (nothing was written then), and
+// every entry that failed as "path: reason".
+struct CopyResult
+{
+    bool exists = false;
+    QStringList failed;
+    int copied = 0;
+    bool stopped = false;
+    bool ok() const { return !exists && failed.isEmpty() && !stopped; }
+};
+
+// Copies source (a file, a link as a link with the same target text, or a folder with all its
+// entries, hidden ones too) into the folder targetFolder under its own name. Nothing that exists
+// is replaced; a folder is never copied into itself. shouldStop is asked before each entry.
+CopyResult copyEntry(const QString& source, const QString& targetFolder,
+                     const std::function<bool()>& shouldStop = nullptr);
 
 } // namespace FileOperations

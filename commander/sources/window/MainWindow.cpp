@@ -3,6 +3,7 @@
 
 #include "AboutDialog.h"
 #include "CommanderSettings.h"
+#include "CopyObjects.h"
 #include "MainWindowUi.h"
 #include "Panel.h"
 #include "PanelManager.h"
@@ -251,7 +252,11 @@ void MainWindow::deleteObject()
 
 void MainWindow::copyFiles()
 {
-    // Copying between the panels comes with the copy command.
+    Panel* from = m_panelManager->activePanel();
+    Panel* to = m_panelManager->passivePanel();
+    CopyObjects copy(from->selectedPaths(false), to->currentPath());
+    if (copy.execute(this))
+        to->refresh();
 }
 
 void MainWindow::startConversionEx()

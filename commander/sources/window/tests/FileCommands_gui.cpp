@@ -157,4 +157,83 @@ TEST_F(FileCommandsTest, F7MakesTheTypedFolderAndRefusesNamesOutsideIt)
     EXPECT_EQ(title, "Make Directory");
 }
 
+TEST_F(FileCommandsTest, F6CopiesToTheOtherPanelAndNamesTheOneThatExists)
+{
+    const QString from = makeFolder("from");
+    const QString to = makeFolder("to");
+    sh("cd '" + from + "' && echo 1 > one.sql && echo 2 > two.sql && echo 3 > three.sql && echo kept > '" +
+       to + "two.sql'");
+    left()->showPath(from);
+    right()->showPath(to);
+    tree(left())->setFocus();
+    select(left(), "one");
+    row(left(), "two")->setSelected(true);
+    row(left(), "three")->setSelected(true);
+
+    QStringList texts;
+    answerNextModal(
+        [&](QWidget* modal)
+        {
+            texts << modal->windowTitle() << modal->findChild<QLineEdit*>("outputPathEdit")->text();
+            static_cast<QDialog*>(modal)->reject();
+        });
+    QTest::keyClick(tree(left()), Qt::Key_F6);
+    EXPECT_EQ(texts, (QStringList{"Copy", to}));
+    EXPECT_EQ(QDir(to).entryList(QDir::Files), QStringList{"two.sql"});
+
+    texts.clear();
+    QPointer<QTimer> secondMessage;
+    answerNextModal(
+        [&](QWidget* modal)
+        {
+            answerNextModal(
+                [&](QWidget* box)
+                {
+                    texts << boxText(box);
+                    secondMessage = answerNextModal(
+                        [&](QWidget* another)
+                        {
+                            texts << boxText(another);
+                            press(another, QMessageBox::Ok);
+                        });
+                    press(box, QMessageBox::Ok);
+                });
+            static_cast<QDialog*>(modal)->accept();
+        });
+    QTest::keyClick(tree(left()), Qt::Key_F6);
+    delete secondMessage.data();
+    EXPECT_EQ(texts, QStringList{"File exist '" + from + "two.sql'"});
+    EXPECT_EQ(shellOutput("cd '" + to + "' && head *"),
+              "==> one.sql <==\n1\n\n==> three.sql <==\n3\n\n==> two.sql <==\nkept\n");
+    EXPECT_NE(row(right(), "three"), nullptr);
+}
+
+TEST_F(FileCommandsTest, CopyFileCopiesOneFolderWithItsEntriesAndShowsItsDestination)
+{
+    const QString from = makeFolder("from");
+    const QString to = makeFolder("to");
+    sh("cd '" + from + "' && mkdir -p tree/sub && echo h > tree/.hidden && echo s > tree/sub/s.sql");
+    left()->showPath(from);
+    right()->showPath(to);
+    tree(left())->setFocus();
+    select(left(), "tree");
+    QString shown;
+    answerNextModal(
+        [&](QWidget* modal)
+        {
+            shown = modal->findChild<QLineEdit*>("outputPathEdit")->text();
+            static_cast<QDialog*>(modal)->accept();
+        });
+    QAction* copyFile = nullptr;
+    for (QAction* action : m_window->findChildren<QAction*>())
+        if (action->text() == "Copy file")
+            copyFile = action;
+    ASSERT_NE(copyFile, nullptr);
+    copyFile->trigger();
+    EXPECT_EQ(shown, to + "tree");
+    EXPECT_EQ(shellOutput("cd '" + to + "' && find . | sort"),
+              ".\n./tree\n./tree/.hidden\n./tree/sub\n./tree/sub/s.sql\n");
+    EXPECT_NE(row(right(), "tree"), nullptr);
+}
+
 } // namespace

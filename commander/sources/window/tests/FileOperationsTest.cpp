@@ -110,8 +110,65 @@ TEST(FileOperations, RemovalTakesLinksAsEntriesAndHiddenFilesKeepTheirFolder)
     EXPECT_TRUE(exists(t + "/tree/keeps/.hidden"));
 }
 
+TEST(FileOperations, ACopiedTreeEqualsWhatCpRMakesLinksIncluded)
+{
+    MvTest::CTempFolder temp("mvfileops.");
+    const QString t = tempPath(temp);
+    sh("cd '" + t +
+       "' && mkdir -p outside tree/sub/deeper 'tree/with blank' to ref && echo o > outside/o.sql && "
+       "echo r > tree/README && echo h > tree/.hidden && echo s > 'tree/sub/a\\b c.sql' && "
+       "printf 'ä' > 'tree/sub/deeper/Übersicht.txt' && ln -s ../outside tree/out && ln -s gone "
+       "tree/sub/dangling && "
+       "echo x > 'tree/with blank/x.y.sql' && cp -R tree ref/");
+    const FileOperations::CopyResult result = FileOperations::copyEntry(t + "/tree", t + "/to/");
+    EXPECT_TRUE(result.ok()) << result.failed.join("\n").toStdString();
+    EXPECT_EQ(result.copied, 11);
+    EXPECT_EQ(QProcess::execute("diff", {"-r", "--no-dereference", t + "/to/tree", t + "/ref/tree"}), 0);
+    EXPECT_EQ(shellOutput("readlink '" + t + "/to/tree/out'"), "../outside\n");
+    EXPECT_EQ(shellOutput("cd '" + t + "/outside' && ls -A"), "o.sql\n");
+
+    // One file keeps its name without a suffix; an existing destination of any kind stays as it is.
+    EXPECT_TRUE(FileOperations::copyEntry(t + "/tree/README", t + "/to").ok());
+    EXPECT_EQ(shellOutput("cat '" + t + "/to/README'"), "r\n");
+    sh("cd '" + t +
+       "' && mkdir -p other/sub && echo keep > other/README && ln -s nowhere other/dangling && "
+       "echo d > tree/dangling");
+    for (const char* name : {"README", "sub", "dangling"})
+    {
+        const FileOperations::CopyResult again = FileOperations::copyEntry(t + "/tree/" + name, t + "/other");
+        EXPECT_TRUE(again.exists) << name;
+        EXPECT_EQ(again.copied, 0) << name;
+    }
+    EXPECT_EQ(shellOutput("cat '" + t + "/other/README'"), "keep\n");
+    EXPECT_EQ(QFileInfo(t + "/other/dangling").symLinkTarget(), t + "/other/nowhere");
+    EXPECT_EQ(shellOutput("cd '" + t + "/other' && find sub"), "sub\n");
+}
+
+TEST(FileOperations, AFolderIsNeverCopiedIntoItselfAndAStopEndsAfterTheCurrentEntry)
+{
+    MvTest::CTempFolder temp("mvfileops.");
+    const QString t = tempPath(temp);
+    sh("cd '" + t +
+       "' && mkdir -p tree/sub to && for i in $(seq 10); do echo $i > tree/f$i; done && "
+       "ln -s tree link");
+    for (const QString& into : {t + "/tree", t + "/tree/sub", t + "/link/sub"})
+    {
+        const FileOperations::CopyResult result = FileOperations::copyEntry(t + "/tree", into);
+        ASSERT_EQ(result.failed.size(), 1) << into.toStdString();
+        EXPECT_EQ(result.failed.first(), t + "/tree: a folder cannot be copied into itself");
+    }
+    EXPECT_EQ(shellOutput("cd '" + t + "/tree' && find . | wc -l"), "12\n");
+
+    int asked = 0;
+    const FileOperations::CopyResult stopped =
+        FileOperations::copyEntry(t + "/tree", t + "/to", [&] { return ++asked > 4; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.copied, 4);
+    EXPECT_EQ(shellOutput("cd '" + t + "/to' && find tree | wc -l"), "4\n");
+}
+
 // Root passes every permission check: this one runs again in a child without those rights.
-TEST(FileOperations, EntriesOfAWriteProtectedFolderStayAndAreNamed)
+TEST(FileOperations, WithoutRootsRightsProtectedEntriesStayAndAreNamed)
 {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("MV_FILEOPS_UNPRIVILEGED"))
     {
@@ -123,7 +180,7 @@ TEST(FileOperations, EntriesOfAWriteProtectedFolderStayAndAreNamed)
         child.start("setpriv",
                     {"--bounding-set=-dac_override,-dac_read_search", "--inh-caps=-all",
                      QFileInfo("/proc/self/exe").symLinkTarget(),
-                     "--gtest_filter=FileOperations.EntriesOfAWriteProtectedFolderStayAndAreNamed"});
+                     "--gtest_filter=FileOperations.WithoutRootsRightsProtectedEntriesStayAndAreNamed"});
         ASSERT_TRUE(child.waitForFinished(60000));
         EXPECT_EQ(child.exitCode(), 0);
         return;
@@ -132,7 +189,11 @@ TEST(FileOperations, EntriesOfAWriteProtectedFolderStayAndAreNamed)
     const QString t = tempPath(temp);
     sh("cd '" + t +
        "' && mkdir -p tree/locked tree/open && echo 1 > tree/locked/a && echo 2 > tree/locked/b && "
-       "echo 3 > tree/open/c && chmod 555 tree/locked");
+       "echo 3 > tree/open/c && chmod 555 tree/locked && mkdir to && echo secret > unreadable && "
+       "chmod 000 unreadable");
+    const FileOperations::CopyResult copy = FileOperations::copyEntry(t + "/unreadable", t + "/to");
+    EXPECT_EQ(copy.failed, QStringList{t + "/unreadable: Permission denied"});
+    EXPECT_FALSE(exists(t + "/to/unreadable"));
     QStringList stayed;
     EXPECT_FALSE(FileOperations::removeObject(t + "/tree", stayed));
     sh("chmod 755 '" + t + "/tree/locked'");
