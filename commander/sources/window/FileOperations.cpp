@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include <cstdio>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -263,6 +265,27 @@ bool makeFolder(const QString& parent, const QString& name, QString& error)
         return true;
     error = systemText(errno);
     return false;
+}
+
+bool renameEntry(const QString& folder, const QString& oldName, const QString& newName, QString& error)
+{
+    error.clear();
+    if (oldName == newName)
+        return true;
+    for (const QString& name : {oldName, newName})
+    {
+        error = entryNameError(name);
+        if (!error.isEmpty())
+            return false;
+    }
+    FdCloser dir{open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd < 0 || renameat2(dir.fd, QFile::encodeName(oldName).constData(), dir.fd,
+                                QFile::encodeName(newName).constData(), RENAME_NOREPLACE) != 0)
+    {
+        error = systemText(errno);
+        return false;
+    }
+    return true;
 }
 
 bool removeObject(const QString& path, QStringList& stayed)

@@ -17,6 +17,10 @@ QString entryNameError(const QString& name);
 // failure error says why.
 bool makeFolder(const QString& parent, const QString& name, QString& error);
 
+// Renames the entry oldName of folder to newName (one level, never over an existing entry); the
+// same name does nothing. On failure error says why.
+bool renameEntry(const QString& folder, const QString& oldName, const QString& newName, QString& error);
+
 // Removes path: a file or link goes as itself; a folder loses its entries that are not hidden and
 // then goes when it is empty. Every entry that stays is appended to stayed as "path: reason"; a
 // folder is named only when none of its own entries stayed. True when path is gone.

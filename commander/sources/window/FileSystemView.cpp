@@ -2,6 +2,7 @@
 #include "FileSystemView.h"
 
 #include "FileOperations.h"
+#include "ItemEditDelegate.h"
 
 #include <QBoxLayout>
 #include <QDebug>
@@ -22,6 +23,7 @@ FileSystemView::FileSystemView(QObject* parent)
       m_tree(new TreeWidget)
 {
     m_tree->setObjectName("FileSystemViewTreeWidget");
+    m_tree->setItemDelegate(new ItemEditDelegate(this, m_tree));
     currentView()->setupColumns(m_tree);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileSystemView::updateFileView);
     connect(m_tree, &QTreeWidget::itemActivated, this, &FileSystemView::proceedDoubleClick);
@@ -321,6 +323,23 @@ void FileSystemView::removeObjects(const QStringList& paths)
         text += tr("\n... and %1 more").arg(stayed.size() - shown);
     QMessageBox box(QMessageBox::Warning, tr("Removing object(s)"), text, QMessageBox::Ok);
     box.exec();
+}
+
+bool FileSystemView::withoutWatcher(const std::function<bool()>& change)
+{
+    const QStringList watched = m_watcher.directories();
+    if (!watched.isEmpty())
+        m_watcher.removePaths(watched);
+    const bool result = change();
+    if (!watched.isEmpty())
+        m_watcher.addPaths(watched);
+    return result;
+}
+
+void FileSystemView::renamedEntry(const QString& oldPath, const QFileInfo& info)
+{
+    m_fileInfos.remove(oldPath);
+    m_fileInfos.insert(info.absoluteFilePath(), info);
 }
 
 void FileSystemView::updateStatusInfo()

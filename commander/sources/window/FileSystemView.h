@@ -8,6 +8,8 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 
+#include <functional>
+
 class QBoxLayout;
 class QSettings;
 class QStatusBar;
@@ -56,6 +58,10 @@ public:
     // named after the list was read again.
     void removeSelected();
     void removeObjects(const QStringList& paths);
+    // Runs change while the watcher watches nothing, so the view's own change lists nothing again.
+    bool withoutWatcher(const std::function<bool()>& change);
+    // A row's entry renamed in place: its information follows the new path.
+    void renamedEntry(const QString& oldPath, const QFileInfo& info);
     void selectNextItem() { m_tree->selectNext(); }
     TreeWidget* tree() const { return m_tree; }
     FileView* currentView() const

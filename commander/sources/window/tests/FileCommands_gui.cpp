@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -234,6 +236,120 @@ TEST_F(FileCommandsTest, CopyFileCopiesOneFolderWithItsEntriesAndShowsItsDestina
     EXPECT_EQ(shellOutput("cd '" + to + "' && find . | sort"),
               ".\n./tree\n./tree/.hidden\n./tree/sub\n./tree/sub/s.sql\n");
     EXPECT_NE(row(right(), "tree"), nullptr);
+}
+
+// The rename editor once it shows within waitMs, else null.
+QLineEdit* renameEditor(Panel* panel, int waitMs = 2000)
+{
+    QLineEdit* editor = nullptr;
+    const auto shown = [&]
+    {
+        editor = panel->view()->tree()->viewport()->findChild<QLineEdit*>();
+        return editor != nullptr && editor->isVisible();
+    };
+    return QTest::qWaitFor(shown, waitMs) ? editor : nullptr;
+}
+
+struct EntryState
+{
+    ino_t inode = 0;
+    qint64 mtime = 0;
+    QString text;
+    bool operator==(const EntryState& other) const
+    {
+        return inode == other.inode && mtime == other.mtime && text == other.text;
+    }
+};
+
+EntryState entryState(const QString& path)
+{
+    struct stat status = {};
+    lstat(QFile::encodeName(path).constData(), &status);
+    return {status.st_ino, static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+            shellOutput("cat '" + path + "' 2>/dev/null")};
+}
+
+TEST_F(FileCommandsTest, EditingANameRenamesTheEntryOrSaysWhyNot)
+{
+    const QString t = makeFolder("ren");
+    sh("cd '" + t + "' && echo r > report.sql && echo o > other.sql && mkdir folder");
+    left()->showPath(t);
+    tree(left())->setFocus();
+    select(left(), "report");
+    // The list's edit trigger (a click on the selected row) ends in the same editItem.
+    QTreeWidgetItem* item = row(left(), "report");
+    tree(left())->editItem(item, 0);
+    QLineEdit* editor = renameEditor(left());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "report.sql");
+    editor->setText("report2.sql");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(0); // the delegate commits on the next turn of the loop
+    EXPECT_TRUE(QFileInfo::exists(t + "report2.sql"));
+    EXPECT_FALSE(QFileInfo::exists(t + "report.sql"));
+    EXPECT_EQ(item->text(0), "report2");
+    EXPECT_EQ(item->text(1), "sql");
+    EXPECT_EQ(left()->view()->selectedFileInfos().value(0).absoluteFilePath(), t + "report2.sql");
+
+    const struct
+    {
+        QString row, typed, name, ext, message;
+    } cases[] = {
+        {"report2", "a.b.sql", "a.b", "sql", ""},
+        {"a.b", "a.b.sql", "a.b", "sql", ""},
+        {"folder", "folder.d", "folder.d", "", ""},
+        {"a.b", "other.sql", "a.b", "sql", "Cannot rename '" + t + "a.b.sql' to 'other.sql': File exists"},
+        {"a.b", "x/y.sql", "a.b", "sql",
+         "Cannot rename '" + t + "a.b.sql' to 'x/y.sql': A name may not hold \"/\""},
+        {"a.b", "..", "a.b", "sql",
+         "Cannot rename '" + t + "a.b.sql' to '..': The name \"..\" is not a name of its own"},
+        {"a.b", "", "a.b", "sql", "Cannot rename '" + t + "a.b.sql' to '': The name is empty"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed.toStdString());
+        const EntryState other = entryState(t + "other.sql");
+        const EntryState before = entryState(t + "a.b.sql");
+        const EntryState folderBefore = entryState(t);
+        QString message;
+        QPointer<QTimer> watch = answerNextModal(
+            [&](QWidget* box)
+            {
+                message = boxText(box);
+                press(box, QMessageBox::Ok);
+            });
+        tree(left())->editItem(row(left(), c.row), 0);
+        QLineEdit* edit = renameEditor(left());
+        ASSERT_NE(edit, nullptr);
+        edit->setText(c.typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::qWait(c.message.isEmpty() ? 0 : 300);
+        delete watch.data();
+        EXPECT_EQ(message, c.message);
+        QTreeWidgetItem* shown = row(left(), c.name);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(1), c.ext);
+        EXPECT_TRUE(QFileInfo::exists(t + (c.ext.isEmpty() ? c.name : c.name + "." + c.ext)));
+        EXPECT_EQ(entryState(t + "other.sql"), other);
+        if (c.row == "a.b")
+        {
+            // Unchanged or refused: the folder itself is not written either.
+            EXPECT_EQ(entryState(t + "a.b.sql"), before);
+            EXPECT_EQ(entryState(t), folderBefore);
+        }
+    }
+    EXPECT_EQ(QDir(t).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"a.b.sql", "folder.d", "other.sql"}));
+
+    // No editor on "..", on the other columns, or anywhere in the flat view.
+    tree(left())->editItem(row(left(), ".."), 0);
+    tree(left())->editItem(row(left(), "a.b"), 1);
+    EXPECT_EQ(renameEditor(left(), 300), nullptr);
+    left()->setFlatView(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return left()->isThreadStopped() && tree(left())->topLevelItemCount() > 1; }, 5000));
+    tree(left())->editItem(tree(left())->topLevelItem(1), 0);
+    EXPECT_EQ(renameEditor(left(), 300), nullptr);
 }
 
 } // namespace
