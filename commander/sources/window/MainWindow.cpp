@@ -4,6 +4,7 @@
 #include "AboutDialog.h"
 #include "CommanderSettings.h"
 #include "CopyObjects.h"
+#include "FileDiff.h"
 #include "MainWindowUi.h"
 #include "Panel.h"
 #include "PanelManager.h"
@@ -151,8 +152,7 @@ void MainWindow::writeSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    auto& closeDifferenceView = PanelHooks::instance().closeDifferenceView;
-    if (closeDifferenceView && !closeDifferenceView())
+    if (m_panelManager != nullptr && !m_panelManager->fileDiff()->close())
     {
         event->ignore();
         return;

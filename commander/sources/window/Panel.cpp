@@ -144,6 +144,38 @@ void Panel::removeSelected()
     m_view->removeSelected();
 }
 
+void Panel::addLinesToComparator(FileComparator* comparator, FileComparator::Part part)
+{
+    if (comparator == nullptr || m_editor == nullptr)
+        return;
+    for (int line = 0; line < m_editor->lineCount(); ++line)
+        comparator->addLine(m_editor->lineText(line), line, part);
+}
+
+QString Panel::editorLine(int line)
+{
+    return m_editor != nullptr && line >= 0 && line < m_editor->lineCount() ? m_editor->lineText(line)
+                                                                            : QString();
+}
+
+void Panel::setEditorText(const QString& text)
+{
+    if (m_editor != nullptr)
+        m_editor->setText(text);
+}
+
+void Panel::selectLine(int line)
+{
+    if (m_editor != nullptr && line >= 0 && line < m_editor->lineCount())
+        m_editor->selectLine(line);
+}
+
+void Panel::gotoLine(int line)
+{
+    if (m_editor != nullptr && line >= 0 && line < m_editor->lineCount())
+        m_editor->gotoLine(line);
+}
+
 bool Panel::hasFocus() const
 {
     if (m_editor != nullptr && m_editor->hasFocus())

@@ -3,6 +3,7 @@
 
 #include "Commander.h"
 #include "Conversion.h"
+#include "FileDiff.h"
 #include "FileSystemView.h"
 #include "MainWindowUi.h"
 #include "Panel.h"
@@ -51,10 +52,11 @@ void ShowPath(QLabel* label, QComboBox* drives, const QString& path)
 
 } // namespace
 
-PanelManager::PanelManager(QObject* parent) : QObject(parent) {}
+PanelManager::PanelManager(QObject* parent) : QObject(parent), m_fileDiff(std::make_unique<FileDiff>()) {}
 
 PanelManager::~PanelManager()
 {
+    m_fileDiff.reset();
     delete m_left;
     delete m_right;
 }
@@ -84,6 +86,7 @@ void PanelManager::init(Ui::MainWindow* ui, QMainWindow* mainWindow, QAction* fi
     connect(ui->rightBrowseButton, &QPushButton::clicked, this, &PanelManager::showBrowseFolderDialogRight);
     connect(m_left, &Panel::startEdit, this, &PanelManager::showFontPanel);
     connect(m_right, &Panel::startEdit, this, &PanelManager::showFontPanel);
+    m_fileDiff->setupActions(ui->actionShow_Dif_Files, mainWindow, m_left, m_right);
     connect(ui->syncBrowserAction, &QAction::triggered, this, &PanelManager::triggeredSyncBrowserMode);
     connect(ui->syncViewAction, &QAction::triggered, this, &PanelManager::triggeredSyncViewMode);
     connect(ui->actionFlat_List_View, &QAction::triggered, this, &PanelManager::showFlatListView);

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
+class FileDiff;
 class Panel;
 class QAction;
 class QEvent;
@@ -35,6 +38,7 @@ public:
     Panel* passivePanel() const;
     Panel* left() const { return m_left; }
     Panel* right() const { return m_right; }
+    FileDiff* fileDiff() const { return m_fileDiff.get(); }
     QString leftCurrentPath() const;
     QString rightCurrentPath() const;
     QStringList leftSelectedPaths() const;
@@ -86,6 +90,7 @@ private:
     QAction* m_findInFilesAction = nullptr;
     Ui::MainWindow* m_ui = nullptr;
     QMainWindow* m_mainWindow = nullptr;
+    std::unique_ptr<FileDiff> m_fileDiff;
     Panel* m_left = nullptr;
     Panel* m_right = nullptr;
     QStringList m_directions;

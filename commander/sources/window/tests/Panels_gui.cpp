@@ -2,6 +2,7 @@
 // recent folders, changes made on disk by another program, Sync Browser and "Open Directory".
 #include "PanelsWindowTest.h"
 #include "EditPanelEditor.h"
+#include "FileDiff.h"
 #include "FileSystemView.h"
 #include "MainWindow.h"
 #include "MainWindowUi.h"
@@ -150,6 +151,41 @@ TEST_F(PanelsTest, F3ViewsF4EditsTheSelectedFileAndEscGoesBackToTheList)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "-- select 1;\n");
     EXPECT_TRUE(closedByEsc(editor));
+    PanelHooks::instance().openEditor = nullptr;
+}
+
+TEST_F(PanelsTest, CompareByContentShowsBothSelectedFilesUntilItsCloseAction)
+{
+    registerEditPanelEditor();
+    const QString l = makeFolder("compared/l");
+    const QString r = makeFolder("compared/r");
+    writeFile(l + "a.sql", "one\ntwo\nthree\n");
+    writeFile(r + "b.sql", "one\nTWO\nthree\n");
+    left()->showPath(l);
+    right()->showPath(r);
+    select(left(), "a");
+    select(right(), "b");
+    QAction* compare = m_window->ui()->actionShow_Dif_Files;
+    compare->trigger();
+    FileDiff* diff = m_window->panelManager()->fileDiff();
+    ASSERT_TRUE(left()->isEditing());
+    ASSERT_TRUE(right()->isEditing());
+    EXPECT_TRUE(diff->toolBar()->isVisible());
+    EXPECT_FALSE(compare->isEnabled());
+    EXPECT_EQ(left()->editorLine(1), "two");
+    EXPECT_EQ(right()->editorLine(1), "TWO");
+    EXPECT_EQ(left()->editorLine(99), "");
+    ASSERT_NE(diff->currentComparator(), nullptr);
+    diff->nextDiffAction()->trigger(); // to the first (and only) difference
+    EXPECT_EQ(diff->leftPosition(), 0);
+    EXPECT_EQ(diff->rightPosition(), 0);
+
+    diff->closeDiffAction()->trigger();
+    EXPECT_FALSE(left()->isEditing());
+    EXPECT_FALSE(right()->isEditing());
+    EXPECT_FALSE(diff->toolBar()->isVisible());
+    EXPECT_TRUE(compare->isEnabled());
+    EXPECT_EQ(left()->editorLineCount(), -1);
     PanelHooks::instance().openEditor = nullptr;
 }
 
