@@ -5,6 +5,7 @@
 #include "CommanderSettings.h"
 #include "CopyObjects.h"
 #include "FileDiff.h"
+#include "FilterDialog.h"
 #include "MainWindowUi.h"
 #include "Panel.h"
 #include "PanelManager.h"
@@ -214,7 +215,10 @@ void MainWindow::stopThread()
 
 void MainWindow::ShowFilterDialog()
 {
-    // The filter dialog comes with the copy, filter and find dialogs.
+    FilterDialog dialog;
+    QString filter;
+    if (dialog.execFilter(filter))
+        m_panelManager->setFilter(filter);
 }
 
 void MainWindow::showFindLog()

@@ -1,9 +1,11 @@
 // The panels' file commands on real folders: F7's "Make Directory" and the removal prompt of F8
 // and Delete, answered through the dialogs as a user does.
+#include "CommanderSettings.h"
 #include "MainWindowUi.h"
 #include "PanelsWindowTest.h"
 #include "ShellOutput.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -350,6 +352,46 @@ TEST_F(FileCommandsTest, EditingANameRenamesTheEntryOrSaysWhyNot)
         [&] { return left()->isThreadStopped() && tree(left())->topLevelItemCount() > 1; }, 5000));
     tree(left())->editItem(tree(left())->topLevelItem(1), 0);
     EXPECT_EQ(renameEditor(left(), 300), nullptr);
+}
+
+TEST_F(FileCommandsTest, SetFilterFiltersBothPanelsAndKeepsItsHistoryAfterCancelToo)
+{
+    const QString t = makeFolder("filtered");
+    sh("cd '" + t + "' && touch a.sql b.txt && mkdir sub");
+    left()->showPath(t);
+    right()->showPath(t);
+    const auto runFilter = [&](const QString& typed, bool accept)
+    {
+        QStringList offered;
+        answerNextModal(
+            [&, typed, accept](QWidget* modal)
+            {
+                auto* combo = modal->findChild<QComboBox*>("comboBoxFilter");
+                ASSERT_NE(combo, nullptr);
+                EXPECT_EQ(modal->windowTitle(), "Filter");
+                for (int i = 0; i < combo->count(); ++i)
+                    offered << combo->itemText(i);
+                combo->setEditText(typed);
+                if (accept)
+                    static_cast<QDialog*>(modal)->accept();
+                else
+                    static_cast<QDialog*>(modal)->reject();
+            });
+        m_window->ui()->setFilterAction->trigger();
+        return offered;
+    };
+    EXPECT_EQ(runFilter("*.sql", true), QStringList{"*.*"});
+    for (Panel* panel : {left(), right()})
+    {
+        EXPECT_NE(row(panel, "a"), nullptr);
+        EXPECT_EQ(row(panel, "b"), nullptr);
+        EXPECT_NE(row(panel, "sub"), nullptr);
+    }
+    EXPECT_EQ(runFilter("*.txt", false), (QStringList{"*.sql", "*.*"}));
+    EXPECT_EQ(row(left(), "b"), nullptr);
+    auto settings = openCommanderSettings();
+    settings->beginGroup("Main Window");
+    EXPECT_EQ(settings->value("Filters").toString(), ";*.txt;*.sql;*.*");
 }
 
 } // namespace
