@@ -346,30 +346,97 @@ void FileSystemView::updateStatusInfo()
 {
     if (m_statusBar == nullptr)
         return;
+    // The folder view counts file rows; the flat view every row but "..", folders included.
+    const auto addToTotals = [this](QTreeWidgetItem* row, int& count, qint64& size)
+    {
+        if (m_folderMode ? row->text(2) == "<Dir>" : row->text(1) == "..")
+            return;
+        QFileInfo info;
+        if (m_fileInfos.find(itemKey(row), info))
+            size += info.size();
+        ++count;
+    };
+    const auto totalsText = [](int count, const QString& label, qint64 size)
+    { return QString(" %1").arg(count) + label + "(" + QString("%L1").arg(size) + ")"; };
     int files = 0;
     qint64 size = 0;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
-    {
-        QFileInfo info;
-        if (m_fileInfos.find(itemKey(m_tree->topLevelItem(i)), info) && info.isFile())
-        {
-            ++files;
-            size += info.size();
-        }
-    }
+        addToTotals(m_tree->topLevelItem(i), files, size);
     int selected = 0;
     qint64 selectedSize = 0;
-    for (const QFileInfo& info : selectedFileInfos())
+    for (QTreeWidgetItem* row : m_tree->selectedItems())
+        addToTotals(row, selected, selectedSize);
+    QString text;
+    if (currentView()->isFiltered())
     {
-        if (info.isFile())
-        {
-            ++selected;
-            selectedSize += info.size();
-        }
+        QString path;
+        currentPath(path);
+        folderTotals(path, text);
+        text += totalsText(files, tr(" files in filtered view "), size);
     }
-    m_statusBar->showMessage(QStringLiteral(" %1 files (%L2) %3 selected files (%L4)")
-                                 .arg(files)
-                                 .arg(size)
-                                 .arg(selected)
-                                 .arg(selectedSize));
+    else
+        text = totalsText(files, tr(" files "), size);
+    text += totalsText(selected, tr(" selected files "), selectedSize);
+    m_statusBar->showMessage(text);
+}
+
+void FileSystemView::folderTotals(const QString& path, QString& out)
+{
+    int count = 0;
+    qint64 size = 0;
+    for (const QFileInfo& info : QDir(path).entryInfoList(QDir::Files))
+    {
+        ++count;
+        size += info.size();
+    }
+    out = QString(" %1 ").arg(count) + tr(" files ") + QString("(%1) ").arg(size);
+}
+
+void FileSystemView::markFiles(const QStringList& names, bool green)
+{
+    for (const QString& text : names)
+    {
+        const QString name = QFileInfo(text).fileName();
+        const int lastDot = name.lastIndexOf('.');
+        const QString base = name.section('.', 0, 0);
+        const QString suffix = lastDot < 0 ? QString() : name.mid(lastDot + 1);
+        QTreeWidgetItem* row = currentView()->findItem(m_tree, base, suffix);
+        QFileInfo info;
+        if (row != nullptr && !(m_fileInfos.find(itemKey(row), info) && info.isDir()))
+            markItem(row, green);
+    }
+}
+
+void FileSystemView::markItem(QTreeWidgetItem* row, bool green)
+{
+    const int column = currentView()->nameColumn();
+    QColor colour = row->foreground(column).color();
+    if (row->foreground(column).style() == Qt::NoBrush)
+        colour = QColor(0, 0, 0);
+    if (green)
+        colour.setGreen(100);
+    else
+        colour.setRed(255);
+    row->setForeground(column, colour);
+    QFont font = row->font(column);
+    font.setWeight(75);
+    row->setFont(column, font);
+}
+
+void FileSystemView::hideUnmarkedFiles()
+{
+    qDebug() << "FileSystemView::HideNotSelectedFiles";
+    const int column = currentView()->nameColumn();
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+    {
+        QTreeWidgetItem* row = m_tree->topLevelItem(i);
+        QFileInfo info;
+        if (!m_fileInfos.find(itemKey(row), info))
+            break;
+        const QColor colour = row->foreground(column).color();
+        const bool marked = row->foreground(column).style() != Qt::NoBrush &&
+                            (colour.red() != 0 || colour.green() != 0 || colour.black() != 0);
+        if (!marked && !info.isDir() && row->text(column) != "..")
+            row->setHidden(true);
+    }
 }

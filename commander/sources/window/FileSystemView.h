@@ -63,6 +63,13 @@ public:
     // A row's entry renamed in place: its information follows the new path.
     void renamedEntry(const QString& oldPath, const QFileInfo& info);
     void selectNextItem() { m_tree->selectNext(); }
+    // Colours the rows of the named files (names or paths) green or red, bold; folders stay plain.
+    void markFiles(const QStringList& names, bool green);
+    void markItem(QTreeWidgetItem* row, bool green);
+    // Hides the file rows that are not marked; folders and ".." stay.
+    void hideUnmarkedFiles();
+    // " <count>  files (<size>) " of the files in path as the disk holds them, hidden ones left out.
+    static void folderTotals(const QString& path, QString& out);
     TreeWidget* tree() const { return m_tree; }
     FileView* currentView() const
     {

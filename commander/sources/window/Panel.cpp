@@ -234,7 +234,12 @@ bool Panel::closeEdit()
 
 void Panel::hideUnselectedFiles()
 {
-    // Marking and hiding come with the folder comparison.
+    m_view->hideUnmarkedFiles();
+}
+
+void Panel::markFiles(const QStringList& names, bool green)
+{
+    m_view->markFiles(names, green);
 }
 
 void Panel::showPath(QString folder)

@@ -31,6 +31,7 @@ public:
     void currentPath(QString& out) const;
     QString currentPath() const;
     QStringList selectedPaths(bool maskFolders) const;
+    void markFiles(const QStringList& names, bool green);
     void reload();
     void refresh();
     void updateStatus();

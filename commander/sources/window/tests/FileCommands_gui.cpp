@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QStatusBar>
 
 #include <sys/stat.h>
 
@@ -392,6 +394,63 @@ TEST_F(FileCommandsTest, SetFilterFiltersBothPanelsAndKeepsItsHistoryAfterCancel
     auto settings = openCommanderSettings();
     settings->beginGroup("Main Window");
     EXPECT_EQ(settings->value("Filters").toString(), ";*.txt;*.sql;*.*");
+}
+
+TEST_F(FileCommandsTest, TheStatusLineCountsTheListedAndSelectedFilesAndTheFilteredFolder)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString t = makeFolder("status");
+    sh("cd '" + t +
+       "' && mkdir sub && head -c 512 /dev/zero > f1 && head -c 512 /dev/zero > f2 && "
+       "for i in 3 4 5 6 7 8 9 10 11; do head -c 3354 /dev/zero > f$i; done && head -c 3357 /dev/zero > f12");
+    const QString f = makeFolder("filtered");
+    sh("cd '" + f +
+       "' && for i in 1 2 3 4; do head -c 2469 /dev/zero > s$i.sql; done && "
+       "head -c 2469 /dev/zero > s5.sql && for i in $(seq 15); do head -c 5843 /dev/zero > t$i.txt; done && "
+       "head -c 5852 /dev/zero > t1.txt && echo hidden > .hidden.sql");
+    left()->showPath(t);
+    select(left(), "f1");
+    row(left(), "f2")->setSelected(true);
+    row(left(), "sub")->setSelected(true);
+    EXPECT_EQ(m_window->statusBar()->currentMessage(), " 12 files (34,567) 2 selected files (1,024)");
+
+    left()->showPath(f);
+    left()->setFilter("*.sql");
+    left()->refresh();
+    tree(left())->clearSelection();
+    left()->updateStatus();
+    EXPECT_EQ(m_window->statusBar()->currentMessage(),
+              " 20  files (99999)  5 files in filtered view (12,345) 0 selected files (0)");
+}
+
+TEST_F(FileCommandsTest, MarkingColoursFileRowsAndHidingKeepsMarkedFilesFoldersAndDotDot)
+{
+    const QString t = makeFolder("marked");
+    sh("cd '" + t + "' && touch a.sql b.sql c.sql d.txt e.txt && mkdir sub");
+    left()->showPath(t);
+    left()->markFiles({"a.sql", t + "d.txt", "sub", "zzz.sql"}, true);
+    EXPECT_EQ(row(left(), "a")->foreground(0).color(), QColor(0, 100, 0));
+    EXPECT_TRUE(row(left(), "a")->font(0).bold());
+    EXPECT_EQ(row(left(), "sub")->foreground(0).style(), Qt::NoBrush);
+    left()->markFiles({"a.sql"}, false);
+    EXPECT_EQ(row(left(), "a")->foreground(0).color(), QColor(255, 100, 0));
+
+    left()->hideUnselectedFiles();
+    QStringList shown;
+    for (int i = 0; i < tree(left())->topLevelItemCount(); ++i)
+        if (!tree(left())->topLevelItem(i)->isHidden())
+            shown << tree(left())->topLevelItem(i)->text(0);
+    EXPECT_EQ(shown, (QStringList{"..", "sub", "a", "d"}));
+
+    select(left(), "a");
+    row(left(), "sub")->setSelected(true);
+    row(left(), "..")->setSelected(true);
+    QStringList paths = left()->selectedPaths(false);
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{t + "a.sql", t + "sub"}));
+    paths = left()->selectedPaths(true);
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{t + "a.sql", t + "sub/*.*"}));
 }
 
 } // namespace
