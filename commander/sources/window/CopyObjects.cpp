@@ -7,7 +7,13 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
 
 namespace
 {
@@ -40,6 +46,7 @@ bool CopyObjects::execute(QWidget* parent)
 {
     m_copied = 0;
     m_stopped = false;
+    m_begun = 0;
     if (m_sources.isEmpty())
         return false;
     QString shown = m_target;
@@ -53,17 +60,63 @@ bool CopyObjects::execute(QWidget* parent)
     CopyDialog dialog(parent);
     if (!dialog.execCopy(QDir::toNativeSeparators(shown)))
         return false;
+    if (m_waiting)
+        m_waiting(true);
+    QStringList whole;
+    QString partly;
     for (const QString& source : m_sources)
     {
-        const FileOperations::CopyResult result = FileOperations::copyEntry(source, m_target, m_shouldStop);
+        const FileOperations::CopyResult result = copyOne(source);
         m_copied += result.copied;
         if (result.exists || !result.failed.isEmpty())
             showFailure(parent, source, result);
         if (result.stopped)
         {
             m_stopped = true;
+            if (result.copied > 0)
+                partly = source;
             break;
         }
+        if (result.ok())
+            whole << source;
+    }
+    if (m_waiting)
+        m_waiting(false);
+    if (m_stopped)
+    {
+        QString text = QObject::tr("The copy was stopped after %1 entries.").arg(m_copied);
+        if (!whole.isEmpty())
+            text += "\n" + QObject::tr("Copied: %1").arg(whole.join(", "));
+        if (!partly.isEmpty())
+            text += "\n" + QObject::tr("Copied in part: %1").arg(partly);
+        QMessageBox box(QMessageBox::Information, QObject::tr("Copy"), text, QMessageBox::Ok, parent);
+        box.exec();
     }
     return true;
+}
+
+FileOperations::CopyResult CopyObjects::copyOne(const QString& source)
+{
+    std::atomic_int begun{m_begun};
+    const auto shouldStop = [&]
+    {
+        ++begun;
+        return m_shouldStop && m_shouldStop();
+    };
+    FileOperations::CopyResult result;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { result = FileOperations::copyEntry(source, m_target, shouldStop); }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer progress;
+    QObject::connect(&progress, &QTimer::timeout, [&] { m_progress(begun.load()); });
+    if (m_progress)
+        progress.start(100);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    m_begun = begun.load();
+    if (m_progress)
+        m_progress(m_begun);
+    return result;
 }

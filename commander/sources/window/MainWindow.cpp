@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QKeyEvent>
+#include <QStatusBar>
 
 namespace
 {
@@ -209,6 +210,7 @@ void MainWindow::turnWaitingMode(Qt::CursorShape cursor)
 
 void MainWindow::stopThread()
 {
+    m_stopCopy = true;
     m_panelManager->stopFlatViewThreads();
     turnWaitingMode(Qt::ArrowCursor);
 }
@@ -259,6 +261,11 @@ void MainWindow::copyFiles()
     Panel* from = m_panelManager->activePanel();
     Panel* to = m_panelManager->passivePanel();
     CopyObjects copy(from->selectedPaths(false), to->currentPath());
+    m_stopCopy = false;
+    copy.setStopCheck([this] { return m_stopCopy.load(); });
+    copy.setWaitingMode([this](bool busy) { turnWaitingMode(busy ? Qt::BusyCursor : Qt::ArrowCursor); });
+    copy.setProgress([this](int entries)
+                     { statusBar()->showMessage(tr(" %1 entries copied").arg(entries)); });
     if (copy.execute(this))
         to->refresh();
 }

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <atomic>
 #include <memory>
 
 class PanelManager;
@@ -70,6 +71,8 @@ private:
     QAction* m_findAction = nullptr;
     QAction* m_copyFileAction = nullptr;
     QAction* m_cancelAction = nullptr;
+    // Set by "&Cancel" while a copy runs; read by the copying thread.
+    std::atomic_bool m_stopCopy{false};
     QAction* m_runAction = nullptr;
     QAction* m_stopAction = nullptr;
     QAction* m_migrationAction = nullptr;

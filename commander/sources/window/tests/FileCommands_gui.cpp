@@ -453,4 +453,57 @@ TEST_F(FileCommandsTest, MarkingColoursFileRowsAndHidingKeepsMarkedFilesFoldersA
     EXPECT_EQ(paths, (QStringList{t + "a.sql", t + "sub/*.*"}));
 }
 
+TEST_F(FileCommandsTest, CtrlKStopsALongCopyAfterTheCurrentEntryAndSaysWhatWasCopied)
+{
+    const QString from = makeFolder("big");
+    const QString to = makeFolder("target");
+    sh("cd '" + from +
+       "' && mkdir many && cd many && for d in $(seq 20); do mkdir d$d; (cd d$d && seq 1000 | xargs touch); "
+       "done");
+    left()->showPath(from);
+    right()->showPath(to);
+    tree(left())->setFocus();
+    select(left(), "many");
+    QString report;
+    bool busyWhileCopying = false;
+    const QString countEntries = "find '" + to + "many' | wc -l";
+    answerNextModal(
+        [&](QWidget* modal)
+        {
+            // Once the copy is under way, Ctrl+K stops it; the report follows.
+            auto* stopper = new QTimer;
+            QObject::connect(stopper, &QTimer::timeout,
+                             [&, stopper]
+                             {
+                                 if (!m_window->statusBar()->currentMessage().endsWith("entries copied") ||
+                                     m_window->statusBar()->currentMessage() == " 0 entries copied")
+                                     return;
+                                 stopper->stop();
+                                 stopper->deleteLater();
+                                 busyWhileCopying = m_window->cursor().shape() == Qt::BusyCursor &&
+                                                    m_window->cancelAction()->isVisible();
+                                 answerNextModal(
+                                     [&](QWidget* box)
+                                     {
+                                         report = boxText(box);
+                                         press(box, QMessageBox::Ok);
+                                     });
+                                 QTest::keyClick(m_window.get(), Qt::Key_K, Qt::ControlModifier);
+                             });
+            stopper->start(20);
+            static_cast<QDialog*>(modal)->accept();
+        });
+    QTest::keyClick(tree(left()), Qt::Key_F6);
+    EXPECT_TRUE(busyWhileCopying);
+    EXPECT_EQ(m_window->cursor().shape(), Qt::ArrowCursor);
+    const int copied = shellOutput(countEntries).trimmed().toInt();
+    EXPECT_GT(copied, 0);
+    EXPECT_LT(copied, 20021);
+    EXPECT_EQ(
+        report,
+        QString("The copy was stopped after %1 entries.\nCopied in part: %2many").arg(copied).arg(from));
+    QTest::qWait(200);
+    EXPECT_EQ(shellOutput(countEntries).trimmed().toInt(), copied);
+}
+
 } // namespace
