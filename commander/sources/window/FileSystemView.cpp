@@ -7,6 +7,7 @@
 #include <QBoxLayout>
 #include <QDebug>
 #include <QDir>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -394,13 +395,17 @@ void FileSystemView::folderTotals(const QString& path, QString& out)
 
 void FileSystemView::markFiles(const QStringList& names, bool green)
 {
+    // Rows are found by their own path, exactly: a name is never taken for another that starts
+    // like it or differs in case.
+    QHash<QString, QTreeWidgetItem*> rows;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        rows.insert(itemKey(m_tree->topLevelItem(i)), m_tree->topLevelItem(i));
+    QString folder;
+    currentPath(folder);
     for (const QString& text : names)
     {
-        const QString name = QFileInfo(text).fileName();
-        const int lastDot = name.lastIndexOf('.');
-        const QString base = name.section('.', 0, 0);
-        const QString suffix = lastDot < 0 ? QString() : name.mid(lastDot + 1);
-        QTreeWidgetItem* row = currentView()->findItem(m_tree, base, suffix);
+        const QString path = QFileInfo(text).isAbsolute() ? text : folder + QFileInfo(text).fileName();
+        QTreeWidgetItem* row = rows.value(path);
         QFileInfo info;
         if (row != nullptr && !(m_fileInfos.find(itemKey(row), info) && info.isDir()))
             markItem(row, green);

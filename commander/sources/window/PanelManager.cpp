@@ -4,6 +4,7 @@
 #include "Commander.h"
 #include "Conversion.h"
 #include "FileDiff.h"
+#include "FileListDiff.h"
 #include "FileSystemView.h"
 #include "MainWindowUi.h"
 #include "Panel.h"
@@ -52,11 +53,16 @@ void ShowPath(QLabel* label, QComboBox* drives, const QString& path)
 
 } // namespace
 
-PanelManager::PanelManager(QObject* parent) : QObject(parent), m_fileDiff(std::make_unique<FileDiff>()) {}
+PanelManager::PanelManager(QObject* parent)
+    : QObject(parent), m_fileDiff(std::make_unique<FileDiff>()),
+      m_folderDiff(std::make_unique<FileListDiff>())
+{
+}
 
 PanelManager::~PanelManager()
 {
     m_fileDiff.reset();
+    m_folderDiff.reset();
     delete m_left;
     delete m_right;
 }
@@ -86,6 +92,9 @@ void PanelManager::init(Ui::MainWindow* ui, QMainWindow* mainWindow, QAction* fi
     connect(ui->rightBrowseButton, &QPushButton::clicked, this, &PanelManager::showBrowseFolderDialogRight);
     connect(m_left, &Panel::startEdit, this, &PanelManager::showFontPanel);
     connect(m_right, &Panel::startEdit, this, &PanelManager::showFontPanel);
+    m_folderDiff->connectActions(ui->actionSelect_Different_by_Size_2, ui->actionSelect_Different_by_Content,
+                                 ui->actionShow_Selected, m_left, m_right);
+    m_folderDiff->setStatusBar(mainWindow->statusBar());
     m_fileDiff->setupActions(ui->actionShow_Dif_Files, mainWindow, m_left, m_right);
     connect(ui->syncBrowserAction, &QAction::triggered, this, &PanelManager::triggeredSyncBrowserMode);
     connect(ui->syncViewAction, &QAction::triggered, this, &PanelManager::triggeredSyncViewMode);

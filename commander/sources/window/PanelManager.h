@@ -9,6 +9,7 @@
 #include <memory>
 
 class FileDiff;
+class FileListDiff;
 class Panel;
 class QAction;
 class QEvent;
@@ -39,6 +40,7 @@ public:
     Panel* left() const { return m_left; }
     Panel* right() const { return m_right; }
     FileDiff* fileDiff() const { return m_fileDiff.get(); }
+    FileListDiff* folderDiff() const { return m_folderDiff.get(); }
     QString leftCurrentPath() const;
     QString rightCurrentPath() const;
     QStringList leftSelectedPaths() const;
@@ -91,6 +93,7 @@ private:
     Ui::MainWindow* m_ui = nullptr;
     QMainWindow* m_mainWindow = nullptr;
     std::unique_ptr<FileDiff> m_fileDiff;
+    std::unique_ptr<FileListDiff> m_folderDiff;
     Panel* m_left = nullptr;
     Panel* m_right = nullptr;
     QStringList m_directions;

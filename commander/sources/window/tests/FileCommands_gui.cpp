@@ -13,6 +13,7 @@
 #include <QStatusBar>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -504,6 +505,126 @@ TEST_F(FileCommandsTest, CtrlKStopsALongCopyAfterTheCurrentEntryAndSaysWhatWasCo
         QString("The copy was stopped after %1 entries.\nCopied in part: %2many").arg(copied).arg(from));
     QTest::qWait(200);
     EXPECT_EQ(shellOutput(countEntries).trimmed().toInt(), copied);
+}
+
+// "different", "absent" or "" for the row of a file named name.ext.
+QString markOf(Panel* panel, const QString& name)
+{
+    TreeWidget* list = panel->view()->tree();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+    {
+        QTreeWidgetItem* row = list->topLevelItem(i);
+        const QString shown = row->text(1).isEmpty() ? row->text(0) : row->text(0) + "." + row->text(1);
+        if (shown != name)
+            continue;
+        if (row->foreground(0).style() == Qt::NoBrush)
+            return "";
+        const QColor colour = row->foreground(0).color();
+        return colour == QColor(0, 100, 0)   ? "different"
+               : colour == QColor(255, 0, 0) ? "absent"
+                                             : colour.name();
+    }
+    return "(no row)";
+}
+
+TEST_F(FileCommandsTest, FolderComparisonMarksWhatCmpFindsDifferentAndWhatOneSideLacks)
+{
+    const QString l = makeFolder("cmp/l");
+    const QString r = makeFolder("cmp/r");
+    sh("cd '" + l +
+       "' && echo same > same.sql && echo abc > bytes.sql && echo 1 > size.sql && touch a.sql && "
+       "head -c 2000 /dev/zero > swapped.bin && head -c 2000 /dev/urandom >> swapped.bin && mkdir sub && "
+       "echo x > sub/in.sql && echo h > .hidden.sql");
+    sh("cd '" + r +
+       "' && echo same > same.sql && echo xyz > bytes.sql && echo 12 > size.sql && touch A.SQL && "
+       "tail -c 2000 '" +
+       l +
+       "swapped.bin' > swapped.bin && head -c 2000 /dev/zero >> swapped.bin && mkdir sub && "
+       "echo y > sub/in.sql");
+    left()->showPath(l);
+    right()->showPath(r);
+    const QStringList both{"same.sql", "bytes.sql", "size.sql", "swapped.bin"};
+    const struct
+    {
+        QAction* action;
+        QStringList different;
+    } cases[] = {
+        {m_window->ui()->actionSelect_Different_by_Size_2, {"size.sql"}},
+        {m_window->ui()->actionSelect_Different_by_Content, {"bytes.sql", "size.sql", "swapped.bin"}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.action->text().toStdString());
+        c.action->trigger();
+        for (const QString& name : both)
+        {
+            const bool cmpDiffers = QProcess::execute("cmp", {"-s", l + name, r + name}) != 0;
+            const bool expected = c.different.contains(name);
+            EXPECT_EQ(markOf(left(), name), expected ? "different" : "") << name.toStdString();
+            EXPECT_EQ(markOf(right(), name), expected ? "different" : "") << name.toStdString();
+            if (c.action == m_window->ui()->actionSelect_Different_by_Content)
+            {
+                EXPECT_EQ(cmpDiffers, expected) << name.toStdString();
+            }
+        }
+        EXPECT_EQ(markOf(left(), "a.sql"), "absent");
+        EXPECT_EQ(markOf(right(), "A.SQL"), "absent");
+        EXPECT_EQ(markOf(left(), "sub"), "");
+        EXPECT_EQ(markOf(right(), "sub"), "");
+        c.action->trigger();
+        EXPECT_EQ(markOf(left(), "size.sql"), "");
+    }
+
+    // While a comparison is on, a folder change of either panel compares again.
+    const QString other = makeFolder("cmp/other");
+    sh("cd '" + other + "' && echo 1 > size.sql");
+    QAction* bySize = m_window->ui()->actionSelect_Different_by_Size_2;
+    bySize->trigger();
+    right()->showPath(other);
+    EXPECT_EQ(markOf(left(), "size.sql"), "");
+    EXPECT_EQ(markOf(left(), "same.sql"), "absent");
+
+    // Show Selected hides the unmarked files of both; unchecking lists them again.
+    m_window->ui()->actionShow_Selected->trigger();
+    EXPECT_TRUE(row(left(), "size")->isHidden());
+    EXPECT_FALSE(row(left(), "same")->isHidden());
+    EXPECT_FALSE(row(left(), "sub")->isHidden());
+    m_window->ui()->actionShow_Selected->trigger();
+    EXPECT_FALSE(row(left(), "size")->isHidden());
+    bySize->trigger();
+    EXPECT_EQ(markOf(left(), "same.sql"), "");
+}
+
+// Root reads every file: this one runs again in a child without that right.
+TEST_F(FileCommandsTest, AFileThatCannotBeReadComparesDifferentAndIsNamed)
+{
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("MV_FILEOPS_UNPRIVILEGED"))
+    {
+        QProcess child;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("MV_FILEOPS_UNPRIVILEGED", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start("setpriv",
+                    {"--bounding-set=-dac_override,-dac_read_search", "--inh-caps=-all",
+                     QCoreApplication::applicationFilePath(),
+                     "--gtest_filter=FileCommandsTest.AFileThatCannotBeReadComparesDifferentAndIsNamed"});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitCode(), 0);
+        return;
+    }
+    const QString l = makeFolder("unreadable/l");
+    const QString r = makeFolder("unreadable/r");
+    sh("echo secret > '" + l + "x.sql' && chmod 000 '" + l + "x.sql' && echo secret > '" + r +
+       "x.sql' && touch '" + l + "empty.sql' && head -c 0 /dev/zero > '" + r + "empty.sql'");
+    left()->showPath(l);
+    right()->showPath(r);
+    m_window->ui()->actionSelect_Different_by_Content->trigger();
+    EXPECT_EQ(markOf(left(), "x.sql"), "different");
+    EXPECT_EQ(markOf(right(), "x.sql"), "different");
+    EXPECT_EQ(markOf(left(), "empty.sql"), "");
+    EXPECT_EQ(m_window->statusBar()->currentMessage(), "Cannot read: " + l + "x.sql");
+    m_window->ui()->actionSelect_Different_by_Content->trigger();
+    sh("chmod 644 '" + l + "x.sql'");
 }
 
 } // namespace
