@@ -4,6 +4,7 @@
 #include "MainWindowUi.h"
 #include "PanelsWindowTest.h"
 #include "ShellOutput.h"
+#include "WithoutRootRights.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -13,7 +14,6 @@
 #include <QStatusBar>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -594,24 +594,10 @@ TEST_F(FileCommandsTest, FolderComparisonMarksWhatCmpFindsDifferentAndWhatOneSid
     EXPECT_EQ(markOf(left(), "same.sql"), "");
 }
 
-// Root reads every file: this one runs again in a child without that right.
 TEST_F(FileCommandsTest, AFileThatCannotBeReadComparesDifferentAndIsNamed)
 {
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("MV_FILEOPS_UNPRIVILEGED"))
-    {
-        QProcess child;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("MV_FILEOPS_UNPRIVILEGED", "1");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start("setpriv",
-                    {"--bounding-set=-dac_override,-dac_read_search", "--inh-caps=-all",
-                     QCoreApplication::applicationFilePath(),
-                     "--gtest_filter=FileCommandsTest.AFileThatCannotBeReadComparesDifferentAndIsNamed"});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        EXPECT_EQ(child.exitCode(), 0);
+    if (ranAgainWithoutRootRights())
         return;
-    }
     const QString l = makeFolder("unreadable/l");
     const QString r = makeFolder("unreadable/r");
     sh("echo secret > '" + l + "x.sql' && chmod 000 '" + l + "x.sql' && echo secret > '" + r +

@@ -2,6 +2,7 @@
 // every kind, links to outside trees and dangling ones, hidden files and a write-protected folder.
 #include "FileOperations.h"
 #include "ShellOutput.h"
+#include "WithoutRootRights.h"
 #include "TempFolder.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -167,24 +167,10 @@ TEST(FileOperations, AFolderIsNeverCopiedIntoItselfAndAStopEndsAfterTheCurrentEn
     EXPECT_EQ(shellOutput("cd '" + t + "/to' && find tree | wc -l"), "4\n");
 }
 
-// Root passes every permission check: this one runs again in a child without those rights.
 TEST(FileOperations, WithoutRootsRightsProtectedEntriesStayAndAreNamed)
 {
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("MV_FILEOPS_UNPRIVILEGED"))
-    {
-        QProcess child;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("MV_FILEOPS_UNPRIVILEGED", "1");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start("setpriv",
-                    {"--bounding-set=-dac_override,-dac_read_search", "--inh-caps=-all",
-                     QFileInfo("/proc/self/exe").symLinkTarget(),
-                     "--gtest_filter=FileOperations.WithoutRootsRightsProtectedEntriesStayAndAreNamed"});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        EXPECT_EQ(child.exitCode(), 0);
+    if (ranAgainWithoutRootRights())
         return;
-    }
     MvTest::CTempFolder temp("mvfileops.");
     const QString t = tempPath(temp);
     sh("cd '" + t +
