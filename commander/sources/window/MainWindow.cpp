@@ -6,6 +6,7 @@
 #include "CopyObjects.h"
 #include "FileDiff.h"
 #include "FilterDialog.h"
+#include "FindScript.h"
 #include "MainWindowUi.h"
 #include "Panel.h"
 #include "PanelManager.h"
@@ -47,6 +48,11 @@ MainWindow::MainWindow(QWidget* parent, QApplication* application, const QString
     connect(m_ui->setFilterAction, &QAction::triggered, this, &MainWindow::ShowFilterDialog);
     m_panelManager->init(m_ui.get(), this, m_findAction, m_runAction);
     connect(m_panelManager.get(), &PanelManager::turnWaitingMode, this, &MainWindow::turnWaitingMode);
+    m_findScript = new FindScript(this);
+    m_findScript->init(m_ui->treeWidgetSearchResults, m_findAction, m_panelManager.get());
+    connect(m_findScript, &FindScript::showFindLog, this, &MainWindow::showFindLog);
+    connect(m_findScript, &FindScript::turnWaitingMode, this, &MainWindow::turnWaitingMode);
+    new CopyToBuffer(m_ui->treeWidgetSearchResults, QApplication::clipboard(), this);
     readSettings();
     setWindowTitle("Migrava Commander");
     setWindowIcon(QIcon(":/images/Migrava.png"));
@@ -58,6 +64,7 @@ MainWindow::~MainWindow()
     if (m_application != nullptr)
         disconnect(m_application, nullptr, this, nullptr);
     m_panelManager->stopFlatViewThreads();
+    m_findScript->stopFind();
     writeSettings();
     m_panelManager.reset();
 }
@@ -211,6 +218,7 @@ void MainWindow::turnWaitingMode(Qt::CursorShape cursor)
 void MainWindow::stopThread()
 {
     m_stopCopy = true;
+    m_findScript->stopFind();
     m_panelManager->stopFlatViewThreads();
     turnWaitingMode(Qt::ArrowCursor);
 }

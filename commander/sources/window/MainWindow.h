@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 
+class FindScript;
 class PanelManager;
 class QApplication;
 class QMenu;
@@ -27,6 +28,7 @@ public:
     Ui::MainWindow* ui() const { return m_ui.get(); }
     PanelManager* panelManager() const { return m_panelManager.get(); }
     QAction* findAction() const { return m_findAction; }
+    FindScript* findScript() const { return m_findScript; }
     QAction* cancelAction() const { return m_cancelAction; }
     QAction* runAction() const { return m_runAction; }
     QMenu* recentFoldersMenu() const { return m_recentFoldersMenu; }
@@ -71,6 +73,7 @@ private:
     QAction* m_findAction = nullptr;
     QAction* m_copyFileAction = nullptr;
     QAction* m_cancelAction = nullptr;
+    FindScript* m_findScript = nullptr; // a child of the window
     // Set by "&Cancel" while a copy runs; read by the copying thread.
     std::atomic_bool m_stopCopy{false};
     QAction* m_runAction = nullptr;

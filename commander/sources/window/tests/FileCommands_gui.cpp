@@ -1,13 +1,17 @@
 // The panels' file commands on real folders: F7's "Make Directory" and the removal prompt of F8
 // and Delete, answered through the dialogs as a user does.
 #include "CommanderSettings.h"
+#include "FindScript.h"
 #include "MainWindowUi.h"
 #include "PanelsWindowTest.h"
 #include "ShellOutput.h"
 #include "WithoutRootRights.h"
 
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -611,6 +615,109 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadComparesDifferentAndIsNamed)
     EXPECT_EQ(m_window->statusBar()->currentMessage(), "Cannot read: " + l + "x.sql");
     m_window->ui()->actionSelect_Different_by_Content->trigger();
     sh("chmod 644 '" + l + "x.sql'");
+}
+
+// Answers the find dialog: masks, text and syntax item typed, then OK or Cancel.
+void answerFind(QWidget* modal, const QString& masks, const QString& text, int syntaxIndex, bool accept)
+{
+    EXPECT_EQ(modal->windowTitle(), "Find");
+    modal->findChild<QComboBox*>("comboBoxFindFiles")->setEditText(masks);
+    modal->findChild<QComboBox*>("comboBoxFindText")->setEditText(text);
+    modal->findChild<QComboBox*>("comboBoxPatternSyntax")->setCurrentIndex(syntaxIndex);
+    if (accept)
+        static_cast<QDialog*>(modal)->accept();
+    else
+        static_cast<QDialog*>(modal)->reject();
+}
+
+QStringList resultRows(QTreeWidget* results)
+{
+    QStringList out;
+    for (int i = 0; i < results->topLevelItemCount(); ++i)
+    {
+        const QTreeWidgetItem* row = results->topLevelItem(i);
+        out << QStringList{row->text(0), row->text(1), row->text(2)}.join("|");
+    }
+    return out;
+}
+
+TEST_F(FileCommandsTest, CtrlFListsTheHitsWithTotalsAndCtrlCPutsSelectedRowsOnTheClipboard)
+{
+    const QString t = makeFolder("found");
+    sh("cd '" + t +
+       "' && mkdir sub && printf 'select 1\\n  select 2\\nnone\\n' > a.sql && "
+       "printf 'x select\\n' > sub/b.txt && printf 'select\\n' > c.md");
+    left()->showPath(t);
+    tree(left())->setFocus();
+    QTreeWidget* results = m_window->ui()->treeWidgetSearchResults;
+    QStringList offered;
+    answerNextModal(
+        [&](QWidget* modal)
+        {
+            offered << modal->findChild<QComboBox*>("comboBoxSearchIn")->currentText()
+                    << modal->findChild<QComboBox*>("comboBoxFindFiles")->currentText();
+            answerFind(modal, "*.sql;*.txt", "select", 3, true);
+        });
+    QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(offered, (QStringList{t, "*.*"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results->topLevelItemCount() == 5; }, 5000));
+    EXPECT_EQ(resultRows(results),
+              (QStringList{t + "a.sql|1|select 1", t + "a.sql|2|select 2", t + "sub/b.txt|1|x select",
+                           "Total number of lines: 3||", "Total number of files: 2||"}));
+    EXPECT_TRUE(m_window->ui()->tabWidget->isVisible());
+    EXPECT_EQ(m_window->cursor().shape(), Qt::ArrowCursor);
+
+    results->topLevelItem(0)->setSelected(true);
+    results->topLevelItem(2)->setSelected(true);
+    results->setFocus();
+    QTest::keyClick(results, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(QClipboard::Clipboard),
+              t + "a.sql 1 select 1\n" + t + "sub/b.txt 1 x select\n");
+
+    // No hit: both totals 0. Cancel runs nothing but keeps the dialog's fields.
+    answerNextModal([&](QWidget* modal) { answerFind(modal, "*.sql", "absent", 3, true); });
+    m_window->findAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results->topLevelItemCount() == 2; }, 5000));
+    EXPECT_EQ(resultRows(results), (QStringList{"Total number of lines: 0||", "Total number of files: 0||"}));
+    answerNextModal(
+        [&](QWidget* modal)
+        {
+            modal->findChild<QCheckBox*>("checkBoxMatchCase")->setChecked(true);
+            answerFind(modal, "*.txt", "kept", 1, false);
+        });
+    m_window->findAction()->trigger();
+    EXPECT_EQ(results->topLevelItemCount(), 2);
+    auto settings = openCommanderSettings();
+    settings->beginGroup("Main Window/FindDialog");
+    EXPECT_TRUE(settings->value("IsCaseValuse").toBool());
+    EXPECT_EQ(settings->value("PatternSynx").toInt(), 1);
+    EXPECT_TRUE(settings->value("FindText").toString().startsWith(";kept;"));
+    EXPECT_TRUE(settings->value("FindText").toString().contains(";absent"));
+    EXPECT_TRUE(settings->value("FindFiles").toString().startsWith(";*.txt;"));
+}
+
+TEST_F(FileCommandsTest, AFindWhileASearchRunsDoesNothingAndCtrlKStopsTheSearch)
+{
+    const QString t = makeFolder("sparse");
+    sh("truncate -s 2G '" + t + "huge.sql'");
+    left()->showPath(t);
+    tree(left())->setFocus();
+    QTreeWidget* results = m_window->ui()->treeWidgetSearchResults;
+    answerNextModal([&](QWidget* modal) { answerFind(modal, "*.sql", "never", 3, true); });
+    m_window->findAction()->trigger();
+    ASSERT_TRUE(m_window->findScript()->isSearching());
+    EXPECT_EQ(m_window->cursor().shape(), Qt::BusyCursor);
+    results->addTopLevelItem(new QTreeWidgetItem({"kept"}));
+    answerNextModal([&](QWidget* modal) { answerFind(modal, "*.sql", "other", 3, true); });
+    m_window->findAction()->trigger();
+    EXPECT_EQ(resultRows(results), QStringList{"kept||"});
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(m_window.get(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_FALSE(m_window->findScript()->isSearching());
+    EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results->topLevelItemCount() == 3; }, 2000));
+    EXPECT_EQ(m_window->cursor().shape(), Qt::ArrowCursor);
 }
 
 } // namespace
