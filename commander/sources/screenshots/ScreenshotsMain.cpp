@@ -4,6 +4,7 @@
 #include "CommanderFonts.h"
 #include "CopyDialog.h"
 #include "FilterDialog.h"
+#include "FindDialog.h"
 #include "MakeDirectoryDialog.h"
 #include "MainWindow.h"
 
@@ -77,6 +78,11 @@ int main(int argc, char** argv)
         filter.filterCombo()->addItems({"*.sql", "*.*"});
         filter.show();
         ok &= Shoot(&filter, folder, "FilterDialog");
+        FindDialog find(&window);
+        find.setWindowTitle("Find");
+        find.readSettings(home.path() + "/scripts/");
+        find.show();
+        ok &= Shoot(&find, folder, "FindDialog");
         MakeDirectoryDialog makeDirectory(&window);
         makeDirectory.nameEdit()->setText("new folder");
         makeDirectory.show();

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -21,6 +23,16 @@ template <typename W> W* Placed(W* widget, const char* name, int x, int y, int w
 {
     widget->setObjectName(name);
     widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+// A text widget keeps its place but grows to show its whole text (within its parent) when the
+// font needs more than the form's width.
+template <typename W> W* Labelled(W* widget, const char* name, int x, int y, int w, int h)
+{
+    Placed(widget, name, x, y, w, h);
+    const int room = widget->parentWidget()->width() - x;
+    widget->resize(std::max(w, std::min(widget->sizeHint().width(), room)), h);
     return widget;
 }
 
@@ -37,24 +49,24 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FindDialog");
     setFixedSize(375, 440);
-    Placed(new QLabel(tr("Find Files:"), this), "label_2", 20, 10, 46, 14);
+    Labelled(new QLabel(tr("Find Files:"), this), "label_2", 20, 10, 46, 14);
     m_findFiles = EditableCombo(this, "comboBoxFindFiles", 20, 30, 331, 22);
-    Placed(new QLabel(tr("Search in:"), this), "label_3", 20, 60, 46, 14);
+    Labelled(new QLabel(tr("Search in:"), this), "label_3", 20, 60, 46, 14);
     m_searchIn = EditableCombo(this, "comboBoxSearchIn", 20, 80, 331, 22);
     auto* textBox = Placed(new QGroupBox(tr("Find Text:"), this), "groupBox_2", 20, 110, 331, 161);
     m_single =
-        Placed(new QRadioButton(tr("Singe word/phrase"), textBox), "radioButtonCombo", 10, 20, 131, 18);
+        Labelled(new QRadioButton(tr("Singe word/phrase"), textBox), "radioButtonCombo", 10, 20, 131, 18);
     m_single->setChecked(true);
     m_single->setFocusPolicy(Qt::NoFocus);
     m_findText = EditableCombo(textBox, "comboBoxFindText", 40, 40, 281, 22);
-    m_multiple = Placed(new QRadioButton(tr("Multiple words/phrases (separated by new line) "), textBox),
-                        "radioButtonEdit", 10, 70, 261, 18);
+    m_multiple = Labelled(new QRadioButton(tr("Multiple words/phrases (separated by new line) "), textBox),
+                          "radioButtonEdit", 10, 70, 261, 18);
     m_multiple->setFocusPolicy(Qt::NoFocus);
     m_texts = Placed(new QTextEdit(textBox), "textEditTextFind", 40, 90, 281, 64);
     auto* options = Placed(new QGroupBox(tr("Find options:"), this), "groupBox", 20, 280, 331, 111);
-    m_matchCase = Placed(new QCheckBox(tr("Match case"), options), "checkBoxMatchCase", 20, 20, 91, 19);
+    m_matchCase = Labelled(new QCheckBox(tr("Match case"), options), "checkBoxMatchCase", 20, 20, 91, 19);
     m_wholeWords =
-        Placed(new QCheckBox(tr("Whole words only"), options), "checkBoxWholeWord", 20, 40, 111, 18);
+        Labelled(new QCheckBox(tr("Whole words only"), options), "checkBoxWholeWord", 20, 40, 111, 18);
     m_syntax = Placed(new QComboBox(options), "comboBoxPatternSyntax", 20, 70, 231, 22);
     m_syntax->addItems({tr("Wildcard"), tr("RegExp"), tr("RegExp2"), tr("FixedString")});
     auto* buttons =
