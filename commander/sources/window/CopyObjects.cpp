@@ -3,17 +3,14 @@
 
 #include "CopyDialog.h"
 #include "FileOperations.h"
+#include "ResponsiveRun.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QEventLoop>
 #include <QMessageBox>
-#include <QThread>
-#include <QTimer>
 
 #include <atomic>
-#include <memory>
 
 namespace
 {
@@ -104,17 +101,10 @@ FileOperations::CopyResult CopyObjects::copyOne(const QString& source)
         return m_shouldStop && m_shouldStop();
     };
     FileOperations::CopyResult result;
-    std::unique_ptr<QThread> worker(
-        QThread::create([&] { result = FileOperations::copyEntry(source, m_target, shouldStop); }));
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer progress;
-    QObject::connect(&progress, &QTimer::timeout, [&] { m_progress(begun.load()); });
+    std::function<void()> tick;
     if (m_progress)
-        progress.start(100);
-    worker->start();
-    loop.exec();
-    worker->wait();
+        tick = [&] { m_progress(begun.load()); };
+    runWhileResponsive([&] { result = FileOperations::copyEntry(source, m_target, shouldStop); }, tick);
     m_begun = begun.load();
     if (m_progress)
         m_progress(m_begun);

@@ -33,8 +33,11 @@ void noteFailure(QStringList& stayed, const QString& path, int error)
 }
 
 // Removes the entry name of the open folder dirFd; path is its full path for messages.
-bool removeAt(int dirFd, const QByteArray& name, const QString& path, QStringList& stayed)
+bool removeAt(int dirFd, const QByteArray& name, const QString& path, QStringList& stayed,
+              const std::function<bool()>& shouldStop)
 {
+    if (shouldStop && shouldStop())
+        return false;
     struct stat status;
     if (fstatat(dirFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
     {
@@ -70,7 +73,7 @@ bool removeAt(int dirFd, const QByteArray& name, const QString& path, QStringLis
     }
     bool childStayed = false;
     for (const QByteArray& child : names)
-        childStayed |= !removeAt(fd, child, path + "/" + QFile::decodeName(child), stayed);
+        childStayed |= !removeAt(fd, child, path + "/" + QFile::decodeName(child), stayed, shouldStop);
     closedir(dir);
     if (unlinkat(dirFd, name.constData(), AT_REMOVEDIR) == 0)
         return true;
@@ -288,7 +291,7 @@ bool renameEntry(const QString& folder, const QString& oldName, const QString& n
     return true;
 }
 
-bool removeObject(const QString& path, QStringList& stayed)
+bool removeObject(const QString& path, QStringList& stayed, const std::function<bool()>& shouldStop)
 {
     const QString trimmed = withoutTrailingSlash(path);
     const QFileInfo info(trimmed);
@@ -304,7 +307,7 @@ bool removeObject(const QString& path, QStringList& stayed)
         noteFailure(stayed, trimmed, errno);
         return false;
     }
-    const bool removed = removeAt(parentFd, QFile::encodeName(name), trimmed, stayed);
+    const bool removed = removeAt(parentFd, QFile::encodeName(name), trimmed, stayed, shouldStop);
     close(parentFd);
     return removed;
 }

@@ -24,7 +24,9 @@ bool renameEntry(const QString& folder, const QString& oldName, const QString& n
 // Removes path: a file or link goes as itself; a folder loses its entries that are not hidden and
 // then goes when it is empty. Every entry that stays is appended to stayed as "path: reason"; a
 // folder is named only when none of its own entries stayed. True when path is gone.
-bool removeObject(const QString& path, QStringList& stayed);
+// shouldStop, asked before each entry, ends the removal early (the rest stays, unnamed).
+bool removeObject(const QString& path, QStringList& stayed,
+                  const std::function<bool()>& shouldStop = nullptr);
 
 // What copyEntry did: whether the destination already existed (nothing was written then), and
 // every entry that failed as "path: reason".

@@ -3,6 +3,7 @@
 
 #include "FileOperations.h"
 #include "ItemEditDelegate.h"
+#include "ResponsiveRun.h"
 
 #include <QBoxLayout>
 #include <QDebug>
@@ -288,6 +289,9 @@ QStringList FileSystemView::selectedPaths(bool maskFolders) const
 
 void FileSystemView::removeSelected()
 {
+    // The window stays live while a removal runs: a second one waits until it has ended.
+    if (m_removing)
+        return;
     QStringList paths;
     if (m_folderMode)
         paths = selectedPaths(false);
@@ -313,8 +317,22 @@ void FileSystemView::removeSelected()
 void FileSystemView::removeObjects(const QStringList& paths)
 {
     QStringList stayed;
-    for (const QString& path : paths)
-        FileOperations::removeObject(path, stayed);
+    m_stopRemoval = false;
+    m_removing = true;
+    emit changeIcon(false);
+    const auto stop = [this] { return m_stopRemoval.load(); };
+    runWhileResponsive(
+        [&]
+        {
+            for (const QString& path : paths)
+            {
+                if (stop())
+                    break;
+                FileOperations::removeObject(path, stayed, stop);
+            }
+        });
+    m_removing = false;
+    emit changeIcon(true);
     refresh();
     if (stayed.isEmpty())
         return;

@@ -8,6 +8,7 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 
 class QBoxLayout;
@@ -30,7 +31,12 @@ public:
     void refresh();
     void switchView(bool relistOnly);
     void setMask(const QString& mask) { currentView()->setMask(mask); }
-    void stopListing() { currentView()->stopListing(); }
+    // Stops the flat listing and a running removal (after its current entry).
+    void stopListing()
+    {
+        m_stopRemoval = true;
+        currentView()->stopListing();
+    }
     bool isListingFinished() const;
     bool isFlatMode() const { return !m_folderMode; }
     void currentPath(QString& out) const;
@@ -106,4 +112,6 @@ private:
     QBoxLayout* m_layout = nullptr;
     QStatusBar* m_statusBar = nullptr;
     bool m_inLayout = false;
+    std::atomic_bool m_stopRemoval{false};
+    bool m_removing = false;
 };

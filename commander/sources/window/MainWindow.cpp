@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 
 namespace
@@ -266,6 +267,10 @@ void MainWindow::deleteObject()
 
 void MainWindow::copyFiles()
 {
+    // The window stays live while a copy runs: another one waits until it has ended.
+    if (m_copying)
+        return;
+    const QScopedValueRollback<bool> copying(m_copying, true);
     Panel* from = m_panelManager->activePanel();
     Panel* to = m_panelManager->passivePanel();
     CopyObjects copy(from->selectedPaths(false), to->currentPath());

@@ -76,6 +76,7 @@ private:
     FindScript* m_findScript = nullptr; // a child of the window
     // Set by "&Cancel" while a copy runs; read by the copying thread.
     std::atomic_bool m_stopCopy{false};
+    bool m_copying = false;
     QAction* m_runAction = nullptr;
     QAction* m_stopAction = nullptr;
     QAction* m_migrationAction = nullptr;

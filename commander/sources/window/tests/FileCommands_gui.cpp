@@ -617,6 +617,45 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadComparesDifferentAndIsNamed)
     sh("chmod 644 '" + l + "x.sql'");
 }
 
+TEST_F(FileCommandsTest, ALongRemovalShowsTheWaitingModeAndCtrlKStopsIt)
+{
+    const QString t = makeFolder("removing");
+    sh("cd '" + t +
+       "' && mkdir many && cd many && for d in $(seq 20); do mkdir d$d; (cd d$d && seq 1000 | xargs touch); "
+       "done");
+    left()->showPath(t);
+    tree(left())->setFocus();
+    select(left(), "many");
+    const QString countEntries = "find '" + t + "many' | wc -l";
+    bool busy = false;
+    answerNextModal(
+        [&](QWidget* prompt)
+        {
+            auto* stopper = new QTimer;
+            QObject::connect(stopper, &QTimer::timeout,
+                             [&, stopper]
+                             {
+                                 if (shellOutput(countEntries).trimmed().toInt() > 19000)
+                                     return;
+                                 stopper->stop();
+                                 stopper->deleteLater();
+                                 busy = m_window->cursor().shape() == Qt::BusyCursor &&
+                                        m_window->cancelAction()->isVisible();
+                                 QTest::keyClick(m_window.get(), Qt::Key_K, Qt::ControlModifier);
+                             });
+            stopper->start(20);
+            press(prompt, QMessageBox::Yes);
+        });
+    QTest::keyClick(tree(left()), Qt::Key_F8);
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(m_window->cursor().shape(), Qt::ArrowCursor);
+    const int remaining = shellOutput(countEntries).trimmed().toInt();
+    EXPECT_GT(remaining, 1);
+    QTest::qWait(200);
+    EXPECT_EQ(shellOutput(countEntries).trimmed().toInt(), remaining);
+    EXPECT_NE(row(left(), "many"), nullptr);
+}
+
 // Answers the find dialog: masks, text and syntax item typed, then OK or Cancel.
 void answerFind(QWidget* modal, const QString& masks, const QString& text, int syntaxIndex, bool accept)
 {
