@@ -5,6 +5,7 @@
 #include "Conversion.h"
 #include "FileDiff.h"
 #include "FileListDiff.h"
+#include "FontActions.h"
 #include "FileSystemView.h"
 #include "MainWindowUi.h"
 #include "Panel.h"
@@ -90,6 +91,8 @@ void PanelManager::init(Ui::MainWindow* ui, QMainWindow* mainWindow, QAction* fi
     connect(m_right, qOverload<QString>(&Panel::changeOppositePanel), m_left, &Panel::showPath);
     connect(ui->leftBrowseButton, &QPushButton::clicked, this, &PanelManager::showBrowseFolderDialogLeft);
     connect(ui->rightBrowseButton, &QPushButton::clicked, this, &PanelManager::showBrowseFolderDialogRight);
+    m_fontActions = new FontActions(this);
+    m_fontActions->connectPanels(m_left, m_right, ui->toolBar);
     connect(m_left, &Panel::startEdit, this, &PanelManager::showFontPanel);
     connect(m_right, &Panel::startEdit, this, &PanelManager::showFontPanel);
     m_folderDiff->connectActions(ui->actionSelect_Different_by_Size_2, ui->actionSelect_Different_by_Content,
@@ -244,7 +247,8 @@ void PanelManager::refreshRight()
 
 void PanelManager::showFontActions()
 {
-    // The font size actions come with the find results.
+    if (m_fontActions != nullptr)
+        m_fontActions->setVisible(true);
 }
 
 int PanelManager::handleLeftKey(QObject* watched, QEvent* event)
@@ -311,6 +315,8 @@ void PanelManager::closeEditProc()
     m_ui->pushButtonView->setText("F3 - View");
     m_ui->pushButtonView->disconnect();
     connect(m_ui->pushButtonView, &QPushButton::clicked, this, &PanelManager::startViewCommand);
+    if (m_fontActions != nullptr && !m_left->isEditing() && !m_right->isEditing())
+        m_fontActions->setVisible(false);
 }
 
 void PanelManager::showLeftPanel(bool hide)

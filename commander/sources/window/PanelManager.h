@@ -10,6 +10,7 @@
 
 class FileDiff;
 class FileListDiff;
+class FontActions;
 class Panel;
 class QAction;
 class QEvent;
@@ -41,6 +42,7 @@ public:
     Panel* right() const { return m_right; }
     FileDiff* fileDiff() const { return m_fileDiff.get(); }
     FileListDiff* folderDiff() const { return m_folderDiff.get(); }
+    FontActions* fontActions() const { return m_fontActions; }
     QString leftCurrentPath() const;
     QString rightCurrentPath() const;
     QStringList leftSelectedPaths() const;
@@ -94,6 +96,7 @@ private:
     QMainWindow* m_mainWindow = nullptr;
     std::unique_ptr<FileDiff> m_fileDiff;
     std::unique_ptr<FileListDiff> m_folderDiff;
+    FontActions* m_fontActions = nullptr; // a child of the manager
     Panel* m_left = nullptr;
     Panel* m_right = nullptr;
     QStringList m_directions;

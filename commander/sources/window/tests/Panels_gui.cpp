@@ -3,6 +3,7 @@
 #include "PanelsWindowTest.h"
 #include "EditPanelEditor.h"
 #include "FileDiff.h"
+#include "FontActions.h"
 #include "FileSystemView.h"
 #include "MainWindow.h"
 #include "MainWindowUi.h"
@@ -186,6 +187,38 @@ TEST_F(PanelsTest, CompareByContentShowsBothSelectedFilesUntilItsCloseAction)
     EXPECT_FALSE(diff->toolBar()->isVisible());
     EXPECT_TRUE(compare->isEnabled());
     EXPECT_EQ(left()->editorLineCount(), -1);
+    PanelHooks::instance().openEditor = nullptr;
+}
+
+TEST_F(PanelsTest, FontActionsShowWithAnOpenFileResizeEveryEditorAndGoWithTheLast)
+{
+    registerEditPanelEditor();
+    const QString t = makeFolder("fonts");
+    writeFile(t + "a.sql", "select 1;\n");
+    left()->showPath(t);
+    right()->showPath(t);
+    FontActions* fonts = m_window->panelManager()->fontActions();
+    EXPECT_FALSE(fonts->increaseAction()->isVisible());
+    select(left(), "a");
+    QTest::keyClick(tree(left()), Qt::Key_F3);
+    ASSERT_TRUE(left()->isEditing());
+    EXPECT_TRUE(fonts->increaseAction()->isVisible());
+    EXPECT_TRUE(fonts->decreaseAction()->isVisible());
+    select(right(), "a");
+    QTest::keyClick(tree(right()), Qt::Key_F4);
+    ASSERT_TRUE(right()->isEditing());
+    const int leftSize = left()->editor()->fontSize();
+    const int rightSize = right()->editor()->fontSize();
+    fonts->increaseAction()->trigger();
+    EXPECT_GT(left()->editor()->fontSize(), leftSize);
+    EXPECT_GT(right()->editor()->fontSize(), rightSize);
+    fonts->decreaseAction()->trigger();
+    EXPECT_EQ(left()->editor()->fontSize(), leftSize);
+    ASSERT_TRUE(left()->closeEdit());
+    EXPECT_TRUE(fonts->increaseAction()->isVisible());
+    ASSERT_TRUE(right()->closeEdit());
+    EXPECT_FALSE(fonts->increaseAction()->isVisible());
+    EXPECT_FALSE(fonts->decreaseAction()->isVisible());
     PanelHooks::instance().openEditor = nullptr;
 }
 
