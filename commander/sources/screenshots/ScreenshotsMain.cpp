@@ -1,12 +1,19 @@
-// Writes one PNG of each of the commander's windows (main window, about box) into the folder
-// given as the one argument, for a reviewer. It runs with a fixture home folder of its own.
+// Writes one PNG of each of the commander's windows (main window, about box, file command dialogs) into the
+// folder given as the one argument, for a reviewer. It runs with a fixture home folder of its own.
 #include "AboutDialog.h"
 #include "CommanderFonts.h"
+#include "CopyDialog.h"
+#include "FilterDialog.h"
+#include "FindDialog.h"
+#include "MakeDirectoryDialog.h"
 #include "MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -61,6 +68,31 @@ int main(int argc, char** argv)
         EdyukAboutDialog about;
         about.show();
         ok &= Shoot(&about, folder, "AboutDialog");
+        CopyDialog copy(&window);
+        copy.setWindowTitle("Copy");
+        copy.outputPathEdit()->setText(home.path() + "/scripts/A.sql");
+        copy.show();
+        ok &= Shoot(&copy, folder, "CopyDialog");
+        FilterDialog filter;
+        filter.setWindowTitle("Filter");
+        filter.filterCombo()->addItems({"*.sql", "*.*"});
+        filter.show();
+        ok &= Shoot(&filter, folder, "FilterDialog");
+        FindDialog find(&window);
+        find.setWindowTitle("Find");
+        find.readSettings(home.path() + "/scripts/");
+        find.show();
+        ok &= Shoot(&find, folder, "FindDialog");
+        MakeDirectoryDialog makeDirectory(&window);
+        makeDirectory.nameEdit()->setText("new folder");
+        makeDirectory.show();
+        ok &= Shoot(&makeDirectory, folder, "MakeDirectoryDialog");
+        QMessageBox prompt(QMessageBox::Question, "Removing object(s)",
+                           "Would you like to remove next 2 object(s):\n" + home.path() + "/scripts/A.sql\n" +
+                               home.path() + "/scripts/Sub\n",
+                           QMessageBox::Yes | QMessageBox::No);
+        prompt.show();
+        ok &= Shoot(&prompt, folder, "RemovePrompt");
     }
     application.reset();
     return ok ? 0 : 1;

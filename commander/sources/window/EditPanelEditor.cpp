@@ -45,6 +45,12 @@ public:
     }
     bool hasFocus() const override { return m_edit->hasFocus(); }
     QScrollBar* scrollBar() const override { return m_edit->verticalScrollBar(); }
+    int lineCount() const override { return m_edit->lineCount(); }
+    QString lineText(int line) const override { return m_edit->lineText(line); }
+    QString text() const override { return m_edit->text(); }
+    void setText(const QString& text) override { m_edit->setText(text); }
+    void selectLine(int line) override { m_edit->selectLine(line); }
+    void gotoLine(int line) override { m_edit->gotoLine(line); }
 
 private:
     std::unique_ptr<Edit> m_edit;

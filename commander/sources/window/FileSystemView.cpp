@@ -1,10 +1,16 @@
 // One panel side's file list.
 #include "FileSystemView.h"
 
+#include "FileOperations.h"
+#include "ItemEditDelegate.h"
+#include "ResponsiveRun.h"
+
 #include <QBoxLayout>
 #include <QDebug>
 #include <QDir>
+#include <QHash>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QStatusBar>
 
 namespace
@@ -19,6 +25,7 @@ FileSystemView::FileSystemView(QObject* parent)
       m_tree(new TreeWidget)
 {
     m_tree->setObjectName("FileSystemViewTreeWidget");
+    m_tree->setItemDelegate(new ItemEditDelegate(this, m_tree));
     currentView()->setupColumns(m_tree);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileSystemView::updateFileView);
     connect(m_tree, &QTreeWidget::itemActivated, this, &FileSystemView::proceedDoubleClick);
@@ -280,34 +287,179 @@ QStringList FileSystemView::selectedPaths(bool maskFolders) const
     return out;
 }
 
+void FileSystemView::removeSelected()
+{
+    // The window stays live while a removal runs: a second one waits until it has ended.
+    if (m_removing)
+        return;
+    QStringList paths;
+    if (m_folderMode)
+        paths = selectedPaths(false);
+    else
+    {
+        // The flat rows name files below the folder: their own paths, never the ".." row.
+        for (const QFileInfo& info : selectedFileInfos())
+            if (info.fileName() != "..")
+                paths.append(info.absoluteFilePath());
+    }
+    if (paths.isEmpty())
+        return;
+    QString list;
+    for (const QString& path : paths)
+        list += QDir::toNativeSeparators(path) + "\n";
+    QMessageBox box(QMessageBox::Question, tr("Removing object(s)"),
+                    tr("Would you like to remove next %1 object(s):\n%2").arg(paths.size()).arg(list),
+                    QMessageBox::Yes | QMessageBox::No);
+    if (box.exec() == QMessageBox::Yes)
+        removeObjects(paths);
+}
+
+void FileSystemView::removeObjects(const QStringList& paths)
+{
+    QStringList stayed;
+    m_stopRemoval = false;
+    m_removing = true;
+    emit changeIcon(false);
+    const auto stop = [this] { return m_stopRemoval.load(); };
+    runWhileResponsive(
+        [&]
+        {
+            for (const QString& path : paths)
+            {
+                if (stop())
+                    break;
+                FileOperations::removeObject(path, stayed, stop);
+            }
+        });
+    m_removing = false;
+    emit changeIcon(true);
+    refresh();
+    if (stayed.isEmpty())
+        return;
+    const int shown = 20;
+    QString text = tr("These objects were not removed:\n") + QStringList(stayed.mid(0, shown)).join("\n");
+    if (stayed.size() > shown)
+        text += tr("\n... and %1 more").arg(stayed.size() - shown);
+    QMessageBox box(QMessageBox::Warning, tr("Removing object(s)"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+bool FileSystemView::withoutWatcher(const std::function<bool()>& change)
+{
+    const QStringList watched = m_watcher.directories();
+    if (!watched.isEmpty())
+        m_watcher.removePaths(watched);
+    const bool result = change();
+    if (!watched.isEmpty())
+        m_watcher.addPaths(watched);
+    return result;
+}
+
+void FileSystemView::renamedEntry(const QString& oldPath, const QFileInfo& info)
+{
+    m_fileInfos.remove(oldPath);
+    m_fileInfos.insert(info.absoluteFilePath(), info);
+}
+
 void FileSystemView::updateStatusInfo()
 {
     if (m_statusBar == nullptr)
         return;
+    // The folder view counts file rows; the flat view every row but "..", folders included.
+    const auto addToTotals = [this](QTreeWidgetItem* row, int& count, qint64& size)
+    {
+        if (m_folderMode ? row->text(2) == "<Dir>" : row->text(1) == "..")
+            return;
+        QFileInfo info;
+        if (m_fileInfos.find(itemKey(row), info))
+            size += info.size();
+        ++count;
+    };
+    const auto totalsText = [](int count, const QString& label, qint64 size)
+    { return QString(" %1").arg(count) + label + "(" + QString("%L1").arg(size) + ")"; };
     int files = 0;
     qint64 size = 0;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
-    {
-        QFileInfo info;
-        if (m_fileInfos.find(itemKey(m_tree->topLevelItem(i)), info) && info.isFile())
-        {
-            ++files;
-            size += info.size();
-        }
-    }
+        addToTotals(m_tree->topLevelItem(i), files, size);
     int selected = 0;
     qint64 selectedSize = 0;
-    for (const QFileInfo& info : selectedFileInfos())
+    for (QTreeWidgetItem* row : m_tree->selectedItems())
+        addToTotals(row, selected, selectedSize);
+    QString text;
+    if (currentView()->isFiltered())
     {
-        if (info.isFile())
-        {
-            ++selected;
-            selectedSize += info.size();
-        }
+        QString path;
+        currentPath(path);
+        folderTotals(path, text);
+        text += totalsText(files, tr(" files in filtered view "), size);
     }
-    m_statusBar->showMessage(QStringLiteral(" %1 files (%L2) %3 selected files (%L4)")
-                                 .arg(files)
-                                 .arg(size)
-                                 .arg(selected)
-                                 .arg(selectedSize));
+    else
+        text = totalsText(files, tr(" files "), size);
+    text += totalsText(selected, tr(" selected files "), selectedSize);
+    m_statusBar->showMessage(text);
+}
+
+void FileSystemView::folderTotals(const QString& path, QString& out)
+{
+    int count = 0;
+    qint64 size = 0;
+    for (const QFileInfo& info : QDir(path).entryInfoList(QDir::Files))
+    {
+        ++count;
+        size += info.size();
+    }
+    out = QString(" %1 ").arg(count) + tr(" files ") + QString("(%1) ").arg(size);
+}
+
+void FileSystemView::markFiles(const QStringList& names, bool green)
+{
+    // Rows are found by their own path, exactly: a name is never taken for another that starts
+    // like it or differs in case.
+    QHash<QString, QTreeWidgetItem*> rows;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        rows.insert(itemKey(m_tree->topLevelItem(i)), m_tree->topLevelItem(i));
+    QString folder;
+    currentPath(folder);
+    for (const QString& text : names)
+    {
+        const QString path = QFileInfo(text).isAbsolute() ? text : folder + QFileInfo(text).fileName();
+        QTreeWidgetItem* row = rows.value(path);
+        QFileInfo info;
+        if (row != nullptr && !(m_fileInfos.find(itemKey(row), info) && info.isDir()))
+            markItem(row, green);
+    }
+}
+
+void FileSystemView::markItem(QTreeWidgetItem* row, bool green)
+{
+    const int column = currentView()->nameColumn();
+    QColor colour = row->foreground(column).color();
+    if (row->foreground(column).style() == Qt::NoBrush)
+        colour = QColor(0, 0, 0);
+    if (green)
+        colour.setGreen(100);
+    else
+        colour.setRed(255);
+    row->setForeground(column, colour);
+    QFont font = row->font(column);
+    font.setWeight(75);
+    row->setFont(column, font);
+}
+
+void FileSystemView::hideUnmarkedFiles()
+{
+    qDebug() << "FileSystemView::HideNotSelectedFiles";
+    const int column = currentView()->nameColumn();
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+    {
+        QTreeWidgetItem* row = m_tree->topLevelItem(i);
+        QFileInfo info;
+        if (!m_fileInfos.find(itemKey(row), info))
+            break;
+        const QColor colour = row->foreground(column).color();
+        const bool marked = row->foreground(column).style() != Qt::NoBrush &&
+                            (colour.red() != 0 || colour.green() != 0 || colour.black() != 0);
+        if (!marked && !info.isDir() && row->text(column) != "..")
+            row->setHidden(true);
+    }
 }

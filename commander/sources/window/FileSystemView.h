@@ -8,6 +8,9 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 
+#include <atomic>
+#include <functional>
+
 class QBoxLayout;
 class QSettings;
 class QStatusBar;
@@ -28,7 +31,12 @@ public:
     void refresh();
     void switchView(bool relistOnly);
     void setMask(const QString& mask) { currentView()->setMask(mask); }
-    void stopListing() { currentView()->stopListing(); }
+    // Stops the flat listing and a running removal (after its current entry).
+    void stopListing()
+    {
+        m_stopRemoval = true;
+        currentView()->stopListing();
+    }
     bool isListingFinished() const;
     bool isFlatMode() const { return !m_folderMode; }
     void currentPath(QString& out) const;
@@ -52,7 +60,22 @@ public:
 
     QList<QFileInfo> selectedFileInfos() const;
     QStringList selectedPaths(bool maskFolders) const;
+    // Asks "Removing object(s)" for the selection and removes it on Yes; the entries that stay are
+    // named after the list was read again.
+    void removeSelected();
+    void removeObjects(const QStringList& paths);
+    // Runs change while the watcher watches nothing, so the view's own change lists nothing again.
+    bool withoutWatcher(const std::function<bool()>& change);
+    // A row's entry renamed in place: its information follows the new path.
+    void renamedEntry(const QString& oldPath, const QFileInfo& info);
     void selectNextItem() { m_tree->selectNext(); }
+    // Colours the rows of the named files (names or paths) green or red, bold; folders stay plain.
+    void markFiles(const QStringList& names, bool green);
+    void markItem(QTreeWidgetItem* row, bool green);
+    // Hides the file rows that are not marked; folders and ".." stay.
+    void hideUnmarkedFiles();
+    // " <count>  files (<size>) " of the files in path as the disk holds them, hidden ones left out.
+    static void folderTotals(const QString& path, QString& out);
     TreeWidget* tree() const { return m_tree; }
     FileView* currentView() const
     {
@@ -89,4 +112,6 @@ private:
     QBoxLayout* m_layout = nullptr;
     QStatusBar* m_statusBar = nullptr;
     bool m_inLayout = false;
+    std::atomic_bool m_stopRemoval{false};
+    bool m_removing = false;
 };

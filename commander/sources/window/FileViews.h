@@ -24,6 +24,7 @@ class FileInfoMap
 public:
     void insert(const QString& key, const QFileInfo& info) { m_infos.insert(key, info); }
     bool find(const QString& key, QFileInfo& info) const;
+    void remove(const QString& key) { m_infos.remove(key); }
     void clear() { m_infos.clear(); }
     int size() const { return m_infos.size(); }
 

@@ -3,6 +3,10 @@
 
 #include "AboutDialog.h"
 #include "CommanderSettings.h"
+#include "CopyObjects.h"
+#include "FileDiff.h"
+#include "FilterDialog.h"
+#include "FindScript.h"
 #include "MainWindowUi.h"
 #include "Panel.h"
 #include "PanelManager.h"
@@ -12,6 +16,8 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QStatusBar>
 
 namespace
 {
@@ -43,6 +49,11 @@ MainWindow::MainWindow(QWidget* parent, QApplication* application, const QString
     connect(m_ui->setFilterAction, &QAction::triggered, this, &MainWindow::ShowFilterDialog);
     m_panelManager->init(m_ui.get(), this, m_findAction, m_runAction);
     connect(m_panelManager.get(), &PanelManager::turnWaitingMode, this, &MainWindow::turnWaitingMode);
+    m_findScript = new FindScript(this);
+    m_findScript->init(m_ui->treeWidgetSearchResults, m_findAction, m_panelManager.get());
+    connect(m_findScript, &FindScript::showFindLog, this, &MainWindow::showFindLog);
+    connect(m_findScript, &FindScript::turnWaitingMode, this, &MainWindow::turnWaitingMode);
+    new CopyToBuffer(m_ui->treeWidgetSearchResults, QApplication::clipboard(), this);
     readSettings();
     setWindowTitle("Migrava Commander");
     setWindowIcon(QIcon(":/images/Migrava.png"));
@@ -54,6 +65,7 @@ MainWindow::~MainWindow()
     if (m_application != nullptr)
         disconnect(m_application, nullptr, this, nullptr);
     m_panelManager->stopFlatViewThreads();
+    m_findScript->stopFind();
     writeSettings();
     m_panelManager.reset();
 }
@@ -150,8 +162,7 @@ void MainWindow::writeSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    auto& closeDifferenceView = PanelHooks::instance().closeDifferenceView;
-    if (closeDifferenceView && !closeDifferenceView())
+    if (m_panelManager != nullptr && !m_panelManager->fileDiff()->close())
     {
         event->ignore();
         return;
@@ -207,13 +218,18 @@ void MainWindow::turnWaitingMode(Qt::CursorShape cursor)
 
 void MainWindow::stopThread()
 {
+    m_stopCopy = true;
+    m_findScript->stopFind();
     m_panelManager->stopFlatViewThreads();
     turnWaitingMode(Qt::ArrowCursor);
 }
 
 void MainWindow::ShowFilterDialog()
 {
-    // The filter dialog comes with the copy, filter and find dialogs.
+    FilterDialog dialog;
+    QString filter;
+    if (dialog.execFilter(filter))
+        m_panelManager->setFilter(filter);
 }
 
 void MainWindow::showFindLog()
@@ -251,7 +267,20 @@ void MainWindow::deleteObject()
 
 void MainWindow::copyFiles()
 {
-    // Copying between the panels comes with the copy command.
+    // The window stays live while a copy runs: another one waits until it has ended.
+    if (m_copying)
+        return;
+    const QScopedValueRollback<bool> copying(m_copying, true);
+    Panel* from = m_panelManager->activePanel();
+    Panel* to = m_panelManager->passivePanel();
+    CopyObjects copy(from->selectedPaths(false), to->currentPath());
+    m_stopCopy = false;
+    copy.setStopCheck([this] { return m_stopCopy.load(); });
+    copy.setWaitingMode([this](bool busy) { turnWaitingMode(busy ? Qt::BusyCursor : Qt::ArrowCursor); });
+    copy.setProgress([this](int entries)
+                     { statusBar()->showMessage(tr(" %1 entries copied").arg(entries)); });
+    if (copy.execute(this))
+        to->refresh();
 }
 
 void MainWindow::startConversionEx()

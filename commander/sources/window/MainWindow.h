@@ -5,8 +5,10 @@
 
 #include <QMainWindow>
 
+#include <atomic>
 #include <memory>
 
+class FindScript;
 class PanelManager;
 class QApplication;
 class QMenu;
@@ -26,6 +28,7 @@ public:
     Ui::MainWindow* ui() const { return m_ui.get(); }
     PanelManager* panelManager() const { return m_panelManager.get(); }
     QAction* findAction() const { return m_findAction; }
+    FindScript* findScript() const { return m_findScript; }
     QAction* cancelAction() const { return m_cancelAction; }
     QAction* runAction() const { return m_runAction; }
     QMenu* recentFoldersMenu() const { return m_recentFoldersMenu; }
@@ -70,6 +73,10 @@ private:
     QAction* m_findAction = nullptr;
     QAction* m_copyFileAction = nullptr;
     QAction* m_cancelAction = nullptr;
+    FindScript* m_findScript = nullptr; // a child of the window
+    // Set by "&Cancel" while a copy runs; read by the copying thread.
+    std::atomic_bool m_stopCopy{false};
+    bool m_copying = false;
     QAction* m_runAction = nullptr;
     QAction* m_stopAction = nullptr;
     QAction* m_migrationAction = nullptr;

@@ -3,6 +3,7 @@
 
 #include "CommanderSettings.h"
 #include "FileSystemView.h"
+#include "MakeDirectoryDialog.h"
 #include "RecentFolders.h"
 
 #include <QDebug>
@@ -134,17 +135,45 @@ bool Panel::hasGroup(QSettings& settings, const QString& group) const
 
 void Panel::makeDirectory()
 {
-    auto& hooks = PanelHooks::instance();
-    if (hooks.makeFolder && hooks.makeFolder(currentPath()))
+    if (createDirectory(currentPath()))
         refresh();
 }
 
 void Panel::removeSelected()
 {
-    auto& hooks = PanelHooks::instance();
-    const QStringList paths = m_view->selectedPaths(false);
-    if (!paths.isEmpty() && hooks.removePaths && hooks.removePaths(paths))
-        refresh();
+    m_view->removeSelected();
+}
+
+void Panel::addLinesToComparator(FileComparator* comparator, FileComparator::Part part)
+{
+    if (comparator == nullptr || m_editor == nullptr)
+        return;
+    for (int line = 0; line < m_editor->lineCount(); ++line)
+        comparator->addLine(m_editor->lineText(line), line, part);
+}
+
+QString Panel::editorLine(int line)
+{
+    return m_editor != nullptr && line >= 0 && line < m_editor->lineCount() ? m_editor->lineText(line)
+                                                                            : QString();
+}
+
+void Panel::setEditorText(const QString& text)
+{
+    if (m_editor != nullptr)
+        m_editor->setText(text);
+}
+
+void Panel::selectLine(int line)
+{
+    if (m_editor != nullptr && line >= 0 && line < m_editor->lineCount())
+        m_editor->selectLine(line);
+}
+
+void Panel::gotoLine(int line)
+{
+    if (m_editor != nullptr && line >= 0 && line < m_editor->lineCount())
+        m_editor->gotoLine(line);
 }
 
 bool Panel::hasFocus() const
@@ -205,7 +234,12 @@ bool Panel::closeEdit()
 
 void Panel::hideUnselectedFiles()
 {
-    // Marking and hiding come with the folder comparison.
+    m_view->hideUnmarkedFiles();
+}
+
+void Panel::markFiles(const QStringList& names, bool green)
+{
+    m_view->markFiles(names, green);
 }
 
 void Panel::showPath(QString folder)

@@ -2,6 +2,7 @@
 // the side's syntax language and the keys of its list.
 #pragma once
 
+#include "ComparedPanel.h"
 #include "PanelHooks.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@ class QSettings;
 class QStatusBar;
 class QWidget;
 
-class Panel : public QObject
+class Panel : public QObject, public ComparedPanel
 {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ public:
     void currentPath(QString& out) const;
     QString currentPath() const;
     QStringList selectedPaths(bool maskFolders) const;
+    void markFiles(const QStringList& names, bool green);
     void reload();
     void refresh();
     void updateStatus();
@@ -37,7 +39,7 @@ public:
     void setFlatView(bool on);
     void readSettings(QSettings& settings, const QString& group);
     void writeSettings(QSettings& settings, const QString& group) const;
-    void viewSelectedFile() { editSelectedFile(false); }
+    void viewSelectedFile() override { editSelectedFile(false); }
     void makeDirectory();
     void removeSelected();
     bool isEditing() const { return m_editor != nullptr; }
@@ -48,6 +50,17 @@ public:
     bool hasGroup(QSettings& settings, const QString& group) const;
     FileSystemView* view() const { return m_view.get(); }
     QString languageName() const { return m_languageName; }
+
+    // The open file's lines for the difference view; neutral values without an editor.
+    QStringList selectedPaths() override { return selectedPaths(false); }
+    void addLinesToComparator(FileComparator* comparator, FileComparator::Part part) override;
+    int editorLineCount() override { return m_editor ? m_editor->lineCount() : -1; }
+    QString editorLine(int line) override;
+    QString editorText() override { return m_editor ? m_editor->text() : QString(); }
+    void setEditorText(const QString& text) override;
+    void selectLine(int line) override;
+    void gotoLine(int line) override;
+    QObject* panelObject() override { return this; }
 
 signals:
     void changeAbsolutePath(QString path);
@@ -62,7 +75,7 @@ signals:
     void startEdit(QString fileName);
 
 public slots:
-    bool closeEdit();
+    bool closeEdit() override;
     void hideUnselectedFiles();
     void showPath(QString folder);
     void showFolder(QString folderName);

@@ -1,5 +1,5 @@
 // What a panel asks of the parts that come with other commands: the editor of a file (view or
-// edit), creating a folder and removing the selection. Each is registered by its owner; while one
+// edit) and the conversion options. Each is registered by its owner; while one
 // is missing the panel's key for it does nothing.
 #pragma once
 
@@ -26,6 +26,12 @@ public:
     virtual void setLanguage(const QString& languageName) = 0;
     virtual bool hasFocus() const = 0;
     virtual QScrollBar* scrollBar() const = 0;
+    virtual int lineCount() const = 0;
+    virtual QString lineText(int line) const = 0;
+    virtual QString text() const = 0;
+    virtual void setText(const QString& text) = 0;
+    virtual void selectLine(int line) = 0;
+    virtual void gotoLine(int line) = 0;
 
     // Set by the panel: called when the editor closed itself (Esc).
     std::function<void()> closed;
@@ -37,14 +43,8 @@ struct PanelHooks
     std::function<std::unique_ptr<PanelEditor>(const QString& path, bool isEdit, QBoxLayout* layout,
                                                const QByteArray& codecName)>
         openEditor;
-    // The create-folder dialog for a folder; true when a folder was made.
-    std::function<bool(const QString& folder)> makeFolder;
-    // Removes the paths after the user's confirmation; true when something went.
-    std::function<bool(const QStringList& paths)> removePaths;
     // A side's conversion options dialog at a direction index; the index chosen, -1 when cancelled.
     std::function<int(bool isSource, int index)> conversionOptions;
-    // Asks the difference view to close its editors; false when the user keeps one open.
-    std::function<bool()> closeDifferenceView;
 
     static PanelHooks& instance();
 };

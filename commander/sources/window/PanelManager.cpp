@@ -3,6 +3,9 @@
 
 #include "Commander.h"
 #include "Conversion.h"
+#include "FileDiff.h"
+#include "FileListDiff.h"
+#include "FontActions.h"
 #include "FileSystemView.h"
 #include "MainWindowUi.h"
 #include "Panel.h"
@@ -51,10 +54,16 @@ void ShowPath(QLabel* label, QComboBox* drives, const QString& path)
 
 } // namespace
 
-PanelManager::PanelManager(QObject* parent) : QObject(parent) {}
+PanelManager::PanelManager(QObject* parent)
+    : QObject(parent), m_fileDiff(std::make_unique<FileDiff>()),
+      m_folderDiff(std::make_unique<FileListDiff>())
+{
+}
 
 PanelManager::~PanelManager()
 {
+    m_fileDiff.reset();
+    m_folderDiff.reset();
     delete m_left;
     delete m_right;
 }
@@ -82,8 +91,14 @@ void PanelManager::init(Ui::MainWindow* ui, QMainWindow* mainWindow, QAction* fi
     connect(m_right, qOverload<QString>(&Panel::changeOppositePanel), m_left, &Panel::showPath);
     connect(ui->leftBrowseButton, &QPushButton::clicked, this, &PanelManager::showBrowseFolderDialogLeft);
     connect(ui->rightBrowseButton, &QPushButton::clicked, this, &PanelManager::showBrowseFolderDialogRight);
+    m_fontActions = new FontActions(this);
+    m_fontActions->connectPanels(m_left, m_right, ui->toolBar);
     connect(m_left, &Panel::startEdit, this, &PanelManager::showFontPanel);
     connect(m_right, &Panel::startEdit, this, &PanelManager::showFontPanel);
+    m_folderDiff->connectActions(ui->actionSelect_Different_by_Size_2, ui->actionSelect_Different_by_Content,
+                                 ui->actionShow_Selected, m_left, m_right);
+    m_folderDiff->setStatusBar(mainWindow->statusBar());
+    m_fileDiff->setupActions(ui->actionShow_Dif_Files, mainWindow, m_left, m_right);
     connect(ui->syncBrowserAction, &QAction::triggered, this, &PanelManager::triggeredSyncBrowserMode);
     connect(ui->syncViewAction, &QAction::triggered, this, &PanelManager::triggeredSyncViewMode);
     connect(ui->actionFlat_List_View, &QAction::triggered, this, &PanelManager::showFlatListView);
@@ -232,7 +247,8 @@ void PanelManager::refreshRight()
 
 void PanelManager::showFontActions()
 {
-    // The font size actions come with the find results.
+    if (m_fontActions != nullptr)
+        m_fontActions->setVisible(true);
 }
 
 int PanelManager::handleLeftKey(QObject* watched, QEvent* event)
@@ -299,6 +315,8 @@ void PanelManager::closeEditProc()
     m_ui->pushButtonView->setText("F3 - View");
     m_ui->pushButtonView->disconnect();
     connect(m_ui->pushButtonView, &QPushButton::clicked, this, &PanelManager::startViewCommand);
+    if (m_fontActions != nullptr && !m_left->isEditing() && !m_right->isEditing())
+        m_fontActions->setVisible(false);
 }
 
 void PanelManager::showLeftPanel(bool hide)

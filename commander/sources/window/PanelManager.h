@@ -6,6 +6,11 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
+class FileDiff;
+class FileListDiff;
+class FontActions;
 class Panel;
 class QAction;
 class QEvent;
@@ -35,6 +40,9 @@ public:
     Panel* passivePanel() const;
     Panel* left() const { return m_left; }
     Panel* right() const { return m_right; }
+    FileDiff* fileDiff() const { return m_fileDiff.get(); }
+    FileListDiff* folderDiff() const { return m_folderDiff.get(); }
+    FontActions* fontActions() const { return m_fontActions; }
     QString leftCurrentPath() const;
     QString rightCurrentPath() const;
     QStringList leftSelectedPaths() const;
@@ -86,6 +94,9 @@ private:
     QAction* m_findInFilesAction = nullptr;
     Ui::MainWindow* m_ui = nullptr;
     QMainWindow* m_mainWindow = nullptr;
+    std::unique_ptr<FileDiff> m_fileDiff;
+    std::unique_ptr<FileListDiff> m_folderDiff;
+    FontActions* m_fontActions = nullptr; // a child of the manager
     Panel* m_left = nullptr;
     Panel* m_right = nullptr;
     QStringList m_directions;

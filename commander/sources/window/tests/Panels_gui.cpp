@@ -1,7 +1,9 @@
 // The two panels in the main window: keys and clicks on their lists and head buttons, the
 // recent folders, changes made on disk by another program, Sync Browser and "Open Directory".
-#include "CommanderTestHome.h"
+#include "PanelsWindowTest.h"
 #include "EditPanelEditor.h"
+#include "FileDiff.h"
+#include "FontActions.h"
 #include "FileSystemView.h"
 #include "MainWindow.h"
 #include "MainWindowUi.h"
@@ -21,56 +23,6 @@
 
 namespace
 {
-
-class PanelsTest : public CommanderTestHome
-{
-protected:
-    void SetUp() override
-    {
-        CommanderTestHome::SetUp();
-        m_window = std::make_unique<MainWindow>(nullptr, qApp, QString());
-        m_window->setWindowState(Qt::WindowNoState);
-        m_window->resize(900, 600);
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        // No window manager runs under Xvfb: the window is made the active one by hand, again while
-        // another test's window on the same display takes the focus first.
-        bool active = false;
-        for (int attempt = 0; attempt < 10 && !active; ++attempt)
-        {
-            m_window->activateWindow();
-            active = QTest::qWaitForWindowActive(m_window.get(), 1000);
-        }
-        ASSERT_TRUE(active);
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        CommanderTestHome::TearDown();
-    }
-    Panel* left() const { return m_window->panelManager()->left(); }
-    Panel* right() const { return m_window->panelManager()->right(); }
-    static TreeWidget* tree(Panel* panel) { return panel->view()->tree(); }
-    static QTreeWidgetItem* row(Panel* panel, const QString& name)
-    {
-        const auto found = tree(panel)->findItems(name, Qt::MatchExactly, 0);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    static void select(Panel* panel, const QString& name)
-    {
-        QTreeWidgetItem* item = row(panel, name);
-        ASSERT_NE(item, nullptr) << name.toStdString();
-        tree(panel)->clearSelection();
-        tree(panel)->setCurrentItem(item);
-        item->setSelected(true);
-    }
-    static void sh(const QString& script)
-    {
-        ASSERT_EQ(QProcess::execute("/bin/sh", {"-c", script}), 0) << script.toStdString();
-    }
-
-    std::unique_ptr<MainWindow> m_window;
-};
 
 TEST_F(PanelsTest, EnterKeypadEnterAndDoubleClickEnterAFolder)
 {
@@ -200,6 +152,73 @@ TEST_F(PanelsTest, F3ViewsF4EditsTheSelectedFileAndEscGoesBackToTheList)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "-- select 1;\n");
     EXPECT_TRUE(closedByEsc(editor));
+    PanelHooks::instance().openEditor = nullptr;
+}
+
+TEST_F(PanelsTest, CompareByContentShowsBothSelectedFilesUntilItsCloseAction)
+{
+    registerEditPanelEditor();
+    const QString l = makeFolder("compared/l");
+    const QString r = makeFolder("compared/r");
+    writeFile(l + "a.sql", "one\ntwo\nthree\n");
+    writeFile(r + "b.sql", "one\nTWO\nthree\n");
+    left()->showPath(l);
+    right()->showPath(r);
+    select(left(), "a");
+    select(right(), "b");
+    QAction* compare = m_window->ui()->actionShow_Dif_Files;
+    compare->trigger();
+    FileDiff* diff = m_window->panelManager()->fileDiff();
+    ASSERT_TRUE(left()->isEditing());
+    ASSERT_TRUE(right()->isEditing());
+    EXPECT_TRUE(diff->toolBar()->isVisible());
+    EXPECT_FALSE(compare->isEnabled());
+    EXPECT_EQ(left()->editorLine(1), "two");
+    EXPECT_EQ(right()->editorLine(1), "TWO");
+    EXPECT_EQ(left()->editorLine(99), "");
+    ASSERT_NE(diff->currentComparator(), nullptr);
+    diff->nextDiffAction()->trigger(); // to the first (and only) difference
+    EXPECT_EQ(diff->leftPosition(), 0);
+    EXPECT_EQ(diff->rightPosition(), 0);
+
+    diff->closeDiffAction()->trigger();
+    EXPECT_FALSE(left()->isEditing());
+    EXPECT_FALSE(right()->isEditing());
+    EXPECT_FALSE(diff->toolBar()->isVisible());
+    EXPECT_TRUE(compare->isEnabled());
+    EXPECT_EQ(left()->editorLineCount(), -1);
+    PanelHooks::instance().openEditor = nullptr;
+}
+
+TEST_F(PanelsTest, FontActionsShowWithAnOpenFileResizeEveryEditorAndGoWithTheLast)
+{
+    registerEditPanelEditor();
+    const QString t = makeFolder("fonts");
+    writeFile(t + "a.sql", "select 1;\n");
+    left()->showPath(t);
+    right()->showPath(t);
+    FontActions* fonts = m_window->panelManager()->fontActions();
+    EXPECT_FALSE(fonts->increaseAction()->isVisible());
+    select(left(), "a");
+    QTest::keyClick(tree(left()), Qt::Key_F3);
+    ASSERT_TRUE(left()->isEditing());
+    EXPECT_TRUE(fonts->increaseAction()->isVisible());
+    EXPECT_TRUE(fonts->decreaseAction()->isVisible());
+    select(right(), "a");
+    QTest::keyClick(tree(right()), Qt::Key_F4);
+    ASSERT_TRUE(right()->isEditing());
+    const int leftSize = left()->editor()->fontSize();
+    const int rightSize = right()->editor()->fontSize();
+    fonts->increaseAction()->trigger();
+    EXPECT_GT(left()->editor()->fontSize(), leftSize);
+    EXPECT_GT(right()->editor()->fontSize(), rightSize);
+    fonts->decreaseAction()->trigger();
+    EXPECT_EQ(left()->editor()->fontSize(), leftSize);
+    ASSERT_TRUE(left()->closeEdit());
+    EXPECT_TRUE(fonts->increaseAction()->isVisible());
+    ASSERT_TRUE(right()->closeEdit());
+    EXPECT_FALSE(fonts->increaseAction()->isVisible());
+    EXPECT_FALSE(fonts->decreaseAction()->isVisible());
     PanelHooks::instance().openEditor = nullptr;
 }
 
