@@ -3,6 +3,11 @@
 
 #include "AboutDialog.h"
 #include "CommanderSettings.h"
+#include "Commander.h"
+#include "Conversion.h"
+#include "ConversionScript.h"
+#include "MVECodePage.h"
+#include "ProductFolders.h"
 #include "MainWindowUi.h"
 #include "Panel.h"
 #include "PanelManager.h"
@@ -12,6 +17,10 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTextCodec>
+#include <QTextCursor>
 
 namespace
 {
@@ -34,6 +43,7 @@ MainWindow::MainWindow(QWidget* parent, QApplication* application, const QString
 {
     m_ui->setupUi(this);
     m_panelManager = std::make_unique<PanelManager>();
+    createConversionScript();
     createActions();
     connectCommandButtons();
     createRecentFoldersMenu();
@@ -72,6 +82,7 @@ void MainWindow::createActions()
     m_runAction->setToolTip("F5 - Run (only for left panel)");
     connect(m_runAction, &QAction::triggered, this, &MainWindow::startConversionEx);
     m_stopAction = new QAction(QIcon(":/images/stop.png"), "Stop", this);
+    connect(m_stopAction, &QAction::triggered, m_conversionScript, &ConversionScript::stopConversion);
     m_migrationAction = new QAction("Migration...", this);
     m_encodingAction = new QAction(QIcon(":/images/translate.png"), "Encoding...", this);
     connect(m_ui->aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
@@ -127,6 +138,7 @@ void MainWindow::readSettings()
     m_ui->comboBoxEditCommand->insertItems(0, history);
     m_ui->comboBoxEditCommand->insertItem(0, QString());
     m_ui->comboBoxEditCommand->setCurrentIndex(0);
+    readRunOptions(*settings, m_runOptions);
     settings->endGroup();
     m_sourceEncoding = settings->value("/SRCENC=", "System").toString();
     m_targetEncoding = settings->value("/TRGENC=", "System").toString();
@@ -143,6 +155,7 @@ void MainWindow::writeSettings()
     QString history;
     comboHistory(m_ui->comboBoxEditCommand, history);
     settings->setValue("Commands", StoredHistory(history));
+    writeRunOptions(*settings, m_runOptions);
     settings->endGroup();
     settings->setValue("/SRCENC=", m_sourceEncoding);
     settings->setValue("/TRGENC=", m_targetEncoding);
@@ -254,9 +267,118 @@ void MainWindow::copyFiles()
     // Copying between the panels comes with the copy command.
 }
 
+void MainWindow::createConversionScript()
+{
+    m_conversionScript = new ConversionScript(m_panelManager.get(), this);
+    connect(m_conversionScript, &ConversionScript::pauseMode, this, &MainWindow::pauseMode);
+    connect(m_conversionScript, &ConversionScript::conversionMode, this, &MainWindow::conversionMode);
+    connect(m_conversionScript, &ConversionScript::changeConversionIndexes, this,
+            &MainWindow::changeConversionIndexes);
+    Conversion* conversion = Commander::instance()->conversion();
+    connect(conversion, &Conversion::standardOutputChanged, this, &MainWindow::printStandartOutput);
+    connect(conversion, &ChildProcess::stateChanged, this, &MainWindow::changeProcessState);
+    // The log view follows the output at most ten times a second.
+    m_outputTimer.setSingleShot(true);
+    m_outputTimer.setInterval(100);
+    connect(&m_outputTimer, &QTimer::timeout, this, &MainWindow::showOutput);
+    m_ui->labelProcessState->setText(tr("Not Running"));
+}
+
 void MainWindow::startConversionEx()
 {
-    // Converting the left panel's selection comes with the conversion control.
+    Panel* left = m_panelManager->left();
+    if (left->isEditing() && left->editor() != nullptr && !left->editor()->closePrompt())
+        return;
+    const int sourceIndex = m_ui->sourceCombo->currentIndex();
+    const int targetIndex = m_ui->targetCombo->currentIndex();
+    QComboBox* commands = m_ui->comboBoxEditCommand;
+    const QString command =
+        commands->lineEdit() != nullptr ? commands->lineEdit()->text() : commands->currentText();
+    if (commands->findText(command, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        commands->insertItem(0, command);
+    QString defaultIni;
+    if (!m_runOptions.contains("/INI=") && ensureIniFile() && iniFileExists())
+        defaultIni = iniFilePath();
+    const QString options = composeOptionText(command, m_runOptions, defaultIni, m_extraOptions);
+    m_conversionScript->setTargetDirection(m_ui->targetCombo->currentText());
+    m_conversionScript->convertSelected(sourceIndex, targetIndex, options);
+}
+
+void MainWindow::pauseMode(bool isRunning)
+{
+    if (isRunning)
+    {
+        m_ui->labelProcessState->setText(tr("Running"));
+        m_runAction->setToolTip(tr("F5 - Run (only for left panel)"));
+    }
+    m_runAction->setIcon(QIcon(":/images/pause.png"));
+}
+
+void MainWindow::conversionMode()
+{
+    m_ui->labelProcessState->setText(tr("Pause"));
+    m_runAction->setIcon(QIcon(":/images/start.png"));
+    m_runAction->setToolTip(tr("Resume"));
+}
+
+void MainWindow::changeConversionIndexes(int sourceIndex, int targetIndex)
+{
+    m_ui->sourceCombo->setCurrentIndex(sourceIndex);
+    m_ui->targetCombo->setCurrentIndex(targetIndex);
+}
+
+void MainWindow::changeProcessState(QProcess::ProcessState state)
+{
+    m_panelManager->refreshRight();
+    switch (state)
+    {
+    case QProcess::NotRunning:
+        m_ui->labelProcessState->setText(tr("Not Running"));
+        m_runAction->setIcon(QIcon(":/images/start.png"));
+        m_runAction->setToolTip(tr("F5 - Run (only for left panel)"));
+        showOutput();
+        m_conversionScript->reencodeResults();
+        m_conversionScript->removeRunFolder();
+        m_panelManager->refreshRight();
+        break;
+    case QProcess::Starting:
+        m_ui->labelProcessState->setText(tr("Starting"));
+        break;
+    case QProcess::Running:
+        m_ui->labelProcessState->setText(tr("Running"));
+        ShowConversionLog();
+        break;
+    }
+}
+
+void MainWindow::printStandartOutput()
+{
+    if (!m_outputTimer.isActive())
+        m_outputTimer.start();
+}
+
+void MainWindow::showOutput()
+{
+    m_outputTimer.stop();
+    const QByteArray bytes = Commander::instance()->conversion()->standardOutput();
+    QTextCodec* codec = QTextCodec::codecForName(IsAnsiCodePage932() ? "Shift_JIS" : "UTF-8");
+    const QString text = codec->toUnicode(bytes);
+    QTextBrowser* view = m_ui->textEditLogView;
+    // Only what changed since the last update: the shown text up to its last line stays.
+    const int kept = m_shownOutput.lastIndexOf('\n') + 1;
+    if (kept > 0 && text.startsWith(m_shownOutput.left(kept)) && view->document()->characterCount() > kept)
+    {
+        QTextCursor cursor(view->document());
+        cursor.setPosition(kept);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.insertText(text.mid(kept));
+    }
+    else
+        view->setPlainText(text);
+    m_shownOutput = text;
+    QTextCursor end = view->textCursor();
+    end.movePosition(QTextCursor::End);
+    view->setTextCursor(end);
 }
 
 void MainWindow::changeRoot(QString folder)

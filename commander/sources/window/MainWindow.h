@@ -3,10 +3,15 @@
 // goes (geometry, command history, encodings, the panels' folders and directions).
 #pragma once
 
+#include "RunOptions.h"
+
 #include <QMainWindow>
+#include <QProcess>
+#include <QTimer>
 
 #include <memory>
 
+class ConversionScript;
 class PanelManager;
 class QApplication;
 class QMenu;
@@ -31,6 +36,9 @@ public:
     QMenu* recentFoldersMenu() const { return m_recentFoldersMenu; }
     QString sourceEncoding() const { return m_sourceEncoding; }
     QString targetEncoding() const { return m_targetEncoding; }
+    ConversionScript* conversionScript() const { return m_conversionScript; }
+    RunOptionMap& runOptions() { return m_runOptions; }
+    QAction* stopAction() const { return m_stopAction; }
 
 public slots:
     void stopThread();
@@ -46,6 +54,11 @@ public slots:
     void initSubMenu(QAction* action);
     void focusChanged(QWidget* old, QWidget* now);
     void startConversionEx();
+    void pauseMode(bool isRunning);
+    void conversionMode();
+    void changeConversionIndexes(int sourceIndex, int targetIndex);
+    void changeProcessState(QProcess::ProcessState state);
+    void printStandartOutput();
 
 private slots:
     void turnWaitingMode(Qt::CursorShape cursor);
@@ -60,6 +73,8 @@ private:
     void createRecentFoldersMenu();
     void readSettings();
     void writeSettings();
+    void createConversionScript();
+    void showOutput();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<PanelManager> m_panelManager;
@@ -75,4 +90,8 @@ private:
     QAction* m_migrationAction = nullptr;
     QAction* m_encodingAction = nullptr;
     QMenu* m_recentFoldersMenu = nullptr;
+    ConversionScript* m_conversionScript = nullptr;
+    RunOptionMap m_runOptions;
+    QString m_shownOutput;
+    QTimer m_outputTimer;
 };
