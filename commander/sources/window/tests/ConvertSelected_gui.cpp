@@ -1,0 +1,225 @@
+// F5 in the left panel: the selection converted by the real migration program through the
+// conversion dialog, the run's state and output in the window, re-encoded inputs and results,
+// pause and resume, and the converted view and routine run on the MySQL test server.
+#include "ClientScript.h"
+#include "CommanderSettings.h"
+#include "CommanderTestHome.h"
+#include "Commander.h"
+#include "Conversion.h"
+#include "ConversionDialog.h"
+#include "ConversionScript.h"
+#include "FileSystemView.h"
+#include "FileViews.h"
+#include "MVECodePage.h"
+#include "MainWindow.h"
+#include "MainWindowUi.h"
+#include "Panel.h"
+#include "PanelManager.h"
+#include "SkipWhenMissing.h"
+#include "TestConnection.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+
+const char* const kView = "CREATE VIEW customers_v AS\n  SELECT id, name FROM customers WHERE active;\n";
+const char* const kRoutine = "CREATE FUNCTION add_one(n integer) RETURNS integer AS $$\n"
+                             "BEGIN\n  RETURN n + 1;\nEND;\n$$ LANGUAGE plpgsql;\n";
+const char* const kSameSub = "CREATE VIEW greeting_v AS SELECT 'Привет, мир' AS greeting;\n";
+const char* const kSameOther = "CREATE VIEW farewell_v AS SELECT 'До свидания' AS farewell;\n";
+const char* const kBroken = "CREATE VIEW fine_v AS SELECT 1 AS a;\nCREATE VIEW ) broken_x;\n";
+
+class ConvertSelectedTest : public CommanderTestHome
+{
+protected:
+    void SetUp() override
+    {
+        CommanderTestHome::SetUp();
+        ASSERT_TRUE(QFileInfo::exists(MV_BIN_DIR "/Migrava"));
+        m_scripts = makeFolder("scripts");
+        m_out = makeFolder("out");
+        const struct
+        {
+            const char* name;
+            const char* text;
+        } files[] = {{"src/view.sql", kView},
+                     {"src/sub/deep/routine.sql", kRoutine},
+                     {"src/sub/deep/same.sql", kSameSub},
+                     {"src/other/same.sql", kSameOther},
+                     {"src/broken.sql", kBroken},
+                     {"src/notes.txt", "not a script\n"}};
+        for (const auto& file : files)
+        {
+            makeFolder("scripts/" + QFileInfo(file.name).path());
+            writeFile(m_scripts + file.name, file.text);
+        }
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        Commander::destroyInstance();
+        SetAnsiCodePage("UTF-8");
+        CommanderTestHome::TearDown();
+    }
+
+    void openWindow()
+    {
+        m_window = std::make_unique<MainWindow>(nullptr, qApp, QString());
+        m_window->resize(900, 600);
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        Commander::instance()->conversion()->setProgramFolder(MV_BIN_DIR);
+        m_window->ui()->sourceCombo->setCurrentText("PostgreSQL");
+        m_window->ui()->targetCombo->setCurrentText("MySQL");
+        left()->showPath(m_scripts);
+        right()->showPath(m_out);
+        // Each state the label shows, as the process reports it.
+        QObject::connect(Commander::instance()->conversion(), &ChildProcess::stateChanged, m_window.get(),
+                         [this] { m_states << m_window->ui()->labelProcessState->text(); });
+    }
+
+    Panel* left() const { return m_window->panelManager()->left(); }
+    Panel* right() const { return m_window->panelManager()->right(); }
+    static TreeWidget* tree(Panel* panel) { return panel->view()->tree(); }
+    void selectInLeft(const QString& name)
+    {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !tree(left())->findItems(name, Qt::MatchExactly, 0).isEmpty(); }));
+        QTreeWidgetItem* item = tree(left())->findItems(name, Qt::MatchExactly, 0).first();
+        tree(left())->clearSelection();
+        tree(left())->setCurrentItem(item);
+        item->setSelected(true);
+    }
+
+    // F5 in the left list; the conversion dialog that comes is checked and answered with the mask.
+    void pressF5AndAccept(const QString& mask)
+    {
+        bool seen = false;
+        QTimer::singleShot(200,
+                           [&]
+                           {
+                               auto* dialog =
+                                   qobject_cast<ConversionDialog*>(QApplication::activeModalWidget());
+                               ASSERT_NE(dialog, nullptr);
+                               seen = true;
+                               EXPECT_EQ("Conversion", dialog->windowTitle());
+                               EXPECT_EQ(m_out, dialog->outputPathEdit()->text());
+                               EXPECT_EQ("*.*", dialog->nameFiltersCombo()->currentText());
+                               EXPECT_FALSE(dialog->nameFiltersCombo()->isHidden());
+                               EXPECT_EQ("MySQL", dialog->targetCombo()->currentText());
+                               dialog->nameFiltersCombo()->setEditText(mask);
+                               dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                           });
+        QTest::keyClick(tree(left()), Qt::Key_F5);
+        EXPECT_TRUE(seen);
+    }
+
+    bool waitEnded(int milliseconds = 120000)
+    {
+        return QTest::qWaitFor(
+            [] { return Commander::instance()->conversion()->state() == QProcess::NotRunning; },
+            milliseconds);
+    }
+    QString logText() const { return m_window->ui()->textEditLogView->toPlainText(); }
+
+    static QByteArray sh(const QString& script)
+    {
+        QProcess process;
+        process.start("/bin/sh", {"-c", script});
+        process.waitForFinished(60000);
+        EXPECT_EQ(0, process.exitCode())
+            << script.toStdString() << process.readAllStandardError().constData();
+        return process.readAllStandardOutput();
+    }
+
+    QString m_scripts;
+    QString m_out;
+    QStringList m_states;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(ConvertSelectedTest, F5ConvertsTheSelectedTreeAndTheViewAndRoutineRunOnMySql)
+{
+    openWindow();
+    selectInLeft("src");
+    QString runFolder;
+    QObject::connect(Commander::instance()->conversion(), &ChildProcess::stateChanged, m_window.get(),
+                     [&](QProcess::ProcessState state)
+                     {
+                         if (state == QProcess::Running)
+                             runFolder = m_window->conversionScript()->runFolderPath();
+                     });
+    pressF5AndAccept("*.sql");
+    ASSERT_TRUE(waitEnded());
+    QTest::qWait(200);
+
+    EXPECT_EQ(QStringList({"Starting", "Running", "Not Running"}), m_states);
+    const QString log = logText();
+    ASSERT_TRUE(log.startsWith(MV_BIN_DIR "/Migrava /F=\"")) << log.toStdString();
+    // Sub-folders' files first, by name; the mask leaves the text file out; no copy without a
+    // source encoding.
+    const QString src = m_scripts + "src/";
+    const QStringList order{src + "other/same.sql", src + "sub/deep/routine.sql", src + "sub/deep/same.sql",
+                            src + "broken.sql", src + "view.sql"};
+    const QString list = log.section('"', 1, 1);
+    EXPECT_EQ(order.join("| "), list);
+    EXPECT_TRUE(log.contains("Total: 5 script(s)")) << log.toStdString();
+    for (const char* name : {"view.sql", "routine.sql", "same.sql", "broken.sql"})
+        EXPECT_TRUE(QFileInfo::exists(m_out + name)) << name;
+    EXPECT_EQ(QStringList({m_out + "same.sql", m_out + "routine.sql", m_out + "same.sql",
+                           m_out + "broken.sql", m_out + "view.sql"}),
+              m_window->conversionScript()->expectedOutputs());
+    ASSERT_TRUE(runFolder.startsWith(m_out)) << runFolder.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(runFolder));
+    EXPECT_TRUE(m_window->conversionScript()->runFolderPath().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return right()->view()->currentView()->findItem(tree(right()), "view", "sql") != nullptr; }));
+    EXPECT_FALSE(Commander::instance()->conversion()->errors().isEmpty());
+
+    // The converted view and routine, as a user runs them, into a fresh MySQL database.
+    MvTest::CTestConnection admin;
+    if (!admin.Connect("mv_mysql").empty())
+        MV_SKIP_MISSING("the MySQL test server");
+    const std::string db = "mv_cmdr_" + std::to_string(getpid());
+    ASSERT_EQ(admin.Execute("drop database if exists " + db), "");
+    ASSERT_EQ(admin.Execute("create database " + db), "");
+    const std::string client = MvTest::MariaDbCommand(db);
+    std::string output;
+    EXPECT_EQ(0, MvTest::RunClientScript(client,
+                                         "CREATE TABLE customers (id int, name varchar(40), active boolean);"
+                                         "INSERT INTO customers VALUES (1, 'Ann', true), (2, 'Bob', false);",
+                                         "MYSQL_PWD", &output))
+        << output;
+    for (const char* name : {"view.sql", "routine.sql"})
+    {
+        QFile file(m_out + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::string converted = file.readAll().toStdString();
+        output.clear();
+        EXPECT_EQ(0, MvTest::RunClientScript(client, converted, "MYSQL_PWD", &output)) << output << converted;
+    }
+    output.clear();
+    EXPECT_EQ(0,
+              MvTest::RunClientScript(client + " -N -B", "SELECT add_one(41); SELECT name FROM customers_v;",
+                                      "MYSQL_PWD", &output))
+        << output;
+    EXPECT_EQ("42\nAnn\n", output);
+    EXPECT_EQ(admin.Execute("drop database " + db), "");
+}
+
+} // namespace
