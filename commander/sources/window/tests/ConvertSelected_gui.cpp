@@ -40,8 +40,9 @@ namespace
 const char* const kView = "CREATE VIEW customers_v AS\n  SELECT id, name FROM customers WHERE active;\n";
 const char* const kRoutine = "CREATE FUNCTION add_one(n integer) RETURNS integer AS $$\n"
                              "BEGIN\n  RETURN n + 1;\nEND;\n$$ LANGUAGE plpgsql;\n";
-const char* const kSameSub = "CREATE VIEW greeting_v AS SELECT 'Привет, мир' AS greeting;\n";
-const char* const kSameOther = "CREATE VIEW farewell_v AS SELECT 'До свидания' AS farewell;\n";
+const char* const kSameSub = "CREATE VIEW greeting_v AS SELECT 'hello' AS greeting;\n";
+const char* const kSameOther = "CREATE VIEW farewell_v AS SELECT 'bye' AS farewell;\n";
+const char* const kCyrillic = "CREATE VIEW privet_v AS SELECT 'Привет, мир' AS greeting;\n";
 const char* const kBroken = "CREATE VIEW fine_v AS SELECT 1 AS a;\nCREATE VIEW ) broken_x;\n";
 
 class ConvertSelectedTest : public CommanderTestHome
@@ -220,6 +221,87 @@ TEST_F(ConvertSelectedTest, F5ConvertsTheSelectedTreeAndTheViewAndRoutineRunOnMy
         << output;
     EXPECT_EQ("42\nAnn\n", output);
     EXPECT_EQ(admin.Execute("drop database " + db), "");
+}
+
+TEST_F(ConvertSelectedTest, PausedRunsConvertCp1251CopiesAndTheResultsComeBackAsUtf16)
+{
+    // As root, a mode-000 file is read all the same: the run goes on without that right.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("MV_CONVERT_NO_DAC"))
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MV_CONVERT_NO_DAC", "1");
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(
+            "setpriv",
+            {"--bounding-set=-dac_override,-dac_read_search", QCoreApplication::applicationFilePath(),
+             "--gtest_filter=ConvertSelectedTest.PausedRunsConvertCp1251CopiesAndTheResultsComeBackAsUtf16"});
+        ASSERT_TRUE(child.waitForFinished(240000));
+        EXPECT_EQ(0, child.exitCode());
+        return;
+    }
+    SetAnsiCodePage("CP1251");
+    // The same-named pair in UTF-16LE with its mark, a UTF-8 text with Cyrillic letters.
+    for (const char* name : {"src/other/same.sql", "src/sub/deep/same.sql"})
+        sh("{ printf '\\377\\376'; iconv -f UTF-8 -t UTF-16LE; } < '" + m_scripts + name + "' > '" +
+           m_scripts + name + ".u16' && mv '" + m_scripts + name + ".u16' '" + m_scripts + name + "'");
+    writeFile(m_scripts + "src/cyrillic.sql", kCyrillic);
+    const QString locked = m_scripts + "src/sub/locked.sql";
+    writeFile(locked, kView);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    {
+        auto settings = openCommanderSettings();
+        settings->setValue("/SRCENC=", "windows-1251");
+        settings->setValue("/TRGENC=", "UTF-16LE");
+    }
+    openWindow();
+    selectInLeft("src");
+    QString runFolder;
+    QObject::connect(Commander::instance()->conversion(), &ChildProcess::stateChanged, m_window.get(),
+                     [&](QProcess::ProcessState state)
+                     {
+                         if (state == QProcess::Running)
+                         {
+                             runFolder = m_window->conversionScript()->runFolderPath();
+                             QTest::keyClick(tree(left()), Qt::Key_F5);
+                         }
+                     });
+    pressF5AndAccept("*.sql");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->ui()->labelProcessState->text() == "Pause"; }));
+    EXPECT_EQ("Resume", m_window->runAction()->toolTip());
+
+    // While paused: each input's copy below the run folder, in CP1251, under its relative path.
+    ASSERT_FALSE(runFolder.isEmpty());
+    const struct
+    {
+        const char* relative;
+        const char* text;
+    } copies[] = {{"src/other/same.sql", kSameOther},
+                  {"src/sub/deep/same.sql", kSameSub},
+                  {"src/cyrillic.sql", kCyrillic}};
+    for (const auto& copy : copies)
+    {
+        EXPECT_EQ(QByteArray(copy.text),
+                  sh("iconv -f CP1251 -t UTF-8 '" + runFolder + "/" + copy.relative + "'"))
+            << copy.relative;
+    }
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return logText().contains("Not converted (cannot be read): " + locked); }));
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(runFolder + "/src/other/same.sql| ")) << log.toStdString();
+    EXPECT_FALSE(log.contains(runFolder + "/src/sub/locked.sql")) << log.toStdString();
+
+    QTest::keyClick(tree(left()), Qt::Key_F5);
+    EXPECT_EQ("Running", m_window->ui()->labelProcessState->text());
+    ASSERT_TRUE(waitEnded());
+    QTest::qWait(200);
+    EXPECT_FALSE(QFileInfo::exists(runFolder));
+    const QString routine = QString::fromUtf8(sh("iconv -f UTF-16LE -t UTF-8 '" + m_out + "routine.sql'"));
+    EXPECT_TRUE(routine.contains("add_one")) << routine.toStdString();
+    // One result for the pair (the program names both alike), from whichever it wrote last.
+    const QString same = QString::fromUtf8(sh("iconv -f UTF-16LE -t UTF-8 '" + m_out + "same.sql'"));
+    EXPECT_TRUE(same.contains("greeting_v") || same.contains("farewell_v")) << same.toStdString();
 }
 
 } // namespace
