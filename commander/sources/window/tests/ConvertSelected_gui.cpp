@@ -21,8 +21,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -31,11 +33,23 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace
 {
+
+// Before main (threads cannot change their mount namespace): the stop event of these tests lives
+// in a /dev/shm of their own, so no other migration run on the machine sees their requests.
+const bool g_privateShm = []
+{
+    return geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") == 0;
+}();
 
 const char* const kView = "CREATE VIEW customers_v AS\n  SELECT id, name FROM customers WHERE active;\n";
 const char* const kRoutine = "CREATE FUNCTION add_one(n integer) RETURNS integer AS $$\n"
@@ -108,7 +122,7 @@ protected:
     }
 
     // F5 in the left list; the conversion dialog that comes is checked and answered with the mask.
-    void pressF5AndAccept(const QString& mask)
+    void pressF5AndAccept(const QString& mask, const QString& shownMask = "*.*")
     {
         bool seen = false;
         QTimer::singleShot(200,
@@ -120,7 +134,7 @@ protected:
                                seen = true;
                                EXPECT_EQ("Conversion", dialog->windowTitle());
                                EXPECT_EQ(m_out, dialog->outputPathEdit()->text());
-                               EXPECT_EQ("*.*", dialog->nameFiltersCombo()->currentText());
+                               EXPECT_EQ(shownMask, dialog->nameFiltersCombo()->currentText());
                                EXPECT_FALSE(dialog->nameFiltersCombo()->isHidden());
                                EXPECT_EQ("MySQL", dialog->targetCombo()->currentText());
                                dialog->nameFiltersCombo()->setEditText(mask);
@@ -170,6 +184,7 @@ TEST_F(ConvertSelectedTest, F5ConvertsTheSelectedTreeAndTheViewAndRoutineRunOnMy
     QTest::qWait(200);
 
     EXPECT_EQ(QStringList({"Starting", "Running", "Not Running"}), m_states);
+    EXPECT_EQ("*.sql;*.*", openCommanderSettings()->value("Main Window/Conversion/Masks").toString());
     const QString log = logText();
     ASSERT_TRUE(log.startsWith(MV_BIN_DIR "/Migrava /F=\"")) << log.toStdString();
     // Sub-folders' files first, by name; the mask leaves the text file out; no copy without a
@@ -302,6 +317,64 @@ TEST_F(ConvertSelectedTest, PausedRunsConvertCp1251CopiesAndTheResultsComeBackAs
     // One result for the pair (the program names both alike), from whichever it wrote last.
     const QString same = QString::fromUtf8(sh("iconv -f UTF-16LE -t UTF-8 '" + m_out + "same.sql'"));
     EXPECT_TRUE(same.contains("greeting_v") || same.contains("farewell_v")) << same.toStdString();
+}
+
+TEST_F(ConvertSelectedTest, StopOnAPausedRunPromptsAfterThreeSecondsAndYesKillsIt)
+{
+    if (!g_privateShm)
+        MV_SKIP_MISSING("root, for a /dev/shm of the tests' own");
+    openWindow();
+    selectInLeft("src");
+    Conversion* conversion = Commander::instance()->conversion();
+    QObject::connect(conversion, &ChildProcess::stateChanged, m_window.get(),
+                     [&](QProcess::ProcessState state)
+                     {
+                         if (state == QProcess::Running)
+                             QTest::keyClick(tree(left()), Qt::Key_F5);
+                     });
+    QMessageBox* prompt = m_window->conversionScript()->terminatePrompt();
+    // Stop, then the answer once the prompt shows (it runs its own event loop): the time it took.
+    const auto stopAndAnswer = [&](const std::function<void()>& answer)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 shownAfter = -1;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout,
+                         [&]
+                         {
+                             if (shownAfter >= 0 || !prompt->isVisible())
+                                 return;
+                             shownAfter = clock.elapsed();
+                             EXPECT_EQ(
+                                 "Migrava is not responding to Terminate request. Do you want to terminate?",
+                                 prompt->text());
+                             answer();
+                         });
+        poll.start(50);
+        m_window->stopAction()->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownAfter >= 0 && !prompt->isVisible(); }, 30000));
+        EXPECT_GE(shownAfter, 2900);
+    };
+
+    // No keeps the paused run; a prompt still open closes by itself when the resumed run ends.
+    pressF5AndAccept("*.sql");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->ui()->labelProcessState->text() == "Pause"; }));
+    stopAndAnswer([&] { prompt->button(QMessageBox::No)->click(); });
+    QTest::qWait(100);
+    EXPECT_EQ(QProcess::Running, conversion->state());
+    stopAndAnswer([&] { EXPECT_TRUE(Commander::instance()->togglePause()); });
+    ASSERT_TRUE(waitEnded(30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logText().contains("Terminated by user"); }, 2000));
+
+    // Yes kills the paused run at once.
+    pressF5AndAccept("*.sql", "*.sql");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->ui()->labelProcessState->text() == "Pause"; }));
+    const qint64 pid = conversion->processId();
+    stopAndAnswer([&] { prompt->button(QMessageBox::Yes)->click(); });
+    ASSERT_TRUE(waitEnded(5000));
+    EXPECT_FALSE(QFileInfo::exists("/proc/" + QString::number(pid)));
+    EXPECT_EQ("Not Running", m_window->ui()->labelProcessState->text());
 }
 
 } // namespace
