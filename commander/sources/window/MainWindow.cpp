@@ -5,7 +5,11 @@
 #include "CommanderSettings.h"
 #include "Commander.h"
 #include "Conversion.h"
+#include "ConnectionOptionsDialog.h"
 #include "ConversionScript.h"
+#include "EncodingOptionsDialog.h"
+#include "MigrationOptionsDialog.h"
+#include "TextEncodings.h"
 #include "MVECodePage.h"
 #include "ProductFolders.h"
 #include "MainWindowUi.h"
@@ -86,6 +90,9 @@ void MainWindow::createActions()
     m_migrationAction = new QAction("Migration...", this);
     m_encodingAction = new QAction(QIcon(":/images/translate.png"), "Encoding...", this);
     connect(m_ui->aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(m_ui->connectionOptionsAction, &QAction::triggered, this, &MainWindow::showConnectionOptions);
+    connect(m_migrationAction, &QAction::triggered, this, &MainWindow::migrationOptions);
+    connect(m_encodingAction, &QAction::triggered, this, &MainWindow::showEncodingOptions);
 
     m_ui->toolBar->addSeparator();
     m_ui->toolBar->addAction(m_runAction);
@@ -302,6 +309,73 @@ void MainWindow::startConversionEx()
     const QString options = composeOptionText(command, m_runOptions, defaultIni, m_extraOptions);
     m_conversionScript->setTargetDirection(m_ui->targetCombo->currentText());
     m_conversionScript->convertSelected(sourceIndex, targetIndex, options);
+}
+
+void MainWindow::showConnectionOptions()
+{
+    ConnectionOptionsDialog dialog(this, !m_runOptions.contains("SDC") || m_runOptions.value("SDC") == "1");
+    if (m_runOptions.contains("SD"))
+        dialog.selectUserDsn(m_runOptions.value("SD"));
+    if (m_runOptions.contains("FD"))
+        dialog.setFileDsn(m_runOptions.value("FD"));
+    if (m_runOptions.contains("/P"))
+        dialog.setPassword(m_runOptions.value("/P"));
+    if (m_runOptions.contains("/U"))
+        dialog.setUserName(m_runOptions.value("/U"));
+    dialog.exec();
+    if (dialog.cancelled)
+        return;
+    m_runOptions.insert("/D", dialog.dataSource());
+    m_runOptions.insert("/P", dialog.password());
+    m_runOptions.insert("/U", dialog.userName());
+    m_runOptions.insert("SD", dialog.userDsn());
+    m_runOptions.insert("FD", dialog.fileDsn());
+    m_runOptions.insert("SDC", dialog.isUserDsnChecked() ? "1" : "0");
+}
+
+void MainWindow::migrationOptions()
+{
+    MigrationOptionsDialog dialog(this);
+    if (m_runOptions.contains("/PRJF="))
+        dialog.setProjectPath(m_runOptions.value("/PRJF="));
+    if (m_runOptions.contains("/INI="))
+        dialog.setIniPath(m_runOptions.value("/INI="));
+    if (m_runOptions.contains("/TBLDDL="))
+        dialog.setDdlPath(m_runOptions.value("/TBLDDL="));
+    if (m_runOptions.contains(" "))
+        dialog.setExtraOptions(m_runOptions.value(" "));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::pair<const char*, QString> fields[] = {{"/PRJF=", dialog.projectPath()},
+                                                      {"/INI=", dialog.iniPath()},
+                                                      {"/TBLDDL=", dialog.ddlPath()},
+                                                      {" ", dialog.extraOptions()}};
+    for (const auto& field : fields)
+    {
+        if (field.second.isEmpty())
+            m_runOptions.remove(field.first);
+        else
+            m_runOptions.insert(field.first, field.second);
+    }
+}
+
+void MainWindow::showEncodingOptions()
+{
+    Panel* left = m_panelManager->left();
+    if (left->isEditing() && left->editor() != nullptr && !left->editor()->closePrompt())
+        return;
+    EncodingOptionsDialog dialog(this);
+    if (!m_sourceEncoding.isEmpty())
+        dialog.setSourceEncoding(m_sourceEncoding);
+    if (!m_targetEncoding.isEmpty())
+        dialog.setTargetEncoding(m_targetEncoding);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_sourceEncoding = dialog.sourceEncoding();
+    m_targetEncoding = dialog.targetEncoding();
+    auto settings = openCommanderSettings();
+    settings->setValue("/SRCENC=", m_sourceEncoding);
+    settings->setValue("/TRGENC=", m_targetEncoding);
 }
 
 void MainWindow::pauseMode(bool isRunning)

@@ -59,6 +59,9 @@ public slots:
     void changeConversionIndexes(int sourceIndex, int targetIndex);
     void changeProcessState(QProcess::ProcessState state);
     void printStandartOutput();
+    void showConnectionOptions();
+    void migrationOptions();
+    void showEncodingOptions();
 
 private slots:
     void turnWaitingMode(Qt::CursorShape cursor);
