@@ -146,6 +146,12 @@ void MainWindow::readSettings()
     m_ui->comboBoxEditCommand->insertItem(0, QString());
     m_ui->comboBoxEditCommand->setCurrentIndex(0);
     readRunOptions(*settings, m_runOptions);
+    if (!m_runOptions.contains("/P"))
+    {
+        const QString password = m_passwordStore.read();
+        if (!password.isEmpty())
+            m_runOptions.insert("/P", password);
+    }
     settings->endGroup();
     m_sourceEncoding = settings->value("/SRCENC=", "System").toString();
     m_targetEncoding = settings->value("/TRGENC=", "System").toString();
@@ -163,6 +169,7 @@ void MainWindow::writeSettings()
     comboHistory(m_ui->comboBoxEditCommand, history);
     settings->setValue("Commands", StoredHistory(history));
     writeRunOptions(*settings, m_runOptions);
+    savePassword();
     settings->endGroup();
     settings->setValue("/SRCENC=", m_sourceEncoding);
     settings->setValue("/TRGENC=", m_targetEncoding);
@@ -331,6 +338,17 @@ void MainWindow::showConnectionOptions()
     m_runOptions.insert("SD", dialog.userDsn());
     m_runOptions.insert("FD", dialog.fileDsn());
     m_runOptions.insert("SDC", dialog.isUserDsnChecked() ? "1" : "0");
+    savePassword();
+}
+
+void MainWindow::savePassword()
+{
+    const QString password = m_runOptions.value("/P");
+    if (m_passwordStore.store(password) || password.isEmpty() || m_toldPasswordNotSaved)
+        return;
+    m_toldPasswordNotSaved = true;
+    m_ui->textEditLogView->append(tr("The password was not saved: no secret store answered. It is kept "
+                                     "until Migrava Commander closes."));
 }
 
 void MainWindow::migrationOptions()

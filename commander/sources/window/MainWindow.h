@@ -4,6 +4,7 @@
 #pragma once
 
 #include "RunOptions.h"
+#include "SecretStore.h"
 
 #include <QMainWindow>
 #include <QProcess>
@@ -78,6 +79,7 @@ private:
     void writeSettings();
     void createConversionScript();
     void showOutput();
+    void savePassword();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<PanelManager> m_panelManager;
@@ -97,4 +99,6 @@ private:
     RunOptionMap m_runOptions;
     QString m_shownOutput;
     QTimer m_outputTimer;
+    SecretStore m_passwordStore{"Migrava Commander", "Main Window//P"};
+    bool m_toldPasswordNotSaved = false;
 };
