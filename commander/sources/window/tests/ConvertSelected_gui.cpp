@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -375,6 +376,125 @@ TEST_F(ConvertSelectedTest, StopOnAPausedRunPromptsAfterThreeSecondsAndYesKillsI
     ASSERT_TRUE(waitEnded(5000));
     EXPECT_FALSE(QFileInfo::exists("/proc/" + QString::number(pid)));
     EXPECT_EQ("Not Running", m_window->ui()->labelProcessState->text());
+}
+
+// The zero-separated items of a /proc file of a process.
+QStringList ProcItems(qint64 pid, const char* file)
+{
+    QFile proc("/proc/" + QString::number(pid) + "/" + file);
+    if (!proc.open(QIODevice::ReadOnly))
+        return {};
+    QStringList items;
+    for (const QByteArray& item : proc.readAll().split('\0'))
+    {
+        if (!item.isEmpty())
+            items << QString::fromUtf8(item);
+    }
+    return items;
+}
+
+TEST_F(ConvertSelectedTest, TheOptionMapReachesTheProgramAndThePasswordOnlyItsEnvironment)
+{
+    openWindow();
+    selectInLeft("src");
+    Conversion* conversion = Commander::instance()->conversion();
+    QStringList arguments;
+    QStringList environment;
+    const QString ini = home() + "/my ini.ini";
+    const RunOptionMap example{{"/D", "mv_sqlite"}, {"/U", "joe"},       {"/P", "se cret"}, {"/INI=", ini},
+                               {" ", "/TRACE"},     {"SD", "mv_sqlite"}, {"SDC", "1"},      {"FD", "/f.dsn"}};
+    const struct
+    {
+        bool dataSource;
+        QStringList tail;
+    } cases[] = {
+        {true, {"/TRACE", "/D=\"mv_sqlite\"", "/INI=\"" + ini + "\"", "/U=\"joe\""}},
+        {false, {"/TRACE", "/INI=\"" + ini + "\""}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.dataSource);
+        m_window->runOptions() = example;
+        if (!c.dataSource)
+            m_window->runOptions().remove("/D");
+        pressF5AndAccept("*.sql", m_states.isEmpty() ? "*.*" : "*.sql");
+        // Read once the program runs in place of the started process, while it is paused.
+        const qint64 pid = conversion->processId();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return ProcItems(pid, "cmdline").value(0).endsWith("/Migrava"); }, 10000));
+        ASSERT_FALSE(Commander::instance()->togglePause());
+        arguments = ProcItems(pid, "cmdline");
+        environment = ProcItems(pid, "environ");
+        EXPECT_TRUE(Commander::instance()->togglePause());
+        ASSERT_TRUE(waitEnded());
+        ASSERT_GE(arguments.size(), c.tail.size() + 4);
+        EXPECT_EQ(c.tail, arguments.mid(arguments.size() - c.tail.size()))
+            << arguments.join('\n').toStdString();
+        EXPECT_EQ(QStringList({"/SOURCE=PostgreSQL", "/TARGET=MySQL"}), arguments.mid(3, 2));
+        EXPECT_FALSE(arguments.join('\n').contains("se cret"));
+        EXPECT_EQ(c.dataSource, environment.contains("MIGRAVA_PASSWORD=se cret"));
+        EXPECT_TRUE(logText().contains(c.dataSource ? "/P=\"*****\"" : "/TRACE")) << logText().toStdString();
+    }
+}
+
+TEST_F(ConvertSelectedTest, ThePasswordLivesInTheSecretStoreAndLeavesTheSettingsFile)
+{
+    const auto confText = [this]
+    {
+        QFile conf(confPath());
+        return conf.open(QIODevice::ReadOnly) ? QString::fromUtf8(conf.readAll()) : QString();
+    };
+    if (qEnvironmentVariableIsEmpty("MV_KEYCHAIN_SESSION"))
+    {
+        // Without a secret store the password stays for the session: the file never holds it.
+        openWindow();
+        m_window->runOptions().insert("/P", "tiger-secret");
+        m_window.reset();
+        EXPECT_FALSE(confText().contains("tiger-secret"));
+        openWindow();
+        EXPECT_FALSE(m_window->runOptions().contains("/P"));
+        m_window.reset();
+
+        for (const char* tool : {"dbus-run-session", "gnome-keyring-daemon", "secret-tool"})
+        {
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                MV_SKIP_MISSING(tool);
+        }
+        QProcess session;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MV_KEYCHAIN_SESSION", "1");
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        session.setProcessEnvironment(env);
+        session.setProcessChannelMode(QProcess::MergedChannels);
+        session.start(
+            "dbus-run-session",
+            {"--", "sh", "-c",
+             "printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null && exec \"$0\" "
+             "--gtest_filter=ConvertSelectedTest.ThePasswordLivesInTheSecretStoreAndLeavesTheSettingsFile",
+             QCoreApplication::applicationFilePath()});
+        ASSERT_TRUE(session.waitForFinished(120000));
+        const QString out = QString::fromUtf8(session.readAll());
+        EXPECT_EQ(0, session.exitCode()) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        return;
+    }
+    // A password left in clear by an older version moves to the store at the next save.
+    {
+        QSettings settings(confPath(), QSettings::NativeFormat);
+        settings.beginGroup("Main Window");
+        settings.setValue("SDC", "1");
+        settings.setValue("/P", "tiger-secret");
+    }
+    openWindow();
+    EXPECT_EQ("tiger-secret", m_window->runOptions().value("/P"));
+    m_window.reset();
+    EXPECT_FALSE(confText().contains("tiger-secret")) << confText().toStdString();
+    QProcess lookup;
+    lookup.start("secret-tool", {"lookup", "server", "Migrava Commander", "user", "Main Window//P"});
+    ASSERT_TRUE(lookup.waitForFinished(30000));
+    EXPECT_EQ("tiger-secret", QString::fromUtf8(lookup.readAllStandardOutput()).trimmed());
+    openWindow();
+    EXPECT_EQ("tiger-secret", m_window->runOptions().value("/P"));
 }
 
 } // namespace
