@@ -96,6 +96,7 @@ void ConversionScript::convertSelected(int sourceIndex, int targetIndex, const Q
     }
     // Results are named after the selected files, wherever their copies went.
     m_expectedOutputs = ::expectedOutputs(originals, outputFolder);
+    m_inputs = originals;
     conversion->setFiles(prepared);
     conversion->setNotes(unreadable);
     conversion->setSourceConversionOption(QString(), QString());
@@ -103,6 +104,21 @@ void ConversionScript::convertSelected(int sourceIndex, int targetIndex, const Q
     conversion->setSourceFolder(leftFolder);
     conversion->setTargetFolder(m_panelManager->right()->currentPath());
     conversion->execute();
+}
+
+QString ConversionScript::inputPath(const QString& scriptName) const
+{
+    for (int i = 0; i < m_expectedOutputs.size(); ++i)
+    {
+        if (QFileInfo(m_expectedOutputs.at(i)).fileName() == scriptName)
+            return m_inputs.value(i);
+    }
+    for (const QString& input : m_inputs)
+    {
+        if (QFileInfo(input).fileName() == scriptName)
+            return input;
+    }
+    return QString();
 }
 
 QString ConversionScript::ensureRunFolder()

@@ -25,6 +25,9 @@ public:
 
     QString runFolderPath() const { return m_runFolderPath; }
     QStringList expectedOutputs() const { return m_expectedOutputs; }
+    // The selected file the program names a script by (its result's or its own file name); empty
+    // when none of the last run matches.
+    QString inputPath(const QString& scriptName) const;
     QMessageBox* terminatePrompt() { return &m_terminatePrompt; }
 
 signals:
@@ -49,5 +52,6 @@ private:
     QString m_targetDirection;
     QString m_runFolderPath;
     QStringList m_expectedOutputs;
+    QStringList m_inputs; // the selected file of each expected output
     QList<QMetaObject::Connection> m_runConnections;
 };

@@ -45,6 +45,11 @@ public:
     }
     bool hasFocus() const override { return m_edit->hasFocus(); }
     QScrollBar* scrollBar() const override { return m_edit->verticalScrollBar(); }
+    void goToLine(int line) override
+    {
+        m_edit->gotoLine(line - 1);
+        m_edit->selectLine(line - 1);
+    }
 
 private:
     std::unique_ptr<Edit> m_edit;

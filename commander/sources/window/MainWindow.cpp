@@ -20,10 +20,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTextCharFormat>
 #include <QTextCodec>
+#include <QUrl>
 #include <QTextCursor>
 
 namespace
@@ -296,6 +299,8 @@ void MainWindow::createConversionScript()
     m_outputTimer.setInterval(100);
     connect(&m_outputTimer, &QTimer::timeout, this, &MainWindow::showOutput);
     m_ui->labelProcessState->setText(tr("Not Running"));
+    m_ui->textEditLogView->setOpenLinks(false);
+    connect(m_ui->textEditLogView, &QTextBrowser::anchorClicked, this, &MainWindow::openErrorLink);
 }
 
 void MainWindow::startConversionEx()
@@ -339,6 +344,46 @@ void MainWindow::showConnectionOptions()
     m_runOptions.insert("FD", dialog.fileDsn());
     m_runOptions.insert("SDC", dialog.isUserDsnChecked() ? "1" : "0");
     savePassword();
+}
+
+void MainWindow::showErrorLinks()
+{
+    m_errorPlaces.clear();
+    QTextCursor cursor(m_ui->textEditLogView->document());
+    cursor.movePosition(QTextCursor::End);
+    for (const ConversionError& error : Commander::instance()->conversion()->errors())
+    {
+        const QString path = m_conversionScript->inputPath(error.script);
+        const QString text =
+            QString("%1:%2 %3").arg(path.isEmpty() ? error.script : path).arg(error.line).arg(error.message);
+        cursor.insertBlock();
+        if (path.isEmpty())
+        {
+            cursor.insertText(text);
+            continue;
+        }
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref("error:" + QString::number(m_errorPlaces.size()));
+        link.setForeground(Qt::blue);
+        link.setFontUnderline(true);
+        cursor.insertText(text, link);
+        m_errorPlaces.append({path, error.line});
+    }
+}
+
+void MainWindow::openErrorLink(const QUrl& link)
+{
+    bool ok = false;
+    const int index = link.path().toInt(&ok);
+    if (link.scheme() != "error" || !ok || index < 0 || index >= m_errorPlaces.size())
+        return;
+    const auto& place = m_errorPlaces.at(index);
+    Panel* left = m_panelManager->left();
+    left->showPath(QFileInfo(place.first).absolutePath() + "/");
+    left->openEditFile(place.first, false);
+    if (left->editor() != nullptr)
+        left->editor()->goToLine(place.second);
 }
 
 void MainWindow::savePassword()
@@ -429,6 +474,7 @@ void MainWindow::changeProcessState(QProcess::ProcessState state)
         m_runAction->setIcon(QIcon(":/images/start.png"));
         m_runAction->setToolTip(tr("F5 - Run (only for left panel)"));
         showOutput();
+        showErrorLinks();
         m_conversionScript->reencodeResults();
         m_conversionScript->removeRunFolder();
         m_panelManager->refreshRight();

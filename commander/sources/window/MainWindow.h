@@ -80,6 +80,8 @@ private:
     void createConversionScript();
     void showOutput();
     void savePassword();
+    void showErrorLinks();
+    void openErrorLink(const QUrl& link);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<PanelManager> m_panelManager;
@@ -101,4 +103,5 @@ private:
     QTimer m_outputTimer;
     SecretStore m_passwordStore{"Migrava Commander", "Main Window//P"};
     bool m_toldPasswordNotSaved = false;
+    QList<QPair<QString, int>> m_errorPlaces; // file and line of each error link
 };

@@ -26,6 +26,8 @@ public:
     virtual void setLanguage(const QString& languageName) = 0;
     virtual bool hasFocus() const = 0;
     virtual QScrollBar* scrollBar() const = 0;
+    // Puts the cursor on a line (from 1) and selects it.
+    virtual void goToLine(int line) { (void)line; }
 
     // Set by the panel: called when the editor closed itself (Esc).
     std::function<void()> closed;

@@ -8,6 +8,7 @@
 #include "Conversion.h"
 #include "ConversionDialog.h"
 #include "ConversionScript.h"
+#include "EditPanelEditor.h"
 #include "FileSystemView.h"
 #include "FileViews.h"
 #include "MVECodePage.h"
@@ -15,6 +16,7 @@
 #include "MainWindowUi.h"
 #include "Panel.h"
 #include "PanelManager.h"
+#include "QEditor.h"
 #include "SkipWhenMissing.h"
 #include "TestConnection.h"
 
@@ -31,6 +33,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
 #include <QTimer>
 
 #include <cstdlib>
@@ -67,6 +72,7 @@ protected:
     {
         CommanderTestHome::SetUp();
         ASSERT_TRUE(QFileInfo::exists(MV_BIN_DIR "/Migrava"));
+        registerEditPanelEditor();
         m_scripts = makeFolder("scripts");
         m_out = makeFolder("out");
         const struct
@@ -206,7 +212,18 @@ TEST_F(ConvertSelectedTest, F5ConvertsTheSelectedTreeAndTheViewAndRoutineRunOnMy
     EXPECT_TRUE(m_window->conversionScript()->runFolderPath().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return right()->view()->currentView()->findItem(tree(right()), "view", "sql") != nullptr; }));
-    EXPECT_FALSE(Commander::instance()->conversion()->errors().isEmpty());
+    // The syntax error follows the output as a link that opens the file at its line on the left.
+    QTextCursor link =
+        m_window->ui()->textEditLogView->document()->find(src + "broken.sql:2 Unexpected token ')'");
+    ASSERT_FALSE(link.isNull()) << log.toStdString();
+    const QString href = link.charFormat().anchorHref();
+    ASSERT_FALSE(href.isEmpty());
+    m_window->ui()->textEditLogView->anchorClicked(QUrl(href));
+    ASSERT_TRUE(left()->isEditing());
+    auto* viewer = m_window->findChild<QEditor*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(src + "broken.sql", viewer->fileName());
+    EXPECT_EQ(1, viewer->cursor().lineNumber());
 
     // The converted view and routine, as a user runs them, into a fresh MySQL database.
     MvTest::CTestConnection admin;
