@@ -99,8 +99,12 @@ void ConversionScript::convertSelected(int sourceIndex, int targetIndex, const Q
     m_inputs = originals;
     conversion->setFiles(prepared);
     conversion->setNotes(unreadable);
-    conversion->setSourceConversionOption(QString(), QString());
-    conversion->setTargetConversionOption(QString(), QString());
+    QString api;
+    QString db;
+    m_panelManager->conversionOptions(true, api, db);
+    conversion->setSourceConversionOption(api, db);
+    m_panelManager->conversionOptions(false, api, db);
+    conversion->setTargetConversionOption(api, db);
     conversion->setSourceFolder(leftFolder);
     conversion->setTargetFolder(m_panelManager->right()->currentPath());
     conversion->execute();
