@@ -8,6 +8,7 @@
 #include "ConnectionOptionsDialog.h"
 #include "ConversionScript.h"
 #include "EncodingOptionsDialog.h"
+#include "LogView.h"
 #include "MigrationOptionsDialog.h"
 #include "TextEncodings.h"
 #include "MVECodePage.h"
@@ -501,22 +502,7 @@ void MainWindow::showOutput()
     const QByteArray bytes = Commander::instance()->conversion()->standardOutput();
     QTextCodec* codec = QTextCodec::codecForName(IsAnsiCodePage932() ? "Shift_JIS" : "UTF-8");
     const QString text = codec->toUnicode(bytes);
-    QTextBrowser* view = m_ui->textEditLogView;
-    // Only what changed since the last update: the shown text up to its last line stays.
-    const int kept = m_shownOutput.lastIndexOf('\n') + 1;
-    if (kept > 0 && text.startsWith(m_shownOutput.left(kept)) && view->document()->characterCount() > kept)
-    {
-        QTextCursor cursor(view->document());
-        cursor.setPosition(kept);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.insertText(text.mid(kept));
-    }
-    else
-        view->setPlainText(text);
-    m_shownOutput = text;
-    QTextCursor end = view->textCursor();
-    end.movePosition(QTextCursor::End);
-    view->setTextCursor(end);
+    updateLogView(m_ui->textEditLogView, m_shownOutput, text);
 }
 
 void MainWindow::changeRoot(QString folder)
