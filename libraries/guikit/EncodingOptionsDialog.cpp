@@ -1,6 +1,8 @@
 // The encoding options dialog.
 #include "EncodingOptionsDialog.h"
 
+#include "DialogButtons.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,15 +50,7 @@ EncodingOptionsDialog::EncodingOptionsDialog(QWidget* parent) : QDialog(parent)
     AddRow(layout, "Source encoding:", m_sourceCombo);
     AddRow(layout, "Target encoding:", m_targetCombo);
     layout->addSpacing(10);
-    auto* buttons = new QHBoxLayout;
-    m_okButton = new QPushButton(tr("OK"), this);
-    m_cancelButton = new QPushButton(tr("Cancel"), this);
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addStretch(2);
-    buttons->addWidget(m_okButton, 1);
-    buttons->addWidget(m_cancelButton, 1);
-    layout->addLayout(buttons);
+    addOkCancelRow(this, layout, m_okButton, m_cancelButton);
     setSourceEncoding("System");
     setTargetEncoding("System");
 }

@@ -1,6 +1,8 @@
 // The migration options dialog.
 #include "MigrationOptionsDialog.h"
 
+#include "DialogButtons.h"
+
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,15 +47,7 @@ MigrationOptionsDialog::MigrationOptionsDialog(QWidget* parent) : QDialog(parent
     m_ddlEdit = AddRow(layout, "Tables DDL file path:", this, &browse);
     connect(browse, &QPushButton::clicked, this, &MigrationOptionsDialog::setExistingDdlFile);
     m_extraEdit = AddRow(layout, "Additional options:", this, nullptr);
-    auto* buttons = new QHBoxLayout;
-    m_okButton = new QPushButton(tr("OK"), this);
-    m_cancelButton = new QPushButton(tr("Cancel"), this);
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addStretch(2);
-    buttons->addWidget(m_okButton, 1);
-    buttons->addWidget(m_cancelButton, 1);
-    layout->addLayout(buttons);
+    addOkCancelRow(this, layout, m_okButton, m_cancelButton);
 }
 
 QString MigrationOptionsDialog::projectPath() const

@@ -157,6 +157,16 @@ protected:
             [] { return Commander::instance()->conversion()->state() == QProcess::NotRunning; },
             milliseconds);
     }
+    // Runs action when the run's process is running, with the run folder it has then.
+    void whenRunning(const std::function<void(const QString& runFolder)>& action)
+    {
+        QObject::connect(Commander::instance()->conversion(), &ChildProcess::stateChanged, m_window.get(),
+                         [this, action](QProcess::ProcessState state)
+                         {
+                             if (state == QProcess::Running)
+                                 action(m_window->conversionScript()->runFolderPath());
+                         });
+    }
     QString logText() const { return m_window->ui()->textEditLogView->toPlainText(); }
 
     static QByteArray sh(const QString& script)
@@ -180,12 +190,7 @@ TEST_F(ConvertSelectedTest, F5ConvertsTheSelectedTreeAndTheViewAndRoutineRunOnMy
     openWindow();
     selectInLeft("src");
     QString runFolder;
-    QObject::connect(Commander::instance()->conversion(), &ChildProcess::stateChanged, m_window.get(),
-                     [&](QProcess::ProcessState state)
-                     {
-                         if (state == QProcess::Running)
-                             runFolder = m_window->conversionScript()->runFolderPath();
-                     });
+    whenRunning([&](const QString& folder) { runFolder = folder; });
     pressF5AndAccept("*.sql");
     ASSERT_TRUE(waitEnded());
     QTest::qWait(200);
@@ -291,15 +296,12 @@ TEST_F(ConvertSelectedTest, PausedRunsConvertCp1251CopiesAndTheResultsComeBackAs
     openWindow();
     selectInLeft("src");
     QString runFolder;
-    QObject::connect(Commander::instance()->conversion(), &ChildProcess::stateChanged, m_window.get(),
-                     [&](QProcess::ProcessState state)
-                     {
-                         if (state == QProcess::Running)
-                         {
-                             runFolder = m_window->conversionScript()->runFolderPath();
-                             QTest::keyClick(tree(left()), Qt::Key_F5);
-                         }
-                     });
+    whenRunning(
+        [&](const QString& folder)
+        {
+            runFolder = folder;
+            QTest::keyClick(tree(left()), Qt::Key_F5);
+        });
     pressF5AndAccept("*.sql");
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->ui()->labelProcessState->text() == "Pause"; }));
     EXPECT_EQ("Resume", m_window->runAction()->toolTip());
@@ -344,12 +346,7 @@ TEST_F(ConvertSelectedTest, StopOnAPausedRunPromptsAfterThreeSecondsAndYesKillsI
     openWindow();
     selectInLeft("src");
     Conversion* conversion = Commander::instance()->conversion();
-    QObject::connect(conversion, &ChildProcess::stateChanged, m_window.get(),
-                     [&](QProcess::ProcessState state)
-                     {
-                         if (state == QProcess::Running)
-                             QTest::keyClick(tree(left()), Qt::Key_F5);
-                     });
+    whenRunning([&](const QString&) { QTest::keyClick(tree(left()), Qt::Key_F5); });
     QMessageBox* prompt = m_window->conversionScript()->terminatePrompt();
     // Stop, then the answer once the prompt shows (it runs its own event loop): the time it took.
     const auto stopAndAnswer = [&](const std::function<void()>& answer)
