@@ -6,6 +6,7 @@
 #include "CommanderTestHome.h"
 #include "Commander.h"
 #include "Conversion.h"
+#include "ConnectionOptionsDialog.h"
 #include "ConversionDialog.h"
 #include "ConversionScript.h"
 #include "EditPanelEditor.h"
@@ -14,6 +15,7 @@
 #include "MVECodePage.h"
 #include "MainWindow.h"
 #include "MainWindowUi.h"
+#include "ModalAnswer.h"
 #include "Panel.h"
 #include "PanelManager.h"
 #include "QEditor.h"
@@ -29,6 +31,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -509,6 +512,40 @@ TEST_F(ConvertSelectedTest, ThePasswordLivesInTheSecretStoreAndLeavesTheSettings
     EXPECT_EQ("tiger-secret", QString::fromUtf8(lookup.readAllStandardOutput()).trimmed());
     openWindow();
     EXPECT_EQ("tiger-secret", m_window->runOptions().value("/P"));
+}
+
+TEST_F(ConvertSelectedTest, AFileDsnChosenInTheConnectionDialogConnectsTheRun)
+{
+    const QString odbcIni = qEnvironmentVariable("ODBCINI");
+    const QString database = QSettings(odbcIni, QSettings::IniFormat).value("mv_sqlite/Database").toString();
+    if (database.isEmpty())
+        MV_SKIP_MISSING("the test data sources (build/services/env.sh)");
+    const QString dsn = home() + "/sqlite source.dsn";
+    writeFile(dsn, "[ODBC]\nDRIVER=SQLite3\nDatabase=" + database.toUtf8() + "\n");
+    openWindow();
+    m_window->runOptions().insert("/D", "old");
+    // Escape keeps the map as it was; OK with the file choice takes the file.
+    AnswerNext<ConnectionOptionsDialog>([](ConnectionOptionsDialog* d)
+                                        { QTest::keyClick(d, Qt::Key_Escape); });
+    m_window->ui()->connectionOptionsAction->trigger();
+    EXPECT_EQ(RunOptionMap({{"/D", "old"}}), m_window->runOptions());
+    AnswerNext<ConnectionOptionsDialog>(
+        [&](ConnectionOptionsDialog* d)
+        {
+            EXPECT_TRUE(d->rbSetUserDSN->isChecked());
+            d->rbSetFileDSN->click();
+            d->setFileDsn(dsn);
+            d->bbMain->button(QDialogButtonBox::Ok)->click();
+        });
+    m_window->ui()->connectionOptionsAction->trigger();
+    EXPECT_EQ(dsn, m_window->runOptions().value("/D"));
+    EXPECT_EQ("0", m_window->runOptions().value("SDC"));
+
+    selectInLeft("src");
+    pressF5AndAccept("view.sql");
+    ASSERT_TRUE(waitEnded());
+    QTest::qWait(200);
+    EXPECT_TRUE(logText().contains("Connecting to " + dsn + "...OK")) << logText().toStdString();
 }
 
 } // namespace

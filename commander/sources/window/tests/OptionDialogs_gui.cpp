@@ -8,6 +8,7 @@
 #include "ConversionOptionsDialog.h"
 #include "MainWindow.h"
 #include "MainWindowUi.h"
+#include "ModalAnswer.h"
 #include "MigrationOptionsDialog.h"
 #include "PanelManager.h"
 
@@ -27,18 +28,6 @@
 
 namespace
 {
-
-// Runs answer on the next modal dialog of type T once it shows.
-template <typename T> void AnswerNext(const std::function<void(T*)>& answer)
-{
-    QTimer::singleShot(100,
-                       [answer]
-                       {
-                           auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-                           ASSERT_NE(dialog, nullptr);
-                           answer(dialog);
-                       });
-}
 
 class OptionDialogsTest : public CommanderTestHome
 {
