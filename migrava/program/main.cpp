@@ -59,6 +59,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // A run ended by a stop request exits at once: the asking side waits for it.
+    if (!driver->GetStopEvent().IsSet())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     return result;
 }

@@ -265,6 +265,9 @@ void Conversion::start()
         m_output.appendText(tr("\nNot converted (a name holding \"|\" or a line break cannot be listed): %1")
                                 .arg(file)
                                 .toStdString());
+    for (const QString& note : m_notes)
+        m_output.appendText(("\n" + note).toStdString());
+    m_notes.clear();
     m_stopper->prepareRun();
     publishOutput();
 

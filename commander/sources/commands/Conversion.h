@@ -36,6 +36,13 @@ public:
     void setSourceFolder(const QString& folder) { m_sourceFolder = folder; }
     void setTargetFolder(const QString& folder) { m_targetFolder = folder; }
     void setRunFolder(const QString& folder) { m_runFolder = folder; }
+    // Lines the next run's output shows after the command line (files left out by the caller).
+    void setNotes(const QStringList& lines) { m_notes = lines; }
+    // The file extensions of a direction's converted files ("XML": xml).
+    QStringList directionExtensions(const QString& displayName) const
+    {
+        return m_directions.directionExtensions(displayName);
+    }
     // The names offered in the direction boxes, sorted.
     void directionNames(QStringList& out) const { out = m_directions.directionNames(); }
     QByteArray standardOutput() const { return m_standardOutput; }
@@ -86,6 +93,7 @@ private:
     QString m_targetFolder;
     QString m_fileList;
     QStringList m_leftOut; // paths that cannot travel in a list
+    QStringList m_notes;
     QString m_outputDir;
     QString m_programFolder;
     QByteArray m_standardOutput;

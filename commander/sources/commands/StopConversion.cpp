@@ -8,6 +8,8 @@ StopConversion::StopConversion(QObject* parent) : QObject(parent)
 {
     EventSender::create(m_sender);
     m_timer.setInterval(3000);
+    // A coarse timer may fire up to 5% early; the prompt comes after the full 3 s.
+    m_timer.setTimerType(Qt::PreciseTimer);
 }
 
 StopConversion::~StopConversion() = default;

@@ -1,12 +1,20 @@
-// Writes one PNG of each of the commander's windows (main window, about box, file command dialogs) into the
-// folder given as the one argument, for a reviewer. It runs with a fixture home folder of its own.
+// Writes one PNG of each of the commander's windows (main window, about box, the file command, option
+// and conversion dialogs, the delete and terminate prompts) into the folder given as the one argument,
+// for a reviewer. It runs with a fixture home folder of its own.
 #include "AboutDialog.h"
 #include "CommanderFonts.h"
+#include "ConnectionOptionsDialog.h"
+#include "ConversionDialog.h"
+#include "ConversionOptionsDialog.h"
+#include "ConversionScript.h"
 #include "CopyDialog.h"
+#include "EncodingOptionsDialog.h"
 #include "FilterDialog.h"
 #include "FindDialog.h"
 #include "MakeDirectoryDialog.h"
 #include "MainWindow.h"
+#include "MigrationOptionsDialog.h"
+#include "PanelManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,6 +101,41 @@ int main(int argc, char** argv)
                            QMessageBox::Yes | QMessageBox::No);
         prompt.show();
         ok &= Shoot(&prompt, folder, "RemovePrompt");
+
+        ConnectionOptionsDialog connection(&window, true);
+        connection.setUserName("migrator");
+        connection.setPassword("secret");
+        connection.show();
+        ok &= Shoot(&connection, folder, "ConnectionOptionsDialog");
+        ConversionOptionsDialog* options = window.panelManager()->optionsDialog(true);
+        options->comboBoxConversion->setCurrentIndex(options->comboBoxConversion->findText("PostgreSQL"));
+        options->show();
+        ok &= Shoot(options, folder, "ConversionOptionsDialog");
+        options->hide();
+        MigrationOptionsDialog migration(&window);
+        migration.setIniPath(home.path() + "/migrava.ini");
+        migration.setExtraOptions("/TRACE");
+        migration.show();
+        ok &= Shoot(&migration, folder, "MigrationOptionsDialog");
+        ConversionDialog conversion(nullptr);
+        conversion.setWindowTitle("Conversion");
+        conversion.outputPathEdit()->setText(home.path() + "/out/");
+        conversion.sourceCombo()->addItem("PostgreSQL");
+        conversion.targetCombo()->addItem("MySQL");
+        conversion.readMasks();
+        conversion.show();
+        ok &= Shoot(&conversion, folder, "ConversionDialog");
+        EncodingOptionsDialog encoding(&window);
+        encoding.setSourceEncoding("windows-1251");
+        encoding.setTargetEncoding("UTF-8");
+        encoding.show();
+        ok &= Shoot(&encoding, folder, "EncodingOptionsDialog");
+        QMessageBox* prompt = window.conversionScript()->terminatePrompt();
+        prompt->setText("Migrava is not responding to Terminate request. Do you want to terminate?");
+        prompt->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        prompt->show();
+        ok &= Shoot(prompt, folder, "TerminatePrompt");
+        prompt->hide();
     }
     application.reset();
     return ok ? 0 : 1;

@@ -51,6 +51,11 @@ public:
     void setText(const QString& text) override { m_edit->setText(text); }
     void selectLine(int line) override { m_edit->selectLine(line); }
     void gotoLine(int line) override { m_edit->gotoLine(line); }
+    void goToLine(int line) override
+    {
+        m_edit->gotoLine(line - 1);
+        m_edit->selectLine(line - 1);
+    }
 
 private:
     std::unique_ptr<Edit> m_edit;

@@ -7,6 +7,16 @@
 #include "FileDiff.h"
 #include "FilterDialog.h"
 #include "FindScript.h"
+#include "Commander.h"
+#include "Conversion.h"
+#include "ConnectionOptionsDialog.h"
+#include "ConversionScript.h"
+#include "EncodingOptionsDialog.h"
+#include "LogView.h"
+#include "MigrationOptionsDialog.h"
+#include "TextEncodings.h"
+#include "MVECodePage.h"
+#include "ProductFolders.h"
 #include "MainWindowUi.h"
 #include "Panel.h"
 #include "PanelManager.h"
@@ -15,9 +25,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QStatusBar>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTextCharFormat>
+#include <QTextCodec>
+#include <QUrl>
+#include <QTextCursor>
 
 namespace
 {
@@ -40,6 +57,7 @@ MainWindow::MainWindow(QWidget* parent, QApplication* application, const QString
 {
     m_ui->setupUi(this);
     m_panelManager = std::make_unique<PanelManager>();
+    createConversionScript();
     createActions();
     connectCommandButtons();
     createRecentFoldersMenu();
@@ -84,9 +102,13 @@ void MainWindow::createActions()
     m_runAction->setToolTip("F5 - Run (only for left panel)");
     connect(m_runAction, &QAction::triggered, this, &MainWindow::startConversionEx);
     m_stopAction = new QAction(QIcon(":/images/stop.png"), "Stop", this);
+    connect(m_stopAction, &QAction::triggered, m_conversionScript, &ConversionScript::stopConversion);
     m_migrationAction = new QAction("Migration...", this);
     m_encodingAction = new QAction(QIcon(":/images/translate.png"), "Encoding...", this);
     connect(m_ui->aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(m_ui->connectionOptionsAction, &QAction::triggered, this, &MainWindow::showConnectionOptions);
+    connect(m_migrationAction, &QAction::triggered, this, &MainWindow::migrationOptions);
+    connect(m_encodingAction, &QAction::triggered, this, &MainWindow::showEncodingOptions);
 
     m_ui->toolBar->addSeparator();
     m_ui->toolBar->addAction(m_runAction);
@@ -139,6 +161,13 @@ void MainWindow::readSettings()
     m_ui->comboBoxEditCommand->insertItems(0, history);
     m_ui->comboBoxEditCommand->insertItem(0, QString());
     m_ui->comboBoxEditCommand->setCurrentIndex(0);
+    readRunOptions(*settings, m_runOptions);
+    if (!m_runOptions.contains("/P"))
+    {
+        const QString password = m_passwordStore.read();
+        if (!password.isEmpty())
+            m_runOptions.insert("/P", password);
+    }
     settings->endGroup();
     m_sourceEncoding = settings->value("/SRCENC=", "System").toString();
     m_targetEncoding = settings->value("/TRGENC=", "System").toString();
@@ -155,6 +184,8 @@ void MainWindow::writeSettings()
     QString history;
     comboHistory(m_ui->comboBoxEditCommand, history);
     settings->setValue("Commands", StoredHistory(history));
+    writeRunOptions(*settings, m_runOptions);
+    savePassword();
     settings->endGroup();
     settings->setValue("/SRCENC=", m_sourceEncoding);
     settings->setValue("/TRGENC=", m_targetEncoding);
@@ -283,9 +314,224 @@ void MainWindow::copyFiles()
         to->refresh();
 }
 
+void MainWindow::createConversionScript()
+{
+    m_conversionScript = new ConversionScript(m_panelManager.get(), this);
+    connect(m_conversionScript, &ConversionScript::pauseMode, this, &MainWindow::pauseMode);
+    connect(m_conversionScript, &ConversionScript::conversionMode, this, &MainWindow::conversionMode);
+    connect(m_conversionScript, &ConversionScript::changeConversionIndexes, this,
+            &MainWindow::changeConversionIndexes);
+    Conversion* conversion = Commander::instance()->conversion();
+    connect(conversion, &Conversion::standardOutputChanged, this, &MainWindow::printStandartOutput);
+    connect(conversion, &ChildProcess::stateChanged, this, &MainWindow::changeProcessState);
+    // The log view follows the output at most ten times a second.
+    m_outputTimer.setSingleShot(true);
+    m_outputTimer.setInterval(100);
+    connect(&m_outputTimer, &QTimer::timeout, this, &MainWindow::showOutput);
+    m_ui->labelProcessState->setText(tr("Not Running"));
+    m_ui->textEditLogView->setOpenLinks(false);
+    connect(m_ui->textEditLogView, &QTextBrowser::anchorClicked, this, &MainWindow::openErrorLink);
+}
+
 void MainWindow::startConversionEx()
 {
-    // Converting the left panel's selection comes with the conversion control.
+    Panel* left = m_panelManager->left();
+    if (left->isEditing() && left->editor() != nullptr && !left->editor()->closePrompt())
+        return;
+    const int sourceIndex = m_ui->sourceCombo->currentIndex();
+    const int targetIndex = m_ui->targetCombo->currentIndex();
+    QComboBox* commands = m_ui->comboBoxEditCommand;
+    const QString command =
+        commands->lineEdit() != nullptr ? commands->lineEdit()->text() : commands->currentText();
+    if (commands->findText(command, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        commands->insertItem(0, command);
+    QString defaultIni;
+    if (!m_runOptions.contains("/INI=") && ensureIniFile() && iniFileExists())
+        defaultIni = iniFilePath();
+    const QString options = composeOptionText(command, m_runOptions, defaultIni, m_extraOptions);
+    m_conversionScript->setTargetDirection(m_ui->targetCombo->currentText());
+    m_conversionScript->convertSelected(sourceIndex, targetIndex, options);
+}
+
+void MainWindow::showConnectionOptions()
+{
+    ConnectionOptionsDialog dialog(this, !m_runOptions.contains("SDC") || m_runOptions.value("SDC") == "1");
+    if (m_runOptions.contains("SD"))
+        dialog.selectUserDsn(m_runOptions.value("SD"));
+    if (m_runOptions.contains("FD"))
+        dialog.setFileDsn(m_runOptions.value("FD"));
+    if (m_runOptions.contains("/P"))
+        dialog.setPassword(m_runOptions.value("/P"));
+    if (m_runOptions.contains("/U"))
+        dialog.setUserName(m_runOptions.value("/U"));
+    dialog.exec();
+    if (dialog.cancelled)
+        return;
+    m_runOptions.insert("/D", dialog.dataSource());
+    m_runOptions.insert("/P", dialog.password());
+    m_runOptions.insert("/U", dialog.userName());
+    m_runOptions.insert("SD", dialog.userDsn());
+    m_runOptions.insert("FD", dialog.fileDsn());
+    m_runOptions.insert("SDC", dialog.isUserDsnChecked() ? "1" : "0");
+    savePassword();
+}
+
+void MainWindow::showErrorLinks()
+{
+    m_errorPlaces.clear();
+    QTextCursor cursor(m_ui->textEditLogView->document());
+    cursor.movePosition(QTextCursor::End);
+    for (const ConversionError& error : Commander::instance()->conversion()->errors())
+    {
+        const QString path = m_conversionScript->inputPath(error.script);
+        const QString text =
+            QString("%1:%2 %3").arg(path.isEmpty() ? error.script : path).arg(error.line).arg(error.message);
+        cursor.insertBlock();
+        if (path.isEmpty())
+        {
+            cursor.insertText(text);
+            continue;
+        }
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref("error:" + QString::number(m_errorPlaces.size()));
+        link.setForeground(Qt::blue);
+        link.setFontUnderline(true);
+        cursor.insertText(text, link);
+        m_errorPlaces.append({path, error.line});
+    }
+}
+
+void MainWindow::openErrorLink(const QUrl& link)
+{
+    bool ok = false;
+    const int index = link.path().toInt(&ok);
+    if (link.scheme() != "error" || !ok || index < 0 || index >= m_errorPlaces.size())
+        return;
+    const auto& place = m_errorPlaces.at(index);
+    Panel* left = m_panelManager->left();
+    left->showPath(QFileInfo(place.first).absolutePath() + "/");
+    left->openEditFile(place.first, false);
+    if (left->editor() != nullptr)
+        left->editor()->goToLine(place.second);
+}
+
+void MainWindow::savePassword()
+{
+    const QString password = m_runOptions.value("/P");
+    if (m_passwordStore.store(password) || password.isEmpty() || m_toldPasswordNotSaved)
+        return;
+    m_toldPasswordNotSaved = true;
+    m_ui->textEditLogView->append(tr("The password was not saved: no secret store answered. It is kept "
+                                     "until Migrava Commander closes."));
+}
+
+void MainWindow::migrationOptions()
+{
+    MigrationOptionsDialog dialog(this);
+    if (m_runOptions.contains("/PRJF="))
+        dialog.setProjectPath(m_runOptions.value("/PRJF="));
+    if (m_runOptions.contains("/INI="))
+        dialog.setIniPath(m_runOptions.value("/INI="));
+    if (m_runOptions.contains("/TBLDDL="))
+        dialog.setDdlPath(m_runOptions.value("/TBLDDL="));
+    if (m_runOptions.contains(" "))
+        dialog.setExtraOptions(m_runOptions.value(" "));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::pair<const char*, QString> fields[] = {{"/PRJF=", dialog.projectPath()},
+                                                      {"/INI=", dialog.iniPath()},
+                                                      {"/TBLDDL=", dialog.ddlPath()},
+                                                      {" ", dialog.extraOptions()}};
+    for (const auto& field : fields)
+    {
+        if (field.second.isEmpty())
+            m_runOptions.remove(field.first);
+        else
+            m_runOptions.insert(field.first, field.second);
+    }
+}
+
+void MainWindow::showEncodingOptions()
+{
+    Panel* left = m_panelManager->left();
+    if (left->isEditing() && left->editor() != nullptr && !left->editor()->closePrompt())
+        return;
+    EncodingOptionsDialog dialog(this);
+    if (!m_sourceEncoding.isEmpty())
+        dialog.setSourceEncoding(m_sourceEncoding);
+    if (!m_targetEncoding.isEmpty())
+        dialog.setTargetEncoding(m_targetEncoding);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_sourceEncoding = dialog.sourceEncoding();
+    m_targetEncoding = dialog.targetEncoding();
+    auto settings = openCommanderSettings();
+    settings->setValue("/SRCENC=", m_sourceEncoding);
+    settings->setValue("/TRGENC=", m_targetEncoding);
+}
+
+void MainWindow::pauseMode(bool isRunning)
+{
+    if (isRunning)
+    {
+        m_ui->labelProcessState->setText(tr("Running"));
+        m_runAction->setToolTip(tr("F5 - Run (only for left panel)"));
+    }
+    m_runAction->setIcon(QIcon(":/images/pause.png"));
+}
+
+void MainWindow::conversionMode()
+{
+    m_ui->labelProcessState->setText(tr("Pause"));
+    m_runAction->setIcon(QIcon(":/images/start.png"));
+    m_runAction->setToolTip(tr("Resume"));
+}
+
+void MainWindow::changeConversionIndexes(int sourceIndex, int targetIndex)
+{
+    m_ui->sourceCombo->setCurrentIndex(sourceIndex);
+    m_ui->targetCombo->setCurrentIndex(targetIndex);
+}
+
+void MainWindow::changeProcessState(QProcess::ProcessState state)
+{
+    m_panelManager->refreshRight();
+    switch (state)
+    {
+    case QProcess::NotRunning:
+        m_ui->labelProcessState->setText(tr("Not Running"));
+        m_runAction->setIcon(QIcon(":/images/start.png"));
+        m_runAction->setToolTip(tr("F5 - Run (only for left panel)"));
+        showOutput();
+        showErrorLinks();
+        m_conversionScript->reencodeResults();
+        m_conversionScript->removeRunFolder();
+        m_panelManager->refreshRight();
+        break;
+    case QProcess::Starting:
+        m_ui->labelProcessState->setText(tr("Starting"));
+        break;
+    case QProcess::Running:
+        m_ui->labelProcessState->setText(tr("Running"));
+        ShowConversionLog();
+        break;
+    }
+}
+
+void MainWindow::printStandartOutput()
+{
+    if (!m_outputTimer.isActive())
+        m_outputTimer.start();
+}
+
+void MainWindow::showOutput()
+{
+    m_outputTimer.stop();
+    const QByteArray bytes = Commander::instance()->conversion()->standardOutput();
+    QTextCodec* codec = QTextCodec::codecForName(IsAnsiCodePage932() ? "Shift_JIS" : "UTF-8");
+    const QString text = codec->toUnicode(bytes);
+    updateLogView(m_ui->textEditLogView, m_shownOutput, text);
 }
 
 void MainWindow::changeRoot(QString folder)

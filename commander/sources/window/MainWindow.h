@@ -3,12 +3,18 @@
 // goes (geometry, command history, encodings, the panels' folders and directions).
 #pragma once
 
+#include "RunOptions.h"
+#include "SecretStore.h"
+
 #include <QMainWindow>
+#include <QProcess>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
 
 class FindScript;
+class ConversionScript;
 class PanelManager;
 class QApplication;
 class QMenu;
@@ -34,6 +40,9 @@ public:
     QMenu* recentFoldersMenu() const { return m_recentFoldersMenu; }
     QString sourceEncoding() const { return m_sourceEncoding; }
     QString targetEncoding() const { return m_targetEncoding; }
+    ConversionScript* conversionScript() const { return m_conversionScript; }
+    RunOptionMap& runOptions() { return m_runOptions; }
+    QAction* stopAction() const { return m_stopAction; }
 
 public slots:
     void stopThread();
@@ -49,6 +58,14 @@ public slots:
     void initSubMenu(QAction* action);
     void focusChanged(QWidget* old, QWidget* now);
     void startConversionEx();
+    void pauseMode(bool isRunning);
+    void conversionMode();
+    void changeConversionIndexes(int sourceIndex, int targetIndex);
+    void changeProcessState(QProcess::ProcessState state);
+    void printStandartOutput();
+    void showConnectionOptions();
+    void migrationOptions();
+    void showEncodingOptions();
 
 private slots:
     void turnWaitingMode(Qt::CursorShape cursor);
@@ -63,6 +80,11 @@ private:
     void createRecentFoldersMenu();
     void readSettings();
     void writeSettings();
+    void createConversionScript();
+    void showOutput();
+    void savePassword();
+    void showErrorLinks();
+    void openErrorLink(const QUrl& link);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<PanelManager> m_panelManager;
@@ -82,4 +104,11 @@ private:
     QAction* m_migrationAction = nullptr;
     QAction* m_encodingAction = nullptr;
     QMenu* m_recentFoldersMenu = nullptr;
+    ConversionScript* m_conversionScript = nullptr;
+    RunOptionMap m_runOptions;
+    QString m_shownOutput;
+    QTimer m_outputTimer;
+    SecretStore m_passwordStore{"Migrava Commander", "Main Window//P"};
+    bool m_toldPasswordNotSaved = false;
+    QList<QPair<QString, int>> m_errorPlaces; // file and line of each error link
 };

@@ -32,6 +32,8 @@ public:
     virtual void setText(const QString& text) = 0;
     virtual void selectLine(int line) = 0;
     virtual void gotoLine(int line) = 0;
+    // Puts the cursor on a line (from 1) and selects it.
+    virtual void goToLine(int line) { (void)line; }
 
     // Set by the panel: called when the editor closed itself (Esc).
     std::function<void()> closed;

@@ -1,7 +1,10 @@
 // The commander's two panels as a pair.
 #include "PanelManager.h"
 
+#include "ConversionOptionsDialog.h"
+
 #include "Commander.h"
+#include "CommanderSettings.h"
 #include "Conversion.h"
 #include "FileDiff.h"
 #include "FileListDiff.h"
@@ -151,26 +154,39 @@ void PanelManager::connectDirectionCombos()
 
 void PanelManager::createOptionDialogs()
 {
-    // The conversion options dialogs come with the option dialogs; until then the "..." buttons
-    // open nothing.
+    Conversion* conversion = Commander::instance()->conversion();
+    m_sourceOptions = std::make_unique<ConversionOptionsDialog>(true, m_directions, openCommanderSettings);
+    connect(m_sourceOptions.get(), &ConversionOptionsDialog::ChangeOption, conversion,
+            &Conversion::setSourceConversionOption);
+    m_targetOptions = std::make_unique<ConversionOptionsDialog>(false, m_directions, openCommanderSettings);
+    connect(m_targetOptions.get(), &ConversionOptionsDialog::ChangeOption, conversion,
+            &Conversion::setTargetConversionOption);
+}
+
+void PanelManager::conversionOptions(bool isSource, QString& api, QString& db) const
+{
+    optionsDialog(isSource)->selectedOptions(api, db);
+}
+
+// A side's options dialog at the side's direction, through the hook when one is registered.
+static int OpenOptions(ConversionOptionsDialog* dialog, bool isSource, int index)
+{
+    auto& open = PanelHooks::instance().conversionOptions;
+    if (open)
+        return open(isSource, index);
+    return dialog->execForIndex(index) ? dialog->currentIndex() : -1;
 }
 
 void PanelManager::showLeftDialogOption()
 {
-    auto& open = PanelHooks::instance().conversionOptions;
-    if (!open)
-        return;
-    const int index = open(true, m_ui->sourceCombo->currentIndex());
+    const int index = OpenOptions(m_sourceOptions.get(), true, m_ui->sourceCombo->currentIndex());
     if (index >= 0)
         m_ui->sourceCombo->setCurrentIndex(index);
 }
 
 void PanelManager::showRightDialogOption()
 {
-    auto& open = PanelHooks::instance().conversionOptions;
-    if (!open)
-        return;
-    const int index = open(false, m_ui->targetCombo->currentIndex());
+    const int index = OpenOptions(m_targetOptions.get(), false, m_ui->targetCombo->currentIndex());
     if (index >= 0)
         m_ui->targetCombo->setCurrentIndex(index);
 }

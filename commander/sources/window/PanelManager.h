@@ -11,6 +11,7 @@
 class FileDiff;
 class FileListDiff;
 class FontActions;
+class ConversionOptionsDialog;
 class Panel;
 class QAction;
 class QEvent;
@@ -59,6 +60,12 @@ public:
     void readSettings(QSettings& settings);
     void writeSettings(QSettings& settings);
     void updateViewButton(Panel* a, Panel* b);
+    // A side's database API and database as its conversion options dialog holds them.
+    void conversionOptions(bool isSource, QString& api, QString& db) const;
+    ConversionOptionsDialog* optionsDialog(bool isSource) const
+    {
+        return isSource ? m_sourceOptions.get() : m_targetOptions.get();
+    }
 
 signals:
     void turnWaitingMode(Qt::CursorShape cursor);
@@ -103,4 +110,6 @@ private:
     QMetaObject::Connection m_syncBrowser;
     QList<QMetaObject::Connection> m_syncView;
     QList<QMetaObject::Connection> m_scrollLinks;
+    std::unique_ptr<ConversionOptionsDialog> m_sourceOptions;
+    std::unique_ptr<ConversionOptionsDialog> m_targetOptions;
 };

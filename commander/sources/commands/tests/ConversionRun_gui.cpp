@@ -326,11 +326,15 @@ TEST_F(ConversionRunTest, StopEndsALongRunOrderly)
     ASSERT_EQ(0, stat(kStopEventFile, &info));
     EXPECT_EQ(0600u, info.st_mode & 0777);
 
+    QSignalSpy prompts(conversion.get(), &Conversion::showTerminateDialog);
     conversion->stop();
     EXPECT_TRUE(WaitOutput(*conversion, "Terminated by user", 2000))
         << conversion->standardOutput().constData();
     EXPECT_TRUE(WaitEnded(*conversion, 20000));
     EXPECT_FALSE(conversion->standardOutput().contains("300 of 300"));
+    // The program ends before the stopper's 3 s are up: no prompt, now or later.
+    QTest::qWait(3500);
+    EXPECT_EQ(0, prompts.count());
     conversion.reset();
     EXPECT_FALSE(fs::exists(kStopEventFile));
 }

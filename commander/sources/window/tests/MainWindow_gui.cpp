@@ -104,7 +104,7 @@ TEST_F(MainWindowTest, TheFormHoldsItsWidgetsByName)
         {"copyFilesButton", "QPushButton", "F6 - Copy", ""},
         {"makeDirButton", "QPushButton", "F7 - Make Dir", ""},
         {"removeButton", "QPushButton", "F8 - Remove", ""},
-        {"labelProcessState", "QLabel", "", ""},
+        {"labelProcessState", "QLabel", "Not Running", ""},
         {"logViewButton", "QPushButton", "Log view", ""},
         {"toolBar", "QToolBar", nullptr, ""},
         {"statusBar", "QStatusBar", nullptr, ""},
