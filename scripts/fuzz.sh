@@ -21,7 +21,7 @@ all=(sql sql_pg sql_mysql grammar packed cmdline profile options_xml codepage op
     name_normalise type_name global_state child_protocol datetime_mapping converter_text dbinfo_functions
     comment_text code_heads list_stream project_file cobol_text export_values marked_names script cisam_datfile
     cisam_decimal access_query host_messages sequence_default check_clause spatial_type_names statement_split conversion_output
-    byte_statistics file_mask typed_options wizard_ini plugin_descriptor sqlite_table_text name_pattern account_names)
+    byte_statistics file_mask typed_options wizard_ini plugin_descriptor sqlite_table_text name_pattern account_names sql_colour)
 
 # The saved corpus of a harness.
 corpus_of() {
@@ -58,6 +58,7 @@ corpus_of() {
         file_mask) echo "$root/libraries/guikit/fuzz/corpus-mask" ;;
         wizard_ini) echo "$root/wizard/fuzz/corpus/WizardIni" ;;
         name_pattern) echo "$root/wizard/fuzz/corpus/NamePattern" ;;
+        sql_colour) echo "$root/wizard/fuzz/corpus/SqlColour" ;;
         plugin_descriptor) echo "$root/plugin/host/fuzz/corpus" ;;
         sqlite_table_text) echo "$root/odbc/lists/fuzz/corpus/SqliteTableText" ;;
         *) echo "$root/fuzz/corpus/$1" ;;

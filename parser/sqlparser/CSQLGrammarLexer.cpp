@@ -220,9 +220,30 @@ void CSQLGrammarLexer::ColoringFunc(int colorCode)
            std::to_string(m_Extension.position - 1) + "\n");
 }
 
+namespace
+{
+
+// The colouring mode's colour of a token its rule gives none: a keyword (a token named after its
+// own word) blue, a string constant dark red, others plain.
+int DefaultTokenColour(const std::string& elementName, const std::string& text)
+{
+    if (elementName == "T__CONST_STRING" || elementName == "T__CHARSET_STRING")
+        return 1;
+    if (elementName.compare(0, 3, "T__") != 0 || text.size() + 3 != elementName.size())
+        return 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != elementName[i + 3])
+            return 0;
+    return 4;
+}
+
+} // namespace
+
 int CSQLGrammarLexer::MakeTokenNode(const std::string& elementName, int colorCode)
 {
     const std::string text = TokenText();
+    if (colorCode == 0)
+        colorCode = DefaultTokenColour(elementName, text);
     const std::string escaped = MVXslt::EscapeTreeText(text);
     const int32_t start = TokenStart();
     const int line = yylineno - 1;

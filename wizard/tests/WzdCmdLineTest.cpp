@@ -228,7 +228,8 @@ TEST_F(WzdCmdLineTest, TheProgramsParserReadsTheVectorBack)
 TEST_F(WzdCmdLineTest, AChoiceOutsideItsTableStaysOff)
 {
     Set(140, "99");
-    EXPECT_TRUE(std::none_of(Compose().Export.Args.begin(), Compose().Export.Args.end(),
+    const ComposedCommands c = Compose();
+    EXPECT_TRUE(std::none_of(c.Export.Args.begin(), c.Export.Args.end(),
                              [](const std::string& a) { return a.rfind("/TARGET", 0) == 0; }));
 }
 

@@ -130,12 +130,12 @@ int main(int argc, char** argv)
         encoding.setTargetEncoding("UTF-8");
         encoding.show();
         ok &= Shoot(&encoding, folder, "EncodingOptionsDialog");
-        QMessageBox* prompt = window.conversionScript()->terminatePrompt();
-        prompt->setText("Migrava is not responding to Terminate request. Do you want to terminate?");
-        prompt->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        prompt->show();
-        ok &= Shoot(prompt, folder, "TerminatePrompt");
-        prompt->hide();
+        QMessageBox* terminate = window.conversionScript()->terminatePrompt();
+        terminate->setText("Migrava is not responding to Terminate request. Do you want to terminate?");
+        terminate->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        terminate->show();
+        ok &= Shoot(terminate, folder, "TerminatePrompt");
+        terminate->hide();
     }
     application.reset();
     return ok ? 0 : 1;

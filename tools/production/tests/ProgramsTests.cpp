@@ -102,7 +102,8 @@ TEST(ParserProgram, ModesInputSizesAndDebugFiles)
     EXPECT_EQ("0 6\n18 21\n", blocks.out);
     const ChildRun colouring =
         Start({kBin + "/MVParser", "/DBNAME=Ansi", "/DBTYPE=11", "/COMMENT=0"}, "SELECT 1;");
-    EXPECT_EQ("0 0 5\n0 7 7\n0 8 8\n", colouring.out.substr(0, 18));
+    // The keyword blue, the number and the delimiter plain.
+    EXPECT_EQ("4 0 5\n0 7 7\n0 8 8\n", colouring.out.substr(0, 18));
 
     struct Case
     {
