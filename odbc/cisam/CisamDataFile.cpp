@@ -2,6 +2,8 @@
 // one prepared insert inside one transaction that is rolled back on any failure.
 #include "CisamDataFile.h"
 
+#include "CisamDateTime.h"
+
 #include "MVDBModule.h"
 #include "MVProfile.h"
 
@@ -28,6 +30,7 @@ enum FieldType
 {
     kChar,
     kDate,
+    kDatetime,
     kDecimal,
     kDouble,
     kFloat,
@@ -35,14 +38,16 @@ enum FieldType
     kInt2,
     kInt4,
     kInt8,
+    kInterval,
     kUint1,
     kUint2,
     kUint4,
     kUint8,
+    kVarchar,
 };
 
 // Fixed sizes by type; 0: the size comes from the range.
-constexpr size_t kFieldSizes[] = {0, 4, 0, 8, 4, 1, 2, 4, 8, 1, 2, 4, 8};
+constexpr size_t kFieldSizes[] = {0, 4, 0, 0, 8, 4, 1, 2, 4, 8, 0, 1, 2, 4, 8, 0};
 
 uint64_t BigEndian(const uint8_t* bytes, size_t size)
 {
@@ -291,9 +296,9 @@ std::string CisamDayCountToText(int32_t days)
 
 const std::vector<std::string>& CisamFieldTypeNames()
 {
-    static const std::vector<std::string> names = {"char",  "date",  "decimal", "double", "float",
-                                                   "int1",  "int2",  "int4",    "int8",   "uint1",
-                                                   "uint2", "uint4", "uint8"};
+    static const std::vector<std::string> names = {
+        "char", "date", "datetime", "decimal", "double", "float", "int1",  "int2",
+        "int4", "int8", "interval", "uint1",   "uint2",  "uint4", "uint8", "varchar"};
     return names;
 }
 
@@ -357,6 +362,25 @@ bool ParseCisamColumnLayout(const std::string& fieldText, CisamColumn& column, s
         return false;
     }
     column.first = static_cast<size_t>(first);
+    if (column.type == kDatetime || column.type == kInterval)
+    {
+        // The qualifier follows the range after white space.
+        while (at < fieldText.size() && !isspace(static_cast<unsigned char>(fieldText[at])))
+            ++at;
+        const char* qualifierText = fieldText.c_str() + at;
+        char* qualifierEnd = nullptr;
+        const long qualifier = strtol(qualifierText, &qualifierEnd, 10);
+        CisamQualifier parsed;
+        if (qualifierEnd == qualifierText || qualifier < 0 || qualifier > 0xFFFF)
+        {
+            if (reason != nullptr)
+                *reason = "no qualifier in \"" + fieldText + "\"";
+            return false;
+        }
+        if (!DecodeCisamQualifier(static_cast<int>(qualifier), column.type == kInterval, parsed, reason))
+            return false;
+        column.qualifier = static_cast<int>(qualifier);
+    }
     const size_t fixed = kFieldSizes[column.type];
     if (fixed != 0)
         column.size = fixed;
@@ -380,7 +404,11 @@ int LoadCisamRecords(FILE* file, const std::string& path, const CisamLayout& lay
         return -1;
     for (const CisamColumn& c : layout.columns)
     {
-        if (c.type < 0 || c.type > kUint8 || c.first + c.size > static_cast<size_t>(length))
+        CisamQualifier qualifier;
+        const bool timed = c.type == kDatetime || c.type == kInterval;
+        if (c.type < 0 || c.type > kVarchar || (c.type == kVarchar && c.size < 2) ||
+            (timed && !DecodeCisamQualifier(c.qualifier, c.type == kInterval, qualifier, nullptr)) ||
+            c.first + c.size > static_cast<size_t>(length))
         {
             LogPrintF("%s: column at %zu of %zu bytes does not fit a record of %ld bytes\n", path.c_str(),
                       c.first, c.size, length);
@@ -487,6 +515,37 @@ int LoadCisamRecords(FILE* file, const std::string& path, const CisamLayout& lay
                                            SQLITE_TRANSIENT);
                 break;
             }
+            case kDatetime:
+            case kInterval:
+            {
+                CisamDecimal value;
+                CisamQualifier qualifier;
+                std::string reason;
+                std::string text;
+                DecodeCisamQualifier(c.qualifier, c.type == kInterval, qualifier, nullptr);
+                if (!DecodeCisamDecimal(field, c.size, value, &reason) ||
+                    (value.sign >= 0 && !CisamDateTimeToText(value, qualifier, text, &reason)))
+                    return fail("column " + std::to_string(placeholder) + ": " + reason, &statement);
+                rc = value.sign < 0 ? sqlite3_bind_null(statement.get(), placeholder)
+                                    : sqlite3_bind_text(statement.get(), placeholder, text.c_str(), -1,
+                                                        SQLITE_TRANSIENT);
+                break;
+            }
+            case kVarchar:
+            {
+                // A length byte, then the characters; a single zero byte is the null value.
+                const size_t size = field[0];
+                if (size > c.size - 1)
+                    return fail("column " + std::to_string(placeholder) + ": VARCHAR length " +
+                                    std::to_string(size) + " above its " + std::to_string(c.size - 1) +
+                                    " bytes",
+                                &statement);
+                rc = size == 1 && field[1] == 0 ? sqlite3_bind_null(statement.get(), placeholder)
+                                                : sqlite3_bind_text(statement.get(), placeholder,
+                                                                    reinterpret_cast<const char*>(field + 1),
+                                                                    static_cast<int>(size), SQLITE_TRANSIENT);
+                break;
+            }
             case kDouble:
             {
                 const uint64_t bits = BigEndian(field, 8);
@@ -539,6 +598,7 @@ int LoadCisamRecords(FILE* file, const std::string& path, const CisamLayout& lay
                 rc = sqlite3_bind_int(statement.get(), placeholder,
                                       static_cast<int32_t>(static_cast<uint32_t>(BigEndian(field, 4))));
                 break;
+            case kUint8:
             default:
                 rc = sqlite3_bind_int64(statement.get(), placeholder,
                                         static_cast<int64_t>(BigEndian(field, 8)));

@@ -3,6 +3,7 @@
 #include "DatabaseApiInformixCISAM.h"
 
 #include "CisamDataFile.h"
+#include "CisamDateTime.h"
 #include "MVDBModule.h"
 #include "MVDBResources.h"
 #include "MVEFile.h"
@@ -241,11 +242,50 @@ const char* TypeNameOfCode(int code)
         return "MONEY";
     case 10:
         return "DATETIME";
+    case 11:
+        return "BYTE";
+    case 12:
+        return "TEXT";
+    case 13:
+        return "VARCHAR";
     case 14:
         return "INTERVAL";
+    case 16:
+        return "NVARCHAR";
+    case 17:
+        return "INT8";
+    case 18:
+        return "SERIAL8";
     default:
         return "NCHAR";
     }
+}
+
+// The type name the column catalog gives: DATETIME and INTERVAL with their qualifier.
+std::string TypeNameOfColumn(int code, int length)
+{
+    CisamQualifier qualifier;
+    if ((code == 10 || code == 14) && DecodeCisamQualifier(length, code == 14, qualifier, nullptr))
+        return CisamQualifierTypeName(qualifier);
+    return TypeNameOfCode(code);
+}
+
+// informix_type(coltype, collength) and informix_size(coltype, collength) for the column catalog.
+void TypeNameFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const std::string name =
+        TypeNameOfColumn(sqlite3_value_int(values[0]) & 0xFF, sqlite3_value_int(values[1]) & 0xFFFF);
+    sqlite3_result_text(context, name.c_str(), -1, SQLITE_TRANSIENT);
+}
+
+void TimeSizeFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const int code = sqlite3_value_int(values[0]) & 0xFF;
+    CisamQualifier qualifier;
+    if (DecodeCisamQualifier(sqlite3_value_int(values[1]) & 0xFFFF, code == 14, qualifier, nullptr))
+        sqlite3_result_int(context, CisamQualifierTextLength(qualifier));
+    else
+        sqlite3_result_null(context);
 }
 
 // Reader type and bytes in the record of a column, from its Informix type code and length;
@@ -290,6 +330,27 @@ bool StorageOfColumn(int code, int length, std::string& fieldType, int& size)
         fieldType = "date";
         size = 4;
         return true;
+    case 10:
+    case 14:
+    {
+        CisamQualifier qualifier;
+        if (!DecodeCisamQualifier(length, code == 14, qualifier, nullptr))
+            return false;
+        fieldType = code == 14 ? "interval" : "datetime";
+        size = CisamQualifierStorageSize(qualifier);
+        return true;
+    }
+    case 13:
+    case 16:
+        // Maximum length in the low byte (the high one is the reserved minimum); a length byte first.
+        fieldType = "varchar";
+        size = (length & 0xFF) + 1;
+        return (length & 0xFF) > 0;
+    case 17:
+    case 18:
+        fieldType = "int8";
+        size = 8;
+        return length == 8;
     default:
         return false;
     }
@@ -615,6 +676,8 @@ std::string CDatabaseApiInformixCISAM::InformixToSQLiteType(const std::string& t
         return "DECIMAL TEXT";
     if (type == "SMALLFLOAT" || type == "FLOAT")
         return type;
+    if (type.compare(0, 8, "DATETIME") == 0 || type.compare(0, 8, "INTERVAL") == 0)
+        return "TEXT";
     if (type.find("INT") != std::string::npos || type.find("SERIAL") != std::string::npos)
         return "INTEGER";
     if (type.find("DECIMAL") != std::string::npos)
@@ -688,7 +751,8 @@ int CDatabaseApiInformixCISAM::LoadData(const std::string& owner, const std::str
     {
         arguments.push_back("-t");
         arguments.push_back(c.fieldType + "=" + std::to_string(offset) + "-" +
-                            std::to_string(offset + c.size - 1));
+                            std::to_string(offset + c.size - 1) +
+                            (c.qualifier != 0 ? " " + std::to_string(c.qualifier) : std::string()));
         offset += c.size;
     }
     std::vector<const char*> argv;
@@ -925,10 +989,7 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMAL
     const std::string query =
         "select NULL as TABLE_CAT, trim(st.owner) as TABLE_SCHEM, trim(st.tabname) as TABLE_NAME,\n"
         " trim(c.colname) as COLUMN_NAME, 1 as DATA_TYPE,\n"
-        " case c.coltype % 256 when 0 then 'NCHAR' when 1 then 'SMALLINT' when 2 then 'INTEGER'\n"
-        "  when 3 then 'FLOAT' when 4 then 'SMALLFLOAT' when 5 then 'DECIMAL' when 6 then 'SERIAL'\n"
-        "  when 7 then 'DATE' when 8 then 'MONEY' when 10 then 'DATETIME' when 14 then 'INTERVAL'\n"
-        "  else 'NCHAR' end as TYPE_NAME,\n"
+        " informix_type(c.coltype, c.collength) as TYPE_NAME,\n"
         // DECIMAL and MONEY keep precision * 256 + scale (scale 255: floating decimal).
         " case when c.coltype % 256 in (5, 8) then c.collength / 256\n"
         // Every value is read as text: the fixed-size types give their digits, floating-point
@@ -936,6 +997,8 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMAL
         "  when c.coltype % 256 = 1 then 5 when c.coltype % 256 in (2, 6) then 10\n"
         "  when c.coltype % 256 = 3 then 17 when c.coltype % 256 = 4 then 9 when c.coltype % 256 = 7 then "
         "10\n"
+        "  when c.coltype % 256 in (10, 14) then informix_time_size(c.coltype, c.collength)\n"
+        "  when c.coltype % 256 in (13, 16) then c.collength % 256 when c.coltype % 256 in (17, 18) then 20\n"
         "  else c.collength end as COLUMN_SIZE,\n"
         " NULL as BUFFER_LENGTH,\n"
         " case when c.coltype % 256 in (10, 14) then\n"
@@ -1034,6 +1097,10 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLConnect(SQLHDBC, SQLCHAR* dsn, SQLSMALLI
                                    nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(db, "hex", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, HexFunction,
                                    nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, "informix_type", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   TypeNameFunction, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, "informix_time_size", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   TimeSizeFunction, nullptr, nullptr, nullptr);
 
         const auto systemTable = [this](const char* table, const char* const* names, const char* const* types,
                                         const int* lengths, size_t count)
@@ -1041,7 +1108,7 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLConnect(SQLHDBC, SQLCHAR* dsn, SQLSMALLI
             std::vector<CopyColumn> columns;
             for (size_t i = 0; i < count; ++i)
                 columns.push_back(
-                    {names[i], types[i], InformixToMVExtractType(types[i], lengths[i]), lengths[i]});
+                    {names[i], types[i], InformixToMVExtractType(types[i], lengths[i]), lengths[i], 0});
             if (CopyTable("informix", table, table, columns) != 0)
                 return -1;
             // The system tables describe themselves: an empty one is no C-ISAM catalog.
@@ -1301,9 +1368,11 @@ SQLRETURN CDatabaseApiInformixCISAM::LoadDataToLocalBackEnd(std::string owner, s
         const int code = sqlite3_column_int(statement.get(), 1) & 0xFF;
         const int length = sqlite3_column_int(statement.get(), 2) & 0xFFFF;
         column.type = TypeNameOfCode(code);
+        if (code == 10 || code == 14)
+            column.qualifier = length;
         if (!StorageOfColumn(code, length, column.fieldType, column.size))
         {
-            const bool known = code == 10 || code == 14;
+            const bool known = code <= 18 && code != 9;
             const std::string type = known ? column.type : "code " + std::to_string(code);
             const std::string message =
                 "Unsupported column type " + type + " of " + owner + "." + table + "." + column.name;

@@ -64,6 +64,36 @@ Table Notes()
     return notes;
 }
 
+// Dates and times with their qualifiers, 64-bit integers and varying texts; each value's storage
+// form written from the storage rules: a DATETIME is a DECIMAL of its digits with the point after
+// the seconds.
+Table Events()
+{
+    Table events{"alice",
+                 "events",
+                 "events102",
+                 {{"id", INTEGER, 4},
+                  {"at", DATETIME, 14 * 256 + 0x0A},    // YEAR TO SECOND
+                  {"stamp", DATETIME, 17 * 256 + 0x0D}, // YEAR TO FRACTION(3)
+                  {"clock", DATETIME, 4 * 256 + 0x68},  // HOUR TO MINUTE
+                  {"serial_no", INT8, 8},
+                  {"note", VARCHAR, 20},
+                  {"tag", NVARCHAR, 2 * 256 + 10}},
+                 {}};
+    events.records = {
+        {{Int4(1), DecimalText("20240315102030", 8), DecimalText("20240315102030.123", 10),
+          DecimalText("102000", 3), Int8(INT64_MAX), Varchar("caf\xC3\xA9 'x'", 20), Varchar("ab", 10)}},
+        {{Int4(2), DecimalText("19000101000000", 8), DecimalText("19991231235959.009", 10),
+          DecimalText("235900", 3), Int8(INT64_MIN + 1), Varchar("", 20), Varchar("0123456789", 10)}},
+        {{Int4(3), Decimal({0, 0}, 8), Decimal({0, 0}, 10), Decimal({0, 0}, 3), Int8(INT64_MIN),
+          NullVarchar(20), NullVarchar(10)}},
+        {{Int4(4), DecimalText("1", 8), Decimal({}, 10), Decimal({}, 3), Int8(0), Varchar("gone", 20),
+          Varchar("", 10)},
+         0x00},
+    };
+    return events;
+}
+
 class CisamToPgTest : public ::testing::Test
 {
 protected:
@@ -73,7 +103,7 @@ protected:
         m_folder = fs::temp_directory_path() / ("mv_c2p_" + std::to_string(getpid()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "data");
-        Write((m_folder / "data").string(), {Items(), Notes()});
+        Write((m_folder / "data").string(), {Items(), Notes(), Events()});
         std::ofstream(m_folder / "src.dsn")
             << "[ODBC]\nDRIVER=none\n[MIGRAVA]\nSOURCE_FOLDER=" << (m_folder / "data").string() << "\n";
         std::ofstream(m_folder / "migrava.ini")
@@ -138,9 +168,32 @@ TEST_F(CisamToPgTest, EveryValueOfEveryColumnTypeArrivesInPostgreSql)
                                 text),
               "");
     EXPECT_EQ(text, "numeric(6,2)");
-    ASSERT_EQ(target.QueryValue("select string_agg(n || ':' || \"order\", ',' order by n) from bob.notes", text),
-              "");
+    ASSERT_EQ(
+        target.QueryValue("select string_agg(n || ':' || \"order\", ',' order by n) from bob.notes", text),
+        "");
     EXPECT_EQ(text, "1:first line,2:second");
+
+    ASSERT_EQ(target.QueryValue(
+                  "select string_agg(concat_ws('|', id, coalesce(at::text, 'NULL'),"
+                  " coalesce(stamp::text, 'NULL'), coalesce(clock::text, 'NULL'),"
+                  " coalesce(serial_no::text, 'NULL'), coalesce(note, 'NULL'), coalesce(tag, 'NULL')),"
+                  " chr(10) order by id) from alice.events",
+                  text),
+              "");
+    EXPECT_EQ(text,
+              "1|2024-03-15 10:20:30|2024-03-15 10:20:30.123|10:20|9223372036854775807|caf\xC3\xA9 'x'|ab\n"
+              "2|1900-01-01 00:00:00|1999-12-31 23:59:59.009|23:59|-9223372036854775807||0123456789\n"
+              "3|NULL|NULL|NULL|NULL|NULL|NULL");
+    ASSERT_EQ(
+        target.QueryValue("select string_agg(attname || ' ' || format_type(atttypid, atttypmod), ', '"
+                          " order by attnum) from pg_attribute where attrelid = 'alice.events'::regclass"
+                          " and attnum > 0",
+                          text),
+        "");
+    // The target's types for each qualifier come from the type catalog.
+    EXPECT_EQ(text, "id integer, at character varying(19), stamp timestamp without time zone,"
+                    " clock character varying(5), serial_no bigint, note character varying(20),"
+                    " tag character varying(10)");
 }
 
 TEST_F(CisamToPgTest, DamagedSystemFilesStopTheRunNamingTheFile)

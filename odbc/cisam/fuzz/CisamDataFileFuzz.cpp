@@ -1,9 +1,12 @@
 // Any bytes as a C-ISAM data file: the first byte gives the column count, the next two bytes per
-// column a type and a size; the rest is the file, loaded into an in-memory SQLite table.
+// column a type and a size (DATETIME and INTERVAL: their qualifier); the rest is the file, loaded
+// into an in-memory SQLite table.
 #include "CisamDataFile.h"
+#include "CisamDateTime.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -21,10 +24,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < count; ++i)
     {
         const std::string& type = names[data[1 + 2 * i] % names.size()];
-        const size_t width = 1 + data[2 + 2 * i] % 24;
+        size_t width = 1 + data[2 + 2 * i] % 24;
+        std::string qualifier;
+        if (type == "datetime" || type == "interval")
+        {
+            // Units from the byte, then the first digit count that makes a qualifier.
+            const int b = data[2 + 2 * i];
+            const int first = b % 7 == 6 ? 12 : (b % 7) * 2;
+            const int last = std::min(first + ((b / 7) % 8) * 2, 15);
+            for (int digits = 1 + (b >> 6); digits < 40 && qualifier.empty(); ++digits)
+            {
+                CisamQualifier q;
+                const int length = digits * 256 + first * 16 + last;
+                if (DecodeCisamQualifier(length, type == "interval", q, nullptr))
+                {
+                    qualifier = " " + std::to_string(length);
+                    width = static_cast<size_t>(CisamQualifierStorageSize(q));
+                }
+            }
+        }
         // The column layout text goes through the same parser as the back-end's options.
         const std::string fieldText =
-            type + "=" + std::to_string(offset) + "-" + std::to_string(offset + width - 1);
+            type + "=" + std::to_string(offset) + "-" + std::to_string(offset + width - 1) + qualifier;
         CisamColumn column;
         if (!ParseCisamColumnLayout(fieldText, column, nullptr))
             return 0;

@@ -33,6 +33,7 @@ struct CisamColumn
     int type = -1; // index in the type table
     size_t first = 0;
     size_t size = 0;
+    int qualifier = 0; // DATETIME and INTERVAL: the column length that holds their qualifier
 };
 
 // The layout of a data file: record length and fields in insert order.
@@ -44,7 +45,8 @@ struct CisamLayout
 
 // The field types the reader knows, sorted by name.
 const std::vector<std::string>& CisamFieldTypeNames();
-// Parses a column layout ("decimal=10-14"); false with the reason for an unknown type.
+// Parses a column layout ("decimal=10-14"; "datetime=10-17 3594": DATETIME and INTERVAL give their
+// column length after the range); false with the reason for an unknown type.
 bool ParseCisamColumnLayout(const std::string& fieldText, CisamColumn& column, std::string* reason);
 
 // Reads the records of file into table (its name is used unchanged in the insert statement); path

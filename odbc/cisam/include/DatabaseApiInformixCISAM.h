@@ -149,6 +149,7 @@ private:
         std::string type;      // Informix type name
         std::string fieldType; // data-file reader type
         int size = 0;          // bytes in the record
+        int qualifier = 0;     // DATETIME and INTERVAL: their column length
     };
 
     // Reads base name + ".dat" of the source folder into the local table; 0 or -1.

@@ -147,6 +147,21 @@ TEST_F(DataFileTest, FieldsConvertFromTheirStorageForms)
         {"double=0-7", Double(2.5), "2.5"},
         {"double=0-7", NullFloat(8), "NULL"},
         {"float=0-3", NullFloat(4), "NULL"},
+        // Qualifiers: digits * 256 + first unit * 16 + last unit.
+        {"datetime=0-7 3594", DecimalText("20240315102030", 8), "2024-03-15 10:20:30"},
+        {"datetime=0-9 4365", DecimalText("20240315102030.007", 10), "2024-03-15 10:20:30.007"},
+        {"datetime=0-4 2052", DecimalText("20240315000000", 5), "2024-03-15"},
+        {"datetime=0-2 1128", DecimalText("000500", 3), "00:05"},
+        {"datetime=0-3 1642", DecimalText("5", 4), "00:00:05"},
+        {"datetime=0-7 3594", Bytes(8, 0), "NULL"},
+        {"interval=0-5 2378", DecimalText("123000001", 6), "123 00:00:01"},
+        {"interval=0-5 2378", DecimalText("-5102030", 6), "-5 10:20:30"},
+        {"interval=0-3 1538", DecimalText("1011", 4), "10-11"},
+        {"interval=0-3 1538", DecimalText("-7", 4), "-0-07"},
+        {"interval=0-2 1196", DecimalText("1.25", 3), "1.25"},
+        {"varchar=0-5", Varchar("ab", 5), "ab"},
+        {"varchar=0-5", Varchar("", 5), ""},
+        {"varchar=0-5", NullVarchar(5), "NULL"},
     };
     for (const Case& c : cases)
     {
@@ -157,6 +172,37 @@ TEST_F(DataFileTest, FieldsConvertFromTheirStorageForms)
         record.push_back(0x0A);
         ASSERT_EQ(Load(record, static_cast<long>(c.field.size()), {c.fieldText}), 0) << log->trace;
         EXPECT_EQ(Rows(db.get(), "select v from t"), std::vector<std::string>{c.expected});
+    }
+}
+
+TEST_F(DataFileTest, TimesAndTextsThatBreakTheirColumnAreRefused)
+{
+    struct Case
+    {
+        const char* fieldText;
+        Bytes field;
+        const char* reason;
+    } cases[] = {
+        {"datetime=0-7 3594", DecimalText("120240315102030", 8), "more digits than DATETIME YEAR TO SECOND"},
+        {"datetime=0-7 3594", DecimalText("-20240315102030", 8), "negative value"},
+        {"interval=0-3 1538", DecimalText("1000000", 4), "more digits than INTERVAL YEAR(4) TO MONTH"},
+        {"datetime=0-7 3600", Bytes(8, 0), "qualifier 3600 names no units"},
+        {"datetime=0-7 3338", Bytes(8, 0), "has 13 digits"},
+        {"interval=0-7 3594", Bytes(8, 0), "mixes months and days"},
+        {"datetime=0-7", Bytes(8, 0), "no qualifier"},
+        {"varchar=0-3", Bytes{4, 'a', 'b', 'c'}, "VARCHAR length 4 above its 3 bytes"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fieldText);
+        db = OpenMemory();
+        log->trace.clear();
+        ASSERT_EQ(sqlite3_exec(db.get(), "create table t (v)", nullptr, nullptr, nullptr), SQLITE_OK);
+        Bytes record = c.field;
+        record.push_back(0x0A);
+        EXPECT_EQ(Load(record, static_cast<long>(c.field.size()), {c.fieldText}), -1);
+        EXPECT_NE(log->trace.find(c.reason), std::string::npos) << log->trace;
+        EXPECT_EQ(Rows(db.get(), "select count(*) from t"), std::vector<std::string>{"0"});
     }
 }
 

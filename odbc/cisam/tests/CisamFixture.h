@@ -28,8 +28,12 @@ enum Code : int
     DATE = 7,
     MONEY = 8,
     DATETIME = 10,
+    BYTE = 11,
+    VARCHAR = 13,
     INTERVAL = 14,
     NCHAR = 15,
+    NVARCHAR = 16,
+    INT8 = 17,
 };
 
 inline Bytes BigEndian(uint64_t value, size_t size)
@@ -53,6 +57,24 @@ inline Bytes Int2(int16_t value)
 inline Bytes Int4(int32_t value)
 {
     return BigEndian(static_cast<uint32_t>(value), 4);
+}
+inline Bytes Int8(int64_t value)
+{
+    return BigEndian(static_cast<uint64_t>(value), 8);
+}
+// A VARCHAR of at most max bytes: its length byte, then the characters.
+inline Bytes Varchar(const std::string& text, size_t max)
+{
+    Bytes bytes(max + 1, 0);
+    bytes[0] = static_cast<uint8_t>(text.size());
+    memcpy(bytes.data() + 1, text.data(), std::min(max, text.size()));
+    return bytes;
+}
+inline Bytes NullVarchar(size_t max)
+{
+    Bytes bytes(max + 1, 0);
+    bytes[0] = 1;
+    return bytes;
 }
 inline Bytes Date(int32_t days)
 {
@@ -138,7 +160,9 @@ struct Column
 {
     std::string name;
     int coltype;
-    int collength; // CHAR: bytes; DECIMAL/MONEY: precision * 256 + scale; others: their size
+    // CHAR: bytes; DECIMAL/MONEY: precision * 256 + scale; VARCHAR: minimum * 256 + maximum;
+    // DATETIME/INTERVAL: digits * 256 + first unit * 16 + last unit; others: their size
+    int collength;
 };
 
 // One record: its fields in column order and its terminator (0x0A live, 0x00 deleted).
