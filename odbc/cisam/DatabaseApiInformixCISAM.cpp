@@ -270,22 +270,90 @@ std::string TypeNameOfColumn(int code, int length)
     return TypeNameOfCode(code);
 }
 
-// informix_type(coltype, collength) and informix_size(coltype, collength) for the column catalog.
-void TypeNameFunction(sqlite3_context* context, int, sqlite3_value** values)
+// Every value is read as text: the fixed-size types give their digits, floating-point ones the
+// digits that read back as the same value, a date or time its text; DECIMAL and MONEY keep
+// precision * 256 + scale (scale 255: floating decimal).
+int ColumnSizeOfColumn(int code, int length)
 {
-    const std::string name =
-        TypeNameOfColumn(sqlite3_value_int(values[0]) & 0xFF, sqlite3_value_int(values[1]) & 0xFFFF);
-    sqlite3_result_text(context, name.c_str(), -1, SQLITE_TRANSIENT);
+    switch (code)
+    {
+    case 1:
+        return 5;
+    case 2:
+    case 6:
+    case 7:
+        return 10;
+    case 3:
+        return 17;
+    case 4:
+        return 9;
+    case 5:
+    case 8:
+        return length / 256;
+    case 10:
+    case 14:
+    {
+        CisamQualifier qualifier;
+        return DecodeCisamQualifier(length, code == 14, qualifier, nullptr)
+                   ? CisamQualifierTextLength(qualifier)
+                   : length;
+    }
+    case 13:
+    case 16:
+        return length % 256;
+    case 17:
+    case 18:
+        return 20;
+    default:
+        return length;
+    }
 }
 
-void TimeSizeFunction(sqlite3_context* context, int, sqlite3_value** values)
+// Digits after the point; -1: none (NULL).
+int DecimalDigitsOfColumn(int code, int length)
+{
+    switch (code)
+    {
+    case 10:
+    case 14:
+        return (length & 15) > 10 ? (length & 15) - 10 : 0;
+    case 5:
+    case 8:
+        return (length & 255) == 255 ? -1 : length & 255;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 17:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+// informix_type(coltype, collength), informix_column_size and informix_decimal_digits: the
+// column catalog's facts of a column, for its statements and for the query set's copies.
+void ColumnFactFunction(sqlite3_context* context, int, sqlite3_value** values)
 {
     const int code = sqlite3_value_int(values[0]) & 0xFF;
-    CisamQualifier qualifier;
-    if (DecodeCisamQualifier(sqlite3_value_int(values[1]) & 0xFFFF, code == 14, qualifier, nullptr))
-        sqlite3_result_int(context, CisamQualifierTextLength(qualifier));
-    else
-        sqlite3_result_null(context);
+    const int length = sqlite3_value_int(values[1]) & 0xFFFF;
+    switch (reinterpret_cast<intptr_t>(sqlite3_user_data(context)))
+    {
+    case 0:
+        sqlite3_result_text(context, TypeNameOfColumn(code, length).c_str(), -1, SQLITE_TRANSIENT);
+        break;
+    case 1:
+        sqlite3_result_int(context, ColumnSizeOfColumn(code, length));
+        break;
+    default:
+    {
+        const int digits = DecimalDigitsOfColumn(code, length);
+        if (digits < 0)
+            sqlite3_result_null(context);
+        else
+            sqlite3_result_int(context, digits);
+    }
+    }
 }
 
 // Reader type and bytes in the record of a column, from its Informix type code and length;
@@ -405,11 +473,14 @@ SQLRETURN CISAMStatementHandle::SQLDescribeCol(SQLUSMALLINT column, SQLCHAR* nam
     return SQL_SUCCESS;
 }
 
-SQLRETURN CISAMStatementHandle::SQLColAttribute(SQLUSMALLINT, SQLUSMALLINT field, SQLPOINTER text,
+SQLRETURN CISAMStatementHandle::SQLColAttribute(SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER text,
                                                 SQLSMALLINT bufferLength, SQLSMALLINT* length, SQLLEN* number)
 {
     switch (field)
     {
+    case SQL_DESC_NAME:
+        // The result's column name, which a copy of a system table is keyed by.
+        return SQLDescribeCol(column, static_cast<SQLCHAR*>(text), bufferLength, length);
     case SQL_DESC_TYPE_NAME:
         // "CHAR" only when it fits with its zero byte.
         if (text != nullptr && bufferLength >= 5)
@@ -442,6 +513,7 @@ SQLRETURN CISAMStatementHandle::SQLPrepare(const std::shared_ptr<sqlite3>& db, c
     }
     m_statement.reset(statement, StatementCloser());
     m_db = db;
+    m_onRow = false;
     return SQL_SUCCESS;
 }
 
@@ -449,6 +521,7 @@ void CISAMStatementHandle::Close()
 {
     if (m_statement)
         sqlite3_reset(m_statement.get());
+    m_onRow = false;
 }
 
 void CISAMStatementHandle::Unbind()
@@ -467,6 +540,7 @@ void CISAMStatementHandle::ResetParameters()
 
 SQLRETURN CISAMStatementHandle::Reset()
 {
+    m_onRow = false;
     return m_statement && sqlite3_reset(m_statement.get()) == SQLITE_OK ? SQL_SUCCESS : SQL_ERROR;
 }
 
@@ -484,91 +558,104 @@ SQLRETURN CISAMStatementHandle::SQLFetch()
     if (!m_statement)
         return SQL_ERROR;
     const int rc = sqlite3_step(m_statement.get());
+    m_onRow = rc == SQLITE_ROW;
     if (rc == SQLITE_DONE)
         return SQL_NO_DATA;
     if (rc != SQLITE_ROW)
         return SQL_ERROR;
+    for (const auto& [index, type] : m_types)
+        if (StoreColumn(index, type, static_cast<char*>(m_buffers[index]), m_lengths[index],
+                        m_indicators[index]) != SQL_SUCCESS)
+            return SQL_ERROR;
+    return SQL_SUCCESS;
+}
+
+SQLRETURN CISAMStatementHandle::GetData(SQLUSMALLINT column, SQLSMALLINT type, SQLPOINTER buffer,
+                                        SQLLEN length, SQLLEN* indicator)
+{
+    if (!m_statement || !m_onRow || column < 1)
+        return SQL_ERROR;
+    return StoreColumn(static_cast<int>(column) - 1, type, static_cast<char*>(buffer),
+                       static_cast<int32_t>(std::min<SQLLEN>(length, INT32_MAX)), indicator);
+}
+
+SQLRETURN CISAMStatementHandle::StoreColumn(int index, SQLSMALLINT type, char* buffer, int32_t size,
+                                            SQLLEN* indicator)
+{
     sqlite3_stmt* statement = m_statement.get();
     const int columns = sqlite3_column_count(statement);
-    for (const auto& [index, type] : m_types)
+    if (buffer != nullptr && size > 0)
+        memset(buffer, 0, static_cast<size_t>(size));
+    // A column the result does not have reads as null.
+    if (index < 0 || index >= columns || sqlite3_column_type(statement, index) == SQLITE_NULL)
     {
-        char* buffer = static_cast<char*>(m_buffers[index]);
-        const int32_t size = m_lengths[index];
-        SQLLEN* indicator = m_indicators[index];
-        if (buffer != nullptr && size > 0)
-            memset(buffer, 0, static_cast<size_t>(size));
-        // A column the result does not have reads as null.
-        if (index < 0 || index >= columns || sqlite3_column_type(statement, index) == SQLITE_NULL)
-        {
-            if (indicator != nullptr)
-                *indicator = SQL_NULL_DATA;
-            continue;
-        }
-        if (buffer == nullptr)
-            continue;
-        switch (type)
-        {
-        case SQL_C_CHAR:
-        {
-            if (size <= 0)
-                break;
-            const std::string value = ColumnText(statement, index);
-            const size_t bytes = value.size();
-            const size_t copied = std::min(bytes, static_cast<size_t>(size - 1));
-            memcpy(buffer, value.data(), copied);
-            // The whole length, as ODBC has it, so that a caller sees a cut value.
-            if (indicator != nullptr)
-                *indicator = static_cast<SQLLEN>(bytes);
-            if (copied < bytes)
-                LogPrint("Data was truncated\n");
+        if (indicator != nullptr)
+            *indicator = SQL_NULL_DATA;
+        return SQL_SUCCESS;
+    }
+    if (buffer == nullptr)
+        return SQL_SUCCESS;
+    switch (type)
+    {
+    case SQL_C_CHAR:
+    {
+        if (size <= 0)
             break;
-        }
-        case SQL_C_WCHAR:
-        {
-            const std::string value = ColumnText(statement, index);
-            const std::u16string wide = Utf16Of(value.data(), value.size());
-            const size_t room = size >= 2 ? static_cast<size_t>(size - 2) / 2 : 0;
-            const size_t copied = std::min(wide.size(), room);
-            memcpy(buffer, wide.data(), copied * 2);
-            if (indicator != nullptr)
-                *indicator = static_cast<SQLLEN>(wide.size() * 2);
-            if (copied < wide.size())
-                LogPrint("Data was truncated\n");
-            break;
-        }
-        case SQL_C_DOUBLE:
-            StoreNumber(buffer, size, sqlite3_column_double(statement, index), indicator);
-            break;
-        case SQL_C_FLOAT:
-            StoreNumber(buffer, size, static_cast<float>(sqlite3_column_double(statement, index)), indicator);
-            break;
-        case SQL_C_SBIGINT:
-            StoreNumber(buffer, size, static_cast<int64_t>(sqlite3_column_int64(statement, index)),
-                        indicator);
-            break;
-        case SQL_C_LONG:
-        case SQL_C_SLONG:
-        {
-            const auto value = static_cast<int32_t>(sqlite3_column_int64(statement, index));
-            memcpy(buffer, &value, sizeof value);
-            if (indicator != nullptr)
-                *indicator = 4;
-            break;
-        }
-        case SQL_C_SHORT:
-        case SQL_C_SSHORT:
-        {
-            const auto value = static_cast<int16_t>(sqlite3_column_int64(statement, index));
-            memcpy(buffer, &value, sizeof value);
-            if (indicator != nullptr)
-                *indicator = 2;
-            break;
-        }
-        default:
-            // A value is never dropped silently: a type without a conversion fails the fetch.
-            LogPrintF("C-ISAM column %d: C type %d is not supported\n", index + 1, static_cast<int>(type));
-            return SQL_ERROR;
-        }
+        const std::string value = ColumnText(statement, index);
+        const size_t bytes = value.size();
+        const size_t copied = std::min(bytes, static_cast<size_t>(size - 1));
+        memcpy(buffer, value.data(), copied);
+        // The whole length, as ODBC has it, so that a caller sees a cut value.
+        if (indicator != nullptr)
+            *indicator = static_cast<SQLLEN>(bytes);
+        if (copied < bytes)
+            LogPrint("Data was truncated\n");
+        break;
+    }
+    case SQL_C_WCHAR:
+    {
+        const std::string value = ColumnText(statement, index);
+        const std::u16string wide = Utf16Of(value.data(), value.size());
+        const size_t room = size >= 2 ? static_cast<size_t>(size - 2) / 2 : 0;
+        const size_t copied = std::min(wide.size(), room);
+        memcpy(buffer, wide.data(), copied * 2);
+        if (indicator != nullptr)
+            *indicator = static_cast<SQLLEN>(wide.size() * 2);
+        if (copied < wide.size())
+            LogPrint("Data was truncated\n");
+        break;
+    }
+    case SQL_C_DOUBLE:
+        StoreNumber(buffer, size, sqlite3_column_double(statement, index), indicator);
+        break;
+    case SQL_C_FLOAT:
+        StoreNumber(buffer, size, static_cast<float>(sqlite3_column_double(statement, index)), indicator);
+        break;
+    case SQL_C_SBIGINT:
+        StoreNumber(buffer, size, static_cast<int64_t>(sqlite3_column_int64(statement, index)), indicator);
+        break;
+    case SQL_C_LONG:
+    case SQL_C_SLONG:
+    {
+        const auto value = static_cast<int32_t>(sqlite3_column_int64(statement, index));
+        memcpy(buffer, &value, sizeof value);
+        if (indicator != nullptr)
+            *indicator = 4;
+        break;
+    }
+    case SQL_C_SHORT:
+    case SQL_C_SSHORT:
+    {
+        const auto value = static_cast<int16_t>(sqlite3_column_int64(statement, index));
+        memcpy(buffer, &value, sizeof value);
+        if (indicator != nullptr)
+            *indicator = 2;
+        break;
+    }
+    default:
+        // A value is never dropped silently: a type without a conversion fails the fetch.
+        LogPrintF("C-ISAM column %d: C type %d is not supported\n", index + 1, static_cast<int>(type));
+        return SQL_ERROR;
     }
     return SQL_SUCCESS;
 }
@@ -935,11 +1022,14 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLBindCol(SQLHSTMT stmt, SQLUSMALLINT colu
     return handle->SQLBindCol(column, type, value, bufferLength, indicator);
 }
 
-SQLRETURN CDatabaseApiInformixCISAM::SQLGetData(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN,
-                                                SQLLEN*)
+SQLRETURN CDatabaseApiInformixCISAM::SQLGetData(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT type,
+                                                SQLPOINTER buffer, SQLLEN length, SQLLEN* indicator)
 {
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLGetData");
-    return Fail("SQLGetData");
+    CISAMStatementHandle* handle = Handle(stmt);
+    if (handle == nullptr || handle->GetData(column, type, buffer, length, indicator) != SQL_SUCCESS)
+        return Fail("SQLGetData");
+    return SQL_SUCCESS;
 }
 
 SQLRETURN CDatabaseApiInformixCISAM::SQLMoreResults(SQLHSTMT)
@@ -990,21 +1080,8 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMAL
         "select NULL as TABLE_CAT, trim(st.owner) as TABLE_SCHEM, trim(st.tabname) as TABLE_NAME,\n"
         " trim(c.colname) as COLUMN_NAME, 1 as DATA_TYPE,\n"
         " informix_type(c.coltype, c.collength) as TYPE_NAME,\n"
-        // DECIMAL and MONEY keep precision * 256 + scale (scale 255: floating decimal).
-        " case when c.coltype % 256 in (5, 8) then c.collength / 256\n"
-        // Every value is read as text: the fixed-size types give their digits, floating-point
-        // ones the digits that read back as the same value, a date its text.
-        "  when c.coltype % 256 = 1 then 5 when c.coltype % 256 in (2, 6) then 10\n"
-        "  when c.coltype % 256 = 3 then 17 when c.coltype % 256 = 4 then 9 when c.coltype % 256 = 7 then "
-        "10\n"
-        "  when c.coltype % 256 in (10, 14) then informix_time_size(c.coltype, c.collength)\n"
-        "  when c.coltype % 256 in (13, 16) then c.collength % 256 when c.coltype % 256 in (17, 18) then 20\n"
-        "  else c.collength end as COLUMN_SIZE,\n"
-        " NULL as BUFFER_LENGTH,\n"
-        " case when c.coltype % 256 in (10, 14) then\n"
-        "   case when (c.collength & 15) > 10 then (c.collength & 15) - 10 else 0 end\n"
-        "  when c.coltype % 256 in (5, 8) then nullif(c.collength & 255, 255)\n"
-        "  when c.coltype % 256 in (1, 2, 3, 4, 17) then 0 else NULL end as DECIMAL_DIGITS,\n"
+        " informix_column_size(c.coltype, c.collength) as COLUMN_SIZE, NULL as BUFFER_LENGTH,\n"
+        " informix_decimal_digits(c.coltype, c.collength) as DECIMAL_DIGITS,\n"
         " 10 as NUM_PREC_RADIX, 1 as NULLABLE, '' as REMARKS, '' as COLUMN_DEF, c.coltype as SQL_DATA_TYPE,\n"
         " NULL as SQL_DATETIME_SUB, NULL as CHAR_OCTET_LENGTH, 1 as ORDINAL_POSITION, 'YES' as IS_NULLABLE\n"
         "from " +
@@ -1097,10 +1174,11 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLConnect(SQLHDBC, SQLCHAR* dsn, SQLSMALLI
                                    nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(db, "hex", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, HexFunction,
                                    nullptr, nullptr, nullptr);
-        sqlite3_create_function_v2(db, "informix_type", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   TypeNameFunction, nullptr, nullptr, nullptr);
-        sqlite3_create_function_v2(db, "informix_time_size", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   TimeSizeFunction, nullptr, nullptr, nullptr);
+        const char* const facts[] = {"informix_type", "informix_column_size", "informix_decimal_digits"};
+        for (intptr_t i = 0; i < 3; ++i)
+            sqlite3_create_function_v2(db, facts[i], 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                       reinterpret_cast<void*>(i), ColumnFactFunction, nullptr, nullptr,
+                                       nullptr);
 
         const auto systemTable = [this](const char* table, const char* const* names, const char* const* types,
                                         const int* lengths, size_t count)

@@ -34,6 +34,9 @@ public:
     SQLRETURN SQLPrepare(const std::shared_ptr<sqlite3>& db, const char* text, int length);
     // Steps the statement and fills the bound columns: 0 for a row, 100 at the end, -1 on error.
     SQLRETURN SQLFetch();
+    // Stores column (from 1) of the row the last fetch gave, converted as a bound column is.
+    SQLRETURN GetData(SQLUSMALLINT column, SQLSMALLINT type, SQLPOINTER buffer, SQLLEN length,
+                      SQLLEN* indicator);
     // Starts the statement again at its first row; 0 or -1.
     SQLRETURN Reset();
     // Binds text to parameter index (from 1) of the prepared statement; 0 or -1.
@@ -46,12 +49,15 @@ public:
     void ResetParameters();
 
 private:
+    SQLRETURN StoreColumn(int index, SQLSMALLINT type, char* buffer, int32_t size, SQLLEN* indicator);
+
     std::map<int16_t, SQLSMALLINT> m_types;
     std::map<int16_t, SQLPOINTER> m_buffers;
     std::map<int16_t, int32_t> m_lengths;
     std::map<int16_t, SQLLEN*> m_indicators;
     std::shared_ptr<sqlite3> m_db;
     std::shared_ptr<sqlite3_stmt> m_statement;
+    bool m_onRow = false; // the last fetch gave a row
 };
 
 class CDatabaseApiInformixCISAM : public CDatabaseApi

@@ -4,6 +4,7 @@
 #include "CODBCDatabaseSession.h"
 #include "CisamFixture.h"
 #include "DatabaseApiInformixCISAM.h"
+#include "DatabaseApiOpt.h"
 
 #include "MVDBModule.h"
 #include "MVDBSlotIndex.h"
@@ -530,6 +531,69 @@ TEST(CisamSlots, TheStatementHandleAndTheBackEndKeepTheirOrder)
                                           MVDB_SLOT(CDatabaseApiInformixCISAM, SQLSetEnvAttr),
                                           MVDB_SLOT(CDatabaseApiInformixCISAM, SetDbmsVersion),
                                           MVDB_SLOT(CDatabaseApiInformixCISAM, GetApiType)}));
+}
+
+// The shipped query set copies systables and syscolumns once; its cached scripts then answer the
+// table and column lists from the copies as the catalog calls answer them.
+TEST_F(CisamBackEndTest, CachedScriptsAnswerTablesAndColumnsFromTheCopies)
+{
+    IMVDBPtr<CODBCDatabaseSession> session = Connect(dsn);
+    CDatabaseApi* api = session->GetApi();
+    ASSERT_EQ(session->CacheSystemTables(), 0) << log->trace;
+    // Each copy once, with its row count.
+    for (const auto& [table, rows] : {std::pair<const char*, int>{"systables", 6}, {"syscolumns", 30}})
+    {
+        const std::string line = std::string("\nCaching system table (") + table + ")...";
+        const size_t at = log->trace.find(line);
+        ASSERT_NE(at, std::string::npos) << log->trace;
+        EXPECT_EQ(log->trace.find(line, at + 1), std::string::npos);
+        const std::string counted = "Ok (" + std::to_string(rows) + " row(s), ";
+        EXPECT_NE(log->trace.find(counted, at), std::string::npos) << log->trace.substr(at, 200);
+    }
+    const size_t traced = log->trace.size();
+    EXPECT_EQ(session->CacheSystemTables(), 0);
+    EXPECT_EQ(log->trace.size(), traced);
+    CDatabaseApi* cached = session->GetCachedApi();
+    ASSERT_NE(cached, nullptr);
+
+    const auto script = [&](int kind, const char* owner, const char* table, int columns)
+    {
+        const std::string query = session->GetQuery(kind, owner, table, std::string(), false);
+        EXPECT_EQ(session->GetCurrentApi(), cached) << query;
+        const size_t before = log->trace.size();
+        std::vector<int> all;
+        for (int i = 1; i <= columns; ++i)
+            all.push_back(i);
+        SQLRETURN opened = 0;
+        const auto rows = Rows(
+            cached, [&](SQLHSTMT stmt) { return cached->SQLExecDirect(stmt, Sql(query), SQL_NTS); }, all,
+            &opened);
+        EXPECT_EQ(opened, SQL_SUCCESS) << query << log->trace.substr(before);
+        return rows;
+    };
+    for (const auto& [owner, table] :
+         {std::pair<const char*, const char*>{"alice", "orders"}, {"alice", "events"}, {"bob", "it's 1000"}})
+    {
+        SCOPED_TRACE(table);
+        const auto tables = Rows(
+            api,
+            [&](SQLHSTMT s)
+            { return api->SQLTables(s, nullptr, 0, Sql(owner), SQL_NTS, Sql(table), SQL_NTS, nullptr, 0); },
+            {2, 3, 4});
+        std::vector<std::string> fromCopies;
+        for (const std::string& row : script(32, owner, table, 4))
+            fromCopies.push_back(row.substr(row.find('|') + 1));
+        EXPECT_EQ(fromCopies, tables);
+        EXPECT_EQ(tables.size(), 1u);
+        const auto columns = Rows(api,
+                                  [&](SQLHSTMT s) {
+                                      return api->SQLColumns(s, nullptr, 0, Sql(owner), SQL_NTS, Sql(table),
+                                                             SQL_NTS, Sql("%"), SQL_NTS);
+                                  },
+                                  {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        EXPECT_FALSE(columns.empty());
+        EXPECT_EQ(script(35, owner, table, 12), columns);
+    }
 }
 
 } // namespace
