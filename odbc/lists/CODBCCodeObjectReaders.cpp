@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <regex>
 
 #include "CODBCColumnLists.h"
 #include "CODBCTablePartReaders.h"
@@ -668,17 +669,7 @@ SQLRETURN CODBCViewList::Fetch()
         return FetchAccessQuery();
     if (!m_bAccessCatalog || Replaying())
         return CODBCCodeObjectListT::Fetch();
-    SQLRETURN code = SQL_NO_DATA;
-    if (m_nAccessNext < m_accessNames.size())
-    {
-        // Every listed view gets its text; one that cannot be read is skipped with a warning.
-        std::string message;
-        if (!SetAccessRow(m_accessNames[m_nAccessNext++], m_bLoadBody, message))
-            LogPrintF("\nWARNING: %s\n", message.c_str());
-        code = SQL_SUCCESS;
-    }
-    RecordFetch(code);
-    return code;
+    return FetchAccessListed();
 }
 
 int CODBCViewList::get_ViewColumns(IMVDBListT<IMVDBUnknown>** list)
@@ -755,7 +746,17 @@ int CODBCViewList::CreateItem(IMVDBObjectInfo** out)
     if ((dbms == MVDB_DB_ORA || dbms == MVDB_DB_PROGRESS || dbms == MVDB_DB_ADABAS) && m_bLoadBody &&
         !m_bEncrypted && !m_colBody.text.empty())
         m_colBody.text += "\n;";
-    return Base::CreateItem(out);
+    // An Access parameter query declares its parameters before its SELECT: no target's view takes
+    // that, so it is written as not converted and the import goes on past it.
+    static const std::regex parameters(R"(\bAS\s+PARAMETERS\s)", std::regex::icase);
+    const bool parameterQuery = IsAccess() && std::regex_search(m_colBody.text, parameters);
+    const int result = Base::CreateItem(out);
+    if (result == 0 && parameterQuery && out != nullptr && *out != nullptr)
+    {
+        const std::string reason = "parameter query";
+        ::SetParam(*out, "NotConvertible", &reason);
+    }
+    return result;
 }
 
 void CODBCViewList::AddNextBodyLine()
@@ -890,7 +891,8 @@ int CODBCStoredProcedureList::BindColumns()
         const DbmsDescriptor d = Product();
         if (d.DbmsType == MVDB_DB_ACCESS)
         {
-            if (AccessQueryRow())
+            // A named procedure's row and the names read whole come from the library.
+            if (AccessQueryRow() || m_bAccessCatalog)
                 return 0;
             m_nSchemaCol = 2;
             m_nNameCol = m_bAccessQuerySet ? 1 : 3;
@@ -949,6 +951,9 @@ int CODBCStoredProcedureList::OpenCursor()
     MV_PROFILE_SCOPE("CODBCStoredProcedureList::OpenCursor");
     m_bAccessDelivered = false;
     m_bAccessQuerySet = false;
+    m_bAccessCatalog = false;
+    m_accessNames.clear();
+    m_nAccessNext = 0;
     if (!IsAccess())
         return Base::OpenCursor();
     const bool mdbTools = IsMdbToolsDriver(GetSession());
@@ -964,9 +969,30 @@ int CODBCStoredProcedureList::OpenCursor()
         return 0;
     if (mdbTools)
     {
-        OnError("The MDB Tools driver cannot list procedures with their bodies (it has no SQLProcedures).");
-        LogTrace("\nINFO: The MDB Tools driver cannot list procedures with their bodies.");
-        return 300;
+        // The MDB Tools driver has no SQLProcedures: the query set's names are read whole, then
+        // each text from the library, which reads the same file.
+        m_bAccessQuerySet = true;
+        const int opened = Base::OpenCursor();
+        if (opened != 0)
+            return opened;
+        for (;;)
+        {
+            const SQLRETURN code = Api()->SQLFetch(m_hStatement);
+            if (code == SQL_NO_DATA)
+                break;
+            std::string name;
+            SQLLEN indicator = 0;
+            if (code < 0 || ReadLongColumn(1, name, &indicator) < 0)
+            {
+                OnSQLError("Open cursor failed.");
+                return -1;
+            }
+            m_accessNames.push_back(name);
+        }
+        Api()->SQLFreeStmt(m_hStatement, SQL_CLOSE);
+        m_bAccessQuerySet = false;
+        m_bAccessCatalog = true;
+        return 0;
     }
     m_pItems->Clear();
     const std::string pattern = MVDBEscapeCatalogPattern(GetSession(), m_strObject);
@@ -984,6 +1010,8 @@ SQLRETURN CODBCStoredProcedureList::Fetch()
     MV_PROFILE_SCOPE("CODBCStoredProcedureList::Fetch");
     if (AccessQueryRow())
         return FetchAccessQuery();
+    if (m_bAccessCatalog && !Replaying())
+        return FetchAccessListed();
     return CODBCCodeObjectListT::Fetch();
 }
 

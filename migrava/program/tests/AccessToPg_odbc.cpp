@@ -93,4 +93,52 @@ TEST(AccessToPgTest, EveryTableOfTheSampleArrivesWithItsRows)
     fs::remove_all(folder);
 }
 
+// The sample's stored queries: each parameter query is written as not converted and named in the
+// summary, its import step runs on its own; the file holds no action queries, which the run reads as
+// none.
+TEST(AccessToPgTest, ParameterQueriesAreFlaggedOneByOne)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    const std::string file = MvTest::AccessTestFile();
+    if (file.empty())
+        MV_SKIP_MISSING("the Access sample file nwind.mdb is not there");
+    const fs::path folder = fs::temp_directory_path() / ("mv_a2pq_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "migrava.ini")
+        << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_PG_PORT")
+        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
+    MvTest::CTestConnection pg;
+    ASSERT_EQ(pg.Connect("mv_pg"), "");
+    ASSERT_EQ(pg.Execute(std::string("drop database if exists ") + kTarget), "");
+    ASSERT_EQ(pg.Execute(std::string("create database ") + kTarget + " encoding 'UTF8' template template0"),
+              "");
+
+    const auto result = RunProgram(kBin + "/Migrava", folder,
+                                   {"/D=mv_access", "/V=%", "/SP=%", "/TARGET=PostgreSQL", "/DIR=out",
+                                    "/INI=" + (folder / "migrava.ini").string()},
+                                   {"HOME=" + folder.string()});
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    EXPECT_NE(result.output.find("(22 views,0 stored procedures) OK"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Total: 22 view(s), 20 Ok, 2 Failed"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Not converted: Employee Sales by Country (parameter query), Sales by Year "
+                                 "(parameter query)"),
+              std::string::npos)
+        << result.output;
+    for (const char* view : {"employee sales by country", "sales by year"})
+    {
+        SCOPED_TRACE(view);
+        const std::string script = MvMigravaTest::ReadWhole(folder / "out" / (std::string(view) + ".sql"));
+        EXPECT_NE(script.find("/* Migrava: not converted (parameter query): CREATE VIEW"), std::string::npos)
+            << script;
+        // Its step runs and ends well: the import goes on to the next object.
+        setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+        const std::string command =
+            "cd '" + (folder / "out").string() + "' && sh '" + view + ".sh' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        unsetenv("PGPASSWORD");
+    }
+    fs::remove_all(folder);
+}
+
 } // namespace

@@ -332,11 +332,31 @@ protected:
         return code;
     }
 
+    // The next of the names listed whole before any text was read, with its text; one that cannot
+    // be read is skipped with a warning.
+    SQLRETURN FetchAccessListed()
+    {
+        SQLRETURN code = SQL_NO_DATA;
+        if (m_nAccessNext < m_accessNames.size())
+        {
+            std::string message;
+            if (!SetAccessRow(m_accessNames[m_nAccessNext++], this->m_bLoadBody, message))
+                LogPrintF("\nWARNING: %s\n", message.c_str());
+            code = SQL_SUCCESS;
+        }
+        RecordFetch(code);
+        return code;
+    }
+
     IMVDBPtr<IMVDBSQLDaoLibrary> m_pDaoLibrary;
     std::string m_strDaoError;
     bool m_bAccessDelivered = false;
     // Access names listed by the query set (name in column 1).
     bool m_bAccessQuerySet = false;
+    // Access objects listed whole before their texts are read: their names and the next one.
+    bool m_bAccessCatalog = false;
+    std::vector<std::string> m_accessNames;
+    size_t m_nAccessNext = 0;
 };
 
 class CODBCViewList : public CODBCCodeObjectListT<2, CODBCViewInfo>
@@ -369,10 +389,6 @@ private:
     std::string ViewComments(const std::string& schema, const std::string& name);
     CODBCColumnBufferT<128> m_colRefreshMethod;
     CODBCColumnBufferT<128> m_colRefreshMode;
-    // Access views listed by the catalog function: their names, read whole, and the next one.
-    bool m_bAccessCatalog = false;
-    std::vector<std::string> m_accessNames;
-    size_t m_nAccessNext = 0;
 };
 
 // The comment query of the view comments of a product: DB2, HiRDB, SAP HANA and SQL Server.
