@@ -226,7 +226,7 @@ TEST_F(AccessSourceOdbcTest, WithoutTheLibraryFileTheReadFailsWithTheLoadersMess
     EXPECT_NE(ErrorText().find("Can't load library"), std::string::npos) << ErrorText();
 }
 
-TEST_F(AccessSourceOdbcTest, ColumnsAreReadAndKeysIndexesAndProcedureBodiesAnswer300)
+TEST_F(AccessSourceOdbcTest, ColumnsAreReadKeysAndIndexesAnswer300AndProceduresAreListedFromTheFile)
 {
     IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> tables;
     ASSERT_EQ(session->get_Objects(0, "", "", "Order Details", tables.GetAddressOf(), 0), 0);
@@ -249,8 +249,8 @@ TEST_F(AccessSourceOdbcTest, ColumnsAreReadAndKeysIndexesAndProcedureBodiesAnswe
         EXPECT_EQ(table->get_Objects(kind, parts.GetAddressOf()), 300) << kind;
         EXPECT_NE(ErrorText().find("MDB Tools driver"), std::string::npos) << kind << ": " << ErrorText();
     }
-    Read(6, "%", true, 300);
-    EXPECT_NE(ErrorText().find("MDB Tools driver"), std::string::npos) << ErrorText();
+    // Procedures with their bodies are listed by the query set: the file has no action queries.
+    EXPECT_TRUE(Read(6, "%", true).empty()) << ErrorText();
 }
 
 TEST_F(AccessSourceOdbcTest, ARecordedReadReplaysWithoutTheFileOrTheLibrary)
