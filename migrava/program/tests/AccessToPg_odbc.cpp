@@ -33,23 +33,32 @@ long ExportedRows(const std::string& file, const std::string& table)
     return read ? std::atol(text) : -1;
 }
 
-TEST(AccessToPgTest, EveryTableOfTheSampleArrivesWithItsRows)
+// A new run folder with its INI file and an empty target database; empty when the database
+// cannot be made.
+fs::path FreshRun(const std::string& stem)
 {
-    MV_SKIP_WITHOUT_TEST_DATABASES();
-    const std::string file = MvTest::AccessTestFile();
-    if (file.empty())
-        MV_SKIP_MISSING("the Access sample file nwind.mdb is not there");
-    const fs::path folder = fs::temp_directory_path() / ("mv_a2p_" + std::to_string(getpid()));
+    const fs::path folder = fs::temp_directory_path() / (stem + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::ofstream(folder / "migrava.ini")
         << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_PG_PORT")
         << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
     MvTest::CTestConnection pg;
-    ASSERT_EQ(pg.Connect("mv_pg"), "");
-    ASSERT_EQ(pg.Execute(std::string("drop database if exists ") + kTarget), "");
-    ASSERT_EQ(pg.Execute(std::string("create database ") + kTarget + " encoding 'UTF8' template template0"),
-              "");
+    const bool made =
+        pg.Connect("mv_pg").empty() &&
+        pg.Execute(std::string("drop database if exists ") + kTarget).empty() &&
+        pg.Execute(std::string("create database ") + kTarget + " encoding 'UTF8' template template0").empty();
+    return made ? folder : fs::path();
+}
+
+TEST(AccessToPgTest, EveryTableOfTheSampleArrivesWithItsRows)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    const std::string file = MvTest::AccessTestFile();
+    if (file.empty())
+        MV_SKIP_MISSING("the Access sample file nwind.mdb is not there");
+    const fs::path folder = FreshRun("mv_a2p_");
+    ASSERT_FALSE(folder.empty());
 
     const auto result = RunProgram(kBin + "/Migrava", folder,
                                    {"/D=mv_access", "/T=%", "/TARGET=PostgreSQL", "/DIR=out",
@@ -99,20 +108,10 @@ TEST(AccessToPgTest, EveryTableOfTheSampleArrivesWithItsRows)
 TEST(AccessToPgTest, ParameterQueriesAreFlaggedOneByOne)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
-    const std::string file = MvTest::AccessTestFile();
-    if (file.empty())
+    if (MvTest::AccessTestFile().empty())
         MV_SKIP_MISSING("the Access sample file nwind.mdb is not there");
-    const fs::path folder = fs::temp_directory_path() / ("mv_a2pq_" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    std::ofstream(folder / "migrava.ini")
-        << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_PG_PORT")
-        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
-    MvTest::CTestConnection pg;
-    ASSERT_EQ(pg.Connect("mv_pg"), "");
-    ASSERT_EQ(pg.Execute(std::string("drop database if exists ") + kTarget), "");
-    ASSERT_EQ(pg.Execute(std::string("create database ") + kTarget + " encoding 'UTF8' template template0"),
-              "");
+    const fs::path folder = FreshRun("mv_a2pq_");
+    ASSERT_FALSE(folder.empty());
 
     const auto result = RunProgram(kBin + "/Migrava", folder,
                                    {"/D=mv_access", "/V=%", "/SP=%", "/TARGET=PostgreSQL", "/DIR=out",

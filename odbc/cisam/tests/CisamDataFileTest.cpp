@@ -91,6 +91,18 @@ protected:
         return LoadDatFile(static_cast<int>(argv.size()), argv.data(), db.get(), table);
     }
 
+    // Loads one live record of one field into a fresh table t (v).
+    int LoadField(const std::string& fieldText, const Bytes& field)
+    {
+        db = OpenMemory();
+        log->trace.clear();
+        if (sqlite3_exec(db.get(), "create table t (v)", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return -2;
+        Bytes record = field;
+        record.push_back(0x0A);
+        return Load(record, static_cast<long>(field.size()), {fieldText});
+    }
+
     IMVDBPtr<CKeptLog> log;
     std::string dir;
     Db db;
@@ -166,11 +178,7 @@ TEST_F(DataFileTest, FieldsConvertFromTheirStorageForms)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.fieldText);
-        db = OpenMemory();
-        ASSERT_EQ(sqlite3_exec(db.get(), "create table t (v)", nullptr, nullptr, nullptr), SQLITE_OK);
-        Bytes record = c.field;
-        record.push_back(0x0A);
-        ASSERT_EQ(Load(record, static_cast<long>(c.field.size()), {c.fieldText}), 0) << log->trace;
+        ASSERT_EQ(LoadField(c.fieldText, c.field), 0) << log->trace;
         EXPECT_EQ(Rows(db.get(), "select v from t"), std::vector<std::string>{c.expected});
     }
 }
@@ -195,12 +203,7 @@ TEST_F(DataFileTest, TimesAndTextsThatBreakTheirColumnAreRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.fieldText);
-        db = OpenMemory();
-        log->trace.clear();
-        ASSERT_EQ(sqlite3_exec(db.get(), "create table t (v)", nullptr, nullptr, nullptr), SQLITE_OK);
-        Bytes record = c.field;
-        record.push_back(0x0A);
-        EXPECT_EQ(Load(record, static_cast<long>(c.field.size()), {c.fieldText}), -1);
+        EXPECT_EQ(LoadField(c.fieldText, c.field), -1);
         EXPECT_NE(log->trace.find(c.reason), std::string::npos) << log->trace;
         EXPECT_EQ(Rows(db.get(), "select count(*) from t"), std::vector<std::string>{"0"});
     }
