@@ -33,21 +33,20 @@ long ExportedRows(const std::string& file, const std::string& table)
     return read ? std::atol(text) : -1;
 }
 
-// A new run folder with its INI file and an empty target database; empty when the database
-// cannot be made.
-fs::path FreshRun(const std::string& stem)
+// A new run folder with its INI file and an empty target database of its own (tests run side by
+// side); empty when the database cannot be made.
+fs::path FreshRun(const std::string& stem, const std::string& database = kTarget)
 {
     const fs::path folder = fs::temp_directory_path() / (stem + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::ofstream(folder / "migrava.ini")
         << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_PG_PORT")
-        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
+        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << database << "\n";
     MvTest::CTestConnection pg;
     const bool made =
-        pg.Connect("mv_pg").empty() &&
-        pg.Execute(std::string("drop database if exists ") + kTarget).empty() &&
-        pg.Execute(std::string("create database ") + kTarget + " encoding 'UTF8' template template0").empty();
+        pg.Connect("mv_pg").empty() && pg.Execute("drop database if exists " + database).empty() &&
+        pg.Execute("create database " + database + " encoding 'UTF8' template template0").empty();
     return made ? folder : fs::path();
 }
 
@@ -110,7 +109,7 @@ TEST(AccessToPgTest, ParameterQueriesAreFlaggedOneByOne)
     MV_SKIP_WITHOUT_TEST_DATABASES();
     if (MvTest::AccessTestFile().empty())
         MV_SKIP_MISSING("the Access sample file nwind.mdb is not there");
-    const fs::path folder = FreshRun("mv_a2pq_");
+    const fs::path folder = FreshRun("mv_a2pq_", "mv_access_queries");
     ASSERT_FALSE(folder.empty());
 
     const auto result = RunProgram(kBin + "/Migrava", folder,
