@@ -236,6 +236,8 @@ TEST_F(ConversionRunTest, ElevenFilesTravelInTheListFileWithTheChosenOptions)
     conversion.execute();
     ASSERT_EQ(QProcess::Running, conversion.state()) << conversion.standardOutput().constData();
     ASSERT_TRUE(conversion.signalGroup(SIGSTOP));
+    // The program's arguments are in /proc once it stops: the spawn returns while exec still sets them.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return GroupStopped(conversion.processId()); }, 5000));
     const std::vector<std::string> args = ProcItems(conversion.processId(), "cmdline");
     conversion.kill();
     ASSERT_TRUE(WaitEnded(conversion, 10000));
@@ -271,6 +273,7 @@ TEST_F(ConversionRunTest, ElevenFilesTravelInTheListFileWithTheChosenOptions)
     conversion.execute();
     ASSERT_EQ(QProcess::Running, conversion.state()) << conversion.standardOutput().constData();
     ASSERT_TRUE(conversion.signalGroup(SIGSTOP));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return GroupStopped(conversion.processId()); }, 5000));
     const std::vector<std::string> second = ProcItems(conversion.processId(), "cmdline");
     conversion.kill();
     ASSERT_TRUE(WaitEnded(conversion, 10000));
