@@ -57,11 +57,21 @@ inline std::string PasswordVariable(const std::string& text)
     return std::regex_search(text, match, heading) ? match[1].str() : std::string();
 }
 
-// Quoted values of the password options (-P, -p, using, --password=, ...PASSWORD=) that are not a
-// reference to one MIGRAVA_..._PWD variable, the one the heading names where it names one.
+// Values of the password options (-P, -p, using, --password=, ...PASSWORD=, quoted) and of the
+// connection strings' pwd= that are not a reference to one MIGRAVA_..._PWD variable, the one the
+// heading names where it names one.
 inline std::string LiteralPasswords(const std::string& text)
 {
-    static const std::regex option("(^|[ \t])(-P|-p|using|--password=|PASSWORD=) ?\"([^\"]*)\"");
+    struct Form
+    {
+        std::regex pattern;
+        size_t option;
+        size_t value;
+    };
+    static const Form forms[] = {
+        {std::regex("(^|[ \t])(-P|-p|using|--password=|PASSWORD=) ?\"([^\"]*)\""), 2, 3},
+        {std::regex("(pwd=|PASSWORD=)([^;\" \t]+)"), 1, 2},
+    };
     static const std::regex reference(
         "\\$(MIGRAVA_[A-Z0-9_]*PWD)|\\$\\{(MIGRAVA_[A-Z0-9_]*PWD)\\}|%(MIGRAVA_[A-Z0-9_]*PWD)%");
     std::string variable = PasswordVariable(text);
@@ -71,18 +81,24 @@ inline std::string LiteralPasswords(const std::string& text)
     {
         if (Comment(lines[i]))
             continue;
-        for (std::sregex_iterator it(lines[i].begin(), lines[i].end(), option), end; it != end; ++it)
+        for (const Form& form : forms)
         {
-            const std::string value = (*it)[3];
-            std::smatch match;
-            std::string name;
-            if (std::regex_match(value, match, reference))
-                name = match[1].matched ? match[1].str() : match[2].matched ? match[2].str() : match[3].str();
-            if (variable.empty())
-                variable = name;
-            if (name.empty() || name != variable)
-                faults += "line " + std::to_string(i + 1) + " hands " + (*it)[2].str() + " \"" + value +
-                          "\" (the script's variable is \"" + variable + "\")\n";
+            for (std::sregex_iterator it(lines[i].begin(), lines[i].end(), form.pattern), end; it != end;
+                 ++it)
+            {
+                const std::string value = (*it)[form.value];
+                std::smatch match;
+                std::string name;
+                if (std::regex_match(value, match, reference))
+                    name = match[1].matched   ? match[1].str()
+                           : match[2].matched ? match[2].str()
+                                              : match[3].str();
+                if (variable.empty())
+                    variable = name;
+                if (name.empty() || name != variable)
+                    faults += "line " + std::to_string(i + 1) + " hands " + (*it)[form.option].str() + " \"" +
+                              value + "\" (the script's variable is \"" + variable + "\")\n";
+            }
         }
     }
     return faults;

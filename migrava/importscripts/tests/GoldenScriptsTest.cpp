@@ -172,6 +172,9 @@ TEST(ImportGoldens, StepAndPasswordChecksFindTheirFaults)
         {"isql.exe -P \"%MIGRAVA_X_PWD%\" >> o.log 2>&1\r\nif errorlevel 1 (exit /b 1)\r\n", false, false},
         {"isql.exe -P \"%MIGRAVA_X_PWD%\" -i a\r\nbcp.exe -P \"%MIGRAVA_Y_PWD%\" -i b\r\n", false, true},
         {heading + "isql -P \"$MIGRAVA_Y_PWD\" -i a\n", false, true},
+        {"set \"MIGRAVA_PASSWORD=%MIGRAVA_X_PWD%\" & batch.exe /SF=a.sql\r\n", false, false},
+        {"dbisql.exe -c \"uid=sa;pwd=%MIGRAVA_X_PWD%;dbn=d;\" a.sql\r\n", false, false},
+        {"dbisql.exe -c \"uid=sa;pwd=tiger;dbn=d;\" a.sql\r\n", false, true},
         {"rem a line of text >> o.log 2>&1\r\nREM using \"the\" tools\r\n", false, false},
         {heading + "# Importing data using \"the\" tool\npsql -p 5432 -f a.sql >> a.log 2>&1\nmv_check $? a "
                    "a.log\n",

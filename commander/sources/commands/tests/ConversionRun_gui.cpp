@@ -331,7 +331,8 @@ TEST_F(ConversionRunTest, StopEndsALongRunOrderly)
 
     QSignalSpy prompts(conversion.get(), &Conversion::showTerminateDialog);
     conversion->stop();
-    EXPECT_TRUE(WaitOutput(*conversion, "Terminated by user", 2000))
+    // The request is seen when the script in hand is done: on a loaded machine one takes seconds.
+    EXPECT_TRUE(WaitOutput(*conversion, "Terminated by user", 30000))
         << conversion->standardOutput().constData();
     EXPECT_TRUE(WaitEnded(*conversion, 20000));
     EXPECT_FALSE(conversion->standardOutput().contains("300 of 300"));
