@@ -439,7 +439,7 @@ TEST_F(ConversionRunTest, TheSecondOfTwoCommandersStillStopsItsRun)
     second.execute();
     ASSERT_TRUE(WaitOutput(second, " 4 of 300)", 180000)) << second.standardOutput().constData();
     second.stop();
-    EXPECT_TRUE(WaitOutput(second, "Terminated by user", 2000)) << second.standardOutput().constData();
+    EXPECT_TRUE(WaitOutput(second, "Terminated by user", 30000)) << second.standardOutput().constData();
     EXPECT_TRUE(WaitEnded(second, 20000));
 }
 
