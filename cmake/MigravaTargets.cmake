@@ -96,6 +96,8 @@ function(mv_test name)
   if("gui" IN_LIST A_LABELS)
     # libxkbcommon hands strndup a counted, unterminated name when Qt opens the X display.
     set(env ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
+    # Every window test runs on a display of its own, so parallel tests cannot take each other's focus.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/own-display.sh)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} ${env})

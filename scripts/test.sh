@@ -19,9 +19,8 @@ trap '"$root/scripts/services.sh" stop "$services"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:fast_unwind_on_malloc=0:suppressions=$root/scripts/asan.supp
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# One virtual display for the window tests (label gui); the others ignore it.
-xvfb-run -a -s "-screen 0 1600x1200x24" \
-    ctest --test-dir "$san" --output-on-failure -j "$(nproc)" --label-exclude nosan "$@"
+# Each window test (label gui) starts a virtual display of its own (scripts/own-display.sh).
+ctest --test-dir "$san" --output-on-failure -j "$(nproc)" --label-exclude nosan "$@"
 
 # The fuzz harnesses (clang-14, a tree of their own), each once over its saved corpus.
 "$root/scripts/fuzz.sh" build

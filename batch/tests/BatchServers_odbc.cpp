@@ -187,7 +187,14 @@ TEST_F(BatchServersTest, AFaultDuringAStatementLeavesTheCrashReportWithoutThePas
     process.SetStreams(Mve::MVStream::Null, Mve::MVStream::Null, Mve::MVStream::Null);
     process.Start({(m_folder / "MigravaBatch").string(), "/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"),
                    "/SF=sleep.sql"});
-    const std::string cmdline = ReadFileBytes("/proc/" + std::to_string(process.GetPid()) + "/cmdline");
+    // The spawn returns a moment before the kernel has set the new program's arguments up.
+    std::string cmdline;
+    for (int i = 0; i < 5000 && cmdline.empty(); ++i)
+    {
+        cmdline = ReadFileBytes("/proc/" + std::to_string(process.GetPid()) + "/cmdline");
+        if (cmdline.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_NE(std::string::npos, cmdline.find("/SF=sleep.sql"));
     EXPECT_EQ(std::string::npos, cmdline.find(password));
 

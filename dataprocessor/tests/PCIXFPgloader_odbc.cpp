@@ -19,6 +19,7 @@
 #include "TestConnection.h"
 #include "ExportTestSupport.h"
 #include "SkipWhenMissing.h"
+#include "TempFolder.h"
 
 namespace
 {
@@ -149,7 +150,10 @@ TEST_P(PCIXFPgloader, SplitFilesLoadWithTheSourceRowsAndChecksum)
               db.QueryRows("SELECT i, s, b, d, f, c, v, dt, tm, ts FROM " + source + " ORDER BY i", rows));
     ASSERT_EQ(5u, rows.size());
 
-    const std::string dir = ::testing::TempDir() + "/ixf_pgloader_" + tag;
+    // A folder of this process's own: other runs on the machine write the same cases.
+    const MvTest::CTempFolder folder("ixf_pgloader_" + tag + ".");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string dir = folder.Path().string();
     std::vector<std::string> parts;
     std::vector<Column> table;
     for (size_t i = 0; i < 10; ++i)
@@ -187,7 +191,9 @@ TEST(PCIXFPgloaderOddPrecision, PgloaderReadsOneDigitTooMany)
         MV_SKIP_MISSING("pgloader is not installed");
     MvTest::CTestConnection db;
     ASSERT_EQ("", db.Connect("mv_pg"));
-    const std::string dir = ::testing::TempDir() + "/ixf_pgloader_odd";
+    const MvTest::CTempFolder folder("ixf_pgloader_odd.");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string dir = folder.Path().string();
     std::vector<std::string> parts;
     const std::vector<MvTest::TestRow> rows = {{"1", "7"}, {"2", "-12345"}, {"3", std::nullopt}};
     ASSERT_NO_FATAL_FAILURE(WriteIxf(dir, "mv_ixf_odd", 1208, 0,

@@ -1,5 +1,6 @@
-// The main of the window tests: one QApplication for the whole program, then every test. Without a
-// display (no Xvfb) no test runs: they skip saying why, or fail with CI=true.
+// The main of the window tests: one QApplication for the whole program, then every test. CTest runs
+// each test on an Xvfb display of its own; without a display (no Xvfb) no test runs: they skip saying
+// why, or fail with CI=true.
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -23,8 +24,8 @@ public:
     {
         const char* ci = std::getenv("CI");
         if (ci != nullptr && std::strcmp(ci, "true") == 0)
-            FAIL() << "missing in CI: a display (run the window tests under xvfb-run)";
-        GTEST_SKIP() << "no DISPLAY: window tests need xvfb-run";
+            FAIL() << "missing in CI: a display (Xvfb is not installed)";
+        GTEST_SKIP() << "no DISPLAY: window tests need Xvfb";
     }
 };
 

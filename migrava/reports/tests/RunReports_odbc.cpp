@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 
+#include "OwnName.h"
 #include "ProgramRunner.h"
 #include "TestConnection.h"
 #include "SkipWhenMissing.h"
@@ -29,18 +30,17 @@ protected:
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "out");
         ASSERT_EQ(m_connection.Connect("mv_pg"), "");
-        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74062)"), "");
         ASSERT_EQ(m_connection.Execute(
-                      "drop schema if exists mv_rrep cascade; create schema mv_rrep; "
-                      "create table mv_rrep.dept (id int primary key, name varchar(30)); "
-                      "insert into mv_rrep.dept values (1, 'Sales'), (2, 'R&D'); "
-                      "create view mv_rrep.v_dept as select id, name from mv_rrep.dept where id > 0; "
-                      "create function mv_rrep.twice(n int) returns int language plpgsql as "
-                      "$$ begin return n * 2; end $$; "
-                      "create function mv_rrep.noisy(n int) returns int language plpgsql as "
-                      "$$ begin raise notice 'n is %', n; return n; end $$; "
-                      "create function mv_rrep.\"f<&\"\"'x\"() returns int language sql as "
-                      "$$ select 1 $$;"),
+                      Own("drop schema if exists mv_rrep cascade; create schema mv_rrep; "
+                          "create table mv_rrep.dept (id int primary key, name varchar(30)); "
+                          "insert into mv_rrep.dept values (1, 'Sales'), (2, 'R&D'); "
+                          "create view mv_rrep.v_dept as select id, name from mv_rrep.dept where id > 0; "
+                          "create function mv_rrep.twice(n int) returns int language plpgsql as "
+                          "$$ begin return n * 2; end $$; "
+                          "create function mv_rrep.noisy(n int) returns int language plpgsql as "
+                          "$$ begin raise notice 'n is %', n; return n; end $$; "
+                          "create function mv_rrep.\"f<&\"\"'x\"() returns int language sql as "
+                          "$$ select 1 $$;")),
                   "");
         std::ofstream(m_folder / "out" / "queries_col_usage_stat.txt")
             << "<Statistics><Column table=\"dept\" name=\"id\" used=\"2\">dept.id</Column></Statistics>";
@@ -50,8 +50,19 @@ protected:
     }
     void TearDown() override
     {
+        if (!m_schema.empty())
+            m_connection.Execute("drop schema if exists " + m_schema + " cascade");
         if (!m_folder.empty() && !HasFailure())
             fs::remove_all(m_folder);
+    }
+
+    // The text with the test's own schema where it says mv_rrep.
+    std::string Own(std::string text) const
+    {
+        for (size_t at = text.find("mv_rrep"); at != std::string::npos;
+             at = text.find("mv_rrep", at + m_schema.size()))
+            text.replace(at, 7, m_schema);
+        return text;
     }
 
     fs::path Reports() const { return m_folder / "out" / "reports"; }
@@ -66,17 +77,20 @@ protected:
     }
 
     fs::path m_folder;
+    // Each test's schema of its own, so that both run at once.
+    std::string m_schema = MvTest::OwnName("mv_rrep");
     MvTest::CTestConnection m_connection;
     int m_profiles = 0;
 };
 
 TEST_F(RunReportsTest, ARunWritesEveryPageAndShowsTheFailedObjectLiterally)
 {
-    const auto run = RunProgram(
-        MV_BIN_DIR "/Migrava", m_folder,
-        {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"), "/T=mv_rrep.%", "/V=mv_rrep.%", "/FN=mv_rrep.%",
-         "/TARGET=MySQL", "/DIR=out", "/GENRPT=yes", "/INI=" + (m_folder / "migrava.ini").string()},
-        {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    const auto run =
+        RunProgram(MV_BIN_DIR "/Migrava", m_folder,
+                   {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"), Own("/T=mv_rrep.%"),
+                    Own("/V=mv_rrep.%"), Own("/FN=mv_rrep.%"), "/TARGET=MySQL", "/DIR=out", "/GENRPT=yes",
+                    "/INI=" + (m_folder / "migrava.ini").string()},
+                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     // The function whose file cannot be written fails the run.
     ASSERT_EQ(255, run.exitCode) << run.output;
 
@@ -90,12 +104,12 @@ TEST_F(RunReportsTest, ARunWritesEveryPageAndShowsTheFailedObjectLiterally)
     // A construct the rules left out reaches the pattern report and the detailed page's list of
     // what needs changing by hand.
     EXPECT_NE(std::string::npos, ReadWhole(Reports() / "NormalizeNameReport.xml")
-                                     .find("PatName=\"Not converted (RAISE NOTICE)\" "
-                                           "PatReport=\"Function##CartProd##mv_rrep.noisy\""));
+                                     .find(Own("PatName=\"Not converted (RAISE NOTICE)\" "
+                                               "PatReport=\"Function##CartProd##mv_rrep.noisy\"")));
     EXPECT_NE(std::string::npos,
               ReadWhole(Reports() / "migrava_detailed_report.html")
-                  .find("<td>Function</td><td>mv_rrep.noisy</td><td>Warning</td><td>Not converted (RAISE "
-                        "NOTICE)</td>"))
+                  .find(Own("<td>Function</td><td>mv_rrep.noisy</td><td>Warning</td><td>Not converted (RAISE "
+                            "NOTICE)</td>")))
         << ReadWhole(Reports() / "migrava_detailed_report.html");
     EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "queries_col_usage_stat.html").find("dept.id"));
 
@@ -128,7 +142,7 @@ TEST_F(RunReportsTest, ARunWritesEveryPageAndShowsTheFailedObjectLiterally)
         std::vector<std::string> texts;
     } pages[] = {
         {"migrava_report.html", {">Objects Summary Information<"}},
-        {"Table.html", {">Table Export and Parser Summary<", "<td>mv_rrep.dept</td><td>2</td>"}},
+        {"Table.html", {">Table Export and Parser Summary<", Own("<td>mv_rrep.dept</td><td>2</td>")}},
         {"View.html", {">View Parser Summary<"}},
         {"Function.html", {"f&lt;&amp;\"'x"}},
         {"migrava_detailed_report.html", {">Identifiers<"}},
@@ -157,11 +171,11 @@ TEST_F(RunReportsTest, TheMainPageNamesTheFailedTableAndView)
         MV_SKIP_MISSING("chromium is not installed");
     fs::create_directories(m_folder / "out" / "dept.txt");
     fs::create_directories(m_folder / "out" / "v_dept.sql");
-    const auto run =
-        RunProgram(MV_BIN_DIR "/Migrava", m_folder,
-                   {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"), "/T=mv_rrep.%", "/V=mv_rrep.%",
-                    "/TARGET=MySQL", "/DIR=out", "/INI=" + (m_folder / "migrava.ini").string()},
-                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    const auto run = RunProgram(
+        MV_BIN_DIR "/Migrava", m_folder,
+        {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"), Own("/T=mv_rrep.%"), Own("/V=mv_rrep.%"),
+         "/TARGET=MySQL", "/DIR=out", "/INI=" + (m_folder / "migrava.ini").string()},
+        {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     EXPECT_EQ(255, run.exitCode) << run.output;
     const auto dom = Browser("--dump-dom", Reports() / "migrava_report.html");
     ASSERT_EQ(0, dom.exitCode);
@@ -169,9 +183,9 @@ TEST_F(RunReportsTest, TheMainPageNamesTheFailedTableAndView)
     ASSERT_NE(std::string::npos, summary) << dom.output;
     const std::string errors = dom.output.substr(summary);
     // The table failed before its DDL file was named: no link.
-    EXPECT_NE(std::string::npos, errors.find(">mv_rrep.dept (Table)</td>")) << errors;
+    EXPECT_NE(std::string::npos, errors.find(Own(">mv_rrep.dept (Table)</td>"))) << errors;
     EXPECT_NE(std::string::npos,
-              errors.find(">mv_rrep.v_dept</a> (View)</td><td width=\"*\">Write failed</td>"))
+              errors.find(Own(">mv_rrep.v_dept</a> (View)</td><td width=\"*\">Write failed</td>")))
         << errors;
     EXPECT_EQ(std::string::npos, errors.find("Parser Status: Failed")) << errors;
     const fs::path kept = MV_BIN_DIR "/../test-output";

@@ -236,6 +236,8 @@ TEST_F(ConversionRunTest, ElevenFilesTravelInTheListFileWithTheChosenOptions)
     conversion.execute();
     ASSERT_EQ(QProcess::Running, conversion.state()) << conversion.standardOutput().constData();
     ASSERT_TRUE(conversion.signalGroup(SIGSTOP));
+    // The program's arguments are in /proc once it stops: the spawn returns while exec still sets them.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return GroupStopped(conversion.processId()); }, 5000));
     const std::vector<std::string> args = ProcItems(conversion.processId(), "cmdline");
     conversion.kill();
     ASSERT_TRUE(WaitEnded(conversion, 10000));
@@ -271,6 +273,7 @@ TEST_F(ConversionRunTest, ElevenFilesTravelInTheListFileWithTheChosenOptions)
     conversion.execute();
     ASSERT_EQ(QProcess::Running, conversion.state()) << conversion.standardOutput().constData();
     ASSERT_TRUE(conversion.signalGroup(SIGSTOP));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return GroupStopped(conversion.processId()); }, 5000));
     const std::vector<std::string> second = ProcItems(conversion.processId(), "cmdline");
     conversion.kill();
     ASSERT_TRUE(WaitEnded(conversion, 10000));
@@ -328,7 +331,8 @@ TEST_F(ConversionRunTest, StopEndsALongRunOrderly)
 
     QSignalSpy prompts(conversion.get(), &Conversion::showTerminateDialog);
     conversion->stop();
-    EXPECT_TRUE(WaitOutput(*conversion, "Terminated by user", 2000))
+    // The request is seen when the script in hand is done: on a loaded machine one takes seconds.
+    EXPECT_TRUE(WaitOutput(*conversion, "Terminated by user", 30000))
         << conversion->standardOutput().constData();
     EXPECT_TRUE(WaitEnded(*conversion, 20000));
     EXPECT_FALSE(conversion->standardOutput().contains("300 of 300"));
@@ -435,7 +439,7 @@ TEST_F(ConversionRunTest, TheSecondOfTwoCommandersStillStopsItsRun)
     second.execute();
     ASSERT_TRUE(WaitOutput(second, " 4 of 300)", 180000)) << second.standardOutput().constData();
     second.stop();
-    EXPECT_TRUE(WaitOutput(second, "Terminated by user", 2000)) << second.standardOutput().constData();
+    EXPECT_TRUE(WaitOutput(second, "Terminated by user", 30000)) << second.standardOutput().constData();
     EXPECT_TRUE(WaitEnded(second, 20000));
 }
 

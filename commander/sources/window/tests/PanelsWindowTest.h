@@ -28,15 +28,9 @@ protected:
         m_window->resize(900, 600);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        // No window manager runs under Xvfb: the window is made the active one by hand, again while
-        // another test's window on the same display takes the focus first.
-        bool active = false;
-        for (int attempt = 0; attempt < 10 && !active; ++attempt)
-        {
-            m_window->activateWindow();
-            active = QTest::qWaitForWindowActive(m_window.get(), 1000);
-        }
-        ASSERT_TRUE(active);
+        // No window manager runs under Xvfb: the window is made the active one by hand.
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     }
     void TearDown() override
     {
