@@ -13,6 +13,7 @@
 #include "TestFolder.h"
 #include "UserFolders.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -330,15 +331,26 @@ TEST_F(ConversionRunTest, StopEndsALongRunOrderly)
     EXPECT_EQ(0600u, info.st_mode & 0777);
 
     QSignalSpy prompts(conversion.get(), &Conversion::showTerminateDialog);
+    QElapsedTimer clock;
+    clock.start();
     conversion->stop();
     // The request is seen when the script in hand is done: on a loaded machine one takes seconds.
     EXPECT_TRUE(WaitOutput(*conversion, "Terminated by user", 30000))
         << conversion->standardOutput().constData();
     EXPECT_TRUE(WaitEnded(*conversion, 20000));
+    const qint64 ended = clock.elapsed();
     EXPECT_FALSE(conversion->standardOutput().contains("300 of 300"));
-    // The program ends before the stopper's 3 s are up: no prompt, now or later.
+    // A program that ends before the stopper's 3 s are up gets no prompt, now or later; one whose
+    // script in hand outlasted them (a loaded machine) gets the one prompt the stopper gives.
     QTest::qWait(3500);
-    EXPECT_EQ(0, prompts.count());
+    if (ended < 2500)
+    {
+        EXPECT_EQ(0, prompts.count()) << ended << " ms";
+    }
+    else
+    {
+        EXPECT_LE(prompts.count(), 1) << ended << " ms";
+    }
     conversion.reset();
     EXPECT_FALSE(fs::exists(kStopEventFile));
 }
