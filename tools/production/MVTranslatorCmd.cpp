@@ -45,11 +45,12 @@ int TransformInput(const po::variables_map& vm, std::string& input)
         transformer->Reset();
         return failure == nullptr;
     };
-    // The tree-to-serial rules go a batch of statements at a time; other rule files take the
-    // document whole.
+    // The tree-to-serial rules go a batch of statements at a time, walked natively where the walk
+    // reads the tree; other rule files take the document whole.
     std::string result;
     const bool serial = vm["XSLTPATH"].as<std::string>() == kTreeToSerial;
-    if (!(serial ? SerialiseByStatements(input, transform, result) : transform(input, result)))
+    if (!(serial ? SerialiseByStatements(input, NativeOrStylesheet(transform), result)
+                 : transform(input, result)))
     {
         input = failure != nullptr ? failure : "Error: MVTranslatorCmd Transform";
         return -1;
