@@ -40,15 +40,13 @@ struct Node
     std::string_view name;
     uint32_t attrFirst = 0;
     uint32_t attrCount = 0;
-    size_t textAt = 0; // text: in the pool, decoded; comment: in the tree
-    size_t textLength = 0;
+    std::string_view text; // text: in the tree, or decoded in the pool; comment: in the tree
 };
 
 struct Attr
 {
     std::string_view name;
-    size_t valueAt = 0; // in the pool, decoded
-    size_t valueLength = 0;
+    std::string_view value; // in the tree, or decoded in the pool
 };
 
 bool IsSpace(char c)
@@ -267,38 +265,65 @@ private:
         return true;
     }
 
-    // Character data up to `stop` (or "<" in text) into the pool. Raw line breaks other than LF and
-    // raw tabs in attributes would be normalised by an XML reader: such texts are left to it.
-    bool ReadChars(char stop, bool attribute)
+    // Character data up to `stop` (or "<" in text): a view of the tree, or of its decoded copy in
+    // the pool when it holds references. A decoded text is never longer than its source, so the
+    // pool, reserved at the tree's size, never moves. Raw line breaks other than LF and raw tabs in
+    // attributes would be normalised by an XML reader: such texts are left to it.
+    bool ReadChars(char stop, bool attribute, std::string_view& value)
     {
-        while (m_at < m_text.size())
+        const size_t from = m_at;
+        const size_t poolFrom = m_pool.size();
+        bool decoded = false;
+        const size_t n = m_text.size();
+        while (m_at < n)
         {
+            size_t run = m_at;
+            while (run < n)
+            {
+                const auto u = static_cast<unsigned char>(m_text[run]);
+                if (u == static_cast<unsigned char>(stop) || u == '<' || u == '&' || u == '>' || u >= 0x80 ||
+                    u < 0x20)
+                    break;
+                ++run;
+            }
+            if (decoded)
+                m_pool.append(m_text, m_at, run - m_at);
+            m_at = run;
+            if (m_at >= n)
+                break;
             const char c = m_text[m_at];
+            const auto u = static_cast<unsigned char>(c);
             if (c == stop || c == '<')
-                return true;
+                break;
+            size_t length = 1;
             if (c == '&')
             {
+                if (!decoded)
+                    m_pool.append(m_text, from, m_at - from);
+                decoded = true;
                 if (!ReadReference())
                     return false;
                 continue;
             }
-            const auto u = static_cast<unsigned char>(c);
             if (u >= 0x80)
             {
-                const size_t length = MultiByteChar(m_text, m_at);
+                length = MultiByteChar(m_text, m_at);
                 if (length == 0)
                     return false;
-                m_pool.append(m_text, m_at, length);
-                m_at += length;
-                continue;
             }
-            if (c == '\r' || (u < 0x20 && c != '\n' && c != '\t') || (attribute && (c == '\n' || c == '\t')))
+            else if (c == '>')
+            {
+                if (m_at >= 2 && m_text.compare(m_at - 2, 3, "]]>") == 0)
+                    return false;
+            }
+            else if (c == '\r' || (c != '\n' && c != '\t') || attribute)
                 return false;
-            if (c == '>' && m_at >= 2 && m_text.compare(m_at - 2, 3, "]]>") == 0)
-                return false;
-            m_pool += c;
-            ++m_at;
+            if (decoded)
+                m_pool.append(m_text, m_at, length);
+            m_at += length;
         }
+        value = decoded ? std::string_view(m_pool.data() + poolFrom, m_pool.size() - poolFrom)
+                        : std::string_view(m_text).substr(from, m_at - from);
         return true;
     }
 
@@ -306,14 +331,13 @@ private:
     {
         if (parent == kNone)
             return false;
-        const size_t from = m_pool.size();
-        if (!ReadChars('<', false))
+        std::string_view text;
+        if (!ReadChars('<', false, text))
             return false;
         const uint32_t node = Add(Kind::Text, parent);
         if (node == kNone)
             return false;
-        m_nodes[node].textAt = from;
-        m_nodes[node].textLength = m_pool.size() - from;
+        m_nodes[node].text = text;
         return true;
     }
 
@@ -341,8 +365,7 @@ private:
         const uint32_t node = Add(Kind::Comment, parent);
         if (node == kNone)
             return false;
-        m_nodes[node].textAt = from;
-        m_nodes[node].textLength = dashes - from;
+        m_nodes[node].text = std::string_view(m_text).substr(from, dashes - from);
         m_at = dashes + 3;
         return true;
     }
@@ -402,11 +425,11 @@ private:
             if (m_at >= m_text.size() || (m_text[m_at] != '"' && m_text[m_at] != '\''))
                 return kNone;
             const char quote = m_text[m_at++];
-            const size_t from = m_pool.size();
-            if (!ReadChars(quote, true) || m_at >= m_text.size() || m_text[m_at] != quote)
+            std::string_view value;
+            if (!ReadChars(quote, true, value) || m_at >= m_text.size() || m_text[m_at] != quote)
                 return kNone;
             ++m_at;
-            m_attrs.push_back({attrName, from, m_pool.size() - from});
+            m_attrs.push_back({attrName, value});
             ++m_nodes[element].attrCount;
         }
     }
@@ -436,33 +459,21 @@ public:
         m_out += ' ';
         m_out.append(name);
         m_out += "=\"";
-        for (const char c : value)
-            switch (c)
-            {
-            case '<':
-                m_out += "&lt;";
+        size_t from = 0;
+        for (;;)
+        {
+            const size_t special = value.find_first_of("<>&\"\n\r\t", from);
+            m_out.append(value.substr(from, special == std::string_view::npos ? special : special - from));
+            if (special == std::string_view::npos)
                 break;
-            case '>':
-                m_out += "&gt;";
-                break;
-            case '&':
-                m_out += "&amp;";
-                break;
-            case '"':
-                m_out += "&quot;";
-                break;
-            case '\n':
-                m_out += "&#10;";
-                break;
-            case '\r':
-                m_out += "&#13;";
-                break;
-            case '\t':
-                m_out += "&#9;";
-                break;
-            default:
-                m_out += c;
-            }
+            static const std::pair<char, const char*> escapes[] = {
+                {'<', "&lt;"},   {'>', "&gt;"},   {'&', "&amp;"}, {'"', "&quot;"},
+                {'\n', "&#10;"}, {'\r', "&#13;"}, {'\t', "&#9;"}};
+            for (const auto& e : escapes)
+                if (value[special] == e.first)
+                    m_out += e.second;
+            from = special + 1;
+        }
         m_out += '"';
     }
     void Text(std::string_view text)
@@ -543,9 +554,8 @@ std::string_view After(std::string_view s, char c)
 class Walker
 {
 public:
-    Walker(const std::vector<Node>& nodes, const std::vector<Attr>& attrs, const std::string& pool,
-           const std::string& tree, std::string& out)
-        : m_nodes(nodes), m_attrs(attrs), m_pool(pool), m_tree(tree), m_writer(out)
+    Walker(const std::vector<Node>& nodes, const std::vector<Attr>& attrs, std::string& out)
+        : m_nodes(nodes), m_attrs(attrs), m_writer(out)
     {
     }
 
@@ -662,11 +672,6 @@ private:
         return false;
     }
 
-    std::string_view Pooled(size_t at, size_t length) const
-    {
-        return std::string_view(m_pool).substr(at, length);
-    }
-
     void OpenCopy(uint32_t n)
     {
         const Node& node = m_nodes[n];
@@ -674,7 +679,7 @@ private:
         for (uint32_t i = 0; i < node.attrCount; ++i)
         {
             const Attr& a = m_attrs[node.attrFirst + i];
-            m_writer.Attribute(a.name, Pooled(a.valueAt, a.valueLength));
+            m_writer.Attribute(a.name, a.value);
         }
     }
 
@@ -697,9 +702,9 @@ private:
     {
         const Node& node = m_nodes[n];
         if (node.kind == Kind::Text)
-            return m_writer.Text(Pooled(node.textAt, node.textLength));
+            return m_writer.Text(node.text);
         if (node.kind == Kind::Comment)
-            return m_writer.Comment(std::string_view(m_tree).substr(node.textAt, node.textLength));
+            return m_writer.Comment(node.text);
         const std::string_view name = node.name;
         const std::string_view parent = node.parent == kNone ? std::string_view() : m_nodes[node.parent].name;
         const bool expressionList =
@@ -771,7 +776,7 @@ private:
         std::string text;
         for (uint32_t d = n + 1; d < node.end; ++d)
             if (m_nodes[d].kind == Kind::Text)
-                text.append(Pooled(m_nodes[d].textAt, m_nodes[d].textLength));
+                text.append(m_nodes[d].text);
         const std::string_view macro = Before(After(text, '{'), '}');
         const size_t equals = macro.find('=');
         const size_t hash = macro.find('#');
@@ -799,8 +804,6 @@ private:
 
     const std::vector<Node>& m_nodes;
     const std::vector<Attr>& m_attrs;
-    const std::string& m_pool;
-    const std::string& m_tree;
     Writer m_writer;
     std::vector<Task> m_tasks;
     bool m_ok = true;
@@ -813,11 +816,12 @@ bool SerialiseTreeNatively(const std::string& tree, std::string& serial)
     std::vector<Node> nodes;
     std::vector<Attr> attrs;
     std::string pool;
+    pool.reserve(tree.size()); // the views into it stay valid
     if (!Reader(tree, nodes, attrs, pool).Read())
         return false;
     serial.clear();
     serial.reserve(tree.size());
-    if (!Walker(nodes, attrs, pool, tree, serial).Walk())
+    if (!Walker(nodes, attrs, serial).Walk())
         return false;
     serial += '\n';
     return true;

@@ -7,31 +7,12 @@
 #include <vector>
 
 #include "CMVDBSQLParser.h"
-#include "MVListChains.h"
 #include "MVStatementSerial.h"
 #include "MVTreeSerial.h"
-#include "MVXslt.h"
-#include "MVXsltResources.h"
+#include "SerialCheck.h"
 #include "TestSupport.h"
 
 using namespace sqlparsertest;
-
-namespace
-{
-
-// The stylesheet's serial text of the tree, deep lists folded first; "<failed>" when it fails.
-std::string StylesheetSerial(const std::string& tree)
-{
-    std::string folded;
-    const bool isFolded = FoldListChains(tree, folded);
-    std::shared_ptr<xml::XMLTransformer> transformer = xml::CreateXMLTransformer(0);
-    if (!transformer->LoadStylesheet(MVXslt::LoadXslt(MVXslt::kTree2SerialId)) ||
-        !transformer->LoadInput(isFolded ? folded : tree, "") || !transformer->Transform())
-        return "<failed>";
-    return transformer->GetResult();
-}
-
-} // namespace
 
 TEST(TreeSerial, EachRuleGivesWhatTheStylesheetGives)
 {
