@@ -365,7 +365,11 @@ int CMVDBSQLParser::RunParser(bool showErrors)
         return -1;
     }
     if (r == 0)
-        m_result = m_parser->m_Extension.Output();
+    {
+        // The tree is the parse's largest text: moved, not copied.
+        m_result = std::move(m_parser->m_Extension.tree.output);
+        m_parser->m_Extension.tree.output.clear();
+    }
     return r;
 }
 
@@ -695,7 +699,7 @@ int CMVDBSQLParser::TreeToSerial()
         const size_t end = m_result.find("?>", declaration);
         m_result.erase(0, end == std::string::npos ? m_result.size() : end + 2);
     }
-    m_result = "<?xml version=\"1.0\" ?>" + m_result;
+    m_result.insert(0, "<?xml version=\"1.0\" ?>");
     return rc;
 }
 

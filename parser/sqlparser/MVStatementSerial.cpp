@@ -119,6 +119,8 @@ bool SerialiseByStatements(const std::string& tree, const TreeTransform& transfo
                            size_t batchBytes)
 {
     serial.clear();
+    // The serial text is about the tree's size: grown once, with room for a declaration.
+    serial.reserve(tree.size() + 64);
     Frame frame;
     if (!ReadFrame(tree, frame))
         return transform(tree, serial);

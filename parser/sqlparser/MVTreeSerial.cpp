@@ -36,7 +36,9 @@ struct Node
     uint32_t firstChild = kNone;
     uint32_t lastChild = kNone;
     uint32_t next = kNone;
-    uint32_t end = 0; // an element's: the index past its last descendant
+    uint32_t end = 0;          // an element's: the index past its last descendant
+    bool sameAsParent = false; // an element named as its parent element
+    bool hasSameChild = false; // an element with a child element named as itself
     std::string_view name;
     uint32_t attrFirst = 0;
     uint32_t attrCount = 0;
@@ -151,12 +153,13 @@ public:
                     return false;
                 continue;
             }
-            if (m_text.compare(m_at, 4, "<!--") == 0)
+            const char next = m_at + 1 < m_text.size() ? m_text[m_at + 1] : '\0';
+            if (next == '!' && m_text.compare(m_at, 4, "<!--") == 0)
             {
                 if (!ReadComment(open))
                     return false;
             }
-            else if (m_text.compare(m_at, 2, "</") == 0)
+            else if (next == '/')
             {
                 if (open == kNone || !ReadClose(m_nodes[open].name))
                     return false;
@@ -393,6 +396,8 @@ private:
         if (element == kNone)
             return kNone;
         m_nodes[element].name = name;
+        if (parent != kNone && m_nodes[parent].name == name)
+            m_nodes[element].sameAsParent = m_nodes[parent].hasSameChild = true;
         m_nodes[element].attrFirst = static_cast<uint32_t>(m_attrs.size());
         for (;;)
         {
@@ -640,7 +645,7 @@ private:
             Push(Op::Children, child);
             break;
         case Op::Flatten:
-            if (c.name == m_nodes[task.node].name)
+            if (c.sameAsParent)
                 Push(Op::Flatten, child);
             else
                 Copy(child);
@@ -709,13 +714,13 @@ private:
         const std::string_view parent = node.parent == kNone ? std::string_view() : m_nodes[node.parent].name;
         const bool expressionList =
             name == "expression" || name == "CONCAT_item_list" || name == "accumulate_expression";
-        if (name == parent && !expressionList)
+        if (node.sameAsParent && !expressionList)
         {
             if (name != "T__SPACE" || HasText(n))
                 Push(Op::Children, n);
             return;
         }
-        if (name != parent && !expressionList && HasChildNamed(n, name))
+        if (!node.sameAsParent && !expressionList && node.hasSameChild)
         {
             m_writer.Open(name);
             PushTag(Op::Close, name);
