@@ -47,15 +47,18 @@ void CParseTreeBuilder::Reset(const std::string* input)
 
 void CParseTreeBuilder::ReleaseFragments()
 {
+    const bool large = m_texts.size() >= 8;
     std::deque<GrammarFragment>().swap(m_arena);
     std::vector<std::unique_ptr<char[]>>().swap(m_texts);
     m_textAt = nullptr;
     m_textLeft = 0;
     std::unordered_map<std::string, std::pair<std::string_view, std::string_view>>().swap(m_tags);
-    // The many small blocks go back to the system before the serial text takes its room.
-    malloc_trim(0);
     std::unordered_set<uint64_t>().swap(m_live);
     std::vector<size_t>().swap(m_lineStarts);
+    // After a large parse the many small blocks go back to the system before the serial text
+    // takes its room.
+    if (large)
+        malloc_trim(0);
 }
 
 GrammarFragment* CParseTreeBuilder::NewFragment(std::string_view text)

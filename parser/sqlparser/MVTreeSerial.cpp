@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "MVXsltResources.h"
+
 namespace
 {
 
@@ -94,33 +96,6 @@ void AppendUtf8(std::string& out, uint32_t c)
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
-}
-
-// The length of the UTF-8 character of an XML character at `at` (past a byte of 0x80 or more), or 0.
-size_t MultiByteChar(const std::string& s, size_t at)
-{
-    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = b(at);
-    size_t length;
-    uint32_t c;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2, c = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3, c = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4, c = lead & 0x07;
-    else
-        return 0;
-    if (at + length > s.size())
-        return 0;
-    for (size_t i = 1; i < length; ++i)
-    {
-        if ((b(at + i) & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (b(at + i) & 0x3F);
-    }
-    const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    return c >= least && IsXmlChar(c) ? length : 0;
 }
 
 // Reads the tree into nodes in document order; false on anything outside the trees' XML.
@@ -310,7 +285,7 @@ private:
             }
             if (u >= 0x80)
             {
-                length = MultiByteChar(m_text, m_at);
+                length = MVXslt::XmlSequenceAt(m_text, m_at);
                 if (length == 0)
                     return false;
             }
@@ -355,7 +330,7 @@ private:
             const auto u = static_cast<unsigned char>(m_text[i]);
             if (u >= 0x80)
             {
-                const size_t length = MultiByteChar(m_text, i);
+                const size_t length = MVXslt::XmlSequenceAt(m_text, i);
                 if (length == 0)
                     return false;
                 i += length;
