@@ -210,8 +210,14 @@ const char kBytePrefix[] = "MIGRAVA_BYTE_";
 const char kByteSuffix[] = "_REPLACER";
 const char kHex[] = "0123456789ABCDEF";
 
-// Length of the valid UTF-8 sequence at i that encodes a character XML 1.0 allows (at least
-// U+0080), 0 when there is none.
+bool StartsMarker(const std::string& text, size_t i)
+{
+    return text[i] == 'M' && (text.compare(i, sizeof kBytePrefix - 1, kBytePrefix) == 0 ||
+                              text.compare(i, sizeof kDleMarker - 1, kDleMarker) == 0);
+}
+
+} // namespace
+
 size_t XmlSequenceAt(const std::string& text, size_t i)
 {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -239,14 +245,6 @@ size_t XmlSequenceAt(const std::string& text, size_t i)
     const bool allowed = (code < 0xD800 || code > 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
     return shortest && allowed ? length : 0;
 }
-
-bool StartsMarker(const std::string& text, size_t i)
-{
-    return text[i] == 'M' && (text.compare(i, sizeof kBytePrefix - 1, kBytePrefix) == 0 ||
-                              text.compare(i, sizeof kDleMarker - 1, kDleMarker) == 0);
-}
-
-} // namespace
 
 std::string EscapeTreeText(const std::string& text)
 {

@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh build                  configure and build build/fuzz
 #   scripts/fuzz.sh check [NAME...]        run each harness once over its saved corpus (CI)
 #   scripts/fuzz.sh run SECONDS [NAME...]  fuzz each harness for SECONDS, one after the other
-# NAME is a harness without "_fuzzer" (sql, sql_pg, sql_mysql, grammar, packed, cmdline, profile, options_xml,
+# NAME is a harness without "_fuzzer" (sql, sql_pg, sql_mysql, grammar, tree_serial, packed, cmdline, profile, options_xml,
 # codepage, options_ini, diff_output, column_text, name_normalise, type_name, global_state,
 # child_protocol, datetime_mapping, converter_text, dbinfo_functions, comment_text, code_heads, list_stream,
 # project_file, cobol_text, export_values, marked_names, script, cisam_datfile, cisam_decimal, access_query,
@@ -17,7 +17,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree=${MV_FUZZ_TREE:-$root/build/fuzz}
-all=(sql sql_pg sql_mysql grammar packed cmdline profile options_xml codepage options_ini diff_output column_text
+all=(sql sql_pg sql_mysql grammar tree_serial packed cmdline profile options_xml codepage options_ini diff_output column_text
     name_normalise type_name global_state child_protocol datetime_mapping converter_text dbinfo_functions
     comment_text code_heads list_stream project_file cobol_text export_values marked_names script cisam_datfile
     cisam_decimal access_query host_messages sequence_default check_clause spatial_type_names statement_split conversion_output

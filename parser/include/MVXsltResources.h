@@ -36,6 +36,9 @@ std::string EscapeTreeText(const std::string& text);
 // Turns the byte markers of EscapeTreeText back into their bytes (the text of a tree read back).
 std::string UnescapeTreeBytes(const std::string& text);
 bool IsValidUtf8(const std::string& text);
+// Length of the valid UTF-8 sequence at i that encodes a character XML 1.0 allows (at least
+// U+0080), 0 when there is none.
+size_t XmlSequenceAt(const std::string& text, size_t i);
 // The running program's folder, without a trailing separator.
 std::string GetExecutableDir();
 std::string GetProgramFolder();

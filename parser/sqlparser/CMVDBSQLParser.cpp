@@ -365,7 +365,11 @@ int CMVDBSQLParser::RunParser(bool showErrors)
         return -1;
     }
     if (r == 0)
-        m_result = m_parser->m_Extension.Output();
+    {
+        // The tree is the parse's largest text: moved, not copied.
+        m_result = std::move(m_parser->m_Extension.tree.output);
+        m_parser->m_Extension.tree.output.clear();
+    }
     return r;
 }
 
@@ -618,18 +622,25 @@ CTreeToSerialPool& TreeToSerialPool()
 
 int TransformTreeInProcess(std::string& text)
 {
-    const std::string stylesheet = MVXslt::LoadXslt(MVXslt::kTree2SerialId);
-    if (stylesheet.empty())
-        return -1;
-    std::shared_ptr<xml::XMLTransformer> transformer = TreeToSerialPool().Take(stylesheet);
-    if (!transformer)
-    {
-        transformer = xml::CreateXMLTransformer(0);
-        if (!transformer || !transformer->LoadStylesheet(stylesheet))
-            return -1;
-    }
+    // The stylesheet is compiled only for a tree the native walk does not read.
+    std::string stylesheet;
+    std::shared_ptr<xml::XMLTransformer> transformer;
     auto transform = [&](const std::string& tree, std::string& out)
     {
+        if (!transformer)
+        {
+            stylesheet = MVXslt::LoadXslt(MVXslt::kTree2SerialId);
+            if (stylesheet.empty())
+                return false;
+            transformer = TreeToSerialPool().Take(stylesheet);
+            if (!transformer)
+                transformer = xml::CreateXMLTransformer(0);
+            if (!transformer || !transformer->LoadStylesheet(stylesheet))
+            {
+                transformer.reset();
+                return false;
+            }
+        }
         bool transformed = transformer->LoadInput(tree, "");
         if (!transformed)
             LogTraceF("MVParser> ERROR: wrong tree");
@@ -643,8 +654,9 @@ int TransformTreeInProcess(std::string& text)
         return transformed;
     };
     std::string serial;
-    const bool transformed = SerialiseByStatements(text, transform, serial);
-    TreeToSerialPool().Give(stylesheet, std::move(transformer));
+    const bool transformed = SerialiseByStatements(text, NativeOrStylesheet(transform), serial);
+    if (transformer)
+        TreeToSerialPool().Give(stylesheet, std::move(transformer));
     if (!transformed)
         return -1;
     text.swap(serial);
@@ -687,7 +699,7 @@ int CMVDBSQLParser::TreeToSerial()
         const size_t end = m_result.find("?>", declaration);
         m_result.erase(0, end == std::string::npos ? m_result.size() : end + 2);
     }
-    m_result = "<?xml version=\"1.0\" ?>" + m_result;
+    m_result.insert(0, "<?xml version=\"1.0\" ?>");
     return rc;
 }
 

@@ -3,6 +3,8 @@
 // is built, and reports the syntax errors of the parse to the log and the trace.
 #include "GrammarNodeValue.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -32,6 +34,10 @@ void CParseTreeBuilder::Reset(const std::string* input)
     m_input = input;
     m_lineStarts.clear();
     m_arena.clear();
+    m_texts.clear();
+    m_textAt = nullptr;
+    m_textLeft = 0;
+    m_tags.clear();
     m_live.clear();
     m_lastEnd = 0;
     m_errorOffset = -1;
@@ -41,15 +47,50 @@ void CParseTreeBuilder::Reset(const std::string* input)
 
 void CParseTreeBuilder::ReleaseFragments()
 {
+    const bool large = m_texts.size() >= 8;
     std::deque<GrammarFragment>().swap(m_arena);
+    std::vector<std::unique_ptr<char[]>>().swap(m_texts);
+    m_textAt = nullptr;
+    m_textLeft = 0;
+    std::unordered_map<std::string, std::pair<std::string_view, std::string_view>>().swap(m_tags);
     std::unordered_set<uint64_t>().swap(m_live);
     std::vector<size_t>().swap(m_lineStarts);
+    // After a large parse the many small blocks go back to the system before the serial text
+    // takes its room.
+    if (large)
+        malloc_trim(0);
 }
 
-GrammarFragment* CParseTreeBuilder::NewFragment(std::string text)
+GrammarFragment* CParseTreeBuilder::NewFragment(std::string_view text)
 {
-    m_arena.push_back(GrammarFragment{std::move(text), nullptr});
+    m_arena.push_back(GrammarFragment{text, nullptr});
     return &m_arena.back();
+}
+
+std::string_view CParseTreeBuilder::Keep(std::string_view text)
+{
+    // Texts go into blocks of 1 MiB; a longer one gets a block of its own.
+    constexpr size_t kBlock = 1 << 20;
+    if (text.size() > m_textLeft)
+    {
+        const size_t size = std::max(kBlock, text.size());
+        m_texts.emplace_back(new char[size]);
+        m_textAt = m_texts.back().get();
+        m_textLeft = size;
+    }
+    char* at = m_textAt;
+    std::copy(text.begin(), text.end(), at);
+    m_textAt += text.size();
+    m_textLeft -= text.size();
+    return std::string_view(at, text.size());
+}
+
+std::string_view CParseTreeBuilder::Tag(const std::string& name, bool end)
+{
+    auto found = m_tags.find(name);
+    if (found == m_tags.end())
+        found = m_tags.emplace(name, std::make_pair(Keep("<" + name + ">"), Keep("</" + name + ">"))).first;
+    return end ? found->second.second : found->second.first;
 }
 
 std::string CParseTreeBuilder::Input(size_t from, size_t count) const
@@ -67,7 +108,7 @@ GrammarNodeValue CParseTreeBuilder::MakeToken(const std::string& elementText, in
     value.length = length;
     value.line = line;
     value.serial = m_nextSerial++;
-    value.head = value.tail = NewFragment(elementText);
+    value.head = value.tail = NewFragment(Keep(elementText));
     m_live.insert(value.serial);
     return value;
 }
@@ -89,7 +130,7 @@ GrammarNodeValue CParseTreeBuilder::CreateNode(const std::string& name, GrammarN
 {
     GrammarNodeValue node = GrammarNodeValue::Empty();
     node.serial = m_nextSerial++;
-    node.head = node.tail = NewFragment("<" + name + ">");
+    node.head = node.tail = NewFragment(Tag(name, false));
     m_lastEnd = -1;
     for (int i = 0; i < count; ++i)
     {
@@ -111,7 +152,7 @@ GrammarNodeValue CParseTreeBuilder::CreateNode(const std::string& name, GrammarN
         AppendList(node.head, node.tail, node.pendingHead, node.pendingTail);
         node.pendingHead = node.pendingTail = nullptr;
     }
-    GrammarFragment* close = NewFragment("</" + name + ">");
+    GrammarFragment* close = NewFragment(Tag(name, true));
     AppendList(node.head, node.tail, close, close);
     m_live.insert(node.serial);
     if (errorIndex == -1 && name == "SQL")
@@ -142,7 +183,8 @@ void CParseTreeBuilder::AppendChild(GrammarNodeValue& node, GrammarNodeValue chi
         {
             if (m_errorOffset != -1 && child.start >= m_errorOffset)
                 ReportGap(gap, child);
-            GrammarFragment* space = NewFragment(kSpaceOpen + MVXslt::EscapeTreeText(gap) + kSpaceClose);
+            GrammarFragment* space =
+                NewFragment(Keep(kSpaceOpen + MVXslt::EscapeTreeText(gap) + kSpaceClose));
             AppendList(node.head, node.tail, space, space);
         }
     }
@@ -252,11 +294,18 @@ void CParseTreeBuilder::FinishRoot(GrammarNodeValue& root)
     const std::string trailing =
         root.start == -1 ? Input(0, size)
                          : Input(static_cast<size_t>(root.start) + static_cast<size_t>(root.length), size);
-    std::string out = "<SQL>";
-    out += kSpaceOpen + MVXslt::EscapeTreeText(leading) + kSpaceClose;
+    const std::string lead = kSpaceOpen + MVXslt::EscapeTreeText(leading) + kSpaceClose;
+    const std::string trail = kSpaceOpen + MVXslt::EscapeTreeText(trailing) + kSpaceClose;
+    size_t total = 5 + lead.size() + trail.size() + 6;
     for (const GrammarFragment* f = root.head; f != nullptr; f = f->next)
-        out += f->text;
-    out += kSpaceOpen + MVXslt::EscapeTreeText(trailing) + kSpaceClose;
+        total += f->text.size();
+    std::string out;
+    out.reserve(total); // the tree is the largest text of a parse: written once, without growing
+    out += "<SQL>";
+    out += lead;
+    for (const GrammarFragment* f = root.head; f != nullptr; f = f->next)
+        out.append(f->text);
+    out += trail;
     out += "</SQL>";
     output.swap(out);
 

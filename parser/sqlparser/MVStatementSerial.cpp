@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MVListChains.h"
+#include "MVTreeSerial.h"
 
 namespace
 {
@@ -100,22 +101,29 @@ bool ReadFrame(const std::string& tree, Frame& frame)
     return !frame.items.empty();
 }
 
-bool Apply(const std::string& tree, const TreeTransform& transform, std::string& serial)
-{
-    std::string folded;
-    const bool isFolded = FoldListChains(tree, folded);
-    return transform(isFolded ? folded : tree, serial);
-}
-
 } // namespace
+
+TreeTransform NativeOrStylesheet(TreeTransform stylesheet)
+{
+    return [stylesheet](const std::string& tree, std::string& serial)
+    {
+        if (SerialiseTreeNatively(tree, serial))
+            return true;
+        std::string folded;
+        const bool isFolded = FoldListChains(tree, folded);
+        return stylesheet(isFolded ? folded : tree, serial);
+    };
+}
 
 bool SerialiseByStatements(const std::string& tree, const TreeTransform& transform, std::string& serial,
                            size_t batchBytes)
 {
     serial.clear();
+    // The serial text is about the tree's size: grown once, with room for a declaration.
+    serial.reserve(tree.size() + 64);
     Frame frame;
     if (!ReadFrame(tree, frame))
-        return Apply(tree, transform, serial);
+        return transform(tree, serial);
     std::string batch, out;
     for (size_t first = 0; first < frame.items.size();)
     {
@@ -138,7 +146,7 @@ bool SerialiseByStatements(const std::string& tree, const TreeTransform& transfo
         if (closing)
             batch += frame.trail;
         batch += kSpaceClose + "</SQL>";
-        if (!Apply(batch, transform, out))
+        if (!transform(batch, out))
             return false;
         const size_t chainOpen = out.find(kChainOpen);
         const size_t chainClose = out.rfind(kChainClose);

@@ -6,6 +6,7 @@
 #include "ChildProgram.h"
 #include "MVStatementSerial.h"
 #include "MVXslt.h"
+#include "MVXsltResources.h"
 #include "RuleFiles.h"
 
 namespace po = boost::program_options;
@@ -46,10 +47,12 @@ int TransformInput(const po::variables_map& vm, std::string& input)
         return failure == nullptr;
     };
     // The tree-to-serial rules go a batch of statements at a time; other rule files take the
-    // document whole.
+    // document whole. The stock rules are walked natively where the walk reads the tree.
     std::string result;
     const bool serial = vm["XSLTPATH"].as<std::string>() == kTreeToSerial;
-    if (!(serial ? SerialiseByStatements(input, transform, result) : transform(input, result)))
+    const bool stock = serial && rules == MVXslt::LoadXslt(MVXslt::kTree2SerialId);
+    if (!(serial ? SerialiseByStatements(input, stock ? NativeOrStylesheet(transform) : transform, result)
+                 : transform(input, result)))
     {
         input = failure != nullptr ? failure : "Error: MVTranslatorCmd Transform";
         return -1;

@@ -1,6 +1,6 @@
 // The parser component of the parser library: configures the grammar lexer and parser from the
 // source database's info, prepares the text, parses it (tree or colouring output), reports
-// failures through its last error and serialises the tree with the tree-to-serial stylesheet.
+// failures through its last error and serialises the tree by the tree-to-serial rules.
 #pragma once
 
 #include <map>
@@ -143,7 +143,8 @@ void SplitChildErrors(const std::string& errorText, std::string& records, std::v
 // is outside the query; and the line number of a "%d %s" error text (-1 when there is none).
 std::string GetErrorPlace(int line, const std::string& query);
 int ExtractLineNumber(const std::string& errorText);
-// Runs the tree-to-serial stylesheet over the text in process; 0 (text replaced) or -1.
+// Turns the tree into its serial text in process (the native walk, the tree-to-serial stylesheet
+// for a tree it does not read); 0 (text replaced) or -1.
 int TransformTreeInProcess(std::string& text);
 
 // Source rewrites before parsing.

@@ -7,7 +7,10 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -15,7 +18,7 @@
 
 struct GrammarFragment
 {
-    std::string text;
+    std::string_view text; // in the tree builder's text arena
     GrammarFragment* next = nullptr;
 };
 
@@ -65,7 +68,10 @@ public:
     std::function<void(bool toLog, const std::string& text)> reportSink;
 
 private:
-    GrammarFragment* NewFragment(std::string text);
+    GrammarFragment* NewFragment(std::string_view text);
+    // A copy of the text in the text arena, and a node's start or end tag, kept once per name.
+    std::string_view Keep(std::string_view text);
+    std::string_view Tag(const std::string& name, bool end);
     void AppendList(GrammarFragment*& head, GrammarFragment*& tail, GrammarFragment* h, GrammarFragment* t);
     void AppendChild(GrammarNodeValue& node, GrammarNodeValue child);
     void ReportGap(const std::string& gap, const GrammarNodeValue& child);
@@ -80,6 +86,10 @@ private:
     // Offsets where the input's lines start, found once per parse when a report needs them.
     mutable std::vector<size_t> m_lineStarts;
     std::deque<GrammarFragment> m_arena;
+    std::vector<std::unique_ptr<char[]>> m_texts;
+    char* m_textAt = nullptr;
+    size_t m_textLeft = 0;
+    std::unordered_map<std::string, std::pair<std::string_view, std::string_view>> m_tags;
     std::unordered_set<uint64_t> m_live;
     uint64_t m_nextSerial = 1;
     int32_t m_lastEnd = 0;

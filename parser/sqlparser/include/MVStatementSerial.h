@@ -11,7 +11,11 @@
 using TreeTransform = std::function<bool(const std::string& tree, std::string& serial)>;
 
 // Writes the serial text of the tree to serial, transforming batches of at most about batchBytes
-// of its statements (deep lists folded first). A tree that is no script of statements is
+// of its statements. A tree that is no script of statements is
 // transformed whole. False when a transform fails (serial is then undefined).
 bool SerialiseByStatements(const std::string& tree, const TreeTransform& transform, std::string& serial,
                            size_t batchBytes = 256 * 1024);
+
+// The transform that walks the tree natively and hands a tree the walk does not read to the
+// stylesheet's transform, deep lists folded first.
+TreeTransform NativeOrStylesheet(TreeTransform stylesheet);

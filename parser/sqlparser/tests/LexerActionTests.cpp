@@ -40,7 +40,7 @@ struct Scanner
                 tokens.push_back("#" + std::to_string(token));
                 continue;
             }
-            const std::string& e = f->text;
+            const std::string e(f->text);
             const size_t nameEnd = e.find(' ');
             const size_t textStart = e.find('>') + 1;
             tokens.push_back(e.substr(2, nameEnd - 2) + ":" + e.substr(textStart, e.rfind("</") - textStart));

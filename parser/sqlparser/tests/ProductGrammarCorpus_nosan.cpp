@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ProductGrammarSupport.h"
+#include "SerialCheck.h"
 #include "SkipWhenMissing.h"
 
 using namespace productgrammar;
@@ -226,6 +227,7 @@ struct Figures
     size_t programs = 0;
     size_t programsParsed = 0;
     std::map<std::string, std::vector<std::string>> failures;
+    sqlparsertest::SerialCheck serial; // the native walk against the stylesheet on every tree
 };
 
 // A routine, trigger or event definition, or an anonymous block.
@@ -249,6 +251,8 @@ void Count(GrammarRun& run, const std::string& statement, Figures& figures)
     figures.programs += program;
     const ParseResult result = run.Parse(statement);
     const TreeView view = View(result.tree);
+    if (view.wellFormed)
+        figures.serial.Add(result.tree);
     if (result.unexpected.empty() && view.wellFormed && view.text == statement)
     {
         ++figures.parsed;
@@ -267,8 +271,13 @@ double ProgramShare(const Figures& figures)
     return figures.programs == 0 ? 100.0 : 100.0 * figures.programsParsed / figures.programs;
 }
 
-double Report(const std::string& corpus, const std::string& package, const Figures& figures)
+double Report(const std::string& corpus, const std::string& package, Figures& figures)
 {
+    figures.serial.Flush();
+    std::printf("%s: %zu trees serialised natively and by the stylesheet\n", corpus.c_str(),
+                figures.serial.trees);
+    EXPECT_EQ(0u, figures.serial.differing) << figures.serial.first;
+    EXPECT_EQ(0u, figures.serial.unread) << figures.serial.first;
     const double share = figures.total == 0 ? 0.0 : 100.0 * figures.parsed / figures.total;
     const fs::path file = fs::path(::testing::TempDir()) / (corpus + "_failures.txt");
     std::ofstream out(file, std::ios::binary);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ProductGrammarSupport.h"
+#include "SerialCheck.h"
 #include "SkipWhenMissing.h"
 
 using namespace productgrammar;
@@ -68,6 +69,10 @@ std::vector<std::string> SplitNul(const std::string& text)
     const TreeView view = View(result.tree);
     if (!view.wellFormed || view.text != text || !view.tokensPlaced)
         return ::testing::AssertionFailure() << "tree differs from its input:\n" << text;
+    // The serial text in process, batch by batch natively, is the stylesheet's for the whole tree.
+    std::string serial = result.tree;
+    if (TransformTreeInProcess(serial) != 0 || serial != sqlparsertest::StylesheetSerial(result.tree))
+        return ::testing::AssertionFailure() << "serial text differs from the stylesheet's:\n" << text;
     return ::testing::AssertionSuccess();
 }
 
