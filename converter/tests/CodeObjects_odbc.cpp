@@ -474,6 +474,11 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "/* Migrava: not converted (CONTINUE handler): "},
         {false, "CREATE PROCEDURE p() BEGIN PREPARE s FROM 'SELECT 1'; EXECUTE s; END",
          "/* Migrava: not converted (dynamic SQL): "},
+        // rows a procedure hands to its caller, a union's too; SELECT ... INTO stays a statement
+        {false, "CREATE PROCEDURE p() BEGIN DELETE FROM t; SELECT a, b FROM t ORDER BY a; END",
+         "/* Migrava: not converted (result set of a routine): SELECT a, b FROM t ORDER BY a */NULL;"},
+        {false, "CREATE PROCEDURE p() SELECT a FROM t UNION SELECT b FROM u",
+         "/* Migrava: not converted (result set of a routine): SELECT a FROM t UNION SELECT b FROM u */NULL;"},
     };
     for (const Case& c : cases)
     {
