@@ -491,6 +491,52 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
     }
 }
 
+// A pair without code rules marks each view, routine and trigger, naming the pair; code for its own
+// product, or PostgreSQL code for a product running PL/pgSQL, and other statements pass unchanged.
+TEST(CodeObjectsTest, CodeOfPairsWithoutRulesIsMarked)
+{
+    static FullInstallation installation;
+    const DB_VERSION_INFO unknown(36, -1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1);
+    const DB_VERSION_INFO enterpriseDb(8, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1);
+    const std::string function =
+        "CREATE FUNCTION f(x int) RETURNS int AS $$ BEGIN RETURN x / 2; END $$ LANGUAGE plpgsql;";
+    struct Case
+    {
+        const char* pair;
+        DB_VERSION_INFO from;
+        DB_VERSION_INFO to;
+        std::string source;
+        std::string expected; // the marker, or the text kept when empty
+    } cases[] = {
+        {"PostgreSQL -> Oracle", kPg, kOracle, function,
+         "/* Migrava: not converted (code from PostgreSQL to Oracle): CREATE FUNCTION f(x int)"},
+        {"PostgreSQL -> Oracle trigger", kPg, kOracle,
+         "CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW EXECUTE FUNCTION f();",
+         "/* Migrava: not converted (code from PostgreSQL to Oracle): CREATE TRIGGER t"},
+        {"MySQL -> Oracle", kMy, kOracle, "CREATE VIEW v AS SELECT a DIV 2 FROM t;",
+         "/* Migrava: not converted (code from MySQL to Oracle): CREATE VIEW v AS SELECT a DIV 2 FROM t */"},
+        {"Unknown -> PostgreSQL", unknown, kPg, "CREATE VIEW v AS SELECT a || b FROM t;",
+         "/* Migrava: not converted (code from Unknown to PostgreSQL): CREATE VIEW v AS SELECT a || b FROM t */"},
+        {"PostgreSQL -> PostgreSQL", kPg, kPg, function, ""},
+        {"PostgreSQL -> EnterpriseDB", kPg, enterpriseDb, function, ""},
+        {"MySQL -> MySQL", kMy, kMy, "CREATE PROCEDURE p() BEGIN SELECT 1; END", ""},
+        {"Unknown -> PostgreSQL query", unknown, kPg, "SELECT a FROM t WHERE b = 1", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pair);
+        std::string error;
+        const std::string converted = installation.Convert(c.from, c.to, c.source, &error);
+        ASSERT_FALSE(converted.empty()) << error;
+        if (c.expected.empty())
+            EXPECT_EQ(std::string::npos, converted.find(kMarker)) << converted;
+        else
+        {
+            EXPECT_NE(std::string::npos, converted.find(c.expected)) << converted;
+        }
+    }
+}
+
 // A literal holding the run's statement and comment marks keeps them on the other server: the
 // object loop, which cuts statements at the marks, finds none inside it.
 TEST(CodeObjectsTest, LiteralsHoldingTheRunsMarksStayWhole)
