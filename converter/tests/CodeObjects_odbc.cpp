@@ -296,8 +296,10 @@ void RunDirection(bool fromPostgres, const std::string& file, size_t minimum = 3
                            [only](const CorpusObject& o)
                            { return std::strstr(only, (" " + o.name + " ").c_str()) == nullptr; }),
             corpus.objects.end());
-    const std::string sourceDb = fromPostgres ? "mv_code_pg" : "mv_code_my";
-    const std::string targetDb = fromPostgres ? "mv_code_pg2my" : "mv_code_my2pg";
+    // databases of its own for each file, as ctest runs the files side by side
+    const std::string prefix = outside ? "mv_out" : "mv_code";
+    const std::string sourceDb = prefix + (fromPostgres ? "_pg" : "_my");
+    const std::string targetDb = prefix + (fromPostgres ? "_pg2my" : "_my2pg");
     FreshDatabase(fromPostgres, sourceDb);
     FreshDatabase(!fromPostgres, targetDb);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
