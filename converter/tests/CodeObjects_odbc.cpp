@@ -275,7 +275,9 @@ struct Tally
 };
 
 // Runs a corpus in one direction and prints its tally per kind.
-void RunDirection(bool fromPostgres, const std::string& file)
+// minimum: the objects the file must hold; outside: code not written for the rules, whose share of
+// equal objects is printed, not required (none may differ all the same).
+void RunDirection(bool fromPostgres, const std::string& file, size_t minimum = 30, bool outside = false)
 {
     setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
     setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
@@ -286,7 +288,7 @@ void RunDirection(bool fromPostgres, const std::string& file)
     const char* only = std::getenv("MV_CODE_ONLY");
     if (only == nullptr)
     {
-        ASSERT_GE(corpus.objects.size(), 30u);
+        ASSERT_GE(corpus.objects.size(), minimum);
     }
     else
         corpus.objects.erase(
@@ -294,8 +296,10 @@ void RunDirection(bool fromPostgres, const std::string& file)
                            [only](const CorpusObject& o)
                            { return std::strstr(only, (" " + o.name + " ").c_str()) == nullptr; }),
             corpus.objects.end());
-    const std::string sourceDb = fromPostgres ? "mv_code_pg" : "mv_code_my";
-    const std::string targetDb = fromPostgres ? "mv_code_pg2my" : "mv_code_my2pg";
+    // databases of its own for each file, as ctest runs the files side by side
+    const std::string prefix = outside ? "mv_out" : "mv_code";
+    const std::string sourceDb = prefix + (fromPostgres ? "_pg" : "_my");
+    const std::string targetDb = prefix + (fromPostgres ? "_pg2my" : "_my2pg");
     FreshDatabase(fromPostgres, sourceDb);
     FreshDatabase(!fromPostgres, targetDb);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -367,7 +371,7 @@ void RunDirection(bool fromPostgres, const std::string& file)
     std::printf("%s all        equal %d of %d (%d%%)\n",
                 fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL", all.equal, total,
                 total > 0 ? 100 * all.equal / total : 0);
-    if (only == nullptr)
+    if (only == nullptr && !outside)
     {
         EXPECT_GE(all.equal * 5, total * 4) << "fewer than 80% of the objects convert equal";
     }
@@ -385,6 +389,20 @@ TEST(CodeObjectsTest, MySqlCorpusConvertsToPostgreSql)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
     RunDirection(false, "MySQL.sql");
+}
+
+// Code written outside the project: the examples of the PostgreSQL manual (postgresql-doc-15) and
+// routines of the MariaDB test suite (mariadb-test-data), as written there, with calls of our own.
+TEST(CodeObjectsTest, PostgreSqlManualCodeConvertsToMySql)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunDirection(true, "outside/PostgreSQLManual.sql", 15, true);
+}
+
+TEST(CodeObjectsTest, MariaDbSuiteCodeConvertsToPostgreSql)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunDirection(false, "outside/MariaDbSuite.sql", 15, true);
 }
 
 // Every corpus object parses with its source grammar: no error node, and the tree's text is the
@@ -474,6 +492,16 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "/* Migrava: not converted (CONTINUE handler): "},
         {false, "CREATE PROCEDURE p() BEGIN PREPARE s FROM 'SELECT 1'; EXECUTE s; END",
          "/* Migrava: not converted (dynamic SQL): "},
+        // transaction control ends the CALL's transaction in PL/pgSQL; MySQL's autocommit has none
+        {true,
+         "CREATE PROCEDURE p() LANGUAGE plpgsql AS $$ BEGIN INSERT INTO t VALUES (1); ROLLBACK; END $$;",
+         "/* Migrava: not converted (transaction control): ROLLBACK */DO NULL;"},
+        // rows a procedure hands to its caller, a union's too; SELECT ... INTO stays a statement
+        {false, "CREATE PROCEDURE p() BEGIN DELETE FROM t; SELECT a, b FROM t ORDER BY a; END",
+         "/* Migrava: not converted (result set of a routine): SELECT a, b FROM t ORDER BY a */NULL;"},
+        {false, "CREATE PROCEDURE p() SELECT a FROM t UNION SELECT b FROM u",
+         "/* Migrava: not converted (result set of a routine): SELECT a FROM t UNION SELECT b FROM u "
+         "*/NULL;"},
     };
     for (const Case& c : cases)
     {
@@ -483,6 +511,53 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
             installation.Convert(c.fromPostgres ? kPg : kMy, c.fromPostgres ? kMy : kPg, c.source, &error);
         ASSERT_FALSE(converted.empty()) << error;
         EXPECT_NE(std::string::npos, converted.find(c.marker)) << converted;
+    }
+}
+
+// A pair without code rules marks each view, routine and trigger, naming the pair; code for its own
+// product, or PostgreSQL code for a product running PL/pgSQL, and other statements pass unchanged.
+TEST(CodeObjectsTest, CodeOfPairsWithoutRulesIsMarked)
+{
+    static FullInstallation installation;
+    const DB_VERSION_INFO unknown(36, -1, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1);
+    const DB_VERSION_INFO enterpriseDb(8, -1, 15, 0, -1, -1, 36, -1, -1, -1, -1, -1);
+    const std::string function =
+        "CREATE FUNCTION f(x int) RETURNS int AS $$ BEGIN RETURN x / 2; END $$ LANGUAGE plpgsql;";
+    struct Case
+    {
+        const char* pair;
+        DB_VERSION_INFO from;
+        DB_VERSION_INFO to;
+        std::string source;
+        std::string expected; // the marker, or the text kept when empty
+    } cases[] = {
+        {"PostgreSQL -> Oracle", kPg, kOracle, function,
+         "/* Migrava: not converted (code from PostgreSQL to Oracle): CREATE FUNCTION f(x int)"},
+        {"PostgreSQL -> Oracle trigger", kPg, kOracle,
+         "CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW EXECUTE FUNCTION f();",
+         "/* Migrava: not converted (code from PostgreSQL to Oracle): CREATE TRIGGER t"},
+        {"MySQL -> Oracle", kMy, kOracle, "CREATE VIEW v AS SELECT a DIV 2 FROM t;",
+         "/* Migrava: not converted (code from MySQL to Oracle): CREATE VIEW v AS SELECT a DIV 2 FROM t */"},
+        {"Unknown -> PostgreSQL", unknown, kPg, "CREATE VIEW v AS SELECT a || b FROM t;",
+         "/* Migrava: not converted (code from Unknown to PostgreSQL): CREATE VIEW v AS SELECT a || b FROM t "
+         "*/"},
+        {"PostgreSQL -> PostgreSQL", kPg, kPg, function, ""},
+        {"PostgreSQL -> EnterpriseDB", kPg, enterpriseDb, function, ""},
+        {"MySQL -> MySQL", kMy, kMy, "CREATE PROCEDURE p() BEGIN SELECT 1; END", ""},
+        {"Unknown -> PostgreSQL query", unknown, kPg, "SELECT a FROM t WHERE b = 1", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pair);
+        std::string error;
+        const std::string converted = installation.Convert(c.from, c.to, c.source, &error);
+        ASSERT_FALSE(converted.empty()) << error;
+        if (c.expected.empty())
+            EXPECT_EQ(std::string::npos, converted.find(kMarker)) << converted;
+        else
+        {
+            EXPECT_NE(std::string::npos, converted.find(c.expected)) << converted;
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // Script files (/F) between PostgreSQL and MySQL: a schema dump's routines convert and load into
 // the other server through its own client; its table statements and session settings, which the
 // run has no table facts for, are marked and named in the report, and never reach the target as
-// the source's dialect.
+// the source's dialect. Between other products the code has no rules: each object is marked with
+// the pair, reported, and the run goes on.
 #include <fstream>
 
 #include "ClientScript.h"
@@ -115,6 +116,26 @@ TEST_F(ScriptFileRunsTest, ASchemaDumpLoadsIntoTheOtherServerWithWhatItCannotCon
         EXPECT_EQ("42\n", output) << converted;
         admin.Execute("drop database if exists mv_scriptf");
     }
+}
+
+TEST_F(ScriptFileRunsTest, CodeBetweenProductsWithoutRulesIsMarkedWithThePair)
+{
+    std::ofstream(m_folder / "src" / "code.sql") << "CREATE VIEW v_two AS SELECT 7 / 2 AS half;\n"
+                                                    "CREATE FUNCTION f_next(a integer) RETURNS integer AS $$ "
+                                                    "BEGIN RETURN a + 1; END $$ LANGUAGE plpgsql;\n";
+    const auto run = RunProgram(kBin + "/Migrava", m_folder,
+                                {"/D=FIXED", "/SOURCE=PostgreSQL", "/TARGET=Oracle",
+                                 "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"},
+                                {"HOME=" + m_folder.string()});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    const size_t report = run.output.find("Not converted: ");
+    ASSERT_NE(std::string::npos, report) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("code from PostgreSQL to Oracle", report)) << run.output;
+    const std::string converted = ReadWhole(m_folder / "out" / "code.sql");
+    for (const char* marked :
+         {"/* Migrava: not converted (code from PostgreSQL to Oracle): CREATE VIEW v_two",
+          "/* Migrava: not converted (code from PostgreSQL to Oracle): CREATE FUNCTION f_next"})
+        EXPECT_NE(std::string::npos, converted.find(marked)) << marked << "\n" << converted;
 }
 
 } // namespace
