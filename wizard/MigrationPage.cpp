@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextCodec>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -206,6 +207,7 @@ void CMigrationPage::UpdateCtrlsState()
     case MigrationStarting:
         m_status->setText("Starting Migration...");
         m_log->clear();
+        m_progressAt = -1;
         m_decoder.reset(QTextCodec::codecForName("UTF-8")->makeDecoder());
         m_startExport->setText("Start Export");
         m_startImport->setText("Start Import");
@@ -615,17 +617,36 @@ void CMigrationPage::WriteStatusInfo(const QString& text, int format)
     look.setForeground(format == kBoldRed ? QColor(255, 0, 0) : QColor(Qt::black));
     look.setFontWeight(format == kPlain ? QFont::Normal : QFont::Bold);
     look.setFontItalic(false);
-    QTextCursor cursor = m_log->textCursor();
-    cursor.insertText(ViewText(text), look);
-    if (text.contains("Exporting rows...") && !text.contains("sec"))
+    QTextCursor cursor(m_log->document());
+    cursor.movePosition(QTextCursor::End);
+    const QString shown = ViewText(text);
+    // Line by line, whatever the chunks: a new line of the program's output replaces its progress
+    // line ("Exporting rows... n"), so each table keeps one line.
+    int from = 0;
+    while (from < shown.size())
     {
-        // The next text replaces this progress line.
-        cursor.movePosition(QTextCursor::End);
-        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-        cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        int next = shown.indexOf('\n', from + 1);
+        if (next < 0)
+            next = shown.size();
+        const QString part = shown.mid(from, next - from);
+        if (part.startsWith('\n'))
+        {
+            if (format == kPlain && m_progressAt >= 0)
+            {
+                cursor.setPosition(m_progressAt);
+                cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+            }
+            m_progressAt = -1;
+        }
+        cursor.insertText(part, look);
+        const QTextBlock last = m_log->document()->lastBlock();
+        m_progressAt = format == kPlain && last.position() > 0 &&
+                               last.text().startsWith("Exporting rows...") && !last.text().contains("sec")
+                           ? last.position() - 1
+                           : -1;
+        from = next;
     }
-    else
-        cursor.movePosition(QTextCursor::End);
     m_log->setTextCursor(cursor);
     m_log->ensureCursorVisible();
 }

@@ -118,6 +118,8 @@ private:
     QPushButton* m_terminate;
     QLabel* m_status;
     QTextEdit* m_log;
+    // Where the progress line the next output line replaces begins (its line end before it); -1 none.
+    int m_progressAt = -1;
     std::unique_ptr<QTextDecoder> m_decoder;
 
     int m_state = Idle;

@@ -87,58 +87,10 @@ protected:
     }
 };
 
-// A PostgreSQL database of the test's own holding the source fixture, reached through a data source
-// of its own ("mv_pg_objects"): other tests' schemas come and go in the shared one.
-class OwnPgDatabase
-{
-public:
-    static constexpr const char* kDatabase = "mv_wzd_objects";
-    static constexpr const char* kDsn = "mv_pg_objects";
-
-    std::string Create()
-    {
-        MvTest::CTestConnection server;
-        std::string error = server.Connect("mv_pg");
-        if (error.empty())
-            error = MvTest::CreatePgDatabase(server, kDatabase,
-                                             MvTest::FixtureScriptStatements("mv_pg", "Source"));
-        if (!error.empty())
-            return error;
-        m_oldIni = MvTest::EnvText("ODBCINI");
-        const std::string sources = CTestOdbcIni::ReadFile(m_oldIni);
-        const size_t at = sources.find("[mv_pg]");
-        if (at == std::string::npos)
-            return "no [mv_pg] in " + m_oldIni;
-        const size_t end = sources.find("\n[", at);
-        std::string section = sources.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        section.replace(0, 7, std::string("[") + kDsn + "]");
-        const size_t database = section.find("\nDatabase=");
-        if (database == std::string::npos)
-            return "no Database in [mv_pg]";
-        section.replace(database, section.find('\n', database + 1) - database,
-                        std::string("\nDatabase=") + kDatabase);
-        CTestOdbcIni::WriteFile(m_folder.Path().string() + "/odbc.ini", sources + "\n" + section + "\n");
-        setenv("ODBCINI", (m_folder.Path().string() + "/odbc.ini").c_str(), 1);
-        return std::string();
-    }
-    ~OwnPgDatabase()
-    {
-        if (!m_oldIni.empty())
-            setenv("ODBCINI", m_oldIni.c_str(), 1);
-        MvTest::CTestConnection server;
-        if (server.Connect("mv_pg").empty())
-            server.Execute(std::string("DROP DATABASE IF EXISTS ") + kDatabase);
-    }
-
-private:
-    MvTest::CTempFolder m_folder{"wzd_objects_odbc"};
-    std::string m_oldIni;
-};
-
 TEST_F(ObjectsPage, AllObjectsOfARealPostgreSqlLoadAreSelectedAsAWhole)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
-    OwnPgDatabase own;
+    OwnPgDatabase own("mv_wzd_objects", "mv_pg_objects");
     ASSERT_EQ(own.Create(), "");
     std::string label;
     std::string labelAfter;
@@ -155,7 +107,7 @@ TEST_F(ObjectsPage, AllObjectsOfARealPostgreSqlLoadAreSelectedAsAWhole)
     Run(
         [&](CMigravaWzdDlg& sheet, CMigravaWzdApp&)
         {
-            CDatabaseExportObjectsPage* page = Reach(sheet, OwnPgDatabase::kDsn);
+            CDatabaseExportObjectsPage* page = Reach(sheet, own.Dsn.c_str());
             if (page == nullptr)
             {
                 ADD_FAILURE() << "not on the objects page: " << sheet.currentId();
@@ -193,7 +145,7 @@ TEST_F(ObjectsPage, AllObjectsOfARealPostgreSqlLoadAreSelectedAsAWhole)
     ASSERT_FALSE(tables.empty());
     std::string counted;
     ASSERT_EQ(MvTest::RunClientScript(
-                  MvTest::PsqlCommand(OwnPgDatabase::kDatabase) + " -At",
+                  MvTest::PsqlCommand(own.Database) + " -At",
                   "select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
                   "where c.relkind in ('r', 'p') and not c.relispartition and n.nspname not in "
                   "('pg_catalog', 'information_schema') and n.nspname not like 'pg_toast%';",
@@ -235,7 +187,7 @@ TEST_F(ObjectsPage, AllObjectsOfARealPostgreSqlLoadAreSelectedAsAWhole)
     MvTest::CTempFolder out("wzd_prjf_out");
     setenv("MIGRAVA_PASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
     const std::string command = "cd '" + out.Path().string() + "' && timeout 280 '" + MV_BIN_DIR +
-                                "/Migrava' /D=" + std::string(OwnPgDatabase::kDsn) +
+                                "/Migrava' /D=" + std::string(own.Dsn) +
                                 " /U=" + MvTest::EnvText("MV_TEST_USER") + " '/DIR=" + out.Path().string() +
                                 "' '/PRJF=" + m_working +
                                 "/migrava.xml' /TARGET=PostgreSQL /DDL /NSTOP /TRACE >run.log 2>&1";

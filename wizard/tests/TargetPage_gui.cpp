@@ -492,7 +492,8 @@ std::string ExpectedMapping(CTargetDatabasePage& page, const std::string& projec
 TEST_F(TargetPage, ATargetChangeRewritesTheProjectsResolvedDataTypes)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
-    ASSERT_EQ(MvTest::EnsureSourceFixture("mv_pg"), "");
+    OwnPgDatabase own("mv_wzd_target_types", "mv_pg_target_types");
+    ASSERT_EQ(own.Create(), "");
     std::vector<std::string> mysql;
     std::vector<std::string> oracle;
     std::string expectedMysql;
@@ -506,7 +507,7 @@ TEST_F(TargetPage, ATargetChangeRewritesTheProjectsResolvedDataTypes)
             sheet.next();
             CSourceDatabasePage& source = *sheet.SourcePage();
             QComboBox* list = source.findChild<QComboBox*>("1000");
-            list->setCurrentIndex(list->findText("mv_pg"));
+            list->setCurrentIndex(list->findText(QString::fromStdString(own.Dsn)));
             emit list->activated(list->currentIndex());
             source.findChild<QLineEdit*>("1002")->setText(
                 QString::fromStdString(MvTest::EnvText("MV_TEST_USER")));

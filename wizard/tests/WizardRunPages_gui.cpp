@@ -123,6 +123,21 @@ TEST_F(RunPages, ProgressLinesOverwriteEachOtherAndSplitCharactersShowWhole)
     QApplication::processEvents();
     EXPECT_EQ(page.LogView()->toPlainText().toStdString(),
               "Table emp\nExporting rows... Ok (3 rows exported, 1Kb, 0 sec )\ncaf\xc3\xa9 done\n");
+
+    // Chunks as a loaded pipe cuts them: a table's last line and the next table's first progress line in
+    // one, a progress number split in two, the wizard's own line in between.
+    CMigrationPage cut("Migrava");
+    const char* pieces[] = {
+        "\nExporting rows... 0", "\rExporting rows... 5",
+        "00\rExporting rows... 900\nExporting rows... Ok (1000 rows exported, 1Kb, 2 sec )"
+        "\nExecuting query... t2 Ok\nExporting rows... 0",
+        "\rExporting rows", "... 7\nExporting rows... Ok (7 rows exported, 0Kb, 0 sec )\n"};
+    for (const char* piece : pieces)
+        emit cut.MigrationProcessMessage(QByteArray(piece));
+    QApplication::processEvents();
+    EXPECT_EQ(cut.LogView()->toPlainText().toStdString(),
+              "\nExporting rows... Ok (1000 rows exported, 1Kb, 2 sec )\nExecuting query... t2 Ok\n"
+              "Exporting rows... Ok (7 rows exported, 0Kb, 0 sec )\n");
 }
 
 TEST_F(RunPages, OutsideProgramsGetTheirArgumentsAndMailNeedsItsClient)
