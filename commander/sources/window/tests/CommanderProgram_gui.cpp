@@ -35,52 +35,14 @@ protected:
         }
         return QString();
     }
-    // Runs program with its output in the returned text, on display when one is given.
-    static QString run(const QString& program, const QStringList& arguments, const QString& display)
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", display);
-        process.setProcessEnvironment(environment);
-        process.start(program, arguments);
-        process.waitForFinished(10000);
-        return QString::fromUtf8(process.readAllStandardOutput());
-    }
-};
-
-// An X server of the test's own, ended with the test.
-class OwnDisplay
-{
-public:
-    OwnDisplay()
-    {
-        m_server.setProgram("Xvfb");
-        m_server.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        m_server.start();
-        if (m_server.waitForStarted() &&
-            QTest::qWaitFor([&] { return m_server.canReadLine() || m_server.state() != QProcess::Running; },
-                            20000))
-            m_display = ":" + QString::fromUtf8(m_server.readLine()).trimmed();
-    }
-    ~OwnDisplay()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(10000);
-    }
-    const QString& name() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
 };
 
 TEST_F(CommanderProgramTest, UnderAWindowManagerTheFirstStartIsMaximized)
 {
-    OwnDisplay display;
-    ASSERT_FALSE(display.name().isEmpty());
+    // The window manager runs on this test's own display (each window test gets one), so it moves
+    // no other test's focus.
     QProcess manager;
     QProcessEnvironment managerEnvironment = QProcessEnvironment::systemEnvironment();
-    managerEnvironment.insert("DISPLAY", display.name());
     managerEnvironment.insert("HOME", home());
     managerEnvironment.insert("XDG_CONFIG_HOME", home() + "/.config");
     manager.setProcessEnvironment(managerEnvironment);
@@ -88,13 +50,12 @@ TEST_F(CommanderProgramTest, UnderAWindowManagerTheFirstStartIsMaximized)
     ASSERT_TRUE(manager.waitForStarted());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, display.name()).contains("window id");
+            return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
         },
         20000));
 
     QProcess program;
-    QProcessEnvironment environment = managerEnvironment;
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(managerEnvironment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.setStandardOutputFile(QProcess::nullDevice());
     program.start(MV_BIN_DIR "/MigravaCommander", QStringList());
@@ -103,13 +64,11 @@ TEST_F(CommanderProgramTest, UnderAWindowManagerTheFirstStartIsMaximized)
     const bool maximized = QTest::qWaitFor(
         [&]
         {
-            const QString tree = run("xwininfo", {"-root", "-tree"}, display.name());
-            const QRegularExpression titled(R"((0x[0-9a-f]+) "Migrava Commander")");
-            const QRegularExpressionMatch match = titled.match(tree);
-            if (!match.hasMatch())
+            const QString window = windowOf(program.processId());
+            if (window.isEmpty())
                 return false;
-            state = run("xprop", {"-id", match.captured(1), "_NET_WM_STATE"}, display.name());
-            size = run("xwininfo", {"-id", match.captured(1)}, display.name());
+            state = run("xprop", {"-id", window, "_NET_WM_STATE"});
+            size = run("xwininfo", {"-id", window});
             return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") &&
                    state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
         },
