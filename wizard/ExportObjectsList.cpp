@@ -15,7 +15,6 @@
 #include "MigravaWzdApp.h"
 #include "MigravaWzdDlg.h"
 #include "NamePattern.h"
-#include "NormalizeName.h"
 #include "OptionDataExchange.h"
 #include "WzdPage.h"
 
@@ -73,9 +72,8 @@ CMigravaWzdDlg* SheetOf(const QWidget* widget)
 
 } // namespace
 
-CDatabaseExportObjectsList::CDatabaseExportObjectsList(QWidget* parent) : CWzdPanel(parent)
+CDatabaseExportObjectsList::CDatabaseExportObjectsList(QWidget* parent) : CWzdOptDialog(515, parent)
 {
-    setObjectName("515");
     m_remove = Named(new QPushButton("<", this), "1062");
     m_removeAll = Named(new QPushButton("<<", this), "1064");
     m_add = Named(new QPushButton(">", this), "1061");
@@ -121,7 +119,7 @@ xml::XsltExtensionObject CDatabaseExportObjectsList::Functions()
     using xml::XsltValue;
     const auto text = [](const XsltValue& v) { return QString::fromStdString(v.Text); };
     const auto number = [](const XsltValue& v) { return static_cast<long>(v.Number); };
-    xml::XsltExtensionObject object;
+    xml::XsltExtensionObject object = CWzdOptDialog::Functions();
     object.Functions.push_back({"GetObjectsRoot",
                                 {XsltKind::String, XsltKind::Boolean},
                                 [this, text](const std::vector<XsltValue>& a)
@@ -152,10 +150,6 @@ xml::XsltExtensionObject CDatabaseExportObjectsList::Functions()
          {XsltKind::String, XsltKind::String, XsltKind::Number},
          [this, text, number](const std::vector<XsltValue>& a)
          { return XsltValue::FromBoolean(SetDestinationObjects(text(a[0]), text(a[1]), number(a[2]))); }});
-    object.Functions.push_back(
-        {"GetDotName", {XsltKind::String, XsltKind::String}, [](const std::vector<XsltValue>& a) {
-             return XsltValue::FromString(GetDotName(a[0].Text, a[1].Text));
-         }});
     return object;
 }
 
@@ -454,16 +448,6 @@ bool CDatabaseExportObjectsList::SetDestinationObjects(const QString& kind, cons
         exchange->SetOptionValue(entry.CountId, &number);
     }
     return true;
-}
-
-std::string CDatabaseExportObjectsList::GetDotName(const std::string& schema, const std::string& name)
-{
-    // The name as a table (kind 0), the schema as a schema (kind 33).
-    CNormalizeName normalize;
-    const std::string prepared = normalize.PrepareSingleObjectName(name, 0, nullptr, NORMALIZE_CHECK_CASE);
-    if (schema.empty())
-        return prepared;
-    return normalize.PrepareSingleObjectName(schema, 33, nullptr, NORMALIZE_CHECK_CASE) + "." + prepared;
 }
 
 QTreeWidgetItem* CDatabaseExportObjectsList::TransferObjectsListItem(CExportObjectsTree* from,

@@ -10,13 +10,13 @@
 
 #include "MVXslt.h"
 #include "ObjectFilters.h"
-#include "TabCtrlEx.h"
+#include "WzdOptDialog.h"
 
 class CExportObjectsTree;
 class QPushButton;
 class QTreeWidgetItem;
 
-class CDatabaseExportObjectsList : public CWzdPanel
+class CDatabaseExportObjectsList : public CWzdOptDialog
 {
     Q_OBJECT
 
@@ -24,8 +24,8 @@ public:
     explicit CDatabaseExportObjectsList(QWidget* parent = nullptr);
     ~CDatabaseExportObjectsList() override;
 
-    void UpdateData(bool save) override { DoDataExchange(save); }
-    void DoDataExchange(bool save);
+    void DoDataExchange(bool save) override;
+    xml::XsltExtensionObject Functions() override;
 
     // The stylesheets' functions (handles are the trees' item handles, 0 for none).
     unsigned GetObjectsRoot(const QString& kind, bool onlyNew);
@@ -35,8 +35,6 @@ public:
     long SetObjectsCount(long folder, long count);
     QString IsSelected(long folder, long position);
     bool SetDestinationObjects(const QString& kind, const QString& list, long count);
-    // name, or schema and name joined by one dot, each prepared as an object name.
-    static std::string GetDotName(const std::string& schema, const std::string& name);
 
     void OnAddSelected();
     void OnRemoveSelected();
@@ -58,7 +56,6 @@ public:
     FilterMap KnownPatterns() const;
 
 private:
-    xml::XsltExtensionObject Functions();
     unsigned Register(QTreeWidgetItem* item);
     void Delete(CExportObjectsTree* tree, QTreeWidgetItem* item);
     void DeleteAll(CExportObjectsTree* tree);

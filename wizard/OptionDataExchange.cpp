@@ -71,6 +71,13 @@ void DDX_Text(CDataExchange& dx, QWidget* control, std::string& value)
         else if (text->toPlainText() != QString::fromStdString(value))
             text->setPlainText(QString::fromStdString(value));
     }
+    else if (auto* combo = qobject_cast<QComboBox*>(control); combo != nullptr && combo->isEditable())
+    {
+        if (dx.SaveAndValidate)
+            value = combo->currentText().toStdString();
+        else if (combo->currentText() != QString::fromStdString(value))
+            combo->setEditText(QString::fromStdString(value));
+    }
     else if (auto* label = qobject_cast<QLabel*>(control))
     {
         if (dx.SaveAndValidate)

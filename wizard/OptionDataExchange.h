@@ -20,7 +20,7 @@ using TextExchange = void (*)(CDataExchange& dx, QWidget* control, std::string& 
 // Check box state, combo box index or radio group (the checked button of the control's group).
 void DDX_Check(CDataExchange& dx, QWidget* control, int& value);
 void DDX_CBIndex(CDataExchange& dx, QWidget* control, int& value);
-// Line edit, plain text edit or label text.
+// Line edit, plain text edit, editable combo box or label text.
 void DDX_Text(CDataExchange& dx, QWidget* control, std::string& value);
 
 // An integer control and an option (Int32 through the exchange).

@@ -54,9 +54,9 @@ std::vector<std::string> ProjectTables(const std::string& project, bool plain = 
         if (kind->type == XML_ELEMENT_NODE && xmlStrcmp(kind->name, BAD_CAST "Tables") == 0)
             for (xmlNodePtr table = kind->children; table != nullptr; table = table->next)
                 if (table->type == XML_ELEMENT_NODE)
-                    names.push_back(plain ? attribute(table, "schema") + "." + attribute(table, "name")
-                                          : CDatabaseExportObjectsList::GetDotName(attribute(table, "schema"),
-                                                                                   attribute(table, "name")));
+                    names.push_back(
+                        plain ? attribute(table, "schema") + "." + attribute(table, "name")
+                              : CWzdOptDialog::DotName(attribute(table, "schema"), attribute(table, "name")));
     xmlFreeDoc(doc);
     return names;
 }

@@ -167,9 +167,9 @@ TEST_F(ExportObjects, ObjectsWithoutSchemasAreListedByName)
 
 TEST(ObjectsListNames, DotNamesJoinThePreparedParts)
 {
-    EXPECT_EQ(CDatabaseExportObjectsList::GetDotName("", "t"), "t");
-    EXPECT_EQ(CDatabaseExportObjectsList::GetDotName("s", "t"), "s.t");
-    EXPECT_EQ(CDatabaseExportObjectsList::GetDotName("my schema", "a.b"), "\"my schema\".\"a.b\"");
+    EXPECT_EQ(CWzdOptDialog::DotName("", "t"), "t");
+    EXPECT_EQ(CWzdOptDialog::DotName("s", "t"), "s.t");
+    EXPECT_EQ(CWzdOptDialog::DotName("my schema", "a.b"), "\"my schema\".\"a.b\"");
 }
 
 TEST(NamePattern, WildcardsAnchorWithoutCaseAndPlainTextMatchesInside)
