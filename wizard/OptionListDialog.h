@@ -1,0 +1,40 @@
+// The base of the list panels: one option list addressed by 1-based row numbers from the
+// stylesheets (BeginMap, InsertItem, GetItem); the column mask marks the columns edited in place.
+#pragma once
+
+#include <QStringList>
+
+#include "OptionListCtrl.h"
+#include "WzdOptDialog.h"
+
+class COptionListDialog : public CWzdOptDialog
+{
+    Q_OBJECT
+
+public:
+    COptionListDialog(int templateId, QWidget* parent, int columnMask);
+
+    // Column 0 inserts a row at row - 1 with the text; another column's text is asked for from
+    // DisplayText each time it is shown. Always 1.
+    virtual bool InsertItem(const QString& text, long row, long column);
+    // The column's text of the first row whose data is row - 1; empty when none is.
+    virtual QString GetItem(long row, long column);
+    // Commits the editor, then removes every row.
+    virtual bool ClearObjects();
+
+    // The text of a cell whose text comes from the panel (the base answers none).
+    virtual QString DisplayText(int row, int column);
+
+    xml::XsltExtensionObject Functions() override;
+
+    // The columns, each as wide as its share of the list's client width.
+    void InsertColumns(const QStringList& captions);
+    void SetColumnWidths();
+
+    COptionListCtrl* List() const { return m_list; }
+    int ColumnMask() const { return m_columnMask; }
+
+private:
+    COptionListCtrl* m_list;
+    int m_columnMask;
+};
