@@ -77,6 +77,17 @@ void COptionListDialog::InsertColumns(const QStringList& captions)
     SetColumnWidths();
 }
 
+void COptionListDialog::showEvent(QShowEvent* event)
+{
+    CWzdOptDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (layout() != nullptr)
+        layout()->activate();
+    SetColumnWidths();
+}
+
 void COptionListDialog::SetColumnWidths()
 {
     const int count = m_list->columnCount();

@@ -34,7 +34,12 @@ public:
     COptionListCtrl* List() const { return m_list; }
     int ColumnMask() const { return m_columnMask; }
 
+protected:
+    // The first showing lays the list out: the columns get their shares then.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool m_shown = false;
     COptionListCtrl* m_list;
     int m_columnMask;
 };

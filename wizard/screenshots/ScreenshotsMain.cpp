@@ -21,6 +21,10 @@
 #include "MigravaWzdDlg.h"
 #include "AdvancedDialog.h"
 #include "NewDataSourceDialog.h"
+#include "ObjectOptionPanels.h"
+#include "ObjectsNameConvertion.h"
+#include "OptionListDialog.h"
+#include "TabCtrlEx.h"
 #include "TargetDatabasePage.h"
 #include "WzdPage.h"
 
@@ -149,6 +153,43 @@ int main(int argc, char** argv)
                         ok = Save(filters, folder, "133") && ok;
                         CEditFilter edit(objects->ObjectsList()->FilterTypes(), "Tables", "EMP*", &sheet);
                         ok = Save(edit, folder, "138") && ok;
+                    }
+                    // The object option panels, each in a tab of its own, and a list panel.
+                    {
+                        QWidget host;
+                        host.resize(640, 560);
+                        auto* tabs = new CTabCtrlEx(&host);
+                        tabs->setGeometry(0, 0, 640, 24);
+                        CWzdOptDialog* panels[] = {
+                            new CDataExportTablesDataOptions,
+                            new CDataExportTablesRowsOptions,
+                            new CDataExportTablesTextOptions,
+                            new CDDLObjectsOptions,
+                            new CDDLOptionsCommonPage,
+                            new CDDLScriptsOptions,
+                            new CObjectsNameConvertion,
+                            new CProceduresOptions,
+                            new CSequencesOptions,
+                        };
+                        for (CWzdOptDialog* panel : panels)
+                            tabs->AddTab(QString::number(panel->TemplateId()), panel);
+                        for (int i = 0; i < tabs->count(); ++i)
+                        {
+                            tabs->SelectTab(i);
+                            ok =
+                                Save(host, folder, "panel_" + QString::number(panels[i]->TemplateId())) && ok;
+                        }
+                        COptionListDialog list(1207, nullptr, 0x2);
+                        list.resize(400, 200);
+                        list.InsertColumns({"Source name", "Target name"});
+                        for (int row = 1; row <= 3; ++row)
+                        {
+                            list.InsertItem(QString("table_%1").arg(row), row, 0);
+                            list.List()->SetItemText(row - 1, 1, QString("TABLE_%1").arg(row));
+                            list.List()->SetCheckState(row - 1, 1, row % 2);
+                        }
+                        list.List()->SetLocked(0, 1, 1);
+                        ok = Save(list, folder, "panel_1207") && ok;
                     }
                     CNewDataSourceDialog newDataSource(&sheet);
                     ok = Save(newDataSource, folder, "NewDataSource") && ok;
