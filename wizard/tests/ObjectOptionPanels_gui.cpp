@@ -175,6 +175,14 @@ TEST_F(ObjectOptionPanels, EveryBindingRoundTripsThroughTheExchangeAndTheIniFile
             probes[{panel->TemplateId(), binding.Control}] = value;
         }
     }
+    // The name panel: its pairs, rules and choices.
+    const std::pair<int, QString> names[] = {{1364, "1"},  {1358, "_"}, {1365, "1"}, {1356, ""},
+                                             {1360, "0"},  {1361, "0"}, {1362, "1"}, {1487, "0"},
+                                             {1456, "p_"}, {1470, "1"}, {1471, "0"}, {1516, "1"}};
+    CWzdOptDialog* namePanel = Show(1357);
+    for (const auto& name : names)
+        Put(Control<QWidget>(namePanel, name.first), name.second);
+    Control<QComboBox>(namePanel, 1372)->setEditText("%RWORD%_r");
     m_tabs->SelectTab(0); // commits the last panel shown
     m_panels[0]->UpdateData(true);
 
@@ -203,6 +211,12 @@ TEST_F(ObjectOptionPanels, EveryBindingRoundTripsThroughTheExchangeAndTheIniFile
         }
     }
     EXPECT_EQ(compared, 59);
+    Show(1357);
+    for (const auto& name : names)
+        EXPECT_EQ(Read(Control<QWidget>(namePanel, name.first)).toStdString(), name.second.toStdString())
+            << name.first;
+    EXPECT_EQ(Control<QComboBox>(namePanel, 1372)->currentText(), "%RWORD%_r");
+    EXPECT_EQ(GetOption(39), "1"); // subsequent positions removed
 
     // Controls reach the options the console program reads under these names.
     const struct
@@ -210,15 +224,15 @@ TEST_F(ObjectOptionPanels, EveryBindingRoundTripsThroughTheExchangeAndTheIniFile
         int Template;
         int Control;
         const char* Key;
-    } names[] = {{1326, 1008, "DATETIME_FRACTION"},
-                 {1327, 1661, "USE_DATA_MIGRATION_TOOL"},
-                 {1325, 1089, "OUTFORMAT"},
-                 {1330, 1482, "CONVERT_INDEXES"},
-                 {1324, 1353, "EMPTY_SCHEMA"},
-                 {1322, 1398, "REPLICATION_CONVERT"},
-                 {1458, 1479, "REFCUR_NAME_FOR_RESULT_SETS"},
-                 {1503, 1504, "START_VALUE_EXTRACTION_WITH_SEQUENCE_INCREMENT"}};
-    for (const auto& name : names)
+    } keys[] = {{1326, 1008, "DATETIME_FRACTION"},
+                {1327, 1661, "USE_DATA_MIGRATION_TOOL"},
+                {1325, 1089, "OUTFORMAT"},
+                {1330, 1482, "CONVERT_INDEXES"},
+                {1324, 1353, "EMPTY_SCHEMA"},
+                {1322, 1398, "REPLICATION_CONVERT"},
+                {1458, 1479, "REFCUR_NAME_FOR_RESULT_SETS"},
+                {1503, 1504, "START_VALUE_EXTRACTION_WITH_SEQUENCE_INCREMENT"}};
+    for (const auto& name : keys)
     {
         auto* panel = dynamic_cast<CBoundOptionsPanel*>(Show(name.Template));
         ASSERT_NE(panel, nullptr);
