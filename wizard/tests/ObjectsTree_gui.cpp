@@ -61,6 +61,63 @@ TEST(ObjectsTree, ImagesFollowTheFirstMatchingRow)
     }
 }
 
+TEST(ObjectsTree, EveryImageRowIsTheFirstMatchForItsCase)
+{
+    struct Case
+    {
+        const char* Text;
+        const char* Reference; // the kind or schema above
+        const char* KindFolder;
+        bool IsObject;
+        int Image;
+    };
+    // One case per row of the image table in its order, then the fallback.
+    const Case cases[] = {
+        {"Query", "", "", true, 3},
+        {"Views", "", "", false, 15},
+        {"x", "", "View1", false, 15},
+        {"x", "Views", "", true, 16},
+        {"Stored", "", "", false, 12},
+        {"x", "", "StoredProcedures", false, 12},
+        {"x", "Stored Procedures", "", true, 11},
+        {"Triggers", "", "", false, 17},
+        {"x", "", "Trigger", false, 17},
+        {"x", "Triggers", "", true, 18},
+        {"Functions", "", "", false, 13},
+        {"x", "", "Functions", false, 13},
+        {"x", "Functions", "", true, 14},
+        {"Packages", "", "", false, 9},
+        {"x", "", "Package", false, 9},
+        {"x", "Packages", "", true, 10},
+        {"UserAccounts", "", "", false, 20},
+        {"UserDefinedTypes", "", "", false, 20},
+        {"x", "UserAccounts", "", true, 19},
+        {"x", "UserDefinedTypes", "", true, 19},
+        {"Sequences", "", "", false, 22},
+        {"x", "", "Sequences", false, 22},
+        {"x", "Sequences", "", true, 21},
+        {"Exceptions", "", "", false, 25},
+        {"x", "Exceptions", "", true, 26},
+        {"Events", "", "", false, 25},
+        {"x", "Event", "", true, 26},
+        {"Synonyms", "", "", false, 23},
+        {"x", "", "Synonym", false, 23},
+        {"x", "Synonyms", "", true, 24},
+        {"Tables", "", "", true, 3},
+        {"x", "", "Tables", false, 3},
+        {"x", "Tables", "", true, 4},
+        {"x", "", "", false, 1},
+        // A folder row refuses an object; exact rows refuse longer names.
+        {"Views", "", "", true, 1},
+        {"Events2", "", "", false, 1},
+        {"x", "Events", "", true, 1},
+        {"x", "", "Tables", true, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CDataBaseObjectsTree::ChooseImage(c.Text, c.Reference, c.KindFolder, c.IsObject), c.Image)
+            << c.Text << "/" << c.Reference << "/" << c.KindFolder << "/" << c.IsObject;
+}
+
 TEST(ObjectsTree, CountsLabelsAndIndex)
 {
     CDataBaseObjectsTree tree;
