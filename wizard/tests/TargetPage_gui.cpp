@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <libxml/parser.h>
@@ -13,8 +14,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 
+#include "AdvancedDialog.h"
 #include "DataExchangeManager.h"
 #include "OptionRecordList.h"
 #include "SourceDatabasePage.h"
@@ -275,6 +278,60 @@ TEST_F(TargetPage, EachProductShowsEnablesAndValidatesOnlyItsOwnFields)
             EXPECT_FALSE(exchange->IsOptionValid(322));
         });
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults.front();
+}
+
+TEST_F(TargetPage, AdvancedOpensEachProductsDialogFromThePageAndCancelKeepsItsValues)
+{
+    std::vector<std::string> faults;
+    std::set<std::string> classes;
+    OnTargetPage(
+        [&](CMigravaWzdDlg&, CTargetDatabasePage& page)
+        {
+            auto* advanced = page.findChild<QPushButton*>(QString::number(20001));
+            ASSERT_NE(advanced, nullptr);
+            for (int target = 0; target < 30; ++target)
+            {
+                Choose(page, target);
+                const AdvDialogSpec* spec = FindAdvancedDialog(target);
+                std::vector<std::string> before;
+                if (spec != nullptr)
+                    for (const AdvControl& control : spec->Controls)
+                        before.push_back(Get(control.Id));
+                auto shown = std::make_shared<std::string>();
+                auto fired = std::make_shared<bool>(false);
+                QTimer* watcher = OnModal("CAdvancedDialog",
+                                          [shown, fired](QWidget* widget)
+                                          {
+                                              *fired = true;
+                                              auto* dialog = static_cast<CAdvancedDialog*>(widget);
+                                              *shown = dialog->windowTitle().toStdString();
+                                              for (auto* edit : dialog->findChildren<QLineEdit*>())
+                                                  edit->setText("7");
+                                              for (auto* check : dialog->findChildren<QCheckBox*>())
+                                                  check->click();
+                                              dialog->reject();
+                                          });
+                if (advanced->isEnabled() && advanced->isVisibleTo(&page))
+                    advanced->click();
+                if (!*fired)
+                    delete watcher;
+                if (spec == nullptr)
+                {
+                    if (*fired)
+                        faults.push_back("a dialog for target " + std::to_string(target));
+                    continue;
+                }
+                classes.insert(spec->ClassName);
+                if (*shown != spec->Caption)
+                    faults.push_back("target " + std::to_string(target) + " showed \"" + *shown + "\"");
+                for (size_t i = 0; i < spec->Controls.size(); ++i)
+                    if (Get(spec->Controls[i].Id) != before[i])
+                        faults.push_back("target " + std::to_string(target) + " option " +
+                                         std::to_string(spec->Controls[i].Id) + " changed by Cancel");
+            }
+        });
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults.front();
+    EXPECT_EQ(classes.size(), 23u);
 }
 
 TEST_F(TargetPage, TrustedFlagsDisableOnlyTheirOwnProductsLogin)
