@@ -16,15 +16,19 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 
 #include "AdvancedDialog.h"
 #include "DataExchangeManager.h"
+#include "IdentifierRules.h"
 #include "OptionRecordList.h"
 #include "SourceDatabasePage.h"
 #include "SourceFixtures.h"
 #include "TargetDatabasePage.h"
 #include "TargetFields.h"
+#include "TempFolder.h"
 #include "TestConnection.h"
+#include "TestFolder.h"
 #include "WizardRun.h"
 #include "WzdPages.h"
 
@@ -520,28 +524,66 @@ std::string Attribute(xmlNodePtr node, const char* name)
     return text;
 }
 
-// What the page's mapping gives for every DataType of the first DataTypes, read back as XML.
-std::string ExpectedMapping(CTargetDatabasePage& page, const std::string& project)
+// What the page's mapping gives for every DataType of each DataTypes block, read back as XML;
+// firsts receives each source type's complete name with its first target type's name.
+std::vector<std::string> ExpectedMappings(CTargetDatabasePage& page, const std::string& project,
+                                          std::vector<std::pair<std::string, std::string>>* firsts = nullptr)
 {
     xmlDocPtr doc = xmlReadMemory(project.data(), static_cast<int>(project.size()), nullptr, nullptr, 0);
-    std::string expected;
+    std::vector<std::string> blocks;
     xmlNodePtr root = xmlDocGetRootElement(doc);
     for (xmlNodePtr types = root != nullptr ? root->children : nullptr; types != nullptr; types = types->next)
     {
         if (types->type != XML_ELEMENT_NODE || !xmlStrEqual(types->name, BAD_CAST "DataTypes"))
             continue;
+        std::string expected;
         for (xmlNodePtr type = types->children; type != nullptr; type = type->next)
-            if (type->type == XML_ELEMENT_NODE)
-                expected += page.GetDBMSToDBMSDataTypeMappingRange(
-                    0, 0, 0, 0, Attribute(type, "name"), Attribute(type, "type"),
-                    std::atoi(Attribute(type, "length").c_str()),
-                    std::atoi(Attribute(type, "precision").c_str()),
-                    std::atoi(Attribute(type, "maxScale").c_str()));
-        break;
+        {
+            if (type->type != XML_ELEMENT_NODE)
+                continue;
+            const std::string range = page.GetDBMSToDBMSDataTypeMappingRange(
+                0, 0, 0, 0, Attribute(type, "name"), Attribute(type, "type"),
+                std::atoi(Attribute(type, "length").c_str()), std::atoi(Attribute(type, "precision").c_str()),
+                std::atoi(Attribute(type, "maxScale").c_str()));
+            expected += range;
+            if (firsts != nullptr)
+            {
+                const size_t at = range.find("name=\"");
+                const std::string first = at == std::string::npos
+                                              ? std::string()
+                                              : range.substr(at + 6, range.find('"', at + 6) - at - 6);
+                firsts->push_back({Attribute(type, "completeName"), first});
+            }
+        }
+        const std::vector<std::string> parsed = ChildrenOf("<R>" + expected + "</R>", "R");
+        blocks.push_back(parsed.empty() ? std::string() : parsed.front());
     }
     xmlFreeDoc(doc);
-    const std::vector<std::string> parsed = ChildrenOf("<R>" + expected + "</R>", "R");
-    return parsed.empty() ? std::string() : parsed.front();
+    return blocks;
+}
+
+// The "Global data type mapping" lines of a Migrava trace: source complete name, target text.
+std::vector<std::pair<std::string, std::string>> TracedMapping(const std::string& trace)
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    const std::string marker = "\nGlobal data type mapping...\n";
+    const size_t start = trace.find(marker);
+    if (start == std::string::npos)
+        return lines;
+    std::stringstream rows(trace.substr(start + marker.size()));
+    for (std::string row; std::getline(rows, row) && !row.empty();)
+    {
+        // Columns of 25 characters and three spaces; a longer source name is followed by three.
+        const size_t gap = row.find("   ", row.size() > 25 && row[24] != ' ' ? 25 : 0);
+        if (gap == std::string::npos)
+            break;
+        std::string source = row.substr(0, gap);
+        source.erase(source.find_last_not_of(' ') + 1);
+        std::string target = row.substr(row.find_first_not_of(' ', gap));
+        target.erase(target.find_last_not_of(' ') + 1);
+        lines.push_back({source, target});
+    }
+    return lines;
 }
 
 } // namespace
@@ -553,8 +595,9 @@ TEST_F(TargetPage, ATargetChangeRewritesTheProjectsResolvedDataTypes)
     ASSERT_EQ(own.Create(), "");
     std::vector<std::string> mysql;
     std::vector<std::string> oracle;
-    std::string expectedMysql;
-    std::string expectedOracle;
+    std::vector<std::string> expectedMysql;
+    std::vector<std::string> expectedOracle;
+    std::vector<std::pair<std::string, std::string>> firstMysql;
     std::string sameForAnyFirstArguments;
     std::string withoutDataTypes;
     size_t dataTypes = 0;
@@ -580,7 +623,7 @@ TEST_F(TargetPage, ATargetChangeRewritesTheProjectsResolvedDataTypes)
                 dataTypes = ChildrenOf(loaded, "DataTypes").size();
                 Choose(*page, 13);
                 mysql = ChildrenOf(Get(507), "ResolvedDataTypes");
-                expectedMysql = ExpectedMapping(*page, loaded);
+                expectedMysql = ExpectedMappings(*page, loaded, &firstMysql);
                 sameForAnyFirstArguments =
                     page->GetDBMSToDBMSDataTypeMappingRange(7, 3, 99, 1, "int4", "", 0, 10, 0) ==
                             page->GetDBMSToDBMSDataTypeMappingRange(0, 0, 0, 0, "int4", "", 0, 10, 0)
@@ -588,7 +631,7 @@ TEST_F(TargetPage, ATargetChangeRewritesTheProjectsResolvedDataTypes)
                         : "differs";
                 Choose(*page, 1);
                 oracle = ChildrenOf(Get(507), "ResolvedDataTypes");
-                expectedOracle = ExpectedMapping(*page, loaded);
+                expectedOracle = ExpectedMappings(*page, loaded);
                 SetOption507(
                     "<DatabaseInfo DbmsType=\"7\"><Tables/><ResolvedDataTypes><DataType/></ResolvedDataTypes>"
                     "</DatabaseInfo>");
@@ -599,12 +642,35 @@ TEST_F(TargetPage, ATargetChangeRewritesTheProjectsResolvedDataTypes)
             sheet.reject();
         });
     ASSERT_GE(dataTypes, 1u);
-    ASSERT_EQ(mysql.size(), dataTypes);
-    EXPECT_FALSE(expectedMysql.empty());
-    EXPECT_EQ(mysql.front(), expectedMysql);
-    ASSERT_EQ(oracle.size(), dataTypes);
-    EXPECT_EQ(oracle.front(), expectedOracle);
+    ASSERT_EQ(expectedMysql.size(), dataTypes);
+    EXPECT_EQ(mysql, expectedMysql);
+    EXPECT_FALSE(expectedMysql.front().empty());
+    EXPECT_EQ(oracle, expectedOracle);
     EXPECT_NE(expectedOracle, expectedMysql);
+
+    // Migrava over the same source for MySQL traces the same first target type for each source
+    // type (the trace adds the sizes the source gives).
+    MvTest::CTempFolder out("wzd_types_out");
+    setenv("MIGRAVA_PASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    const std::string command = "cd '" + out.Path().string() + "' && timeout 120 '" + MV_BIN_DIR +
+                                "/Migrava' /D=" + own.Dsn + " /U=" + MvTest::EnvText("MV_TEST_USER") +
+                                " '/DIR=" + out.Path().string() +
+                                "' '/T=mv_no_such_schema.*' /TARGET=MySQL /TRACE >run.log 2>&1";
+    const int status = std::system(command.c_str());
+    unsetenv("MIGRAVA_PASSWORD");
+    EXPECT_EQ(status, 0) << command << "\n" << MvTest::ReadFileBytes((out.Path() / "run.log").string());
+    const auto traced = TracedMapping(MvTest::ReadFileBytes((out.Path() / "migrava.trc").string()));
+    ASSERT_GT(traced.size(), 10u);
+    ASSERT_EQ(traced.size(), firstMysql.size());
+    for (size_t i = 0; i < traced.size(); ++i)
+    {
+        EXPECT_EQ(traced[i].first, firstMysql[i].first) << i;
+        const std::string target = UpperCaseText(traced[i].second);
+        const std::string first = UpperCaseText(firstMysql[i].second);
+        EXPECT_TRUE(target == first || target.rfind(first + "(", 0) == 0)
+            << traced[i].first << ": traced " << traced[i].second << ", the page's first "
+            << firstMysql[i].second;
+    }
     EXPECT_EQ(sameForAnyFirstArguments, "same");
     EXPECT_EQ(withoutDataTypes.find("ResolvedDataTypes"), std::string::npos) << withoutDataTypes;
     EXPECT_NE(withoutDataTypes.find("<Tables"), std::string::npos) << withoutDataTypes;
