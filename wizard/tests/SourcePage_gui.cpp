@@ -23,6 +23,7 @@
 #include "SourceDatabasePage.h"
 #include "SourceFixtures.h"
 #include "TestConnection.h"
+#include "WelcomePage.h"
 #include "WizardRun.h"
 #include "WzdPages.h"
 
@@ -233,6 +234,46 @@ TEST_F(SourcePage, NextLoadsOnceAndReconnectsOnlyAfterAFailure)
     const std::string trace = Trace();
     EXPECT_EQ(Count(trace, "connecting to mv_pg as " + user), 2u) << trace;
     EXPECT_EQ(Count(trace, password), 0u);
+}
+
+TEST_F(SourcePage, ANewProjectFolderSelectsItsDataSourceAgainAndForcesANewConnection)
+{
+    ASSERT_EQ(MvTest::EnsureSourceFixture("mv_pg"), "");
+    const std::string user = MvTest::EnvText("MV_TEST_USER");
+    const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
+    const std::string other = m_working + "/other project";
+    std::filesystem::create_directories(other);
+    std::ofstream(other + "/migrava_wzd.ini") << "[_WZD_SOURCE_DB]\nSOURCE=0\nDSN=mv_pg\n";
+    std::string selectedAfterSwitch;
+    int pageAfterSwitch = 0;
+    int pageAfterNext = 0;
+    OnSourcePage("mv_pg",
+                 [&](CMigravaWzdDlg& sheet, CSourceDatabasePage& page)
+                 {
+                     Type(page, "1002", user);
+                     Type(page, "1004", password);
+                     NextAnswering(sheet);
+                     // Another entry chosen, then back to the welcome page for another folder.
+                     sheet.back();
+                     Select(page, "mv_sqlite");
+                     sheet.back();
+                     auto* welcome = qobject_cast<CWelcomePage*>(sheet.currentPage());
+                     ASSERT_NE(welcome, nullptr);
+                     welcome->AddRecentProject(other);
+                     welcome->ProjectList()->setCurrentIndex(0);
+                     sheet.next();
+                     pageAfterSwitch = sheet.currentId();
+                     selectedAfterSwitch = List(page)->currentText().toStdString();
+                     Type(page, "1002", user);
+                     Type(page, "1004", password);
+                     NextAnswering(sheet);
+                     pageAfterNext = sheet.currentId();
+                 });
+    EXPECT_EQ(pageAfterSwitch, IDD_SOURCE_DATABASE);
+    EXPECT_EQ(selectedAfterSwitch, "mv_pg");
+    EXPECT_EQ(pageAfterNext, IDD_TARGET_DATABASE);
+    // Same data source and user: only the folder change made the second connection.
+    EXPECT_EQ(Count(Trace(), "connecting to mv_pg as " + user), 2u) << Trace();
 }
 
 TEST_F(SourcePage, NewDataSourceIsListedSelectedAndConnects)
