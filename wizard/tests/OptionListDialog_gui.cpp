@@ -171,6 +171,17 @@ TEST_F(OptionList, CheckBoxesAndTheInPlaceEditor)
     EXPECT_EQ(list->ItemText(2, 1).size(), COptionListCtrl::kMaxEditText);
     EXPECT_TRUE(panel.isVisible());
 
+    // Losing the focus commits too.
+    QApplication::setActiveWindow(&panel);
+    QTest::mouseClick(view, Qt::LeftButton, {}, list->CellRect(4, 1).center());
+    ASSERT_NE(list->Editor(), nullptr);
+    list->Editor()->setFocus();
+    QTest::keyClicks(list->Editor(), "focus");
+    list->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(list->Editor(), nullptr);
+    EXPECT_EQ(list->ItemText(4, 1), "focus");
+
     // BeginMap commits an open editor before the rows go.
     QTest::mouseClick(view, Qt::LeftButton, {}, list->CellRect(3, 1).center());
     ASSERT_NE(list->Editor(), nullptr);
