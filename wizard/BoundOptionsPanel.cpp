@@ -27,8 +27,9 @@ void BuildBoundControls(QWidget* panel, const std::vector<OptionBinding>& bindin
         if (binding.Kind == BindingKind::Index)
         {
             auto* combo = new QComboBox(panel);
-            if (binding.Combo != nullptr)
-                CWzdOptDialog::LoadComboBoxValues(combo, binding.Combo->Rows, binding.Combo->Count);
+            const OptionValue* table = nullptr;
+            const int count = binding.Combo != nullptr ? FindValueTable(binding.Combo, &table) : 0;
+            CWzdOptDialog::LoadComboBoxValues(combo, table, count);
             control = combo;
         }
         else

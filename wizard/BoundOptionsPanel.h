@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "OptionComboTables.h"
 #include "WzdOptDialog.h"
 
 struct CDataExchange;
@@ -17,14 +16,23 @@ enum class BindingKind
     Text,
 };
 
+// The value tables of the combo boxes.
+constexpr const char* kYesNoDefault = "g_CheckDefValidValues";
+constexpr const char* kBooleanRepresentation = "g_BooleanRepresentation";
+constexpr const char* kTextFileFormat = "g_TextFilesFormat";
+constexpr const char* kColumnNameCase = "g_ColumnNameCase";
+constexpr const char* kIndexConversion = "g_ConvertIndexes";
+constexpr const char* kBusinessLogicTarget = "g_TargetBLDBType";
+constexpr const char* kIdentifierQuoting = "g_IDENTIFIER_QUOTEValues";
+
 struct OptionBinding
 {
     int Control;
     const char* Caption;
     BindingKind Kind;
     int Option;
-    const ComboTable* Combo = nullptr; // Index: the values shown
-    bool State = true;                 // enabled and shown by the option
+    const char* Combo = nullptr; // Index: the name of the value table shown
+    bool State = true;           // enabled and shown by the option
 };
 
 // What a change of an edit's text or a combo's selection does: exchange both ways, drop the

@@ -38,7 +38,7 @@ CDataExportTablesDataOptions::CDataExportTablesDataOptions(QWidget* parent)
                              {1191, "Use datetime format:", K::Check, 75},
                              {1192, "Use date format:", K::Check, 77},
                              {1193, "Use time format:", K::Check, 79},
-                             {1008, "Save datetime fraction:", K::Index, 80, &kYesNoDefaultValues},
+                             {1008, "Save datetime fraction:", K::Index, 80, kYesNoDefault},
                              {1035, "Decimal point:", K::Text, 71},
                              {1036, "Use ODBC float conversion", K::Check, 73},
                              {1445, "Allocate space for sign in data file", K::Check, 84},
@@ -51,7 +51,7 @@ CDataExportTablesDataOptions::CDataExportTablesDataOptions(QWidget* parent)
 CDataExportTablesRowsOptions::CDataExportTablesRowsOptions(QWidget* parent)
     : CBoundOptionsPanel(1327,
                          {
-                             {1491, "Boolean representation:", K::Index, 85, &kBooleanRepresentationValues},
+                             {1491, "Boolean representation:", K::Index, 85, kBooleanRepresentation},
                              {1085, "Start row:", K::Text, 81},
                              {1037, "Number of rows:", K::Text, 82},
                              {1087, "Prefetch count:", K::Text, 83},
@@ -65,7 +65,7 @@ CDataExportTablesRowsOptions::CDataExportTablesRowsOptions(QWidget* parent)
 CDataExportTablesTextOptions::CDataExportTablesTextOptions(QWidget* parent)
     : CBoundOptionsPanel(1325,
                          {
-                             {1089, "Format:", K::Index, 61, &kTextFileFormatValues},
+                             {1089, "Format:", K::Index, 61, kTextFileFormat},
                              {1158, "Default for the target", K::Check, 62},
                              {1033, "Column delimiter:", K::Text, 63},
                              {1047, "Blanks count:", K::Text, 64},
@@ -85,7 +85,7 @@ CDDLObjectsOptions::CDDLObjectsOptions(QWidget* parent)
           1330,
           {
               {1074, "Change column names case to", K::Check, 119},
-              {1040, "Case:", K::Index, 118, &kColumnNameCaseValues},
+              {1040, "Case:", K::Index, 118, kColumnNameCase},
               {1043, "Use constraint names of the source database", K::Check, 120},
               {1011, "Convert identity columns", K::Check, 121},
               {1012, "Convert default values", K::Check, 123, nullptr, false},
@@ -93,7 +93,7 @@ CDDLObjectsOptions::CDDLObjectsOptions(QWidget* parent)
               {1050, "Remove NOT NULL constraints from all columns except primary key columns", K::Check,
                124},
               {1412, "Convert CHECK constraints", K::Check, 122},
-              {1482, "Convert indexes:", K::Index, 134, &kIndexConversionValues},
+              {1482, "Convert indexes:", K::Index, 134, kIndexConversion},
           },
           {}, 0, parent)
 {
@@ -103,8 +103,8 @@ CDDLOptionsCommonPage::CDDLOptionsCommonPage(QWidget* parent)
     : CBoundOptionsPanel(
           1324,
           {
-              {1353, "Omit schema names in SQL scripts", K::Index, 116, &kYesNoDefaultValues},
-              {1359, "Convert Business Logics to", K::Index, 117, &kBusinessLogicTargetValues},
+              {1353, "Omit schema names in SQL scripts", K::Index, 116, kYesNoDefault},
+              {1359, "Convert Business Logics to", K::Index, 117, kBusinessLogicTarget},
               {1069, "Change schema names to", K::Text, 115},
               {1046, "Statement termination string:", K::Text, 129},
               {1177, "Use statement termination string", K::Check, 130},
@@ -149,7 +149,7 @@ CProceduresOptions::CProceduresOptions(QWidget* parent)
     : CBoundOptionsPanel(
           1458,
           {
-              {1460, "Convert procedure return status to out parameter", K::Index, 131, &kYesNoDefaultValues},
+              {1460, "Convert procedure return status to out parameter", K::Index, 131, kYesNoDefault},
               {1478, "Outer join conversion returns NULLs in outer table", K::Check, 132},
               {1479, "Refcur name for result sets:", K::Text, 133},
               {1483, "Convert global variables to local", K::Check, 135},

@@ -29,8 +29,8 @@ const std::vector<OptionBinding>& Controls()
         {1362, "Replace reserved words", K::Check, 54},
         {1487, "Use variable prefix:", K::Check, -1},
         {1456, "Variable prefix:", K::Text, 57},
-        {1470, "Quote identifiers", K::Index, 51, &kIdentifierQuotingValues},
-        {1471, "Ansi Quoted Identifier:", K::Index, 55, &kYesNoDefaultValues},
+        {1470, "Quote identifiers", K::Index, 51, kIdentifierQuoting},
+        {1471, "Ansi Quoted Identifier:", K::Index, 55, kYesNoDefault},
         {1516, "Use system column names", K::Check, 58},
     };
     return controls;

@@ -109,13 +109,13 @@ std::string CWzdOptDialog::GetNormalizedName2(const std::string& fullName, int k
     return converted;
 }
 
-void CWzdOptDialog::LoadComboBoxValues(QComboBox* combo, const ComboValue* table, int count)
+void CWzdOptDialog::LoadComboBoxValues(QComboBox* combo, const OptionValue* table, int count)
 {
     if (combo == nullptr)
         return;
     combo->clear();
     for (int i = 0; i < count; ++i)
-        combo->addItem(QString::fromUtf8(table[i].Display), table[i].Value);
+        combo->addItem(QString::fromUtf8(table[i].Display), table[i].Number);
 }
 
 xml::XsltExtensionObject CWzdOptDialog::Functions()

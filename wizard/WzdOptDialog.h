@@ -6,18 +6,11 @@
 #include <string>
 
 #include "MVXslt.h"
+#include "OptionValueTables.h"
 #include "TabCtrlEx.h"
 
 class QComboBox;
 class QKeyEvent;
-
-// One row of a combo box's values: the display text is shown, the value is the item data.
-struct ComboValue
-{
-    unsigned Value;
-    const char* Code;
-    const char* Display;
-};
 
 // The converted-SQL preview as the panels use it: names converted for the target and the
 // converter dropped when options change. Until one is installed, conversion fails.
@@ -55,8 +48,9 @@ public:
     void UpdateData(bool save) override { DoDataExchange(save); }
     virtual void DoDataExchange(bool /*save*/) {}
 
-    // Empties the combo box and adds the first count rows in table order.
-    static void LoadComboBoxValues(QComboBox* combo, const ComboValue* table, int count);
+    // Empties the combo box and adds the first count rows in table order: the display text is
+    // shown, the number is the item data.
+    static void LoadComboBoxValues(QComboBox* combo, const OptionValue* table, int count);
     // The dot name with the wizard's name rules.
     static std::string DotName(const std::string& schema, const std::string& name);
 
