@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 #include "DataDefinitionOptionsPage.h"
@@ -74,16 +75,18 @@ protected:
         CDataExchangeManager::Instance().ClearOptionHandlers();
         CWzdOptionStore::Instance().Reset();
     }
-    // The pages that own option ranges, each given its values from the store.
-    void Register()
+    void Register() { HandOptionsTo({&m_tasks, &m_ddl, &m_data, &m_file}); }
+    // Shows each table-bound panel in turn and runs action on each of its bindings.
+    void ForEachBinding(const std::function<void(CBoundOptionsPanel*, const OptionBinding&)>& action)
     {
-        CDataExchangeManager& exchange = CDataExchangeManager::Instance();
-        exchange.ClearOptionHandlers();
-        for (CWzdPage* page : std::initializer_list<CWzdPage*>{&m_tasks, &m_ddl, &m_data, &m_file})
+        for (size_t i = 0; i < m_panels.size(); ++i)
         {
-            for (const int id : page->OptionIds())
-                exchange.SetOptionHandler(id, page);
-            page->SetInitialOptionsValue();
+            auto* panel = dynamic_cast<CBoundOptionsPanel*>(m_panels[i]);
+            if (panel == nullptr)
+                continue;
+            m_tabs->SelectTab(static_cast<int>(i));
+            for (const OptionBinding& binding : panel->Bindings())
+                action(panel, binding);
         }
     }
     template <typename T> T* Control(CWzdOptDialog* panel, int id)
@@ -157,13 +160,8 @@ TEST_F(ObjectOptionPanels, EveryBindingRoundTripsThroughTheExchangeAndTheIniFile
     SetOption(140, kOracle);
     SetOption(462, 1);
     std::map<std::pair<int, int>, QString> probes;
-    for (size_t i = 0; i < m_panels.size(); ++i)
-    {
-        auto* panel = dynamic_cast<CBoundOptionsPanel*>(m_panels[i]);
-        if (panel == nullptr)
-            continue;
-        m_tabs->SelectTab(static_cast<int>(i));
-        for (const OptionBinding& binding : panel->Bindings())
+    ForEachBinding(
+        [&](CBoundOptionsPanel* panel, const OptionBinding& binding)
         {
             QWidget* control = Control<QWidget>(panel, binding.Control);
             QString value = Probe(control, binding.Option);
@@ -173,8 +171,7 @@ TEST_F(ObjectOptionPanels, EveryBindingRoundTripsThroughTheExchangeAndTheIniFile
                 value = "1";
             Put(control, value);
             probes[{panel->TemplateId(), binding.Control}] = value;
-        }
-    }
+        });
     // The name panel: its pairs, rules and choices.
     const std::pair<int, QString> names[] = {{1364, "1"},  {1358, "_"}, {1365, "1"}, {1356, ""},
                                              {1360, "0"},  {1361, "0"}, {1362, "1"}, {1487, "0"},
@@ -195,21 +192,15 @@ TEST_F(ObjectOptionPanels, EveryBindingRoundTripsThroughTheExchangeAndTheIniFile
     Register();
 
     int compared = 0;
-    for (size_t i = 0; i < m_panels.size(); ++i)
-    {
-        auto* panel = dynamic_cast<CBoundOptionsPanel*>(m_panels[i]);
-        if (panel == nullptr)
-            continue;
-        m_tabs->SelectTab(static_cast<int>(i));
-        for (const OptionBinding& binding : panel->Bindings())
+    ForEachBinding(
+        [&](CBoundOptionsPanel* panel, const OptionBinding& binding)
         {
             const QString shown = Read(Control<QWidget>(panel, binding.Control));
             const QString probe = probes[{panel->TemplateId(), binding.Control}];
             EXPECT_EQ(shown.toStdString(), probe.toStdString())
                 << panel->TemplateId() << "/" << binding.Control << " option " << binding.Option;
             ++compared;
-        }
-    }
+        });
     EXPECT_EQ(compared, 59);
     Show(1357);
     for (const auto& name : names)

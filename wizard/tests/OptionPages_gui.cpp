@@ -46,14 +46,7 @@ protected:
     void SetUp() override
     {
         CWzdOptionStore::Instance().Reset();
-        CDataExchangeManager& exchange = CDataExchangeManager::Instance();
-        exchange.ClearOptionHandlers();
-        for (CWzdPage* page : std::initializer_list<CWzdPage*>{&m_tasks, &m_ddl, &m_data, &m_file})
-        {
-            for (const int id : page->OptionIds())
-                exchange.SetOptionHandler(id, page);
-            page->SetInitialOptionsValue();
-        }
+        HandOptionsTo({&m_tasks, &m_ddl, &m_data, &m_file});
     }
     void TearDown() override
     {

@@ -1,9 +1,24 @@
 // Reading and writing wizard options through the option exchange in the page tests.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "DataExchangeManager.h"
+#include "WzdPage.h"
+
+// Only these pages own their option ranges; each is given its values from the store.
+inline void HandOptionsTo(std::initializer_list<CWzdPage*> pages)
+{
+    CDataExchangeManager& exchange = CDataExchangeManager::Instance();
+    exchange.ClearOptionHandlers();
+    for (CWzdPage* page : pages)
+    {
+        for (const int id : page->OptionIds())
+            exchange.SetOptionHandler(id, page);
+        page->SetInitialOptionsValue();
+    }
+}
 
 inline void SetOption(int id, int value)
 {
