@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "AdvancedDialog.h"
+#include "PreviewConverterHook.h"
 #include "DataExchangeManager.h"
 #include "DataSources.h"
 #include "DatabaseInfo.h"
@@ -555,6 +556,8 @@ void CTargetDatabasePage::OnSetActive()
 void CTargetDatabasePage::OnSelChangeTargetDBType()
 {
     DoDataExchange(true);
+    // The preview was converted for the old target.
+    ObsoletePreviewConverter();
     UpdateCtrlsState();
     UpdateWizardButtons();
     m_commonVersion.clear();

@@ -16,23 +16,11 @@
 namespace
 {
 
-IPreviewConverter* g_converter = nullptr;
-
 constexpr int kTableKind = 0;
 constexpr int kSchemaKind = 33;
 constexpr int kUndefinedProduct = 36;
 
 } // namespace
-
-void SetPreviewConverter(IPreviewConverter* converter)
-{
-    g_converter = converter;
-}
-
-IPreviewConverter* GetPreviewConverter()
-{
-    return g_converter;
-}
 
 CWzdOptDialog::CWzdOptDialog(int templateId, QWidget* parent) : CWzdPanel(parent), m_templateId(templateId)
 {
@@ -99,7 +87,8 @@ std::string CWzdOptDialog::GetNormalizedName2(const std::string& fullName, int k
     if (!forTarget)
         return xml;
     std::string converted;
-    if (g_converter == nullptr || !g_converter->ConvertXML(xml, converted))
+    IPreviewConverter* converter = GetPreviewConverter();
+    if (converter == nullptr || !converter->ConvertXML(xml, converted))
         return fullName;
     if (isColumn)
     {
@@ -145,8 +134,7 @@ void CWzdOptDialog::OnCommand()
 
 void CWzdOptDialog::ObsoleteConverter()
 {
-    if (g_converter != nullptr)
-        g_converter->ObsoleteConverter();
+    ObsoletePreviewConverter();
 }
 
 void CWzdOptDialog::UpdateWizardButtons()

@@ -7,25 +7,11 @@
 
 #include "MVXslt.h"
 #include "OptionValueTables.h"
+#include "PreviewConverterHook.h"
 #include "TabCtrlEx.h"
 
 class QComboBox;
 class QKeyEvent;
-
-// The converted-SQL preview as the panels use it: names converted for the target and the
-// converter dropped when options change. Until one is installed, conversion fails.
-class IPreviewConverter
-{
-public:
-    virtual ~IPreviewConverter() = default;
-    // False when the identifier XML cannot be converted.
-    virtual bool ConvertXML(const std::string& xml, std::string& converted) = 0;
-    virtual void ObsoleteConverter() = 0;
-};
-
-// The process-wide preview converter (not owned; null for none).
-void SetPreviewConverter(IPreviewConverter* converter);
-IPreviewConverter* GetPreviewConverter();
 
 class CWzdOptDialog : public CWzdPanel
 {

@@ -22,6 +22,7 @@
 #include "DataExchangeManager.h"
 #include "IdentifierRules.h"
 #include "OptionRecordList.h"
+#include "PreviewConverterHook.h"
 #include "SourceDatabasePage.h"
 #include "SourceFixtures.h"
 #include "TargetDatabasePage.h"
@@ -388,6 +389,14 @@ TEST_F(TargetPage, VPostgresSharesPostgreSqlsValuesAndATargetChangeEmptiesTheVer
             EXPECT_EQ(qobject_cast<QLineEdit*>(page.Control(346))->text(), "vpg-host");
             EXPECT_EQ(Get(346), "vpg-host");
 
+            // A target change also drops the preview converter made for the old target.
+            struct Counter : IPreviewConverter
+            {
+                bool ConvertXML(const std::string&, std::string&) override { return false; }
+                void ObsoleteConverter() override { ++Obsoleted; }
+                int Obsoleted = 0;
+            } converter;
+            SetPreviewConverter(&converter);
             Choose(page, 1);
             Type(page, 144, "19");
             page.DoDataExchange(true);
@@ -395,6 +404,8 @@ TEST_F(TargetPage, VPostgresSharesPostgreSqlsValuesAndATargetChangeEmptiesTheVer
             Choose(page, 14);
             EXPECT_EQ(Get(144), "");
             EXPECT_EQ(qobject_cast<QLineEdit*>(page.Control(144))->text(), "");
+            SetPreviewConverter(nullptr);
+            EXPECT_EQ(converter.Obsoleted, 2);
         });
 }
 

@@ -1,0 +1,21 @@
+// The converted-SQL preview as the pages and panels use it: names converted for the target, and
+// the converter dropped when the options it was made for change. Until one is installed,
+// conversion fails and there is nothing to drop.
+#pragma once
+
+#include <string>
+
+class IPreviewConverter
+{
+public:
+    virtual ~IPreviewConverter() = default;
+    // False when the identifier XML cannot be converted.
+    virtual bool ConvertXML(const std::string& xml, std::string& converted) = 0;
+    virtual void ObsoleteConverter() = 0;
+};
+
+// The process-wide preview converter (not owned; null for none).
+void SetPreviewConverter(IPreviewConverter* converter);
+IPreviewConverter* GetPreviewConverter();
+// Drops the installed converter's state, if one is installed.
+void ObsoletePreviewConverter();
