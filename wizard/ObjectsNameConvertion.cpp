@@ -8,6 +8,7 @@
 #include "BoundOptionsPanel.h"
 #include "DataExchangeManager.h"
 #include "OptionDataExchange.h"
+#include "PageOptionMembers.h"
 
 namespace
 {
@@ -95,6 +96,16 @@ void CObjectsNameConvertion::DoDataExchange(bool save)
     IOptionExchange* exchange = GetOptionExchange();
     if (!save)
     {
+        // A pair in force whose wizard copy is empty (a fresh project: VAR_PREFIX "v_", or an INI
+        // file written without the copies) shows the option's own text, so that saving it does not
+        // turn the text into the remove flag.
+        const std::pair<int, int> pairs[] = {{1358, 40}, {1356, 38}, {1456, 49}};
+        for (const auto& pair : pairs)
+        {
+            auto* edit = qobject_cast<QLineEdit*>(Control(this, pair.first));
+            if (edit != nullptr && edit->text().isEmpty())
+                edit->setText(QString::fromStdString(ExchangeText(pair.second)));
+        }
         m_useFirstPosition = exchange->IsOptionEnabled(40) ? 1 : 0;
         m_useSubsequentPositions = exchange->IsOptionEnabled(38) ? 1 : 0;
         m_useVariablePrefix = exchange->IsOptionEnabled(49) ? 1 : 0;

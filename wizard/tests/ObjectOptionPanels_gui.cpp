@@ -303,6 +303,17 @@ TEST_F(ObjectOptionPanels, TheTargetDecidesIndexesOnKeysAndGlobalVariables)
 TEST_F(ObjectOptionPanels, ObjectNamePairsBecomeTextAndRemoveFlag)
 {
     CWzdOptDialog* names = Show(1357);
+    // A fresh project's variable prefix survives a visit, as does a pair without its wizard copy.
+    SetOption(40, std::string("_"));
+    names->UpdateData(false);
+    EXPECT_TRUE(Control<QCheckBox>(names, 1487)->isChecked());
+    EXPECT_EQ(Control<QLineEdit>(names, 1456)->text(), "v_");
+    EXPECT_EQ(Control<QLineEdit>(names, 1358)->text(), "_");
+    names->UpdateData(true);
+    EXPECT_EQ(GetOption(49), "v_");
+    EXPECT_EQ(GetOption(50), "0");
+    EXPECT_EQ(GetOption(40), "_");
+    EXPECT_EQ(GetOption(41), "0");
     const struct
     {
         int Check;
