@@ -81,9 +81,23 @@ TEST_F(SelectedItemLoad, AnotherDatabaseOrNoSavedProjectGetsOnlyTheMarks)
         "<Column name=\"id\"/></Columns></Table><Table schema=\"public\" name=\"items\"/>"
         "</Tables><ResolvedDataTypes load=\"1\"><DataType name=\"int4\" source=\"int4\"/>"
         "</ResolvedDataTypes></DatabaseInfo>";
-    std::string other = kInfo;
-    other.replace(other.find("15.4"), 4, "15.5");
-    EXPECT_EQ(Merge(Saved(other)), marked);
+    // Any one of the six attributes that name the database differing is another database.
+    const std::pair<const char*, const char*> changes[] = {
+        {"DatabaseName=\"shop\"", "DatabaseName=\"shop2\""},
+        {"DbmsType=\"7\"", "DbmsType=\"4\""},
+        {"DbmsName=\"PostgreSQL\"", "DbmsName=\"MySQL\""},
+        {"DbmsVersion=\"15.4\"", "DbmsVersion=\"15.5\""},
+        {"MajorDbmsVersion=\"15\"", "MajorDbmsVersion=\"16\""},
+        {"MinorDbmsVersion=\"4\"", "MinorDbmsVersion=\"5\""},
+    };
+    for (const auto& change : changes)
+    {
+        std::string other = kInfo;
+        const size_t at = other.find(change.first);
+        ASSERT_NE(at, std::string::npos) << change.first;
+        other.replace(at, std::string(change.first).size(), change.second);
+        EXPECT_EQ(Merge(Saved(other)), marked) << change.second;
+    }
     std::filesystem::remove(m_folder.Path() / "migrava.xml");
     EXPECT_EQ(Merge(""), marked);
 }
