@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "DataExchangeManager.h"
 #include "IdentifierRules.h"
 #include "OptionRecordList.h"
+#include "OptionValues.h"
 #include "PreviewConverterHook.h"
 #include "SourceDatabasePage.h"
 #include "SourceFixtures.h"
@@ -609,6 +611,7 @@ TEST_F(TargetPage, ATargetChangeRewritesTheProjectsResolvedDataTypes)
     std::vector<std::string> expectedMysql;
     std::vector<std::string> expectedOracle;
     std::vector<std::pair<std::string, std::string>> firstMysql;
+    std::string loadedProject;
     std::string sameForAnyFirstArguments;
     std::string withoutDataTypes;
     size_t dataTypes = 0;
@@ -631,6 +634,7 @@ TEST_F(TargetPage, ATargetChangeRewritesTheProjectsResolvedDataTypes)
             else
             {
                 const std::string loaded = Get(507);
+                loadedProject = loaded;
                 dataTypes = ChildrenOf(loaded, "DataTypes").size();
                 Choose(*page, 13);
                 mysql = ChildrenOf(Get(507), "ResolvedDataTypes");
@@ -685,4 +689,60 @@ TEST_F(TargetPage, ATargetChangeRewritesTheProjectsResolvedDataTypes)
     EXPECT_EQ(sameForAnyFirstArguments, "same");
     EXPECT_EQ(withoutDataTypes.find("ResolvedDataTypes"), std::string::npos) << withoutDataTypes;
     EXPECT_NE(withoutDataTypes.find("<Tables"), std::string::npos) << withoutDataTypes;
+
+    // Selections saved in the folder for this same database merge into the real load; saved for
+    // another database they do not.
+    xmlDocPtr doc =
+        xmlReadMemory(loadedProject.data(), static_cast<int>(loadedProject.size()), nullptr, nullptr, 0);
+    ASSERT_NE(doc, nullptr);
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    std::string names;
+    for (const char* attribute :
+         {"DatabaseName", "DbmsType", "DbmsName", "DbmsVersion", "MajorDbmsVersion", "MinorDbmsVersion"})
+        names += std::string(" ") + attribute + "=\"" + Attribute(root, attribute) + "\"";
+    std::string schema;
+    std::function<void(xmlNodePtr)> find = [&](xmlNodePtr node)
+    {
+        for (xmlNodePtr n = node; n != nullptr && schema.empty(); n = n->next)
+        {
+            if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "Table") &&
+                Attribute(n, "name") == "t_types")
+                schema = Attribute(n, "schema");
+            find(n->children);
+        }
+    };
+    find(root);
+    xmlFreeDoc(doc);
+    ASSERT_FALSE(schema.empty());
+    MvTest::CTempFolder saved("wzd_types_saved");
+    const auto merge = [&](const std::string& info)
+    {
+        std::ofstream(saved.Path() / "migrava.xml")
+            << "<DatabaseInfo" << info << "><SelectedObjects><Tables><Table schema=\"" << schema
+            << "\" name=\"t_types\" target=\"T_SAVED\"/></Tables></SelectedObjects></DatabaseInfo>";
+        std::string out;
+        EXPECT_EQ(CDataExchangeManager::ApplyXSLT(
+                      loadedProject, 1231, out, nullptr, true,
+                      [&](xml::XMLTransformer& t)
+                      { CDataExchangeManager::AddMigravaParam(t, saved.Path().string()); }),
+                  0);
+        return out;
+    };
+    // The project as the source loader gave it: the page's own merge has marked it since.
+    for (size_t mark = loadedProject.find(" load=\"1\""); mark != std::string::npos;
+         mark = loadedProject.find(" load=\"1\"", mark))
+        loadedProject.erase(mark, 9);
+    const std::string same = merge(names);
+    const size_t at = same.find("schema=\"" + schema + "\" name=\"t_types\"");
+    ASSERT_NE(at, std::string::npos) << same.substr(0, 300);
+    const std::string tag = same.substr(at, same.find('>', at) - at);
+    EXPECT_NE(tag.find("target=\"T_SAVED\""), std::string::npos) << tag;
+    EXPECT_NE(tag.find("selected=\"true\""), std::string::npos) << tag;
+    EXPECT_NE(tag.find("merged=\"true\""), std::string::npos) << tag;
+    EXPECT_EQ(Occurrences(same, "selected=\"true\""), 1u);
+    std::string otherNames = names;
+    otherNames.replace(otherNames.find("DatabaseName=\""), 14, "DatabaseName=\"x");
+    const std::string other = merge(otherNames);
+    EXPECT_EQ(other.find("selected=\"true\""), std::string::npos);
+    EXPECT_NE(other.find("load=\"1\""), std::string::npos);
 }
