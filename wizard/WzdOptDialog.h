@@ -18,7 +18,7 @@ class CWzdOptDialog : public CWzdPanel
     Q_OBJECT
 
 public:
-    CWzdOptDialog(int templateId, QWidget* parent = nullptr);
+    explicit CWzdOptDialog(int templateId, QWidget* parent = nullptr);
 
     void SetParentPtr(CTabCtrlEx* tab) { m_tab = tab; }
     CTabCtrlEx* ParentTab() const { return m_tab; }
