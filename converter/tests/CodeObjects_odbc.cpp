@@ -17,6 +17,7 @@
 
 #include "CODBCDatabaseSession.h"
 #include "ConverterTestSupport.h"
+#include "ProgramRunner.h"
 #include "TestConnection.h"
 #include "TempFolder.h"
 
@@ -274,10 +275,37 @@ struct Tally
     int equal = 0, flagged = 0, failed = 0, differs = 0;
 };
 
+// The corpus through the program as a user runs it: each object a script file of its own (a MySQL
+// routine between DELIMITER lines, as a dump writes it), one "Migrava /F" run over the folder; the
+// converted files by object name.
+std::map<std::string, std::string> ConvertWithProgram(bool fromPostgres, const Corpus& corpus)
+{
+    const fs::path folder = fs::temp_directory_path() / ("mv_codef_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "src");
+    for (const CorpusObject& object : corpus.objects)
+        Write(folder / "src" / (object.name + ".sql"),
+              fromPostgres ? object.source : MySqlScript(object.source));
+    const auto run =
+        MvMigravaTest::RunProgram(std::string(MV_BIN_DIR) + "/Migrava", folder,
+                                  {"/D=FIXED", fromPostgres ? "/SOURCE=PostgreSQL" : "/SOURCE=MySQL",
+                                   fromPostgres ? "/TARGET=MySQL" : "/TARGET=PostgreSQL",
+                                   "/F=" + (folder / "src").string() + "/*.*", "/DIR=out"},
+                                  {"HOME=" + folder.string()});
+    std::printf("Migrava /F exit code %d\n", run.exitCode);
+    std::map<std::string, std::string> converted;
+    for (const CorpusObject& object : corpus.objects)
+        converted[object.name] = MvMigravaTest::ReadWhole(folder / "out" / (object.name + ".sql"));
+    fs::remove_all(folder);
+    return converted;
+}
+
 // Runs a corpus in one direction and prints its tally per kind.
 // minimum: the objects the file must hold; outside: code not written for the rules, whose share of
-// equal objects is printed, not required (none may differ all the same).
-void RunDirection(bool fromPostgres, const std::string& file, size_t minimum = 30, bool outside = false)
+// equal objects is printed, not required (none may differ all the same); program: convert with
+// "Migrava /F" and load its files as written, instead of the converter and the test's own splitting.
+void RunDirection(bool fromPostgres, const std::string& file, size_t minimum = 30, bool outside = false,
+                  bool program = false)
 {
     setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
     setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
@@ -297,7 +325,7 @@ void RunDirection(bool fromPostgres, const std::string& file, size_t minimum = 3
                            { return std::strstr(only, (" " + o.name + " ").c_str()) == nullptr; }),
             corpus.objects.end());
     // databases of its own for each file, as ctest runs the files side by side
-    const std::string prefix = outside ? "mv_out" : "mv_code";
+    const std::string prefix = std::string(outside ? "mv_out" : "mv_code") + (program ? "f" : "");
     const std::string sourceDb = prefix + (fromPostgres ? "_pg" : "_my");
     const std::string targetDb = prefix + (fromPostgres ? "_pg2my" : "_my2pg");
     FreshDatabase(fromPostgres, sourceDb);
@@ -308,6 +336,9 @@ void RunDirection(bool fromPostgres, const std::string& file, size_t minimum = 3
     const RunResult mySetup = RunClient(false, fromPostgres ? targetDb : sourceDb, corpus.mySetup);
     ASSERT_EQ(0, mySetup.status) << mySetup.output;
 
+    std::map<std::string, std::string> programOutput;
+    if (program)
+        programOutput = ConvertWithProgram(fromPostgres, corpus);
     std::map<std::string, Tally> tallies;
     Tally all;
     for (const CorpusObject& object : corpus.objects)
@@ -324,7 +355,9 @@ void RunDirection(bool fromPostgres, const std::string& file, size_t minimum = 3
 
         std::string error;
         const std::string converted =
-            installation.Convert(fromPostgres ? kPg : kMy, fromPostgres ? kMy : kPg, object.source, &error);
+            program ? programOutput[object.name]
+                    : installation.Convert(fromPostgres ? kPg : kMy, fromPostgres ? kMy : kPg, object.source,
+                                           &error);
         Outcome outcome = Outcome::Equal;
         std::string detail;
         if (converted.empty())
@@ -337,7 +370,9 @@ void RunDirection(bool fromPostgres, const std::string& file, size_t minimum = 3
         else
         {
             const RunResult made = RunClient(!fromPostgres, targetDb,
-                                             fromPostgres ? MySqlScript(converted) : PgScript(converted));
+                                             program        ? converted
+                                             : fromPostgres ? MySqlScript(converted)
+                                                            : PgScript(converted));
             const RunResult actual = made.status == 0 ? RunClient(!fromPostgres, targetDb, targetCall) : made;
             if (made.status != 0 || actual.status != 0)
             {
@@ -368,9 +403,9 @@ void RunDirection(bool fromPostgres, const std::string& file, size_t minimum = 3
                     fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL", kind.c_str(), t.equal,
                     t.flagged, t.failed, t.differs);
     const int total = all.equal + all.flagged + all.failed + all.differs;
-    std::printf("%s all        equal %d of %d (%d%%)\n",
+    std::printf("%s all        equal %d of %d (%d%%)%s\n",
                 fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL", all.equal, total,
-                total > 0 ? 100 * all.equal / total : 0);
+                total > 0 ? 100 * all.equal / total : 0, program ? " through Migrava /F" : "");
     if (only == nullptr && !outside)
     {
         EXPECT_GE(all.equal * 5, total * 4) << "fewer than 80% of the objects convert equal";
@@ -403,6 +438,21 @@ TEST(CodeObjectsTest, MariaDbSuiteCodeConvertsToPostgreSql)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
     RunDirection(false, "outside/MariaDbSuite.sql", 15, true);
+}
+
+// The same corpora through the program: script files in, files a client loads out.
+TEST(CodeObjectsTest, CorporaThroughTheProgramFromScriptFiles)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunDirection(true, "PostgreSQL.sql", 30, false, true);
+    RunDirection(false, "MySQL.sql", 30, false, true);
+}
+
+TEST(CodeObjectsTest, OutsideCodeThroughTheProgramFromScriptFiles)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunDirection(true, "outside/PostgreSQLManual.sql", 15, true, true);
+    RunDirection(false, "outside/MariaDbSuite.sql", 15, true, true);
 }
 
 // Every corpus object parses with its source grammar: no error node, and the tree's text is the
@@ -492,10 +542,15 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "/* Migrava: not converted (CONTINUE handler): "},
         {false, "CREATE PROCEDURE p() BEGIN PREPARE s FROM 'SELECT 1'; EXECUTE s; END",
          "/* Migrava: not converted (dynamic SQL): "},
-        // transaction control ends the CALL's transaction in PL/pgSQL; MySQL's autocommit has none
-        {true,
-         "CREATE PROCEDURE p() LANGUAGE plpgsql AS $$ BEGIN INSERT INTO t VALUES (1); ROLLBACK; END $$;",
+        // transaction control outside a procedure (whose transaction MySQL code opens itself)
+        {true, "CREATE FUNCTION f() RETURNS int LANGUAGE plpgsql AS $$ BEGIN ROLLBACK; RETURN 1; END $$;",
          "/* Migrava: not converted (transaction control): ROLLBACK */DO NULL;"},
+        // a trigger's whole row; a table aliased new is no trigger row
+        {true,
+         "CREATE FUNCTION g() RETURNS trigger AS $$ BEGIN INSERT INTO a SELECT 'I', NEW.*; RETURN NULL; END "
+         "$$ "
+         "LANGUAGE plpgsql;\nCREATE TRIGGER t AFTER INSERT ON x FOR EACH ROW EXECUTE FUNCTION g();",
+         "/* Migrava: not converted (whole row of NEW or OLD): NEW.* */NULL"},
         // rows a procedure hands to its caller, a union's too; SELECT ... INTO stays a statement
         {false, "CREATE PROCEDURE p() BEGIN DELETE FROM t; SELECT a, b FROM t ORDER BY a; END",
          "/* Migrava: not converted (result set of a routine): SELECT a, b FROM t ORDER BY a */NULL;"},

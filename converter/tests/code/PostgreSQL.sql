@@ -710,3 +710,30 @@ SELECT f_bump(3);
 --@ call mysql
 SELECT f_bump(3);
 SELECT f_bump(3);
+--@ object f_strict_default function
+CREATE FUNCTION f_strict_default(x integer, y text) RETURNS text AS $$
+BEGIN
+    RETURN coalesce(x, 0) || coalesce(y, '-');
+END;
+$$ LANGUAGE plpgsql STRICT;
+--@ call pg
+SELECT coalesce(f_strict_default(NULL, 'a'), 'none'), coalesce(f_strict_default(1, NULL), 'none'), f_strict_default(2, 'b');
+--@ call mysql
+SELECT coalesce(f_strict_default(NULL, 'a'), 'none'), coalesce(f_strict_default(1, NULL), 'none'), f_strict_default(2, 'b');
+--@ object f_clear_key function
+CREATE FUNCTION f_clear_key(key integer) RETURNS void AS $$
+BEGIN
+    IF key IS NULL THEN
+        RETURN;
+    END IF;
+    UPDATE stock SET qty = 0 WHERE id = key;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT count(*) FROM (SELECT f_clear_key(NULL)) s;
+SELECT count(*) FROM (SELECT f_clear_key(2)) s;
+SELECT id, qty FROM stock ORDER BY id;
+--@ call mysql
+SELECT count(*) FROM (SELECT f_clear_key(NULL)) s;
+SELECT count(*) FROM (SELECT f_clear_key(2)) s;
+SELECT id, qty FROM stock ORDER BY id;

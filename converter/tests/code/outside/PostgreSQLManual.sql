@@ -91,9 +91,9 @@ CREATE FUNCTION add(a integer, b integer) RETURNS integer
     RETURNS NULL ON NULL INPUT
     RETURN a + b;
 --@ call pg
-SELECT add(1, 2), add(NULL, 2) IS NULL;
+SELECT add(1, 2), CASE WHEN add(NULL, 2) IS NULL THEN 'null' END;
 --@ call mysql
-SELECT `add`(1, 2), `add`(NULL, 2) IS NULL;
+SELECT `add`(1, 2), CASE WHEN `add`(NULL, 2) IS NULL THEN 'null' END;
 --@ object add_em function
 CREATE FUNCTION add_em(integer, integer) RETURNS float8 AS $$
     SELECT $1 + $2;
