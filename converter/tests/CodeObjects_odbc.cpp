@@ -336,6 +336,13 @@ void RunDirection(bool fromPostgres, const std::string& file, size_t minimum = 3
     const RunResult mySetup = RunClient(false, fromPostgres ? targetDb : sourceDb, corpus.mySetup);
     ASSERT_EQ(0, mySetup.status) << mySetup.output;
 
+    // a catalog's text names the database its object lives in
+    for (CorpusObject& object : corpus.objects)
+    {
+        for (size_t at = object.source.find("`mv_code_my`"); at != std::string::npos;
+             at = object.source.find("`mv_code_my`", at + 1))
+            object.source.replace(at, std::strlen("`mv_code_my`"), "`" + sourceDb + "`");
+    }
     std::map<std::string, std::string> programOutput;
     if (program)
         programOutput = ConvertWithProgram(fromPostgres, corpus);
