@@ -447,6 +447,142 @@ TEST(CodeObjectsTest, MariaDbSuiteCodeConvertsToPostgreSql)
     RunDirection(false, "outside/MariaDbSuite.sql", 15, true);
 }
 
+// The corpus through the program from a database, as a user migrates one: the setup and every object
+// created in a fresh source database; one Migrava run reads it (tables, data and code) through a data
+// source of its own; the source's calls run; the run-wide script builds everything in a fresh target
+// database, and the calls run there in the same order. An object the run names as not converted is
+// flagged.
+void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
+{
+    setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    Corpus corpus = ReadCorpus(fs::path(MV_SOURCE_DIR) / "converter" / "tests" / "code" / file);
+    const std::string prefix = outside ? "mv_outd" : "mv_coded";
+    const std::string sourceDb = prefix + (fromPostgres ? "_pg" : "_my");
+    const std::string targetDb = prefix + (fromPostgres ? "_pg2my" : "_my2pg");
+    FreshDatabase(fromPostgres, sourceDb);
+    FreshDatabase(!fromPostgres, targetDb);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    for (CorpusObject& object : corpus.objects)
+    {
+        for (size_t at = object.source.find("`mv_code_my`"); at != std::string::npos;
+             at = object.source.find("`mv_code_my`", at + 1))
+            object.source.replace(at, std::strlen("`mv_code_my`"), "`" + sourceDb + "`");
+    }
+    const RunResult setup = RunClient(fromPostgres, sourceDb, fromPostgres ? corpus.pgSetup : corpus.mySetup);
+    ASSERT_EQ(0, setup.status) << setup.output;
+    for (const CorpusObject& object : corpus.objects)
+    {
+        const RunResult created =
+            RunClient(fromPostgres, sourceDb, fromPostgres ? object.source : MySqlScript(object.source));
+        ASSERT_EQ(0, created.status) << object.name << ": " << created.output;
+    }
+
+    const fs::path folder = fs::temp_directory_path() / ("mv_coded_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    // every data source of the test set-up, reaching the source database
+    std::istringstream sources(Read(MvTest::EnvText("ODBCINI")));
+    std::string line, ini;
+    while (std::getline(sources, line))
+        ini += (line.rfind("Database=", 0) == 0 ? "Database=" + sourceDb : line) + "\n";
+    Write(folder / "odbc.ini", ini);
+    Write(folder / "migrava.ini",
+          std::string("[common]\nimport_system=UNIX\n") + (fromPostgres ? "[mysql]\n" : "[postgre]\n") +
+              "host=127.0.0.1\nport=" + MvTest::EnvText(fromPostgres ? "MV_MYSQL_PORT" : "MV_PG_PORT") +
+              "\nuser=" + MvTest::EnvText("MV_TEST_USER") + "\ndatabase=" + targetDb + "\n");
+    const std::string scope = fromPostgres ? "public.%" : sourceDb + ".%";
+    const auto run = MvMigravaTest::RunProgram(
+        std::string(MV_BIN_DIR) + "/Migrava", folder,
+        {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
+         "/INI=" + (folder / "migrava.ini").string(), fromPostgres ? "/D=mv_pg" : "/D=mv_mysql",
+         "/T=" + scope, "/V=" + scope, "/SP=" + scope, "/FN=" + scope, "/TG=" + scope,
+         fromPostgres ? "/TARGET=MySQL" : "/TARGET=PostgreSQL"},
+        {"HOME=" + folder.string(), "ODBCINI=" + (folder / "odbc.ini").string(),
+         "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+
+    std::vector<RunResult> expected;
+    for (const CorpusObject& object : corpus.objects)
+    {
+        expected.push_back(RunClient(fromPostgres, sourceDb, fromPostgres ? object.pgCall : object.myCall));
+        ASSERT_EQ(0, expected.back().status) << object.name << ": " << expected.back().output;
+    }
+    const auto import =
+        MvMigravaTest::RunProgram("/bin/sh", folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
+                                  {"LANG=C", std::string(fromPostgres ? "MYSQL_PWD=" : "PGPASSWORD=") +
+                                                 MvTest::EnvText("MV_TEST_PASSWORD")});
+    std::printf("migrava_all.sh exit code %d\n", import.exitCode);
+
+    // the run's report lines: "Not converted: a in part (x), b (y)"
+    std::string report;
+    for (size_t at = run.output.find("Not converted: "); at != std::string::npos;
+         at = run.output.find("Not converted: ", at + 1))
+        report += ", " + run.output.substr(at + 15, run.output.find('\n', at) - at - 15);
+    std::map<std::string, Tally> tallies;
+    Tally all;
+    for (size_t i = 0; i < corpus.objects.size(); ++i)
+    {
+        const CorpusObject& object = corpus.objects[i];
+        SCOPED_TRACE(object.name);
+        Outcome outcome = Outcome::Equal;
+        std::string detail;
+        const RunResult actual =
+            RunClient(!fromPostgres, targetDb, fromPostgres ? object.myCall : object.pgCall);
+        // the report names a trigger by its own name, not its function's
+        std::string names = object.name;
+        const std::regex trigger("CREATE\\s+(OR\\s+REPLACE\\s+)?TRIGGER\\s+(\\w+)", std::regex::icase);
+        for (std::sregex_iterator m(object.source.begin(), object.source.end(), trigger), end; m != end; ++m)
+            names += "|" + (*m)[2].str();
+        if (std::regex_search(report, std::regex(", (" + names + ") (in part )?\\(")))
+            outcome = Outcome::Flagged;
+        else if (actual.status != 0)
+        {
+            outcome = Outcome::Failed;
+            detail = actual.output;
+        }
+        else if (Normalized(actual.output) != Normalized(expected[i].output))
+        {
+            outcome = Outcome::Differs;
+            detail = "expected:\n" + expected[i].output + "actual:\n" + actual.output;
+        }
+        for (Tally* t : {&tallies[object.kind], &all})
+        {
+            t->equal += outcome == Outcome::Equal;
+            t->flagged += outcome == Outcome::Flagged;
+            t->failed += outcome == Outcome::Failed;
+            t->differs += outcome == Outcome::Differs;
+        }
+        EXPECT_NE(Outcome::Differs, outcome) << detail;
+        if (outcome == Outcome::Failed)
+            std::printf("%s %s: failed\n%s\n", file.c_str(), object.name.c_str(), detail.c_str());
+    }
+    const char* direction = fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL";
+    for (const auto& [kind, t] : tallies)
+        std::printf("%s %-10s equal %d, flagged %d, failed %d, differs %d\n", direction, kind.c_str(),
+                    t.equal, t.flagged, t.failed, t.differs);
+    const int total = all.equal + all.flagged + all.failed + all.differs;
+    std::printf("%s all        equal %d of %d (%d%%) through Migrava from the database\n", direction,
+                all.equal, total, total > 0 ? 100 * all.equal / total : 0);
+    if (::testing::Test::HasFailure())
+        std::printf("%s\n%s\n", run.output.c_str(), import.output.c_str());
+    fs::remove_all(folder);
+}
+
+TEST(CodeObjectsTest, CorpusThroughTheProgramFromADatabase)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunFromDatabase(true, "PostgreSQL.sql", false);
+    RunFromDatabase(false, "MySQL.sql", false);
+}
+
+TEST(CodeObjectsTest, OutsideCodeThroughTheProgramFromADatabase)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunFromDatabase(true, "outside/PostgreSQLManual.sql", true);
+    RunFromDatabase(false, "outside/MariaDbSuite.sql", true);
+}
+
 // The same corpora through the program: script files in, files a client loads out.
 TEST(CodeObjectsTest, CorporaThroughTheProgramFromScriptFiles)
 {

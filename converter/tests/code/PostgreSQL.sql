@@ -737,3 +737,14 @@ SELECT id, qty FROM stock ORDER BY id;
 SELECT count(*) FROM (SELECT f_clear_key(NULL)) s;
 SELECT count(*) FROM (SELECT f_clear_key(2)) s;
 SELECT id, qty FROM stock ORDER BY id;
+--@ object v_catalog_page view
+CREATE VIEW v_catalog_page AS SELECT items.id
+   FROM items
+  WHERE ((items.name)::text ~~* 'p%'::text) OR ((items.name)::text !~~ '%e%'::text)
+  ORDER BY items.id
+ OFFSET 1
+ LIMIT 2;
+--@ call pg
+SELECT * FROM v_catalog_page;
+--@ call mysql
+SELECT * FROM v_catalog_page;
