@@ -521,6 +521,7 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
         report += ", " + run.output.substr(at + 15, run.output.find('\n', at) - at - 15);
     std::map<std::string, Tally> tallies;
     Tally all;
+    int namedButEqual = 0;
     for (size_t i = 0; i < corpus.objects.size(); ++i)
     {
         const CorpusObject& object = corpus.objects[i];
@@ -534,14 +535,20 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
         const std::regex trigger("CREATE\\s+(OR\\s+REPLACE\\s+)?TRIGGER\\s+(\\w+)", std::regex::icase);
         for (std::sregex_iterator m(object.source.begin(), object.source.end(), trigger), end; m != end; ++m)
             names += "|" + (*m)[2].str();
-        if (std::regex_search(report, std::regex(", (" + names + ") (in part )?\\(")))
+        // Results first: an object named "in part" for a clause that changes no result (MySQL's
+        // DEFINER: the importing user's rights) still gives the source's results.
+        const bool named = std::regex_search(report, std::regex(", (" + names + ") (in part )?\\("));
+        const bool same = actual.status == 0 && Normalized(actual.output) == Normalized(expected[i].output);
+        if (same)
+            namedButEqual += named;
+        else if (named)
             outcome = Outcome::Flagged;
         else if (actual.status != 0)
         {
             outcome = Outcome::Failed;
             detail = actual.output;
         }
-        else if (Normalized(actual.output) != Normalized(expected[i].output))
+        else
         {
             outcome = Outcome::Differs;
             detail = "expected:\n" + expected[i].output + "actual:\n" + actual.output;
@@ -562,8 +569,13 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
         std::printf("%s %-10s equal %d, flagged %d, failed %d, differs %d\n", direction, kind.c_str(),
                     t.equal, t.flagged, t.failed, t.differs);
     const int total = all.equal + all.flagged + all.failed + all.differs;
-    std::printf("%s all        equal %d of %d (%d%%) through Migrava from the database\n", direction,
-                all.equal, total, total > 0 ? 100 * all.equal / total : 0);
+    std::printf("%s all        equal %d of %d (%d%%) through Migrava from the database, %d of them named in "
+                "part\n",
+                direction, all.equal, total, total > 0 ? 100 * all.equal / total : 0, namedButEqual);
+    if (!outside)
+    {
+        EXPECT_GE(all.equal * 5, total * 4) << "fewer than 80% of the objects give equal results";
+    }
     if (::testing::Test::HasFailure())
         std::printf("%s\n%s\n", run.output.c_str(), import.output.c_str());
     fs::remove_all(folder);
