@@ -1,6 +1,7 @@
 // The panels' file commands on real folders: F7's "Make Directory" and the removal prompt of F8
 // and Delete, answered through the dialogs as a user does.
 #include "CommanderSettings.h"
+#include "FindDialog.h"
 #include "FindScript.h"
 #include "MainWindowUi.h"
 #include "PanelsWindowTest.h"
@@ -733,6 +734,34 @@ TEST_F(FileCommandsTest, CtrlFListsTheHitsWithTotalsAndCtrlCPutsSelectedRowsOnTh
     EXPECT_TRUE(settings->value("FindText").toString().startsWith(";kept;"));
     EXPECT_TRUE(settings->value("FindText").toString().contains(";absent"));
     EXPECT_TRUE(settings->value("FindFiles").toString().startsWith(";*.txt;"));
+}
+
+// Without a folder from its caller the dialog says so after it closes, answers false and stores nothing.
+TEST_F(FileCommandsTest, FindWithoutAFolderSaysSoAndStoresNothing)
+{
+    FindDialog dialog(m_window.get());
+    QString masks, folder, text;
+    int syntax = -1;
+    bool matchCase = false, wholeWords = false;
+    QString said;
+    answerNextModal(
+        [&](QWidget* modal)
+        {
+            answerFind(modal, "*.sql", "select", 3, true);
+            answerNextModal(
+                [&](QWidget* message)
+                {
+                    said = boxText(message);
+                    press(message, QMessageBox::Ok);
+                });
+        });
+    EXPECT_FALSE(dialog.execFind(masks, folder, text, syntax, matchCase, wholeWords));
+    EXPECT_EQ(said, "Empty folder to search");
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_EQ(syntax, -1);
+    auto settings = openCommanderSettings();
+    settings->beginGroup("Main Window/FindDialog");
+    EXPECT_FALSE(settings->contains("FindText"));
 }
 
 TEST_F(FileCommandsTest, AFindWhileASearchRunsDoesNothingAndCtrlKStopsTheSearch)
