@@ -1,6 +1,6 @@
 // Writes one PNG of each of the commander's windows (main window, about box, the file command, option
-// and conversion dialogs, the delete and terminate prompts) into the folder given as the one argument,
-// for a reviewer. It runs with a fixture home folder of its own.
+// and conversion dialogs, the delete and terminate prompts, the search results) into the folder given
+// as the one argument, for a reviewer. It runs with a fixture home folder of its own.
 #include "AboutDialog.h"
 #include "CommanderFonts.h"
 #include "ConnectionOptionsDialog.h"
@@ -11,6 +11,7 @@
 #include "EncodingOptionsDialog.h"
 #include "FilterDialog.h"
 #include "FindDialog.h"
+#include "FindScript.h"
 #include "MakeDirectoryDialog.h"
 #include "MainWindow.h"
 #include "MigrationOptionsDialog.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -136,6 +138,14 @@ int main(int argc, char** argv)
         terminate->show();
         ok &= Shoot(terminate, folder, "TerminatePrompt");
         terminate->hide();
+
+        // The hits of a search in the window's "Search Results" tab.
+        window.findScript()->findCommandEvent("*.sql;*.txt", home.path() + "/scripts/", "e", 2, false, false);
+        for (int i = 0; i < 500 && window.findScript()->isSearching(); ++i)
+            QThread::msleep(10);
+        QApplication::processEvents();
+        window.showFindLog();
+        ok &= Shoot(&window, folder, "SearchResults");
     }
     application.reset();
     return ok ? 0 : 1;
