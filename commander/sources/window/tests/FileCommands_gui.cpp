@@ -629,6 +629,7 @@ TEST_F(FileCommandsTest, ALongRemovalShowsTheWaitingModeAndCtrlKStopsIt)
     select(left(), "many");
     const QString countEntries = "find '" + t + "many' | wc -l";
     bool busy = false;
+    QString shownCount;
     answerNextModal(
         [&](QWidget* prompt)
         {
@@ -636,7 +637,10 @@ TEST_F(FileCommandsTest, ALongRemovalShowsTheWaitingModeAndCtrlKStopsIt)
             QObject::connect(stopper, &QTimer::timeout,
                              [&, stopper]
                              {
-                                 if (shellOutput(countEntries).trimmed().toInt() > 19000)
+                                 // Stopped once a thousand entries went and the status line counts.
+                                 shownCount = m_window->statusBar()->currentMessage();
+                                 if (!shownCount.endsWith(" entries removed") ||
+                                     shellOutput(countEntries).trimmed().toInt() > 19000)
                                      return;
                                  stopper->stop();
                                  stopper->deleteLater();
@@ -651,6 +655,10 @@ TEST_F(FileCommandsTest, ALongRemovalShowsTheWaitingModeAndCtrlKStopsIt)
     EXPECT_TRUE(busy);
     EXPECT_EQ(m_window->cursor().shape(), Qt::ArrowCursor);
     const int remaining = shellOutput(countEntries).trimmed().toInt();
+    // The count shown before the stop: at least one entry, at most those gone and the folders begun.
+    const int counted = shownCount.split(' ', Qt::SkipEmptyParts).value(0).toInt();
+    EXPECT_GT(counted, 0) << shownCount.toStdString();
+    EXPECT_LE(counted, 20021 - remaining + 3) << shownCount.toStdString();
     EXPECT_GT(remaining, 1);
     QTest::qWait(200);
     EXPECT_EQ(shellOutput(countEntries).trimmed().toInt(), remaining);
