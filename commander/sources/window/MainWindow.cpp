@@ -193,7 +193,10 @@ void MainWindow::writeSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_panelManager != nullptr && !m_panelManager->fileDiff()->close())
+    // A modified file's save question answered Cancel keeps the window, and its settings unwritten.
+    if (m_panelManager != nullptr &&
+        (!m_panelManager->fileDiff()->close() || !m_panelManager->left()->closeEdit() ||
+         !m_panelManager->right()->closeEdit()))
     {
         event->ignore();
         return;

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -152,6 +154,52 @@ TEST_F(PanelsTest, F3ViewsF4EditsTheSelectedFileAndEscGoesBackToTheList)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "-- select 1;\n");
     EXPECT_TRUE(closedByEsc(editor));
+    PanelHooks::instance().openEditor = nullptr;
+}
+
+// Closing the window with a modified file open asks to save it: Cancel keeps the window and the
+// editor and writes no settings; Discard closes and leaves the file's bytes.
+TEST_F(PanelsTest, ClosingTheWindowAsksAboutAModifiedFileAndCancelKeepsItWithNothingWritten)
+{
+    registerEditPanelEditor();
+    const QString t = makeFolder("closing");
+    writeFile(t + "a.sql", "select 1;\n");
+    left()->showPath(t);
+    select(left(), "a");
+    QTest::keyClick(tree(left()), Qt::Key_F4);
+    auto* editor = m_window->findChild<QEditor*>();
+    ASSERT_TRUE(left()->isEditing() && editor != nullptr);
+    QTest::keyClicks(editor, "-- ");
+    const auto fileBytes = [](const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QByteArray settingsBefore = fileBytes(confPath());
+    const auto answer = [](QMessageBox::StandardButton button, QString* asked)
+    {
+        answerNextModal(
+            [button, asked](QWidget* modal)
+            {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                *asked = box->text();
+                box->button(button)->click();
+            });
+    };
+    QString asked;
+    answer(QMessageBox::Cancel, &asked);
+    EXPECT_FALSE(m_window->close());
+    EXPECT_EQ(asked, "The document a.sql has been modified.<br/>Save changes to the file before closing?");
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(left()->isEditing());
+    EXPECT_EQ(fileBytes(confPath()), settingsBefore);
+
+    asked.clear();
+    answer(QMessageBox::Discard, &asked);
+    EXPECT_TRUE(m_window->close());
+    EXPECT_FALSE(asked.isEmpty());
+    EXPECT_EQ(fileBytes(t + "a.sql"), "select 1;\n");
     PanelHooks::instance().openEditor = nullptr;
 }
 
