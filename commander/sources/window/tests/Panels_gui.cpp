@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -200,6 +201,70 @@ TEST_F(PanelsTest, ClosingTheWindowAsksAboutAModifiedFileAndCancelKeepsItWithNot
     EXPECT_TRUE(m_window->close());
     EXPECT_FALSE(asked.isEmpty());
     EXPECT_EQ(fileBytes(t + "a.sql"), "select 1;\n");
+    PanelHooks::instance().openEditor = nullptr;
+}
+
+// An open file: the view button reads "F3 - Find" and Find is off while its editor has the focus;
+// maximizing hides the other side. With Sync View the other panel opens the same name, both scroll
+// together and close together.
+TEST_F(PanelsTest, AnOpenFileMaximizesAndSyncViewOpensScrollsAndClosesBothSides)
+{
+    registerEditPanelEditor();
+    const QString l = makeFolder("sync/l");
+    const QString r = makeFolder("sync/r");
+    QByteArray text;
+    for (int i = 1; i <= 400; ++i)
+        text += "select " + QByteArray::number(i) + ";\n";
+    writeFile(l + "a.sql", text);
+    writeFile(r + "a.sql", text);
+    left()->showPath(l);
+    right()->showPath(r);
+    Ui::MainWindow* ui = m_window->ui();
+    QWidget* rightSide = ui->verticalLayout_2->parentWidget();
+
+    select(left(), "a");
+    tree(left())->setFocus();
+    QTest::keyClick(tree(left()), Qt::Key_F3);
+    ASSERT_TRUE(left()->isEditing());
+    EXPECT_FALSE(right()->isEditing());
+    auto* editor = m_window->findChild<QEditor*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->pushButtonView->text() == "F3 - Find"; }, 2000));
+    EXPECT_FALSE(m_window->findAction()->isEnabled());
+    QPushButton* maximize = nullptr;
+    for (QPushButton* button : m_window->findChildren<QPushButton*>())
+        if (button->toolTip() == "Maximize Panel" && button->isVisible())
+            maximize = button;
+    ASSERT_NE(maximize, nullptr);
+    maximize->click();
+    EXPECT_FALSE(rightSide->isVisible());
+    EXPECT_TRUE(ui->verticalLayout->parentWidget()->isVisible());
+    maximize->click();
+    EXPECT_TRUE(rightSide->isVisible());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !left()->isEditing(); }, 2000));
+    EXPECT_TRUE(m_window->findAction()->isEnabled());
+    EXPECT_EQ(ui->pushButtonView->text(), "F3 - View");
+
+    ui->syncViewAction->trigger();
+    ASSERT_TRUE(ui->syncViewAction->isChecked());
+    select(left(), "a");
+    tree(left())->setFocus();
+    QTest::keyClick(tree(left()), Qt::Key_F3);
+    ASSERT_TRUE(left()->isEditing() && right()->isEditing());
+    EXPECT_EQ(right()->editorLine(399), "select 400;");
+    QScrollBar* leftBar = left()->editor()->scrollBar();
+    QScrollBar* rightBar = right()->editor()->scrollBar();
+    ASSERT_TRUE(leftBar != nullptr && rightBar != nullptr);
+    ASSERT_GT(leftBar->maximum(), 20);
+    leftBar->setValue(20);
+    EXPECT_EQ(rightBar->value(), 20);
+    rightBar->setValue(5);
+    EXPECT_EQ(leftBar->value(), 5);
+    QTest::keyClick(m_window->findChild<QEditor*>(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !left()->isEditing() && !right()->isEditing(); }, 2000));
+    ui->syncViewAction->trigger();
     PanelHooks::instance().openEditor = nullptr;
 }
 
