@@ -118,6 +118,38 @@ TEST_F(PanelsTest, ViewingAFileRemembersItsFolderAmongTheRecentOnes)
     EXPECT_EQ(RecentFolderStorage::instance()->folders(), QStringList{t});
 }
 
+// F3 on a folder opens nothing but remembers the folder; F4 on a second file while the first is
+// modified and kept (Cancel) stays on the first.
+TEST_F(PanelsTest, F3OnAFolderOpensNothingAndAKeptModifiedFileStaysOpen)
+{
+    registerEditPanelEditor();
+    const QString t = makeFolder("second");
+    makeFolder("second/sub");
+    writeFile(t + "a.sql", "select 1;\n");
+    writeFile(t + "b.sql", "select 2;\n");
+    left()->showPath(t);
+    select(left(), "sub");
+    QTest::keyClick(tree(left()), Qt::Key_F3);
+    EXPECT_FALSE(left()->isEditing());
+    EXPECT_EQ(RecentFolderStorage::instance()->folders(), QStringList{t});
+
+    select(left(), "a");
+    QTest::keyClick(tree(left()), Qt::Key_F4);
+    auto* editor = m_window->findChild<QEditor*>();
+    ASSERT_TRUE(left()->isEditing() && editor != nullptr);
+    QTest::keyClicks(editor, "-- ");
+    answerNextModal([](QWidget* modal)
+                    { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Cancel)->click(); });
+    left()->openEditFile(t + "b.sql");
+    ASSERT_TRUE(left()->isEditing());
+    EXPECT_EQ(left()->editorLine(0), "-- select 1;");
+    EXPECT_EQ(m_window->findChildren<QEditor*>().size(), 1);
+    answerNextModal([](QWidget* modal)
+                    { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Discard)->click(); });
+    ASSERT_TRUE(left()->closeEdit());
+    PanelHooks::instance().openEditor = nullptr;
+}
+
 // F3 shows the selected file read-only in the panel and F4 editable (Ctrl+S saves it); Esc goes back
 // to the list.
 TEST_F(PanelsTest, F3ViewsF4EditsTheSelectedFileAndEscGoesBackToTheList)
@@ -322,16 +354,30 @@ TEST_F(PanelsTest, FontActionsShowWithAnOpenFileResizeEveryEditorAndGoWithTheLas
     ASSERT_TRUE(right()->isEditing());
     const int leftSize = left()->editor()->fontSize();
     const int rightSize = right()->editor()->fontSize();
+    EXPECT_EQ(leftSize, 12);
     fonts->increaseAction()->trigger();
     EXPECT_GT(left()->editor()->fontSize(), leftSize);
     EXPECT_GT(right()->editor()->fontSize(), rightSize);
     fonts->decreaseAction()->trigger();
     EXPECT_EQ(left()->editor()->fontSize(), leftSize);
+    fonts->increaseAction()->trigger();
+    const int grown = left()->editor()->fontSize();
     ASSERT_TRUE(left()->closeEdit());
     EXPECT_TRUE(fonts->increaseAction()->isVisible());
     ASSERT_TRUE(right()->closeEdit());
     EXPECT_FALSE(fonts->increaseAction()->isVisible());
     EXPECT_FALSE(fonts->decreaseAction()->isVisible());
+
+    // The size comes back after a restart.
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>(nullptr, qApp, QString());
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    left()->showPath(t);
+    select(left(), "a");
+    QTest::keyClick(tree(left()), Qt::Key_F3);
+    ASSERT_TRUE(left()->isEditing());
+    EXPECT_EQ(left()->editor()->fontSize(), grown);
     PanelHooks::instance().openEditor = nullptr;
 }
 
