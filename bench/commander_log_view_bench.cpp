@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextBrowser>
+#include <QTextCodec>
 
 #include <cstdio>
 #include <string>
@@ -24,16 +25,19 @@ int main(int argc, char** argv)
                  std::to_string(lines) + "\n";
     }
     QTextBrowser view;
+    // About the log view's size in the window: a view a few words wide wraps every line many times,
+    // and laying those out, not the feed, then takes the time.
+    view.resize(1000, 300);
     view.show();
     ConversionOutput output;
-    QString shown;
+    LogViewFeed feed;
+    QTextCodec* codec = QTextCodec::codecForName("UTF-8");
     QElapsedTimer clock;
     clock.start();
     qint64 lastUpdate = -100;
     const auto update = [&]
     {
-        const std::string text = output.text();
-        updateLogView(&view, shown, QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+        feed.update(&view, output, codec);
         lastUpdate = clock.elapsed();
     };
     for (size_t at = 0; at < input.size(); at += 4096)
@@ -44,6 +48,12 @@ int main(int argc, char** argv)
         QApplication::processEvents();
     }
     update();
+    const std::string text = output.text();
+    if (view.toPlainText() != QString::fromUtf8(text.data(), static_cast<int>(text.size())))
+    {
+        std::printf("the view differs from the output\n");
+        return 1;
+    }
     std::printf("%ld lines: %.2f s\n", lines, clock.elapsed() / 1000.0);
     return 0;
 }

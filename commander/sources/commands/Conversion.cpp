@@ -140,8 +140,6 @@ void Conversion::show(const QString& text)
 
 void Conversion::publishOutput()
 {
-    const std::string text = m_output.text();
-    m_standardOutput = QByteArray(text.data(), static_cast<int>(text.size()));
     emit standardOutputChanged();
 }
 
@@ -213,7 +211,6 @@ QString Conversion::prepareTablesDdl(const QString& path) const
 
 void Conversion::start()
 {
-    m_standardOutput.clear();
     if (!m_errors.isEmpty())
     {
         m_errors.clear();

@@ -45,7 +45,13 @@ public:
     }
     // The names offered in the direction boxes, sorted.
     void directionNames(QStringList& out) const { out = m_directions.directionNames(); }
-    QByteArray standardOutput() const { return m_standardOutput; }
+    QByteArray standardOutput() const
+    {
+        const std::string text = m_output.text();
+        return QByteArray(text.data(), static_cast<int>(text.size()));
+    }
+    // The output as read so far, for a reader that takes only what changed.
+    const ConversionOutput& output() const { return m_output; }
     QList<ConversionError> errors() const { return m_errors; }
     // Starts a run (the caller asks isConversionRunning first).
     void execute() override;
@@ -96,7 +102,6 @@ private:
     QStringList m_notes;
     QString m_outputDir;
     QString m_programFolder;
-    QByteArray m_standardOutput;
     QString m_runFolder;
     QString m_extraOptions;
     StopConversion* m_stopper = nullptr;

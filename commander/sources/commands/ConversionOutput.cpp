@@ -69,7 +69,15 @@ void ConversionOutput::reset(const std::string& head)
     m_script.clear();
     m_progressStart = std::string::npos;
     m_errors.clear();
+    ++m_run;
     appendText(head);
+}
+
+std::string ConversionOutput::textFrom(size_t at) const
+{
+    if (at >= m_lines.size())
+        return m_current.substr(std::min(at - m_lines.size(), m_current.size()));
+    return m_lines.substr(at) + m_current;
 }
 
 bool ConversionOutput::append(const char* data, size_t length)

@@ -29,6 +29,17 @@ public:
 
     // Everything to show: the finished lines and the line being written.
     std::string text() const { return m_lines + m_current; }
+    // The text from byte `at` on.
+    std::string textFrom(size_t at) const;
+    size_t size() const { return m_lines.size() + m_current.size(); }
+    // How many of the text's first bytes later output never changes: the finished lines before
+    // the last progress line, which a later result line may still replace.
+    size_t stableSize() const
+    {
+        return m_progressStart == std::string::npos ? m_lines.size() : m_progressStart;
+    }
+    // Counts the resets, so a reader can tell a new run's text from more of the same run.
+    unsigned run() const { return m_run; }
     const std::vector<ScriptParseError>& errors() const { return m_errors; }
 
 private:
@@ -41,4 +52,5 @@ private:
     std::string m_script;                       // the script of the last progress line
     size_t m_progressStart = std::string::npos; // where that line starts in m_lines
     std::vector<ScriptParseError> m_errors;
+    unsigned m_run = 0;
 };

@@ -1,20 +1,26 @@
 // Writes one PNG of each of the commander's windows (main window, about box, the file command, option
-// and conversion dialogs, the delete and terminate prompts) into the folder given as the one argument,
-// for a reviewer. It runs with a fixture home folder of its own.
+// and conversion dialogs, the delete, terminate and save prompts, the search results, a viewed file and
+// the difference view) into the folder given as the one argument, for a reviewer. It runs with a fixture home
+// folder of its own.
 #include "AboutDialog.h"
 #include "CommanderFonts.h"
 #include "ConnectionOptionsDialog.h"
 #include "ConversionDialog.h"
 #include "ConversionOptionsDialog.h"
 #include "ConversionScript.h"
+#include "EditPanelEditor.h"
 #include "CopyDialog.h"
 #include "EncodingOptionsDialog.h"
 #include "FilterDialog.h"
 #include "FindDialog.h"
+#include "FindScript.h"
 #include "MakeDirectoryDialog.h"
 #include "MainWindow.h"
 #include "MigrationOptionsDialog.h"
+#include "MainWindowUi.h"
+#include "Panel.h"
 #include "PanelManager.h"
+#include "FileSystemView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +29,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -59,12 +66,15 @@ int main(int argc, char** argv)
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
     QDir(home.path()).mkpath("scripts/Sub");
-    WriteFile(home.path() + "/scripts/A.sql", "SELECT 1;\n");
+    WriteFile(home.path() + "/scripts/A.sql", "SELECT 1;\nSELECT 2 FROM t;\nSELECT 3;\n");
+    QDir(home.path()).mkpath("other");
+    WriteFile(home.path() + "/other/A.sql", "SELECT 1;\nSELECT 20 FROM t;\nSELECT 3;\nSELECT 4;\n");
     WriteFile(home.path() + "/scripts/b.txt", "notes\n");
     WriteFile(home.path() + "/README", "readme\n");
 
     auto application = std::make_unique<QApplication>(argc, argv);
     registerCommanderFonts();
+    registerEditPanelEditor();
     const QString folder = QString::fromLocal8Bit(argv[1]);
     bool ok = true;
     {
@@ -136,6 +146,43 @@ int main(int argc, char** argv)
         terminate->show();
         ok &= Shoot(terminate, folder, "TerminatePrompt");
         terminate->hide();
+
+        // The hits of a search in the window's "Search Results" tab.
+        window.findScript()->findCommandEvent("*.sql;*.txt", home.path() + "/scripts/", "e", 2, false, false);
+        for (int i = 0; i < 500 && window.findScript()->isSearching(); ++i)
+            QThread::msleep(10);
+        QApplication::processEvents();
+        window.showFindLog();
+        ok &= Shoot(&window, folder, "SearchResults");
+
+        // A file viewed in the left panel, the save question of a modified one, and the two panels'
+        // selected files compared side by side.
+        Panel* left = window.panelManager()->left();
+        Panel* right = window.panelManager()->right();
+        left->showPath(home.path() + "/scripts/");
+        right->showPath(home.path() + "/other/");
+        left->openEditFile(home.path() + "/scripts/A.sql", false);
+        ok &= Shoot(&window, folder, "Viewer");
+        left->closeEdit();
+        QMessageBox save(QMessageBox::Warning, "Migrava Commander",
+                         "The document A.sql has been modified.<br/>Save changes to the file before closing?",
+                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        save.show();
+        ok &= Shoot(&save, folder, "SavePrompt");
+        save.hide();
+        for (Panel* panel : {left, right})
+        {
+            QTreeWidget* tree = panel->view()->tree();
+            const QList<QTreeWidgetItem*> rows = tree->findItems("A", Qt::MatchExactly, 0);
+            if (!rows.isEmpty())
+            {
+                tree->setCurrentItem(rows.first());
+                rows.first()->setSelected(true);
+            }
+        }
+        window.ui()->actionShow_Dif_Files->trigger();
+        ok &= left->isEditing() && right->isEditing();
+        ok &= Shoot(&window, folder, "DifferenceView");
     }
     application.reset();
     return ok ? 0 : 1;

@@ -56,6 +56,15 @@ public:
         m_edit->gotoLine(line - 1);
         m_edit->selectLine(line - 1);
     }
+    bool savePrompt(const QString& message) override
+    {
+        return m_edit->confirmSave(message.arg(m_edit->documentName()));
+    }
+    bool discardPrompt(const QString& message) override
+    {
+        return m_edit->confirmDiscard(message.arg(m_edit->documentName()));
+    }
+    void setCodec(const QString& name) override { m_edit->setCodec(name); }
 
 private:
     std::unique_ptr<Edit> m_edit;

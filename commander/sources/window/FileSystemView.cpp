@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include <atomic>
+
 namespace
 {
 
@@ -320,17 +322,29 @@ void FileSystemView::removeObjects(const QStringList& paths)
     m_stopRemoval = false;
     m_removing = true;
     emit changeIcon(false);
-    const auto stop = [this] { return m_stopRemoval.load(); };
+    // Each entry asks first whether to stop: the asks count the entries begun.
+    std::atomic_int begun{0};
+    const auto stop = [this, &begun]
+    {
+        ++begun;
+        return m_stopRemoval.load();
+    };
+    const auto tick = [this, &begun]
+    {
+        if (m_statusBar != nullptr)
+            m_statusBar->showMessage(tr(" %1 entries removed").arg(begun.load()));
+    };
     runWhileResponsive(
         [&]
         {
             for (const QString& path : paths)
             {
-                if (stop())
+                if (m_stopRemoval.load())
                     break;
                 FileOperations::removeObject(path, stayed, stop);
             }
-        });
+        },
+        tick);
     m_removing = false;
     emit changeIcon(true);
     refresh();

@@ -1,24 +1,64 @@
 // The run's output in the log view.
 #include "LogView.h"
 
+#include "ConversionOutput.h"
+
 #include <QTextBrowser>
+#include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
 
-void updateLogView(QTextBrowser* view, QString& shown, const QString& text)
+#include <algorithm>
+#include <string>
+
+namespace
 {
-    const int kept = shown.lastIndexOf('\n') + 1;
-    if (kept > 0 && text.startsWith(QStringView(shown).left(kept)) &&
-        view->document()->characterCount() > kept)
+
+QString Decoded(QTextCodec* codec, const std::string& bytes, size_t from, size_t to)
+{
+    return codec->toUnicode(bytes.data() + from, static_cast<int>(to - from));
+}
+
+} // namespace
+
+void LogViewFeed::update(QTextBrowser* view, const ConversionOutput& output, QTextCodec* codec)
+{
+    // characterCount counts the closing paragraph separator too.
+    const bool whole = !m_shown || output.run() != m_run || output.stableSize() < m_stableBytes ||
+                       view->document()->characterCount() <= m_stableChars;
+    if (whole)
     {
-        QTextCursor cursor(view->document());
-        cursor.setPosition(kept);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.insertText(text.mid(kept));
+        m_stableBytes = 0;
+        m_stableChars = 0;
     }
-    else
+    // The stable part ends after a line feed, which begins no character of UTF-8 or Shift_JIS, so the
+    // pieces decode as the whole text would.
+    const std::string tail = output.textFrom(m_stableBytes);
+    const size_t stable = output.stableSize() - m_stableBytes;
+    const QString newlyStable = Decoded(codec, tail, 0, stable);
+    const QString text = newlyStable + Decoded(codec, tail, stable, tail.size());
+    if (whole)
         view->setPlainText(text);
-    shown = text;
+    else
+    {
+        // Only from the first character that differs: removing lines the view lays out again is slow.
+        int same = 0;
+        const int common = std::min(text.size(), m_tail.size());
+        while (same < common && text[same] == m_tail[same])
+            ++same;
+        if (same < m_tail.size() || same < text.size())
+        {
+            QTextCursor cursor(view->document());
+            cursor.setPosition(m_stableChars + same);
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cursor.insertText(text.mid(same));
+        }
+    }
+    m_tail = text.mid(newlyStable.size());
+    m_shown = true;
+    m_run = output.run();
+    m_stableBytes = output.stableSize();
+    m_stableChars += newlyStable.size();
     QTextCursor end = view->textCursor();
     end.movePosition(QTextCursor::End);
     view->setTextCursor(end);

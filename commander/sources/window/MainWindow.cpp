@@ -193,7 +193,10 @@ void MainWindow::writeSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_panelManager != nullptr && !m_panelManager->fileDiff()->close())
+    // A modified file's save question answered Cancel keeps the window, and its settings unwritten.
+    if (m_panelManager != nullptr &&
+        (!m_panelManager->fileDiff()->close() || !m_panelManager->left()->closeEdit() ||
+         !m_panelManager->right()->closeEdit()))
     {
         event->ignore();
         return;
@@ -335,8 +338,10 @@ void MainWindow::createConversionScript()
 
 void MainWindow::startConversionEx()
 {
-    Panel* left = m_panelManager->left();
-    if (left->isEditing() && left->editor() != nullptr && !left->editor()->closePrompt())
+    PanelEditor* editor = leftEditor();
+    if (editor != nullptr &&
+        !editor->savePrompt(
+            tr("The document %1 has been modified.<br/>Save changes to the file before conversion?")))
         return;
     const int sourceIndex = m_ui->sourceCombo->currentIndex();
     const int targetIndex = m_ui->targetCombo->currentIndex();
@@ -454,8 +459,10 @@ void MainWindow::migrationOptions()
 
 void MainWindow::showEncodingOptions()
 {
-    Panel* left = m_panelManager->left();
-    if (left->isEditing() && left->editor() != nullptr && !left->editor()->closePrompt())
+    PanelEditor* editor = leftEditor();
+    if (editor != nullptr &&
+        !editor->discardPrompt(tr(
+            "The document %1 has been modified.<br/>Discard changes to the file before changing encoding?")))
         return;
     EncodingOptionsDialog dialog(this);
     if (!m_sourceEncoding.isEmpty())
@@ -464,11 +471,24 @@ void MainWindow::showEncodingOptions()
         dialog.setTargetEncoding(m_targetEncoding);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const QString oldSource = m_sourceEncoding;
     m_sourceEncoding = dialog.sourceEncoding();
     m_targetEncoding = dialog.targetEncoding();
-    auto settings = openCommanderSettings();
-    settings->setValue("/SRCENC=", m_sourceEncoding);
-    settings->setValue("/TRGENC=", m_targetEncoding);
+    {
+        auto settings = openCommanderSettings();
+        settings->setValue("/SRCENC=", m_sourceEncoding);
+        settings->setValue("/TRGENC=", m_targetEncoding);
+    }
+    // Asked again: the editor may have closed while the dialog ran.
+    editor = leftEditor();
+    if (editor != nullptr && isEncodingChangeNeeded(m_sourceEncoding, oldSource))
+        editor->setCodec(m_sourceEncoding);
+}
+
+PanelEditor* MainWindow::leftEditor() const
+{
+    Panel* left = m_panelManager->left();
+    return left->isEditing() ? left->editor() : nullptr;
 }
 
 void MainWindow::pauseMode(bool isRunning)
@@ -528,10 +548,8 @@ void MainWindow::printStandartOutput()
 void MainWindow::showOutput()
 {
     m_outputTimer.stop();
-    const QByteArray bytes = Commander::instance()->conversion()->standardOutput();
     QTextCodec* codec = QTextCodec::codecForName(IsAnsiCodePage932() ? "Shift_JIS" : "UTF-8");
-    const QString text = codec->toUnicode(bytes);
-    updateLogView(m_ui->textEditLogView, m_shownOutput, text);
+    m_logFeed.update(m_ui->textEditLogView, Commander::instance()->conversion()->output(), codec);
 }
 
 void MainWindow::changeRoot(QString folder)

@@ -3,6 +3,7 @@
 // goes (geometry, command history, encodings, the panels' folders and directions).
 #pragma once
 
+#include "LogView.h"
 #include "RunOptions.h"
 #include "SecretStore.h"
 
@@ -15,6 +16,7 @@
 
 class FindScript;
 class ConversionScript;
+class PanelEditor;
 class PanelManager;
 class QApplication;
 class QMenu;
@@ -85,6 +87,8 @@ private:
     void savePassword();
     void showErrorLinks();
     void openErrorLink(const QUrl& link);
+    // The left panel's open file; null while it lists a folder.
+    PanelEditor* leftEditor() const;
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<PanelManager> m_panelManager;
@@ -106,7 +110,7 @@ private:
     QMenu* m_recentFoldersMenu = nullptr;
     ConversionScript* m_conversionScript = nullptr;
     RunOptionMap m_runOptions;
-    QString m_shownOutput;
+    LogViewFeed m_logFeed;
     QTimer m_outputTimer;
     SecretStore m_passwordStore{"Migrava Commander", "Main Window//P"};
     bool m_toldPasswordNotSaved = false;

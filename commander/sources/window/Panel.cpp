@@ -216,10 +216,11 @@ bool Panel::closeEdit()
 {
     if (m_editor != nullptr)
     {
-        auto settings = openCommanderSettings();
-        setMainWindowValue(*settings, "FontSize", m_editor->fontSize());
+        const int fontSize = m_editor->fontSize();
         if (!m_editor->closePrompt())
             return false;
+        auto settings = openCommanderSettings();
+        setMainWindowValue(*settings, "FontSize", fontSize);
         emit changeCurrentPath(currentPath());
         m_maximizeButton->hide();
         m_closeButton->hide();

@@ -34,6 +34,12 @@ public:
     virtual void gotoLine(int line) = 0;
     // Puts the cursor on a line (from 1) and selects it.
     virtual void goToLine(int line) { (void)line; }
+    // A modified text's questions with the caller's message ("%1" the file name): save, discard or
+    // cancel, and discard or cancel; false when the user keeps the text as it is.
+    virtual bool savePrompt(const QString& message) = 0;
+    virtual bool discardPrompt(const QString& message) = 0;
+    // Reads the file again through the named codec.
+    virtual void setCodec(const QString& name) = 0;
 
     // Set by the panel: called when the editor closed itself (Esc).
     std::function<void()> closed;

@@ -72,6 +72,9 @@ public:
 
     // The key hook: true consumes the key.
     bool filterKey(QKeyEvent* event);
+    // Save (true after saving), Discard (true after reverting) or Cancel (false); no question for an
+    // unmodified text.
+    bool confirmSave(const QString& message);
 
 signals:
     void hide();
@@ -83,9 +86,6 @@ public slots:
 
 private:
     class Binding;
-    // Save (true after saving), Discard (true after reverting) or Cancel (false); no question for an
-    // unmodified text.
-    bool confirmSave(const QString& message);
     QEditor* view() const;
 
     QBoxLayout* layout = nullptr;

@@ -10,6 +10,7 @@
 #include "ConversionDialog.h"
 #include "ConversionScript.h"
 #include "EditPanelEditor.h"
+#include "EncodingOptionsDialog.h"
 #include "FileSystemView.h"
 #include "FileViews.h"
 #include "MVECodePage.h"
@@ -18,6 +19,7 @@
 #include "ModalAnswer.h"
 #include "Panel.h"
 #include "PanelManager.h"
+#include "ProductFolders.h"
 #include "QEditor.h"
 #include "SkipWhenMissing.h"
 #include "TestConnection.h"
@@ -33,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTextCodec>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBrowser>
@@ -410,6 +413,64 @@ QStringList ProcItems(qint64 pid, const char* file)
     return items;
 }
 
+// A modified file open on the left: a run asks to save it first and an encoding change to discard
+// it, Cancel stopping either; an accepted source encoding reads the file again through its codec.
+TEST_F(ConvertSelectedTest, AModifiedLeftFileIsAskedForBeforeARunOrAnEncodingChangeWhichRereadsIt)
+{
+    openWindow();
+    const QString cyrillic = QString::fromUtf8(kCyrillic);
+    writeFile(m_scripts + "src/privet.sql", QTextCodec::codecForName("windows-1251")->fromUnicode(cyrillic));
+    left()->showPath(m_scripts + "src/");
+    selectInLeft("privet");
+    QTest::keyClick(tree(left()), Qt::Key_F4);
+    auto* editor = m_window->findChild<QEditor*>();
+    ASSERT_TRUE(left()->isEditing() && editor != nullptr);
+    EXPECT_NE(cyrillic, editor->text()); // read as UTF-8, the "System" setting here
+    QTest::keyClicks(editor, "-- ");
+    const QString modified = "The document privet.sql has been modified.<br/>";
+
+    // Answers the question box with button and gives its text; any other dialog fails the test.
+    const auto answer = [](QMessageBox::StandardButton button)
+    {
+        auto asked = std::make_shared<QString>();
+        AnswerNext<QMessageBox>(
+            [asked, button](QMessageBox* box)
+            {
+                *asked = box->text();
+                box->button(button)->click();
+            });
+        return asked;
+    };
+    auto asked = answer(QMessageBox::Cancel);
+    m_window->runAction()->trigger();
+    EXPECT_EQ(modified + "Save changes to the file before conversion?", *asked);
+    EXPECT_EQ(QProcess::NotRunning, Commander::instance()->conversion()->state());
+    EXPECT_TRUE(left()->isEditing());
+    EXPECT_TRUE(editor->isContentModified());
+
+    asked = answer(QMessageBox::Cancel);
+    m_window->showEncodingOptions();
+    EXPECT_EQ(modified + "Discard changes to the file before changing encoding?", *asked);
+    EXPECT_EQ("System", m_window->sourceEncoding());
+    EXPECT_TRUE(editor->isContentModified());
+
+    asked = answer(QMessageBox::Discard);
+    QTimer::singleShot(400,
+                       []
+                       {
+                           auto* dialog =
+                               qobject_cast<EncodingOptionsDialog*>(QApplication::activeModalWidget());
+                           ASSERT_NE(dialog, nullptr);
+                           dialog->setSourceEncoding("windows-1251");
+                           dialog->accept();
+                       });
+    m_window->showEncodingOptions();
+    EXPECT_EQ(modified + "Discard changes to the file before changing encoding?", *asked);
+    EXPECT_EQ("windows-1251", m_window->sourceEncoding());
+    EXPECT_EQ(cyrillic, editor->text());
+    EXPECT_FALSE(editor->isContentModified());
+}
+
 TEST_F(ConvertSelectedTest, TheOptionMapReachesTheProgramAndThePasswordOnlyItsEnvironment)
 {
     openWindow();
@@ -420,20 +481,39 @@ TEST_F(ConvertSelectedTest, TheOptionMapReachesTheProgramAndThePasswordOnlyItsEn
     const QString ini = home() + "/my ini.ini";
     const RunOptionMap example{{"/D", "mv_sqlite"}, {"/U", "joe"},       {"/P", "se cret"}, {"/INI=", ini},
                                {" ", "/TRACE"},     {"SD", "mv_sqlite"}, {"SDC", "1"},      {"FD", "/f.dsn"}};
+    // Without an INI of the map's the documents folder's goes, never one in the working folder.
+    enum class Ini
+    {
+        Map,
+        Documents,
+        WorkingFolderOnly
+    };
+    const QString documentsIni = iniFilePath();
+    const QString working = makeFolder("working");
+    writeFile(working + "migrava.ini", "[Options]\n");
     const struct
     {
         bool dataSource;
+        Ini ini;
         QStringList tail;
     } cases[] = {
-        {true, {"/TRACE", "/D=\"mv_sqlite\"", "/INI=\"" + ini + "\"", "/U=\"joe\""}},
-        {false, {"/TRACE", "/INI=\"" + ini + "\""}},
+        {true, Ini::Map, {"/TRACE", "/D=\"mv_sqlite\"", "/INI=\"" + ini + "\"", "/U=\"joe\""}},
+        {false, Ini::Map, {"/TRACE", "/INI=\"" + ini + "\""}},
+        {false, Ini::WorkingFolderOnly, {"/TRACE"}},
+        {false, Ini::Documents, {"/TRACE", "/INI=\"" + documentsIni + "\""}},
     };
+    const QString startFolder = QDir::currentPath();
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.dataSource);
+        SCOPED_TRACE(::testing::Message() << c.dataSource << " " << static_cast<int>(c.ini));
         m_window->runOptions() = example;
         if (!c.dataSource)
             m_window->runOptions().remove("/D");
+        if (c.ini != Ini::Map)
+            m_window->runOptions().remove("/INI=");
+        if (c.ini == Ini::Documents)
+            writeFile(documentsIni, "[Options]\n");
+        QDir::setCurrent(c.ini == Ini::WorkingFolderOnly ? working : startFolder);
         pressF5AndAccept("*.sql", m_states.isEmpty() ? "*.*" : "*.sql");
         // Read once the program runs in place of the started process, while it is paused.
         const qint64 pid = conversion->processId();
@@ -443,7 +523,13 @@ TEST_F(ConvertSelectedTest, TheOptionMapReachesTheProgramAndThePasswordOnlyItsEn
         arguments = ProcItems(pid, "cmdline");
         environment = ProcItems(pid, "environ");
         EXPECT_TRUE(Commander::instance()->togglePause());
+        QDir::setCurrent(startFolder);
         ASSERT_TRUE(waitEnded());
+        if (c.ini == Ini::WorkingFolderOnly)
+        {
+            EXPECT_FALSE(arguments.join('\n').contains("/INI=")) << arguments.join('\n').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(documentsIni));
+        }
         ASSERT_GE(arguments.size(), c.tail.size() + 4);
         EXPECT_EQ(c.tail, arguments.mid(arguments.size() - c.tail.size()))
             << arguments.join('\n').toStdString();

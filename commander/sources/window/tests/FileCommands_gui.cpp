@@ -1,6 +1,7 @@
 // The panels' file commands on real folders: F7's "Make Directory" and the removal prompt of F8
 // and Delete, answered through the dialogs as a user does.
 #include "CommanderSettings.h"
+#include "FindDialog.h"
 #include "FindScript.h"
 #include "MainWindowUi.h"
 #include "PanelsWindowTest.h"
@@ -628,6 +629,7 @@ TEST_F(FileCommandsTest, ALongRemovalShowsTheWaitingModeAndCtrlKStopsIt)
     select(left(), "many");
     const QString countEntries = "find '" + t + "many' | wc -l";
     bool busy = false;
+    QString shownCount;
     answerNextModal(
         [&](QWidget* prompt)
         {
@@ -635,7 +637,10 @@ TEST_F(FileCommandsTest, ALongRemovalShowsTheWaitingModeAndCtrlKStopsIt)
             QObject::connect(stopper, &QTimer::timeout,
                              [&, stopper]
                              {
-                                 if (shellOutput(countEntries).trimmed().toInt() > 19000)
+                                 // Stopped once a thousand entries went and the status line counts.
+                                 shownCount = m_window->statusBar()->currentMessage();
+                                 if (!shownCount.endsWith(" entries removed") ||
+                                     shellOutput(countEntries).trimmed().toInt() > 19000)
                                      return;
                                  stopper->stop();
                                  stopper->deleteLater();
@@ -650,6 +655,10 @@ TEST_F(FileCommandsTest, ALongRemovalShowsTheWaitingModeAndCtrlKStopsIt)
     EXPECT_TRUE(busy);
     EXPECT_EQ(m_window->cursor().shape(), Qt::ArrowCursor);
     const int remaining = shellOutput(countEntries).trimmed().toInt();
+    // The count shown before the stop: at least one entry, at most those gone and the folders begun.
+    const int counted = shownCount.split(' ', Qt::SkipEmptyParts).value(0).toInt();
+    EXPECT_GT(counted, 0) << shownCount.toStdString();
+    EXPECT_LE(counted, 20021 - remaining + 3) << shownCount.toStdString();
     EXPECT_GT(remaining, 1);
     QTest::qWait(200);
     EXPECT_EQ(shellOutput(countEntries).trimmed().toInt(), remaining);
@@ -733,6 +742,34 @@ TEST_F(FileCommandsTest, CtrlFListsTheHitsWithTotalsAndCtrlCPutsSelectedRowsOnTh
     EXPECT_TRUE(settings->value("FindText").toString().startsWith(";kept;"));
     EXPECT_TRUE(settings->value("FindText").toString().contains(";absent"));
     EXPECT_TRUE(settings->value("FindFiles").toString().startsWith(";*.txt;"));
+}
+
+// Without a folder from its caller the dialog says so after it closes, answers false and stores nothing.
+TEST_F(FileCommandsTest, FindWithoutAFolderSaysSoAndStoresNothing)
+{
+    FindDialog dialog(m_window.get());
+    QString masks, folder, text;
+    int syntax = -1;
+    bool matchCase = false, wholeWords = false;
+    QString said;
+    answerNextModal(
+        [&](QWidget* modal)
+        {
+            answerFind(modal, "*.sql", "select", 3, true);
+            answerNextModal(
+                [&](QWidget* message)
+                {
+                    said = boxText(message);
+                    press(message, QMessageBox::Ok);
+                });
+        });
+    EXPECT_FALSE(dialog.execFind(masks, folder, text, syntax, matchCase, wholeWords));
+    EXPECT_EQ(said, "Empty folder to search");
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_EQ(syntax, -1);
+    auto settings = openCommanderSettings();
+    settings->beginGroup("Main Window/FindDialog");
+    EXPECT_FALSE(settings->contains("FindText"));
 }
 
 TEST_F(FileCommandsTest, AFindWhileASearchRunsDoesNothingAndCtrlKStopsTheSearch)

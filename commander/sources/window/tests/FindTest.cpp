@@ -93,15 +93,20 @@ TEST_F(FindTest, HitsAndTheirCountEqualGrepWithTheSameOptions)
     {
         Search search;
         QString grepOptions;
+        QString grepPattern; // when not the text itself
     } cases[] = {
-        {{"select", 2, true, false}, "-F"},
-        {{"select", 2, false, false}, "-F -i"},
-        {{"id", 2, true, true}, "-F -w"},
-        {{"select", 2, false, true}, "-F -w -i"},
-        {{"sel[e]ct|upd[a-z]+e", 0, true, false}, "-E"},
-        {{"id.x", 2, true, false}, "-F"},
-        {{"id.x", 0, true, false}, "-E"},
-        {{"no such text", 2, true, false}, "-F"},
+        {{"select", 2, true, false}, "-F", {}},
+        {{"select", 2, false, false}, "-F -i", {}},
+        {{"id", 2, true, true}, "-F -w", {}},
+        {{"select", 2, false, true}, "-F -w -i", {}},
+        {{"sel[e]ct|upd[a-z]+e", 0, true, false}, "-E", {}},
+        {{"id.x", 2, true, false}, "-F", {}},
+        {{"id.x", 0, true, false}, "-E", {}},
+        {{"no such text", 2, true, false}, "-F", {}},
+        // Wildcards: "*" any run of characters, "?" one, anywhere in the line.
+        {{"sel*ct", 1, true, false}, "-E", "sel.*ct"},
+        {{"upd?te", 1, false, false}, "-E -i", "upd.te"},
+        {{"[(]id?", 1, true, false}, "-E", "[(]id."},
     };
     for (const QString masks : {"*.sql;*.txt", "*.sql,*.txt"})
     {
@@ -110,9 +115,9 @@ TEST_F(FindTest, HitsAndTheirCountEqualGrepWithTheSameOptions)
             SCOPED_TRACE((masks + " " + c.search.text + " " + c.grepOptions).toStdString());
             int found = -1;
             const QStringList ours = runFind(m_tree, masks, c.search, &found);
-            const QStringList grep =
-                lines(shellOutput("grep -rn --include='*.sql' --include='*.txt' " + c.grepOptions + " -e '" +
-                                  c.search.text + "' '" + m_tree + "'"));
+            const QStringList grep = lines(shellOutput(
+                "grep -rn --include='*.sql' --include='*.txt' " + c.grepOptions + " -e '" +
+                (c.grepPattern.isEmpty() ? c.search.text : c.grepPattern) + "' '" + m_tree + "'"));
             EXPECT_EQ(ours, grep);
             EXPECT_EQ(found, grep.size());
             EXPECT_EQ(grep.isEmpty(), c.search.text == "no such text");
@@ -130,6 +135,18 @@ TEST_F(FindTest, WithoutATextEveryMatchingFileComesOnceAndNoLinkIsFollowed)
     EXPECT_EQ(found, 4);
     // A mask list that is empty takes every file.
     EXPECT_EQ(runFind(m_tree, ";", {"", 2, false, false}).size(), 5);
+}
+
+// Masks are case-blind, where grep's --include is not: X.SQL is found as grep finds it only when told
+// both cases.
+TEST_F(FindTest, MasksTakeNamesInAnyCase)
+{
+    ASSERT_EQ(QProcess::execute("/bin/sh", {"-c", "printf 'select upper\\n' > '" + m_tree + "/a/X.SQL'"}), 0);
+    const QStringList ours = runFind(m_tree, "*.sql;*.txt", {"select", 2, true, false});
+    EXPECT_TRUE(ours.contains(m_tree + "/a/X.SQL:1:select upper")) << ours.join('\n').toStdString();
+    EXPECT_EQ(ours, lines(shellOutput(
+                        "grep -rn -F --include='*.[sS][qQ][lL]' --include='*.[tT][xX][tT]' -e select '" +
+                        m_tree + "'")));
 }
 
 TEST_F(FindTest, AStopEndsASearchOfAHugeSparseFileWithinASecond)

@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -115,6 +118,38 @@ TEST_F(PanelsTest, ViewingAFileRemembersItsFolderAmongTheRecentOnes)
     EXPECT_EQ(RecentFolderStorage::instance()->folders(), QStringList{t});
 }
 
+// F3 on a folder opens nothing but remembers the folder; F4 on a second file while the first is
+// modified and kept (Cancel) stays on the first.
+TEST_F(PanelsTest, F3OnAFolderOpensNothingAndAKeptModifiedFileStaysOpen)
+{
+    registerEditPanelEditor();
+    const QString t = makeFolder("second");
+    makeFolder("second/sub");
+    writeFile(t + "a.sql", "select 1;\n");
+    writeFile(t + "b.sql", "select 2;\n");
+    left()->showPath(t);
+    select(left(), "sub");
+    QTest::keyClick(tree(left()), Qt::Key_F3);
+    EXPECT_FALSE(left()->isEditing());
+    EXPECT_EQ(RecentFolderStorage::instance()->folders(), QStringList{t});
+
+    select(left(), "a");
+    QTest::keyClick(tree(left()), Qt::Key_F4);
+    auto* editor = m_window->findChild<QEditor*>();
+    ASSERT_TRUE(left()->isEditing() && editor != nullptr);
+    QTest::keyClicks(editor, "-- ");
+    answerNextModal([](QWidget* modal)
+                    { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Cancel)->click(); });
+    left()->openEditFile(t + "b.sql");
+    ASSERT_TRUE(left()->isEditing());
+    EXPECT_EQ(left()->editorLine(0), "-- select 1;");
+    EXPECT_EQ(m_window->findChildren<QEditor*>().size(), 1);
+    answerNextModal([](QWidget* modal)
+                    { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Discard)->click(); });
+    ASSERT_TRUE(left()->closeEdit());
+    PanelHooks::instance().openEditor = nullptr;
+}
+
 // F3 shows the selected file read-only in the panel and F4 editable (Ctrl+S saves it); Esc goes back
 // to the list.
 TEST_F(PanelsTest, F3ViewsF4EditsTheSelectedFileAndEscGoesBackToTheList)
@@ -152,6 +187,116 @@ TEST_F(PanelsTest, F3ViewsF4EditsTheSelectedFileAndEscGoesBackToTheList)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "-- select 1;\n");
     EXPECT_TRUE(closedByEsc(editor));
+    PanelHooks::instance().openEditor = nullptr;
+}
+
+// Closing the window with a modified file open asks to save it: Cancel keeps the window and the
+// editor and writes no settings; Discard closes and leaves the file's bytes.
+TEST_F(PanelsTest, ClosingTheWindowAsksAboutAModifiedFileAndCancelKeepsItWithNothingWritten)
+{
+    registerEditPanelEditor();
+    const QString t = makeFolder("closing");
+    writeFile(t + "a.sql", "select 1;\n");
+    left()->showPath(t);
+    select(left(), "a");
+    QTest::keyClick(tree(left()), Qt::Key_F4);
+    auto* editor = m_window->findChild<QEditor*>();
+    ASSERT_TRUE(left()->isEditing() && editor != nullptr);
+    QTest::keyClicks(editor, "-- ");
+    const auto fileBytes = [](const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QByteArray settingsBefore = fileBytes(confPath());
+    const auto answer = [](QMessageBox::StandardButton button, QString* asked)
+    {
+        answerNextModal(
+            [button, asked](QWidget* modal)
+            {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                *asked = box->text();
+                box->button(button)->click();
+            });
+    };
+    QString asked;
+    answer(QMessageBox::Cancel, &asked);
+    EXPECT_FALSE(m_window->close());
+    EXPECT_EQ(asked, "The document a.sql has been modified.<br/>Save changes to the file before closing?");
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(left()->isEditing());
+    EXPECT_EQ(fileBytes(confPath()), settingsBefore);
+
+    asked.clear();
+    answer(QMessageBox::Discard, &asked);
+    EXPECT_TRUE(m_window->close());
+    EXPECT_FALSE(asked.isEmpty());
+    EXPECT_EQ(fileBytes(t + "a.sql"), "select 1;\n");
+    PanelHooks::instance().openEditor = nullptr;
+}
+
+// An open file: the view button reads "F3 - Find" and Find is off while its editor has the focus;
+// maximizing hides the other side. With Sync View the other panel opens the same name, both scroll
+// together and close together.
+TEST_F(PanelsTest, AnOpenFileMaximizesAndSyncViewOpensScrollsAndClosesBothSides)
+{
+    registerEditPanelEditor();
+    const QString l = makeFolder("sync/l");
+    const QString r = makeFolder("sync/r");
+    QByteArray text;
+    for (int i = 1; i <= 400; ++i)
+        text += "select " + QByteArray::number(i) + ";\n";
+    writeFile(l + "a.sql", text);
+    writeFile(r + "a.sql", text);
+    left()->showPath(l);
+    right()->showPath(r);
+    Ui::MainWindow* ui = m_window->ui();
+    QWidget* rightSide = ui->verticalLayout_2->parentWidget();
+
+    select(left(), "a");
+    tree(left())->setFocus();
+    QTest::keyClick(tree(left()), Qt::Key_F3);
+    ASSERT_TRUE(left()->isEditing());
+    EXPECT_FALSE(right()->isEditing());
+    auto* editor = m_window->findChild<QEditor*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->pushButtonView->text() == "F3 - Find"; }, 2000));
+    EXPECT_FALSE(m_window->findAction()->isEnabled());
+    QPushButton* maximize = nullptr;
+    for (QPushButton* button : m_window->findChildren<QPushButton*>())
+        if (button->toolTip() == "Maximize Panel" && button->isVisible())
+            maximize = button;
+    ASSERT_NE(maximize, nullptr);
+    maximize->click();
+    EXPECT_FALSE(rightSide->isVisible());
+    EXPECT_TRUE(ui->verticalLayout->parentWidget()->isVisible());
+    maximize->click();
+    EXPECT_TRUE(rightSide->isVisible());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !left()->isEditing(); }, 2000));
+    EXPECT_TRUE(m_window->findAction()->isEnabled());
+    EXPECT_EQ(ui->pushButtonView->text(), "F3 - View");
+
+    ui->syncViewAction->trigger();
+    ASSERT_TRUE(ui->syncViewAction->isChecked());
+    select(left(), "a");
+    tree(left())->setFocus();
+    QTest::keyClick(tree(left()), Qt::Key_F3);
+    ASSERT_TRUE(left()->isEditing() && right()->isEditing());
+    EXPECT_EQ(right()->editorLine(399), "select 400;");
+    QScrollBar* leftBar = left()->editor()->scrollBar();
+    QScrollBar* rightBar = right()->editor()->scrollBar();
+    ASSERT_TRUE(leftBar != nullptr && rightBar != nullptr);
+    ASSERT_GT(leftBar->maximum(), 20);
+    leftBar->setValue(20);
+    EXPECT_EQ(rightBar->value(), 20);
+    rightBar->setValue(5);
+    EXPECT_EQ(leftBar->value(), 5);
+    QTest::keyClick(m_window->findChild<QEditor*>(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !left()->isEditing() && !right()->isEditing(); }, 2000));
+    ui->syncViewAction->trigger();
     PanelHooks::instance().openEditor = nullptr;
 }
 
@@ -209,16 +354,30 @@ TEST_F(PanelsTest, FontActionsShowWithAnOpenFileResizeEveryEditorAndGoWithTheLas
     ASSERT_TRUE(right()->isEditing());
     const int leftSize = left()->editor()->fontSize();
     const int rightSize = right()->editor()->fontSize();
+    EXPECT_EQ(leftSize, 12);
     fonts->increaseAction()->trigger();
     EXPECT_GT(left()->editor()->fontSize(), leftSize);
     EXPECT_GT(right()->editor()->fontSize(), rightSize);
     fonts->decreaseAction()->trigger();
     EXPECT_EQ(left()->editor()->fontSize(), leftSize);
+    fonts->increaseAction()->trigger();
+    const int grown = left()->editor()->fontSize();
     ASSERT_TRUE(left()->closeEdit());
     EXPECT_TRUE(fonts->increaseAction()->isVisible());
     ASSERT_TRUE(right()->closeEdit());
     EXPECT_FALSE(fonts->increaseAction()->isVisible());
     EXPECT_FALSE(fonts->decreaseAction()->isVisible());
+
+    // The size comes back after a restart.
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>(nullptr, qApp, QString());
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    left()->showPath(t);
+    select(left(), "a");
+    QTest::keyClick(tree(left()), Qt::Key_F3);
+    ASSERT_TRUE(left()->isEditing());
+    EXPECT_EQ(left()->editor()->fontSize(), grown);
     PanelHooks::instance().openEditor = nullptr;
 }
 
