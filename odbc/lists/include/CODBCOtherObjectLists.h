@@ -150,7 +150,8 @@ protected:
 
     CODBCColumnBufferT<128> m_colPassword;
     CODBCColumnBufferT<128> m_colDefaultTablespace;
-    CODBCColumnBufferT<128> m_colTemporaryTablespace;
+    // MariaDB: the account's kind and its limits.
+    CODBCColumnBufferT<512> m_colTemporaryTablespace;
     CODBCColumnBufferT<1024> m_colGroupList;
     std::string m_strHeldGroups;
 };
