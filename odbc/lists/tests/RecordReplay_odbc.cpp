@@ -231,10 +231,11 @@ TEST_F(RecordReplayOdbcTest, ColumnReadsReplayWithoutAConnection)
 }
 
 // The bodies of code objects, "kind name: body" per object, in list order.
-std::vector<std::string> CodeObjectBodies(CODBCDatabaseSession* session, const char* schema)
+std::vector<std::string> CodeObjectBodies(CODBCDatabaseSession* session, const char* schema,
+                                          const std::vector<int>& kinds = {2, 7, 8, 5, 12})
 {
     std::vector<std::string> bodies;
-    for (const int kind : {2, 7, 8, 5, 12})
+    for (const int kind : kinds)
     {
         IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
         if (session->get_Objects(kind, "", schema, "%", list.GetAddressOf(), MVDB_OBJECTS_WITH_BODY) != 0 ||
@@ -341,6 +342,46 @@ TEST_F(RecordReplayOdbcTest, EveryCodeObjectOfTheFixtureIsReadAndReplays)
     CMemoryReplay replay(record.sections);
     offline->SetInputStream(&replay);
     EXPECT_EQ(CodeObjectBodies(offline.Get(), "mv_code"), recorded);
+    offline->SetInputStream(nullptr);
+}
+
+TEST_F(RecordReplayOdbcTest, MariaDbEventsReplayWithTheirWholeStatements)
+{
+    MvTest::CTestConnection lock;
+    ASSERT_EQ("", lock.Connect("mv_mysql"));
+    ASSERT_EQ("", lock.Execute("select get_lock('mv_code_objects', 600)"));
+    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    IMVDBPtr<CODBCDatabaseSession> live(new CODBCDatabaseSession());
+    live->SetDataSourceName("mv_mysql");
+    live->SetUserName(EnvText("MV_TEST_USER").c_str());
+    live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(live->Connect(), 0);
+    CMemoryRecord record;
+    live->SetOutputStream(&record);
+    const std::vector<std::string> recorded = CodeObjectBodies(live.Get(), "", {16, 8});
+    live->SetOutputStream(nullptr);
+    std::string all;
+    for (const std::string& body : recorded)
+        all += body + "\n";
+    for (const char* part :
+         {"16 cx_close_year: <Body >/* Migrava: not converted (definer): DEFINER = ",
+          "CREATE EVENT `cx_close_year` ON SCHEDULE AT &apos;2031-12-31 23:00:00&apos; ON COMPLETION "
+          "PRESERVE "
+          "ENABLE\nDO BEGIN UPDATE",
+          "CREATE EVENT `cx_purge_audit` ON SCHEDULE EVERY &apos;1:30&apos; HOUR_MINUTE STARTS "
+          "&apos;2030-01-01 "
+          "00:00:00&apos; ENDS &apos;2031-01-01 00:00:00&apos; ON COMPLETION NOT PRESERVE DISABLE COMMENT "
+          "&apos;keeps a month&apos;&apos;s rows&apos;\nDO DELETE",
+          "8 cx_orders_note: "})
+        EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
+
+    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
+    DB_VERSION_INFO version;
+    ASSERT_EQ(live->get_DbmsVersion(&version), 0);
+    offline->set_DbmsVersion(&version);
+    CMemoryReplay replay(record.sections);
+    offline->SetInputStream(&replay);
+    EXPECT_EQ(CodeObjectBodies(offline.Get(), "", {16, 8}), recorded);
     offline->SetInputStream(nullptr);
 }
 
