@@ -60,6 +60,7 @@ int Migrava::ConvertObjects(MVDBObjectInfoList::const_iterator first, MVDBObject
     ObjectConversionRun run;
     run.targetId = target.DbmsType;
     run.targetSubType = target.SubType;
+    run.sourceId = m_sourceVersion.primary.DbmsType;
     run.statementDelimiter = m_statementDelimiter;
     run.trace = m_trace;
     run.session = m_session.Get();

@@ -192,10 +192,12 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
             text = "DROP SEQUENCE " + (run.fullName ? run.fullName(object, 5) : std::string()) + ";\n" + text;
 
         std::string converted = text;
-        const std::string notConvertible = TextParam(object, "NotConvertible");
+        std::string notConvertible = TextParam(object, "NotConvertible");
+        if (kind == 16 && run.sourceId == 4 && run.targetId != 4)
+            notConvertible = "event";
         const int rc = !notConvertible.empty() ? (converted = NotConvertedComment(notConvertible, text), 0)
-                       : run.convert          ? run.convert(object, text, converted)
-                                              : -1;
+                       : run.convert           ? run.convert(object, text, converted)
+                                               : -1;
         if (rc != 0)
         {
             if (run.onConvertError)

@@ -23,6 +23,8 @@ std::string NotConvertedComment(const std::string& construct, const std::string&
 struct ObjectConversionRun
 {
     int targetId = -1, targetSubType = -1;
+    // The source's product: a MySQL event reaches no other product.
+    int sourceId = -1;
     // The run's statement delimiter (/STDEL).
     std::string statementDelimiter = ";";
     bool trace = false;

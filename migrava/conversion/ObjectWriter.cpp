@@ -225,6 +225,9 @@ std::string TerminateBody(int kind, std::string body, const TerminatorRun& run, 
             return f5();
         return dd();
     }
+    case 16:
+        // A MySQL event's body may be a compound statement.
+        return mysql5 ? f4() : dd();
     case 12:
         if (t == 1)
             return f1();

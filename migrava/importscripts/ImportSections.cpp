@@ -60,6 +60,9 @@ std::vector<int> ImportAllKinds(const ImportAllRun& run, bool firstPass)
             continue;
         kinds.push_back(kind);
     }
+    // Events last, after what their bodies use; only a target of their own product takes them.
+    if (run.sourceId == run.targetId)
+        kinds.push_back(16);
     return kinds;
 }
 

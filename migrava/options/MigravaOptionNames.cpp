@@ -20,6 +20,7 @@ const char* const* GetMigravaOptionNames()
                                         "/SN",
                                         "/UDF",
                                         "/EX",
+                                        "/EV",
                                         "/S",
                                         "/TF",
                                         "/SF",

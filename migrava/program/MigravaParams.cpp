@@ -463,7 +463,7 @@ int Migrava::SetParamsBody()
     static const Pattern patterns[] = {
         {"/T", 0, true},   {"/V", 2, true},     {"/SP", 6, true},   {"/FN", 7, true},
         {"/TG", 8, true},  {"/PKG", 9, true},   {"/UA", 4, false},  {"/SQ", 5, false},
-        {"/SN", 3, false}, {"/UDF", 12, false}, {"/EX", 15, false},
+        {"/SN", 3, false}, {"/UDF", 12, false}, {"/EX", 15, false}, {"/EV", 16, false},
     };
     bool anyPattern = false;
     for (const Pattern& pattern : patterns)

@@ -148,6 +148,7 @@ const UsageLine kHeaderLines[] = {
     {false, "/SQ", "Sequence name, list or template (like *.*)"},
     {false, "/SN", "Synonym name, list or template (like *.*)"},
     {false, "/EX", "Expression name, list or template (like *.*)"},
+    {false, "/EV", "Event name, list or template (like *.*)"},
     {false, "/F", "Script files path, name, list or template (like *.sql, ?.* etc.)"},
     {false, "/S", "SELECT statement"},
     {false, "/SF", "File containing SELECT statement"},

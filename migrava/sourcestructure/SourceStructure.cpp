@@ -91,20 +91,26 @@ void NoteNotRead(IMVDBDatabaseSession* session, int kind, std::string name, cons
     SetParam<IMVDBDatabaseSession, std::string>(session, "SkippedObjects", &skipped);
 }
 
-// MariaDB events are not migrated: each event of the database read is named.
+// A run that selects no events (/EV) names each MariaDB event of the database read. The names come
+// in hexadecimal: the answer's text keeps no separator a name may not hold.
 void NoteMariaDbEvents(IMVDBDatabaseSession* session)
 {
     std::string answer;
     if (session->ExecuteDatabaseQueryCached(
-            "SELECT GROUP_CONCAT(EVENT_NAME ORDER BY EVENT_NAME SEPARATOR '\\t') AS e "
+            "SELECT GROUP_CONCAT(HEX(EVENT_NAME) ORDER BY EVENT_NAME SEPARATOR ' ') AS e "
             "FROM information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE()",
             answer, true) < 0)
         return;
     std::istringstream names(FirstRowValue(answer, "e"));
-    std::string name;
-    while (std::getline(names, name, '\t'))
+    std::string hex;
+    while (names >> hex)
+    {
+        std::string name;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            name += static_cast<char>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16));
         if (!name.empty())
-            NoteNotRead(session, 16, name, "events are not migrated");
+            NoteNotRead(session, 16, name, "not selected: /EV reads events");
+    }
 }
 
 } // namespace
@@ -165,7 +171,7 @@ int Migrava::ReadDataSourceStructure()
     {
         if (kind == 1 || kind == 10 || kind == 11)
             continue;
-        if (kind == 16 && sourceType != 3 && sourceSubType != 2)
+        if (kind == 16 && sourceType != 3 && sourceSubType != 2 && sourceType != MVDB_DB_MySQL)
             continue;
         m_objectLists[kind].Clear();
         const std::string word = GetObjectTypeDisplayName(kind);
@@ -190,7 +196,7 @@ int Migrava::ReadDataSourceStructure()
             ReadTableObjects(tables.Get(), false);
         }
     }
-    if (sourceType == MVDB_DB_MySQL)
+    if (sourceType == MVDB_DB_MySQL && m_objectFilters[16].empty())
         NoteMariaDbEvents(session);
     PrintMemoryStatus(m_trace, "After reading database structure");
     ConsoleOnly(")");

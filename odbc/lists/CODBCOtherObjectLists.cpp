@@ -519,7 +519,7 @@ void CODBCUserAccountList::SetFirstBodyLine()
         else if (IsPostgresFamily() || d.DbmsType == MVDB_DB_MySQL)
         {
             // PostgreSQL: the role's attributes in the third column; MariaDB: the name is user@host,
-            // the host in the third column and ROLE, USER or USER PASSWORD in the fourth.
+            // the host in the third column and the account's kind and limits in the fourth.
             const bool cut = m_colGroupList.indicator >= static_cast<SQLLEN>(sizeof(m_colGroupList.value));
             if (cut)
                 LogPrintF("\nWARNING: The roles of %s are longer than the reader takes: some are left out.\n",
@@ -530,12 +530,18 @@ void CODBCUserAccountList::SetFirstBodyLine()
             if (d.DbmsType == MVDB_DB_MySQL)
             {
                 const std::string& host = m_colDefaultTablespace.text;
-                const std::string& kind = m_colTemporaryTablespace.text;
+                // ROLE, USER or USER PASSWORD, then " WITH " and the account's limits.
+                const std::string& kindText = m_colTemporaryTablespace.text;
+                const size_t with = kindText.find(" WITH ");
+                const std::string kind = kindText.substr(0, with);
+                const std::string limits =
+                    with == std::string::npos ? std::string() : kindText.substr(with + 6);
                 const bool role = kind == "ROLE";
                 const size_t at = m_strRowName.size() - host.size() - 1;
                 const std::string user =
                     role || m_strRowName.size() <= host.size() ? m_strRowName : m_strRowName.substr(0, at);
-                m_colBody.text = MariaDbAccountStatement(user, host, role, kind == "USER PASSWORD", memberOf);
+                m_colBody.text =
+                    MariaDbAccountStatement(user, host, role, kind == "USER PASSWORD", limits, memberOf);
             }
             else
                 m_colBody.text =

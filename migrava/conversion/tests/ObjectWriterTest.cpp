@@ -68,6 +68,8 @@ TEST(ObjectWriter, TerminatorTable)
         {12, 2, 1, -1, ";", "U", "U;\n\n"},
         {14, 1, 1, -1, ";", "M", "M;\n\n"},
         {16, 7, 1, -1, ";", "E", "E;\n\n"},
+        // A MySQL event's body may be BEGIN ... END.
+        {16, 4, 4, 5, ";", "E BEGIN a; b; END", "DELIMITER //\nE BEGIN a; b; END//\n\nDELIMITER ;\n"},
         {1, 7, 1, -1, ";", "D", ""},
         {17, 7, 1, -1, ";", "C", ""},
     };

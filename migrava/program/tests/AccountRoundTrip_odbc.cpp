@@ -1,6 +1,7 @@
 // Same-product round trips of user accounts and roles: the program reads them, the accounts are
-// dropped, and the run-wide import script creates them again with their attributes and the roles
-// they belong to. Their passwords are never carried: no file of the run holds one or its hash.
+// dropped, and the run-wide import script creates them again with their attributes, limits, the
+// roles they belong to (with the admin option) and the role they start with. Their passwords are
+// never carried: no file of the run holds one or its hash.
 #include <algorithm>
 #include <fstream>
 
@@ -35,24 +36,33 @@ struct AccountServer
 };
 
 const AccountServer kServers[] = {
-    // A role granted to a role named before it, a login with a password and the role it belongs to.
+    // A role granted to a role named before it (with the right to grant it on), a login with a
+    // password, limits and the role it belongs to.
     {"mv_pg", "PostgreSQL", "postgre", "MV_PG_PORT", "postgres", "PGPASSWORD",
-     "create role mv_acct_top nologin; create role mv_acct_group nologin in role mv_acct_top; "
+     "create role mv_acct_top nologin; create role mv_acct_group nologin; "
+     "grant mv_acct_top to mv_acct_group with admin option; "
      "create role mv_acct_app login connection limit 3 valid until '2030-01-01' in role mv_acct_group "
      "password '",
      "drop role if exists mv_acct_app; drop role if exists mv_acct_group; drop role if exists mv_acct_top",
      "select string_agg(concat_ws('|', r.rolname, r.rolcanlogin, r.rolconnlimit, r.rolvaliduntil, (select "
-     "string_agg(g.rolname, ',') from pg_auth_members m join pg_roles g on g.oid = m.roleid where m.member = "
+     "string_agg(g.rolname || ' ' || m.admin_option, ',') from pg_auth_members m join pg_roles g on g.oid = "
+     "m.roleid where m.member = "
      "r.oid)), ' ' order by r.rolname) from pg_roles r where r.rolname like 'mv!_acct!_%' escape '!'",
      nullptr, "Not converted: mv_acct_app in part (password)"},
     {"mv_mysql", "MySQL", "mysql", "MV_MYSQL_PORT", "mv_test", "MYSQL_PWD",
      "create role mv_acct_top; create role mv_acct_reader; grant mv_acct_top to mv_acct_reader; "
-     "create user 'mv_acct_plain'@'localhost'; create user 'mv_acct_app'@'127.0.0.1' identified by '",
+     "create user 'mv_acct_plain'@'localhost' with max_user_connections 2 max_queries_per_hour 50 "
+     "max_statement_time 2.5; grant mv_acct_top to 'mv_acct_plain'@'localhost' with admin option; "
+     "grant mv_acct_reader to 'mv_acct_plain'@'localhost'; "
+     "set default role mv_acct_reader for 'mv_acct_plain'@'localhost'; "
+     "create user 'mv_acct_app'@'127.0.0.1' identified by '",
      "drop user if exists 'mv_acct_app'@'127.0.0.1', 'mv_acct_plain'@'localhost'; "
      "drop role if exists mv_acct_reader; drop role if exists mv_acct_top",
-     "select group_concat(concat_ws('|', u.User, u.Host, u.is_role, (select group_concat(m.Role order by "
-     "m.Role) from mysql.roles_mapping m where m.User = u.User and m.Host = u.Host)) order by u.User, u.Host "
-     "separator ' ') from mysql.user u where u.User like 'mv!_acct!_%' escape '!'",
+     "select group_concat(concat_ws('|', u.User, u.Host, u.is_role, u.default_role, u.max_questions, "
+     "u.max_updates, u.max_connections, u.max_user_connections, u.max_statement_time, (select "
+     "group_concat(m.Role, ' ', m.Admin_option order by m.Role) from mysql.roles_mapping m where m.User = "
+     "u.User and m.Host = u.Host)) order by u.User, u.Host separator ' ') from mysql.user u where u.User "
+     "like 'mv!_acct!_%' escape '!'",
      "select authentication_string from mysql.user where User = 'mv_acct_app'",
      "Not converted: mv_acct_app@127.0.0.1 in part (password)"},
 };

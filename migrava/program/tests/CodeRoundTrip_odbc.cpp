@@ -109,7 +109,7 @@ std::string PgSnapshot(MvTest::CTestConnection& connection, const std::string& s
 }
 
 // The MariaDB database's objects named with the prefix: tables with their column types, views,
-// routines and triggers, as information_schema gives them without the database's name.
+// routines, triggers and events, as information_schema gives them without the database's name.
 std::string MySqlSnapshot(MvTest::CTestConnection& connection, const std::string& database,
                           const std::string& prefix, Snapshot& snapshot)
 {
@@ -135,6 +135,10 @@ std::string MySqlSnapshot(MvTest::CTestConnection& connection, const std::string
                     "event_manipulation, ' ', action_order, ' ', action_statement) from "
                     "information_schema.triggers where trigger_schema" +
                         in + " and trigger_name" + like},
+        {"event", "select event_name, concat_ws(' ', event_type, execute_at, interval_value, interval_field, "
+                  "starts, ends, on_completion, status, event_comment, event_definition) from "
+                  "information_schema.events where event_schema" +
+                      in + " and event_name" + like},
     };
     for (const auto& query : queries)
     {
@@ -456,16 +460,14 @@ TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
     PrepareMySqlTarget(source);
     ASSERT_FALSE(HasFatalFailure());
 
-    const auto import =
-        MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%", "/SP=mv_test.cx_%",
-                          "/FN=mv_test.cx_%", "/TG=mv_test.cx_%", "/SQ=mv_test.cx_%", "/TARGET=MySQL"},
-                         "MYSQL_PWD");
+    const auto import = MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%",
+                                          "/SP=mv_test.cx_%", "/FN=mv_test.cx_%", "/TG=mv_test.cx_%",
+                                          "/SQ=mv_test.cx_%", "/EV=mv_test.cx_%", "/TARGET=MySQL"},
+                                         "MYSQL_PWD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
-    // What the run does not carry is named: the event.
-    EXPECT_NE(std::string::npos,
-              m_run.output.find("Not read: event cx_purge_audit (events are not migrated)"))
-        << m_run.output;
+    // An event runs as its definer, who stays behind.
+    EXPECT_NE(std::string::npos, m_run.output.find("cx_purge_audit in part (definer)")) << m_run.output;
 
     Snapshot before, after;
     ASSERT_EQ(MySqlSnapshot(source, "mv_test", "cx_", before), "");
@@ -494,10 +496,10 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
         << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
 
     // One run of the script builds everything in order: no object waits for a second run.
-    const auto import = MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%",
-                                          "/SP=mv_test.cx_%", "/FN=mv_test.cx_%", "/TG=mv_test.cx_%",
-                                          "/SQ=mv_test.cx_%", "/TARGET=PostgreSQL", "/GENRPT=yes"},
-                                         "PGPASSWORD");
+    const auto import = MigrateAndImport(
+        {"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%", "/SP=mv_test.cx_%", "/FN=mv_test.cx_%",
+         "/TG=mv_test.cx_%", "/SQ=mv_test.cx_%", "/EV=mv_test.cx_%", "/TARGET=PostgreSQL", "/GENRPT=yes"},
+        "PGPASSWORD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output;
     std::vector<MvTest::TestRow> rows;
@@ -525,6 +527,11 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
         EXPECT_NE(std::string::npos, m_run.output.find(std::string(name) + " in part (definer)"))
             << name << m_run.output;
     EXPECT_EQ(std::string::npos, m_run.output.find("cx_a_order_totals in part")) << m_run.output;
+    // PostgreSQL has no events: each is named and not counted Ok.
+    EXPECT_NE(std::string::npos, m_run.output.find("Total: 2 event(s), 0 Ok, 2 Failed")) << m_run.output;
+    EXPECT_NE(std::string::npos,
+              m_run.output.find("Not converted: cx_close_year (event), cx_purge_audit (event)"))
+        << m_run.output;
     EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "cx_z_order_lines.sql")
                                      .find("\n/* Migrava: not converted (definer): DEFINER = "))
         << ReadWhole(m_folder / "out" / "cx_z_order_lines.sql");
@@ -553,13 +560,14 @@ TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)
     ASSERT_EQ(source.Connect("mv_mysql"), "");
     ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
     ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
-    // A user who may run the routines but not read them: the server gives no bodies.
+    // A user who may run the routines but not read them: the server gives no bodies. EVENT lets the
+    // user see the events.
     const std::string user = "'mv_code_reader'@'127.0.0.1'";
     source.Execute("drop user if exists " + user);
     ASSERT_EQ(source.Execute("create user " + user + " identified by '" +
                              MvTest::EnvText("MV_TEST_PASSWORD") + "'"),
               "");
-    ASSERT_EQ(source.Execute("grant select, show view, execute on mv_test.* to " + user), "");
+    ASSERT_EQ(source.Execute("grant select, show view, execute, event on mv_test.* to " + user), "");
     std::ofstream(m_folder / "migrava.ini") << "[common]\nimport_system=UNIX\n";
     const auto run =
         RunProgram(kBin + "/Migrava", m_folder,
@@ -573,6 +581,11 @@ TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)
               run.output.find("Not read: stored procedure cx_add_order (body is not available), function "
                               "cx_order_count (body is not available), function cx_with_tax (body is not "
                               "available)"))
+        << run.output;
+    // The events a run does not select are named.
+    EXPECT_NE(std::string::npos,
+              run.output.find("event cx_close_year (not selected: /EV reads events), event "
+                              "cx_purge_audit (not selected: /EV reads events)"))
         << run.output;
     EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "reports" / "migrava_report.html")
                                      .find("cx_with_tax (function)</td><td width=\"*\">Not read: body is not "

@@ -1,5 +1,6 @@
 // libFuzzer harness of the account statements over role lists as the catalogs give them. The
-// first byte picks the server and the role flags, the rest is the list. The items must rejoin to
+// first byte picks the server, the role flags and whether the list is also read as limits, the rest
+// is the list. The items must rejoin to
 // the list without its separating commas, and each statement must hold one GRANT per item.
 #include <stdint.h>
 #include <stdlib.h>
@@ -41,9 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Check(length <= list.size());
     const std::string name = "u";
-    const std::string text =
-        (data[0] & 1) != 0 ? MariaDbAccountStatement(name, "h", (data[0] & 2) != 0, (data[0] & 4) != 0, list)
-                           : PostgresAccountStatement(name, "LOGIN", list);
+    // The list read as account limits: only known names and numbers pass.
+    bool dropped = false;
+    const std::string clause = MariaDbLimitClause(list, &dropped);
+    Check(clause.find_first_of("'`\";\n") == std::string::npos);
+    const std::string limits = (data[0] & 8) != 0 ? list : std::string();
+    const std::string text = (data[0] & 1) != 0 ? MariaDbAccountStatement(name, "h", (data[0] & 2) != 0,
+                                                                          (data[0] & 4) != 0, limits, list)
+                                                : PostgresAccountStatement(name, "LOGIN", list);
     Check(Count(text, "\nGRANT ") + (text.compare(0, 6, "GRANT ") == 0 ? 1 : 0) >= items.size());
     return 0;
 }

@@ -150,7 +150,8 @@ protected:
 
     CODBCColumnBufferT<128> m_colPassword;
     CODBCColumnBufferT<128> m_colDefaultTablespace;
-    CODBCColumnBufferT<128> m_colTemporaryTablespace;
+    // MariaDB: the account's kind and its limits.
+    CODBCColumnBufferT<512> m_colTemporaryTablespace;
     CODBCColumnBufferT<1024> m_colGroupList;
     std::string m_strHeldGroups;
 };
@@ -256,13 +257,22 @@ protected:
     const char* m_szStatement;
 };
 
+// MariaDB's event query gives each event's whole statement as its body: those rows are read as the
+// lists with bodies read theirs.
 class CODBCEventList : public CODBCMessageListT<16, CODBCEventInfo>
 {
 public:
+    typedef CODBCMessageListT<16, CODBCEventInfo> MessageBase;
+    typedef CODBCObjectWithBodyListT<16, CODBCEventInfo> BodyBase;
     explicit CODBCEventList(CODBCDatabaseSession* session)
-        : CODBCMessageListT<16, CODBCEventInfo>(session, "EventList", "CREATE EVENT %s '%s' ;")
+        : MessageBase(session, "EventList", "CREATE EVENT %s '%s' ;")
     {
     }
+    int BindColumns() override
+    {
+        return Dbms() == MVDB_DB_MySQL ? BodyBase::BindColumns() : MessageBase::BindColumns();
+    }
+    SQLRETURN Fetch() override { return Dbms() == MVDB_DB_MySQL ? BodyBase::Fetch() : MessageBase::Fetch(); }
 
 protected:
     ~CODBCEventList() override = default;

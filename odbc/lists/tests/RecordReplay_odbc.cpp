@@ -231,10 +231,11 @@ TEST_F(RecordReplayOdbcTest, ColumnReadsReplayWithoutAConnection)
 }
 
 // The bodies of code objects, "kind name: body" per object, in list order.
-std::vector<std::string> CodeObjectBodies(CODBCDatabaseSession* session, const char* schema)
+std::vector<std::string> CodeObjectBodies(CODBCDatabaseSession* session, const char* schema,
+                                          const std::vector<int>& kinds = {2, 7, 8, 5, 12})
 {
     std::vector<std::string> bodies;
-    for (const int kind : {2, 7, 8, 5, 12})
+    for (const int kind : kinds)
     {
         IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> list;
         if (session->get_Objects(kind, "", schema, "%", list.GetAddressOf(), MVDB_OBJECTS_WITH_BODY) != 0 ||
@@ -296,6 +297,35 @@ TEST_F(RecordReplayOdbcTest, CodeObjectHeadsReplayWithoutAConnection)
     db.Execute("drop schema mv_replay20 cascade");
 }
 
+// The code objects of a loaded fixture read live with the read recorded, one "kind name: body" a
+// line; the record, replayed without a connection, must give the same.
+std::string RecordedBodiesReplay(const char* dsn, const char* schema, const std::vector<int>& kinds)
+{
+    IMVDBPtr<CODBCDatabaseSession> live(new CODBCDatabaseSession());
+    live->SetDataSourceName(dsn);
+    live->SetUserName(EnvText("MV_TEST_USER").c_str());
+    live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
+    if (live->Connect() != 0)
+        return "cannot connect to " + std::string(dsn);
+    CMemoryRecord record;
+    live->SetOutputStream(&record);
+    const std::vector<std::string> recorded = CodeObjectBodies(live.Get(), schema, kinds);
+    live->SetOutputStream(nullptr);
+
+    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
+    DB_VERSION_INFO version;
+    EXPECT_EQ(live->get_DbmsVersion(&version), 0);
+    offline->set_DbmsVersion(&version);
+    CMemoryReplay replay(record.sections);
+    offline->SetInputStream(&replay);
+    EXPECT_EQ(CodeObjectBodies(offline.Get(), schema, kinds), recorded);
+    offline->SetInputStream(nullptr);
+    std::string all;
+    for (const std::string& body : recorded)
+        all += body + "\n";
+    return all;
+}
+
 TEST_F(RecordReplayOdbcTest, EveryCodeObjectOfTheFixtureIsReadAndReplays)
 {
     // The round-trip tests reload the same fixture: one at a time.
@@ -303,18 +333,7 @@ TEST_F(RecordReplayOdbcTest, EveryCodeObjectOfTheFixtureIsReadAndReplays)
     ASSERT_EQ("", lock.Connect("mv_pg"));
     ASSERT_EQ("", lock.Execute("select pg_advisory_lock(74054)"));
     ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_pg", "CodeObjects", EnvText("MV_TEST_USER")), "");
-    IMVDBPtr<CODBCDatabaseSession> live(new CODBCDatabaseSession());
-    live->SetDataSourceName("mv_pg");
-    live->SetUserName(EnvText("MV_TEST_USER").c_str());
-    live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
-    ASSERT_EQ(live->Connect(), 0);
-    CMemoryRecord record;
-    live->SetOutputStream(&record);
-    const std::vector<std::string> recorded = CodeObjectBodies(live.Get(), "mv_code");
-    live->SetOutputStream(nullptr);
-    std::string all;
-    for (const std::string& body : recorded)
-        all += body + "\n";
+    const std::string all = RecordedBodiesReplay("mv_pg", "mv_code", {2, 7, 8, 5, 12});
     // Views and the materialized view with its index, the functions with the aggregate and the
     // standard-SQL body, one trigger per table (also of one name), sequences with their types,
     // domains, the enum and the composite type.
@@ -333,15 +352,26 @@ TEST_F(RecordReplayOdbcTest, EveryCodeObjectOfTheFixtureIsReadAndReplays)
           "CREATE TYPE mv_code.mood AS ENUM (&apos;sad&apos;, &apos;ok&apos;, &apos;happy&apos;)",
           "CREATE DOMAIN mv_code.positive_int AS", "CREATE TYPE mv_code.money_pair AS"})
         EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
+}
 
-    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
-    DB_VERSION_INFO version;
-    ASSERT_EQ(live->get_DbmsVersion(&version), 0);
-    offline->set_DbmsVersion(&version);
-    CMemoryReplay replay(record.sections);
-    offline->SetInputStream(&replay);
-    EXPECT_EQ(CodeObjectBodies(offline.Get(), "mv_code"), recorded);
-    offline->SetInputStream(nullptr);
+TEST_F(RecordReplayOdbcTest, MariaDbEventsReplayWithTheirWholeStatements)
+{
+    MvTest::CTestConnection lock;
+    ASSERT_EQ("", lock.Connect("mv_mysql"));
+    ASSERT_EQ("", lock.Execute("select get_lock('mv_code_objects', 600)"));
+    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    const std::string all = RecordedBodiesReplay("mv_mysql", "", {16, 8});
+    for (const char* part :
+         {"16 cx_close_year: <Body >/* Migrava: not converted (definer): DEFINER = ",
+          "CREATE EVENT `cx_close_year` ON SCHEDULE AT &apos;2031-12-31 23:00:00&apos; ON COMPLETION "
+          "PRESERVE "
+          "ENABLE\nDO BEGIN UPDATE",
+          "CREATE EVENT `cx_purge_audit` ON SCHEDULE EVERY &apos;1:30&apos; HOUR_MINUTE STARTS "
+          "&apos;2030-01-01 "
+          "00:00:00&apos; ENDS &apos;2031-01-01 00:00:00&apos; ON COMPLETION NOT PRESERVE DISABLE COMMENT "
+          "&apos;keeps a month&apos;&apos;s rows&apos;\nDO DELETE",
+          "8 cx_orders_note: "})
+        EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
 }
 
 } // namespace
