@@ -10,6 +10,9 @@
 #                                     be running: scripts/services.sh start <build-dir>)
 #   MV_BENCH_SETS="big small all"    the sets to run (default: all three)
 #   MV_PGLOADER_HEAP_MB=4096         pgloader's heap (a failed pgloader run leaves its figures "failed")
+#   MV_BENCH_PG_BIN=/usr/lib/postgresql/15/bin   the [postgre] bin folder the import scripts call psql
+#                                    from (default: that folder when it holds psql; empty: psql from
+#                                    PATH, on Debian the postgresql-common wrapper, a Perl start each)
 # Passwords go to the tools only through MIGRAVA_PASSWORD, PGPASSWORD and MYSQL_PWD.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,6 +57,17 @@ INSERT INTO mv_bench_rows SELECT seq, seq * 1000003, seq / 7.0, concat('name ', 
   FROM seq_1_to_1000000;
 SQL
 fi
+# The psql the import scripts call, and what one session of it costs (start, login, an empty
+# statement, exit): each step of a table's script is one such session.
+pg_bin=${MV_BENCH_PG_BIN-/usr/lib/postgresql/15/bin}
+[ -z "$pg_bin" ] || [ -x "$pg_bin/psql" ] || pg_bin=
+psql_tool=${pg_bin:+$pg_bin/}psql
+start=$(now)
+for _ in $(seq 20); do
+    "$psql_tool" -w -X -q -h 127.0.0.1 -p "$MV_PG_PORT" -U "$MV_TEST_USER" -d "$MV_TEST_USER" -c '' >/dev/null
+done
+echo "import scripts call $psql_tool: $(($(ms "$start") / 20)) ms a session (load $(cut -d' ' -f1 /proc/loadavg))"
+
 # A data source whose own database is mv_bench.
 sed -n '/^\[mv_mysql\]/,/^$/p' "$ODBCINI" | sed 's/^\[mv_mysql\]/[mv_bench_my]/; s/^Database=.*/Database=mv_bench/' >"$work/odbc.ini"
 export ODBCINI=$work/odbc.ini
@@ -82,8 +96,8 @@ migrava() {
     local set=$1 tables=$2 out=$work/mv_$1
     m_db=$(fresh "mv_$set")
     mkdir -p "$out"
-    printf '[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=%s\nuser=%s\ndatabase=%s\n' \
-        "$MV_PG_PORT" "$MV_TEST_USER" "$m_db" >"$out/bench.ini"
+    printf '[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=%s\nuser=%s\ndatabase=%s\nbin=%s\n' \
+        "$MV_PG_PORT" "$MV_TEST_USER" "$m_db" "$pg_bin" >"$out/bench.ini"
     local start
     start=$(now)
     peak "$work/mv_$set.peak" "$build/bin/Migrava" /D=mv_bench_my "/U=$MV_TEST_USER" "/T=$tables" \
@@ -105,6 +119,8 @@ migrava() {
     (cd "$out" && ./migrava_all.sh all >"$work/mv_$set.import" 2>&1) ||
         { echo "migrava_all.sh failed ($set): see $work/mv_$set.import" >&2; tail -5 "$work/mv_$set.import" >&2; exit 1; }
     m_import=$(ms "$start")
+    # Each psql line of the scripts is one client session of the import.
+    m_sessions=$(cat "$out"/*.sh | grep -c '^[^#]*psql ' || true)
     m_total=$((m_export + m_import))
 }
 
@@ -143,6 +159,7 @@ for set in ${MV_BENCH_SETS:-big small all}; do
     pgloader_run "$set" "$matching"
     printf '%-6s %10s %10s %10s %9s %10s %7s %10s\n' "$set" "$m_export" "$m_import" "$m_total" "$m_peak" \
         "$p_total" "$([ "$p_total" = failed ] && echo - || python3 -c "print('%.2f' % ($m_total / max($p_total, 1)))")" "$p_peak"
+    echo "$set: $m_sessions psql sessions in the import, $((m_import / (m_sessions > 0 ? m_sessions : 1))) ms each with their statements"
     if [ "$set" = big ]; then
         echo "checksum (rows, sum): source $source_sum; Migrava $(target_sum "$m_db"); pgloader $([ "$p_total" = failed ] && echo - || target_sum "$p_db")"
     fi

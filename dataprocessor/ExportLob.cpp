@@ -59,51 +59,85 @@ std::string EscapeDelimiters(const std::string& value, const CExportDelimiters& 
     }
     return out;
 }
+
+// A byte's escape in the PostgreSQL text form, or null when it stands as it is.
+const char* PgTextEscape(char c)
+{
+    switch (c)
+    {
+    case '\0':
+        return "\\\\000";
+    case '\b':
+        return "\\b";
+    // A tab is the TAB form's column delimiter: left as it is, it would split the value.
+    case '\t':
+        return "\\t";
+    case '\n':
+        return "\\n";
+    case '\v':
+        return "\\v";
+    case '\f':
+        return "\\f";
+    case '\r':
+        return "\\r";
+    case ',':
+        return "\\054";
+    case '\\':
+        return "\\\\";
+    default:
+        return nullptr;
+    }
+}
+
+// A bytea byte's own escape in that form, or null for the octal or plain form.
+const char* PgByteaEscape(unsigned char c)
+{
+    switch (c)
+    {
+    case 0:
+        return "\\\\000";
+    case 8:
+        return "\\\\010";
+    case 10:
+        return "\\\\012";
+    case 11:
+        return "\\\\013";
+    case 12:
+        return "\\\\014";
+    case 13:
+        return "\\\\015";
+    case ',':
+        return "\\,";
+    case '\\':
+        return "\\\\\\\\";
+    case '|':
+        return "\\|";
+    default:
+        return nullptr;
+    }
+}
 } // namespace
 
 int CExportData::WritePostgreTextFormat(DataOutputer* outputer, const char* data, SQLLEN length)
 {
     if (length < 0)
         return WriteAll(outputer, "\\N", 2) ? 0 : 1;
-    std::string out;
+    // Reused from value to value; the runs between the bytes to escape go in whole.
+    thread_local std::string out;
+    out.clear();
     out.reserve(static_cast<size_t>(length) + 16);
-    for (SQLLEN i = 0; i < length; ++i)
+    const char* from = data;
+    const char* const end = data + length;
+    for (const char* p = data; p < end; ++p)
     {
-        const char c = data[i];
-        switch (c)
-        {
-        case '\0':
-            out += "\\\\000";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        // A tab is the TAB form's column delimiter: left as it is, it would split the value.
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\v':
-            out += "\\v";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case ',':
-            out += "\\054";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
+        const char* escape = PgTextEscape(*p);
+        if (escape == nullptr)
+            continue;
+        out.append(from, static_cast<size_t>(p - from));
+        out += escape;
+        from = p + 1;
     }
+    out.append(from, static_cast<size_t>(end - from));
     return WriteText(outputer, out) ? 0 : 1;
 }
 
@@ -111,52 +145,30 @@ int CExportData::WritePostgreTextForByteaFormat(DataOutputer* outputer, const ch
 {
     if (length < 0)
         return WriteAll(outputer, "\\N", 2) ? 0 : 1;
-    std::string out;
+    thread_local std::string out;
+    out.clear();
     out.reserve(static_cast<size_t>(length) * 2 + 16);
-    for (SQLLEN i = 0; i < length; ++i)
+    const char* from = data;
+    const char* const end = data + length;
+    for (const char* p = data; p < end; ++p)
     {
-        const unsigned char c = static_cast<unsigned char>(data[i]);
-        switch (c)
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const char* escape = PgByteaEscape(c);
+        // A blank and the printable ASCII bytes stand as they are.
+        if (escape == nullptr && c >= ' ' && c < 0x7f)
+            continue;
+        out.append(from, static_cast<size_t>(p - from));
+        from = p + 1;
+        if (escape != nullptr)
         {
-        case 0:
-            out += "\\\\000";
+            out += escape;
             continue;
-        case 8:
-            out += "\\\\010";
-            continue;
-        case 10:
-            out += "\\\\012";
-            continue;
-        case 11:
-            out += "\\\\013";
-            continue;
-        case 12:
-            out += "\\\\014";
-            continue;
-        case 13:
-            out += "\\\\015";
-            continue;
-        case ',':
-            out += "\\,";
-            continue;
-        case '\\':
-            out += "\\\\\\\\";
-            continue;
-        case '|':
-            out += "\\|";
-            continue;
-        default:
-            break;
         }
-        if (c == ' ' || (c < 128 && std::isgraph(c)))
-            out += static_cast<char>(c);
-        else
-        {
-            const char octal[5] = {'\\', '\\', static_cast<char>('0' + (c >> 6)),
-                                   static_cast<char>('0' + ((c >> 3) & 7)), static_cast<char>('0' + (c & 7))};
-            out.append(octal, sizeof octal);
-        }
+        const char octal[5] = {'\\', '\\', static_cast<char>('0' + (c >> 6)),
+                               static_cast<char>('0' + ((c >> 3) & 7)), static_cast<char>('0' + (c & 7))};
+        out.append(octal, sizeof octal);
     }
+    out.append(from, static_cast<size_t>(end - from));
     return WriteText(outputer, out) ? 0 : 1;
 }
 

@@ -74,6 +74,19 @@ std::string XmlName(const char* name)
 
 } // namespace
 
+bool CConvertRows::RestIsPlain(const std::vector<RSColumnDesc*>& columns, size_t from) const
+{
+    // Geometry parts and long values written to files of their own leave work behind them.
+    const bool lobInside = m_migrava->get_LobInside();
+    for (size_t k = from; k < columns.size(); ++k)
+    {
+        const RSColumnDesc* c = columns[k];
+        if (!c->Skipped && (c->SourceKind == 5 || (!lobInside && (c->IsLob || c->SourceKind == 50))))
+            return false;
+    }
+    return true;
+}
+
 int CConvertRows::ConvertRow(std::vector<RSColumnDesc*>& columns, int format, CExportDelimiters* delimiters,
                              DataOutputer* outputer)
 {
@@ -160,6 +173,15 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
     }
     for (size_t i = 0; i < columns.size(); ++i)
     {
+        // A row bound for the side file is written there again whole: the rest of this pass would
+        // be thrown away. Its values are still made ready as this pass would have made them.
+        if (m_rewriteRow && !conflictForm && RestIsPlain(columns, i))
+        {
+            for (size_t k = i; k < columns.size(); ++k)
+                if (!columns[k]->Skipped)
+                    columns[k]->UpdateData();
+            break;
+        }
         RSColumnDesc* c = columns[i];
         if (c->Skipped)
             continue;

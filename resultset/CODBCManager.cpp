@@ -96,8 +96,10 @@ SQLRETURN CODBCManager::Open(const char* query, bool execute)
         return SQL_ERROR;
     }
     ResultStatement = nullptr;
-    SourceSendsUtf8 = CharFetchType == SQL_C_WCHAR && SourceVersion().primary.DbmsType == MVDB_DB_MySQL &&
-                      ConnectionSendsUtf8(*api);
+    const int source = SourceVersion().primary.DbmsType;
+    SourceSendsUtf8 = CharFetchType == SQL_C_WCHAR &&
+                      (source == MVDB_DB_MySQL || IsPostgresFamilyDbms(source)) &&
+                      ConnectionSendsUtf8(*api, source);
     // Bindings belong to the old statement.
     for (RSColumnDesc& column : Columns)
         column.LobBoundCType = 0, column.LobBoundState = 0;
@@ -142,22 +144,32 @@ SQLRETURN CODBCManager::Opened(CDatabaseApi& api, SQLRETURN rc)
     return rc;
 }
 
-bool CODBCManager::ConnectionSendsUtf8(CDatabaseApi& api)
+bool CODBCManager::ConnectionSendsUtf8(CDatabaseApi& api, int source)
 {
-    // MariaDB hands character values to SQL_C_CHAR in the connection's result set unchanged.
+    // MariaDB hands character values to SQL_C_CHAR in the connection's result set unchanged; a
+    // PostgreSQL driver does so when a probe of two- and four-byte characters arrives as UTF-8.
     SQLHSTMT statement = nullptr;
     if (!SQL_SUCCEEDED(api.SQLAllocStmt(Session->GetConnectionHandle(), &statement)))
         return false;
-    char query[] = "SELECT @@character_set_results";
-    char name[64] = {0};
+    const bool mysql = source == MVDB_DB_MySQL;
+    char mysqlQuery[] = "SELECT @@character_set_results";
+    // Asked so that it cannot fail: a failed statement would end the caller's transaction.
+    char pgQuery[] = "SELECT CASE WHEN getdatabaseencoding() = 'UTF8' AND pg_client_encoding() = 'UTF8' "
+                     "THEN convert_from(decode('c3a9f09f9880', 'hex'), getdatabaseencoding()) END";
+    char text[64] = {0};
     SQLLEN indicator = SQL_NULL_DATA;
     const bool read =
-        SQL_SUCCEEDED(api.SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(query), SQL_NTS)) &&
-        SQL_SUCCEEDED(api.SQLBindCol(statement, 1, SQL_C_CHAR, name, sizeof name, &indicator)) &&
+        SQL_SUCCEEDED(api.SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(mysql ? mysqlQuery : pgQuery),
+                                        SQL_NTS)) &&
+        SQL_SUCCEEDED(api.SQLBindCol(statement, 1, SQL_C_CHAR, text, sizeof text, &indicator)) &&
         SQL_SUCCEEDED(api.SQLFetch(statement)) && indicator != SQL_NULL_DATA;
     api.SQLFreeStmt(statement, SQL_DROP);
-    return read && (strcasecmp(name, "utf8mb4") == 0 || strcasecmp(name, "utf8mb3") == 0 ||
-                    strcasecmp(name, "utf8") == 0);
+    if (!read)
+        return false;
+    if (!mysql)
+        return std::strcmp(text, "\xC3\xA9\xF0\x9F\x98\x80") == 0;
+    return strcasecmp(text, "utf8mb4") == 0 || strcasecmp(text, "utf8mb3") == 0 ||
+           strcasecmp(text, "utf8") == 0;
 }
 
 int CODBCManager::TextFetchType(const RSColumnDesc& column) const

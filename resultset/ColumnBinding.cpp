@@ -289,7 +289,7 @@ void CODBCManager::BindLongColumn(RSColumnDesc& c, int src)
     if (!IsPostgresFamilyDbms(src) || c.SourceKind == 50 || c.Trait(RS_TRAIT_KEEP_UTF16) ||
         c.Trait(RS_TRAIT_FROM_EBCDIC))
         return;
-    const SQLSMALLINT cType = static_cast<SQLSMALLINT>(c.LobKind == 2 ? SQL_C_BINARY : CharFetchType);
+    const SQLSMALLINT cType = static_cast<SQLSMALLINT>(c.LobKind == 2 ? SQL_C_BINARY : TextFetchType(c));
     if (cType != SQL_C_BINARY && cType != SQL_C_CHAR)
         return;
     CDatabaseApi* api = Session ? Session->GetApi() : nullptr;

@@ -222,6 +222,8 @@ public:
 private:
     int ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format, CExportDelimiters* delimiters,
                        DataOutputer* outputer);
+    // True when the columns from the one given on need no more than their values made ready.
+    bool RestIsPlain(const std::vector<RSColumnDesc*>& columns, size_t from) const;
     int CreateDataFile(DataOutputer* outputer, const std::string& path, const char* context);
     // The statements that open each INSERT file of a MySQL target (the load session's settings).
     std::string InsertSessionHeader();

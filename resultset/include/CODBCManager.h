@@ -300,8 +300,8 @@ public:
 
 private:
     DB_VERSION_INFO SourceVersion();
-    // True when the connection's result set is UTF-8 (asked of a MariaDB source).
-    bool ConnectionSendsUtf8(CDatabaseApi& api);
+    // True when the connection's result set is UTF-8 (asked of a MariaDB or PostgreSQL source).
+    bool ConnectionSendsUtf8(CDatabaseApi& api, int source);
     // The C type a character column is fetched as: UTF-16 as the caller asked, UTF-8 when the
     // source sends it, except for columns that stay UTF-16.
     int TextFetchType(const RSColumnDesc& column) const;

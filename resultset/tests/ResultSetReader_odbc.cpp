@@ -121,8 +121,8 @@ TEST_P(ReaderFixture, AWideFetchGivesTheSameTextsAndFetchesOnlyCharacterColumnsW
     ASSERT_EQ(manager->SQLExecDirect(query.c_str()), 0) << manager->GetErrorMessage();
     ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0) << manager->GetErrorMessage();
     ASSERT_EQ(manager->BindColumnsToChar(nullptr, false, nullptr, nullptr, nullptr), 0);
-    // The MariaDB connection sends UTF-8: its text is fetched as it comes.
-    const bool utf8 = dsn == "mv_mysql";
+    // The MariaDB and PostgreSQL connections send UTF-8: their text is fetched as it comes.
+    const bool utf8 = dsn == "mv_mysql" || dsn == "mv_pg";
     for (const RSColumnDesc& column : manager->Columns)
     {
         const std::string name = column.Name;
@@ -133,7 +133,7 @@ TEST_P(ReaderFixture, AWideFetchGivesTheSameTextsAndFetchesOnlyCharacterColumnsW
                           column.SqlType == SQL_WCHAR || column.SqlType == SQL_WVARCHAR;
         EXPECT_EQ(column.CType == SQL_C_WCHAR, text && !utf8) << name;
         // MariaDB keeps to a column's declared length: four bytes a character and the terminator.
-        if (utf8 && name == "c_varchar")
+        if (dsn == "mv_mysql" && name == "c_varchar")
         {
             EXPECT_EQ(column.BufferSize, 40u * 4 + 1);
         }
@@ -171,6 +171,22 @@ TEST_P(MariaDbReader, AMariaDbConnectionNotSendingUtf8KeepsTheWideFetch)
         manager->CloseStatement();
         manager->FreeStatementResources(false);
     }
+}
+
+// A PostgreSQL connection whose client encoding is not UTF-8 keeps the wide fetch.
+TEST_P(PgReader, APostgreSqlConnectionNotSendingUtf8KeepsTheWideFetch)
+{
+    Reader(7, 16, SQL_C_WCHAR);
+    ASSERT_EQ(manager->SQLExecDirect("SET client_encoding = 'WIN1252'"), 0) << manager->GetErrorMessage();
+    manager->CloseStatement();
+    ASSERT_EQ(manager->SQLExecDirect("select c_varchar, c_text from mv_types where id = 1"), 0)
+        << manager->GetErrorMessage();
+    ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0) << manager->GetErrorMessage();
+    ASSERT_EQ(manager->BindColumnsToChar(nullptr, false, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(manager->Columns[0].CType, SQL_C_WCHAR);
+    EXPECT_EQ(manager->Columns[1].LobBoundCType, 0);
+    manager->CloseStatement();
+    manager->FreeStatementResources(false);
 }
 
 // The buffers of the other sources keep their large minimum.
