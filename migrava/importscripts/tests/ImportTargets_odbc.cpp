@@ -10,6 +10,8 @@
 #include "BatchFileCheck.h"
 #include "BcpFormatCheck.h"
 #include "NamedFiles.h"
+#include "OwnName.h"
+#include "OwnPgDatabase.h"
 #include "ProgramRunner.h"
 #include "TestConnection.h"
 
@@ -54,8 +56,9 @@ protected:
                    ("mv_imptargets_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
-        ASSERT_EQ(m_connection.Connect("mv_pg"), "");
-        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74037)"), "");
+        ASSERT_EQ(m_own.Create(), "");
+        ASSERT_EQ(m_own.UseInDataSources(), "");
+        ASSERT_EQ(m_connection.ConnectWith(m_own.ConnectionString()), "");
         ASSERT_EQ(m_connection.Execute(
                       "drop schema if exists mv_imp37 cascade; create schema mv_imp37; "
                       "create table mv_imp37.orders (id serial primary key, note varchar(40), "
@@ -81,6 +84,7 @@ protected:
     }
 
     fs::path m_folder;
+    MvTest::COwnPgDatabase m_own{MvTest::OwnName("mv_imptargets")};
     MvTest::CTestConnection m_connection;
 };
 

@@ -11,6 +11,8 @@
 
 #include "NamedFiles.h"
 #include "ProgramRunner.h"
+#include "OwnName.h"
+#include "OwnPgDatabase.h"
 #include "TestConnection.h"
 
 using MvMigravaTest::ReadWhole;
@@ -60,8 +62,9 @@ protected:
                    ("mv_othertargets_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
-        ASSERT_EQ(m_connection.Connect("mv_pg"), "");
-        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74062)"), "");
+        ASSERT_EQ(m_own.Create(), "");
+        ASSERT_EQ(m_own.UseInDataSources(), "");
+        ASSERT_EQ(m_connection.ConnectWith(m_own.ConnectionString()), "");
         ASSERT_EQ(
             m_connection.Execute("drop schema if exists mv_oth cascade; create schema mv_oth; "
                                  "create table mv_oth.orders (id int primary key, name varchar(30) not null, "
@@ -76,6 +79,7 @@ protected:
     }
 
     fs::path m_folder;
+    MvTest::COwnPgDatabase m_own{MvTest::OwnName("mv_othertargets")};
     MvTest::CTestConnection m_connection;
 };
 
@@ -152,9 +156,13 @@ TEST_F(OtherTargetsRun, ScriptsMatchTheirGoldensAndHoldNoPassword)
             if (!Compared(name))
                 continue;
             compared.insert(name);
+            // The source database is the test's own: the goldens name the shared one.
+            std::string shown = text;
+            for (size_t at = shown.find(m_own.Name); at != std::string::npos; at = shown.find(m_own.Name))
+                shown.replace(at, m_own.Name.size(), "mv_test");
             if (update)
-                std::ofstream(golden / name, std::ios::binary) << text;
-            EXPECT_EQ(text, ReadWhole(golden / name)) << name;
+                std::ofstream(golden / name, std::ios::binary) << shown;
+            EXPECT_EQ(shown, ReadWhole(golden / name)) << name;
             std::string output;
             if (name.size() > 3 && name.compare(name.size() - 3, 3, ".sh") == 0)
             {

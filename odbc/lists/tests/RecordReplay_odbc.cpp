@@ -2,6 +2,8 @@
 // the PostgreSQL test database replays on a session without a connection.
 #include "ListTestSupport.h"
 #include "FixtureScript.h"
+#include "OwnName.h"
+#include "OwnPgDatabase.h"
 #include "SourceFixtures.h"
 
 #include "CODBCQueryRunners.h"
@@ -298,13 +300,13 @@ TEST_F(RecordReplayOdbcTest, CodeObjectHeadsReplayWithoutAConnection)
 
 TEST_F(RecordReplayOdbcTest, EveryCodeObjectOfTheFixtureIsReadAndReplays)
 {
-    // The round-trip tests reload the same fixture: one at a time.
-    MvTest::CTestConnection lock;
-    ASSERT_EQ("", lock.Connect("mv_pg"));
-    ASSERT_EQ("", lock.Execute("select pg_advisory_lock(74054)"));
-    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_pg", "CodeObjects", EnvText("MV_TEST_USER")), "");
+    // The fixture in a database of the test's own, reached through a data source of its own.
+    MvTest::COwnPgDatabase own(MvTest::OwnName("mv_replay_code"));
+    ASSERT_EQ(own.Create(), "");
+    ASSERT_EQ(own.UseInDataSources("mv_pg_replay"), "");
+    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_pg", "CodeObjects", own.Name), "");
     IMVDBPtr<CODBCDatabaseSession> live(new CODBCDatabaseSession());
-    live->SetDataSourceName("mv_pg");
+    live->SetDataSourceName("mv_pg_replay");
     live->SetUserName(EnvText("MV_TEST_USER").c_str());
     live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
     ASSERT_EQ(live->Connect(), 0);
