@@ -12,7 +12,19 @@ done
 if ! command -v Xvfb >/dev/null; then
     exec "$@"
 fi
+# A folder whose run was killed (a test's timeout sends KILL, which no trap sees) goes with a later
+# start: the process named in its "owner" file is no longer this script.
+for old in "${TMPDIR:-/tmp}"/mv-display.*; do
+    if [ ! -O "$old" ] || [ ! -s "$old/owner" ]; then
+        continue
+    fi
+    owner=$(cat "$old/owner" 2>/dev/null)
+    if [ -n "$owner" ] && ! grep -qs own-display "/proc/$owner/cmdline"; then
+        rm -rf "$old"
+    fi
+done
 work=$(mktemp -d "${TMPDIR:-/tmp}/mv-display.XXXXXX") || exit 1
+echo "$$" >"$work/owner"
 server=""
 program=""
 # shellcheck disable=SC2317 # called by the traps

@@ -42,14 +42,16 @@ std::string BaseOf(const std::string& dataFile)
     return dot == std::string::npos || dot == 0 ? dataFile : dataFile.substr(0, dot);
 }
 
-// The bteq command: the logon line (password from the environment) piped in front of the file.
+// The bteq command: the logon line piped in front of the file. The line is echoed by a command
+// processor of its own with delayed expansion, which puts the password in after the line is
+// parsed: "&", "|", "<", ">", quotes and parentheses in it stay text.
 ToolCommand BteqCommand(const WriterSettings& s, const std::string& bteqFile, const std::string& log)
 {
     ToolCommand command;
     command.step = bteqFile;
     command.log = log;
-    command.command = "(echo .logon " + EchoText(s.serverName) + "/" + EchoText(s.user) + ",%" +
-                      PasswordVariable(s.targetId) + "%;& type " + BatchQuote(bteqFile) + ") | " +
+    command.command = "cmd /d /v:on /c \"echo(.logon " + EchoText(s.serverName) + "/" + EchoText(s.user) +
+                      ",!" + PasswordVariable(s.targetId) + "!;& type " + BatchQuote(bteqFile) + "\" | " +
                       ToolPath(s, "bteq");
     return command;
 }

@@ -57,23 +57,27 @@ inline std::string PasswordVariable(const std::string& text)
     return std::regex_search(text, match, heading) ? match[1].str() : std::string();
 }
 
-// Values of the password options (-P, -p, using, --password=, ...PASSWORD=, quoted) and of the
-// connection strings' pwd= that are not a reference to one MIGRAVA_..._PWD variable, the one the
-// heading names where it names one.
+// Values of the password options (-P, -p, using, --password=, ...PASSWORD=, quoted), of the
+// connection strings' pwd= and of the echoed BTEQ logon lines that are not a reference to one
+// MIGRAVA_..._PWD variable, the one the heading names where it names one. A logon line takes the
+// delayed form (!NAME!), which a password holding command characters cannot break.
 inline std::string LiteralPasswords(const std::string& text)
 {
+    static const std::regex reference(
+        "\\$(MIGRAVA_[A-Z0-9_]*PWD)|\\$\\{(MIGRAVA_[A-Z0-9_]*PWD)\\}|%(MIGRAVA_[A-Z0-9_]*PWD)%");
+    static const std::regex delayed("!(MIGRAVA_[A-Z0-9_]*PWD)!");
     struct Form
     {
         std::regex pattern;
         size_t option;
         size_t value;
+        const std::regex& reference;
     };
     static const Form forms[] = {
-        {std::regex("(^|[ \t])(-P|-p|using|--password=|PASSWORD=) ?\"([^\"]*)\""), 2, 3},
-        {std::regex("(pwd=|PASSWORD=)([^;\" \t]+)"), 1, 2},
+        {std::regex("(^|[ \t])(-P|-p|using|--password=|PASSWORD=) ?\"([^\"]*)\""), 2, 3, reference},
+        {std::regex("(pwd=|PASSWORD=)([^;\" \t]+)"), 1, 2, reference},
+        {std::regex("echo[ (](\\.logon) [^,]*,([^;]*);"), 1, 2, delayed},
     };
-    static const std::regex reference(
-        "\\$(MIGRAVA_[A-Z0-9_]*PWD)|\\$\\{(MIGRAVA_[A-Z0-9_]*PWD)\\}|%(MIGRAVA_[A-Z0-9_]*PWD)%");
     std::string variable = PasswordVariable(text);
     std::string faults;
     const std::vector<std::string> lines = Lines(text);
@@ -89,10 +93,9 @@ inline std::string LiteralPasswords(const std::string& text)
                 const std::string value = (*it)[form.value];
                 std::smatch match;
                 std::string name;
-                if (std::regex_match(value, match, reference))
-                    name = match[1].matched   ? match[1].str()
-                           : match[2].matched ? match[2].str()
-                                              : match[3].str();
+                if (std::regex_match(value, match, form.reference))
+                    for (size_t group = 1; group < match.size() && name.empty(); ++group)
+                        name = match[group].str();
                 if (variable.empty())
                     variable = name;
                 if (name.empty() || name != variable)

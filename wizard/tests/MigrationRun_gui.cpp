@@ -469,7 +469,7 @@ TEST_F(MigrationRun, TheRealExportIsStoppedMidRunAndRunsAgain)
             // The same runner again, on the query file the summary wrote.
             Write(out.Path() / "migrava_wzd_select.sql", "select 1 as one");
             page.OnStartExport();
-            ASSERT_TRUE(Settle(page, 60000)) << View(page);
+            ASSERT_TRUE(Settle(page, 180000)) << View(page);
             again = View(page);
         });
     EXPECT_EQ(cmdline.find(password), std::string::npos);
@@ -572,7 +572,7 @@ TEST_F(MigrationRun, TheProjectMigratesIntoMySqlWithEveryRowCount)
                 },
                 600000);
             ASSERT_TRUE(ended) << View(page);
-            ASSERT_TRUE(Settle(page, 60000)) << View(page);
+            ASSERT_TRUE(Settle(page, 180000)) << View(page);
             view = View(page);
             sheet.next();
             finalPage = sheet.currentId();

@@ -24,6 +24,7 @@
 #include "TempFolder.h"
 #include "TestConnection.h"
 #include "FixtureScript.h"
+#include "OwnPgDatabase.h"
 #include "TestFolder.h"
 #include "WizardGuiSupport.h"
 #include "WzdOptionStore.h"
@@ -158,51 +159,21 @@ inline CTestOdbcIni* SharedTestOdbcIni()
 
 // A PostgreSQL database of the test's own holding the source fixture, reached through a data source
 // of its own (a copy of mv_pg's): other tests' schemas come and go in the shared one.
-class OwnPgDatabase
+class OwnPgDatabase : public MvTest::COwnPgDatabase
 {
 public:
-    OwnPgDatabase(std::string database, std::string dsn) : Database(std::move(database)), Dsn(std::move(dsn))
+    OwnPgDatabase(std::string database, std::string dsn)
+        : MvTest::COwnPgDatabase(std::move(database)), Database(Name), Dsn(std::move(dsn))
     {
     }
 
     std::string Create()
     {
-        MvTest::CTestConnection server;
-        std::string error = server.Connect("mv_pg");
-        if (error.empty())
-            error = MvTest::CreatePgDatabase(server, Database,
-                                             MvTest::FixtureScriptStatements("mv_pg", "Source"));
-        if (!error.empty())
-            return error;
-        m_oldIni = MvTest::EnvText("ODBCINI");
-        const std::string sources = CTestOdbcIni::ReadFile(m_oldIni);
-        const size_t at = sources.find("[mv_pg]");
-        if (at == std::string::npos)
-            return "no [mv_pg] in " + m_oldIni;
-        const size_t end = sources.find("\n[", at);
-        std::string section = sources.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        section.replace(0, 7, "[" + Dsn + "]");
-        const size_t database = section.find("\nDatabase=");
-        if (database == std::string::npos)
-            return "no Database in [mv_pg]";
-        section.replace(database, section.find('\n', database + 1) - database, "\nDatabase=" + Database);
-        CTestOdbcIni::WriteFile(m_folder.Path().string() + "/odbc.ini", sources + "\n" + section + "\n");
-        setenv("ODBCINI", (m_folder.Path().string() + "/odbc.ini").c_str(), 1);
-        return std::string();
-    }
-    ~OwnPgDatabase()
-    {
-        if (!m_oldIni.empty())
-            setenv("ODBCINI", m_oldIni.c_str(), 1);
-        MvTest::CTestConnection server;
-        if (server.Connect("mv_pg").empty())
-            server.Execute("DROP DATABASE IF EXISTS " + Database);
+        const std::string error =
+            MvTest::COwnPgDatabase::Create(MvTest::FixtureScriptStatements("mv_pg", "Source"));
+        return error.empty() ? UseInDataSources(Dsn) : error;
     }
 
-    const std::string Database;
+    const std::string& Database;
     const std::string Dsn;
-
-private:
-    MvTest::CTempFolder m_folder{"wzd_own_odbc"};
-    std::string m_oldIni;
 };

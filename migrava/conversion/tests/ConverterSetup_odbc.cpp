@@ -8,6 +8,8 @@
 #include "MigravaTestSupport.h"
 #include "ReportTestObjects.h"
 #include "SessionLibrary.h"
+#include "OwnName.h"
+#include "OwnPgDatabase.h"
 #include "TestConnection.h"
 
 using MvMigravaTest::DriverTest;
@@ -241,8 +243,9 @@ protected:
     {
         DriverTest::SetUp();
         MV_SKIP_WITHOUT_TEST_DATABASES();
-        ASSERT_EQ(m_connection.Connect("mv_pg"), "");
-        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74072)"), "");
+        ASSERT_EQ(m_own.Create(), "");
+        ASSERT_EQ(m_own.UseInDataSources("mv_pg_cset"), "");
+        ASSERT_EQ(m_connection.ConnectWith(m_own.ConnectionString()), "");
         ASSERT_EQ(
             m_connection.Execute(
                 "drop schema if exists mv_cset cascade; create schema mv_cset; "
@@ -259,6 +262,8 @@ protected:
         DriverTest::TearDown();
     }
 
+    MvTest::COwnPgDatabase m_own{MvTest::OwnName("mv_cset")};
+
     MvTest::CTestConnection m_connection;
     MvMigravaTest::CSessionLibrary m_library;
     IMVDBPtr<IMVDBDatabaseSession> m_session;
@@ -270,9 +275,9 @@ TEST_F(PgSettingsTest, TheSettingsPassXmllintHoldTheTablesAndNoPassword)
 {
     const std::string user = MvTest::EnvText("MV_TEST_USER");
     const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
-    ASSERT_EQ(0, Read({"/D=mv_pg", "/U=" + user, "/T=mv_cset.%", "/V=mv_cset.%", "/TARGET=MySQL",
+    ASSERT_EQ(0, Read({"/D=mv_pg_cset", "/U=" + user, "/T=mv_cset.%", "/V=mv_cset.%", "/TARGET=MySQL",
                        "/DIR=" + (m_folder / "out").string()}));
-    m_session = m_library.Connect("mv_pg", user);
+    m_session = m_library.Connect("mv_pg_cset", user);
     ASSERT_TRUE(m_session);
     Driver().SetSessionParams(m_session.Get());
     Driver().SetDatabaseSession(m_session.Get());

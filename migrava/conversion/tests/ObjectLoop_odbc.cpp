@@ -15,6 +15,8 @@
 
 #include "MVNamedEvent.h"
 #include "ProgramRunner.h"
+#include "OwnName.h"
+#include "OwnPgDatabase.h"
 #include "TestConnection.h"
 #include "SkipWhenMissing.h"
 
@@ -39,8 +41,9 @@ protected:
                    ("mv_oloop_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "out");
-        ASSERT_EQ(m_connection.Connect("mv_pg"), "");
-        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74071)"), "");
+        ASSERT_EQ(m_own.Create(), "");
+        ASSERT_EQ(m_own.UseInDataSources(), "");
+        ASSERT_EQ(m_connection.ConnectWith(m_own.ConnectionString()), "");
         std::string views;
         for (int i = 0; i < kViews; ++i)
             views += "create view mv_oloop.v" + std::to_string(i) +
@@ -82,6 +85,7 @@ protected:
     std::string Trace() const { return ReadWhole(m_folder / "out" / "migrava.trc"); }
 
     fs::path m_folder;
+    MvTest::COwnPgDatabase m_own{MvTest::OwnName("mv_oloop")};
     MvTest::CTestConnection m_connection;
 };
 

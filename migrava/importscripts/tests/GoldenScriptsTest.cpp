@@ -176,6 +176,10 @@ TEST(ImportGoldens, StepAndPasswordChecksFindTheirFaults)
         {"dbisql.exe -c \"uid=sa;pwd=%MIGRAVA_X_PWD%;dbn=d;\" a.sql\r\n", false, false},
         {"dbisql.exe -c \"uid=sa;pwd=tiger;dbn=d;\" a.sql\r\n", false, true},
         {"rem a line of text >> o.log 2>&1\r\nREM using \"the\" tools\r\n", false, false},
+        // A logon line takes the delayed form: "%NAME%" is parsed with the line.
+        {"cmd /d /v:on /c \"echo(.logon h/u,!MIGRAVA_X_PWD!;& type a.bteq\" | bteq.exe\r\n", false, false},
+        {"(echo .logon h/u,%MIGRAVA_X_PWD%;& type a.bteq) | bteq.exe\r\n", false, true},
+        {"cmd /d /v:on /c \"echo(.logon h/u,tiger;& type a.bteq\" | bteq.exe\r\n", false, true},
         {heading + "# Importing data using \"the\" tool\npsql -p 5432 -f a.sql >> a.log 2>&1\nmv_check $? a "
                    "a.log\n",
          false, false},

@@ -12,6 +12,8 @@
 #include "BatchFileCheck.h"
 #include "MVVersion.h"
 #include "ProgramRunner.h"
+#include "OwnName.h"
+#include "OwnPgDatabase.h"
 #include "TestConnection.h"
 
 using MvMigravaTest::ReadWhole;
@@ -31,8 +33,9 @@ protected:
                    ("mv_importall_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
-        ASSERT_EQ(m_connection.Connect("mv_pg"), "");
-        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74063)"), "");
+        ASSERT_EQ(m_own.Create(), "");
+        ASSERT_EQ(m_own.UseInDataSources(), "");
+        ASSERT_EQ(m_connection.ConnectWith(m_own.ConnectionString()), "");
         // Created in an order the dependencies do not follow: c_child first would fail, so names
         // sort against it (z_grand references c_child references a_root).
         ASSERT_EQ(
@@ -55,6 +58,7 @@ protected:
     }
 
     fs::path m_folder;
+    MvTest::COwnPgDatabase m_own{MvTest::OwnName("mv_importall")};
     MvTest::CTestConnection m_connection;
 };
 

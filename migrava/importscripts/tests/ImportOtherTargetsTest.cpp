@@ -393,8 +393,9 @@ TEST(Teradata, BteqFilesLoadEveryPartAndRunBetweenLogonAndLogoff)
         std::vector<GeneratedFile> files;
         const ToolText text = TeradataDDL(s, "o", "_ddl", files);
         ASSERT_EQ(text.commands.size(), 1u);
-        EXPECT_EQ(text.commands[0].command, "(echo .logon tdsrv/td^&user,%MIGRAVA_TERADATA_PWD%;& type "
-                                            "o_ddl.bteq) | \"C:\\td\\bin\\bteq.exe\"");
+        EXPECT_EQ(text.commands[0].command,
+                  "cmd /d /v:on /c \"echo(.logon tdsrv/td^&user,!MIGRAVA_TERADATA_PWD!;& "
+                  "type o_ddl.bteq\" | \"C:\\td\\bin\\bteq.exe\"");
         ASSERT_EQ(files.size(), 1u);
         const std::string& bteq = files[0].text;
         EXPECT_EQ(bteq.rfind("DATABASE db;\n.run FILE=o_ddl.sql;\n", 0), 0u);

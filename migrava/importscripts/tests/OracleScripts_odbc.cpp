@@ -11,6 +11,8 @@
 
 #include "ProgramRunner.h"
 #include "SqlLoaderCheck.h"
+#include "OwnName.h"
+#include "OwnPgDatabase.h"
 #include "TestConnection.h"
 
 using MvMigravaTest::ReadWhole;
@@ -33,8 +35,9 @@ protected:
                    ("mv_orascripts_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
-        ASSERT_EQ(m_connection.Connect("mv_pg"), "");
-        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74062)"), "");
+        ASSERT_EQ(m_own.Create(), "");
+        ASSERT_EQ(m_own.UseInDataSources(), "");
+        ASSERT_EQ(m_connection.ConnectWith(m_own.ConnectionString()), "");
         ASSERT_EQ(m_connection.Execute(
                       "drop schema if exists mv_ora cascade; create schema mv_ora; "
                       "create table mv_ora.dept (id int primary key, name varchar(300) not null); "
@@ -71,6 +74,7 @@ protected:
     }
 
     fs::path m_folder;
+    MvTest::COwnPgDatabase m_own{MvTest::OwnName("mv_orascripts")};
     MvTest::CTestConnection m_connection;
 };
 

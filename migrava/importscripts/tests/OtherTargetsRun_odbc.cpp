@@ -11,6 +11,8 @@
 
 #include "NamedFiles.h"
 #include "ProgramRunner.h"
+#include "OwnName.h"
+#include "OwnPgDatabase.h"
 #include "TestConnection.h"
 
 using MvMigravaTest::ReadWhole;
@@ -60,8 +62,9 @@ protected:
                    ("mv_othertargets_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
-        ASSERT_EQ(m_connection.Connect("mv_pg"), "");
-        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74062)"), "");
+        ASSERT_EQ(m_own.Create(), "");
+        ASSERT_EQ(m_own.UseInDataSources(), "");
+        ASSERT_EQ(m_connection.ConnectWith(m_own.ConnectionString()), "");
         ASSERT_EQ(
             m_connection.Execute("drop schema if exists mv_oth cascade; create schema mv_oth; "
                                  "create table mv_oth.orders (id int primary key, name varchar(30) not null, "
@@ -76,130 +79,148 @@ protected:
     }
 
     fs::path m_folder;
+    MvTest::COwnPgDatabase m_own{MvTest::OwnName("mv_othertargets")};
     MvTest::CTestConnection m_connection;
+};
+
+// One run per target form, each a test of its own (a process and a database of its own).
+struct TargetRun
+{
+    const char* target;
+    const char* system;
+    const char* sequence;
+    bool migrator;
+    const char* option = nullptr;
+};
+
+const TargetRun kRuns[] = {
+    {"ODBC", "UNIX", "Clean", false},        {"ODBC", "WINDOWS", "Fast", false},
+    {"Access", "UNIX", "Fast", false},       {"Access", "WINDOWS", "Clean", false},
+    {"Pervasive", "UNIX", "Clean", false},   {"Pervasive", "WINDOWS", "Fast", false},
+    {"HPNonStop", "UNIX", "Fast", false},    {"HPNonStop", "WINDOWS", "Clean", false},
+    {"SAPHANA", "UNIX", "Clean", false},     {"SAPHANA", "WINDOWS", "Fast", false},
+    {"Neoview", "UNIX", "Fast", false},      {"Neoview", "WINDOWS", "Clean", false},
+    {"Solid", "UNIX", "Clean", false},       {"Solid", "WINDOWS", "Fast", false},
+    {"ANTS", "UNIX", "Fast", false},         {"ANTS", "WINDOWS", "Clean", false},
+    {"Access", "UNIX", "Clean", true},       {"Pervasive", "UNIX", "Fast", false, "/OF=BTR"},
+    {"Teradata", "WINDOWS", "Clean", false}, {"Teradata", "WINDOWS", "Fast", false},
+    {"Teradata", "UNIX", "Clean", false},
+};
+
+// The run's name: its golden folder.
+std::string RunName(const TargetRun& c)
+{
+    return std::string(c.target) + "_" + c.system + "_" + c.sequence + (c.migrator ? "_mvdrav" : "") +
+           (c.option != nullptr ? "_btr" : "");
+}
+
+class OtherTargetsRunOf : public OtherTargetsRun, public ::testing::WithParamInterface<TargetRun>
+{
 };
 
 } // namespace
 
-TEST_F(OtherTargetsRun, ScriptsMatchTheirGoldensAndHoldNoPassword)
+TEST_P(OtherTargetsRunOf, ScriptsMatchTheirGoldensAndHoldNoPassword)
 {
-    struct Case
-    {
-        const char* target;
-        const char* system;
-        const char* sequence;
-        bool migrator;
-        const char* option = nullptr;
-    };
-    const Case cases[] = {
-        {"ODBC", "UNIX", "Clean", false},        {"ODBC", "WINDOWS", "Fast", false},
-        {"Access", "UNIX", "Fast", false},       {"Access", "WINDOWS", "Clean", false},
-        {"Pervasive", "UNIX", "Clean", false},   {"Pervasive", "WINDOWS", "Fast", false},
-        {"HPNonStop", "UNIX", "Fast", false},    {"HPNonStop", "WINDOWS", "Clean", false},
-        {"SAPHANA", "UNIX", "Clean", false},     {"SAPHANA", "WINDOWS", "Fast", false},
-        {"Neoview", "UNIX", "Fast", false},      {"Neoview", "WINDOWS", "Clean", false},
-        {"Solid", "UNIX", "Clean", false},       {"Solid", "WINDOWS", "Fast", false},
-        {"ANTS", "UNIX", "Fast", false},         {"ANTS", "WINDOWS", "Clean", false},
-        {"Access", "UNIX", "Clean", true},       {"Pervasive", "UNIX", "Fast", false, "/OF=BTR"},
-        {"Teradata", "WINDOWS", "Clean", false}, {"Teradata", "WINDOWS", "Fast", false},
-        {"Teradata", "UNIX", "Clean", false},
-    };
+    const TargetRun& c = GetParam();
     const std::string sourcePassword = MvTest::EnvText("MV_TEST_PASSWORD");
-    for (const Case& c : cases)
+    const std::string run = RunName(c);
+    const fs::path folder = m_folder / run;
+    fs::create_directories(folder);
+    std::ofstream(folder / "migrava.ini")
+        << "[common]\nGENERATE_VERSION_TIMESTAMP=no\n"
+        << (c.migrator ? "[data_migrator]\nUSE_DATA_MIGRATION_TOOL=yes\n" : "")
+        << "[odbc]\nuser=tu\ndatabase=tdsn\n[solid]\nuser=tu\ndatabase=tdb\n[ants]\nuser=tu\n"
+           "[saphana]\nuser=tu\nhost=h1\nport=30015\n[neoview]\nuser=tu\ndatabase=nvdsn\n"
+           "[teradata]\nserver_name=td1\nuser=tu\ndatabase=tdb\n";
+    std::vector<std::string> arguments = {"/D=mv_pg",
+                                          "/U=" + MvTest::EnvText("MV_TEST_USER"),
+                                          "/T=mv_oth.%",
+                                          std::string("/TARGET=") + c.target,
+                                          "/DIR=out",
+                                          "/IMPDIR=/imp",
+                                          std::string("/IMPS=") + c.system,
+                                          std::string("/MIGS=") + c.sequence,
+                                          "/INI=" + (folder / "migrava.ini").string()};
+    if (c.option != nullptr)
+        arguments.push_back(c.option);
+    const auto result = RunProgram(kBin + "/Migrava", folder, arguments,
+                                   {"HOME=" + folder.string(), "MIGRAVA_PASSWORD=" + sourcePassword,
+                                    std::string("MIGRAVA_TARGET_PASSWORD=") + kTargetPassword});
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    const fs::path out = folder / "out";
+    const fs::path golden = fs::path(MV_TEST_DIR) / "tests/fixtures/import/run" / run;
+    const bool update = std::getenv("MV_UPDATE_GOLDENS") != nullptr;
+    if (update)
     {
-        const std::string run = std::string(c.target) + "_" + c.system + "_" + c.sequence +
-                                (c.migrator ? "_mvdrav" : "") + (c.option != nullptr ? "_btr" : "");
-        SCOPED_TRACE(run);
-        const fs::path folder = m_folder / run;
-        fs::create_directories(folder);
-        std::ofstream(folder / "migrava.ini")
-            << "[common]\nGENERATE_VERSION_TIMESTAMP=no\n"
-            << (c.migrator ? "[data_migrator]\nUSE_DATA_MIGRATION_TOOL=yes\n" : "")
-            << "[odbc]\nuser=tu\ndatabase=tdsn\n[solid]\nuser=tu\ndatabase=tdb\n[ants]\nuser=tu\n"
-               "[saphana]\nuser=tu\nhost=h1\nport=30015\n[neoview]\nuser=tu\ndatabase=nvdsn\n"
-               "[teradata]\nserver_name=td1\nuser=tu\ndatabase=tdb\n";
-        std::vector<std::string> arguments = {"/D=mv_pg",
-                                              "/U=" + MvTest::EnvText("MV_TEST_USER"),
-                                              "/T=mv_oth.%",
-                                              std::string("/TARGET=") + c.target,
-                                              "/DIR=out",
-                                              "/IMPDIR=/imp",
-                                              std::string("/IMPS=") + c.system,
-                                              std::string("/MIGS=") + c.sequence,
-                                              "/INI=" + (folder / "migrava.ini").string()};
-        if (c.option != nullptr)
-            arguments.push_back(c.option);
-        const auto result = RunProgram(kBin + "/Migrava", folder, arguments,
-                                       {"HOME=" + folder.string(), "MIGRAVA_PASSWORD=" + sourcePassword,
-                                        std::string("MIGRAVA_TARGET_PASSWORD=") + kTargetPassword});
-        ASSERT_EQ(0, result.exitCode) << result.output;
-        const fs::path out = folder / "out";
-        const fs::path golden = fs::path(MV_TEST_DIR) / "tests/fixtures/import/run" / run;
-        const bool update = std::getenv("MV_UPDATE_GOLDENS") != nullptr;
-        if (update)
-        {
-            fs::remove_all(golden);
-            fs::create_directories(golden);
-        }
-        std::set<std::string> present, compared;
-        for (const auto& entry : fs::directory_iterator(out))
-            present.insert(entry.path().filename().string());
-        for (const std::string& name : present)
-        {
-            const std::string text = ReadWhole(out / name);
-            EXPECT_EQ(text.find(sourcePassword), std::string::npos) << name;
-            EXPECT_EQ(text.find(kTargetPassword), std::string::npos) << name;
-            if (!Compared(name))
-                continue;
-            compared.insert(name);
-            if (update)
-                std::ofstream(golden / name, std::ios::binary) << text;
-            EXPECT_EQ(text, ReadWhole(golden / name)) << name;
-            std::string output;
-            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".sh") == 0)
-            {
-                const std::string path = (out / name).string();
-                for (const char* check : {"sh -n ", "dash -n ", "shellcheck -S error -s sh "})
-                    EXPECT_EQ(Shell(std::string(check) + "'" + path + "'", output), 0) << name << output;
-                struct stat info = {};
-                ASSERT_EQ(stat(path.c_str(), &info), 0);
-                EXPECT_EQ(info.st_mode & 0777, 0755u) << name;
-            }
-            // A BTEQ file ends its session; the logon with the password is piped in by its script.
-            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".bteq") == 0)
-            {
-                EXPECT_EQ(text.find(".logon"), std::string::npos) << name;
-                const size_t logoff = text.rfind(".logoff;");
-                ASSERT_NE(logoff, std::string::npos) << name;
-                EXPECT_EQ(text.find_first_not_of("\r\n", logoff + 8), std::string::npos) << name;
-            }
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bat") == 0)
-            {
-                for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
-                    ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << name;
-                std::set<std::string> labels;
-                const std::regex label("(^|\n):([A-Za-z_0-9]+)\r");
-                for (std::sregex_iterator it(text.begin(), text.end(), label), end; it != end; ++it)
-                    labels.insert((*it)[2]);
-                const std::regex jump("goto ([A-Za-z_0-9]+)");
-                for (std::sregex_iterator it(text.begin(), text.end(), jump), end; it != end; ++it)
-                    EXPECT_EQ(labels.count((*it)[1]), 1u) << name << ": goto " << (*it)[1];
-            }
-            // Every file a step runs lies in the output folder.
-            const std::regex step("(mv_check \\$\\? |echo Failed: )'?([^' ,]+)'?[ ,]");
-            for (std::sregex_iterator it(text.begin(), text.end(), step), end; it != end; ++it)
-            {
-                if ((*it)[2] == "MVDRAV") // the data migrator reads the source database
-                    continue;
-                EXPECT_EQ(present.count((*it)[2]), 1u) << name << " runs " << (*it)[2];
-            }
-        }
-        if (!update)
-        {
-            for (const auto& entry : fs::directory_iterator(golden))
-                EXPECT_EQ(compared.count(entry.path().filename().string()), 1u) << "missing " << entry.path();
-        }
-        EXPECT_FALSE(compared.empty());
-        EXPECT_EQ(MvMigravaTest::MissingNamedFiles(out, "mv_oth", "/imp"), "");
+        fs::remove_all(golden);
+        fs::create_directories(golden);
     }
+    std::set<std::string> present, compared;
+    for (const auto& entry : fs::directory_iterator(out))
+        present.insert(entry.path().filename().string());
+    for (const std::string& name : present)
+    {
+        const std::string text = ReadWhole(out / name);
+        EXPECT_EQ(text.find(sourcePassword), std::string::npos) << name;
+        EXPECT_EQ(text.find(kTargetPassword), std::string::npos) << name;
+        if (!Compared(name))
+            continue;
+        compared.insert(name);
+        // The source database is the test's own: the goldens name the shared one.
+        std::string shown = text;
+        for (size_t at = shown.find(m_own.Name); at != std::string::npos; at = shown.find(m_own.Name))
+            shown.replace(at, m_own.Name.size(), "mv_test");
+        if (update)
+            std::ofstream(golden / name, std::ios::binary) << shown;
+        EXPECT_EQ(shown, ReadWhole(golden / name)) << name;
+        std::string output;
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".sh") == 0)
+        {
+            const std::string path = (out / name).string();
+            for (const char* check : {"sh -n ", "dash -n ", "shellcheck -S error -s sh "})
+                EXPECT_EQ(Shell(std::string(check) + "'" + path + "'", output), 0) << name << output;
+            struct stat info = {};
+            ASSERT_EQ(stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0755u) << name;
+        }
+        // A BTEQ file ends its session; the logon with the password is piped in by its script.
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".bteq") == 0)
+        {
+            EXPECT_EQ(text.find(".logon"), std::string::npos) << name;
+            const size_t logoff = text.rfind(".logoff;");
+            ASSERT_NE(logoff, std::string::npos) << name;
+            EXPECT_EQ(text.find_first_not_of("\r\n", logoff + 8), std::string::npos) << name;
+        }
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bat") == 0)
+        {
+            for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+                ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << name;
+            std::set<std::string> labels;
+            const std::regex label("(^|\n):([A-Za-z_0-9]+)\r");
+            for (std::sregex_iterator it(text.begin(), text.end(), label), end; it != end; ++it)
+                labels.insert((*it)[2]);
+            const std::regex jump("goto ([A-Za-z_0-9]+)");
+            for (std::sregex_iterator it(text.begin(), text.end(), jump), end; it != end; ++it)
+                EXPECT_EQ(labels.count((*it)[1]), 1u) << name << ": goto " << (*it)[1];
+        }
+        // Every file a step runs lies in the output folder.
+        const std::regex step("(mv_check \\$\\? |echo Failed: )'?([^' ,]+)'?[ ,]");
+        for (std::sregex_iterator it(text.begin(), text.end(), step), end; it != end; ++it)
+        {
+            if ((*it)[2] == "MVDRAV") // the data migrator reads the source database
+                continue;
+            EXPECT_EQ(present.count((*it)[2]), 1u) << name << " runs " << (*it)[2];
+        }
+    }
+    if (!update)
+    {
+        for (const auto& entry : fs::directory_iterator(golden))
+            EXPECT_EQ(compared.count(entry.path().filename().string()), 1u) << "missing " << entry.path();
+    }
+    EXPECT_FALSE(compared.empty());
+    EXPECT_EQ(MvMigravaTest::MissingNamedFiles(out, "mv_oth", "/imp"), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, OtherTargetsRunOf, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<TargetRun>& info) { return RunName(info.param); });

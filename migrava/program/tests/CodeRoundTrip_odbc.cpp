@@ -7,6 +7,8 @@
 
 #include "ClientScript.h"
 #include "FixtureScript.h"
+#include "OwnName.h"
+#include "OwnPgDatabase.h"
 #include "ProgramRunner.h"
 #include "TestConnection.h"
 
@@ -18,7 +20,6 @@ namespace
 {
 
 const std::string kBin = MV_BIN_DIR;
-constexpr const char* kTarget = "mv_code_target";
 
 // kind -> object -> its definition as the server prints it.
 using Snapshot = std::map<std::string, std::map<std::string, std::string>>;
@@ -211,6 +212,9 @@ protected:
     {
         if (!m_folder.empty() && !HasFailure())
             fs::remove_all(m_folder);
+        MvTest::CTestConnection mysql;
+        if (m_mysqlTarget && mysql.Connect("mv_mysql").empty())
+            mysql.Execute("drop database if exists " + m_target);
     }
 
     // The program's output for the options in "out", and the run-wide script run with "all".
@@ -227,17 +231,17 @@ protected:
                           {"LANG=C", passwordVariable + "=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     }
 
-    // The PostgreSQL fixture loaded into the test database, the source held for this test.
+    // The PostgreSQL fixture loaded into the test's own source database, which mv_pg reaches.
     void LoadPostgreSql(MvTest::CTestConnection& source)
     {
-        ASSERT_EQ(source.Connect("mv_pg"), "");
-        ASSERT_EQ(source.Execute("select pg_advisory_lock(74054)"), "");
-        ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_pg", "CodeObjects", MvTest::EnvText("MV_TEST_USER")),
-                  "");
+        ASSERT_EQ(m_pgSource.Create(), "");
+        ASSERT_EQ(m_pgSource.UseInDataSources(), "");
+        ASSERT_EQ(source.ConnectWith(m_pgSource.ConnectionString()), "");
+        ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_pg", "CodeObjects", m_pgSource.Name), "");
         // A function in internal takes a superuser to create; the schema's owner drops it with the
         // schema.
         std::string output;
-        ASSERT_EQ(0, MvTest::RunClientScript(MvTest::PsqlCommand(MvTest::EnvText("MV_TEST_USER"), "postgres"),
+        ASSERT_EQ(0, MvTest::RunClientScript(MvTest::PsqlCommand(m_pgSource.Name, "postgres"),
                                              "CREATE FUNCTION mv_code.text_length(text) RETURNS integer "
                                              "LANGUAGE internal IMMUTABLE STRICT AS 'textlen';\n",
                                              "PGPASSWORD", &output))
@@ -250,33 +254,43 @@ protected:
     {
         LoadPostgreSql(source);
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(source.Execute(std::string("drop database if exists ") + kTarget), "");
-        ASSERT_EQ(source.Execute(std::string("create database ") + kTarget), "");
-        ASSERT_EQ(
-            target.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
-                               "Database=" + kTarget + ";"),
-            "");
+        PreparePostgreSqlTarget(target);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(target.Execute("create schema mv_code"), "");
+    }
+
+    // An empty target database of the test's own on the PostgreSQL server, and the target in the
+    // program's INI file.
+    void PreparePostgreSqlTarget(MvTest::CTestConnection& target)
+    {
+        ASSERT_EQ(m_pgTarget.Create(), "");
+        ASSERT_EQ(target.ConnectWith(m_pgTarget.ConnectionString()), "");
         std::ofstream(m_folder / "migrava.ini")
             << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport="
             << MvTest::EnvText("MV_PG_PORT") << "\nuser=" << MvTest::EnvText("MV_TEST_USER")
-            << "\ndatabase=" << kTarget << "\n";
+            << "\ndatabase=" << m_pgTarget.Name << "\n";
     }
 
     // An empty target database on the MariaDB server (reached through mysql), and the target in
     // the program's INI file.
     void PrepareMySqlTarget(MvTest::CTestConnection& mysql)
     {
-        ASSERT_EQ(mysql.Execute(std::string("drop database if exists ") + kTarget), "");
-        ASSERT_EQ(mysql.Execute(std::string("create database ") + kTarget + " character set utf8mb4"), "");
+        m_mysqlTarget = true;
+        ASSERT_EQ(mysql.Execute("drop database if exists " + m_target), "");
+        ASSERT_EQ(mysql.Execute("create database " + m_target + " character set utf8mb4"), "");
         std::ofstream(m_folder / "migrava.ini")
             << "[common]\nimport_system=UNIX\n[mysql]\nhost=127.0.0.1\nport="
             << MvTest::EnvText("MV_MYSQL_PORT") << "\nuser=" << MvTest::EnvText("MV_TEST_USER")
-            << "\ndatabase=" << kTarget << "\n";
+            << "\ndatabase=" << m_target << "\n";
     }
 
     fs::path m_folder;
     MvMigravaTest::ProgramResult m_run;
+    // The target database's name on either server, and the test's own PostgreSQL databases.
+    const std::string m_target = MvTest::OwnName("mv_code_target");
+    bool m_mysqlTarget = false;
+    MvTest::COwnPgDatabase m_pgSource{MvTest::OwnName("mv_code")};
+    MvTest::COwnPgDatabase m_pgTarget{m_target};
 };
 
 const std::vector<std::string> kPgOptions = {"/D=mv_pg",      "/T=mv_code.%",   "/V=mv_code.%",
@@ -357,7 +371,7 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
     ASSERT_EQ(mysql.QueryRows(std::string("select concat(trigger_name, ' ', event_object_table, ' ', "
                                           "action_timing, ' ', event_manipulation) from "
                                           "information_schema.triggers where trigger_schema = '") +
-                                  kTarget + "' order by 1",
+                                  m_target + "' order by 1",
                               rows),
               "");
     std::string triggers;
@@ -371,7 +385,7 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
     mysql.QueryValue(
         std::string("select group_concat(concat(table_name, ' ', table_type) order by table_name) "
                     "from information_schema.tables where table_schema = '") +
-            kTarget + "' and table_type = 'VIEW'",
+            m_target + "' and table_type = 'VIEW'",
         views);
     // The materialized view comes as a plain view.
     EXPECT_EQ("a_order_totals VIEW,customer_totals VIEW,z_order_lines VIEW", views);
@@ -471,7 +485,7 @@ TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
 
     Snapshot before, after;
     ASSERT_EQ(MySqlSnapshot(source, "mv_test", "cx_", before), "");
-    ASSERT_EQ(MySqlSnapshot(source, kTarget, "cx_", after), "");
+    ASSERT_EQ(MySqlSnapshot(source, m_target, "cx_", after), "");
     for (const auto& kind : before)
         EXPECT_FALSE(kind.second.empty()) << kind.first;
     EXPECT_EQ("", Differences(before, after)) << m_run.output << import.output;
@@ -479,21 +493,13 @@ TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
 
 TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesWhatItCannotConvert)
 {
-    MvTest::CTestConnection source, pg, target;
+    MvTest::CTestConnection source, target;
     ASSERT_EQ(source.Connect("mv_mysql"), "");
     // The MariaDB tests load one fixture: one at a time (the lock goes with the connection).
     ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
     ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
-    ASSERT_EQ(pg.Connect("mv_pg"), "");
-    ASSERT_EQ(pg.Execute("select pg_advisory_lock(74054)"), "");
-    ASSERT_EQ(pg.Execute(std::string("drop database if exists ") + kTarget), "");
-    ASSERT_EQ(pg.Execute(std::string("create database ") + kTarget), "");
-    ASSERT_EQ(target.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
-                                 "Database=" + kTarget + ";"),
-              "");
-    std::ofstream(m_folder / "migrava.ini")
-        << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_PG_PORT")
-        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
+    PreparePostgreSqlTarget(target);
+    ASSERT_FALSE(HasFatalFailure());
 
     // One run of the script builds everything in order: no object waits for a second run.
     const auto import = MigrateAndImport(

@@ -11,6 +11,8 @@
 
 #include "ProgramRunner.h"
 #include "RunningProgram.h"
+#include "OwnName.h"
+#include "OwnPgDatabase.h"
 #include "TestConnection.h"
 
 using MvMigravaTest::ReadWhole;
@@ -31,8 +33,9 @@ protected:
                    ("mv_signal_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
-        ASSERT_EQ(m_connection.Connect("mv_pg"), "");
-        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74072)"), "");
+        ASSERT_EQ(m_own.Create(), "");
+        ASSERT_EQ(m_own.UseInDataSources(), "");
+        ASSERT_EQ(m_connection.ConnectWith(m_own.ConnectionString()), "");
         ASSERT_EQ(
             m_connection.Execute(
                 "drop schema if exists mv_sig cascade; create schema mv_sig; "
@@ -63,6 +66,7 @@ protected:
     fs::path Out(const char* name) const { return m_folder / "out" / name; }
 
     fs::path m_folder;
+    MvTest::COwnPgDatabase m_own{MvTest::OwnName("mv_signal")};
     MvTest::CTestConnection m_connection;
 };
 

@@ -6,6 +6,8 @@
 
 #include "ProgramRunner.h"
 #include "ScriptAudit.h"
+#include "OwnName.h"
+#include "OwnPgDatabase.h"
 #include "TestConnection.h"
 
 using MvMigravaTest::ReadWhole;
@@ -16,7 +18,6 @@ namespace
 {
 
 const std::string kBin = MV_BIN_DIR;
-constexpr const char* kTarget = "mv_tscr_target";
 
 class PgTableScriptsTest : public ::testing::Test
 {
@@ -24,11 +25,13 @@ protected:
     void SetUp() override
     {
         MV_SKIP_WITHOUT_TEST_DATABASES();
-        m_folder = fs::temp_directory_path() / ("mv_tscr_" + std::to_string(getpid()));
+        m_folder = fs::temp_directory_path() /
+                   ("mv_tscr_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
-        ASSERT_EQ(m_source.Connect("mv_pg"), "");
-        ASSERT_EQ(m_source.Execute("select pg_advisory_lock(74067)"), "");
+        ASSERT_EQ(m_own.Create(), "");
+        ASSERT_EQ(m_own.UseInDataSources(), "");
+        ASSERT_EQ(m_source.ConnectWith(m_own.ConnectionString()), "");
         ASSERT_EQ(m_source.Execute(
                       "drop schema if exists mv_tscr cascade; create schema mv_tscr; "
                       "create table mv_tscr.parent (id int primary key); "
@@ -37,16 +40,12 @@ protected:
                       "insert into mv_tscr.parent values (1), (2); insert into mv_tscr.child values "
                       "(1, 1, E'it''s, \"q\"\\r\\nline'), (2, 2, ''), (3, null, null);"),
                   "");
-        ASSERT_EQ(m_source.Execute(std::string("drop database if exists ") + kTarget), "");
-        ASSERT_EQ(m_source.Execute(std::string("create database ") + kTarget), "");
-        ASSERT_EQ(
-            m_target.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
-                                 "Database=" + kTarget + ";"),
-            "");
+        ASSERT_EQ(m_targetDatabase.Create(), "");
+        ASSERT_EQ(m_target.ConnectWith(m_targetDatabase.ConnectionString()), "");
         std::ofstream(m_folder / "migrava.ini")
             << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport="
             << MvTest::EnvText("MV_PG_PORT") << "\nuser=" << MvTest::EnvText("MV_TEST_USER")
-            << "\ndatabase=" << kTarget << "\n";
+            << "\ndatabase=" << m_targetDatabase.Name << "\n";
     }
     void TearDown() override
     {
@@ -111,6 +110,8 @@ protected:
     }
 
     fs::path m_folder;
+    MvTest::COwnPgDatabase m_own{MvTest::OwnName("mv_tscr")};
+    MvTest::COwnPgDatabase m_targetDatabase{MvTest::OwnName("mv_tscr_target")};
     MvTest::CTestConnection m_source;
     MvTest::CTestConnection m_target;
 };

@@ -9,6 +9,8 @@
 #include "CatalogSummary.h"
 #include "ProgramRunner.h"
 #include "ScriptAudit.h"
+#include "OwnName.h"
+#include "OwnPgDatabase.h"
 #include "TestConnection.h"
 
 using MvMigravaTest::ReadWhole;
@@ -30,10 +32,9 @@ protected:
                    ("mv_tablestep_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
-        ASSERT_EQ(m_connection.Connect("mv_pg"), "");
-        // The tests of this fixture share their schema: one runs at a time, whatever ctest runs beside it
-        // (the lock ends with the connection).
-        ASSERT_EQ(m_connection.Execute("select pg_advisory_lock(74061)"), "");
+        ASSERT_EQ(m_own.Create(), "");
+        ASSERT_EQ(m_own.UseInDataSources(), "");
+        ASSERT_EQ(m_connection.ConnectWith(m_own.ConnectionString()), "");
         ASSERT_EQ(
             m_connection.Execute(
                 "drop schema if exists mv_tstep cascade; create schema mv_tstep; "
@@ -62,6 +63,7 @@ protected:
     std::string Out(const std::string& name) const { return ReadWhole(m_folder / "out" / name); }
 
     fs::path m_folder;
+    MvTest::COwnPgDatabase m_own{MvTest::OwnName("mv_tablestep")};
     MvTest::CTestConnection m_connection;
 };
 

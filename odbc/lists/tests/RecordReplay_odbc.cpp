@@ -2,6 +2,8 @@
 // the PostgreSQL test database replays on a session without a connection.
 #include "ListTestSupport.h"
 #include "FixtureScript.h"
+#include "OwnName.h"
+#include "OwnPgDatabase.h"
 #include "SourceFixtures.h"
 
 #include "CODBCQueryRunners.h"
@@ -328,12 +330,12 @@ std::string RecordedBodiesReplay(const char* dsn, const char* schema, const std:
 
 TEST_F(RecordReplayOdbcTest, EveryCodeObjectOfTheFixtureIsReadAndReplays)
 {
-    // The round-trip tests reload the same fixture: one at a time.
-    MvTest::CTestConnection lock;
-    ASSERT_EQ("", lock.Connect("mv_pg"));
-    ASSERT_EQ("", lock.Execute("select pg_advisory_lock(74054)"));
-    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_pg", "CodeObjects", EnvText("MV_TEST_USER")), "");
-    const std::string all = RecordedBodiesReplay("mv_pg", "mv_code", {2, 7, 8, 5, 12});
+    // The fixture in a database of the test's own, reached through a data source of its own.
+    MvTest::COwnPgDatabase own(MvTest::OwnName("mv_replay_code"));
+    ASSERT_EQ(own.Create(), "");
+    ASSERT_EQ(own.UseInDataSources("mv_pg_replay"), "");
+    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_pg", "CodeObjects", own.Name), "");
+    const std::string all = RecordedBodiesReplay("mv_pg_replay", "mv_code", {2, 7, 8, 5, 12});
     // Views and the materialized view with its index, the functions with the aggregate and the
     // standard-SQL body, one trigger per table (also of one name), sequences with their types,
     // domains, the enum and the composite type.
