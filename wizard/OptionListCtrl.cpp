@@ -1,10 +1,14 @@
-// The option list control: per-cell check boxes drawn by a delegate and the in-place editor.
+// The option list control: per-cell check boxes drawn by a delegate and the in-place editors.
 #include "OptionListCtrl.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <qdrawutil.h>
 
@@ -62,6 +66,20 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        PaintCell(painter, option, index);
+        if (!m_list->GridLines())
+            return;
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        const QRect& r = option.rect;
+        painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        painter->drawLine(r.right(), r.top(), r.right(), r.bottom());
+        painter->restore();
+    }
+
+private:
+    void PaintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
         const int row = index.row();
         const int column = index.column();
         const int state = m_list->GetCheckState(row, column);
@@ -100,7 +118,6 @@ public:
         }
     }
 
-private:
     COptionListCtrl* m_list;
 };
 
@@ -164,6 +181,110 @@ void COptionEdit::focusOutEvent(QFocusEvent* event)
     Commit();
 }
 
+void COptionEdit::mousePressEvent(QMouseEvent* event)
+{
+    // The frame around the text is the editor's border: a press there ends the edit.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect text = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) &&
+        !text.contains(event->pos()))
+    {
+        event->accept();
+        Commit();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+COptionComboBox::COptionComboBox(COptionListCtrl* list, int row, int column, const QStringList& items)
+    : QComboBox(list->viewport()), m_list(list), m_row(row), m_column(column)
+{
+    setObjectName("optionCombo");
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setFont(list->font());
+    addItems(items);
+    setCurrentIndex(-1);
+    setEditText(list->ItemText(row, column));
+    setGeometry(list->CellRect(row, column));
+    connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { m_chosen = index; });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_chosen = -1; });
+    connect(qApp, &QApplication::focusChanged, this, &COptionComboBox::FocusChanged);
+}
+
+void COptionComboBox::Commit()
+{
+    if (m_list == nullptr)
+        return;
+    const QString text = m_chosen >= 0 && m_chosen < count() ? itemText(m_chosen) : currentText();
+    m_list->SetItemText(m_row, m_column, text.left(COptionListCtrl::kMaxEditText));
+    Close();
+}
+
+void COptionComboBox::Discard()
+{
+    Close();
+}
+
+void COptionComboBox::Close()
+{
+    COptionListCtrl* list = m_list;
+    m_list = nullptr;
+    if (list == nullptr)
+        return;
+    list->EditorClosed(this);
+    hide();
+    deleteLater();
+}
+
+void COptionComboBox::FocusChanged(QWidget* old, QWidget* now)
+{
+    // The focus moving to the drop-down list stays inside the editor.
+    auto inside = [this](QWidget* w)
+    {
+        return w != nullptr && (w == this || isAncestorOf(w) ||
+                                (view() != nullptr && (w == view() || view()->isAncestorOf(w))));
+    };
+    if (inside(old) && !inside(now))
+        Commit();
+}
+
+void COptionComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    {
+        event->accept();
+        Commit();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape)
+    {
+        event->accept();
+        Discard();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void COptionComboBox::mousePressEvent(QMouseEvent* event)
+{
+    // Outside the text and the arrow is the combo's frame: a press there ends the edit.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) &&
+        !field.contains(event->pos()) && !arrow.contains(event->pos()))
+    {
+        event->accept();
+        Commit();
+        return;
+    }
+    QComboBox::mousePressEvent(event);
+}
+
 COptionListCtrl::COptionListCtrl(QWidget* parent) : QTreeWidget(parent)
 {
     setRootIsDecorated(false);
@@ -179,6 +300,14 @@ COptionListCtrl::~COptionListCtrl()
 {
     if (m_editor != nullptr)
         m_editor->Discard();
+    if (m_combo != nullptr)
+        m_combo->Discard();
+}
+
+void COptionListCtrl::SetGridLines(bool on)
+{
+    m_gridLines = on;
+    viewport()->update();
 }
 
 int COptionListCtrl::InsertItem(int index, const QString& text)
@@ -305,10 +434,28 @@ void COptionListCtrl::CloseEditor()
         m_editor->Commit();
 }
 
-void COptionListCtrl::EditorClosed(COptionEdit* editor)
+void COptionListCtrl::EditorClosed(QWidget* editor)
 {
     if (m_editor == editor)
         m_editor = nullptr;
+    if (m_combo == editor)
+        m_combo = nullptr;
+}
+
+void COptionListCtrl::CloseComboEditor()
+{
+    if (m_combo != nullptr)
+        m_combo->Commit();
+}
+
+COptionComboBox* COptionListCtrl::OpenComboEditor(int row, int column, const QStringList& items)
+{
+    CloseComboEditor();
+    if (topLevelItem(row) == nullptr || column < 0 || column >= columnCount())
+        return nullptr;
+    m_combo = new COptionComboBox(this, row, column, items);
+    m_combo->show();
+    return m_combo;
 }
 
 void COptionListCtrl::OpenEditor(int row, int column)
@@ -348,6 +495,9 @@ void COptionListCtrl::mousePressEvent(QMouseEvent* event)
 void COptionListCtrl::scrollContentsBy(int dx, int dy)
 {
     if (dy != 0)
+    {
         CloseEditor();
+        CloseComboEditor();
+    }
     QTreeWidget::scrollContentsBy(dx, dy);
 }

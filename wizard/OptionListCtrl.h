@@ -1,8 +1,9 @@
 // The list of the mapping panels: rows of cells, each with its own check box (which may be
-// locked) and, in the editable columns, an in-place line editor opened by a click. Rows are 20
-// pixels high.
+// locked) and, in the editable columns, an in-place line editor opened by a click; a combo editor
+// over a cell is opened by its owner. Rows are 20 pixels high, with grid lines when asked.
 #pragma once
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTreeWidget>
@@ -23,7 +24,8 @@ struct OptionCell
     bool Callback = false; // its text is asked for each time it is shown
 };
 
-// The in-place editor: Enter and a focus loss write its text into the cell, Escape drops it.
+// The in-place editor: Enter, a focus loss and a press on its frame write its text into the
+// cell, Escape drops it.
 class COptionEdit : public QLineEdit
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void Close();
@@ -45,6 +48,33 @@ private:
     COptionListCtrl* m_list;
     int m_row;
     int m_column;
+};
+
+// The combo editor: its text, or the chosen item's text once an item is chosen, goes into the cell
+// on Enter, a focus loss outside it and its list, and a press on its frame; Escape drops it.
+class COptionComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    COptionComboBox(COptionListCtrl* list, int row, int column, const QStringList& items);
+    void Commit();
+    void Discard();
+    int Row() const { return m_row; }
+    int Column() const { return m_column; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void Close();
+    void FocusChanged(QWidget* old, QWidget* now);
+
+    COptionListCtrl* m_list;
+    int m_row;
+    int m_column;
+    int m_chosen = -1;
 };
 
 class COptionListCtrl : public QTreeWidget
@@ -80,6 +110,12 @@ public:
     // Closes the in-place editor, writing its text into its cell.
     void CloseEditor();
     COptionEdit* Editor() const { return m_editor; }
+    // Opens the combo editor over a cell with the cell's text and the items to choose from.
+    COptionComboBox* OpenComboEditor(int row, int column, const QStringList& items);
+    void CloseComboEditor();
+    COptionComboBox* ComboEditor() const { return m_combo; }
+    void SetGridLines(bool on);
+    bool GridLines() const { return m_gridLines; }
     void RedrawCell(int row, int column);
     // Where a cell's check box is drawn (view coordinates).
     QRect CheckBoxRect(int row, int column) const;
@@ -94,12 +130,15 @@ protected:
 
 private:
     friend class COptionEdit;
+    friend class COptionComboBox;
     friend class COptionListItem;
     OptionCell* Cell(int row, int column);
     const OptionCell* Cell(int row, int column) const;
     void OpenEditor(int row, int column);
-    void EditorClosed(COptionEdit* editor);
+    void EditorClosed(QWidget* editor);
 
     int m_mask = 0;
+    bool m_gridLines = false;
     QPointer<COptionEdit> m_editor;
+    QPointer<COptionComboBox> m_combo;
 };

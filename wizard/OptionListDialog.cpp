@@ -9,6 +9,7 @@ COptionListDialog::COptionListDialog(int templateId, QWidget* parent, int column
 {
     m_list->setObjectName("1207");
     m_list->SetEditableColumnMask(columnMask);
+    m_list->SetGridLines(true);
     m_list->DisplayText = [this](int row, int column) { return DisplayText(row, column); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -35,6 +36,7 @@ QString COptionListDialog::GetItem(long row, long column)
 bool COptionListDialog::ClearObjects()
 {
     m_list->CloseEditor();
+    m_list->CloseComboEditor();
     m_list->clear();
     return true;
 }

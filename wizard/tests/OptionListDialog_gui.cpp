@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
+
 #include "DataExchangeManager.h"
 #include "NormalizeName.h"
 #include "OptionDataExchange.h"
@@ -181,6 +183,66 @@ TEST_F(OptionList, CheckBoxesAndTheInPlaceEditor)
     QApplication::processEvents();
     EXPECT_EQ(list->Editor(), nullptr);
     EXPECT_EQ(list->ItemText(4, 1), "focus");
+
+    // A press on the editor's frame commits.
+    QTest::mouseClick(view, Qt::LeftButton, {}, list->CellRect(5, 1).center());
+    ASSERT_NE(list->Editor(), nullptr);
+    list->Editor()->setText("framed");
+    QTest::mouseClick(list->Editor(), Qt::LeftButton, {}, QPoint(0, 5));
+    EXPECT_EQ(list->Editor(), nullptr);
+    EXPECT_EQ(list->ItemText(5, 1), "framed");
+
+    // The combo editor: the typed text, or the chosen item's, goes into the cell.
+    const struct
+    {
+        const char* Name;
+        std::function<void(COptionComboBox*)> End;
+        const char* Expected;
+    } endings[] = {
+        {"enter", [](COptionComboBox* c) { QTest::keyClick(c->lineEdit(), Qt::Key_Return); }, "typed"},
+        {"escape", [](COptionComboBox* c) { QTest::keyClick(c->lineEdit(), Qt::Key_Escape); }, "T7"},
+        {"chosen",
+         [](COptionComboBox* c)
+         {
+             QTest::keyClick(c->lineEdit(), Qt::Key_Down);
+             QTest::keyClick(c->lineEdit(), Qt::Key_Return);
+         },
+         "int"},
+        {"focus",
+         [&](COptionComboBox*)
+         {
+             list->setFocus();
+             QApplication::processEvents();
+         },
+         "typed"},
+        {"frame", [](COptionComboBox* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(0, 5)); },
+         "typed"},
+        {"scroll", [&](COptionComboBox*) { list->verticalScrollBar()->setValue(3); }, "typed"},
+    };
+    for (const auto& ending : endings)
+    {
+        list->verticalScrollBar()->setValue(0);
+        list->SetItemText(6, 1, "T7");
+        COptionComboBox* combo = list->OpenComboEditor(6, 1, {"int", "text"});
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->currentText(), "T7");
+        combo->lineEdit()->setFocus();
+        QApplication::processEvents();
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), "typed");
+        ending.End(combo);
+        EXPECT_EQ(list->ComboEditor(), nullptr) << ending.Name;
+        EXPECT_EQ(list->ItemText(6, 1), ending.Expected) << ending.Name;
+        EXPECT_TRUE(panel.isVisible()) << ending.Name;
+    }
+    list->verticalScrollBar()->setValue(0);
+
+    // Grid lines under and beside every cell.
+    const QImage shot = view->grab().toImage();
+    const QRect plain = list->CellRect(1, 0);
+    const QRgb grid = list->palette().color(QPalette::Mid).rgb();
+    EXPECT_EQ(shot.pixel(plain.center().x(), plain.bottom()), grid);
+    EXPECT_EQ(shot.pixel(plain.right(), plain.center().y()), grid);
 
     // BeginMap commits an open editor before the rows go.
     QTest::mouseClick(view, Qt::LeftButton, {}, list->CellRect(3, 1).center());
