@@ -57,6 +57,9 @@ CMigravaWzdApp::~CMigravaWzdApp()
 {
     CDataExchangeManager::Instance().SetTargetDatabaseInfo(nullptr);
     CDataExchangeManager::Instance().ClearOptionHandlers();
+    if (GetPreviewConverter() == &m_preview)
+        SetPreviewConverter(nullptr);
+    m_preview.ObsoleteConverter();
     if (m_targetInfo != nullptr)
         m_targetInfo->Release();
     if (m_environmentPtr != nullptr)
@@ -86,6 +89,10 @@ bool CMigravaWzdApp::InitInstance()
     m_targetInfo = new CMVDBDatabaseInfo(DB_VERSION_INFO());
     m_targetInfo->AddRef();
     CDataExchangeManager::Instance().SetTargetDatabaseInfo(m_targetInfo);
+    m_preview.SetSourceInfo([this] { return static_cast<IMVDBDatabaseInfo2*>(m_sourceLoader.GetSession()); });
+    m_preview.SetLog(m_log);
+    m_preview.SetProfiler(m_profiler);
+    SetPreviewConverter(&m_preview);
 
     if (m_programFolder.empty())
         m_programFolder = ExecutableFolder();

@@ -15,6 +15,7 @@
 #include "MVDBMain.h"
 #include "MVDBManager.h"
 #include "ODBCEnv.h"
+#include "PreviewConverter.h"
 
 class CLog;
 class CProfiler;
@@ -56,6 +57,8 @@ public:
     CDataSources& GetDataSources() { return m_dataSources; }
     CDatabaseInfo& GetSourceLoader() { return m_sourceLoader; }
     CConsoleProcessManager& GetRunner() { return m_runner; }
+    // The converter session the previews and the target names go through.
+    CPreviewConverterSession& GetPreviewSession() { return m_preview; }
     IMVDBManager* GetManager() const { return m_manager; }
     // The sheet while it runs (null otherwise).
     CMigravaWzdDlg* GetSheet() const { return m_sheet; }
@@ -79,6 +82,7 @@ private:
     IMVDBDatabaseInfo2* m_targetInfo = nullptr;
     CConsoleProcessManager m_runner;
     CDatabaseInfo m_sourceLoader;
+    CPreviewConverterSession m_preview;
     CODBCEnv m_environment;
     CODBCEnv* m_environmentPtr = nullptr;
     CDataSources m_dataSources{&m_environment};

@@ -12,6 +12,13 @@ public:
     // False when the identifier XML cannot be converted.
     virtual bool ConvertXML(const std::string& xml, std::string& converted) = 0;
     virtual void ObsoleteConverter() = 0;
+    // A text converted without the kind taking part: 0, or negative with the converter's error
+    // text (if it gave one) in out.
+    virtual int Convert(const std::string& /*kind*/, const std::string& /*text*/, std::string& /*out*/,
+                        bool /*cache*/)
+    {
+        return -1;
+    }
 };
 
 // The process-wide preview converter (not owned; null for none).
