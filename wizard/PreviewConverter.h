@@ -29,9 +29,11 @@ public:
     int Convert(const std::string& kind, const std::string& text, std::string& out, bool cache) override;
     // The same for identifier XML; XML that does not load comes back as it is, with 0.
     int ConvertXML(const std::string& xml, std::string& out, int unused, bool cache);
-    void SetConverting(const std::string& text, const std::string& converted);
-    void SetConvertingXML(const std::string& xml, const std::string& converted);
+    void SetConverting(const std::string& text, const std::string& converted) override;
+    void SetConvertingXML(const std::string& xml, const std::string& converted) override;
     bool HasConverter() const { return static_cast<bool>(m_converter); }
+    // Project-only: whether identifier XML is answered from the cache.
+    bool IsCachedXML(const std::string& xml) const { return m_xml.count(xml) != 0; }
 
     // IPreviewConverter: cached identifier conversions; releases the converter and the caches.
     bool ConvertXML(const std::string& xml, std::string& converted) override;

@@ -19,6 +19,9 @@ public:
     {
         return -1;
     }
+    // Records that a text or identifier XML converts to converted.
+    virtual void SetConverting(const std::string& /*text*/, const std::string& /*converted*/) {}
+    virtual void SetConvertingXML(const std::string& /*xml*/, const std::string& /*converted*/) {}
 };
 
 // The process-wide preview converter (not owned; null for none).

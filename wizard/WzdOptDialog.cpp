@@ -64,8 +64,7 @@ std::string CWzdOptDialog::GetNormalizedName(const std::string& fullName, const 
     return GetNormalizedName2(fullName, MVDBIdentifierStringToType(elementName.c_str()), isColumn, forTarget);
 }
 
-std::string CWzdOptDialog::GetNormalizedName2(const std::string& fullName, int kind, bool isColumn,
-                                              bool forTarget)
+std::string CWzdOptDialog::QualifiedIdentifierXml(const std::string& fullName, int kind, bool isColumn)
 {
     // Split by the target's delimiters: up to three parts, the last of the given kind.
     DB_VERSION_INFO key(TargetDbmsType(), -1, -1, -1, -1, -1, kUndefinedProduct, -1, -1, -1, -1, -1);
@@ -77,13 +76,21 @@ std::string CWzdOptDialog::GetNormalizedName2(const std::string& fullName, int k
         if (!part->empty())
             parts.push_back({UnquoteIdentifier(*part), kSchemaKind});
     if (parts.empty())
-        return forTarget ? fullName : std::string();
+        return std::string();
     parts.back().second = kind;
     if (isColumn && parts.size() > 1)
         parts[parts.size() - 2].second = kTableKind;
     parts.resize(3, {std::string(), 0});
-    const std::string xml = CNormalizeName::BuildXMLQualifiedIdentifier(
-        parts[0].first, parts[0].second, parts[1].first, parts[1].second, parts[2].first, parts[2].second);
+    return CNormalizeName::BuildXMLQualifiedIdentifier(parts[0].first, parts[0].second, parts[1].first,
+                                                       parts[1].second, parts[2].first, parts[2].second);
+}
+
+std::string CWzdOptDialog::GetNormalizedName2(const std::string& fullName, int kind, bool isColumn,
+                                              bool forTarget)
+{
+    const std::string xml = QualifiedIdentifierXml(fullName, kind, isColumn);
+    if (xml.empty())
+        return forTarget ? fullName : std::string();
     if (!forTarget)
         return xml;
     std::string converted;

@@ -46,6 +46,10 @@ public:
     // A button click: controls to options, the page's own steps, options back to controls.
     void OnCommand();
 
+    // The qualified-identifier XML of a dotted name split by the target's delimiters, the last
+    // part of the kind (its table before it for a column); empty for an empty name.
+    std::string QualifiedIdentifierXml(const std::string& fullName, int kind, bool isColumn);
+
 protected:
     // The page's own steps of a command.
     virtual void OnCommandSteps() {}
