@@ -13,6 +13,7 @@
 #include "NameMappingPanels.h"
 #include "OptionValues.h"
 #include "PreviewConverter.h"
+#include "TypeMappingPanels.h"
 #include "WzdOptionStore.h"
 
 namespace
@@ -177,6 +178,52 @@ TEST_F(NameMapping, IdentifierCombosAndTheConditionFollowTheObject)
     EXPECT_FALSE(view.ConditionCheck()->isEnabled());
     EXPECT_FALSE(view.Combo(2)->isEnabled());
     EXPECT_FALSE(view.findChild<QWidget*>("1523")->isEnabled());
+}
+
+TEST_F(NameMapping, TypeMappingsAndTheirExportBoxes)
+{
+    SetOption(kTarget, 13); // MySQL
+    CTableTypesMapping panel;
+    // A PostgreSQL TEXT without a stored target: the target's character type at its largest,
+    // until the panel has saved.
+    const auto target = [&]
+    {
+        const std::string xml =
+            panel.GetDefColumnType(7, -1, 15, 0, "TEXT", "LONGVARCHAR", -1, -1, 0, 0, false, true);
+        return xml.substr(xml.find('>') + 1, xml.rfind('<') - xml.find('>') - 1);
+    };
+    EXPECT_EQ(target(), "VARCHAR(65535)");
+    panel.SetLastExchangeSave(true);
+    EXPECT_EQ(target(), "LONGTEXT");
+    SetOption(kTarget, 2); // DB2: a UUID is 16 bytes
+    EXPECT_NE(panel.GetDefColumnType(7, -1, 15, 0, "UUID", "GUID", -1, -1, 0, 0, false, true)
+                  .find(">CHAR(16) FOR BIT DATA<"),
+              std::string::npos);
+
+    // Boxes: checked unless not exported; a TIMESTAMP column's box is locked while special
+    // columns are removed.
+    panel.resize(400, 200);
+    panel.show();
+    QApplication::processEvents();
+    COptionListCtrl* list = panel.List();
+    const char* const types[] = {"INTEGER", "TIMESTAMP"};
+    for (int p = 1; p <= 2; ++p)
+    {
+        panel.InsertItem(QString("c%1").arg(p), p, 0);
+        panel.SetCheckBox(p, 0, p == 2);
+        panel.InsertItem(types[p - 1], p, 1);
+        panel.InsertItem("INT", p, 2);
+    }
+    EXPECT_FALSE(panel.IsNotExported(1));
+    EXPECT_TRUE(panel.IsNotExported(2));
+    SetOption(128, 1);
+    for (int row : {0, 1})
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CheckBoxRect(row, 0).center());
+    EXPECT_TRUE(panel.IsNotExported(1)); // toggled
+    EXPECT_TRUE(panel.IsNotExported(2)); // locked
+    SetOption(128, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CheckBoxRect(1, 0).center());
+    EXPECT_FALSE(panel.IsNotExported(2));
 }
 
 } // namespace
