@@ -34,12 +34,6 @@ CTableTypesMapping::CTableTypesMapping(QWidget* parent, int columnMask)
             { OnPressed(List()->indexOfTopLevelItem(item), column); });
 }
 
-bool CTableTypesMapping::InsertItem(const QString& text, long row, long column)
-{
-    CObjectsNameMapping::InsertItem(text, row, column);
-    return true;
-}
-
 void CTableTypesMapping::DoDataExchange(bool save)
 {
     m_saved = save;

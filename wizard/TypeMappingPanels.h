@@ -11,7 +11,6 @@ class CTableTypesMapping : public CObjectsNameMapping
 public:
     explicit CTableTypesMapping(QWidget* parent = nullptr, int columnMask = 5);
 
-    bool InsertItem(const QString& text, long row, long column) override;
     void DoDataExchange(bool save) override;
 
     // The mapping of a source column type for the wizard's target as a DataType element (its text
