@@ -78,20 +78,42 @@ Table Events()
                   {"clock", DATETIME, 4 * 256 + 0x68},  // HOUR TO MINUTE
                   {"serial_no", INT8, 8},
                   {"note", VARCHAR, 20},
-                  {"tag", NVARCHAR, 2 * 256 + 10}},
+                  {"tag", NVARCHAR, 2 * 256 + 10},
+                  {"wait", INTERVAL, 9 * 256 + 0x4A}, // DAY(7) TO SECOND
+                  {"span", INTERVAL, 6 * 256 + 0x02}, // YEAR(4) TO MONTH
+                  {"photo", CisamFixture::BYTE, 56},
+                  {"body", TEXT, 56}},
                  {}};
+    // The blob file (EventBlobs) holds "line 1\nline 'two'\\" (18 bytes), 00 FF 0A 5C 80, then
+    // values longer than a piece of a long value: 70,000 bytes 00 FF ... and 150,000 digits.
     events.records = {
         {{Int4(1), DecimalText("20240315102030", 8), DecimalText("20240315102030.123", 10),
-          DecimalText("102000", 3), Int8(INT64_MAX), Varchar("caf\xC3\xA9 'x'", 20), Varchar("ab", 10)}},
+          DecimalText("102000", 3), Int8(INT64_MAX), Varchar("caf\xC3\xA9 'x'", 20), Varchar("ab", 10),
+          DecimalText("123000001", 6), DecimalText("1011", 4), Blob(18, 5), Blob(0, 18)}},
         {{Int4(2), DecimalText("19000101000000", 8), DecimalText("19991231235959.009", 10),
-          DecimalText("235900", 3), Int8(INT64_MIN + 1), Varchar("", 20), Varchar("0123456789", 10)}},
+          DecimalText("235900", 3), Int8(INT64_MIN + 1), Varchar("", 20), Varchar("0123456789", 10),
+          DecimalText("-5102030", 6), DecimalText("-7", 4), Blob(0, 0), Blob(0, 0)}},
         {{Int4(3), Decimal({0, 0}, 8), Decimal({0, 0}, 10), Decimal({0, 0}, 3), Int8(INT64_MIN),
-          NullVarchar(20), NullVarchar(10)}},
+          NullVarchar(20), NullVarchar(10), Decimal({0, 0}, 6), Decimal({0, 0}, 4), NullBlob(), NullBlob()}},
         {{Int4(4), DecimalText("1", 8), Decimal({}, 10), Decimal({}, 3), Int8(0), Varchar("gone", 20),
-          Varchar("", 10)},
+          Varchar("", 10), Decimal({}, 6), Decimal({}, 4), Blob(0, 1), Blob(0, 1)},
          0x00},
+        {{Int4(5), Decimal({0, 0}, 8), Decimal({0, 0}, 10), Decimal({0, 0}, 3), Int8(5), NullVarchar(20),
+          NullVarchar(10), Decimal({0, 0}, 6), Decimal({0, 0}, 4), Blob(23, 70000), Blob(70023, 150000)}},
     };
     return events;
+}
+
+Bytes EventBlobs()
+{
+    const std::string text = "line 1\nline 'two'\\";
+    Bytes bytes(text.begin(), text.end());
+    bytes.insert(bytes.end(), {0x00, 0xFF, 0x0A, 0x5C, 0x80});
+    for (int i = 0; i < 35000; ++i)
+        bytes.insert(bytes.end(), {0x00, 0xFF});
+    for (int i = 0; i < 150000; ++i)
+        bytes.push_back(static_cast<uint8_t>('0' + i % 10));
+    return bytes;
 }
 
 class CisamToPgTest : public ::testing::Test
@@ -104,6 +126,7 @@ protected:
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "data");
         Write((m_folder / "data").string(), {Items(), Notes(), Events()});
+        WriteFile((m_folder / "data" / "events102.blb").string(), EventBlobs());
         std::ofstream(m_folder / "src.dsn")
             << "[ODBC]\nDRIVER=none\n[MIGRAVA]\nSOURCE_FOLDER=" << (m_folder / "data").string() << "\n";
         std::ofstream(m_folder / "migrava.ini")
@@ -173,17 +196,28 @@ TEST_F(CisamToPgTest, EveryValueOfEveryColumnTypeArrivesInPostgreSql)
         "");
     EXPECT_EQ(text, "1:first line,2:second");
 
-    ASSERT_EQ(target.QueryValue(
-                  "select string_agg(concat_ws('|', id, coalesce(at::text, 'NULL'),"
-                  " coalesce(stamp::text, 'NULL'), coalesce(clock::text, 'NULL'),"
-                  " coalesce(serial_no::text, 'NULL'), coalesce(note, 'NULL'), coalesce(tag, 'NULL')),"
-                  " chr(10) order by id) from alice.events",
-                  text),
-              "");
+    ASSERT_EQ(
+        target.QueryValue("select string_agg(concat_ws('|', id, coalesce(at::text, 'NULL'),"
+                          " coalesce(stamp::text, 'NULL'), coalesce(clock::text, 'NULL'),"
+                          " coalesce(serial_no::text, 'NULL'), coalesce(note, 'NULL'), coalesce(tag, 'NULL'),"
+                          " coalesce(wait::text, 'NULL'), coalesce(span::text, 'NULL'),"
+                          " coalesce(encode(photo, 'hex'), 'NULL'), coalesce(body, 'NULL')),"
+                          " chr(10) order by id) from alice.events where id < 5",
+                          text),
+        "");
     EXPECT_EQ(text,
-              "1|2024-03-15 10:20:30|2024-03-15 10:20:30.123|10:20|9223372036854775807|caf\xC3\xA9 'x'|ab\n"
-              "2|1900-01-01 00:00:00|1999-12-31 23:59:59.009|23:59|-9223372036854775807||0123456789\n"
-              "3|NULL|NULL|NULL|NULL|NULL|NULL");
+              "1|2024-03-15 10:20:30|2024-03-15 10:20:30.123|10:20|9223372036854775807|caf\xC3\xA9 'x'|ab|"
+              "123 days 00:00:01|10 years 11 mons|00ff0a5c80|line 1\nline 'two'\\\n"
+              "2|1900-01-01 00:00:00|1999-12-31 23:59:59.009|23:59|-9223372036854775807||0123456789|"
+              "-5 days -10:20:30|-7 mons||\n"
+              "3|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL");
+    // Long values arrive whole, in every piece.
+    ASSERT_EQ(
+        target.QueryValue("select concat_ws('|', length(photo), photo = decode(repeat('00ff', 35000), 'hex'),"
+                          " length(body), body = repeat('0123456789', 15000)) from alice.events where id = 5",
+                          text),
+        "");
+    EXPECT_EQ(text, "70000|t|150000|t");
     ASSERT_EQ(
         target.QueryValue("select string_agg(attname || ' ' || format_type(atttypid, atttypmod), ', '"
                           " order by attnum) from pg_attribute where attrelid = 'alice.events'::regclass"
@@ -193,7 +227,8 @@ TEST_F(CisamToPgTest, EveryValueOfEveryColumnTypeArrivesInPostgreSql)
     // The target's types for each qualifier come from the type catalog.
     EXPECT_EQ(text, "id integer, at character varying(19), stamp timestamp without time zone,"
                     " clock character varying(5), serial_no bigint, note character varying(20),"
-                    " tag character varying(10)");
+                    " tag character varying(10), wait interval day to second, span interval year to month,"
+                    " photo bytea, body text");
 }
 
 TEST_F(CisamToPgTest, DamagedSystemFilesStopTheRunNamingTheFile)
