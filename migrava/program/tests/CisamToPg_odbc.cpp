@@ -2,6 +2,7 @@
 // run-wide import script: every value of every column type arrives equal, deleted records stay
 // behind, and damaged system files stop the run naming the file.
 #include <fstream>
+#include <sstream>
 
 #include "../../../odbc/cisam/tests/CisamFixture.h"
 #include "ProgramRunner.h"
@@ -140,13 +141,15 @@ protected:
             fs::remove_all(m_folder);
     }
 
-    MvMigravaTest::ProgramResult Run()
+    MvMigravaTest::ProgramResult Run(const std::vector<std::string>& more = {},
+                                     const std::string& out = "out")
     {
-        fs::remove_all(m_folder / "out");
-        return RunProgram(kBin + "/Migrava", m_folder,
-                          {"/D=" + (m_folder / "src.dsn").string(), "/T=%", "/TARGET=PostgreSQL", "/DIR=out",
-                           "/INI=" + (m_folder / "migrava.ini").string()},
-                          {"HOME=" + m_folder.string()});
+        fs::remove_all(m_folder / out);
+        std::vector<std::string> arguments = {"/D=" + (m_folder / "src.dsn").string(), "/T=%",
+                                              "/TARGET=PostgreSQL", "/DIR=" + out,
+                                              "/INI=" + (m_folder / "migrava.ini").string()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunProgram(kBin + "/Migrava", m_folder, arguments, {"HOME=" + m_folder.string()});
     }
 
     fs::path m_folder;
@@ -260,3 +263,67 @@ TEST_F(CisamToPgTest, DamagedSystemFilesStopTheRunNamingTheFile)
 }
 
 } // namespace
+
+// A fact of the run that differs between two runs: the time stamps.
+std::string WithoutTimestamps(const std::string& text)
+{
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Timestamp") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(CisamToPgTest, ACachedRunReadsTheCatalogFromCopiesFilledOnce)
+{
+    // A traced run writes its source DDL into each script: both runs are traced.
+    const auto plain = Run({"/TRACE"});
+    ASSERT_EQ(0, plain.exitCode) << plain.output;
+    // The object count from which the catalog is cached, from the command line or the INI file.
+    for (const auto& how : std::vector<std::vector<std::string>>{{"/CNCACHE=1"}, {}})
+    {
+        if (how.empty())
+        {
+            const std::string ini = ReadText(m_folder / "migrava.ini");
+            std::ofstream(m_folder / "migrava.ini") << "[common]\ncache_objects_count=0\n" << ini.substr(9);
+        }
+        const auto cached =
+            Run(how.empty() ? std::vector<std::string>{"/TRACE"} : std::vector<std::string>{how[0], "/TRACE"},
+                "cached");
+        ASSERT_EQ(0, cached.exitCode) << cached.output;
+        const std::string log = ReadText(m_folder / "cached" / "migrava.trc");
+        for (const char* table : {"systables", "syscolumns"})
+        {
+            const std::string line = std::string("Caching system table (") + table + ")";
+            const size_t at = log.find(line);
+            EXPECT_NE(at, std::string::npos) << log;
+            EXPECT_EQ(log.find(line, at + 1), std::string::npos) << table << " cached twice";
+        }
+        // Every table's columns come from the cached script, none from the back-end's catalog call.
+        EXPECT_EQ(log.find("ColumnList (SQLColumns)"), std::string::npos) << log;
+        for (const char* table :
+             {"t.OWNER = 'alice' and t.TABNAME = 'items'", "t.OWNER = 'bob' and t.TABNAME = 'notes'",
+              "t.OWNER = 'alice' and t.TABNAME = 'events'"})
+            EXPECT_NE(log.find(std::string("foreach t in systables where key ") + table +
+                               "         foreach c in syscolumns"),
+                      std::string::npos)
+                << table;
+        // The same tables, columns and rows as the run that asks the back-end's catalog.
+        for (const char* file :
+             {"alice_items_ddl.sql", "alice_events_ddl.sql", "bob_notes_ddl.sql", "alice_items.txt",
+              "alice_events.txt", "alice_events_del.txt", "bob_notes.txt"})
+            EXPECT_EQ(WithoutTimestamps(ReadText(m_folder / "cached" / file)),
+                      WithoutTimestamps(ReadText(m_folder / "out" / file)))
+                << file;
+    }
+    const auto refused = Run({"/CNCACHE=many"}, "cached");
+    EXPECT_NE(0, refused.exitCode);
+    EXPECT_NE(refused.output.find("many"), std::string::npos) << refused.output;
+}
