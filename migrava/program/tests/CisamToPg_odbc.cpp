@@ -264,6 +264,19 @@ TEST_F(CisamToPgTest, DamagedSystemFilesStopTheRunNamingTheFile)
 
 } // namespace
 
+// A table whose file cannot be copied (a value past the end of its blob file) fails alone: no
+// data file or load script of it, the other tables go on.
+TEST_F(CisamToPgTest, ATableThatCannotBeCopiedFailsAlone)
+{
+    WriteFile((m_folder / "data" / "events102.blb").string(), Bytes(10, 'x'));
+    const auto result = Run();
+    EXPECT_NE(result.output.find("Total: 3 table(s), 2 Ok, 1 Failed"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("events102.blb (10 bytes)"), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(m_folder / "out" / "alice_events.sh"));
+    EXPECT_FALSE(fs::exists(m_folder / "out" / "alice_events.txt"));
+    EXPECT_TRUE(fs::exists(m_folder / "out" / "alice_items.sh"));
+}
+
 // A fact of the run that differs between two runs: the time stamps.
 std::string WithoutTimestamps(const std::string& text)
 {
