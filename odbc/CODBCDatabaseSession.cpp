@@ -816,7 +816,8 @@ std::string CODBCDatabaseSession::GetQuery(int queryType, const QueryParameters&
     std::string target;
     ::GetOption<std::string>(this, "targetDbmsName", &target);
     m_queryBuilder.SetTargetDbmsName(target);
-    return m_queryBuilder.GetQuery(queryType, parameters, true);
+    // Once the system tables are cached, a list with a cached script reads the copies.
+    return CachedQuery([&] { return m_queryBuilder.GetQuery(queryType, parameters, true); });
 }
 
 std::vector<QueryDefinition> CODBCDatabaseSession::GetQueries(int queryType)

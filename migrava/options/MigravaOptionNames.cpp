@@ -54,6 +54,7 @@ const char* const* GetMigravaOptionNames()
                                         "/LOBIN",
                                         "/TABLST",
                                         "/R",
+                                        "/CNCACHE",
                                         "/INI",
                                         "/PRJF",
                                         "/F",

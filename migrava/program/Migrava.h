@@ -647,6 +647,7 @@ private:
     bool m_removeNotAllowed = false, m_removeNotAllowedFirst = false;
 
     // Numbers and flags
+    int m_cacheObjectsCount = -1; // /CNCACHE or [common] cache_objects_count; -1: the session's own
     int m_startRow = 1, m_rowCount = -1, m_prefetchRows = 1000, m_insertCommitCount = 0,
         m_fixFmtColumnGaps = 0;
     int m_dataFilePartCount = 0;

@@ -778,6 +778,14 @@ int Migrava::SetParamsBody()
                                "a number of rows above 0");
         m_prefetchRows = static_cast<int>(std::atol(prefetch.c_str()));
     }
+    const std::string cacheCount = ValueOrIni("/CNCACHE", "common", "cache_objects_count", "");
+    if (!cacheCount.empty())
+    {
+        if (!IsWholeNumber(cacheCount, false) || cacheCount.size() > 9)
+            return RejectValue(cacheCount, ValueSource("/CNCACHE", "common", "cache_objects_count"),
+                               "an object count from 0 to 999999999");
+        m_cacheObjectsCount = static_cast<int>(std::atol(cacheCount.c_str()));
+    }
 
     m_convertIdentity = !IniNo("ddl", "convert_identity_columns");
     m_convertIndexes = strncasecmp(IniText("ddl", "convert_indexes").c_str(), "auto", 4) != 0;

@@ -297,6 +297,9 @@ int Migrava::SetParamsAfterConnect()
         setText("API_TARGET_DB", CommandValue("/TARGET_API"));
     if (HasCommand("/TEST"))
         setText("TEST", "1");
+    // From this many objects of a kind the session reads its catalogs from cached system tables.
+    if (m_cacheObjectsCount >= 0)
+        SetParam<IMVDBDatabaseSession, int>(session, "CACHE_OBJECTS_COUNT", &m_cacheObjectsCount);
     CXMLOptionsBuilder::Build("");
     return 0;
 }

@@ -205,6 +205,7 @@ const UsageLine kTailLines[] = {
     {false, "/LOBIN", "Write the LOB data inside the text file"},
     {false, "/TABLST", "Generate list of tables available by using template /T only"},
     {false, "/R", "Rows prefetch count (default 1000)"},
+    {false, "/CNCACHE", "Object count from which the system tables are cached (default 1000000)"},
     {false, "/INI", "Initialization file (default migrava.ini)"},
     {false, "/PRJF", "Project file"},
     {false, "/NSTOP", "Continue when an error occurs"},

@@ -76,7 +76,12 @@ private:
     std::string VersionLines(const std::string& open, const std::string& close, time_t time) const;
     // Reports a file of the table that cannot be written.
     void ReportFileError(const char* context, int code);
+    // Oracle: the spatial metadata row of a table with a geometry column, read from the source,
+    // appended as its INSERT statement; 0, or -1 when the metadata cannot be read.
+    int WriteSpatialMetadata(std::string& work);
 
+    std::string m_outputName;  // the table Generate works on: its output name
+    std::string m_targetTable; // and its name in the target
     Migrava* m_owner = nullptr;
     IMVDBUnknown* m_exporter = nullptr;
     IMVDBObjectInfo* m_table = nullptr;

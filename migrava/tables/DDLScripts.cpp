@@ -36,6 +36,7 @@ constexpr int kDb2 = 0;
 constexpr int kOracle = 1;
 constexpr int kHiRdb = 10;
 constexpr int kTeradata = 27;
+constexpr int kColumnKind = 17;
 constexpr int kLastTarget = 35;
 constexpr int kIndexKind = 32;
 
@@ -278,6 +279,8 @@ int DDLGenerator::Generate(IMVDBObjectInfo* table, Position first, Position end)
 
     const std::string targetTable = driver.GetTranslatedObjectName(outputName, 0);
     const time_t runStart = driver.GetRunStartTime();
+    m_outputName = outputName;
+    m_targetTable = targetTable;
     std::string tablePart;
     if (CreateTabScript(tablePart, tables.cbegin(), tables.cend()) == -1)
         status = -1;
@@ -365,10 +368,14 @@ int DDLGenerator::CreateTabScript(std::string& out, Position first, Position end
         {
             ++table;
             driver.ExportObject(work, first, table);
+            if (WriteSpatialMetadata(work) != 0)
+            {
+                LogTrace("\nLeft CreateTabScript - Error");
+                return -1;
+            }
             // An identity column gets a sequence and trigger script of its own.
             std::string none;
             CreateOraIdentityColumn(driver, work, none);
-            LogTrace("\nCreateTabScript: Oracle spatial metadata is not written");
             driver.ExportObject(work, table, end);
         }
         else
@@ -404,6 +411,48 @@ int DDLGenerator::CreateTabScript(std::string& out, Position first, Position end
     out += driver.GetHeaderCommandsForSQLfiles() + ValidateOutput(work);
     driver.SetTranslatorDevelopmentMode(false);
     LogTrace("\nLeft CreateTabScript - Ok");
+    return 0;
+}
+
+int DDLGenerator::WriteSpatialMetadata(std::string& work)
+{
+    Migrava& driver = *m_owner;
+    CODBCManager* reader = driver.get_ODBCManager();
+    if (reader == nullptr)
+        return 0;
+    // The last geometry column that is exported names the metadata row.
+    std::string column;
+    const int count = driver.GetExportedColumnCount();
+    for (int i = 0; i < count; ++i)
+    {
+        const RSColumnDesc* desc = nullptr;
+        try
+        {
+            desc = &driver.GetColumnDesc(i);
+        }
+        catch (...)
+        {
+            continue;
+        }
+        if (!desc->Skipped && desc->SourceKind == 5)
+            column = desc->Name;
+    }
+    if (column.empty())
+        return 0;
+    std::string targetColumn;
+    if (driver.GetTranslatedName(targetColumn, column.c_str(), m_outputName.c_str(), kColumnKind) != 0)
+        targetColumn = column;
+    std::string statement;
+    if (reader->GeometryMetadataStructureBuild(m_outputName.c_str()) != 0 ||
+        reader->GeometryMetadataStructureGet(m_targetTable.c_str(), targetColumn.c_str(), statement) != 0)
+    {
+        LogCompilerMessage(
+            3, "", 0, 0,
+            ("The spatial metadata of " + m_outputName + " cannot be read: " + reader->GetErrorMessage())
+                .c_str());
+        return -1;
+    }
+    work += statement + driver.get_StatementDelimiter() + "\n\n";
     return 0;
 }
 

@@ -181,7 +181,12 @@ int Migrava::Convert(IMVDBTableInfo* table, MVDBObjectInfoList::const_iterator f
             if (migrator)
                 LogPrint("\nThe data migrator loads the data at the import stage; nothing is exported.");
             else if (api != nullptr && api->LoadDataToLocalBackEnd(schema, name) != 0)
+            {
+                // A source table that could not be copied has no rows to give: the table failed.
                 LogPrint("\nUnable to load data");
+                result = -1;
+                exportFailed = exportRows;
+            }
             else if (!exporter)
             {
                 LogTrace("ExportData finished with errors\n");

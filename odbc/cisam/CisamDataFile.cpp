@@ -19,6 +19,7 @@
 #include <memory>
 
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -28,6 +29,7 @@ constexpr int kMaxDigits = 150;
 
 enum FieldType
 {
+    kByte,
     kChar,
     kDate,
     kDatetime,
@@ -39,6 +41,7 @@ enum FieldType
     kInt4,
     kInt8,
     kInterval,
+    kText,
     kUint1,
     kUint2,
     kUint4,
@@ -47,7 +50,7 @@ enum FieldType
 };
 
 // Fixed sizes by type; 0: the size comes from the range.
-constexpr size_t kFieldSizes[] = {0, 4, 0, 0, 8, 4, 1, 2, 4, 8, 0, 1, 2, 4, 8, 0};
+constexpr size_t kFieldSizes[] = {56, 0, 4, 0, 0, 8, 4, 1, 2, 4, 8, 0, 56, 1, 2, 4, 8, 0};
 
 uint64_t BigEndian(const uint8_t* bytes, size_t size)
 {
@@ -193,6 +196,63 @@ std::string WithoutTrailingZeros(std::string text)
     return text;
 }
 
+// The blob file of a table, opened at its first value; a value must lie wholly inside it.
+class BlobFile
+{
+public:
+    explicit BlobFile(const std::string& path) : m_path(path) {}
+    ~BlobFile()
+    {
+        if (m_file != nullptr)
+            fclose(m_file);
+    }
+    BlobFile(const BlobFile&) = delete;
+    BlobFile& operator=(const BlobFile&) = delete;
+
+    bool Read(uint64_t offset, uint64_t size, std::vector<uint8_t>& value, std::string& reason)
+    {
+        if (m_file == nullptr && !Open(reason))
+            return false;
+        if (offset > m_size || size > m_size - offset)
+        {
+            reason = std::to_string(size) + " bytes at offset " + std::to_string(offset) +
+                     " reach past the end of " + m_path + " (" + std::to_string(m_size) + " bytes)";
+            return false;
+        }
+        value.resize(static_cast<size_t>(size));
+        if (fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0 ||
+            fread(value.data(), 1, value.size(), m_file) != value.size())
+        {
+            reason = m_path + ": read failed";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool Open(std::string& reason)
+    {
+        if (m_path.empty())
+        {
+            reason = "no blob file for a BYTE or TEXT value";
+            return false;
+        }
+        m_file = fopen(m_path.c_str(), "rb");
+        struct stat info;
+        if (m_file == nullptr || fstat(fileno(m_file), &info) != 0)
+        {
+            reason = m_path + ": cannot open: " + strerror(errno);
+            return false;
+        }
+        m_size = static_cast<uint64_t>(info.st_size);
+        return true;
+    }
+
+    std::string m_path;
+    FILE* m_file = nullptr;
+    uint64_t m_size = 0;
+};
+
 struct StatementCloser
 {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -297,8 +357,8 @@ std::string CisamDayCountToText(int32_t days)
 const std::vector<std::string>& CisamFieldTypeNames()
 {
     static const std::vector<std::string> names = {
-        "char", "date", "datetime", "decimal", "double", "float", "int1",  "int2",
-        "int4", "int8", "interval", "uint1",   "uint2",  "uint4", "uint8", "varchar"};
+        "byte", "char", "date",     "datetime", "decimal", "double", "float", "int1",  "int2",
+        "int4", "int8", "interval", "text",     "uint1",   "uint2",  "uint4", "uint8", "varchar"};
     return names;
 }
 
@@ -445,6 +505,8 @@ int LoadCisamRecords(FILE* file, const std::string& path, const CisamLayout& lay
     Statement statement(raw);
 
     std::vector<uint8_t> buffer(static_cast<size_t>(length) + 1);
+    BlobFile blobs(layout.blobPath);
+    std::vector<uint8_t> blob;
     for (;;)
     {
         const size_t got = fread(buffer.data(), 1, buffer.size(), file);
@@ -546,6 +608,33 @@ int LoadCisamRecords(FILE* file, const std::string& path, const CisamLayout& lay
                                                                     static_cast<int>(size), SQLITE_TRANSIENT);
                 break;
             }
+            case kByte:
+            case kText:
+            {
+                const uint64_t size = BigEndian(field + 4, 4);
+                std::string reason;
+                if (size == 0xFFFFFFFF)
+                    rc = sqlite3_bind_null(statement.get(), placeholder);
+                else if (size > INT32_MAX)
+                    return fail("column " + std::to_string(placeholder) + ": value of " +
+                                    std::to_string(size) + " bytes too large",
+                                &statement);
+                else if (!blobs.Read(BigEndian(field, 4), size, blob, reason))
+                    return fail("column " + std::to_string(placeholder) + ": " + reason, &statement);
+                else if (size == 0)
+                    // An empty value is not null: SQLite binds a null pointer as null.
+                    rc = c.type == kText
+                             ? sqlite3_bind_text(statement.get(), placeholder, "", 0, SQLITE_STATIC)
+                             : sqlite3_bind_zeroblob(statement.get(), placeholder, 0);
+                else if (c.type == kText)
+                    rc = sqlite3_bind_text(statement.get(), placeholder,
+                                           reinterpret_cast<const char*>(blob.data()), static_cast<int>(size),
+                                           SQLITE_TRANSIENT);
+                else
+                    rc = sqlite3_bind_blob(statement.get(), placeholder, blob.data(), static_cast<int>(size),
+                                           SQLITE_TRANSIENT);
+                break;
+            }
             case kDouble:
             {
                 const uint64_t bits = BigEndian(field, 8);
@@ -629,6 +718,8 @@ int LoadDatFile(int argc, const char* const* argv, sqlite3* db, const char* tabl
         const std::string value = argv[i + 1];
         if (strcasecmp(argv[i], "-i") == 0)
             path = value;
+        else if (strcasecmp(argv[i], "-b") == 0)
+            layout.blobPath = value;
         else if (strcasecmp(argv[i], "-l") == 0)
         {
             const long long length = strtoll(value.c_str(), nullptr, 10);

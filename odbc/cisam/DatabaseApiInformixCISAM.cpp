@@ -298,6 +298,9 @@ int ColumnSizeOfColumn(int code, int length)
                    ? CisamQualifierTextLength(qualifier)
                    : length;
     }
+    case 11:
+    case 12:
+        return INT32_MAX;
     case 13:
     case 16:
         return length % 256;
@@ -331,8 +334,16 @@ int DecimalDigitsOfColumn(int code, int length)
     }
 }
 
-// informix_type(coltype, collength), informix_column_size and informix_decimal_digits: the
-// column catalog's facts of a column, for its statements and for the query set's copies.
+// The ODBC data type of a column: BYTE and TEXT values are long (read in pieces, BYTE as bytes),
+// every other value is read as text.
+int DataTypeOfColumn(int code)
+{
+    return code == 11 ? SQL_LONGVARBINARY : code == 12 ? SQL_LONGVARCHAR : SQL_CHAR;
+}
+
+// informix_type(coltype, collength), informix_column_size, informix_decimal_digits and
+// informix_data_type: the column catalog's facts of a column, for its statements and for the
+// query set's copies.
 void ColumnFactFunction(sqlite3_context* context, int, sqlite3_value** values)
 {
     const int code = sqlite3_value_int(values[0]) & 0xFF;
@@ -344,6 +355,9 @@ void ColumnFactFunction(sqlite3_context* context, int, sqlite3_value** values)
         break;
     case 1:
         sqlite3_result_int(context, ColumnSizeOfColumn(code, length));
+        break;
+    case 3:
+        sqlite3_result_int(context, DataTypeOfColumn(code));
         break;
     default:
     {
@@ -408,6 +422,12 @@ bool StorageOfColumn(int code, int length, std::string& fieldType, int& size)
         size = CisamQualifierStorageSize(qualifier);
         return true;
     }
+    case 11:
+    case 12:
+        // A descriptor of the value in the table's blob file.
+        fieldType = code == 11 ? "byte" : "text";
+        size = 56;
+        return length == 56;
     case 13:
     case 16:
         // Maximum length in the low byte (the high one is the reserved minimum); a length byte first.
@@ -559,6 +579,7 @@ SQLRETURN CISAMStatementHandle::SQLFetch()
         return SQL_ERROR;
     const int rc = sqlite3_step(m_statement.get());
     m_onRow = rc == SQLITE_ROW;
+    m_pieces.clear();
     if (rc == SQLITE_DONE)
         return SQL_NO_DATA;
     if (rc != SQLITE_ROW)
@@ -575,8 +596,44 @@ SQLRETURN CISAMStatementHandle::GetData(SQLUSMALLINT column, SQLSMALLINT type, S
 {
     if (!m_statement || !m_onRow || column < 1)
         return SQL_ERROR;
-    return StoreColumn(static_cast<int>(column) - 1, type, static_cast<char*>(buffer),
-                       static_cast<int32_t>(std::min<SQLLEN>(length, INT32_MAX)), indicator);
+    const int index = static_cast<int>(column) - 1;
+    sqlite3_stmt* statement = m_statement.get();
+    if ((type != SQL_C_CHAR && type != SQL_C_WCHAR && type != SQL_C_BINARY) || buffer == nullptr ||
+        length <= 0 || index >= sqlite3_column_count(statement) ||
+        sqlite3_column_type(statement, index) == SQLITE_NULL)
+        return StoreColumn(index, type, static_cast<char*>(buffer),
+                           static_cast<int32_t>(std::min<SQLLEN>(length, INT32_MAX)), indicator);
+    // A long value comes in pieces: each call goes on where the last one stopped, the call after
+    // the last piece answers no data.
+    std::string value;
+    if (type == SQL_C_CHAR)
+        value = ColumnText(statement, index);
+    else if (type == SQL_C_WCHAR)
+    {
+        const std::string text = ColumnText(statement, index);
+        const std::u16string wide = Utf16Of(text.data(), text.size());
+        value.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+    }
+    else if (const void* bytes = sqlite3_column_blob(statement, index))
+        value.assign(static_cast<const char*>(bytes),
+                     static_cast<size_t>(sqlite3_column_bytes(statement, index)));
+    const auto taken = m_pieces.find(index);
+    const size_t offset = taken != m_pieces.end() ? taken->second : 0;
+    if (taken != m_pieces.end() && offset >= value.size())
+        return SQL_NO_DATA;
+    const size_t terminator = type == SQL_C_CHAR ? 1 : type == SQL_C_WCHAR ? 2 : 0;
+    size_t room = static_cast<size_t>(length) > terminator ? static_cast<size_t>(length) - terminator : 0;
+    if (type == SQL_C_WCHAR)
+        room -= room % 2;
+    const size_t rest = value.size() - offset;
+    const size_t copied = std::min(rest, room);
+    memcpy(buffer, value.data() + offset, copied);
+    if (terminator > 0 && copied + terminator <= static_cast<size_t>(length))
+        memset(static_cast<char*>(buffer) + copied, 0, terminator);
+    if (indicator != nullptr)
+        *indicator = static_cast<SQLLEN>(rest);
+    m_pieces[index] = offset + copied;
+    return copied < rest ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
 
 SQLRETURN CISAMStatementHandle::StoreColumn(int index, SQLSMALLINT type, char* buffer, int32_t size,
@@ -606,6 +663,19 @@ SQLRETURN CISAMStatementHandle::StoreColumn(int index, SQLSMALLINT type, char* b
         const size_t copied = std::min(bytes, static_cast<size_t>(size - 1));
         memcpy(buffer, value.data(), copied);
         // The whole length, as ODBC has it, so that a caller sees a cut value.
+        if (indicator != nullptr)
+            *indicator = static_cast<SQLLEN>(bytes);
+        if (copied < bytes)
+            LogPrint("Data was truncated\n");
+        break;
+    }
+    case SQL_C_BINARY:
+    {
+        const auto* value = static_cast<const char*>(sqlite3_column_blob(statement, index));
+        const auto bytes = static_cast<size_t>(sqlite3_column_bytes(statement, index));
+        const size_t copied = std::min(bytes, static_cast<size_t>(std::max(size, 0)));
+        if (copied > 0)
+            memcpy(buffer, value, copied);
         if (indicator != nullptr)
             *indicator = static_cast<SQLLEN>(bytes);
         if (copied < bytes)
@@ -769,7 +839,7 @@ std::string CDatabaseApiInformixCISAM::InformixToSQLiteType(const std::string& t
         return "INTEGER";
     if (type.find("DECIMAL") != std::string::npos)
         return "FLOAT";
-    if (type.find("CHAR") != std::string::npos)
+    if (type.find("CHAR") != std::string::npos || type == "TEXT")
         return "TEXT";
     return "BLOB";
 }
@@ -833,6 +903,13 @@ int CDatabaseApiInformixCISAM::LoadData(const std::string& owner, const std::str
     for (const CopyColumn& c : columns)
         length += c.size;
     std::vector<std::string> arguments = {"LoadDatFile", "-i", path, "-l", std::to_string(length)};
+    // BYTE and TEXT values live in the table's blob file.
+    if (std::any_of(columns.begin(), columns.end(),
+                    [](const CopyColumn& c) { return c.fieldType == "byte" || c.fieldType == "text"; }))
+    {
+        arguments.push_back("-b");
+        arguments.push_back(MakeAbsolutePath(m_sourceFolder, baseName + ".blb"));
+    }
     int offset = 0;
     for (const CopyColumn& c : columns)
     {
@@ -1027,9 +1104,11 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLGetData(SQLHSTMT stmt, SQLUSMALLINT colu
 {
     MV_PROFILE_SCOPE("CDatabaseApiInformixCISAM::SQLGetData");
     CISAMStatementHandle* handle = Handle(stmt);
-    if (handle == nullptr || handle->GetData(column, type, buffer, length, indicator) != SQL_SUCCESS)
+    const SQLRETURN rc =
+        handle != nullptr ? handle->GetData(column, type, buffer, length, indicator) : SQL_ERROR;
+    if (rc == SQL_ERROR)
         return Fail("SQLGetData");
-    return SQL_SUCCESS;
+    return rc;
 }
 
 SQLRETURN CDatabaseApiInformixCISAM::SQLMoreResults(SQLHSTMT)
@@ -1078,7 +1157,7 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMAL
         return Fail("SQLColumns");
     const std::string query =
         "select NULL as TABLE_CAT, trim(st.owner) as TABLE_SCHEM, trim(st.tabname) as TABLE_NAME,\n"
-        " trim(c.colname) as COLUMN_NAME, 1 as DATA_TYPE,\n"
+        " trim(c.colname) as COLUMN_NAME, informix_data_type(c.coltype, c.collength) as DATA_TYPE,\n"
         " informix_type(c.coltype, c.collength) as TYPE_NAME,\n"
         " informix_column_size(c.coltype, c.collength) as COLUMN_SIZE, NULL as BUFFER_LENGTH,\n"
         " informix_decimal_digits(c.coltype, c.collength) as DECIMAL_DIGITS,\n"
@@ -1174,8 +1253,9 @@ SQLRETURN CDatabaseApiInformixCISAM::SQLConnect(SQLHDBC, SQLCHAR* dsn, SQLSMALLI
                                    nullptr, nullptr, nullptr);
         sqlite3_create_function_v2(db, "hex", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, HexFunction,
                                    nullptr, nullptr, nullptr);
-        const char* const facts[] = {"informix_type", "informix_column_size", "informix_decimal_digits"};
-        for (intptr_t i = 0; i < 3; ++i)
+        const char* const facts[] = {"informix_type", "informix_column_size", "informix_decimal_digits",
+                                     "informix_data_type"};
+        for (intptr_t i = 0; i < 4; ++i)
             sqlite3_create_function_v2(db, facts[i], 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                        reinterpret_cast<void*>(i), ColumnFactFunction, nullptr, nullptr,
                                        nullptr);

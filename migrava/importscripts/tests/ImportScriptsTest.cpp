@@ -614,10 +614,12 @@ TEST(ImportWriters, LoadFileTexts)
     p.importDir = "/in/it's";
     p.columnDelimiter = "|";
     EXPECT_EQ(PostgresLoadFileText(p, "t.txt", true),
-              "\\encoding UTF8\n\\COPY public.t FROM '/in/it''s/t.txt'     WITH      DELIMITER AS '|'"
+              "\\encoding UTF8\nSET IntervalStyle TO sql_standard;\n"
+              "\\COPY public.t FROM '/in/it''s/t.txt'     WITH      DELIMITER AS '|'"
               "    NULL AS ''        CSV QUOTE AS '\"'             ESCAPE AS '\"'\n");
     EXPECT_EQ(PostgresLoadFileText(p, "t_del.txt", false),
-              "\\encoding UTF8\n\\COPY public.t FROM '/in/it''s/t_del.txt'     WITH      DELIMITER AS '|'\n");
+              "\\encoding UTF8\nSET IntervalStyle TO sql_standard;\n"
+              "\\COPY public.t FROM '/in/it''s/t_del.txt'     WITH      DELIMITER AS '|'\n");
     struct Version
     {
         int major, minor;
@@ -630,6 +632,9 @@ TEST(ImportWriters, LoadFileTexts)
         p.targetMinor = v.minor;
         EXPECT_EQ(PostgresLoadFileText(p, "t.txt", true).find(std::string("\\encoding ") + v.encoding + "\n"),
                   0u)
+            << v.major << "." << v.minor;
+        EXPECT_EQ(PostgresLoadFileText(p, "t.txt", true).find("IntervalStyle") != std::string::npos,
+                  v.major < 0 || v.major > 8 || (v.major == 8 && v.minor >= 4))
             << v.major << "." << v.minor;
     }
 

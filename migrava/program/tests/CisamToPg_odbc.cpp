@@ -2,6 +2,7 @@
 // run-wide import script: every value of every column type arrives equal, deleted records stay
 // behind, and damaged system files stop the run naming the file.
 #include <fstream>
+#include <sstream>
 
 #include "../../../odbc/cisam/tests/CisamFixture.h"
 #include "ProgramRunner.h"
@@ -78,20 +79,42 @@ Table Events()
                   {"clock", DATETIME, 4 * 256 + 0x68},  // HOUR TO MINUTE
                   {"serial_no", INT8, 8},
                   {"note", VARCHAR, 20},
-                  {"tag", NVARCHAR, 2 * 256 + 10}},
+                  {"tag", NVARCHAR, 2 * 256 + 10},
+                  {"wait", INTERVAL, 9 * 256 + 0x4A}, // DAY(7) TO SECOND
+                  {"span", INTERVAL, 6 * 256 + 0x02}, // YEAR(4) TO MONTH
+                  {"photo", CisamFixture::BYTE, 56},
+                  {"body", TEXT, 56}},
                  {}};
+    // The blob file (EventBlobs) holds "line 1\nline 'two'\\" (18 bytes), 00 FF 0A 5C 80, then
+    // values longer than a piece of a long value: 70,000 bytes 00 FF ... and 150,000 digits.
     events.records = {
         {{Int4(1), DecimalText("20240315102030", 8), DecimalText("20240315102030.123", 10),
-          DecimalText("102000", 3), Int8(INT64_MAX), Varchar("caf\xC3\xA9 'x'", 20), Varchar("ab", 10)}},
+          DecimalText("102000", 3), Int8(INT64_MAX), Varchar("caf\xC3\xA9 'x'", 20), Varchar("ab", 10),
+          DecimalText("123000001", 6), DecimalText("1011", 4), Blob(18, 5), Blob(0, 18)}},
         {{Int4(2), DecimalText("19000101000000", 8), DecimalText("19991231235959.009", 10),
-          DecimalText("235900", 3), Int8(INT64_MIN + 1), Varchar("", 20), Varchar("0123456789", 10)}},
+          DecimalText("235900", 3), Int8(INT64_MIN + 1), Varchar("", 20), Varchar("0123456789", 10),
+          DecimalText("-5102030", 6), DecimalText("-7", 4), Blob(0, 0), Blob(0, 0)}},
         {{Int4(3), Decimal({0, 0}, 8), Decimal({0, 0}, 10), Decimal({0, 0}, 3), Int8(INT64_MIN),
-          NullVarchar(20), NullVarchar(10)}},
+          NullVarchar(20), NullVarchar(10), Decimal({0, 0}, 6), Decimal({0, 0}, 4), NullBlob(), NullBlob()}},
         {{Int4(4), DecimalText("1", 8), Decimal({}, 10), Decimal({}, 3), Int8(0), Varchar("gone", 20),
-          Varchar("", 10)},
+          Varchar("", 10), Decimal({}, 6), Decimal({}, 4), Blob(0, 1), Blob(0, 1)},
          0x00},
+        {{Int4(5), Decimal({0, 0}, 8), Decimal({0, 0}, 10), Decimal({0, 0}, 3), Int8(5), NullVarchar(20),
+          NullVarchar(10), Decimal({0, 0}, 6), Decimal({0, 0}, 4), Blob(23, 70000), Blob(70023, 150000)}},
     };
     return events;
+}
+
+Bytes EventBlobs()
+{
+    const std::string text = "line 1\nline 'two'\\";
+    Bytes bytes(text.begin(), text.end());
+    bytes.insert(bytes.end(), {0x00, 0xFF, 0x0A, 0x5C, 0x80});
+    for (int i = 0; i < 35000; ++i)
+        bytes.insert(bytes.end(), {0x00, 0xFF});
+    for (int i = 0; i < 150000; ++i)
+        bytes.push_back(static_cast<uint8_t>('0' + i % 10));
+    return bytes;
 }
 
 class CisamToPgTest : public ::testing::Test
@@ -104,6 +127,7 @@ protected:
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "data");
         Write((m_folder / "data").string(), {Items(), Notes(), Events()});
+        WriteFile((m_folder / "data" / "events102.blb").string(), EventBlobs());
         std::ofstream(m_folder / "src.dsn")
             << "[ODBC]\nDRIVER=none\n[MIGRAVA]\nSOURCE_FOLDER=" << (m_folder / "data").string() << "\n";
         std::ofstream(m_folder / "migrava.ini")
@@ -117,13 +141,15 @@ protected:
             fs::remove_all(m_folder);
     }
 
-    MvMigravaTest::ProgramResult Run()
+    MvMigravaTest::ProgramResult Run(const std::vector<std::string>& more = {},
+                                     const std::string& out = "out")
     {
-        fs::remove_all(m_folder / "out");
-        return RunProgram(kBin + "/Migrava", m_folder,
-                          {"/D=" + (m_folder / "src.dsn").string(), "/T=%", "/TARGET=PostgreSQL", "/DIR=out",
-                           "/INI=" + (m_folder / "migrava.ini").string()},
-                          {"HOME=" + m_folder.string()});
+        fs::remove_all(m_folder / out);
+        std::vector<std::string> arguments = {"/D=" + (m_folder / "src.dsn").string(), "/T=%",
+                                              "/TARGET=PostgreSQL", "/DIR=" + out,
+                                              "/INI=" + (m_folder / "migrava.ini").string()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunProgram(kBin + "/Migrava", m_folder, arguments, {"HOME=" + m_folder.string()});
     }
 
     fs::path m_folder;
@@ -173,17 +199,28 @@ TEST_F(CisamToPgTest, EveryValueOfEveryColumnTypeArrivesInPostgreSql)
         "");
     EXPECT_EQ(text, "1:first line,2:second");
 
-    ASSERT_EQ(target.QueryValue(
-                  "select string_agg(concat_ws('|', id, coalesce(at::text, 'NULL'),"
-                  " coalesce(stamp::text, 'NULL'), coalesce(clock::text, 'NULL'),"
-                  " coalesce(serial_no::text, 'NULL'), coalesce(note, 'NULL'), coalesce(tag, 'NULL')),"
-                  " chr(10) order by id) from alice.events",
-                  text),
-              "");
+    ASSERT_EQ(
+        target.QueryValue("select string_agg(concat_ws('|', id, coalesce(at::text, 'NULL'),"
+                          " coalesce(stamp::text, 'NULL'), coalesce(clock::text, 'NULL'),"
+                          " coalesce(serial_no::text, 'NULL'), coalesce(note, 'NULL'), coalesce(tag, 'NULL'),"
+                          " coalesce(wait::text, 'NULL'), coalesce(span::text, 'NULL'),"
+                          " coalesce(encode(photo, 'hex'), 'NULL'), coalesce(body, 'NULL')),"
+                          " chr(10) order by id) from alice.events where id < 5",
+                          text),
+        "");
     EXPECT_EQ(text,
-              "1|2024-03-15 10:20:30|2024-03-15 10:20:30.123|10:20|9223372036854775807|caf\xC3\xA9 'x'|ab\n"
-              "2|1900-01-01 00:00:00|1999-12-31 23:59:59.009|23:59|-9223372036854775807||0123456789\n"
-              "3|NULL|NULL|NULL|NULL|NULL|NULL");
+              "1|2024-03-15 10:20:30|2024-03-15 10:20:30.123|10:20|9223372036854775807|caf\xC3\xA9 'x'|ab|"
+              "123 days 00:00:01|10 years 11 mons|00ff0a5c80|line 1\nline 'two'\\\n"
+              "2|1900-01-01 00:00:00|1999-12-31 23:59:59.009|23:59|-9223372036854775807||0123456789|"
+              "-5 days -10:20:30|-7 mons||\n"
+              "3|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL");
+    // Long values arrive whole, in every piece.
+    ASSERT_EQ(
+        target.QueryValue("select concat_ws('|', length(photo), photo = decode(repeat('00ff', 35000), 'hex'),"
+                          " length(body), body = repeat('0123456789', 15000)) from alice.events where id = 5",
+                          text),
+        "");
+    EXPECT_EQ(text, "70000|t|150000|t");
     ASSERT_EQ(
         target.QueryValue("select string_agg(attname || ' ' || format_type(atttypid, atttypmod), ', '"
                           " order by attnum) from pg_attribute where attrelid = 'alice.events'::regclass"
@@ -193,7 +230,8 @@ TEST_F(CisamToPgTest, EveryValueOfEveryColumnTypeArrivesInPostgreSql)
     // The target's types for each qualifier come from the type catalog.
     EXPECT_EQ(text, "id integer, at character varying(19), stamp timestamp without time zone,"
                     " clock character varying(5), serial_no bigint, note character varying(20),"
-                    " tag character varying(10)");
+                    " tag character varying(10), wait interval day to second, span interval year to month,"
+                    " photo bytea, body text");
 }
 
 TEST_F(CisamToPgTest, DamagedSystemFilesStopTheRunNamingTheFile)
@@ -225,3 +263,80 @@ TEST_F(CisamToPgTest, DamagedSystemFilesStopTheRunNamingTheFile)
 }
 
 } // namespace
+
+// A table whose file cannot be copied (a value past the end of its blob file) fails alone: no
+// data file or load script of it, the other tables go on.
+TEST_F(CisamToPgTest, ATableThatCannotBeCopiedFailsAlone)
+{
+    WriteFile((m_folder / "data" / "events102.blb").string(), Bytes(10, 'x'));
+    const auto result = Run();
+    EXPECT_NE(result.output.find("Total: 3 table(s), 2 Ok, 1 Failed"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("events102.blb (10 bytes)"), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(m_folder / "out" / "alice_events.sh"));
+    EXPECT_FALSE(fs::exists(m_folder / "out" / "alice_events.txt"));
+    EXPECT_TRUE(fs::exists(m_folder / "out" / "alice_items.sh"));
+}
+
+// A fact of the run that differs between two runs: the time stamps.
+std::string WithoutTimestamps(const std::string& text)
+{
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Timestamp") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(CisamToPgTest, ACachedRunReadsTheCatalogFromCopiesFilledOnce)
+{
+    // A traced run writes its source DDL into each script: both runs are traced.
+    const auto plain = Run({"/TRACE"});
+    ASSERT_EQ(0, plain.exitCode) << plain.output;
+    // The object count from which the catalog is cached, from the command line or the INI file.
+    for (const auto& how : std::vector<std::vector<std::string>>{{"/CNCACHE=1"}, {}})
+    {
+        if (how.empty())
+        {
+            const std::string ini = ReadText(m_folder / "migrava.ini");
+            std::ofstream(m_folder / "migrava.ini") << "[common]\ncache_objects_count=0\n" << ini.substr(9);
+        }
+        const auto cached =
+            Run(how.empty() ? std::vector<std::string>{"/TRACE"} : std::vector<std::string>{how[0], "/TRACE"},
+                "cached");
+        ASSERT_EQ(0, cached.exitCode) << cached.output;
+        const std::string log = ReadText(m_folder / "cached" / "migrava.trc");
+        for (const char* table : {"systables", "syscolumns"})
+        {
+            const std::string line = std::string("Caching system table (") + table + ")";
+            const size_t at = log.find(line);
+            EXPECT_NE(at, std::string::npos) << log;
+            EXPECT_EQ(log.find(line, at + 1), std::string::npos) << table << " cached twice";
+        }
+        // Every table's columns come from the cached script, none from the back-end's catalog call.
+        EXPECT_EQ(log.find("ColumnList (SQLColumns)"), std::string::npos) << log;
+        for (const char* table :
+             {"t.OWNER = 'alice' and t.TABNAME = 'items'", "t.OWNER = 'bob' and t.TABNAME = 'notes'",
+              "t.OWNER = 'alice' and t.TABNAME = 'events'"})
+            EXPECT_NE(log.find(std::string("foreach t in systables where key ") + table +
+                               "         foreach c in syscolumns"),
+                      std::string::npos)
+                << table;
+        // The same tables, columns and rows as the run that asks the back-end's catalog.
+        for (const char* file :
+             {"alice_items_ddl.sql", "alice_events_ddl.sql", "bob_notes_ddl.sql", "alice_items.txt",
+              "alice_events.txt", "alice_events_del.txt", "bob_notes.txt"})
+            EXPECT_EQ(WithoutTimestamps(ReadText(m_folder / "cached" / file)),
+                      WithoutTimestamps(ReadText(m_folder / "out" / file)))
+                << file;
+    }
+    const auto refused = Run({"/CNCACHE=many"}, "cached");
+    EXPECT_NE(0, refused.exitCode);
+    EXPECT_NE(refused.output.find("many"), std::string::npos) << refused.output;
+}

@@ -101,6 +101,15 @@ TEST_P(CrossProductRunTest, EveryTableKeyAndValueArrives)
     if (*d.renamed != '\0')
     {
         ASSERT_EQ(1u, renamed.count(d.renamed));
+        // The run's main page lists the name the target changed, with its reason.
+        std::ifstream in(folder / "out" / "reports" / "migrava_report.html");
+        const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::regex row("<td>Table</td>\\s*<td>([^<]*)</td>\\s*<td>([^<]*)</td>\\s*<td>([^<]*)</td>");
+        std::map<std::string, std::string> shown;
+        for (std::sregex_iterator it(page.begin(), page.end(), row), end; it != end; ++it)
+            shown[Unescaped((*it)[1])] = Unescaped((*it)[2]) + " | " + Unescaped((*it)[3]);
+        ASSERT_EQ(1u, shown.count(d.renamed)) << page;
+        EXPECT_NE(shown[d.renamed].find("Not allowed characters"), std::string::npos) << shown[d.renamed];
     }
     CatalogSummary was, is;
     ASSERT_EQ(MvMigravaTest::ReadCatalogSummary(source, d.sourceServer, schema, was), "");

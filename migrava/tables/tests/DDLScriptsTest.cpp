@@ -3,6 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "../../../resultset/tests/ScriptedCatalogApi.h"
+#include "CODBCDatabaseSession.h"
+#include "CODBCManager.h"
 #include "DDLGenerator.h"
 #include "MigravaTestSupport.h"
 #include "ObjectWalk.h"
@@ -363,6 +366,62 @@ TEST_F(DDLScriptsTest, OracleFilesEndWithExitUnlessTheSettingSaysNo)
 }
 
 // A list without the table statement keeps its parts in the Oracle file, with a warning.
+// An Oracle table with a geometry column gets, after its CREATE TABLE, the metadata row the source
+// holds for it; a source that cannot give it fails the table.
+TEST_F(DDLScriptsTest, AnOracleSpatialTableGetsItsMetadataRowAfterItsTable)
+{
+    Start({"/TARGET=Oracle"});
+    Driver().InitLogSystem();
+    auto api = std::make_shared<ReaderTest::CScriptedCatalogApi>();
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    session->SetApiFactoryForTests([api](const std::string&) { return api; });
+    const DB_VERSION_INFO oracle(1, -1, 11, 0, -1, -1, 36, -1, -1, -1, -1, -1);
+    session->set_DbmsVersion(&oracle);
+    session->SetDataSourceName("scripted");
+    ASSERT_EQ(session->Connect(), 0);
+    session->set_DbmsVersion(&oracle);
+    Driver().SetDatabaseSession(session.Get());
+    ASSERT_EQ(Driver().CreateResultSetReader(), 0);
+    CODBCManager& reader = *Driver().get_ODBCManager();
+    // Two geometry columns, the second one skipped: the first one names the row.
+    for (const char* name : {"ID", "GEOM", "SHAPE"})
+    {
+        reader.Columns.emplace_back(static_cast<int>(reader.Columns.size()) + 1);
+        std::snprintf(reader.Columns.back().Name, sizeof reader.Columns.back().Name, "%s", name);
+    }
+    reader.Columns[1].SourceKind = 5;
+    reader.Columns[2].SourceKind = 5;
+    reader.Columns[2].Skipped = true;
+    api->script.push_back({{"T", "GEOM", "8307"}});
+    api->script.push_back({{"X", "-180", "180", "0.005"}, {"Y", "-90", "90", "0.005"}});
+    MvReportTest::SetOpt<std::string>(
+        m_table, "SourceScript",
+        "CREATE TABLE t (id INT, geom MDSYS.SDO_GEOMETRY, shape MDSYS.SDO_GEOMETRY);");
+    AddTable();
+    Add("PrimaryKey", "ALTER TABLE t ADD PRIMARY KEY (id);");
+    ASSERT_EQ(0, Generate());
+    ASSERT_GE(api->executed.size(), 2u);
+    EXPECT_EQ(
+        api->executed[0],
+        "select c.TABLE_NAME,c.COLUMN_NAME,c.SRID from USER_SDO_GEOM_METADATA c where c.table_name ='t'");
+    EXPECT_TRUE(
+        InOrder(Order("t_ddl.sql", {"CREATE TABLE t (id INT, geom MDSYS.SDO_GEOMETRY",
+                                    "INSERT INTO USER_SDO_GEOM_METADATA\nVALUES('t','GEOM',\n"
+                                    "MDSYS.SDO_DIM_ARRAY(\nMDSYS.SDO_DIM_ELEMENT('X', -180, 180, 0.005),\n"
+                                    "MDSYS.SDO_DIM_ELEMENT('Y', -90, 90, 0.005)),8307);\n\n",
+                                    "ALTER TABLE t ADD PRIMARY KEY (id);"})))
+        << File("t_ddl.sql");
+
+    api->execResult = SQL_ERROR;
+    api->diagnostic = "ORA-00942: table or view does not exist";
+    EXPECT_EQ(-1, Generate());
+    std::ifstream in(m_out / "migrava.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, log.find("The spatial metadata of t cannot be read")) << log;
+    EXPECT_EQ(std::string::npos, File("t_ddl.sql").find("INSERT INTO USER_SDO_GEOM_METADATA"))
+        << File("t_ddl.sql");
+}
+
 TEST_F(DDLScriptsTest, AnOracleListWithoutItsTableIsWrittenWholeAndWarned)
 {
     Start({"/TARGET=Oracle"});

@@ -1,6 +1,6 @@
 // Any bytes as a C-ISAM data file: the first byte gives the column count, the next two bytes per
 // column a type and a size (DATETIME and INTERVAL: their qualifier); the rest is the file, loaded
-// into an in-memory SQLite table.
+// into an in-memory SQLite table. With a BYTE or TEXT column the same bytes are its blob file.
 #include "CisamDataFile.h"
 #include "CisamDateTime.h"
 
@@ -66,6 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sqlite3_exec(db, ("create table t (" + columns + ")").c_str(), nullptr, nullptr, nullptr);
     // fmemopen refuses an empty buffer: an empty file is an empty temporary stream.
     FILE* stream = fileSize > 0 ? fmemopen(const_cast<uint8_t*>(file), fileSize, "rb") : tmpfile();
+    FILE* blobs = nullptr;
+    if (std::any_of(layout.columns.begin(), layout.columns.end(),
+                    [&names](const CisamColumn& c) {
+                        return names[static_cast<size_t>(c.type)] == "byte" ||
+                               names[static_cast<size_t>(c.type)] == "text";
+                    }) &&
+        (blobs = tmpfile()) != nullptr)
+    {
+        if (fwrite(file, 1, fileSize, blobs) == fileSize && fflush(blobs) == 0)
+            layout.blobPath = "/proc/self/fd/" + std::to_string(fileno(blobs));
+    }
     if (stream != nullptr)
     {
         const int result = LoadCisamRecords(stream, "fuzz.dat", layout, db, "t");
@@ -82,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (sqlite3_get_autocommit(db) == 0)
             __builtin_trap();
     }
+    if (blobs != nullptr)
+        fclose(blobs);
     sqlite3_close(db);
     return 0;
 }

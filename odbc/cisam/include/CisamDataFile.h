@@ -36,11 +36,14 @@ struct CisamColumn
     int qualifier = 0; // DATETIME and INTERVAL: the column length that holds their qualifier
 };
 
-// The layout of a data file: record length and fields in insert order.
+// The layout of a data file: record length and fields in insert order. BYTE and TEXT fields are
+// 56-byte descriptors: bytes 0-3 the value's offset in the blob file, bytes 4-7 its size
+// (0xFFFFFFFF: null), both big-endian; the other bytes are not read.
 struct CisamLayout
 {
     long recordLength = 0;
     std::vector<CisamColumn> columns;
+    std::string blobPath; // the table's ".blb" file; read only for a BYTE or TEXT value
 };
 
 // The field types the reader knows, sorted by name.
@@ -55,7 +58,7 @@ bool ParseCisamColumnLayout(const std::string& fieldText, CisamColumn& column, s
 int LoadCisamRecords(FILE* file, const std::string& path, const CisamLayout& layout, sqlite3* db,
                      const char* table);
 
-// Options "-i path", "-l record length", "-t column layout" (any order, any case); runs
+// Options "-i path", "-l record length", "-t column layout", "-b blob file" (any order, any case); runs
 // LoadCisamRecords over the file. A layout that does not fit its record, an unknown type or a
 // file that cannot be opened refuses the run before reading: -1.
 int LoadDatFile(int argc, const char* const* argv, sqlite3* db, const char* table);

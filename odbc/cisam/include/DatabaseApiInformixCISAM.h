@@ -34,7 +34,9 @@ public:
     SQLRETURN SQLPrepare(const std::shared_ptr<sqlite3>& db, const char* text, int length);
     // Steps the statement and fills the bound columns: 0 for a row, 100 at the end, -1 on error.
     SQLRETURN SQLFetch();
-    // Stores column (from 1) of the row the last fetch gave, converted as a bound column is.
+    // Stores column (from 1) of the row the last fetch gave, converted as a bound column is; a
+    // text or binary value that does not fit comes in pieces (SQL_SUCCESS_WITH_INFO, then the
+    // rest, then SQL_NO_DATA), as ODBC's SQLGetData gives them.
     SQLRETURN GetData(SQLUSMALLINT column, SQLSMALLINT type, SQLPOINTER buffer, SQLLEN length,
                       SQLLEN* indicator);
     // Starts the statement again at its first row; 0 or -1.
@@ -57,7 +59,8 @@ private:
     std::map<int16_t, SQLLEN*> m_indicators;
     std::shared_ptr<sqlite3> m_db;
     std::shared_ptr<sqlite3_stmt> m_statement;
-    bool m_onRow = false; // the last fetch gave a row
+    bool m_onRow = false;           // the last fetch gave a row
+    std::map<int, size_t> m_pieces; // bytes of a column's value SQLGetData gave for this row
 };
 
 class CDatabaseApiInformixCISAM : public CDatabaseApi

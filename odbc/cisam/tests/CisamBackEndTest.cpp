@@ -55,7 +55,8 @@ std::vector<Table> FixtureTables()
         {{Int4(4), Char("zeta", 10), Decimal({0x3D, 0x62, 0x4C, 0x37}, 5), Decimal({0xC1, 0x07}, 4), Date(0),
           Int2(-1), Float(0.25f), Double(-1), Int4(-5)}},
     };
-    Table events{"alice", "events", "events101", {{"id", SERIAL, 4}, {"at", CisamFixture::BYTE, 56}}, {}};
+    // A type code no reader rule knows.
+    Table events{"alice", "events", "events101", {{"id", SERIAL, 4}, {"at", 19, 56}}, {}};
     events.records = {{{Int4(1), Bytes(56, 0)}}};
     Table odd{"bob", "it's 100%", "odd102", {{"v", INTEGER, 4}}, {{{Int4(42)}}}};
     Table near{"bob", "it's 1000", "odd103", {{"v", INTEGER, 4}}, {{{Int4(43)}}}};
@@ -306,7 +307,7 @@ TEST_F(CisamBackEndTest, TablesThatCannotBeCopiedLeaveNothingBehind)
     IMVDBPtr<CODBCDatabaseSession> session = Connect(dsn);
     CDatabaseApi* api = session->GetApi();
     EXPECT_EQ(api->LoadDataToLocalBackEnd("alice", "events"), SQL_ERROR);
-    EXPECT_NE(log->trace.find("Unsupported column type BYTE of alice.events.at"), std::string::npos)
+    EXPECT_NE(log->trace.find("Unsupported column type code 19 of alice.events.at"), std::string::npos)
         << log->trace;
     EXPECT_EQ(api->LoadDataToLocalBackEnd("alice", "nosuch"), SQL_ERROR);
     EXPECT_EQ(api->LoadDataToLocalBackEnd("alice", "ord"), SQL_ERROR);

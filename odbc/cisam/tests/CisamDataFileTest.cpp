@@ -209,6 +209,64 @@ TEST_F(DataFileTest, TimesAndTextsThatBreakTheirColumnAreRefused)
     }
 }
 
+TEST_F(DataFileTest, ByteAndTextValuesComeFromTheBlobFile)
+{
+    // Values of the blob file: a text, bytes no text could hold, and nothing between them.
+    const std::string text = "line 1\nline 'two'\n";
+    const Bytes bytes = {0x00, 0xFF, 0x0A, 0x80};
+    Bytes blobs(text.begin(), text.end());
+    blobs.insert(blobs.end(), bytes.begin(), bytes.end());
+    WriteFile(dir + "/data.blb", blobs);
+    const auto load = [&](const std::vector<Record>& records, bool withBlobFile = true)
+    {
+        db = OpenMemory();
+        log->trace.clear();
+        sqlite3_exec(db.get(), "create table t (n, b, x)", nullptr, nullptr, nullptr);
+        WriteFile(dir + "/data.dat", Records(records));
+        const std::string path = dir + "/data.dat";
+        const std::string blobPath = dir + "/data.blb";
+        std::vector<const char*> argv = {"reader",   "-i", path.c_str(), "-l", "114",        "-t",
+                                         "int2=0-1", "-t", "byte=2-57",  "-t", "text=58-113"};
+        if (withBlobFile)
+            argv.insert(argv.end(), {"-b", blobPath.c_str()});
+        return LoadDatFile(static_cast<int>(argv.size()), argv.data(), db.get(), "t");
+    };
+    const auto size = static_cast<uint32_t>(text.size());
+    ASSERT_EQ(load({{{Int2(1), Blob(size, 4), Blob(0, size)}},
+                    {{Int2(2), NullBlob(), NullBlob()}},
+                    {{Int2(3), Blob(2, 0), Blob(size, 0)}},
+                    {{Int2(4), Blob(0, 1), Blob(0, 1)}, 0x00}}),
+              0)
+        << log->trace;
+    EXPECT_EQ(Rows(db.get(), "select n, hex(b), x, typeof(b), typeof(x) from t order by n"),
+              (std::vector<std::string>{"1|00FF0A80|" + text + "|blob|text", "2||NULL|null|null",
+                                        "3|||blob|text"}));
+
+    // A value outside the blob file, or no blob file, refuses the whole file naming the cause.
+    struct Case
+    {
+        Record record;
+        bool withBlobFile;
+        std::string reason;
+    } refused[] = {
+        {{{Int2(1), Blob(size, 5), NullBlob()}},
+         true,
+         "column 2: 5 bytes at offset " + std::to_string(size) + " reach past the end of " + dir +
+             "/data.blb"},
+        {{{Int2(1), NullBlob(), Blob(0xFFFFFFF0, 1)}}, true, "reach past the end of " + dir + "/data.blb"},
+        {{{Int2(1), NullBlob(), Blob(0, 0x80000000)}}, true, "column 3: value of 2147483648 bytes too large"},
+        {{{Int2(1), Blob(0, 1), NullBlob()}}, false, "no blob file"},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(load({{{Int2(0), NullBlob(), NullBlob()}}, c.record}, c.withBlobFile), -1);
+        EXPECT_NE(log->trace.find("data.dat: record 2: column "), std::string::npos) << log->trace;
+        EXPECT_NE(log->trace.find(c.reason), std::string::npos) << log->trace;
+        EXPECT_EQ(Rows(db.get(), "select count(*) from t"), std::vector<std::string>{"0"});
+    }
+}
+
 TEST_F(DataFileTest, DatesMatchTheCalendarOfTheDateTool)
 {
     for (const int32_t days : {0, 1, 59, 60, 61, 36524, 45000, -1, -693593, 2958465})

@@ -29,6 +29,7 @@ enum Code : int
     MONEY = 8,
     DATETIME = 10,
     BYTE = 11,
+    TEXT = 12,
     VARCHAR = 13,
     INTERVAL = 14,
     NCHAR = 15,
@@ -154,6 +155,20 @@ inline Bytes Null4()
 inline Bytes NullFloat(size_t size)
 {
     return Bytes(size, 0xFF);
+}
+
+// A BYTE or TEXT descriptor: the value's offset and size in the table's blob file ("<dirpath>.blb").
+inline Bytes Blob(uint32_t offset, uint32_t size)
+{
+    Bytes bytes = BigEndian(offset, 4);
+    const Bytes length = BigEndian(size, 4);
+    bytes.insert(bytes.end(), length.begin(), length.end());
+    bytes.resize(56, 0);
+    return bytes;
+}
+inline Bytes NullBlob()
+{
+    return Blob(0, 0xFFFFFFFF);
 }
 
 struct Column
