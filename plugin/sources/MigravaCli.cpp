@@ -40,7 +40,7 @@ bool sameErrors(const QList<ConversionError>& a, const QList<ConversionError>& b
 class MigravaCliPrivate
 {
 public:
-    QString programFolder = pluginFolder();
+    QString programFolder;
     QMap<QString, QString> options;
     ConversionOutput output;
     // Text added by the runner itself after the program's output.
@@ -57,6 +57,7 @@ MigravaCli::MigravaCli(QObject* parent) : ChildProcess(parent), d(std::make_uniq
     parseDirectionInfo(QString::fromLatin1(kPluginDBDirections), d->nameToCode);
     parseDirectionInfo(QString::fromLatin1(kPluginAppDirections), d->nameToCode);
     parseDirectionInfo(QString::fromLatin1(kPluginDatabaseAPI), d->nameToCode);
+    setProgramFolder(pluginFolder());
     d->codec = QTextCodec::codecForName(IsAnsiCodePage932() ? "Shift_JIS" : "UTF-8");
     qDebug() << "MigravaCli::MigravaCli" << this << QThread::currentThreadId();
     connect(this, &ChildProcess::readyReadStandardOutput, this, &MigravaCli::readStandardOutput);

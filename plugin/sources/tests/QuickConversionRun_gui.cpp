@@ -1,0 +1,378 @@
+// Run in the Quick Conversion perspective with the real Migrava: a PostgreSQL script becomes MySQL that
+// runs, its parse error becomes a task-list link to the line, a selection converts alone, the save
+// question before a run, pause and resume of the run's group, and Stop on a paused run.
+#include "ClientScript.h"
+#include "EdyukGUI.h"
+#include "PluginLoader.h"
+#include "QPlugin.h"
+#include "SkipWhenMissing.h"
+#include "TestConnection.h"
+#include "qmdiPerspective.h"
+
+#include <gtest/gtest.h>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+#include <memory>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace mvhost;
+
+namespace
+{
+
+// Before main (threads cannot change their mount namespace): the stop event of these tests lives in
+// a /dev/shm of their own, so no other migration run on the machine sees their requests.
+const bool g_privateShm = []
+{
+    return geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") == 0;
+}();
+
+const char* const kView = "CREATE VIEW customers_v AS\n  SELECT id, name FROM customers WHERE active;\n";
+const char* const kRoutine = "CREATE FUNCTION add_one(n integer) RETURNS integer AS $$\n"
+                             "BEGIN\n  RETURN n + 1;\nEND;\n$$ LANGUAGE plpgsql;\n";
+
+QList<qint64> MigravaChildren();
+
+// A fresh HOME with the real plug-in in the real host.
+class RunSession
+{
+public:
+    RunSession()
+    {
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+        qunsetenv("XDG_DOCUMENTS_DIR");
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           home.filePath(QStringLiteral("config")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           home.filePath(QStringLiteral("config")));
+        QString error;
+        EXPECT_TRUE(loadPlugin(QStringLiteral(MV_MIGRAVA_SO), loaded, error)) << error.toStdString();
+        window = std::make_unique<EdyukGUI>();
+        perspective = loaded.perspective();
+        window->setPerspective(perspective);
+        window->show();
+        QDir().mkpath(sourceFolder());
+    }
+    ~RunSession()
+    {
+        window->setPerspective(nullptr);
+        window.reset();
+        delete loaded.plugin;
+        qputenv("HOME", oldHome);
+    }
+
+    QString sourceFolder() const { return home.filePath(QStringLiteral("Corvane/Migrava 6.0/Source/")); }
+    QString targetFolder() const { return home.filePath(QStringLiteral("Corvane/Migrava 6.0/Target/")); }
+    template <class T> T* child(const char* name) const { return window->findChild<T*>(QLatin1String(name)); }
+    QsciScintilla* editor(const char* name) const
+    {
+        return qobject_cast<QsciScintilla*>(window->activeWindow()->findChild<QWidget*>(QLatin1String(name)));
+    }
+    QAction* action(const char* name) const
+    {
+        for (QAction* a : window->toolBarNamed(QStringLiteral("Migrava"))->actions())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return nullptr;
+    }
+    QAction* run() const { return action("runAction"); }
+    QString log() const { return child<QTextBrowser>("rawLog")->toPlainText(); }
+
+    // Opens a new script of the Source folder as a PostgreSQL to MySQL document.
+    void open(const QString& name, const QByteArray& text)
+    {
+        QFile file(sourceFolder() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        ASSERT_TRUE(window->openFile(sourceFolder() + name));
+        child<QComboBox>("sourceComboBox")->setCurrentText(QStringLiteral("PostgreSQL"));
+        child<QComboBox>("targetComboBox")->setCurrentText(QStringLiteral("MySQL"));
+    }
+    // Waits for the run's end: the Run action's tooltip back to "Run" with the start icon.
+    bool waitEnded(int ms = 120000) const
+    {
+        return QTest::qWaitFor([this] { return run()->toolTip() == QLatin1String("Run") && !running(); }, ms);
+    }
+    // A run goes on while a Migrava child of this program other than `other` is not reaped.
+    bool running() const;
+    qint64 other = 0;
+
+    QByteArray oldHome = qgetenv("HOME");
+    QTemporaryDir home;
+    LoadedPlugin loaded;
+    std::unique_ptr<EdyukGUI> window;
+    qmdiPerspective* perspective = nullptr;
+};
+
+// The Migrava children of this program.
+QList<qint64> MigravaChildren()
+{
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+    {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const int close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (text.contains("(Migrava)") && fields.value(1).toLongLong() == getpid())
+            found << entry.toLongLong();
+    }
+    return found;
+}
+
+bool RunSession::running() const
+{
+    QList<qint64> children = MigravaChildren();
+    children.removeAll(other);
+    return !children.isEmpty();
+}
+
+QStringList ProcItems(qint64 pid, const char* file)
+{
+    QFile proc(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    if (!proc.open(QIODevice::ReadOnly))
+        return {};
+    QStringList items;
+    for (const QByteArray& item : proc.readAll().split('\0'))
+        if (!item.isEmpty())
+            items << QString::fromUtf8(item);
+    return items;
+}
+
+QString ProcessState(qint64 pid)
+{
+    QProcess ps;
+    ps.start(QStringLiteral("ps"),
+             {QStringLiteral("-o"), QStringLiteral("stat="), QStringLiteral("-p"), QString::number(pid)});
+    ps.waitForFinished();
+    return QString::fromLatin1(ps.readAllStandardOutput()).trimmed();
+}
+
+// Answers the next message box with button once it shows; returns how long it took.
+void answerNextBox(QMessageBox::StandardButton button, QString* text = nullptr)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, button, text]
+                     {
+                         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                         if (!box)
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         if (text)
+                             *text = box->text();
+                         box->button(button)->click();
+                     });
+    timer->start();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST(QuickConversionRun, PostgreSqlScriptBecomesMySqlThatRuns)
+{
+    RunSession s;
+    s.open(QStringLiteral("my \"routines\" 1.sql"), QByteArray(kView) + kRoutine);
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    const QString converted = s.targetFolder() + QStringLiteral("my \"routines\" 1.sql");
+    ASSERT_TRUE(QFileInfo::exists(converted)) << s.log().toStdString();
+    EXPECT_EQ(QString::fromUtf8(ReadAll(converted)), s.editor("targetEditor")->text());
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QLatin1String("add_one")));
+    EXPECT_TRUE(s.log().contains(QLatin1String("Migrava /F=") + s.sourceFolder() +
+                                 "my \"routines\" 1.sql /DIR=" + s.targetFolder() +
+                                 " /SOURCE=PostgreSQL /TARGET=MySQL"))
+        << s.log().toStdString();
+    EXPECT_TRUE(s.log().contains(QLatin1String("Converting file ("))) << s.log().toStdString();
+    EXPECT_TRUE(s.editor("targetEditor")->isEnabled());
+
+    // As a user runs it: the view and the function into a fresh MySQL database.
+    MvTest::CTestConnection admin;
+    if (!admin.Connect("mv_mysql").empty())
+        MV_SKIP_MISSING("the MySQL test server");
+    const std::string db = "mv_plugin_" + std::to_string(getpid());
+    ASSERT_EQ(admin.Execute("drop database if exists " + db), "");
+    ASSERT_EQ(admin.Execute("create database " + db), "");
+    const std::string client = MvTest::MariaDbCommand(db);
+    std::string output;
+    EXPECT_EQ(0, MvTest::RunClientScript(client,
+                                         "CREATE TABLE customers (id int, name varchar(40), active boolean);"
+                                         "INSERT INTO customers VALUES (1, 'Ann', true), (2, 'Bob', false);",
+                                         "MYSQL_PWD", &output))
+        << output;
+    const std::string script = ReadAll(converted).toStdString();
+    output.clear();
+    EXPECT_EQ(0, MvTest::RunClientScript(client, script, "MYSQL_PWD", &output)) << output << script;
+    output.clear();
+    EXPECT_EQ(0,
+              MvTest::RunClientScript(client + " -N -B", "SELECT add_one(41); SELECT name FROM customers_v;",
+                                      "MYSQL_PWD", &output))
+        << output;
+    EXPECT_EQ("42\nAnn\n", output);
+    EXPECT_EQ(admin.Execute("drop database " + db), "");
+}
+
+TEST(QuickConversionRun, ErrorLinksSelectionsAndTheSaveQuestion)
+{
+    RunSession s;
+    QByteArray text = "CREATE VIEW fine_v AS SELECT 1 AS a;\n";
+    for (int i = 2; i < 12; ++i)
+        text += "-- line " + QByteArray::number(i) + "\n";
+    text += "CREATE VIEW ) broken_x;\n";
+    s.open(QStringLiteral("query.sql"), text);
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    auto* tasks = s.child<QTextBrowser>("taskList");
+    const QString shown = QStringLiteral("query.sql:12 Unexpected token ')'");
+    EXPECT_TRUE(tasks->toPlainText().contains(shown))
+        << tasks->toPlainText().toStdString() << s.log().toStdString();
+    const int href = tasks->toHtml().indexOf(QLatin1String("href=\""));
+    ASSERT_GE(href, 0);
+    const QString link = tasks->toHtml().mid(href + 6).section(QLatin1Char('"'), 0, 0);
+    EXPECT_TRUE(link.endsWith(QLatin1String("query.sql#12"))) << link.toStdString();
+    emit tasks->anchorClicked(QUrl(link));
+    int line = -1;
+    int column = -1;
+    s.editor("sourceEditor")->getCursorPosition(&line, &column);
+    EXPECT_EQ(11, line);
+
+    // A selection converts alone, into query_sel.sql.
+    QsciScintilla* source = s.editor("sourceEditor");
+    source->setSelection(0, 0, 1, 0);
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(QFileInfo::exists(s.targetFolder() + QStringLiteral("query_sel.sql")))
+        << s.log().toStdString();
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QLatin1String("fine_v")));
+    EXPECT_FALSE(s.editor("targetEditor")->text().contains(QLatin1String("broken_x")));
+    // The run's folder with the selection file is gone.
+    EXPECT_EQ(QStringList(), QDir(s.targetFolder()).entryList({QStringLiteral("run_*")}, QDir::Dirs));
+
+    // On a modified document: Cancel starts nothing, Discard reverts, Save saves, each then runs.
+    const struct
+    {
+        QMessageBox::StandardButton answer;
+        bool runs;
+        bool kept;
+    } answers[] = {{QMessageBox::Cancel, false, true},
+                   {QMessageBox::Discard, true, false},
+                   {QMessageBox::Save, true, true}};
+    for (const auto& a : answers)
+    {
+        source->setCursorPosition(0, 0);
+        source->insert(QStringLiteral("-- edited\n"));
+        QFile::remove(s.targetFolder() + QStringLiteral("query.sql"));
+        QString question;
+        answerNextBox(a.answer, &question);
+        s.run()->trigger();
+        EXPECT_TRUE(question.contains(QLatin1String("Save changes to the file before conversion?")));
+        ASSERT_TRUE(s.waitEnded());
+        EXPECT_EQ(a.runs, QFileInfo::exists(s.targetFolder() + QStringLiteral("query.sql"))) << a.answer;
+        EXPECT_EQ(a.kept, source->text().startsWith(QLatin1String("-- edited"))) << a.answer;
+        if (a.answer == QMessageBox::Save)
+        {
+            EXPECT_TRUE(ReadAll(s.sourceFolder() + QStringLiteral("query.sql")).startsWith("-- edited"));
+        }
+    }
+}
+
+TEST(QuickConversionRun, PauseResumeAndStopReachOnlyTheRunsGroup)
+{
+    RunSession s;
+    QByteArray text;
+    for (int i = 0; i < 4000; ++i)
+        text += "CREATE VIEW v" + QByteArray::number(i) + " AS SELECT " + QByteArray::number(i) + " AS a;\n";
+    s.open(QStringLiteral("large.sql"), text);
+    // A Migrava of another run, which pause and resume must not touch.
+    QProcess other;
+    other.start(QStringLiteral(MV_MIGRAVA_SO).section(QLatin1Char('/'), 0, -2) + QStringLiteral("/Migrava"),
+                {QStringLiteral("/F=") + s.sourceFolder() + QStringLiteral("large.sql"),
+                 QStringLiteral("/DIR=") + s.home.filePath(QStringLiteral("other/")),
+                 QStringLiteral("/SOURCE=PostgreSQL"), QStringLiteral("/TARGET=MySQL")});
+    ASSERT_TRUE(other.waitForStarted());
+    s.other = other.processId();
+
+    s.run()->trigger();
+    QList<qint64> children;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]
+        {
+            children = MigravaChildren();
+            children.removeAll(other.processId());
+            return children.size() == 1;
+        },
+        10000));
+    const qint64 pid = children.first();
+    const QStringList arguments = ProcItems(pid, "cmdline");
+    EXPECT_EQ(QStringLiteral("/F=") + s.sourceFolder() + QStringLiteral("large.sql"), arguments.value(1));
+
+    s.run()->trigger();
+    EXPECT_TRUE(ProcessState(pid).startsWith(QLatin1Char('T'))) << ProcessState(pid).toStdString();
+    EXPECT_FALSE(ProcessState(other.processId()).startsWith(QLatin1Char('T')));
+    EXPECT_EQ(QStringLiteral("Resume"), s.run()->toolTip());
+    s.run()->trigger();
+    EXPECT_FALSE(ProcessState(pid).startsWith(QLatin1Char('T'))) << ProcessState(pid).toStdString();
+    EXPECT_EQ(QStringLiteral("Run"), s.run()->toolTip());
+
+    // Stop while paused: one question after 3 s; No keeps the run and appends nothing.
+    s.run()->trigger();
+    QElapsedTimer clock;
+    clock.start();
+    QString question;
+    answerNextBox(QMessageBox::No, &question);
+    s.action("stopAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !question.isEmpty(); }, 10000));
+    EXPECT_GE(clock.elapsed(), 2900);
+    EXPECT_EQ(QStringLiteral("Migrava is not responding to Terminate request. Do you want to terminate?"),
+              question);
+    QTest::qWait(1000);
+    EXPECT_FALSE(s.log().contains(QLatin1String("Terminated by user")));
+    EXPECT_EQ(nullptr, QApplication::activeModalWidget());
+
+    // Yes kills the group, loads nothing, and the next run starts unpaused.
+    question.clear();
+    answerNextBox(QMessageBox::Yes, &question);
+    s.action("stopAction")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000));
+    ASSERT_TRUE(s.waitEnded(10000));
+    EXPECT_TRUE(s.log().contains(QLatin1String("Terminated by user"))) << s.log().toStdString();
+    EXPECT_TRUE(s.editor("targetEditor")->text().isEmpty());
+    EXPECT_EQ(QStringLiteral("Run"), s.run()->toolTip());
+    other.kill();
+    other.waitForFinished();
+}
+
+} // namespace
