@@ -16,6 +16,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QMenu>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -79,10 +84,17 @@ public:
     }
     ~RunSession()
     {
-        window->setPerspective(nullptr);
+        close();
+        qputenv("HOME", oldHome);
+    }
+    // Destroys the window and the plug-in, which saves the perspective's settings.
+    void close()
+    {
+        if (window)
+            window->setPerspective(nullptr);
         window.reset();
         delete loaded.plugin;
-        qputenv("HOME", oldHome);
+        loaded.plugin = nullptr;
     }
 
     QString sourceFolder() const { return home.filePath(QStringLiteral("Corvane/Migrava 6.0/Source/")); }
@@ -199,6 +211,199 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Runs check on the next modal dialog once it shows; a dialog check left open is rejected.
+void onModal(std::function<void(QWidget*)> check)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, check]
+                     {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (!modal)
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         check(modal);
+                         if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
+                             dialog->reject();
+                     });
+    timer->start();
+}
+
+QAction* menuAction(const RunSession& s, const char* text)
+{
+    for (QAction* a : s.window->menuNamed(QStringLiteral("Options"))->actions())
+        if (a->text() == QLatin1String(text))
+            return a;
+    return nullptr;
+}
+
+QString conversionOption(const RunSession& s, const char* key)
+{
+    QString value;
+    QMetaObject::invokeMethod(s.perspective, "conversionOption", Q_RETURN_ARG(QString, value),
+                              Q_ARG(QString, QLatin1String(key)));
+    return value;
+}
+
+// Starts a run and pauses it once Migrava runs in its place; the child's pid.
+qint64 startPaused(RunSession& s)
+{
+    s.run()->trigger();
+    qint64 pid = 0;
+    const bool found = QTest::qWaitFor(
+        [&]
+        {
+            QList<qint64> children = MigravaChildren();
+            children.removeAll(s.other);
+            pid = children.value(0);
+            return pid != 0 && ProcItems(pid, "cmdline").value(0).endsWith(QLatin1String("/Migrava"));
+        },
+        10000);
+    s.run()->trigger();
+    return found ? pid : 0;
+}
+
+QStringList messages;
+
+TEST(QuickConversionRun, ConnectionAndMigrationOptionsReachTheRunThePasswordOnlyItsEnvironment)
+{
+    const QString odbcIni = qEnvironmentVariable("ODBCINI");
+    QSettings sources(odbcIni, QSettings::IniFormat);
+    if (sources.value(QStringLiteral("mv_pg/Database")).toString().isEmpty())
+        MV_SKIP_MISSING("the test data sources (build/services/env.sh)");
+    const QString user = qEnvironmentVariable("MV_TEST_USER");
+    const QString password = qEnvironmentVariable("MV_TEST_PASSWORD");
+    RunSession s;
+    s.open(QStringLiteral("conn.sql"), kView);
+
+    // The list: an empty entry, then the driver manager's data sources.
+    QProcess odbcinst;
+    odbcinst.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-s")});
+    ASSERT_TRUE(odbcinst.waitForFinished(10000));
+    QStringList expected{QString()};
+    for (const QString& line :
+         QString::fromUtf8(odbcinst.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        expected << line.mid(1, line.size() - 2);
+    QStringList listed;
+    onModal(
+        [&](QWidget* dialog)
+        {
+            auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("cbDSN"));
+            for (int i = 0; i < combo->count(); ++i)
+                listed << combo->itemText(i);
+            EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("rbSetUserDSN"))->isChecked());
+            combo->setCurrentText(QStringLiteral("mv_pg"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("leUserName"))->setText(user);
+            dialog->findChild<QLineEdit*>(QStringLiteral("lePassword"))->setText(password);
+            dialog->findChild<QDialogButtonBox*>(QStringLiteral("bbMain"))
+                ->button(QDialogButtonBox::Ok)
+                ->click();
+        });
+    menuAction(s, "Connection...")->trigger();
+    EXPECT_EQ(expected, listed);
+    EXPECT_EQ(QStringLiteral("mv_pg"), conversionOption(s, "/D"));
+    EXPECT_EQ(QStringLiteral("1"), conversionOption(s, "SDC"));
+
+    // Migration options: texts as typed; an emptied field passes nothing.
+    const QString project = s.home.filePath(QStringLiteral("my project.xml"));
+    onModal(
+        [&](QWidget* dialog)
+        {
+            const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+            ASSERT_EQ(4, edits.size());
+            edits[0]->setText(project);
+            edits[3]->setText(QStringLiteral(" /TRACE "));
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+    menuAction(s, "Migration...")->trigger();
+    EXPECT_EQ(QStringLiteral(" /TRACE "), conversionOption(s, " "));
+    EXPECT_EQ(project, conversionOption(s, "/PRJF="));
+    onModal(
+        [&](QWidget* dialog)
+        {
+            dialog->findChildren<QLineEdit*>()[0]->clear();
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+    menuAction(s, "Migration...")->trigger();
+
+    messages.clear();
+    QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+    const qint64 pid = startPaused(s);
+    ASSERT_NE(0, pid);
+    const QStringList arguments = ProcItems(pid, "cmdline");
+    const QStringList environment = ProcItems(pid, "environ");
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(
+        QStringList({QStringLiteral("/D=mv_pg"), QStringLiteral("/U=") + user, QStringLiteral("/TRACE")}),
+        arguments.mid(5, 3))
+        << arguments.join('\n').toStdString();
+    EXPECT_TRUE(arguments.filter(QStringLiteral("/PRJF=")).isEmpty());
+    EXPECT_TRUE(environment.contains(QStringLiteral("MIGRAVA_PASSWORD=") + password));
+    EXPECT_FALSE(arguments.join(' ').contains(password));
+    EXPECT_FALSE(s.log().contains(password));
+    EXPECT_FALSE(messages.join('\n').contains(password));
+    EXPECT_TRUE(s.log().contains(QLatin1String("/P=*****")));
+    EXPECT_TRUE(s.log().contains(QLatin1String("Connecting to mv_pg...OK"))) << s.log().toStdString();
+
+    // A file data source of mv_pg's settings.
+    const QString dsn = s.home.filePath(QStringLiteral("pg source.dsn"));
+    {
+        QFile file(dsn);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray text = "[ODBC]\n";
+        sources.beginGroup(QStringLiteral("mv_pg"));
+        for (const QString& key : sources.childKeys())
+            text += key.toUtf8() + "=" + sources.value(key).toString().toUtf8() + "\n";
+        file.write(text);
+    }
+    onModal(
+        [&](QWidget* dialog)
+        {
+            dialog->findChild<QRadioButton*>(QStringLiteral("rbSetFileDSN"))->click();
+            dialog->findChild<QLineEdit*>(QStringLiteral("leFileDSN"))->setText(dsn);
+            dialog->findChild<QDialogButtonBox*>(QStringLiteral("bbMain"))
+                ->button(QDialogButtonBox::Ok)
+                ->click();
+        });
+    menuAction(s, "Connection...")->trigger();
+    EXPECT_EQ(QStringLiteral("0"), conversionOption(s, "SDC"));
+    EXPECT_EQ(dsn, conversionOption(s, "/D"));
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(s.log().contains(QStringLiteral("Connecting to %1...OK").arg(dsn))) << s.log().toStdString();
+
+    // Encodings: "System" preselected; Cancel on the discard question shows no dialog.
+    QString shownSource;
+    onModal([&](QWidget* dialog)
+            { shownSource = dialog->findChildren<QComboBox*>().value(0)->currentText(); });
+    menuAction(s, "Encoding...")->trigger();
+    EXPECT_EQ(QStringLiteral("System"), shownSource);
+    s.editor("sourceEditor")->insert(QStringLiteral("-- edited\n"));
+    QString question;
+    answerNextBox(QMessageBox::Cancel, &question);
+    bool dialogShown = false;
+    menuAction(s, "Encoding...")->trigger();
+    QTest::qWait(200);
+    dialogShown = QApplication::activeModalWidget() != nullptr;
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(question.contains(QLatin1String("Discard changes to the file before changing encoding?")));
+    EXPECT_TRUE(s.editor("sourceEditor")->text().startsWith(QLatin1String("-- edited")));
+
+    // The settings file never holds the password.
+    const QString conf = s.home.filePath(QStringLiteral("config"));
+    s.editor("sourceEditor")->setModified(false);
+    s.close();
+    QProcess grep;
+    grep.start(QStringLiteral("grep"), {QStringLiteral("-rl"), password, conf});
+    grep.waitForFinished();
+    EXPECT_EQ(QByteArray(), grep.readAllStandardOutput());
 }
 
 TEST(QuickConversionRun, PostgreSqlScriptBecomesMySqlThatRuns)
