@@ -402,16 +402,17 @@ QString QuickConversionWidget::temporaryFolder()
 void QuickConversionWidget::prepareEncodedSource()
 {
     const QString src = QDir::toNativeSeparators(QFileInfo(fileName()).absoluteFilePath());
-    if (!encodingsDiffer(sourceEncodingName, identifyEncoding(src)))
+    const QString detected = identifyEncoding(src);
+    if (!encodingsDiffer(sourceEncodingName, detected))
         return;
     const QString folder = temporaryFolder();
     if (folder.isEmpty())
         return;
+    // The file's text, read in its own encoding, written in the chosen one.
     const QString copy = QDir::toNativeSeparators(folder + QLatin1Char('/') + QFileInfo(src).fileName());
-    if (!createEncodedCopyFile(src, copy, sourceEncodingName, sourceEncodingName))
+    if (!createEncodedCopyFile(src, copy, detected, sourceEncodingName))
         return;
     realSourceFile = fileName();
-    d->source->saveAs(copy);
     setFileName(copy);
     d->cli.setSourceFile(copy);
     usingEncodedCopy = true;
@@ -457,10 +458,10 @@ void QuickConversionWidget::runFinished(int exitCode, QProcess::ExitStatus statu
 {
     if (status != QProcess::NormalExit || exitCode != 0)
     {
-        d->cli.appendOutput(
-            status == QProcess::NormalExit
-                ? tr("\nMigrava ended with code %1: no converted file is loaded.\n").arg(exitCode)
-                : tr("\nMigrava ended by signal %1: no converted file is loaded.\n").arg(exitCode));
+        // The process layer reads an exit code of 255 as -1.
+        const QString how = status == QProcess::NormalExit ? tr("with code %1").arg(exitCode & 0xff)
+                                                           : tr("by signal %1").arg(exitCode);
+        d->cli.appendOutput(tr("\nMigrava ended %1: no converted file is loaded.\n").arg(how));
         runStartedAt = -1;
     }
     conversionFinished();

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QMenu>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,6 +37,8 @@
 #include <QToolBar>
 
 #include <functional>
+#include <semaphore.h>
+#include <fcntl.h>
 #include <memory>
 #include <sched.h>
 #include <sys/mount.h>
@@ -578,6 +581,131 @@ TEST(QuickConversionRun, PauseResumeAndStopReachOnlyTheRunsGroup)
     EXPECT_EQ(QStringLiteral("Run"), s.run()->toolTip());
     other.kill();
     other.waitForFinished();
+}
+
+void chooseEncodings(RunSession& s, const QString& source, const QString& target)
+{
+    onModal(
+        [&](QWidget* dialog)
+        {
+            const QList<QComboBox*> combos = dialog->findChildren<QComboBox*>();
+            combos.value(0)->setCurrentText(source);
+            combos.value(1)->setCurrentText(target);
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+    menuAction(s, "Encoding...")->trigger();
+}
+
+QString activeFile(const RunSession& s)
+{
+    auto* client = dynamic_cast<qmdiClient*>(s.window->activeWindow());
+    return client ? client->fileName() : QString();
+}
+
+TEST(QuickConversionRun, EncodedCopiesResultsInTheTargetEncodingAndTheTablesDdlFile)
+{
+    RunSession s;
+    // A UTF-8 script converted into windows-1251, with a tables DDL file beside it.
+    const QByteArray cyrillic = "CREATE VIEW privet_v AS SELECT 'Привет, мир' AS greeting;\n";
+    {
+        QFile ddl(s.sourceFolder() + QStringLiteral("tables_ddl.sql"));
+        ASSERT_TRUE(ddl.open(QIODevice::WriteOnly));
+        ddl.write("CREATE TABLE t (a int);\n");
+    }
+    s.open(QStringLiteral("ru.sql"), cyrillic);
+    chooseEncodings(s, QStringLiteral("UTF-8"), QStringLiteral("windows-1251"));
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(s.log().contains(QStringLiteral("/TBLDDL=\"%1tables_ddl.sql\"").arg(s.sourceFolder())))
+        << s.log().toStdString();
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"),
+                {QStringLiteral("-f"), QStringLiteral("CP1251"), QStringLiteral("-t"),
+                 QStringLiteral("UTF-8"), s.targetFolder() + QStringLiteral("ru.sql")});
+    ASSERT_TRUE(iconv.waitForFinished());
+    EXPECT_EQ(0, iconv.exitCode());
+    EXPECT_TRUE(QString::fromUtf8(iconv.readAllStandardOutput()).contains(QStringLiteral("Привет, мир")));
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QStringLiteral("Привет, мир")));
+    QFile::remove(s.sourceFolder() + QStringLiteral("tables_ddl.sql"));
+
+    // windows-1251 chosen for a UTF-8 file: the run reads a copy in its own folder; Save during the
+    // run writes the real file; copy and folder go at the end.
+    const QString real = s.sourceFolder() + QStringLiteral("plain.sql");
+    s.open(QStringLiteral("plain.sql"), kView);
+    chooseEncodings(s, QStringLiteral("windows-1251"), QStringLiteral("UTF-8"));
+    const qint64 pid = startPaused(s);
+    ASSERT_NE(0, pid);
+    const QString f = ProcItems(pid, "cmdline").value(1).mid(3);
+    EXPECT_TRUE(f.startsWith(s.targetFolder() + QStringLiteral("run_")) &&
+                f.endsWith(QLatin1String("/plain.sql")))
+        << f.toStdString();
+    EXPECT_EQ(QByteArray(kView), ReadAll(f));
+    EXPECT_TRUE(ProcItems(pid, "cmdline").filter(QStringLiteral("/TBLDDL=")).isEmpty());
+    QsciScintilla* source = s.editor("sourceEditor");
+    source->setCursorPosition(0, 0);
+    source->insert(QStringLiteral("-- saved\n"));
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ReadAll(real).startsWith("-- saved\n"));
+    EXPECT_EQ(QByteArray(kView), ReadAll(f));
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_FALSE(QFileInfo::exists(f));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(f).absolutePath()));
+    EXPECT_EQ(real, activeFile(s));
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QLatin1String("customers_v")));
+}
+
+TEST(QuickConversionRun, FailingRunsLoadNothingAndALeftStopRequestStopsNothing)
+{
+    RunSession s;
+    const QString event = QStringLiteral("/dev/shm/sem.MigravaStopEvent");
+    s.open(QStringLiteral("fail.sql"), kView);
+    EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser,
+              QFile(event).permissions());
+
+    // Migrava refuses the options (exit 255): an older file of the Target folder stays unshown.
+    const QString old = s.targetFolder() + QStringLiteral("fail.sql");
+    QDir().mkpath(s.targetFolder());
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("-- an earlier result\n");
+        file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    }
+    onModal(
+        [&](QWidget* dialog)
+        {
+            dialog->findChildren<QLineEdit*>().value(3)->setText(QStringLiteral("/SOURCE=Nothing"));
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+    menuAction(s, "Migration...")->trigger();
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(s.log().contains(QLatin1String("Migrava ended with code 255"))) << s.log().toStdString();
+    EXPECT_TRUE(s.editor("targetEditor")->text().isEmpty());
+    EXPECT_EQ(QStringLiteral("Run"), s.run()->toolTip());
+
+    // A stop request nobody took before Run stops nothing.
+    onModal(
+        [&](QWidget* dialog)
+        {
+            dialog->findChildren<QLineEdit*>().value(3)->clear();
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+    menuAction(s, "Migration...")->trigger();
+    sem_t* stop = sem_open("/MigravaStopEvent", 0);
+    ASSERT_NE(SEM_FAILED, stop);
+    ASSERT_EQ(0, sem_post(stop));
+    sem_close(stop);
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QLatin1String("customers_v")))
+        << s.log().toStdString();
+
+    s.close();
+    EXPECT_FALSE(QFileInfo::exists(event));
 }
 
 } // namespace
