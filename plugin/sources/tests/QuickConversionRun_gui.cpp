@@ -522,11 +522,12 @@ TEST(QuickConversionRun, PauseResumeAndStopReachOnlyTheRunsGroup)
     QByteArray text;
     for (int i = 0; i < 4000; ++i)
         text += "CREATE VIEW v" + QByteArray::number(i) + " AS SELECT " + QByteArray::number(i) + " AS a;\n";
-    s.open(QStringLiteral("large.sql"), text);
+    const QString name = QStringLiteral("large \"x\" 1.sql");
+    s.open(name, text);
     // A Migrava of another run, which pause and resume must not touch.
     QProcess other;
     other.start(QStringLiteral(MV_MIGRAVA_SO).section(QLatin1Char('/'), 0, -2) + QStringLiteral("/Migrava"),
-                {QStringLiteral("/F=") + s.sourceFolder() + QStringLiteral("large.sql"),
+                {QStringLiteral("/F=") + s.sourceFolder() + name,
                  QStringLiteral("/DIR=") + s.home.filePath(QStringLiteral("other/")),
                  QStringLiteral("/SOURCE=PostgreSQL"), QStringLiteral("/TARGET=MySQL")});
     ASSERT_TRUE(other.waitForStarted());
@@ -543,8 +544,12 @@ TEST(QuickConversionRun, PauseResumeAndStopReachOnlyTheRunsGroup)
         },
         10000));
     const qint64 pid = children.first();
-    const QStringList arguments = ProcItems(pid, "cmdline");
-    EXPECT_EQ(QStringLiteral("/F=") + s.sourceFolder() + QStringLiteral("large.sql"), arguments.value(1));
+    // Paths with blanks and quotes arrive whole.
+    const QString ini = s.home.filePath(QStringLiteral("Corvane/Migrava 6.0/migrava.ini"));
+    EXPECT_EQ(QStringList({QStringLiteral("/F=") + s.sourceFolder() + name,
+                           QStringLiteral("/DIR=") + s.targetFolder(), QStringLiteral("/SOURCE=PostgreSQL"),
+                           QStringLiteral("/TARGET=MySQL"), QStringLiteral("/INI=") + ini}),
+              ProcItems(pid, "cmdline").mid(1));
 
     s.run()->trigger();
     EXPECT_TRUE(ProcessState(pid).startsWith(QLatin1Char('T'))) << ProcessState(pid).toStdString();
@@ -565,9 +570,10 @@ TEST(QuickConversionRun, PauseResumeAndStopReachOnlyTheRunsGroup)
     EXPECT_GE(clock.elapsed(), 2900);
     EXPECT_EQ(QStringLiteral("Migrava is not responding to Terminate request. Do you want to terminate?"),
               question);
-    QTest::qWait(1000);
+    // No further question by 10 s after Stop.
+    EXPECT_FALSE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; },
+                                 int(10000 - clock.elapsed())));
     EXPECT_FALSE(s.log().contains(QLatin1String("Terminated by user")));
-    EXPECT_EQ(nullptr, QApplication::activeModalWidget());
 
     // Yes kills the group, loads nothing, and the next run starts unpaused.
     question.clear();
@@ -579,6 +585,11 @@ TEST(QuickConversionRun, PauseResumeAndStopReachOnlyTheRunsGroup)
     EXPECT_TRUE(s.log().contains(QLatin1String("Terminated by user"))) << s.log().toStdString();
     EXPECT_TRUE(s.editor("targetEditor")->text().isEmpty());
     EXPECT_EQ(QStringLiteral("Run"), s.run()->toolTip());
+    // The next run starts unpaused: its first Run pauses it.
+    const qint64 next = startPaused(s);
+    ASSERT_NE(0, next);
+    EXPECT_TRUE(ProcessState(next).startsWith(QLatin1Char('T'))) << ProcessState(next).toStdString();
+    EXPECT_EQ(QStringLiteral("Resume"), s.run()->toolTip());
     other.kill();
     other.waitForFinished();
 }
