@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTextCodec>
 #include <QThread>
@@ -23,18 +24,6 @@ const char* const kQuotedKeys[] = {"/PRJF=", "/INI=", "/TBLDDL="};
 const char* const kApiDbKeys[] = {"/SOURCE_API=", "/SOURCE_DB=", "/TARGET_API=", "/TARGET_DB="};
 const char kMask[] = "*****";
 
-bool sameErrors(const QList<ConversionError>& a, const QList<ConversionError>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i)
-    {
-        if (a[i].script != b[i].script || a[i].line != b[i].line || a[i].token != b[i].token)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 class MigravaCliPrivate
@@ -45,7 +34,10 @@ public:
     ConversionOutput output;
     // Text added by the runner itself after the program's output.
     QString notes;
-    QString decoded;
+    // The decoded text up to the output's fixed part (fixedBytes long), and after it.
+    QString fixedText;
+    size_t fixedBytes = 0;
+    QString tail;
     QList<ConversionError> errors;
     QMap<QString, QString> nameToCode;
     QTextCodec* codec = nullptr;
@@ -232,8 +224,12 @@ void MigravaCli::start(const QString& outputPath)
     d->options["/DIR="] = outputPath.isEmpty() ? defaultTargetFolder() : outputPath.left(slash + 1);
     const Invocation run = invocation();
     d->notes.clear();
+    // Errors before any script line belong to the file given.
+    d->output.setFirstScript(QFileInfo(d->options.value("/F=")).fileName().toStdString());
     d->output.reset(run.echo.toStdString());
-    if (!sameErrors(d->errors, {}))
+    d->fixedText.clear();
+    d->fixedBytes = 0;
+    if (!d->errors.isEmpty())
     {
         d->errors.clear();
         emit errorsChanged();
@@ -262,7 +258,17 @@ bool MigravaCli::suspend(bool on)
 
 QString MigravaCli::standardOutput() const
 {
-    return d->decoded;
+    return d->fixedText + d->tail;
+}
+
+int MigravaCli::fixedOutputLength() const
+{
+    return d->fixedText.size();
+}
+
+QString MigravaCli::standardOutputFrom(int offset) const
+{
+    return d->fixedText.mid(offset) + d->tail;
 }
 
 QList<ConversionError> MigravaCli::errors() const
@@ -274,7 +280,9 @@ void MigravaCli::clearOutput()
 {
     d->output.reset(std::string());
     d->notes.clear();
-    d->decoded.clear();
+    d->fixedText.clear();
+    d->fixedBytes = 0;
+    d->tail.clear();
     emit standardOutputChanged();
 }
 
@@ -286,8 +294,13 @@ void MigravaCli::appendOutput(const QString& text)
 
 void MigravaCli::publishOutput()
 {
-    const std::string text = d->output.text();
-    d->decoded = d->codec->toUnicode(text.data(), static_cast<int>(text.size())) + d->notes;
+    // Only what came since the fixed part is decoded; the fixed part ends at a line start, so no
+    // character is split there.
+    const std::string text = d->output.textFrom(d->fixedBytes);
+    const size_t fixed = d->output.fixedLength() - d->fixedBytes;
+    d->fixedText += d->codec->toUnicode(text.data(), static_cast<int>(fixed));
+    d->fixedBytes += fixed;
+    d->tail = d->codec->toUnicode(text.data() + fixed, static_cast<int>(text.size() - fixed)) + d->notes;
     emit standardOutputChanged();
 }
 
@@ -304,19 +317,24 @@ void MigravaCli::Terminate()
 
 void MigravaCli::readStandardOutput()
 {
-    const QByteArray bytes = readAllStandardOutput();
-    d->output.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+    feedOutput(readAllStandardOutput());
+}
+
+void MigravaCli::feedOutput(const QByteArray& bytes)
+{
+    if (!d->output.append(bytes.constData(), static_cast<size_t>(bytes.size())))
+    {
+        publishOutput();
+        return;
+    }
     publishOutput();
-    QList<ConversionError> errors;
-    for (const ScriptParseError& record : d->output.errors())
+    // Records are only ever added during a run: the new ones are converted.
+    const std::vector<ScriptParseError>& records = d->output.errors();
+    for (size_t i = static_cast<size_t>(d->errors.size()); i < records.size(); ++i)
     {
-        const QString token = d->codec->toUnicode(record.token.c_str());
-        errors.append({d->codec->toUnicode(record.script.c_str()), record.line, token,
-                       tr("Unexpected token '%1'").arg(token.trimmed())});
+        const QString token = d->codec->toUnicode(records[i].token.c_str());
+        d->errors.append({d->codec->toUnicode(records[i].script.c_str()), records[i].line, token,
+                          tr("Unexpected token '%1'").arg(token.trimmed())});
     }
-    if (!sameErrors(errors, d->errors))
-    {
-        d->errors = errors;
-        emit errorsChanged();
-    }
+    emit errorsChanged();
 }

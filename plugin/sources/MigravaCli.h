@@ -42,6 +42,12 @@ public:
     bool suspend(bool on);
     // The collected output of the run, echoed command line included.
     QString standardOutput() const;
+    // The length of the output's part that no later output changes, and the output from offset
+    // (at most that length) on: a view appends instead of taking the whole text each time.
+    int fixedOutputLength() const;
+    QString standardOutputFrom(int offset) const;
+    // Takes bytes as if the program had written them.
+    void feedOutput(const QByteArray& bytes);
     QList<ConversionError> errors() const;
     void clearOutput();
     // Adds a note to the output, as if the program had written it.

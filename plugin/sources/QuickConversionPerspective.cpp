@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QSet>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -77,6 +78,10 @@ public:
     // The views belong to the main window's docks once docked.
     QPointer<QTextBrowser> rawLog;
     QPointer<QTextBrowser> taskList;
+    // What the views show of the active runner: the length of its fixed output, its errors.
+    int rawLogFixed = 0;
+    int tasksShown = 0;
+    QSet<QString> taskLines;
 };
 
 QuickConversionPerspective::QuickConversionPerspective()
@@ -224,8 +229,8 @@ mvhost::qmdiClient* QuickConversionPerspective::open(const QString& file)
     MigravaCli* cli = &widget->cli();
     connect(cli, &ChildProcess::started, this, &QuickConversionPerspective::updateUi);
     connect(cli, &ChildProcess::finished, this, &QuickConversionPerspective::updateUi);
-    connect(cli, &MigravaCli::errorsChanged, this, &QuickConversionPerspective::updateUi);
-    connect(cli, &MigravaCli::standardOutputChanged, this, &QuickConversionPerspective::updateUi);
+    connect(cli, &MigravaCli::standardOutputChanged, this, [this, cli] { showOutput(cli); });
+    connect(cli, &MigravaCli::errorsChanged, this, [this, cli] { showTasks(cli); });
     connect(cli, &MigravaCli::ShowTerminateDialog, cli, &MigravaCli::Terminate);
     return widget;
 }
@@ -333,39 +338,75 @@ void QuickConversionPerspective::updateUi()
         parts->statusLabel->setText(cli ? tr("Quick Conversion") : QString());
     if (!parts->taskList || !parts->rawLog)
         return;
+    parts->taskList->clear();
+    parts->taskLines.clear();
+    parts->tasksShown = 0;
+    parts->rawLog->clear();
+    parts->rawLogFixed = 0;
     if (!cli)
     {
-        parts->taskList->clear();
-        parts->rawLog->clear();
         parts->conversionPanel->setValue({QString(), QString()});
         return;
     }
-    QStringList lines;
-    for (const ConversionError& error : cli->errors())
+    showTasks(cli);
+    showOutput(cli);
+    parts->conversionPanel->setValue(cli->conversion());
+    widget->setConversion(cli->conversion());
+}
+
+void QuickConversionPerspective::showTasks(MigravaCli* cli)
+{
+    QuickConversionWidget* widget = activeDocument();
+    if (!parts->taskList || !widget || &widget->cli() != cli)
+        return;
+    const QList<ConversionError> errors = cli->errors();
+    if (errors.size() < parts->tasksShown)
     {
+        parts->taskList->clear();
+        parts->taskLines.clear();
+        parts->tasksShown = 0;
+    }
+    QString added;
+    for (int i = parts->tasksShown; i < errors.size(); ++i)
+    {
+        const ConversionError& error = errors[i];
         const QString href = QString::fromLatin1(QUrl::toPercentEncoding(error.script, "/")) +
                              QLatin1Char('#') + QString::number(error.line);
         const QString line = QStringLiteral("<div><a href=\"%1\">%2:%3</a> %4</div>")
                                  .arg(href.toHtmlEscaped(), error.script.toHtmlEscaped())
                                  .arg(error.line)
                                  .arg(error.message.toHtmlEscaped());
-        if (!lines.contains(line))
-            lines << line;
+        if (!parts->taskLines.contains(line))
+        {
+            parts->taskLines.insert(line);
+            added += line;
+        }
     }
-    const QString tasks = lines.join(QString());
-    if (parts->taskList->property("shownTasks").toString() != tasks)
+    parts->tasksShown = errors.size();
+    if (added.isEmpty())
+        return;
+    QTextCursor cursor(parts->taskList->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertHtml(added);
+}
+
+void QuickConversionPerspective::showOutput(MigravaCli* cli)
+{
+    QuickConversionWidget* widget = activeDocument();
+    if (!parts->rawLog || !widget || &widget->cli() != cli)
+        return;
+    // Only the part that may have changed is replaced; the view keeps the rest.
+    if (cli->fixedOutputLength() < parts->rawLogFixed)
     {
-        parts->taskList->setHtml(tasks);
-        parts->taskList->setProperty("shownTasks", tasks);
+        parts->rawLog->clear();
+        parts->rawLogFixed = 0;
     }
-    const QString output = cli->standardOutput();
-    if (parts->rawLog->toPlainText() != output)
-    {
-        parts->rawLog->setPlainText(output);
-        parts->rawLog->moveCursor(QTextCursor::End);
-    }
-    parts->conversionPanel->setValue(cli->conversion());
-    widget->setConversion(cli->conversion());
+    QTextCursor cursor(parts->rawLog->document());
+    cursor.setPosition(parts->rawLogFixed);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.insertText(cli->standardOutputFrom(parts->rawLogFixed));
+    parts->rawLogFixed = cli->fixedOutputLength();
+    parts->rawLog->moveCursor(QTextCursor::End);
 }
 
 bool QuickConversionPerspective::askToSaveBeforeRun(const QString& message)

@@ -77,6 +77,9 @@ private:
     QString tablesDdlFile();
     // Gives the runner the file, re-encoded into the system encoding in the run's folder when needed.
     void passTablesDdlFile(const QString& path);
+    // The raw log and task list follow the active runner's output and errors as they grow.
+    void showOutput(MigravaCli* cli);
+    void showTasks(MigravaCli* cli);
     // The pause icon while a run goes on unpaused, else the start icon, on both Run actions.
     void setRunIcons(bool running);
 

@@ -106,4 +106,59 @@ TEST(MigravaCliTest, ArgumentTableOfTheOptions)
     EXPECT_EQ(QStringList{"/INI=" + iniFilePath()}, cli.invocation().arguments.filter("/INI="));
 }
 
+// Recorded output of a run: a rewritten progress line, an error before any script line, a Cyrillic
+// message, a second script with an error.
+const char kRecorded[] = "Migrava 1.0\nline 2 - unexpected token 'early'\n"
+                         "Converting file (a.sql)...\rConverting file (a.sql)...Ok\n"
+                         "Привет, мир\nConverting file (b.sql)...\n"
+                         "Parser error: line 12 - unexpected token ')'\n"
+                         "\rConverting file (b.sql)...Failed\nTotal: 2 script(s)\n";
+
+TEST(MigravaCliTest, OutputReadInChunksEqualsOutputReadWhole)
+{
+    const MvTest::CTempFolder home("mvpout.");
+    const MvTest::CUserFolders user(home.Path());
+    const QByteArray recorded(kRecorded);
+    QString whole;
+    QList<ConversionError> wholeErrors;
+    for (int chunk : {int(recorded.size()), 1, 3, 7})
+    {
+        SCOPED_TRACE(chunk);
+        MigravaCli cli;
+        cli.setProgramFolder("/nonexistent");
+        cli.setSourceFile("/src/x.sql");
+        cli.start(QString());
+        const QString head = cli.standardOutput();
+        ASSERT_TRUE(head.contains("Can't start")) << head.toStdString();
+        // A view that keeps the fixed part and replaces the rest.
+        QString view;
+        int shown = 0;
+        for (int at = 0; at < recorded.size(); at += chunk)
+        {
+            cli.feedOutput(recorded.mid(at, chunk));
+            ASSERT_LE(shown, cli.fixedOutputLength());
+            view = view.left(shown) + cli.standardOutputFrom(shown);
+            shown = cli.fixedOutputLength();
+        }
+        EXPECT_EQ(cli.standardOutput(), view);
+        const QString text = cli.standardOutput();
+        EXPECT_TRUE(text.contains("Привет, мир\n"));
+        EXPECT_EQ(1, text.count("Converting file (a.sql)...Ok\n"));
+        EXPECT_FALSE(text.contains("Converting file (a.sql)...\n"));
+        const QList<ConversionError> errors = cli.errors();
+        ASSERT_EQ(2, errors.size());
+        EXPECT_EQ("x.sql", errors[0].script);
+        EXPECT_EQ(2, errors[0].line);
+        EXPECT_EQ("b.sql", errors[1].script);
+        EXPECT_EQ(12, errors[1].line);
+        EXPECT_EQ("Unexpected token ')'", errors[1].message);
+        if (whole.isEmpty())
+        {
+            whole = text;
+            wholeErrors = errors;
+        }
+        EXPECT_EQ(whole, text);
+    }
+}
+
 } // namespace
