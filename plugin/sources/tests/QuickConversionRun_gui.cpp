@@ -7,6 +7,7 @@
 #include "QPlugin.h"
 #include "SkipWhenMissing.h"
 #include "TestConnection.h"
+#include "WindowRunHelpers.h"
 #include "qmdiPerspective.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +41,6 @@
 #include <semaphore.h>
 #include <fcntl.h>
 #include <memory>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace mvhost;
@@ -49,14 +48,8 @@ using namespace mvhost;
 namespace
 {
 
-// Before main (threads cannot change their mount namespace): the stop event of these tests lives in
-// a /dev/shm of their own, so no other migration run on the machine sees their requests.
-const bool g_privateShm = []
-{
-    return geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
-           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") == 0;
-}();
+// Before main: the stop event of these tests lives in a /dev/shm of their own.
+const bool g_privateShm = MvTest::UsePrivateShm();
 
 const char* const kView = "CREATE VIEW customers_v AS\n  SELECT id, name FROM customers WHERE active;\n";
 const char* const kRoutine = "CREATE FUNCTION add_one(n integer) RETURNS integer AS $$\n"
@@ -169,18 +162,6 @@ bool RunSession::running() const
     return !children.isEmpty();
 }
 
-QStringList ProcItems(qint64 pid, const char* file)
-{
-    QFile proc(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
-    if (!proc.open(QIODevice::ReadOnly))
-        return {};
-    QStringList items;
-    for (const QByteArray& item : proc.readAll().split('\0'))
-        if (!item.isEmpty())
-            items << QString::fromUtf8(item);
-    return items;
-}
-
 QString ProcessState(qint64 pid)
 {
     QProcess ps;
@@ -216,26 +197,6 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Runs check on the next modal dialog once it shows; a dialog check left open is rejected.
-void onModal(std::function<void(QWidget*)> check)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, check]
-                     {
-                         QWidget* modal = QApplication::activeModalWidget();
-                         if (!modal)
-                             return;
-                         timer->stop();
-                         timer->deleteLater();
-                         check(modal);
-                         if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
-                             dialog->reject();
-                     });
-    timer->start();
-}
-
 QAction* menuAction(const RunSession& s, const char* text)
 {
     for (QAction* a : s.window->menuNamed(QStringLiteral("Options"))->actions())
@@ -263,7 +224,7 @@ qint64 startPaused(RunSession& s)
             QList<qint64> children = MigravaChildren();
             children.removeAll(s.other);
             pid = children.value(0);
-            return pid != 0 && ProcItems(pid, "cmdline").value(0).endsWith(QLatin1String("/Migrava"));
+            return pid != 0 && MvTest::ProcItems(pid, "cmdline").value(0).endsWith(QLatin1String("/Migrava"));
         },
         10000);
     s.run()->trigger();
@@ -292,7 +253,7 @@ TEST(QuickConversionRun, ConnectionAndMigrationOptionsReachTheRunThePasswordOnly
          QString::fromUtf8(odbcinst.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
         expected << line.mid(1, line.size() - 2);
     QStringList listed;
-    onModal(
+    MvTest::OnModal(
         [&](QWidget* dialog)
         {
             auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("cbDSN"));
@@ -313,7 +274,7 @@ TEST(QuickConversionRun, ConnectionAndMigrationOptionsReachTheRunThePasswordOnly
 
     // Migration options: texts as typed; an emptied field passes nothing.
     const QString project = s.home.filePath(QStringLiteral("my project.xml"));
-    onModal(
+    MvTest::OnModal(
         [&](QWidget* dialog)
         {
             const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
@@ -325,7 +286,7 @@ TEST(QuickConversionRun, ConnectionAndMigrationOptionsReachTheRunThePasswordOnly
     menuAction(s, "Migration...")->trigger();
     EXPECT_EQ(QStringLiteral(" /TRACE "), conversionOption(s, " "));
     EXPECT_EQ(project, conversionOption(s, "/PRJF="));
-    onModal(
+    MvTest::OnModal(
         [&](QWidget* dialog)
         {
             dialog->findChildren<QLineEdit*>()[0]->clear();
@@ -338,8 +299,8 @@ TEST(QuickConversionRun, ConnectionAndMigrationOptionsReachTheRunThePasswordOnly
         [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
     const qint64 pid = startPaused(s);
     ASSERT_NE(0, pid);
-    const QStringList arguments = ProcItems(pid, "cmdline");
-    const QStringList environment = ProcItems(pid, "environ");
+    const QStringList arguments = MvTest::ProcItems(pid, "cmdline");
+    const QStringList environment = MvTest::ProcItems(pid, "environ");
     s.run()->trigger();
     ASSERT_TRUE(s.waitEnded());
     qInstallMessageHandler(previous);
@@ -366,7 +327,7 @@ TEST(QuickConversionRun, ConnectionAndMigrationOptionsReachTheRunThePasswordOnly
             text += key.toUtf8() + "=" + sources.value(key).toString().toUtf8() + "\n";
         file.write(text);
     }
-    onModal(
+    MvTest::OnModal(
         [&](QWidget* dialog)
         {
             dialog->findChild<QRadioButton*>(QStringLiteral("rbSetFileDSN"))->click();
@@ -384,8 +345,8 @@ TEST(QuickConversionRun, ConnectionAndMigrationOptionsReachTheRunThePasswordOnly
 
     // Encodings: "System" preselected; Cancel on the discard question shows no dialog.
     QString shownSource;
-    onModal([&](QWidget* dialog)
-            { shownSource = dialog->findChildren<QComboBox*>().value(0)->currentText(); });
+    MvTest::OnModal([&](QWidget* dialog)
+                    { shownSource = dialog->findChildren<QComboBox*>().value(0)->currentText(); });
     menuAction(s, "Encoding...")->trigger();
     EXPECT_EQ(QStringLiteral("System"), shownSource);
     s.editor("sourceEditor")->insert(QStringLiteral("-- edited\n"));
@@ -549,7 +510,7 @@ TEST(QuickConversionRun, PauseResumeAndStopReachOnlyTheRunsGroup)
     EXPECT_EQ(QStringList({QStringLiteral("/F=") + s.sourceFolder() + name,
                            QStringLiteral("/DIR=") + s.targetFolder(), QStringLiteral("/SOURCE=PostgreSQL"),
                            QStringLiteral("/TARGET=MySQL"), QStringLiteral("/INI=") + ini}),
-              ProcItems(pid, "cmdline").mid(1));
+              MvTest::ProcItems(pid, "cmdline").mid(1));
 
     s.run()->trigger();
     EXPECT_TRUE(ProcessState(pid).startsWith(QLatin1Char('T'))) << ProcessState(pid).toStdString();
@@ -590,13 +551,27 @@ TEST(QuickConversionRun, PauseResumeAndStopReachOnlyTheRunsGroup)
     ASSERT_NE(0, next);
     EXPECT_TRUE(ProcessState(next).startsWith(QLatin1Char('T'))) << ProcessState(next).toStdString();
     EXPECT_EQ(QStringLiteral("Resume"), s.run()->toolTip());
+    s.run()->trigger();
+
+    // With a second document's run going, Stop asks at once; Yes ends only the asking run.
+    s.open(QStringLiteral("second.sql"), text);
+    s.run()->trigger();
+    question.clear();
+    answerNextBox(QMessageBox::Yes, &question);
+    clock.restart();
+    s.action("stopAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !question.isEmpty(); }, 10000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return s.log().contains(QLatin1String("Terminated by user")); }, 10000));
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(next)));
     other.kill();
     other.waitForFinished();
 }
 
 void chooseEncodings(RunSession& s, const QString& source, const QString& target)
 {
-    onModal(
+    MvTest::OnModal(
         [&](QWidget* dialog)
         {
             const QList<QComboBox*> combos = dialog->findChildren<QComboBox*>();
@@ -646,12 +621,12 @@ TEST(QuickConversionRun, EncodedCopiesResultsInTheTargetEncodingAndTheTablesDdlF
     chooseEncodings(s, QStringLiteral("windows-1251"), QStringLiteral("UTF-8"));
     const qint64 pid = startPaused(s);
     ASSERT_NE(0, pid);
-    const QString f = ProcItems(pid, "cmdline").value(1).mid(3);
+    const QString f = MvTest::ProcItems(pid, "cmdline").value(1).mid(3);
     EXPECT_TRUE(f.startsWith(s.targetFolder() + QStringLiteral("run_")) &&
                 f.endsWith(QLatin1String("/plain.sql")))
         << f.toStdString();
     EXPECT_EQ(QByteArray(kView), ReadAll(f));
-    EXPECT_TRUE(ProcItems(pid, "cmdline").filter(QStringLiteral("/TBLDDL=")).isEmpty());
+    EXPECT_TRUE(MvTest::ProcItems(pid, "cmdline").filter(QStringLiteral("/TBLDDL=")).isEmpty());
     QsciScintilla* source = s.editor("sourceEditor");
     source->setCursorPosition(0, 0);
     source->insert(QStringLiteral("-- saved\n"));
@@ -685,7 +660,7 @@ TEST(QuickConversionRun, FailingRunsLoadNothingAndALeftStopRequestStopsNothing)
         file.write("-- an earlier result\n");
         file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
     }
-    onModal(
+    MvTest::OnModal(
         [&](QWidget* dialog)
         {
             dialog->findChildren<QLineEdit*>().value(3)->setText(QStringLiteral("/SOURCE=Nothing"));
@@ -699,7 +674,7 @@ TEST(QuickConversionRun, FailingRunsLoadNothingAndALeftStopRequestStopsNothing)
     EXPECT_EQ(QStringLiteral("Run"), s.run()->toolTip());
 
     // A stop request nobody took before Run stops nothing.
-    onModal(
+    MvTest::OnModal(
         [&](QWidget* dialog)
         {
             dialog->findChildren<QLineEdit*>().value(3)->clear();
