@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSet>
 #include <QTextCodec>
 #include <QThread>
 
@@ -23,6 +24,13 @@ namespace
 const char* const kQuotedKeys[] = {"/PRJF=", "/INI=", "/TBLDDL="};
 const char* const kApiDbKeys[] = {"/SOURCE_API=", "/SOURCE_DB=", "/TARGET_API=", "/TARGET_DB="};
 const char kMask[] = "*****";
+
+// The runners of this program whose run goes on: one stop event serves them all.
+QSet<const MigravaCli*>& runningRunners()
+{
+    static QSet<const MigravaCli*> runners;
+    return runners;
+}
 
 } // namespace
 
@@ -61,10 +69,18 @@ MigravaCli::MigravaCli(QObject* parent) : ChildProcess(parent), d(std::make_uniq
                 appendOutput("\n" + text + "\n");
             });
     // A request nobody consumed must not stop the next run.
-    connect(this, &ChildProcess::finished, this, [this] { d->stopper.prepareRun(); });
+    connect(this, &ChildProcess::finished, this,
+            [this]
+            {
+                runningRunners().remove(this);
+                d->stopper.prepareRun();
+            });
 }
 
-MigravaCli::~MigravaCli() = default;
+MigravaCli::~MigravaCli()
+{
+    runningRunners().remove(this);
+}
 
 QPair<QString, QString> MigravaCli::conversion() const
 {
@@ -238,16 +254,25 @@ void MigravaCli::start(const QString& outputPath)
     qDebug().noquote() << "MigravaCli::start" << run.echo;
 
     d->stopper.prepareRun();
+    d->codec = QTextCodec::codecForName(IsAnsiCodePage932() ? "Shift_JIS" : "UTF-8");
     clearEnvironmentVariables();
     for (const auto& variable : run.environment)
         setEnvironmentVariable(variable.first, variable.second);
-    if (!ChildProcess::start(programPath(), run.arguments))
+    if (ChildProcess::start(programPath(), run.arguments))
+        runningRunners().insert(this);
+    else
         appendOutput(tr("\nCan't start %1: %2\n").arg(programPath(), errorString()));
     clearEnvironmentVariables();
 }
 
 void MigravaCli::stop()
 {
+    // With another run going, the one event would stop whichever run polls first: ask at once.
+    if (state() != QProcess::NotRunning && runningRunners().size() > 1)
+    {
+        emit ShowTerminateDialog();
+        return;
+    }
     d->stopper.stop(this);
 }
 
@@ -311,6 +336,8 @@ void MigravaCli::Terminate()
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
+    // This run's group, also when the question came without a stop request.
+    kill();
     d->stopper.terminate();
     appendOutput(QStringLiteral("\n\nTerminated by user\n"));
 }
