@@ -372,10 +372,10 @@ void QuickConversionPerspective::showTasks(MigravaCli* cli)
         const ConversionError& error = errors[i];
         const QString href = QString::fromLatin1(QUrl::toPercentEncoding(error.script, "/")) +
                              QLatin1Char('#') + QString::number(error.line);
+        // One pass: a "%" of a name must not take a later argument.
         const QString line = QStringLiteral("<div><a href=\"%1\">%2:%3</a> %4</div>")
-                                 .arg(href.toHtmlEscaped(), error.script.toHtmlEscaped())
-                                 .arg(error.line)
-                                 .arg(error.message.toHtmlEscaped());
+                                 .arg(href.toHtmlEscaped(), error.script.toHtmlEscaped(),
+                                      QString::number(error.line), error.message.toHtmlEscaped());
         if (!parts->taskLines.contains(line))
         {
             parts->taskLines.insert(line);

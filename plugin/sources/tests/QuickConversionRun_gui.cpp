@@ -420,29 +420,30 @@ TEST(QuickConversionRun, ErrorLinksSelectionsAndTheSaveQuestion)
     for (int i = 2; i < 12; ++i)
         text += "-- line " + QByteArray::number(i) + "\n";
     text += "CREATE VIEW ) broken_x;\n";
-    s.open(QStringLiteral("query.sql"), text);
+    s.open(QStringLiteral("q&a <1>.sql"), text);
     s.run()->trigger();
     ASSERT_TRUE(s.waitEnded());
     auto* tasks = s.child<QTextBrowser>("taskList");
-    const QString shown = QStringLiteral("query.sql:12 Unexpected token ')'");
+    // Names are escaped in the list and percent-encoded in the link.
+    const QString shown = QStringLiteral("q&a <1>.sql:12 Unexpected token ')'");
     EXPECT_TRUE(tasks->toPlainText().contains(shown))
         << tasks->toPlainText().toStdString() << s.log().toStdString();
     const int href = tasks->toHtml().indexOf(QLatin1String("href=\""));
     ASSERT_GE(href, 0);
     const QString link = tasks->toHtml().mid(href + 6).section(QLatin1Char('"'), 0, 0);
-    EXPECT_TRUE(link.endsWith(QLatin1String("query.sql#12"))) << link.toStdString();
+    EXPECT_TRUE(link.endsWith(QLatin1String("q%26a%20%3C1%3E.sql#12"))) << link.toStdString();
     emit tasks->anchorClicked(QUrl(link));
     int line = -1;
     int column = -1;
     s.editor("sourceEditor")->getCursorPosition(&line, &column);
     EXPECT_EQ(11, line);
 
-    // A selection converts alone, into query_sel.sql.
+    // A selection converts alone, into its own "_sel" file.
     QsciScintilla* source = s.editor("sourceEditor");
     source->setSelection(0, 0, 1, 0);
     s.run()->trigger();
     ASSERT_TRUE(s.waitEnded());
-    EXPECT_TRUE(QFileInfo::exists(s.targetFolder() + QStringLiteral("query_sel.sql")))
+    EXPECT_TRUE(QFileInfo::exists(s.targetFolder() + QStringLiteral("q&a <1>_sel.sql")))
         << s.log().toStdString();
     EXPECT_TRUE(s.editor("targetEditor")->text().contains(QLatin1String("fine_v")));
     EXPECT_FALSE(s.editor("targetEditor")->text().contains(QLatin1String("broken_x")));
@@ -462,17 +463,17 @@ TEST(QuickConversionRun, ErrorLinksSelectionsAndTheSaveQuestion)
     {
         source->setCursorPosition(0, 0);
         source->insert(QStringLiteral("-- edited\n"));
-        QFile::remove(s.targetFolder() + QStringLiteral("query.sql"));
+        QFile::remove(s.targetFolder() + QStringLiteral("q&a <1>.sql"));
         QString question;
         answerNextBox(a.answer, &question);
         s.run()->trigger();
         EXPECT_TRUE(question.contains(QLatin1String("Save changes to the file before conversion?")));
         ASSERT_TRUE(s.waitEnded());
-        EXPECT_EQ(a.runs, QFileInfo::exists(s.targetFolder() + QStringLiteral("query.sql"))) << a.answer;
+        EXPECT_EQ(a.runs, QFileInfo::exists(s.targetFolder() + QStringLiteral("q&a <1>.sql"))) << a.answer;
         EXPECT_EQ(a.kept, source->text().startsWith(QLatin1String("-- edited"))) << a.answer;
         if (a.answer == QMessageBox::Save)
         {
-            EXPECT_TRUE(ReadAll(s.sourceFolder() + QStringLiteral("query.sql")).startsWith("-- edited"));
+            EXPECT_TRUE(ReadAll(s.sourceFolder() + QStringLiteral("q&a <1>.sql")).startsWith("-- edited"));
         }
     }
 }
