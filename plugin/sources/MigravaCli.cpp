@@ -322,7 +322,7 @@ void MigravaCli::publishOutput()
     // Only what came since the fixed part is decoded; the fixed part ends at a line start, so no
     // character is split there.
     const std::string text = d->output.textFrom(d->fixedBytes);
-    const size_t fixed = d->output.fixedLength() - d->fixedBytes;
+    const size_t fixed = d->output.stableSize() - d->fixedBytes;
     d->fixedText += d->codec->toUnicode(text.data(), static_cast<int>(fixed));
     d->fixedBytes += fixed;
     d->tail = d->codec->toUnicode(text.data() + fixed, static_cast<int>(text.size() - fixed)) + d->notes;
