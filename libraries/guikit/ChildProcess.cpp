@@ -123,6 +123,7 @@ bool ChildProcess::start(const QString& program, const QStringList& arguments)
         m_endTimer->start(50);
     }
     setState(QProcess::Running);
+    emit started();
     return true;
 }
 

@@ -1,9 +1,13 @@
 #include "ConversionFiles.h"
 
+#include "PkgInfo.h"
 #include "PluginFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstdlib>
 
 QString findExistingTargetFile(const QString& nameWithExtensions)
 {
@@ -20,4 +24,21 @@ QString findExistingTargetFile(const QString& nameWithExtensions)
             return QDir::toNativeSeparators(candidate);
     }
     return QString();
+}
+
+QString createUniqueFolder(const QString& base)
+{
+    QDir().mkpath(base);
+    QByteArray pattern = QFile::encodeName(base) + "run_XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return QString();
+    return QFile::decodeName(pattern);
+}
+
+QString pkgInfoClassFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return pkgInfoClassName(file.readAll());
 }

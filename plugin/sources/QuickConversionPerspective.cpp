@@ -1,7 +1,10 @@
 #include "QuickConversionPerspective.h"
 
+#include "ConnectionOptionsDialog.h"
 #include "ConversionPanel.h"
 #include "EdyukGUI.h"
+#include "EncodingOptionsDialog.h"
+#include "MigrationOptionsDialog.h"
 #include "MigravaCli.h"
 #include "NewPatternDlg.h"
 #include "OptionDlg.h"
@@ -10,6 +13,7 @@
 #include "PluginFiles.h"
 #include "PluginSettings.h"
 #include "QuickConversionWidget.h"
+#include "TextEncodings.h"
 
 #include <QAction>
 #include <QDebug>
@@ -17,8 +21,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSet>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QThread>
 
 namespace
 {
@@ -69,6 +78,10 @@ public:
     // The views belong to the main window's docks once docked.
     QPointer<QTextBrowser> rawLog;
     QPointer<QTextBrowser> taskList;
+    // What the views show of the active runner: the length of its fixed output, its errors.
+    int rawLogFixed = 0;
+    int tasksShown = 0;
+    QSet<QString> taskLines;
 };
 
 QuickConversionPerspective::QuickConversionPerspective()
@@ -214,10 +227,10 @@ mvhost::qmdiClient* QuickConversionPerspective::open(const QString& file)
         connect(mainWindow()->workspace(), &mvhost::qmdiWorkspace::indexChanged, widget,
                 &QuickConversionWidget::activeWidgetChanged);
     MigravaCli* cli = &widget->cli();
-    connect(cli, &QProcess::started, this, &QuickConversionPerspective::updateUi);
-    connect(cli, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &QuickConversionPerspective::updateUi);
-    connect(cli, &MigravaCli::standardOutputChanged, this, &QuickConversionPerspective::updateUi);
+    connect(cli, &ChildProcess::started, this, &QuickConversionPerspective::updateUi);
+    connect(cli, &ChildProcess::finished, this, &QuickConversionPerspective::updateUi);
+    connect(cli, &MigravaCli::standardOutputChanged, this, [this, cli] { showOutput(cli); });
+    connect(cli, &MigravaCli::errorsChanged, this, [this, cli] { showTasks(cli); });
     connect(cli, &MigravaCli::ShowTerminateDialog, cli, &MigravaCli::Terminate);
     return widget;
 }
@@ -311,28 +324,320 @@ void QuickConversionPerspective::openPatternTest(const QString& file, const QStr
     emit parts->conversionPanel->valueChanged({source, target});
 }
 
-void QuickConversionPerspective::updateUi()
+QuickConversionWidget* QuickConversionPerspective::activeDocument() const
 {
-    auto* widget =
-        mainWindow() ? qobject_cast<QuickConversionWidget*>(mainWindow()->activeWindow()) : nullptr;
-    if (parts->statusLabel)
-        parts->statusLabel->setText(widget ? QStringLiteral("Quick Conversion") : QString());
-    if (parts->rawLog)
-        parts->rawLog->setPlainText(widget ? widget->cli().standardOutput() : QString());
+    return mainWindow() ? qobject_cast<QuickConversionWidget*>(mainWindow()->activeWindow()) : nullptr;
 }
 
-// The run, its log and the option dialogs of the connection, migration and encodings come with the
-// runner's program.
-void QuickConversionPerspective::startConversion() {}
+void QuickConversionPerspective::updateUi()
+{
+    QuickConversionWidget* widget = activeDocument();
+    MigravaCli* cli = widget ? &widget->cli() : nullptr;
+    qDebug() << "QuickConversionPerspective::updateUi" << cli << QThread::currentThreadId();
+    if (parts->statusLabel)
+        parts->statusLabel->setText(cli ? tr("Quick Conversion") : QString());
+    if (!parts->taskList || !parts->rawLog)
+        return;
+    parts->taskList->clear();
+    parts->taskLines.clear();
+    parts->tasksShown = 0;
+    parts->rawLog->clear();
+    parts->rawLogFixed = 0;
+    if (!cli)
+    {
+        parts->conversionPanel->setValue({QString(), QString()});
+        return;
+    }
+    showTasks(cli);
+    showOutput(cli);
+    parts->conversionPanel->setValue(cli->conversion());
+    widget->setConversion(cli->conversion());
+}
 
-void QuickConversionPerspective::stopConversion() {}
+void QuickConversionPerspective::showTasks(MigravaCli* cli)
+{
+    QuickConversionWidget* widget = activeDocument();
+    if (!parts->taskList || !widget || &widget->cli() != cli)
+        return;
+    const QList<ConversionError> errors = cli->errors();
+    if (errors.size() < parts->tasksShown)
+    {
+        parts->taskList->clear();
+        parts->taskLines.clear();
+        parts->tasksShown = 0;
+    }
+    QString added;
+    for (int i = parts->tasksShown; i < errors.size(); ++i)
+    {
+        const ConversionError& error = errors[i];
+        const QString href = QString::fromLatin1(QUrl::toPercentEncoding(error.script, "/")) +
+                             QLatin1Char('#') + QString::number(error.line);
+        // One pass: a "%" of a name must not take a later argument.
+        const QString line = QStringLiteral("<div><a href=\"%1\">%2:%3</a> %4</div>")
+                                 .arg(href.toHtmlEscaped(), error.script.toHtmlEscaped(),
+                                      QString::number(error.line), error.message.toHtmlEscaped());
+        if (!parts->taskLines.contains(line))
+        {
+            parts->taskLines.insert(line);
+            added += line;
+        }
+    }
+    parts->tasksShown = errors.size();
+    if (added.isEmpty())
+        return;
+    QTextCursor cursor(parts->taskList->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertHtml(added);
+}
 
-void QuickConversionPerspective::openUrl(const QUrl&) {}
+void QuickConversionPerspective::showOutput(MigravaCli* cli)
+{
+    QuickConversionWidget* widget = activeDocument();
+    if (!parts->rawLog || !widget || &widget->cli() != cli)
+        return;
+    // Only the part that may have changed is replaced; the view keeps the rest.
+    if (cli->fixedOutputLength() < parts->rawLogFixed)
+    {
+        parts->rawLog->clear();
+        parts->rawLogFixed = 0;
+    }
+    QTextCursor cursor(parts->rawLog->document());
+    cursor.setPosition(parts->rawLogFixed);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.insertText(cli->standardOutputFrom(parts->rawLogFixed));
+    parts->rawLogFixed = cli->fixedOutputLength();
+    parts->rawLog->moveCursor(QTextCursor::End);
+}
 
-void QuickConversionPerspective::finishedSlot() {}
+bool QuickConversionPerspective::askToSaveBeforeRun(const QString& message)
+{
+    QuickConversionWidget* widget = activeDocument();
+    if (!widget || !widget->isSourceModified())
+        return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Migrava Tavoro"), message,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, mainWindow());
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec())
+    {
+    case QMessageBox::Save:
+        widget->save();
+        return true;
+    case QMessageBox::Discard:
+        widget->revertSource();
+        return true;
+    default:
+        return false;
+    }
+}
 
-void QuickConversionPerspective::connectionOptions() {}
+void QuickConversionPerspective::setRunIcons(bool running)
+{
+    const QIcon icon(running ? QStringLiteral(":/images/pause.png") : QStringLiteral(":/images/start.png"));
+    parts->runAction->setIcon(icon);
+    menuRunAction->setIcon(icon);
+}
 
-void QuickConversionPerspective::migrationOptions() {}
+void QuickConversionPerspective::passConversionOption(MigravaCli& cli, bool isSource)
+{
+    QString api;
+    QString db;
+    parts->conversionPanel->panelOption(api, db, isSource);
+    cli.setConversionOption(api, db, isSource);
+}
 
-void QuickConversionPerspective::showEncodingOptions() {}
+QString QuickConversionPerspective::tablesDdlFile()
+{
+    const QString given = conversionOptions[QStringLiteral("/TBLDDL=")];
+    if (!given.isEmpty())
+        return given;
+    QuickConversionWidget* widget = activeDocument();
+    if (!widget)
+        return QString();
+    const QString path =
+        QFileInfo(QFileInfo(widget->sourceFileName()).absolutePath(), QStringLiteral("tables_ddl.sql"))
+            .filePath();
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+void QuickConversionPerspective::passTablesDdlFile(const QString& path)
+{
+    QuickConversionWidget* widget = activeDocument();
+    if (path.isEmpty() || !widget)
+        return;
+    QString passed = path;
+    const QString encoding = identifyEncoding(path);
+    if (encodingsDiffer(QStringLiteral("System"), encoding))
+    {
+        const QString folder = widget->temporaryFolder();
+        const QString copy = folder + QStringLiteral("/tables_ddl.sql");
+        if (folder.isEmpty() || !createEncodedCopyFile(path, copy, encoding, QStringLiteral("System")))
+            return;
+        passed = copy;
+    }
+    widget->cli().setOption(QStringLiteral("/TBLDDL="), QStringLiteral("\"%1\"").arg(passed));
+}
+
+void QuickConversionPerspective::startConversion()
+{
+    QuickConversionWidget* widget = activeDocument();
+    if (!widget)
+        return;
+    const QString message =
+        QStringLiteral("The document %1 has been modified.<br/>Save changes to the file before conversion?")
+            .arg(widget->name());
+    if (!askToSaveBeforeRun(message))
+        return;
+    MigravaCli& cli = widget->cli();
+    if (cli.state() != QProcess::NotRunning)
+    {
+        cli.suspend(notPaused);
+        notPaused = !notPaused;
+        setRunIcons(notPaused);
+        parts->runAction->setToolTip(notPaused ? tr("Run") : tr("Resume"));
+        return;
+    }
+    widget->setTargetEncoding(targetEncoding);
+    widget->prepareEncodedSource();
+    notPaused = true;
+    setRunIcons(true);
+    disconnect(&cli, &ChildProcess::finished, this, &QuickConversionPerspective::finishedSlot);
+    connect(&cli, &ChildProcess::finished, this, &QuickConversionPerspective::finishedSlot);
+    passConversionOption(cli, true);
+    passConversionOption(cli, false);
+    cli.setMigrationOptions(conversionOptions);
+    passTablesDdlFile(tablesDdlFile());
+    cli.start(widget->targetFilePath());
+    if (!cli.waitForStarted(100))
+    {
+        qDebug() << tr("Error starting conversion");
+        QMessageBox::warning(mainWindow(), QStringLiteral("Migrava Tavoro"), cli.errorString());
+        finishedSlot();
+        widget->conversionFinished();
+    }
+}
+
+void QuickConversionPerspective::stopConversion()
+{
+    QuickConversionWidget* widget = activeDocument();
+    qDebug() << "QuickConversionPerspective::stopConversion" << (widget ? &widget->cli() : nullptr);
+    if (widget)
+        widget->cli().stop();
+}
+
+void QuickConversionPerspective::openUrl(const QUrl& url)
+{
+    qDebug() << "QuickConversionPerspective::openUrl" << url << url.path() << url.fragment();
+    QuickConversionWidget* widget = activeDocument();
+    if (!widget)
+    {
+        QMessageBox::warning(
+            nullptr, QString(),
+            QStringLiteral("Error void QuickConversionPerspective::openUrl(const QUrl &url)"));
+        return;
+    }
+    if (!url.fragment().isEmpty())
+        widget->goToSourceLine(url.fragment());
+}
+
+void QuickConversionPerspective::finishedSlot()
+{
+    // Each run starts unpaused: a stop while paused must not invert the next toggle.
+    notPaused = true;
+    setRunIcons(false);
+    parts->runAction->setToolTip(tr("Run"));
+}
+
+void QuickConversionPerspective::connectionOptions()
+{
+    bool userDsn = true;
+    if (conversionOptions.contains(QStringLiteral("SDC")))
+        userDsn = conversionOptions.value(QStringLiteral("SDC")) == QLatin1String("1");
+    ConnectionOptionsDialog dialog(mainWindow(), userDsn);
+    if (conversionOptions.contains(QStringLiteral("SD")))
+        dialog.selectDsn(conversionOptions.value(QStringLiteral("SD")));
+    if (conversionOptions.contains(QStringLiteral("FD")))
+        dialog.setFileDsn(conversionOptions.value(QStringLiteral("FD")));
+    if (conversionOptions.contains(QStringLiteral("/P")))
+        dialog.setPassword(conversionOptions.value(QStringLiteral("/P")));
+    if (conversionOptions.contains(QStringLiteral("/U")))
+        dialog.setUserName(conversionOptions.value(QStringLiteral("/U")));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    conversionOptions[QStringLiteral("/D")] = dialog.dataSource();
+    conversionOptions[QStringLiteral("/P")] = dialog.password();
+    conversionOptions[QStringLiteral("/U")] = dialog.userName();
+    conversionOptions[QStringLiteral("SD")] = dialog.dsn();
+    conversionOptions[QStringLiteral("FD")] = dialog.fileDsn();
+    conversionOptions[QStringLiteral("SDC")] =
+        dialog.rbSetUserDSN->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void QuickConversionPerspective::migrationOptions()
+{
+    MigrationOptionsDialog dialog(mainWindow());
+    const struct
+    {
+        const char* key;
+        void (MigrationOptionsDialog::*set)(const QString&);
+        QString (MigrationOptionsDialog::*get)() const;
+    } fields[] = {{"/PRJF=", &MigrationOptionsDialog::setProjectPath, &MigrationOptionsDialog::projectPath},
+                  {"/INI=", &MigrationOptionsDialog::setIniPath, &MigrationOptionsDialog::iniPath},
+                  {"/TBLDDL=", &MigrationOptionsDialog::setDdlPath, &MigrationOptionsDialog::ddlPath},
+                  {" ", &MigrationOptionsDialog::setExtraOptions, &MigrationOptionsDialog::extraOptions}};
+    for (const auto& field : fields)
+    {
+        if (conversionOptions.contains(QLatin1String(field.key)))
+            (dialog.*field.set)(conversionOptions.value(QLatin1String(field.key)));
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (const auto& field : fields)
+    {
+        const QString value = (dialog.*field.get)();
+        if (value.isEmpty())
+            conversionOptions.remove(QLatin1String(field.key));
+        else
+            conversionOptions[QLatin1String(field.key)] = value;
+    }
+}
+
+bool QuickConversionPerspective::askToDiscardBeforeEncoding(const QString& message)
+{
+    QuickConversionWidget* widget = activeDocument();
+    if (!widget || !widget->isSourceModified())
+        return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Migrava Tavoro"), message,
+                    QMessageBox::Discard | QMessageBox::Cancel, mainWindow());
+    box.setDefaultButton(QMessageBox::Discard);
+    box.setEscapeButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Discard)
+        return false;
+    widget->revertSource();
+    return true;
+}
+
+void QuickConversionPerspective::showEncodingOptions()
+{
+    if (QuickConversionWidget* widget = activeDocument())
+    {
+        const QString message =
+            QStringLiteral("The document %1 has been modified.<br/>Discard changes to the file before "
+                           "changing encoding?")
+                .arg(widget->name());
+        if (!askToDiscardBeforeEncoding(message))
+            return;
+    }
+    EncodingOptionsDialog dialog(mainWindow());
+    if (!sourceEncoding.isEmpty())
+        dialog.setSourceEncoding(sourceEncoding);
+    if (!targetEncoding.isEmpty())
+        dialog.setTargetEncoding(targetEncoding);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    sourceEncoding = dialog.sourceEncoding();
+    targetEncoding = dialog.targetEncoding();
+    QuickConversionWidget* widget = activeDocument();
+    if (widget && encodingsDiffer(sourceEncoding, widget->sourceEncoding()))
+        widget->setSourceEncoding(sourceEncoding);
+}

@@ -13,8 +13,10 @@
 
 #include <memory>
 
+class MigravaCli;
 class QAction;
 class QuickConversionPerspectivePrivate;
+class QuickConversionWidget;
 
 class QuickConversionPerspective : public mvhost::qmdiPerspective
 {
@@ -66,6 +68,20 @@ private:
     void saveSettings();
     // The first extension of the panel's current source; empty when it has none.
     QString currentExtension() const;
+    QuickConversionWidget* activeDocument() const;
+    // The save question before a run of a modified document; true to go on.
+    bool askToSaveBeforeRun(const QString& message);
+    bool askToDiscardBeforeEncoding(const QString& message);
+    void passConversionOption(MigravaCli& cli, bool isSource);
+    // The tables DDL file of the next run: the chosen one, else "tables_ddl.sql" beside the source.
+    QString tablesDdlFile();
+    // Gives the runner the file, re-encoded into the system encoding in the run's folder when needed.
+    void passTablesDdlFile(const QString& path);
+    // The raw log and task list follow the active runner's output and errors as they grow.
+    void showOutput(MigravaCli* cli);
+    void showTasks(MigravaCli* cli);
+    // The pause icon while a run goes on unpaused, else the start icon, on both Run actions.
+    void setRunIcons(bool running);
 
     std::unique_ptr<QuickConversionPerspectivePrivate> parts;
     bool notPaused = true;

@@ -6,6 +6,7 @@
 #include "Edit.h"
 #include "MigravaCli.h"
 #include "PluginDirections.h"
+#include "PluginFiles.h"
 #include "PluginSettings.h"
 #include "QCodeEdit.h"
 #include "QEditor.h"
@@ -13,7 +14,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -130,9 +135,8 @@ QuickConversionWidget::QuickConversionWidget(const QString& sourceFile, const QS
 
     hbox->addWidget(d->source->editor());
     hbox->addWidget(d->target->editor());
-    connect(&d->cli, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &QuickConversionWidget::conversionFinished);
-    connect(&d->cli, &QProcess::started, this, &QuickConversionWidget::conversionStarted);
+    connect(&d->cli, &ChildProcess::finished, this, &QuickConversionWidget::runFinished);
+    connect(&d->cli, &ChildProcess::started, this, &QuickConversionWidget::conversionStarted);
     connect(&d->cli, &MigravaCli::checkSelection, this, &QuickConversionWidget::checkSelectionSlot);
     createViewActions();
 
@@ -257,11 +261,11 @@ bool QuickConversionWidget::save()
 {
     if (fileName().isEmpty())
         return server() && server()->saveClientAs(this);
-    const QString name = fileName();
+    // While an encoded copy stands in for the source, the edits go to the real file.
+    const QString name = sourceFileName();
     bool ok = d->source->saveAs(name);
-    setFileName(name);
-    d->cli.setSourceFile(name);
-    usingEncodedCopy = false;
+    if (!usingEncodedCopy)
+        d->cli.setSourceFile(name);
     QString target = targetFile;
     if (target.isEmpty())
         target =
@@ -383,8 +387,170 @@ void QuickConversionWidget::setConversion(const QPair<QString, QString>& convers
     }
 }
 
-void QuickConversionWidget::conversionStarted() {}
+QString QuickConversionWidget::sourceFileName() const
+{
+    return usingEncodedCopy ? realSourceFile : fileName();
+}
 
-void QuickConversionWidget::conversionFinished() {}
+QString QuickConversionWidget::temporaryFolder()
+{
+    if (tempFolder.isEmpty())
+        tempFolder = createUniqueFolder(defaultTargetFolder());
+    return tempFolder;
+}
 
-void QuickConversionWidget::checkSelectionSlot() {}
+void QuickConversionWidget::prepareEncodedSource()
+{
+    const QString src = QDir::toNativeSeparators(QFileInfo(fileName()).absoluteFilePath());
+    const QString detected = identifyEncoding(src);
+    if (!encodingsDiffer(sourceEncodingName, detected))
+        return;
+    const QString folder = temporaryFolder();
+    if (folder.isEmpty())
+        return;
+    // The file's text, read in its own encoding, written in the chosen one.
+    const QString copy = QDir::toNativeSeparators(folder + QLatin1Char('/') + QFileInfo(src).fileName());
+    if (!createEncodedCopyFile(src, copy, detected, sourceEncodingName))
+        return;
+    realSourceFile = fileName();
+    setFileName(copy);
+    d->cli.setSourceFile(copy);
+    usingEncodedCopy = true;
+}
+
+void QuickConversionWidget::goToSourceLine(const QString& line)
+{
+    d->source->openUrl(line);
+}
+
+void QuickConversionWidget::checkSelectionSlot()
+{
+    const QString selection = d->source->editor()->cursor().selectedText();
+    if (selection.isEmpty())
+        return;
+    selectionConverted = true;
+    const QFileInfo info(d->source->editor()->fileName());
+    // In the run's folder: a same-named document of the Source folder must not be overwritten.
+    const QString folder = temporaryFolder();
+    if (folder.isEmpty())
+        return;
+    const QString path =
+        folder + QLatin1Char('/') + info.baseName() + QStringLiteral("_sel.") + info.completeSuffix();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(selection.toUtf8());
+    file.close();
+    d->cli.setSourceFile(path);
+}
+
+void QuickConversionWidget::conversionStarted()
+{
+    QFile::remove(defaultTargetFolder() + QStringLiteral("PkgInfo.xml"));
+    // Whole seconds: a file system may keep no finer times.
+    runStartedAt = QDateTime::currentSecsSinceEpoch();
+    scrollPosition = d->source->scrollPosition();
+    d->source->editor()->setFocus();
+    d->target->editor()->setEnabled(false);
+}
+
+void QuickConversionWidget::runFinished(int exitCode, QProcess::ExitStatus status)
+{
+    if (status != QProcess::NormalExit || exitCode != 0)
+    {
+        // The process layer reads an exit code of 255 as -1.
+        const QString how = status == QProcess::NormalExit ? tr("with code %1").arg(exitCode & 0xff)
+                                                           : tr("by signal %1").arg(exitCode);
+        d->cli.appendOutput(tr("\nMigrava ended %1: no converted file is loaded.\n").arg(how));
+        runStartedAt = -1;
+    }
+    conversionFinished();
+}
+
+void QuickConversionWidget::conversionFinished()
+{
+    const QString converted = runStartedAt < 0 ? QString() : findConvertedFile();
+    if (!converted.isEmpty())
+    {
+        const QFileInfo info(converted);
+        convertFileEncoding(info.absoluteFilePath(), targetEncodingName, info.absolutePath());
+        d->target->editor()->setFileName(converted);
+        d->target->editor()->load(converted);
+    }
+    d->target->editor()->setEnabled(true);
+    d->source->setScrollPosition(scrollPosition);
+    d->target->setScrollPosition(scrollPosition);
+    d->source->editor()->setFocus();
+    removeConversionCopies();
+    d->cli.setSourceFile(d->source->editor()->fileName());
+    selectionConverted = false;
+    runStartedAt = 0;
+}
+
+QString QuickConversionWidget::fromThisRun(const QString& path) const
+{
+    if (path.isEmpty() || QFileInfo(path).lastModified().toSecsSinceEpoch() < runStartedAt)
+        return QString();
+    return path;
+}
+
+QString QuickConversionWidget::findConvertedFile() const
+{
+    QString found;
+    if (d->targetDatabase == QLatin1String("NonStop SQL/MX"))
+        found = fromThisRun(findConvertedFileInPkgInfo());
+    if (found.isEmpty())
+        found = findConvertedFileByExtension();
+    return found;
+}
+
+QString QuickConversionWidget::convertedBaseName() const
+{
+    const QString base = QFileInfo(d->source->editor()->fileName()).completeBaseName();
+    return selectionConverted ? base + QStringLiteral("_sel") : base;
+}
+
+QString QuickConversionWidget::findConvertedFileByExtension() const
+{
+    const QString base = convertedBaseName();
+    QStringList extensions = directionExtensions(d->targetDatabase).split(QLatin1Char(','));
+    if (d->sourceDatabase == d->targetDatabase)
+    {
+        extensions.prepend(QFileInfo(fileName()).suffix());
+        extensions.removeDuplicates();
+    }
+    for (const QString& extension : extensions)
+    {
+        const QString found = fromThisRun(findExistingTargetFile(base + QLatin1Char('.') + extension));
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
+}
+
+QString QuickConversionWidget::findConvertedFileInPkgInfo() const
+{
+    return findExistingTargetFile(pkgInfoClassFile(defaultTargetFolder() + QStringLiteral("PkgInfo.xml")));
+}
+
+void QuickConversionWidget::removeConversionCopies()
+{
+    if (tempFolder.isEmpty())
+        return;
+    QFile::remove(tempFolder + QStringLiteral("/tables_ddl.sql"));
+    const QFileInfo info(d->source->editor()->fileName());
+    QFile::remove(tempFolder + QLatin1Char('/') + info.baseName() + QStringLiteral("_sel.") +
+                  info.completeSuffix());
+    if (usingEncodedCopy)
+    {
+        const QString copy = tempFolder + QLatin1Char('/') + QFileInfo(realSourceFile).fileName();
+        setFileName(realSourceFile);
+        d->source->editor()->load(realSourceFile);
+        d->source->editor()->setFileName(realSourceFile);
+        d->cli.setSourceFile(realSourceFile);
+        QFile::remove(copy);
+        usingEncodedCopy = false;
+    }
+    QDir().rmdir(tempFolder);
+    tempFolder.clear();
+}

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPair>
+#include <QProcess>
 #include <QString>
 
 #include <memory>
@@ -53,6 +54,18 @@ public:
     void revertSource();
     // Renames the source document, keeping its text.
     void changeSourceFile(const QString& newName);
+    // The target file the document was paired with; empty when none.
+    QString targetFilePath() const { return targetFile; }
+    // The real source file, also while an encoded copy stands in for it.
+    QString sourceFileName() const;
+    // The run's own folder (0700) in the Target folder, made on first use; empty when it cannot be made.
+    QString temporaryFolder();
+    // Before a run: a source whose encoding differs from the chosen one runs as an encoded copy.
+    void prepareEncodedSource();
+    // Moves the source editor to a 1-based line.
+    void goToSourceLine(const QString& line);
+    // The file the last run wrote; empty when none.
+    QString findConvertedFile() const;
 
     bool save() override;
     void createNewPattern() override;
@@ -61,6 +74,7 @@ public:
 public slots:
     void conversionStarted();
     void conversionFinished();
+    void runFinished(int exitCode, QProcess::ExitStatus status);
     void activeWidgetChanged(QWidget* widget);
     void setConversion(const QPair<QString, QString>& conversion);
     void saveSlot();
@@ -76,6 +90,12 @@ protected:
 private:
     void createViewActions();
     void pairTargetFile(const QString& target);
+    QString convertedBaseName() const;
+    QString findConvertedFileByExtension() const;
+    QString findConvertedFileInPkgInfo() const;
+    // A converted file of this run: written since it started.
+    QString fromThisRun(const QString& path) const;
+    void removeConversionCopies();
 
     FileDiff fileDiff;
     QHBoxLayout* horizontalLayout;
@@ -94,4 +114,5 @@ private:
     QString realSourceFile;
     QString tempFolder;
     bool usingEncodedCopy = false;
+    qint64 runStartedAt = 0;
 };

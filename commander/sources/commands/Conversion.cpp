@@ -3,6 +3,7 @@
 
 #include "MVECodePage.h"
 #include "MVECommandLine.h"
+#include "PasswordOptions.h"
 #include "ProductFolders.h"
 #include "StopConversion.h"
 #include "TextEncodings.h"
@@ -25,19 +26,6 @@ QString Quoted(QString value)
 {
     value.replace('"', "\"\"");
     return '"' + value + '"';
-}
-
-// The environment variable that carries a password parameter; empty for another parameter.
-QString PasswordVariable(const QString& name)
-{
-    const QString upper = name.toUpper();
-    if (upper == "/P")
-        return "MIGRAVA_PASSWORD";
-    if (upper == "/P2")
-        return "MIGRAVA_PASSWORD2";
-    if (upper == "/TP")
-        return "MIGRAVA_TARGET_PASSWORD";
-    return QString();
 }
 
 // The command line as the output shows it: local 8-bit under code page 932, else UTF-8.
@@ -243,7 +231,7 @@ void Conversion::start()
     for (const QString& item : extraItems)
     {
         const std::string text = item.toStdString();
-        const QString variable = PasswordVariable(QString::fromStdString(ParameterItemName(text)));
+        const QString variable = passwordVariable(QString::fromStdString(ParameterItemName(text)));
         if (variable.isEmpty())
         {
             arguments << item;

@@ -66,7 +66,7 @@ void ConversionOutput::reset(const std::string& head)
     m_current.clear();
     m_rewritten = false;
     m_pendingReturn = false;
-    m_script.clear();
+    m_script = m_firstScript;
     m_progressStart = std::string::npos;
     m_errors.clear();
     ++m_run;
@@ -130,7 +130,8 @@ bool ConversionOutput::finishLine()
     bool changed = false;
     int number = 0;
     std::string token;
-    if (!progress && ParseErrorLine(m_current, number, token) && m_progressStart != std::string::npos)
+    if (!progress && ParseErrorLine(m_current, number, token) &&
+        (m_progressStart != std::string::npos || !m_script.empty()))
     {
         m_errors.push_back({m_script, number, token});
         changed = true;

@@ -41,6 +41,9 @@ public:
     // Counts the resets, so a reader can tell a new run's text from more of the same run.
     unsigned run() const { return m_run; }
     const std::vector<ScriptParseError>& errors() const { return m_errors; }
+    // The script that errors before any progress line belong to (none by default: they are
+    // dropped); kept by reset.
+    void setFirstScript(const std::string& script) { m_firstScript = script; }
 
 private:
     bool finishLine();
@@ -53,4 +56,5 @@ private:
     size_t m_progressStart = std::string::npos; // where that line starts in m_lines
     std::vector<ScriptParseError> m_errors;
     unsigned m_run = 0;
+    std::string m_firstScript;
 };

@@ -42,10 +42,17 @@ public:
     // Sends a signal to the child's group while it runs.
     bool signalGroup(int signal);
     pid_t processId() const;
+    // The start is complete when start returns: true while the child runs.
+    bool waitForStarted(int msecs = 30000) const
+    {
+        (void)msecs;
+        return m_state == QProcess::Running;
+    }
     QString errorString() const { return m_error; }
 
 signals:
     void stateChanged(QProcess::ProcessState state);
+    void started();
     void readyReadStandardOutput();
     void finished(int exitCode, QProcess::ExitStatus exitStatus);
     void errorOccurred(QProcess::ProcessError error);

@@ -23,11 +23,13 @@ public:
     // The file field with the file choice, else the DSN combo's text.
     QString dataSource() const;
     QString userDsn() const;
+    QString dsn() const { return userDsn(); }
     QString fileDsn() const;
     QString userName() const;
     QString password() const;
     bool isUserDsnChecked() const;
     void selectUserDsn(const QString& name);
+    void selectDsn(const QString& name) { selectUserDsn(name); }
     void setFileDsn(const QString& text);
     void setUserName(const QString& text);
     void setPassword(const QString& text);

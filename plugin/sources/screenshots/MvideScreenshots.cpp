@@ -10,6 +10,8 @@
 #include "QPlugin.h"
 #include "qmdiPerspective.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -164,6 +166,39 @@ void writeFile(const QString& path, const char* text)
         file.write(text);
 }
 
+// A finished run of the real Migrava: the converted file, the raw log and a parse error in the task list.
+bool shootRun(EdyukGUI& window, const QDir& folder, const QString& home)
+{
+    const QString sources = home + QStringLiteral("/Corvane/Migrava 6.0/Source/");
+    QDir().mkpath(sources);
+    writeFile(sources + QStringLiteral("routines.sql"),
+              "CREATE VIEW customers_v AS\n  SELECT id, name FROM customers WHERE active;\n"
+              "CREATE FUNCTION add_one(n integer) RETURNS integer AS $$\n"
+              "BEGIN\n  RETURN n + 1;\nEND;\n$$ LANGUAGE plpgsql;\n"
+              "CREATE VIEW ) broken_v;\n");
+    window.openFile(sources + QStringLiteral("routines.sql"));
+    window.findChild<QComboBox*>(QStringLiteral("sourceComboBox"))
+        ->setCurrentText(QStringLiteral("PostgreSQL"));
+    window.findChild<QComboBox*>(QStringLiteral("targetComboBox"))->setCurrentText(QStringLiteral("MySQL"));
+    QAction* run = nullptr;
+    for (QAction* action : window.toolBarNamed(QStringLiteral("Migrava"))->actions())
+        if (action->objectName() == QLatin1String("runAction"))
+            run = action;
+    if (!run)
+        return false;
+    run->trigger();
+    auto* log = window.findChild<QTextBrowser*>(QStringLiteral("rawLog"));
+    QElapsedTimer timer;
+    timer.start();
+    auto* target = qobject_cast<QsciScintilla*>(
+        window.activeWindow()->findChild<QWidget*>(QStringLiteral("targetEditor")));
+    while ((!log->toPlainText().contains(QLatin1String("Total:")) || !target || target->length() == 0) &&
+           timer.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    settle();
+    return shoot(&window, folder, "migrava-finished-run");
+}
+
 // migrava.so in the host: the perspective with a document, its panel and docks, and its dialogs.
 bool shootPlugin(const QDir& folder, const QString& home)
 {
@@ -208,6 +243,19 @@ bool shootPlugin(const QDir& folder, const QString& home)
         QMetaObject::invokeMethod(loaded.perspective(), "createNewPatternFromPerspective");
         shootModal(folder, "migrava-option-dialog", ok);
         QMetaObject::invokeMethod(loaded.perspective(), "openOptionsFromPerspective");
+        const struct
+        {
+            const char* shot;
+            const char* slot;
+        } dialogs[] = {{"migrava-connection-options", "connectionOptions"},
+                       {"migrava-migration-options", "migrationOptions"},
+                       {"migrava-encoding-options", "showEncodingOptions"}};
+        for (const auto& dialog : dialogs)
+        {
+            shootModal(folder, dialog.shot, ok);
+            QMetaObject::invokeMethod(loaded.perspective(), dialog.slot);
+        }
+        ok = shootRun(window, folder, home) && ok;
         window.setPerspective(nullptr);
     }
     delete loaded.plugin;

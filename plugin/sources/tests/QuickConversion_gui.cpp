@@ -3,6 +3,7 @@
 #include "EdyukGUI.h"
 #include "PluginLoader.h"
 #include "QPlugin.h"
+#include "WindowRunHelpers.h"
 #include "qmdiPerspective.h"
 
 #include <gtest/gtest.h>
@@ -123,26 +124,6 @@ public:
     std::unique_ptr<EdyukGUI> window;
     qmdiPerspective* perspective = nullptr;
 };
-
-// Runs check on the next modal dialog once it shows, then closes it when check left it open.
-void onModal(std::function<void(QWidget*)> check)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, check]
-                     {
-                         QWidget* modal = QApplication::activeModalWidget();
-                         if (!modal)
-                             return;
-                         timer->stop();
-                         timer->deleteLater();
-                         check(modal);
-                         if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
-                             dialog->reject();
-                     });
-    timer->start();
-}
 
 QByteArray readAll(const QString& path)
 {
@@ -470,7 +451,7 @@ TEST(QuickConversionWidget, SaveLayoutSearchAndKeys)
     for (const auto& k : keys)
     {
         QString shown;
-        onModal([&shown](QWidget* modal) { shown = modal->objectName(); });
+        MvTest::OnModal([&shown](QWidget* modal) { shown = modal->objectName(); });
         QTest::keyClick(doc, k.key, k.modifiers);
         EXPECT_EQ(shown, QLatin1String(k.dialog));
     }
@@ -511,7 +492,7 @@ TEST(ConversionPanel, DefaultsValueChangesAndSideDialogs)
     EXPECT_EQ(changes.count(), 0) << "the stored pair again";
 
     // The source dialog confirmed with another direction moves the box.
-    onModal(
+    MvTest::OnModal(
         [](QWidget* modal)
         {
             EXPECT_EQ(modal->windowTitle(), QStringLiteral("Source Settings"));
@@ -532,7 +513,7 @@ TEST(ConversionPanel, DefaultsValueChangesAndSideDialogs)
 
     // Cancel writes nothing and keeps what was chosen in sight.
     QString keptApi;
-    onModal(
+    MvTest::OnModal(
         [&keptApi](QWidget* modal)
         {
             auto* api = modal->findChild<QComboBox*>(QStringLiteral("comboBoxApi"));
@@ -544,7 +525,7 @@ TEST(ConversionPanel, DefaultsValueChangesAndSideDialogs)
         ->invokeMethod(panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionRight")), "click");
     stored.sync();
     EXPECT_FALSE(stored.childGroups().contains(QStringLiteral("ConversionOptionDialogTarget")));
-    onModal(
+    MvTest::OnModal(
         [&keptApi](QWidget* modal)
         { EXPECT_EQ(modal->findChild<QComboBox*>(QStringLiteral("comboBoxApi"))->currentText(), keptApi); });
     panel->findChild<QWidget*>(QStringLiteral("toolButtonOptionRight"))
@@ -564,14 +545,14 @@ TEST(ConversionOptionsDialog, StoredIndexesOutsideTheListGiveNothing)
         stored.setValue(QStringLiteral("ConversionOptionDialogTarget/DatabaseTarget"), 1);
     }
     s.load();
-    onModal(
+    MvTest::OnModal(
         [](QWidget* modal)
         {
             EXPECT_EQ(modal->findChild<QComboBox*>(QStringLiteral("comboBoxApi"))->currentIndex(), -1);
             EXPECT_EQ(modal->findChild<QComboBox*>(QStringLiteral("comboBoxDB"))->currentIndex(), -1);
         });
     QMetaObject::invokeMethod(s.child<QWidget>("ConversionPanel"), "ShowLeftDialogOption");
-    onModal(
+    MvTest::OnModal(
         [](QWidget* modal)
         {
             EXPECT_EQ(modal->findChild<QComboBox*>(QStringLiteral("comboBoxApi"))->currentIndex(), -1);
@@ -584,7 +565,7 @@ TEST(ConversionOptionsDialog, StoredIndexesOutsideTheListGiveNothing)
 void withPatternDialog(Session& s, std::function<void(QWidget*)> check)
 {
     bool shown = false;
-    onModal(
+    MvTest::OnModal(
         [&](QWidget* modal)
         {
             shown = true;
@@ -667,7 +648,7 @@ TEST(NewPatternDlg, PathsFollowNameNamespaceAndLanguages)
             EXPECT_TRUE(ok->isEnabled());
 
             // A cancelled folder choice stops namespace and language-folder tracking.
-            onModal([](QWidget* browse) { static_cast<QDialog*>(browse)->reject(); });
+            MvTest::OnModal([](QWidget* browse) { static_cast<QDialog*>(browse)->reject(); });
             d->findChild<QPushButton*>(QStringLiteral("sourceDirButton"))->click();
             EXPECT_EQ(labelText(d, "sourceTestPathLabel"), tests + QStringLiteral("Oracle/n/abc.sql"));
             ns->setText(QStringLiteral("m"));
@@ -681,7 +662,7 @@ TEST(NewPatternDlg, PathsFollowNameNamespaceAndLanguages)
             target->setCurrentText(QStringLiteral("Java"));
             EXPECT_EQ(labelText(d, "targetTestPathLabel"), tests + QStringLiteral("MySQL/k/abc.java"));
             // The root folder shows as "" and the file name follows it.
-            onModal(
+            MvTest::OnModal(
                 [](QWidget* browse)
                 {
                     auto* files = qobject_cast<QFileDialog*>(browse);
@@ -747,7 +728,7 @@ TEST(OptionDlg, OpensOnTestsCancelKeepsOkFeedsThePatternDialog)
     s.setPair(QStringLiteral("Oracle"), QStringLiteral("MySQL"));
     auto run = [&](std::function<void(QWidget*)> check)
     {
-        onModal(check);
+        MvTest::OnModal(check);
         QMetaObject::invokeMethod(s.perspective, "openOptionsFromPerspective");
     };
     run(

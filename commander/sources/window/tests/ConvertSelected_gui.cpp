@@ -23,6 +23,7 @@
 #include "QEditor.h"
 #include "SkipWhenMissing.h"
 #include "TestConnection.h"
+#include "WindowRunHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,21 +48,14 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace
 {
 
-// Before main (threads cannot change their mount namespace): the stop event of these tests lives
-// in a /dev/shm of their own, so no other migration run on the machine sees their requests.
-const bool g_privateShm = []
-{
-    return geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
-           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") == 0;
-}();
+// Before main: the stop event of these tests lives in a /dev/shm of their own, so no other
+// migration run on the machine sees their requests.
+const bool g_privateShm = MvTest::UsePrivateShm();
 
 const char* const kView = "CREATE VIEW customers_v AS\n  SELECT id, name FROM customers WHERE active;\n";
 const char* const kRoutine = "CREATE FUNCTION add_one(n integer) RETURNS integer AS $$\n"
@@ -398,20 +392,7 @@ TEST_F(ConvertSelectedTest, StopOnAPausedRunPromptsAfterThreeSecondsAndYesKillsI
     EXPECT_EQ("Not Running", m_window->ui()->labelProcessState->text());
 }
 
-// The zero-separated items of a /proc file of a process.
-QStringList ProcItems(qint64 pid, const char* file)
-{
-    QFile proc("/proc/" + QString::number(pid) + "/" + file);
-    if (!proc.open(QIODevice::ReadOnly))
-        return {};
-    QStringList items;
-    for (const QByteArray& item : proc.readAll().split('\0'))
-    {
-        if (!item.isEmpty())
-            items << QString::fromUtf8(item);
-    }
-    return items;
-}
+using MvTest::ProcItems;
 
 // A modified file open on the left: a run asks to save it first and an encoding change to discard
 // it, Cancel stopping either; an accepted source encoding reads the file again through its codec.

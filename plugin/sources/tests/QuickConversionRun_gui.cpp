@@ -1,0 +1,698 @@
+// Run in the Quick Conversion perspective with the real Migrava: a PostgreSQL script becomes MySQL that
+// runs, its parse error becomes a task-list link to the line, a selection converts alone, the save
+// question before a run, pause and resume of the run's group, and Stop on a paused run.
+#include "ClientScript.h"
+#include "EdyukGUI.h"
+#include "PluginLoader.h"
+#include "QPlugin.h"
+#include "SkipWhenMissing.h"
+#include "TestConnection.h"
+#include "WindowRunHelpers.h"
+#include "qmdiPerspective.h"
+
+#include <gtest/gtest.h>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QMenu>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+#include <semaphore.h>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+using namespace mvhost;
+
+namespace
+{
+
+// Before main: the stop event of these tests lives in a /dev/shm of their own.
+const bool g_privateShm = MvTest::UsePrivateShm();
+
+const char* const kView = "CREATE VIEW customers_v AS\n  SELECT id, name FROM customers WHERE active;\n";
+const char* const kRoutine = "CREATE FUNCTION add_one(n integer) RETURNS integer AS $$\n"
+                             "BEGIN\n  RETURN n + 1;\nEND;\n$$ LANGUAGE plpgsql;\n";
+
+QList<qint64> MigravaChildren();
+
+// A fresh HOME with the real plug-in in the real host.
+class RunSession
+{
+public:
+    RunSession()
+    {
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+        qunsetenv("XDG_DOCUMENTS_DIR");
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           home.filePath(QStringLiteral("config")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           home.filePath(QStringLiteral("config")));
+        QString error;
+        EXPECT_TRUE(loadPlugin(QStringLiteral(MV_MIGRAVA_SO), loaded, error)) << error.toStdString();
+        window = std::make_unique<EdyukGUI>();
+        perspective = loaded.perspective();
+        window->setPerspective(perspective);
+        window->show();
+        QDir().mkpath(sourceFolder());
+    }
+    ~RunSession()
+    {
+        close();
+        qputenv("HOME", oldHome);
+    }
+    // Destroys the window and the plug-in, which saves the perspective's settings.
+    void close()
+    {
+        if (window)
+            window->setPerspective(nullptr);
+        window.reset();
+        delete loaded.plugin;
+        loaded.plugin = nullptr;
+    }
+
+    QString sourceFolder() const { return home.filePath(QStringLiteral("Corvane/Migrava 6.0/Source/")); }
+    QString targetFolder() const { return home.filePath(QStringLiteral("Corvane/Migrava 6.0/Target/")); }
+    template <class T> T* child(const char* name) const { return window->findChild<T*>(QLatin1String(name)); }
+    QsciScintilla* editor(const char* name) const
+    {
+        return qobject_cast<QsciScintilla*>(window->activeWindow()->findChild<QWidget*>(QLatin1String(name)));
+    }
+    QAction* action(const char* name) const
+    {
+        for (QAction* a : window->toolBarNamed(QStringLiteral("Migrava"))->actions())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return nullptr;
+    }
+    QAction* run() const { return action("runAction"); }
+    QString log() const { return child<QTextBrowser>("rawLog")->toPlainText(); }
+
+    // Opens a new script of the Source folder as a PostgreSQL to MySQL document.
+    void open(const QString& name, const QByteArray& text)
+    {
+        QFile file(sourceFolder() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        ASSERT_TRUE(window->openFile(sourceFolder() + name));
+        child<QComboBox>("sourceComboBox")->setCurrentText(QStringLiteral("PostgreSQL"));
+        child<QComboBox>("targetComboBox")->setCurrentText(QStringLiteral("MySQL"));
+    }
+    // Waits for the run's end: the Run action's tooltip back to "Run" with the start icon.
+    bool waitEnded(int ms = 120000) const
+    {
+        return QTest::qWaitFor([this] { return run()->toolTip() == QLatin1String("Run") && !running(); }, ms);
+    }
+    // A run goes on while a Migrava child of this program other than `other` is not reaped.
+    bool running() const;
+    qint64 other = 0;
+
+    QByteArray oldHome = qgetenv("HOME");
+    QTemporaryDir home;
+    LoadedPlugin loaded;
+    std::unique_ptr<EdyukGUI> window;
+    qmdiPerspective* perspective = nullptr;
+};
+
+// The Migrava children of this program.
+QList<qint64> MigravaChildren()
+{
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+    {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const int close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (text.contains("(Migrava)") && fields.value(1).toLongLong() == getpid())
+            found << entry.toLongLong();
+    }
+    return found;
+}
+
+bool RunSession::running() const
+{
+    QList<qint64> children = MigravaChildren();
+    children.removeAll(other);
+    return !children.isEmpty();
+}
+
+QString ProcessState(qint64 pid)
+{
+    QProcess ps;
+    ps.start(QStringLiteral("ps"),
+             {QStringLiteral("-o"), QStringLiteral("stat="), QStringLiteral("-p"), QString::number(pid)});
+    ps.waitForFinished();
+    return QString::fromLatin1(ps.readAllStandardOutput()).trimmed();
+}
+
+// Answers the next message box with button once it shows; returns how long it took.
+void answerNextBox(QMessageBox::StandardButton button, QString* text = nullptr)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, button, text]
+                     {
+                         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                         if (!box)
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         if (text)
+                             *text = box->text();
+                         box->button(button)->click();
+                     });
+    timer->start();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QAction* menuAction(const RunSession& s, const char* text)
+{
+    for (QAction* a : s.window->menuNamed(QStringLiteral("Options"))->actions())
+        if (a->text() == QLatin1String(text))
+            return a;
+    return nullptr;
+}
+
+QString conversionOption(const RunSession& s, const char* key)
+{
+    QString value;
+    QMetaObject::invokeMethod(s.perspective, "conversionOption", Q_RETURN_ARG(QString, value),
+                              Q_ARG(QString, QLatin1String(key)));
+    return value;
+}
+
+// Starts a run and pauses it once Migrava runs in its place; the child's pid.
+qint64 startPaused(RunSession& s)
+{
+    s.run()->trigger();
+    qint64 pid = 0;
+    const bool found = QTest::qWaitFor(
+        [&]
+        {
+            QList<qint64> children = MigravaChildren();
+            children.removeAll(s.other);
+            pid = children.value(0);
+            return pid != 0 && MvTest::ProcItems(pid, "cmdline").value(0).endsWith(QLatin1String("/Migrava"));
+        },
+        10000);
+    s.run()->trigger();
+    return found ? pid : 0;
+}
+
+QStringList messages;
+
+TEST(QuickConversionRun, ConnectionAndMigrationOptionsReachTheRunThePasswordOnlyItsEnvironment)
+{
+    const QString odbcIni = qEnvironmentVariable("ODBCINI");
+    QSettings sources(odbcIni, QSettings::IniFormat);
+    if (sources.value(QStringLiteral("mv_pg/Database")).toString().isEmpty())
+        MV_SKIP_MISSING("the test data sources (build/services/env.sh)");
+    const QString user = qEnvironmentVariable("MV_TEST_USER");
+    const QString password = qEnvironmentVariable("MV_TEST_PASSWORD");
+    RunSession s;
+    s.open(QStringLiteral("conn.sql"), kView);
+
+    // The list: an empty entry, then the driver manager's data sources.
+    QProcess odbcinst;
+    odbcinst.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-s")});
+    ASSERT_TRUE(odbcinst.waitForFinished(10000));
+    QStringList expected{QString()};
+    for (const QString& line :
+         QString::fromUtf8(odbcinst.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        expected << line.mid(1, line.size() - 2);
+    QStringList listed;
+    MvTest::OnModal(
+        [&](QWidget* dialog)
+        {
+            auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("cbDSN"));
+            for (int i = 0; i < combo->count(); ++i)
+                listed << combo->itemText(i);
+            EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("rbSetUserDSN"))->isChecked());
+            combo->setCurrentText(QStringLiteral("mv_pg"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("leUserName"))->setText(user);
+            dialog->findChild<QLineEdit*>(QStringLiteral("lePassword"))->setText(password);
+            dialog->findChild<QDialogButtonBox*>(QStringLiteral("bbMain"))
+                ->button(QDialogButtonBox::Ok)
+                ->click();
+        });
+    menuAction(s, "Connection...")->trigger();
+    EXPECT_EQ(expected, listed);
+    EXPECT_EQ(QStringLiteral("mv_pg"), conversionOption(s, "/D"));
+    EXPECT_EQ(QStringLiteral("1"), conversionOption(s, "SDC"));
+
+    // Migration options: texts as typed; an emptied field passes nothing.
+    const QString project = s.home.filePath(QStringLiteral("my project.xml"));
+    MvTest::OnModal(
+        [&](QWidget* dialog)
+        {
+            const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+            ASSERT_EQ(4, edits.size());
+            edits[0]->setText(project);
+            edits[3]->setText(QStringLiteral(" /TRACE "));
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+    menuAction(s, "Migration...")->trigger();
+    EXPECT_EQ(QStringLiteral(" /TRACE "), conversionOption(s, " "));
+    EXPECT_EQ(project, conversionOption(s, "/PRJF="));
+    MvTest::OnModal(
+        [&](QWidget* dialog)
+        {
+            dialog->findChildren<QLineEdit*>()[0]->clear();
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+    menuAction(s, "Migration...")->trigger();
+
+    messages.clear();
+    QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+    const qint64 pid = startPaused(s);
+    ASSERT_NE(0, pid);
+    const QStringList arguments = MvTest::ProcItems(pid, "cmdline");
+    const QStringList environment = MvTest::ProcItems(pid, "environ");
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(
+        QStringList({QStringLiteral("/D=mv_pg"), QStringLiteral("/U=") + user, QStringLiteral("/TRACE")}),
+        arguments.mid(5, 3))
+        << arguments.join('\n').toStdString();
+    EXPECT_TRUE(arguments.filter(QStringLiteral("/PRJF=")).isEmpty());
+    EXPECT_TRUE(environment.contains(QStringLiteral("MIGRAVA_PASSWORD=") + password));
+    EXPECT_FALSE(arguments.join(' ').contains(password));
+    EXPECT_FALSE(s.log().contains(password));
+    EXPECT_FALSE(messages.join('\n').contains(password));
+    EXPECT_TRUE(s.log().contains(QLatin1String("/P=*****")));
+    EXPECT_TRUE(s.log().contains(QLatin1String("Connecting to mv_pg...OK"))) << s.log().toStdString();
+
+    // A file data source of mv_pg's settings.
+    const QString dsn = s.home.filePath(QStringLiteral("pg source.dsn"));
+    {
+        QFile file(dsn);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray text = "[ODBC]\n";
+        sources.beginGroup(QStringLiteral("mv_pg"));
+        for (const QString& key : sources.childKeys())
+            text += key.toUtf8() + "=" + sources.value(key).toString().toUtf8() + "\n";
+        file.write(text);
+    }
+    MvTest::OnModal(
+        [&](QWidget* dialog)
+        {
+            dialog->findChild<QRadioButton*>(QStringLiteral("rbSetFileDSN"))->click();
+            dialog->findChild<QLineEdit*>(QStringLiteral("leFileDSN"))->setText(dsn);
+            dialog->findChild<QDialogButtonBox*>(QStringLiteral("bbMain"))
+                ->button(QDialogButtonBox::Ok)
+                ->click();
+        });
+    menuAction(s, "Connection...")->trigger();
+    EXPECT_EQ(QStringLiteral("0"), conversionOption(s, "SDC"));
+    EXPECT_EQ(dsn, conversionOption(s, "/D"));
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(s.log().contains(QStringLiteral("Connecting to %1...OK").arg(dsn))) << s.log().toStdString();
+
+    // Encodings: "System" preselected; Cancel on the discard question shows no dialog.
+    QString shownSource;
+    MvTest::OnModal([&](QWidget* dialog)
+                    { shownSource = dialog->findChildren<QComboBox*>().value(0)->currentText(); });
+    menuAction(s, "Encoding...")->trigger();
+    EXPECT_EQ(QStringLiteral("System"), shownSource);
+    s.editor("sourceEditor")->insert(QStringLiteral("-- edited\n"));
+    QString question;
+    answerNextBox(QMessageBox::Cancel, &question);
+    bool dialogShown = false;
+    menuAction(s, "Encoding...")->trigger();
+    QTest::qWait(200);
+    dialogShown = QApplication::activeModalWidget() != nullptr;
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(question.contains(QLatin1String("Discard changes to the file before changing encoding?")));
+    EXPECT_TRUE(s.editor("sourceEditor")->text().startsWith(QLatin1String("-- edited")));
+
+    // The settings file never holds the password.
+    const QString conf = s.home.filePath(QStringLiteral("config"));
+    s.editor("sourceEditor")->setModified(false);
+    s.close();
+    QProcess grep;
+    grep.start(QStringLiteral("grep"), {QStringLiteral("-rl"), password, conf});
+    grep.waitForFinished();
+    EXPECT_EQ(QByteArray(), grep.readAllStandardOutput());
+}
+
+TEST(QuickConversionRun, PostgreSqlScriptBecomesMySqlThatRuns)
+{
+    RunSession s;
+    s.open(QStringLiteral("my \"routines\" 1.sql"), QByteArray(kView) + kRoutine);
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    const QString converted = s.targetFolder() + QStringLiteral("my \"routines\" 1.sql");
+    ASSERT_TRUE(QFileInfo::exists(converted)) << s.log().toStdString();
+    EXPECT_EQ(QString::fromUtf8(ReadAll(converted)), s.editor("targetEditor")->text());
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QLatin1String("add_one")));
+    EXPECT_TRUE(s.log().contains(QLatin1String("Migrava /F=") + s.sourceFolder() +
+                                 "my \"routines\" 1.sql /DIR=" + s.targetFolder() +
+                                 " /SOURCE=PostgreSQL /TARGET=MySQL"))
+        << s.log().toStdString();
+    EXPECT_TRUE(s.log().contains(QLatin1String("Converting file ("))) << s.log().toStdString();
+    EXPECT_TRUE(s.editor("targetEditor")->isEnabled());
+
+    // As a user runs it: the view and the function into a fresh MySQL database.
+    MvTest::CTestConnection admin;
+    if (!admin.Connect("mv_mysql").empty())
+        MV_SKIP_MISSING("the MySQL test server");
+    const std::string db = "mv_plugin_" + std::to_string(getpid());
+    ASSERT_EQ(admin.Execute("drop database if exists " + db), "");
+    ASSERT_EQ(admin.Execute("create database " + db), "");
+    const std::string client = MvTest::MariaDbCommand(db);
+    std::string output;
+    EXPECT_EQ(0, MvTest::RunClientScript(client,
+                                         "CREATE TABLE customers (id int, name varchar(40), active boolean);"
+                                         "INSERT INTO customers VALUES (1, 'Ann', true), (2, 'Bob', false);",
+                                         "MYSQL_PWD", &output))
+        << output;
+    const std::string script = ReadAll(converted).toStdString();
+    output.clear();
+    EXPECT_EQ(0, MvTest::RunClientScript(client, script, "MYSQL_PWD", &output)) << output << script;
+    output.clear();
+    EXPECT_EQ(0,
+              MvTest::RunClientScript(client + " -N -B", "SELECT add_one(41); SELECT name FROM customers_v;",
+                                      "MYSQL_PWD", &output))
+        << output;
+    EXPECT_EQ("42\nAnn\n", output);
+    EXPECT_EQ(admin.Execute("drop database " + db), "");
+}
+
+TEST(QuickConversionRun, ErrorLinksSelectionsAndTheSaveQuestion)
+{
+    RunSession s;
+    QByteArray text = "CREATE VIEW fine_v AS SELECT 1 AS a;\n";
+    for (int i = 2; i < 12; ++i)
+        text += "-- line " + QByteArray::number(i) + "\n";
+    text += "CREATE VIEW ) broken_x;\n";
+    s.open(QStringLiteral("q&a <1>.sql"), text);
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    auto* tasks = s.child<QTextBrowser>("taskList");
+    // Names are escaped in the list and percent-encoded in the link.
+    const QString shown = QStringLiteral("q&a <1>.sql:12 Unexpected token ')'");
+    EXPECT_TRUE(tasks->toPlainText().contains(shown))
+        << tasks->toPlainText().toStdString() << s.log().toStdString();
+    const int href = tasks->toHtml().indexOf(QLatin1String("href=\""));
+    ASSERT_GE(href, 0);
+    const QString link = tasks->toHtml().mid(href + 6).section(QLatin1Char('"'), 0, 0);
+    EXPECT_TRUE(link.endsWith(QLatin1String("q%26a%20%3C1%3E.sql#12"))) << link.toStdString();
+    emit tasks->anchorClicked(QUrl(link));
+    int line = -1;
+    int column = -1;
+    s.editor("sourceEditor")->getCursorPosition(&line, &column);
+    EXPECT_EQ(11, line);
+
+    // A selection converts alone, into its own "_sel" file.
+    QsciScintilla* source = s.editor("sourceEditor");
+    source->setSelection(0, 0, 1, 0);
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(QFileInfo::exists(s.targetFolder() + QStringLiteral("q&a <1>_sel.sql")))
+        << s.log().toStdString();
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QLatin1String("fine_v")));
+    EXPECT_FALSE(s.editor("targetEditor")->text().contains(QLatin1String("broken_x")));
+    // The run's folder with the selection file is gone.
+    EXPECT_EQ(QStringList(), QDir(s.targetFolder()).entryList({QStringLiteral("run_*")}, QDir::Dirs));
+
+    // On a modified document: Cancel starts nothing, Discard reverts, Save saves, each then runs.
+    const struct
+    {
+        QMessageBox::StandardButton answer;
+        bool runs;
+        bool kept;
+    } answers[] = {{QMessageBox::Cancel, false, true},
+                   {QMessageBox::Discard, true, false},
+                   {QMessageBox::Save, true, true}};
+    for (const auto& a : answers)
+    {
+        source->setCursorPosition(0, 0);
+        source->insert(QStringLiteral("-- edited\n"));
+        QFile::remove(s.targetFolder() + QStringLiteral("q&a <1>.sql"));
+        QString question;
+        answerNextBox(a.answer, &question);
+        s.run()->trigger();
+        EXPECT_TRUE(question.contains(QLatin1String("Save changes to the file before conversion?")));
+        ASSERT_TRUE(s.waitEnded());
+        EXPECT_EQ(a.runs, QFileInfo::exists(s.targetFolder() + QStringLiteral("q&a <1>.sql"))) << a.answer;
+        EXPECT_EQ(a.kept, source->text().startsWith(QLatin1String("-- edited"))) << a.answer;
+        if (a.answer == QMessageBox::Save)
+        {
+            EXPECT_TRUE(ReadAll(s.sourceFolder() + QStringLiteral("q&a <1>.sql")).startsWith("-- edited"));
+        }
+    }
+}
+
+TEST(QuickConversionRun, PauseResumeAndStopReachOnlyTheRunsGroup)
+{
+    RunSession s;
+    QByteArray text;
+    for (int i = 0; i < 4000; ++i)
+        text += "CREATE VIEW v" + QByteArray::number(i) + " AS SELECT " + QByteArray::number(i) + " AS a;\n";
+    const QString name = QStringLiteral("large \"x\" 1.sql");
+    s.open(name, text);
+    // A Migrava of another run, which pause and resume must not touch.
+    QProcess other;
+    other.start(QStringLiteral(MV_MIGRAVA_SO).section(QLatin1Char('/'), 0, -2) + QStringLiteral("/Migrava"),
+                {QStringLiteral("/F=") + s.sourceFolder() + name,
+                 QStringLiteral("/DIR=") + s.home.filePath(QStringLiteral("other/")),
+                 QStringLiteral("/SOURCE=PostgreSQL"), QStringLiteral("/TARGET=MySQL")});
+    ASSERT_TRUE(other.waitForStarted());
+    s.other = other.processId();
+
+    s.run()->trigger();
+    QList<qint64> children;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]
+        {
+            children = MigravaChildren();
+            children.removeAll(other.processId());
+            return children.size() == 1;
+        },
+        10000));
+    const qint64 pid = children.first();
+    // Paths with blanks and quotes arrive whole.
+    const QString ini = s.home.filePath(QStringLiteral("Corvane/Migrava 6.0/migrava.ini"));
+    EXPECT_EQ(QStringList({QStringLiteral("/F=") + s.sourceFolder() + name,
+                           QStringLiteral("/DIR=") + s.targetFolder(), QStringLiteral("/SOURCE=PostgreSQL"),
+                           QStringLiteral("/TARGET=MySQL"), QStringLiteral("/INI=") + ini}),
+              MvTest::ProcItems(pid, "cmdline").mid(1));
+
+    s.run()->trigger();
+    EXPECT_TRUE(ProcessState(pid).startsWith(QLatin1Char('T'))) << ProcessState(pid).toStdString();
+    EXPECT_FALSE(ProcessState(other.processId()).startsWith(QLatin1Char('T')));
+    EXPECT_EQ(QStringLiteral("Resume"), s.run()->toolTip());
+    s.run()->trigger();
+    EXPECT_FALSE(ProcessState(pid).startsWith(QLatin1Char('T'))) << ProcessState(pid).toStdString();
+    EXPECT_EQ(QStringLiteral("Run"), s.run()->toolTip());
+
+    // Stop while paused: one question after 3 s; No keeps the run and appends nothing.
+    s.run()->trigger();
+    QElapsedTimer clock;
+    clock.start();
+    QString question;
+    answerNextBox(QMessageBox::No, &question);
+    s.action("stopAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !question.isEmpty(); }, 10000));
+    EXPECT_GE(clock.elapsed(), 2900);
+    EXPECT_EQ(QStringLiteral("Migrava is not responding to Terminate request. Do you want to terminate?"),
+              question);
+    // No further question by 10 s after Stop.
+    EXPECT_FALSE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; },
+                                 int(10000 - clock.elapsed())));
+    EXPECT_FALSE(s.log().contains(QLatin1String("Terminated by user")));
+
+    // Yes kills the group, loads nothing, and the next run starts unpaused.
+    question.clear();
+    answerNextBox(QMessageBox::Yes, &question);
+    s.action("stopAction")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000));
+    ASSERT_TRUE(s.waitEnded(10000));
+    EXPECT_TRUE(s.log().contains(QLatin1String("Terminated by user"))) << s.log().toStdString();
+    EXPECT_TRUE(s.editor("targetEditor")->text().isEmpty());
+    EXPECT_EQ(QStringLiteral("Run"), s.run()->toolTip());
+    // The next run starts unpaused: its first Run pauses it.
+    const qint64 next = startPaused(s);
+    ASSERT_NE(0, next);
+    EXPECT_TRUE(ProcessState(next).startsWith(QLatin1Char('T'))) << ProcessState(next).toStdString();
+    EXPECT_EQ(QStringLiteral("Resume"), s.run()->toolTip());
+    s.run()->trigger();
+
+    // With a second document's run going, Stop asks at once; Yes ends only the asking run.
+    s.open(QStringLiteral("second.sql"), text);
+    s.run()->trigger();
+    question.clear();
+    answerNextBox(QMessageBox::Yes, &question);
+    clock.restart();
+    s.action("stopAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !question.isEmpty(); }, 10000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return s.log().contains(QLatin1String("Terminated by user")); }, 10000));
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(next)));
+    other.kill();
+    other.waitForFinished();
+}
+
+void chooseEncodings(RunSession& s, const QString& source, const QString& target)
+{
+    MvTest::OnModal(
+        [&](QWidget* dialog)
+        {
+            const QList<QComboBox*> combos = dialog->findChildren<QComboBox*>();
+            combos.value(0)->setCurrentText(source);
+            combos.value(1)->setCurrentText(target);
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+    menuAction(s, "Encoding...")->trigger();
+}
+
+QString activeFile(const RunSession& s)
+{
+    auto* client = dynamic_cast<qmdiClient*>(s.window->activeWindow());
+    return client ? client->fileName() : QString();
+}
+
+TEST(QuickConversionRun, EncodedCopiesResultsInTheTargetEncodingAndTheTablesDdlFile)
+{
+    RunSession s;
+    // A UTF-8 script converted into windows-1251, with a tables DDL file beside it.
+    const QByteArray cyrillic = "CREATE VIEW privet_v AS SELECT 'Привет, мир' AS greeting;\n";
+    {
+        QFile ddl(s.sourceFolder() + QStringLiteral("tables_ddl.sql"));
+        ASSERT_TRUE(ddl.open(QIODevice::WriteOnly));
+        ddl.write("CREATE TABLE t (a int);\n");
+    }
+    s.open(QStringLiteral("ru.sql"), cyrillic);
+    chooseEncodings(s, QStringLiteral("UTF-8"), QStringLiteral("windows-1251"));
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(s.log().contains(QStringLiteral("/TBLDDL=\"%1tables_ddl.sql\"").arg(s.sourceFolder())))
+        << s.log().toStdString();
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"),
+                {QStringLiteral("-f"), QStringLiteral("CP1251"), QStringLiteral("-t"),
+                 QStringLiteral("UTF-8"), s.targetFolder() + QStringLiteral("ru.sql")});
+    ASSERT_TRUE(iconv.waitForFinished());
+    EXPECT_EQ(0, iconv.exitCode());
+    EXPECT_TRUE(QString::fromUtf8(iconv.readAllStandardOutput()).contains(QStringLiteral("Привет, мир")));
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QStringLiteral("Привет, мир")));
+    QFile::remove(s.sourceFolder() + QStringLiteral("tables_ddl.sql"));
+
+    // windows-1251 chosen for a UTF-8 file: the run reads a copy in its own folder; Save during the
+    // run writes the real file; copy and folder go at the end.
+    const QString real = s.sourceFolder() + QStringLiteral("plain.sql");
+    s.open(QStringLiteral("plain.sql"), kView);
+    chooseEncodings(s, QStringLiteral("windows-1251"), QStringLiteral("UTF-8"));
+    const qint64 pid = startPaused(s);
+    ASSERT_NE(0, pid);
+    const QString f = MvTest::ProcItems(pid, "cmdline").value(1).mid(3);
+    EXPECT_TRUE(f.startsWith(s.targetFolder() + QStringLiteral("run_")) &&
+                f.endsWith(QLatin1String("/plain.sql")))
+        << f.toStdString();
+    EXPECT_EQ(QByteArray(kView), ReadAll(f));
+    EXPECT_TRUE(MvTest::ProcItems(pid, "cmdline").filter(QStringLiteral("/TBLDDL=")).isEmpty());
+    QsciScintilla* source = s.editor("sourceEditor");
+    source->setCursorPosition(0, 0);
+    source->insert(QStringLiteral("-- saved\n"));
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ReadAll(real).startsWith("-- saved\n"));
+    EXPECT_EQ(QByteArray(kView), ReadAll(f));
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_FALSE(QFileInfo::exists(f));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(f).absolutePath()));
+    EXPECT_EQ(real, activeFile(s));
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QLatin1String("customers_v")));
+}
+
+TEST(QuickConversionRun, FailingRunsLoadNothingAndALeftStopRequestStopsNothing)
+{
+    RunSession s;
+    const QString event = QStringLiteral("/dev/shm/sem.MigravaStopEvent");
+    s.open(QStringLiteral("fail.sql"), kView);
+    EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser,
+              QFile(event).permissions());
+
+    // Migrava refuses the options (exit 255): an older file of the Target folder stays unshown.
+    const QString old = s.targetFolder() + QStringLiteral("fail.sql");
+    QDir().mkpath(s.targetFolder());
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("-- an earlier result\n");
+        file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    }
+    MvTest::OnModal(
+        [&](QWidget* dialog)
+        {
+            dialog->findChildren<QLineEdit*>().value(3)->setText(QStringLiteral("/SOURCE=Nothing"));
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+    menuAction(s, "Migration...")->trigger();
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(s.log().contains(QLatin1String("Migrava ended with code 255"))) << s.log().toStdString();
+    EXPECT_TRUE(s.editor("targetEditor")->text().isEmpty());
+    EXPECT_EQ(QStringLiteral("Run"), s.run()->toolTip());
+
+    // A stop request nobody took before Run stops nothing.
+    MvTest::OnModal(
+        [&](QWidget* dialog)
+        {
+            dialog->findChildren<QLineEdit*>().value(3)->clear();
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+    menuAction(s, "Migration...")->trigger();
+    sem_t* stop = sem_open("/MigravaStopEvent", 0);
+    ASSERT_NE(SEM_FAILED, stop);
+    ASSERT_EQ(0, sem_post(stop));
+    sem_close(stop);
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QLatin1String("customers_v")))
+        << s.log().toStdString();
+
+    s.close();
+    EXPECT_FALSE(QFileInfo::exists(event));
+}
+
+} // namespace
