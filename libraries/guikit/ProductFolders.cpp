@@ -1,7 +1,9 @@
 // The product folder and the INI file in it.
 #include "ProductFolders.h"
 
+#include "MVECodePage.h"
 #include "MVEFile.h"
+#include "MVProfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,4 +41,16 @@ bool ensureIniFile(const QString& fromFolder)
         return false;
     QFile::copy(fromFolder + "/migrava.ini", target);
     return QFileInfo::exists(target);
+}
+
+bool readAnsiCodePage(const QString& iniPath)
+{
+    const std::string setting = iniPath.isEmpty()
+                                    ? std::string()
+                                    : ReadProfileString("common", "ansi_codepage", "", iniPath.toStdString());
+    std::string page;
+    if (!AnsiCodePageFromSetting(setting, page))
+        return false;
+    SetAnsiCodePage(page);
+    return true;
 }

@@ -38,6 +38,14 @@ private:
     iconv_t m_cd;
 };
 
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 bool IsUtf8Name(const std::string& name)
 {
     std::string plain;
@@ -195,6 +203,39 @@ bool IsAnsiCodePage932()
         if (strcasecmp(cp.c_str(), name) == 0)
             return true;
     return false;
+}
+
+bool IsAnsiCodePageUtf8()
+{
+    return IsUtf8Name(GetAnsiCodePage());
+}
+
+bool AnsiCodePageFromSetting(const std::string& setting, std::string& page)
+{
+    const std::string value = Trimmed(setting);
+    if (value.empty() || IsUtf8Name(value) || value == "65001")
+    {
+        page = "UTF-8";
+        return true;
+    }
+    if (value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const std::string name = "CP" + value;
+    if (!CIconv("WCHAR_T", name.c_str()).Ok())
+        return false;
+    page = name;
+    return true;
+}
+
+bool DecodeAnsiText(std::string& text)
+{
+    if (IsWellFormedUtf8(text) || IsAnsiCodePageUtf8())
+        return false;
+    std::string utf8;
+    if (AnsiToUtf8(text, utf8).empty())
+        return false; // a page iconv lacks leaves the text as it is
+    text.swap(utf8);
+    return true;
 }
 
 bool ConvertCodePage(const std::string& text, const char* from, const char* to, std::string& out,

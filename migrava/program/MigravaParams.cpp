@@ -12,6 +12,7 @@
 
 #include "DbmsCatalog.h"
 #include "MVDBModule.h"
+#include "MVECodePage.h"
 #include "MVEFile.h"
 #include "MVProfile.h"
 #include "MVXslt.h"
@@ -395,6 +396,13 @@ int Migrava::SetParamsBody()
         const std::string context = "Opening initialization file - " + iniName;
         LogPrint(m_systemError.GetErrorMessage(context.c_str(), code));
     }
+
+    // The ANSI code page: script text that is not UTF-8 is read in it.
+    const std::string codePage = IniText("common", "ansi_codepage");
+    std::string page;
+    if (!AnsiCodePageFromSetting(codePage, page))
+        return RejectValue(codePage, "[common] ansi_codepage", "a code-page number, UTF-8");
+    SetAnsiCodePage(page);
 
     const std::string importSystem = ValueOrIni("/IMPS", "common", "import_system", "");
     if (!importSystem.empty() && !EqualsNoCase(importSystem, "UNIX") &&

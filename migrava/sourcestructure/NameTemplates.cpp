@@ -93,6 +93,8 @@ bool ReadSourceFile(const std::string& path, std::string& text, bool* isUtf8)
             utf8 = true;
         }
     }
+    else
+        DecodeAnsiText(bytes); // a file without a mark that is not UTF-8 is in the ANSI code page
     text.swap(bytes);
     if (isUtf8 != nullptr)
         *isUtf8 = utf8;

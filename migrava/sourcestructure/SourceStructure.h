@@ -9,5 +9,6 @@
 // ";Generated", ";Timestamp") and the line after them cut, lines joined by the separator.
 std::string TableListTemplate(const std::string& text, const std::string& separator);
 // A script or table-list file's text by its byte count (a NUL byte keeps the rest): a UTF-8 mark
-// is dropped and sets isUtf8, a UTF-16 file (by its mark) becomes UTF-8. False when unreadable.
+// is dropped and sets isUtf8, a UTF-16 file (by its mark) becomes UTF-8, one without a mark that
+// is not UTF-8 is decoded from the ANSI code page. False when unreadable.
 bool ReadSourceFile(const std::string& path, std::string& text, bool* isUtf8);

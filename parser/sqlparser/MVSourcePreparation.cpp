@@ -195,15 +195,8 @@ void CMVDBSQLParser::PrepareQuery()
     m_prepared = m_query;
     if (m_patternTool)
         return;
-    bool utf8 = MVXslt::IsValidUtf8(m_prepared);
-    if (IsAnsiCodePage932() && !utf8)
-    {
-        std::string converted;
-        AnsiToUtf8(m_prepared, converted);
-        m_prepared = converted;
-        utf8 = true;
-    }
-    if (utf8)
+    // Text that is not UTF-8 is in the ANSI code page.
+    if (DecodeAnsiText(m_prepared) || MVXslt::IsValidUtf8(m_prepared))
         m_prepared = MVSourcePreparation::MarkIdeographicSpaces(m_prepared, true);
     int directives = 1;
     GetParam(m_dbInfo.Get(), "PARSE_DIRECTIVES", &directives);

@@ -73,6 +73,7 @@ MainWindow::MainWindow(QWidget* parent, QApplication* application, const QString
     connect(m_findScript, &FindScript::turnWaitingMode, this, &MainWindow::turnWaitingMode);
     new CopyToBuffer(m_ui->treeWidgetSearchResults, QApplication::clipboard(), this);
     readSettings();
+    readAnsiCodePage(iniFilePath());
     setWindowTitle("Migrava Commander");
     setWindowIcon(QIcon(":/images/Migrava.png"));
 }
@@ -353,6 +354,8 @@ void MainWindow::startConversionEx()
     QString defaultIni;
     if (!m_runOptions.contains("/INI=") && ensureIniFile() && iniFileExists())
         defaultIni = iniFilePath();
+    // The run's INI names the code page the program reads, and so the one "System" means here.
+    readAnsiCodePage(m_runOptions.contains("/INI=") ? m_runOptions.value("/INI=") : defaultIni);
     const QString options = composeOptionText(command, m_runOptions, defaultIni, m_extraOptions);
     m_conversionScript->setTargetDirection(m_ui->targetCombo->currentText());
     m_conversionScript->convertSelected(sourceIndex, targetIndex, options);

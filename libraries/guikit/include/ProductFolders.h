@@ -15,3 +15,7 @@ QString programFolder();
 // folder when none is there; never overwrites one and never reads the working folder. True when the
 // INI file exists afterwards.
 bool ensureIniFile(const QString& fromFolder = programFolder());
+// Sets the ANSI code page (what the "System" encoding means) from the key "ansi_codepage" of the
+// section "common" in the INI file, as the migration program reads it; UTF-8 without the key or the
+// file. False, the page left as it was, for a value that names no code page.
+bool readAnsiCodePage(const QString& iniPath);

@@ -1,5 +1,6 @@
 // The product folder under a temporary home, and the INI file copied once from the program's
 // folder, never over an existing one and never from the working folder.
+#include "MVECodePage.h"
 #include "ProductFolders.h"
 #include "TempFolder.h"
 #include "TestFolder.h"
@@ -49,6 +50,20 @@ TEST_F(ProductFoldersTest, IniFileIsCopiedOnceFromTheProgramsFolderOnly)
     ASSERT_EQ(0, chdir(here));
 
     EXPECT_EQ(QString(MV_BIN_DIR).section('/', 0, -2) + "/tests", programFolder());
+}
+
+TEST_F(ProductFoldersTest, TheAnsiCodePageComesFromTheIniFile)
+{
+    const fs::path ini = m_home.Path() / "migrava.ini";
+    std::ofstream(ini) << "[COMMON]\nansi_codepage=1251\n";
+    const QString path = QString::fromStdString(ini.string());
+    EXPECT_TRUE(readAnsiCodePage(path));
+    EXPECT_EQ("CP1251", GetAnsiCodePage());
+    std::ofstream(ini) << "[common]\nansi_codepage=cyrillic\n";
+    EXPECT_FALSE(readAnsiCodePage(path));
+    EXPECT_EQ("CP1251", GetAnsiCodePage());
+    EXPECT_TRUE(readAnsiCodePage(QString::fromStdString((m_home.Path() / "none.ini").string())));
+    EXPECT_EQ("UTF-8", GetAnsiCodePage());
 }
 
 } // namespace

@@ -10,6 +10,15 @@ void SetAnsiCodePage(const std::string& name);
 std::string GetAnsiCodePage();
 // True when the ANSI code page is Japanese code page 932 under any of its names.
 bool IsAnsiCodePage932();
+// True when the ANSI code page is UTF-8.
+bool IsAnsiCodePageUtf8();
+// The ANSI code page an `ansi_codepage` setting names: empty, "UTF-8", "UTF8" (any case) or 65001
+// give "UTF-8", a code-page number N gives "CPN". False for any other text or a page iconv lacks.
+bool AnsiCodePageFromSetting(const std::string& setting, std::string& page);
+// Text from outside (a script, a query): when it is not well-formed UTF-8 and the ANSI code page is
+// not UTF-8, decodes it from the page in place (a sequence the page lacks becomes U+FFFD). True when
+// it decoded.
+bool DecodeAnsiText(std::string& text);
 
 // ANSI text to wide characters; empty on a conversion failure.
 std::wstring AnsiToWide(const std::string& text);

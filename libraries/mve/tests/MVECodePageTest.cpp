@@ -189,3 +189,51 @@ TEST(CodePage, StrictConversionRefusesInvalidInputAndSubstitutesOnlyMissingChara
         WideToAnsi(std::wstring{L'a', static_cast<wchar_t>(0x110000), static_cast<wchar_t>(0xD800), L'b'}),
         "a??b");
 }
+
+TEST(CodePage, TheSettingNamesAPageByNumberOrUtf8)
+{
+    const struct
+    {
+        const char* setting;
+        const char* page; // null: refused
+    } cases[] = {{"", "UTF-8"},      {"UTF-8", "UTF-8"}, {" utf8 ", "UTF-8"},       {"65001", "UTF-8"},
+                 {"1251", "CP1251"}, {"932", "CP932"},   {"windows-1251", nullptr}, {"99999", nullptr},
+                 {"-1251", nullptr}, {"1251x", nullptr}};
+    for (const auto& c : cases)
+    {
+        std::string page = "old";
+        EXPECT_EQ(c.page != nullptr, AnsiCodePageFromSetting(c.setting, page)) << c.setting;
+        EXPECT_EQ(c.page ? c.page : "old", page) << c.setting;
+    }
+    SetAnsiCodePage("CP1251");
+    EXPECT_FALSE(IsAnsiCodePageUtf8());
+    SetAnsiCodePage("utf8");
+    EXPECT_TRUE(IsAnsiCodePageUtf8());
+    SetAnsiCodePage("");
+}
+
+// Only text that is not UTF-8 is decoded, and only from a page other than UTF-8.
+TEST(CodePage, TextThatIsNotUtf8IsDecodedFromTheAnsiPage)
+{
+    const std::string cp1251 = "'\xCF\xF0\xE8\xE2\xE5\xF2'";
+    const std::string utf8 = "'\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82'";
+    const struct
+    {
+        const char* page;
+        std::string text;
+        bool decoded;
+        std::string result;
+    } cases[] = {{"CP1251", cp1251, true, utf8},
+                 {"CP1251", utf8, false, utf8},
+                 {"UTF-8", cp1251, false, cp1251},
+                 {"CP932", "\x83\x41\x83", true, "\xE3\x82\xA2\xEF\xBF\xBD"},
+                 {"NO-SUCH-PAGE", cp1251, false, cp1251}};
+    for (const auto& c : cases)
+    {
+        SetAnsiCodePage(c.page);
+        std::string text = c.text;
+        EXPECT_EQ(c.decoded, DecodeAnsiText(text)) << c.page;
+        EXPECT_EQ(c.result, text) << c.page;
+    }
+    SetAnsiCodePage("");
+}

@@ -158,6 +158,9 @@ TEST_F(ProgramTest, BadInputsEndWithOneLineBeforeAnyConnection)
          "Unknown value 'cvs' for [common] outformat; known: CSV, FIX, TAB, AUTO, INS, XML, BTR, IXF",
          "[common]\noutformat=cvs\n"},
         {{"/D=x", "/IMPS=Linux"}, "Unknown value 'Linux' for /IMPS; known: UNIX, Windows", ""},
+        {{"/D=x"},
+         "Unknown value 'windows-1251' for [common] ansi_codepage; known: a code-page number, UTF-8",
+         "[common]\nansi_codepage=windows-1251\n"},
         {{"/D=x", "/R=ten"}, "Unknown value 'ten' for /R; known: a number of rows above 0", ""},
         {{"/D=x", "/R=0"}, "Unknown value '0' for /R; known: a number of rows above 0", ""},
         {{"/D=x", "/CNROWS=-5"}, "Unknown value '-5' for /CNROWS; known: a number of rows, -1 for all", ""},
@@ -234,6 +237,38 @@ TEST_F(ProgramTest, FixedRunListsEveryScriptFileOfTheTree)
     EXPECT_NE(std::string::npos, result.output.find("Reading file list...(3 files) OK")) << result.output;
     const std::string log = ReadWhole(m_folder / "out" / "migrava.log");
     EXPECT_NE(std::string::npos, log.find("Ok (3 files, ")) << log;
+}
+
+// With the ANSI code page set, a script that is not UTF-8 is read in that page; one in UTF-8, with
+// or without its mark, is read as UTF-8 all the same.
+TEST_F(ProgramTest, AScriptInTheAnsiCodePageConvertsToItsText)
+{
+    const std::string cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
+                                 "\xD0\xBC\xD0\xB8\xD1\x80";
+    const std::string cp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0";
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+    } files[] = {{"src/ansi.sql", "CREATE VIEW privet_v AS SELECT '" + cp1251 + "' AS greeting;\n"},
+                 {"src/utf8.sql", "CREATE VIEW mir_v AS SELECT '" + cyrillic + "' AS greeting;\n"},
+                 {"src/marked.sql", "\xEF\xBB\xBF"
+                                    "CREATE VIEW m_v AS SELECT '" +
+                                        cyrillic + "' AS g;\n"}};
+    std::filesystem::create_directories(m_folder / "src");
+    for (const auto& file : files)
+        std::ofstream(m_folder / file.file, std::ios::binary) << file.bytes;
+    std::ofstream(m_folder / "migrava.ini") << "[common]\nansi_codepage=1251\n";
+    const auto result = Run({"/D=FIXED", "/SOURCE=PostgreSQL", "/TARGET=MySQL",
+                             "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"});
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("Total: 3 script(s), 3 Ok, 0 Failed")) << result.output;
+    for (const char* name : {"ansi.sql", "utf8.sql", "marked.sql"})
+    {
+        const std::string converted = ReadWhole(m_folder / "out" / name);
+        EXPECT_NE(std::string::npos, converted.find("'" + cyrillic + "'")) << name << ": " << converted;
+        EXPECT_EQ(std::string::npos, converted.find(cp1251)) << name;
+    }
 }
 
 // A script whose output cannot be written fails the run; /ERRFILE lists its file and leaves the

@@ -279,7 +279,8 @@ TEST_F(ConvertSelectedTest, PausedRunsConvertCp1251CopiesAndTheResultsComeBackAs
         EXPECT_EQ(0, child.exitCode());
         return;
     }
-    SetAnsiCodePage("CP1251");
+    // The documents INI, which the run gets, names the code page both programs read.
+    writeFile(iniFilePath(), "[common]\nansi_codepage=1251\n");
     // The same-named pair in UTF-16LE with its mark, a UTF-8 text with Cyrillic letters.
     for (const char* name : {"src/other/same.sql", "src/sub/deep/same.sql"})
         sh("{ printf '\\377\\376'; iconv -f UTF-8 -t UTF-16LE; } < '" + m_scripts + name + "' > '" +
@@ -294,6 +295,7 @@ TEST_F(ConvertSelectedTest, PausedRunsConvertCp1251CopiesAndTheResultsComeBackAs
         settings->setValue("/TRGENC=", "UTF-16LE");
     }
     openWindow();
+    EXPECT_EQ("CP1251", GetAnsiCodePage());
     selectInLeft("src");
     QString runFolder;
     whenRunning(
@@ -332,8 +334,11 @@ TEST_F(ConvertSelectedTest, PausedRunsConvertCp1251CopiesAndTheResultsComeBackAs
     ASSERT_TRUE(waitEnded());
     QTest::qWait(200);
     EXPECT_FALSE(QFileInfo::exists(runFolder));
+    EXPECT_TRUE(logText().contains("Total: 6 script(s), 6 Ok, 0 Failed")) << logText().toStdString();
     const QString routine = QString::fromUtf8(sh("iconv -f UTF-16LE -t UTF-8 '" + m_out + "routine.sql'"));
     EXPECT_TRUE(routine.contains("add_one")) << routine.toStdString();
+    const QString cyrillic = QString::fromUtf8(sh("iconv -f UTF-16LE -t UTF-8 '" + m_out + "cyrillic.sql'"));
+    EXPECT_TRUE(cyrillic.contains("privet_v AS SELECT 'Привет, мир' AS greeting")) << cyrillic.toStdString();
     // One result for the pair (the program names both alike), from whichever it wrote last.
     const QString same = QString::fromUtf8(sh("iconv -f UTF-16LE -t UTF-8 '" + m_out + "same.sql'"));
     EXPECT_TRUE(same.contains("greeting_v") || same.contains("farewell_v")) << same.toStdString();
