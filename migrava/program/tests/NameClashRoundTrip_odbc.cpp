@@ -72,8 +72,8 @@ protected:
 
     // Fresh source and target databases, the fixture in the source, one program run reading it
     // through a data source of its own and the run-wide script into the target; then both
-    // catalogs.
-    void Migrate(bool fromPostgres)
+    // catalogs. "more" runs in the source after the fixture.
+    void Migrate(bool fromPostgres, const std::string& more = std::string())
     {
         for (const std::string& database : {m_source, m_target})
         {
@@ -84,6 +84,14 @@ protected:
         ASSERT_EQ(
             MvTest::RunFixtureScriptWithClient(fromPostgres ? "mv_pg" : "mv_mysql", "NameClash", m_source),
             "");
+        if (!more.empty())
+        {
+            std::string output;
+            ASSERT_EQ(0, MvTest::RunClientScript(fromPostgres ? MvTest::PsqlCommand(m_source)
+                                                              : MvTest::MariaDbCommand(m_source),
+                                                 more, fromPostgres ? "PGPASSWORD" : "MYSQL_PWD", &output))
+                << output;
+        }
 
         std::istringstream sources(ReadWhole(MvTest::EnvText("ODBCINI")));
         std::string line, ini;
@@ -142,6 +150,22 @@ TEST_F(NameClashRoundTripTest, TablesNamedLikeAnotherWithANumberKeepTheirNames)
         EXPECT_EQ(std::string::npos,
                   ReadWhole(m_folder / "out" / "reports" / "migrava_report.html").find("Names Changed"));
     }
+}
+
+TEST_F(NameClashRoundTripTest, ANameThatReallyClashesIsChangedAndReported)
+{
+    // MySQL takes no apostrophe: "it's" becomes its, and the table its then needs another name.
+    Migrate(true, "CREATE TABLE \"it's\" (a int); CREATE TABLE its (b int);\n");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+    EXPECT_NE(std::string::npos, m_after.find("its.a\nits2.b\n")) << m_after;
+    const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
+    for (const char* row : {"<td>Table</td><td>it's</td><td>its</td><td>Not allowed characters </td>",
+                            "<td>Table</td><td>its</td><td>its2</td><td>Made unique </td>"})
+        EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
+    // The tables that do not clash keep their names.
+    EXPECT_EQ(std::string::npos, report.find("emp2</td><td>emp22")) << report;
 }
 
 } // namespace
