@@ -382,8 +382,6 @@ std::string CNormalizeName::GetNormalizeNameReport()
             continue;
         if (entry.flags == 0)
             continue;
-        if (entry.flags == NORMALIZE_REASON_UNIQUE && !SkipIdentifierEvaluation)
-            continue;
         const std::string reasonAttr =
             reasonText.empty() ? "" : " reason=\"" + EscapeXmlText(reasonText) + "\"";
         report += "<Identifier type=\"" + EscapeXmlText(NormalizeKindToString(key.kind)) + "\" source=\"" +

@@ -68,6 +68,20 @@ NamingModel ModelOf(const DB_VERSION_INFO& version)
                      {34}}};
         break;
     case 4:
+        // Tables and views share a namespace; procedures, functions and triggers each have one.
+        return {{0, 1, 2, 6, 8, 7, 9, 4, 5, 10, 22, 23},
+                {32, 17, 18, 19, 20, 21, 24, 25},
+                false,
+                {{33},
+                 {37},
+                 {6},
+                 {7},
+                 {8},
+                 {0, 1, 2, 4, 5, 9, 10},
+                 {32},
+                 {22, 23},
+                 {17, 18, 19, 20, 21, 24, 25, 36, 39},
+                 {34}}};
     case 35:
         return {{0, 1, 2, 6, 8, 7, 9, 4, 5, 10, 22, 23},
                 {32, 17, 18, 19, 20, 21, 24, 25},

@@ -638,7 +638,37 @@ void CNormalizeName::BindIdentifiers(const std::vector<std::string>& parts,
     BoundIdentifiers[BuildBindIdentifierKey(parts)] = replacement;
 }
 
-NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const std::string& name)
+namespace
+{
+
+// The source object as the target's registry records it: "kind:part" per level.
+std::vector<std::string> OwnerOf(const std::vector<int>& kinds, const std::vector<std::string>& parts)
+{
+    std::vector<std::string> owner;
+    if (parts.empty() || kinds.size() != parts.size())
+        return owner;
+    for (size_t i = 0; i < kinds.size(); ++i)
+        owner.push_back(std::to_string(kinds[i]) + ":" + parts[i]);
+    return owner;
+}
+
+// One source object named twice: with its schema and without one (the run's schema).
+bool SameOwner(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    if (a.empty() || a.size() != b.size())
+        return false;
+    const std::string noSchema = std::string("33:") + kEmptySchemaMarker;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && !(i == 0 && (a[i] == noSchema || b[i] == noSchema) && a[i].rfind("33:", 0) == 0 &&
+                              b[i].rfind("33:", 0) == 0))
+            return false;
+    return true;
+}
+
+} // namespace
+
+NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const std::string& name,
+                                                   const std::vector<std::string>& sourceParts)
 {
     MV_PROFILE_SCOPE("CNormalizeName::MakeUniqueName");
     const DB_VERSION_INFO targetVersion = TargetVersion();
@@ -662,6 +692,8 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
     NormalizedNameEntry p;
     int n = 1;
     std::string base = parts.back();
+    const std::vector<std::string> owner = OwnerOf(kinds, sourceParts);
+    bool own = false;
     const auto normalise = [&]()
     {
         std::vector<std::string> out;
@@ -685,7 +717,8 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
     for (;;)
     {
         const bool found = TargetRepository.FindClash(kinds, normalised, p);
-        const bool clash = found && !SourceRepository.GetGroup(kinds.back()).empty() &&
+        own = found && SameOwner(p.owner, owner);
+        const bool clash = found && !own && !SourceRepository.GetGroup(kinds.back()).empty() &&
                            !(!SchemaReplacement.empty() && kinds.back() == 33);
         if (!clash)
             break;
@@ -713,6 +746,8 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
         if (!(SourceIdentifierCase == 4 && (TargetIdentifierCase == 1 || TargetIdentifierCase == 2)))
             normalised = parts;
     }
+    if (!own)
+        p.owner = owner;
     TargetRepository.SetObject(kinds, normalised, p);
     parts.back() =
         PrepareSingleObjectName(parts.back(), kinds.back(), TargetDatabaseInfo, quote == 1 ? 2 : 0);

@@ -255,7 +255,7 @@ NormalizedNameEntry CNormalizeName::NormalizeObject(int objectKind, std::vector<
         return entry;
     if (!userText.empty())
     {
-        const NormalizedNameEntry unique = MakeUniqueName(kinds, userText);
+        const NormalizedNameEntry unique = MakeUniqueName(kinds, userText, parts);
         entry = {unique.name, unique.flags | NORMALIZE_REASON_USER};
         SourceRepository.SetObject(kinds, parts, entry);
         return entry;
@@ -279,7 +279,7 @@ NormalizedNameEntry CNormalizeName::NormalizeObject(int objectKind, std::vector<
         return {n, flags};
     if (!(parts.size() == 1 && n == kEmptySchemaMarker))
     {
-        const NormalizedNameEntry unique = MakeUniqueName(kinds, n);
+        const NormalizedNameEntry unique = MakeUniqueName(kinds, n, parts);
         n = unique.name;
         if (unique.flags != 0)
             flags = unique.flags;

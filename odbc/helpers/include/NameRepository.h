@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DbmsDescriptor.h"
@@ -12,8 +13,14 @@
 // A produced name and the OR-ed reasons it differs from its source.
 struct NormalizedNameEntry
 {
+    NormalizedNameEntry() = default;
+    NormalizedNameEntry(std::string name, int flags) : name(std::move(name)), flags(flags) {}
+
     std::string name;
     int flags = 0;
+    // In the target's registry: the source object the name was given to (its kinds and parts),
+    // empty when not known.
+    std::vector<std::string> owner;
 };
 
 // Which kinds a kind can be qualified by.

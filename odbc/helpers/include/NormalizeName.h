@@ -125,7 +125,10 @@ public:
                                const std::string& qualifier, std::string& key);
 
     // Unique names and the registry.
-    NormalizedNameEntry MakeUniqueName(std::vector<int> kinds, const std::string& name);
+    // A name already given to the source object in "sourceParts" (under another spelling of its
+    // container) is its own, not a clash.
+    NormalizedNameEntry MakeUniqueName(std::vector<int> kinds, const std::string& name,
+                                       const std::vector<std::string>& sourceParts = {});
     static std::string GetIdentidierName(std::vector<std::string> parts);
     static std::string BuildBindIdentifierKey(const std::vector<std::string>& parts);
     std::vector<std::string> GetIdentifiers(const std::vector<std::string>& parts);

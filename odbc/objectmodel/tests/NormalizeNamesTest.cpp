@@ -453,6 +453,7 @@ TEST(NormalizeNames, ReportOfAScriptedSequence)
     CNormalizeName::RecordNormalizedName("user", 4, "", {"usr", 0x20 | 0x8});
     const std::string expected =
         "<IdentifierNames>"
+        "<Identifier type=\"Table\" source=\"made\" target=\"made2\"  reason=\"Made unique \"/>"
         "<Identifier type=\"Table\" source=\"a&amp;b&lt;c\" target=\"a_b_c\"  reason=\"Omit schema option "
         "Not "
         "allowed characters \"/>"
@@ -470,7 +471,7 @@ TEST(NormalizeNames, ReportOfAScriptedSequence)
     EXPECT_EQ(expected, report);
     EXPECT_TRUE(XmllintAccepts(report));
 
-    // With identifier evaluation skipped, a name that was only made unique is reported too.
+    // A name that was only made unique is reported, identifier evaluation skipped or not.
     std::string db, schema = "s", name = "x", member;
     pair.n->NormalizeQualifiedIdentifier(0, db, schema, name, member, "", "", "", false, 1, false, false, "",
                                          "s", "", "");

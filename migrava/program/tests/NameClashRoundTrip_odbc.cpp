@@ -1,0 +1,171 @@
+// Tables named like another table with a number added (emp, emp2) keep their names from one server
+// to the other: the program reads a fresh source database, the run-wide script builds a fresh
+// target, and both catalogs then hold the same tables, triggers on the same tables and the same rows.
+#include <fstream>
+#include <sstream>
+
+#include "ClientScript.h"
+#include "FixtureScript.h"
+#include "ProgramRunner.h"
+#include "TestConnection.h"
+
+using MvMigravaTest::ReadWhole;
+using MvMigravaTest::RunProgram;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// One server's side: the catalog rows of the tables' columns, the triggers and the rows.
+std::string Catalog(MvTest::CTestConnection& connection, const std::string& schema)
+{
+    const std::string in = "table_schema = '" + schema + "'";
+    const std::vector<std::string> queries = {
+        "select concat(table_name, '.', column_name) from information_schema.columns where " + in +
+            " order by 1",
+        "select concat(trigger_name, ' ', event_object_table, ' ', action_timing, ' ', event_manipulation) "
+        "from information_schema.triggers where trigger_schema = '" +
+            schema + "' order by 1",
+        "select concat('emp ', empname, ' ', salary) from " + schema + ".emp order by 1",
+        "select concat('emp2 ', empname, ' ', salary) from " + schema + ".emp2 order by 1",
+        "select concat('emp_audit ', operation, ' ', empname, ' ', salary) from " + schema +
+            ".emp_audit order by 1",
+    };
+    std::string text;
+    for (const std::string& sql : queries)
+    {
+        std::vector<MvTest::TestRow> rows;
+        const std::string failure = connection.QueryRows(sql, rows);
+        if (!failure.empty())
+            return text + sql + ": " + failure + "\n";
+        for (const auto& row : rows)
+            text += row.at(0).value_or("NULL") + "\n";
+    }
+    return text;
+}
+
+class NameClashRoundTripTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        const std::string id = std::to_string(getpid());
+        m_source = "mv_names_src_" + id;
+        m_target = "mv_names_dst_" + id;
+        m_folder = fs::temp_directory_path() / ("mv_names_" + id + "_" + MvMigravaTest::TestFolderName());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        ASSERT_EQ(m_pg.Connect("mv_pg"), "");
+        ASSERT_EQ(m_mysql.Connect("mv_mysql"), "");
+    }
+    void TearDown() override
+    {
+        for (const std::string& database : {m_source, m_target})
+        {
+            m_pg.Execute("drop database if exists " + database);
+            m_mysql.Execute("drop database if exists " + database);
+        }
+        if (!m_folder.empty() && !HasFailure())
+            fs::remove_all(m_folder);
+    }
+
+    // Fresh source and target databases, the fixture in the source, one program run reading it
+    // through a data source of its own and the run-wide script into the target; then both
+    // catalogs. "more" runs in the source after the fixture.
+    void Migrate(bool fromPostgres, const std::string& more = std::string())
+    {
+        for (const std::string& database : {m_source, m_target})
+        {
+            MvTest::CTestConnection& server = (database == m_source) == fromPostgres ? m_pg : m_mysql;
+            ASSERT_EQ(server.Execute("drop database if exists " + database), "");
+            ASSERT_EQ(server.Execute("create database " + database), "");
+        }
+        ASSERT_EQ(
+            MvTest::RunFixtureScriptWithClient(fromPostgres ? "mv_pg" : "mv_mysql", "NameClash", m_source),
+            "");
+        if (!more.empty())
+        {
+            std::string output;
+            ASSERT_EQ(0, MvTest::RunClientScript(fromPostgres ? MvTest::PsqlCommand(m_source)
+                                                              : MvTest::MariaDbCommand(m_source),
+                                                 more, fromPostgres ? "PGPASSWORD" : "MYSQL_PWD", &output))
+                << output;
+        }
+
+        std::istringstream sources(ReadWhole(MvTest::EnvText("ODBCINI")));
+        std::string line, ini;
+        while (std::getline(sources, line))
+            ini += (line.rfind("Database=", 0) == 0 ? "Database=" + m_source : line) + "\n";
+        std::ofstream(m_folder / "odbc.ini") << ini;
+        std::ofstream(m_folder / "migrava.ini")
+            << "[common]\nimport_system=UNIX\n"
+            << (fromPostgres ? "[mysql]\n" : "[postgre]\n")
+            << "host=127.0.0.1\nport=" << MvTest::EnvText(fromPostgres ? "MV_MYSQL_PORT" : "MV_PG_PORT")
+            << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n";
+        const std::string scope = fromPostgres ? "public.%" : m_source + ".%";
+        const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
+        m_run =
+            RunProgram(std::string(MV_BIN_DIR) + "/Migrava", m_folder,
+                       {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
+                        "/INI=" + (m_folder / "migrava.ini").string(),
+                        fromPostgres ? "/D=mv_pg" : "/D=mv_mysql", "/T=" + scope, "/FN=" + scope,
+                        "/TG=" + scope, fromPostgres ? "/TARGET=MySQL" : "/TARGET=PostgreSQL", "/GENRPT=yes"},
+                       {"HOME=" + m_folder.string(), "ODBCINI=" + (m_folder / "odbc.ini").string(),
+                        "MIGRAVA_PASSWORD=" + password});
+        m_import = RunProgram("/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
+                              {"LANG=C", (fromPostgres ? "MYSQL_PWD=" : "PGPASSWORD=") + password});
+
+        MvTest::CTestConnection pgSide;
+        ASSERT_EQ(pgSide.ConnectWith(MvTest::TestConnectionString("mv_pg", password) +
+                                     "Database=" + (fromPostgres ? m_source : m_target) + ";"),
+                  "");
+        const std::string pgCatalog = Catalog(pgSide, "public");
+        const std::string myCatalog = Catalog(m_mysql, fromPostgres ? m_target : m_source);
+        m_before = fromPostgres ? pgCatalog : myCatalog;
+        m_after = fromPostgres ? myCatalog : pgCatalog;
+    }
+
+    std::string m_source, m_target;
+    fs::path m_folder;
+    MvTest::CTestConnection m_pg, m_mysql;
+    MvMigravaTest::ProgramResult m_run, m_import;
+    std::string m_before, m_after;
+};
+
+TEST_F(NameClashRoundTripTest, TablesNamedLikeAnotherWithANumberKeepTheirNames)
+{
+    for (const bool fromPostgres : {true, false})
+    {
+        SCOPED_TRACE(fromPostgres ? "PostgreSQL to MySQL" : "MySQL to PostgreSQL");
+        Migrate(fromPostgres);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+        EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+        EXPECT_FALSE(fs::exists(m_folder / "out" / "emp22_ddl.sql"));
+        EXPECT_NE(std::string::npos, m_before.find("emp_stamp emp BEFORE INSERT\n")) << m_before;
+        EXPECT_NE(std::string::npos, m_before.find("emp_audit emp2 AFTER INSERT\n")) << m_before;
+        EXPECT_EQ(m_before, m_after) << m_run.output << m_import.output;
+        // Nothing was renamed: the report lists no changed name.
+        EXPECT_EQ(std::string::npos,
+                  ReadWhole(m_folder / "out" / "reports" / "migrava_report.html").find("Names Changed"));
+    }
+}
+
+TEST_F(NameClashRoundTripTest, ANameThatReallyClashesIsChangedAndReported)
+{
+    // MySQL takes no apostrophe: "it's" becomes its, and the table its then needs another name.
+    Migrate(true, "CREATE TABLE \"it's\" (a int); CREATE TABLE its (b int);\n");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+    EXPECT_NE(std::string::npos, m_after.find("its.a\nits2.b\n")) << m_after;
+    const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
+    for (const char* row : {"<td>Table</td><td>it's</td><td>its</td><td>Not allowed characters </td>",
+                            "<td>Table</td><td>its</td><td>its2</td><td>Made unique </td>"})
+        EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
+    // The tables that do not clash keep their names.
+    EXPECT_EQ(std::string::npos, report.find("emp2</td><td>emp22")) << report;
+}
+
+} // namespace
