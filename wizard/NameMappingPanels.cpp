@@ -290,14 +290,7 @@ xml::XsltExtensionObject CTableNameIdentifiers::Functions()
     using xml::XsltKind;
     using xml::XsltValue;
     xml::XsltExtensionObject object = CWzdOptDialog::Functions();
-    object.Functions.push_back({"InsertItem",
-                                {XsltKind::String, XsltKind::Number, XsltKind::Number},
-                                [this](const std::vector<XsltValue>& a)
-                                {
-                                    return XsltValue::FromBoolean(InsertItem(
-                                        QString::fromStdString(a[0].Text), static_cast<long>(a[1].Number),
-                                        static_cast<long>(a[2].Number)));
-                                }});
+    object.Functions.push_back(InsertItemFunction(this));
     object.Functions.push_back(
         {"GetItem", {XsltKind::Number, XsltKind::Number}, [this](const std::vector<XsltValue>& a) {
              return XsltValue::FromString(GetItem(static_cast<long>(a[0].Number)).toStdString());

@@ -12,6 +12,8 @@
 #include <QStyledItemDelegate>
 #include <qdrawutil.h>
 
+#include <utility>
+
 // A row and its cells; the cells go with the row.
 class COptionListItem : public QTreeWidgetItem
 {
@@ -121,6 +123,24 @@ private:
     COptionListCtrl* m_list;
 };
 
+// Enter commits and Escape drops an in-place editor; both keys are taken before the dialog sees them.
+template <class Editor> bool TakeEditorKey(Editor* editor, QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    {
+        event->accept();
+        editor->Commit();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape)
+    {
+        event->accept();
+        editor->Discard();
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 COptionEdit::COptionEdit(COptionListCtrl* list, int row, int column)
@@ -148,31 +168,18 @@ void COptionEdit::Discard()
 
 void COptionEdit::Close()
 {
-    COptionListCtrl* list = m_list;
-    m_list = nullptr;
-    if (list == nullptr)
-        return;
-    list->EditorClosed(this);
-    hide();
-    deleteLater();
+    if (COptionListCtrl* list = std::exchange(m_list, nullptr))
+    {
+        list->EditorClosed(this);
+        hide();
+        deleteLater();
+    }
 }
 
 void COptionEdit::keyPressEvent(QKeyEvent* event)
 {
-    // Taken here: the dialog neither presses a button nor closes.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-    {
-        event->accept();
-        Commit();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape)
-    {
-        event->accept();
-        Discard();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
+    if (!TakeEditorKey(this, event))
+        QLineEdit::keyPressEvent(event);
 }
 
 void COptionEdit::focusOutEvent(QFocusEvent* event)
@@ -229,13 +236,12 @@ void COptionComboBox::Discard()
 
 void COptionComboBox::Close()
 {
-    COptionListCtrl* list = m_list;
-    m_list = nullptr;
-    if (list == nullptr)
-        return;
-    list->EditorClosed(this);
-    hide();
-    deleteLater();
+    if (COptionListCtrl* list = std::exchange(m_list, nullptr))
+    {
+        list->EditorClosed(this);
+        hide();
+        deleteLater();
+    }
 }
 
 void COptionComboBox::FocusChanged(QWidget* old, QWidget* now)
@@ -252,19 +258,8 @@ void COptionComboBox::FocusChanged(QWidget* old, QWidget* now)
 
 void COptionComboBox::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-    {
-        event->accept();
-        Commit();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape)
-    {
-        event->accept();
-        Discard();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
+    if (!TakeEditorKey(this, event))
+        QComboBox::keyPressEvent(event);
 }
 
 void COptionComboBox::mousePressEvent(QMouseEvent* event)

@@ -43,3 +43,18 @@ private:
     COptionListCtrl* m_list;
     int m_columnMask;
 };
+
+// The stylesheets' InsertItem(text, row, column) of a panel that inserts list rows.
+template <class Panel> xml::XsltFunction InsertItemFunction(Panel* panel)
+{
+    using xml::XsltKind;
+    using xml::XsltValue;
+    return {"InsertItem",
+            {XsltKind::String, XsltKind::Number, XsltKind::Number},
+            [panel](const std::vector<XsltValue>& a)
+            {
+                return XsltValue::FromBoolean(panel->InsertItem(QString::fromStdString(a[0].Text),
+                                                                static_cast<long>(a[1].Number),
+                                                                static_cast<long>(a[2].Number)));
+            }};
+}

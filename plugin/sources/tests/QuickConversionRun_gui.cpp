@@ -1,7 +1,7 @@
 // Run in the Quick Conversion perspective with the real Migrava: a PostgreSQL script becomes MySQL that
 // runs, its parse error becomes a task-list link to the line, a selection converts alone, the save
 // question before a run, pause and resume of the run's group, and Stop on a paused run.
-#include "ClientScript.h"
+#include "ConvertedCodeDatabase.h"
 #include "EdyukGUI.h"
 #include "PluginLoader.h"
 #include "QPlugin.h"
@@ -388,29 +388,13 @@ TEST(QuickConversionRun, PostgreSqlScriptBecomesMySqlThatRuns)
     EXPECT_TRUE(s.editor("targetEditor")->isEnabled());
 
     // As a user runs it: the view and the function into a fresh MySQL database.
-    MvTest::CTestConnection admin;
-    if (!admin.Connect("mv_mysql").empty())
-        MV_SKIP_MISSING("the MySQL test server");
-    const std::string db = "mv_plugin_" + std::to_string(getpid());
-    ASSERT_EQ(admin.Execute("drop database if exists " + db), "");
-    ASSERT_EQ(admin.Execute("create database " + db), "");
-    const std::string client = MvTest::MariaDbCommand(db);
-    std::string output;
-    EXPECT_EQ(0, MvTest::RunClientScript(client,
-                                         "CREATE TABLE customers (id int, name varchar(40), active boolean);"
-                                         "INSERT INTO customers VALUES (1, 'Ann', true), (2, 'Bob', false);",
-                                         "MYSQL_PWD", &output))
-        << output;
+    MvTest::ConvertedCodeDatabase target;
+    if (const std::string error = target.Create("mv_plugin_"); !error.empty())
+        MV_SKIP_MISSING("the MySQL test server: " + error);
     const std::string script = ReadAll(converted).toStdString();
-    output.clear();
-    EXPECT_EQ(0, MvTest::RunClientScript(client, script, "MYSQL_PWD", &output)) << output << script;
-    output.clear();
-    EXPECT_EQ(0,
-              MvTest::RunClientScript(client + " -N -B", "SELECT add_one(41); SELECT name FROM customers_v;",
-                                      "MYSQL_PWD", &output))
-        << output;
-    EXPECT_EQ("42\nAnn\n", output);
-    EXPECT_EQ(admin.Execute("drop database " + db), "");
+    std::string output;
+    EXPECT_EQ(0, target.Run(script, output)) << output << script;
+    EXPECT_EQ("42\nAnn\n", target.Answers());
 }
 
 TEST(QuickConversionRun, ErrorLinksSelectionsAndTheSaveQuestion)

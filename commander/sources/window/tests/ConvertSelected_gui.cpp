@@ -1,7 +1,7 @@
 // F5 in the left panel: the selection converted by the real migration program through the
 // conversion dialog, the run's state and output in the window, re-encoded inputs and results,
 // pause and resume, and the converted view and routine run on the MySQL test server.
-#include "ClientScript.h"
+#include "ConvertedCodeDatabase.h"
 #include "CommanderSettings.h"
 #include "CommanderTestHome.h"
 #include "Commander.h"
@@ -231,34 +231,18 @@ TEST_F(ConvertSelectedTest, F5ConvertsTheSelectedTreeAndTheViewAndRoutineRunOnMy
     EXPECT_EQ(1, viewer->cursor().lineNumber());
 
     // The converted view and routine, as a user runs them, into a fresh MySQL database.
-    MvTest::CTestConnection admin;
-    if (!admin.Connect("mv_mysql").empty())
-        MV_SKIP_MISSING("the MySQL test server");
-    const std::string db = "mv_cmdr_" + std::to_string(getpid());
-    ASSERT_EQ(admin.Execute("drop database if exists " + db), "");
-    ASSERT_EQ(admin.Execute("create database " + db), "");
-    const std::string client = MvTest::MariaDbCommand(db);
+    MvTest::ConvertedCodeDatabase target;
+    if (const std::string error = target.Create("mv_cmdr_"); !error.empty())
+        MV_SKIP_MISSING("the MySQL test server: " + error);
     std::string output;
-    EXPECT_EQ(0, MvTest::RunClientScript(client,
-                                         "CREATE TABLE customers (id int, name varchar(40), active boolean);"
-                                         "INSERT INTO customers VALUES (1, 'Ann', true), (2, 'Bob', false);",
-                                         "MYSQL_PWD", &output))
-        << output;
     for (const char* name : {"view.sql", "routine.sql"})
     {
         QFile file(m_out + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const std::string converted = file.readAll().toStdString();
-        output.clear();
-        EXPECT_EQ(0, MvTest::RunClientScript(client, converted, "MYSQL_PWD", &output)) << output << converted;
+        EXPECT_EQ(0, target.Run(converted, output)) << output << converted;
     }
-    output.clear();
-    EXPECT_EQ(0,
-              MvTest::RunClientScript(client + " -N -B", "SELECT add_one(41); SELECT name FROM customers_v;",
-                                      "MYSQL_PWD", &output))
-        << output;
-    EXPECT_EQ("42\nAnn\n", output);
-    EXPECT_EQ(admin.Execute("drop database " + db), "");
+    EXPECT_EQ("42\nAnn\n", target.Answers());
 }
 
 TEST_F(ConvertSelectedTest, PausedRunsConvertCp1251CopiesAndTheResultsComeBackAsUtf16)
