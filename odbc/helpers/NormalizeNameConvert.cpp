@@ -15,6 +15,11 @@
 
 const char* const kEmptySchemaMarker = "migravaempty";
 
+bool TargetHasNoSchemas(int targetDbms)
+{
+    return targetDbms == 4 || targetDbms == 12;
+}
+
 namespace
 {
 
@@ -707,7 +712,16 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
     const int quote = IntParam("QUOTE_IDENTIFIERS");
     if (quote == 1)
         normalised = parts;
-    if ((t.DbmsType == 4 || t.DbmsType == 35) && !TargetRepository.GetObject(kinds, normalised, p))
+    // s1.t and s2.t meet where the target has no schemas.
+    const bool oneNamespace = TargetHasNoSchemas(t.DbmsType) && kinds.size() > 1 && kinds.front() == 33;
+    const auto inTarget = [&]()
+    {
+        std::vector<std::string> key = normalised;
+        if (oneNamespace)
+            key.front() = kEmptySchemaMarker;
+        return key;
+    };
+    if ((t.DbmsType == 4 || t.DbmsType == 35) && !TargetRepository.GetObject(kinds, inTarget(), p))
     {
         if (kinds.back() == 32)
             kinds.back() = 21;
@@ -716,7 +730,7 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
     }
     for (;;)
     {
-        const bool found = TargetRepository.FindClash(kinds, normalised, p);
+        const bool found = TargetRepository.FindClash(kinds, inTarget(), p);
         own = found && SameOwner(p.owner, owner);
         const bool clash = found && !own && !SourceRepository.GetGroup(kinds.back()).empty() &&
                            !(!SchemaReplacement.empty() && kinds.back() == 33);
@@ -724,7 +738,7 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
             break;
         base = UnquoteIdentifier(base);
         if (sourceVersion.primary.DbmsType == 7 && t.DbmsType == 1 && kinds.back() == 8 &&
-            TargetRepository.GetObjectType(kinds, normalised, p) == 7)
+            TargetRepository.GetObjectType(kinds, inTarget(), p) == 7)
             break;
         const bool sybaseOther =
             sourceVersion.primary.DbmsType == 3 && IsOneOf(sourceVersion.primary.SubType, {0, 2, 3});
@@ -746,9 +760,10 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
         if (!(SourceIdentifierCase == 4 && (TargetIdentifierCase == 1 || TargetIdentifierCase == 2)))
             normalised = parts;
     }
-    if (!own)
+    // A name given first to the object named without its schema belongs to its schema now.
+    if (!own || (!owner.empty() && owner.front() != std::string("33:") + kEmptySchemaMarker))
         p.owner = owner;
-    TargetRepository.SetObject(kinds, normalised, p);
+    TargetRepository.SetObject(kinds, inTarget(), p);
     parts.back() =
         PrepareSingleObjectName(parts.back(), kinds.back(), TargetDatabaseInfo, quote == 1 ? 2 : 0);
     return {GetIdentidierName(parts), p.flags};

@@ -519,7 +519,9 @@ int CNormalizeName::NormalizeQualifiedIdentifier(int kind, std::string& database
     if (!(kind >= 33 && kind <= 39))
         QuoteSapHanaIdentifiers(schema, name, member);
     flags |= result.flags;
-    const std::string targetKey = GetIdentidierName({schema, name, member});
+    // The report names the target object as the target has it: without a schema where it has none.
+    const bool noSchema = TargetHasNoSchemas(target) && kinds.size() > 1;
+    const std::string targetKey = GetIdentidierName({noSchema ? std::string() : schema, name, member});
     if (record)
         RecordNormalizedName(key, kind, qualifier, NormalizedNameEntry{targetKey, flags});
     return 0;

@@ -437,7 +437,7 @@
     <xslt:param name="schema"/>
     <xslt:param name="table"/>
     <xslt:call-template name="ddl.layout">
-      <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Table', substring(string($schema), 1, string-length(string($schema)) * number($ddl.schemas)), string($table), '', '', '', '', 0, number($ddl.schemas))"/>
+      <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Table', string($schema), string($table), '', '', '', '', 0, number($ddl.schemas))"/>
     </xslt:call-template>
   </xslt:template>
 

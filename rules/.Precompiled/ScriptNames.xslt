@@ -38,10 +38,10 @@
         <xslt:copy-of select="dbinfo:TranslateObjectName(string($kind), '', string($parts[1]), '', string($last/@target), '', '', 0, 0)"/>
       </xslt:when>
       <xslt:when test="$count = 2">
-        <xslt:copy-of select="dbinfo:TranslateObjectName(string($kind), substring(string($parts[1]), 1, string-length($parts[1]) * number($qualify)), string($parts[2]), '', string($last/@target), '', '', 0, number($qualify))"/>
+        <xslt:copy-of select="dbinfo:TranslateObjectName(string($kind), string($parts[1]), string($parts[2]), '', string($last/@target), '', '', 0, number($qualify))"/>
       </xslt:when>
       <xslt:otherwise>
-        <xslt:copy-of select="dbinfo:TranslateObjectName(string($kind), substring(string($parts[1]), 1, string-length($parts[1]) * number($qualify)), string($parts[2]), string($parts[3]), string($last/@target), '', '', 0, number($qualify))"/>
+        <xslt:copy-of select="dbinfo:TranslateObjectName(string($kind), string($parts[1]), string($parts[2]), string($parts[3]), string($last/@target), '', '', 0, number($qualify))"/>
       </xslt:otherwise>
     </xslt:choose>
   </xslt:template>

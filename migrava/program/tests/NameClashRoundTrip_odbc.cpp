@@ -1,6 +1,7 @@
 // Tables named like another table with a number added (emp, emp2) keep their names from one server
 // to the other: the program reads a fresh source database, the run-wide script builds a fresh
 // target, and both catalogs then hold the same tables, triggers on the same tables and the same rows.
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -72,8 +73,9 @@ protected:
 
     // Fresh source and target databases, the fixture in the source, one program run reading it
     // through a data source of its own and the run-wide script into the target; then both
-    // catalogs. "more" runs in the source after the fixture.
-    void Migrate(bool fromPostgres, const std::string& more = std::string())
+    // catalogs. "more" runs in the source after the fixture; "moreScope" adds to the tables read.
+    void Migrate(bool fromPostgres, const std::string& more = std::string(),
+                 const std::string& moreScope = std::string())
     {
         for (const std::string& database : {m_source, m_target})
         {
@@ -103,7 +105,7 @@ protected:
             << (fromPostgres ? "[mysql]\n" : "[postgre]\n")
             << "host=127.0.0.1\nport=" << MvTest::EnvText(fromPostgres ? "MV_MYSQL_PORT" : "MV_PG_PORT")
             << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n";
-        const std::string scope = fromPostgres ? "public.%" : m_source + ".%";
+        const std::string scope = (fromPostgres ? "public.%" : m_source + ".%") + moreScope;
         const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
         m_run =
             RunProgram(std::string(MV_BIN_DIR) + "/Migrava", m_folder,
@@ -161,11 +163,63 @@ TEST_F(NameClashRoundTripTest, ANameThatReallyClashesIsChangedAndReported)
     EXPECT_EQ(0, m_import.exitCode) << m_import.output;
     EXPECT_NE(std::string::npos, m_after.find("its.a\nits2.b\n")) << m_after;
     const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
-    for (const char* row : {"<td>Table</td><td>it's</td><td>its</td><td>Not allowed characters </td>",
-                            "<td>Table</td><td>its</td><td>its2</td><td>Made unique </td>"})
+    for (const char* row : {"<td>Table</td><td>public.it's</td><td>its</td><td>Not allowed characters </td>",
+                            "<td>Table</td><td>public.its</td><td>its2</td><td>Made unique </td>"})
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
     // The tables that do not clash keep their names.
     EXPECT_EQ(std::string::npos, report.find("emp2</td><td>emp22")) << report;
+}
+
+TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseWithoutSchemas)
+{
+    Migrate(true,
+            "CREATE SCHEMA s1; CREATE SCHEMA s2;\n"
+            "CREATE TABLE s1.t (id integer PRIMARY KEY, a text);\n"
+            "CREATE TABLE s2.t (id integer PRIMARY KEY, b numeric(6,2), c date);\n"
+            "INSERT INTO s1.t VALUES (1, 'one'), (2, 'two');\n"
+            "INSERT INTO s2.t VALUES (10, 1.5, '2020-01-02');\n",
+            "|s1.%|s2.%");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+    // Each table has files of its own, and the tables of the fixture keep their names.
+    for (const char* file : {"t_ddl.sql", "t2_ddl.sql", "t.txt", "t2.txt"})
+        EXPECT_TRUE(fs::exists(m_folder / "out" / file)) << file;
+    EXPECT_NE(std::string::npos, m_after.find("emp.empname\nemp.last_date\nemp.salary\nemp2.empname\n"))
+        << m_after;
+    // Each source table's columns and rows, from both catalogs, are in its own target table.
+    MvTest::CTestConnection pgSource;
+    ASSERT_EQ(
+        pgSource.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                             "Database=" + m_source + ";"),
+        "");
+    const auto text = [](MvTest::CTestConnection& connection, const std::string& sql)
+    {
+        std::vector<MvTest::TestRow> rows;
+        std::string out = connection.QueryRows(sql, rows);
+        for (const auto& row : rows)
+            out += row.at(0).value_or("NULL") + "\n";
+        return out;
+    };
+    const std::string columns = "select string_agg(column_name, ',' order by ordinal_position) from "
+                                "information_schema.columns where table_schema = ";
+    const std::string rows = "select concat_ws(' ', id, ";
+    for (const auto& [source, target, rest] :
+         std::vector<std::array<std::string, 3>>{{"s1", "t", "a"}, {"s2", "t2", "b, c"}})
+    {
+        SCOPED_TRACE(source + ".t to " + target);
+        EXPECT_EQ(text(pgSource, columns + "'" + source + "' and table_name = 't'"),
+                  text(m_mysql, "select group_concat(column_name order by ordinal_position) from "
+                                "information_schema.columns where table_schema = '" +
+                                    m_target + "' and table_name = '" + target + "'"));
+        const std::string sourceRows = text(pgSource, rows + rest + ") from " + source + ".t order by 1");
+        EXPECT_NE("", sourceRows);
+        EXPECT_EQ(sourceRows,
+                  text(m_mysql, rows + rest + ") from " + m_target + "." + target + " order by 1"));
+    }
+    const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
+    EXPECT_NE(std::string::npos, report.find("<td>Table</td><td>s2.t</td><td>t2</td><td>Made unique </td>"))
+        << report;
 }
 
 } // namespace

@@ -39,6 +39,10 @@ enum NormalizeReason : int
 // Stands for a schema to be omitted while name parts travel between the conversion steps.
 extern const char* const kEmptySchemaMarker;
 
+// A target whose objects have no schema (MySQL, Access): the objects of every source schema share
+// its namespaces.
+bool TargetHasNoSchemas(int targetDbms);
+
 class CNormalizeName
 {
 public:
