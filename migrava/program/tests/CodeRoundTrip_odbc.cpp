@@ -401,7 +401,7 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
           "mv_code.customer_totals (view)</td><td width=\"*\">Converted in part",
           "mv_code.sum_sq (function)</td><td width=\"*\">Not converted: aggregate",
           // The names the target changed.
-          "<td>Table</td><td>it's</td><td>its</td><td>Not allowed characters </td>"})
+          "<td>Table</td><td>mv_code.it's</td><td>its</td><td>Not allowed characters </td>"})
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
 }
 
