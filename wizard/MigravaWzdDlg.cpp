@@ -19,6 +19,7 @@
 #include "SourceDatabasePage.h"
 #include "SummaryPage.h"
 #include "TargetDatabasePage.h"
+#include "TargetObjectsPage.h"
 #include "WelcomePage.h"
 #include "WzdPages.h"
 #include "WzdPictures.h"
@@ -59,8 +60,7 @@ void CMigravaWzdDlg::AddPages()
     CDataExchangeManager::Instance().SetOptionHandler(kUseQueryForExportId, tasks);
     AddWzdPage(new CTargetDatabasePage(title));
     AddWzdPage(new CDatabaseExportObjectsPage(title));
-    AddWzdPage(new CPlainWzdPage(IDD_TARGET_OBJECTS, "Target Objects",
-                                 "Set the options of the target objects", title));
+    AddWzdPage(new CTargetObjectsPage(title));
     AddWzdPage(new CDataDefinitionOptionsPage(title));
     AddWzdPage(new CDataExportOptionsPage(title));
     AddWzdPage(new CExportFileOptionsPage(title));

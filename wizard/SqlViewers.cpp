@@ -8,6 +8,7 @@
 
 #include "CMVDBDatabaseInfo.h"
 #include "DataExchangeManager.h"
+#include "OptionDataExchange.h"
 #include "PreviewConverterHook.h"
 #include "RtfText.h"
 
@@ -15,6 +16,8 @@ namespace
 {
 
 constexpr int kViewSourceTemplate = 1338;
+constexpr int kProjectFile = 507;
+constexpr int kPreviewLoad = 1222;
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
 {
@@ -83,6 +86,14 @@ void CViewSource::SetParserFolder(const std::string& folder)
 {
     m_coloring.SetParserFolder(folder);
     CreateParser();
+}
+
+void CViewSource::DoDataExchange(bool save)
+{
+    CDataExchange dx;
+    dx.Dialog = this;
+    dx.SaveAndValidate = save;
+    DDX_OptionXml(dx, Functions(), kProjectFile, kPreviewLoad, 0);
 }
 
 bool CViewSource::Preview(const std::string& /*kind*/, const std::string& text, bool /*convert*/)

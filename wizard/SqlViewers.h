@@ -27,6 +27,8 @@ public:
     virtual bool Preview(const std::string& kind, const std::string& text, bool convert);
 
     xml::XsltExtensionObject Functions() override;
+    // Loading shows the body of the project's active object.
+    void DoDataExchange(bool save) override;
 
     // Project-only: the shown text, the RTF it was shown from, the colouring (its parser folder).
     QString ShownText() const;

@@ -1,0 +1,112 @@
+// The option tab controls and the drop-down tab panel.
+#include "OptionsTabBase.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QVBoxLayout>
+
+#include "DataExchangeManager.h"
+#include "IdentifierRules.h"
+#include "OptionDataExchange.h"
+
+COptionsTabBase::COptionsTabBase(QWidget* parent) : CTabCtrlEx(parent)
+{
+    if (parent != nullptr)
+        parent->installEventFilter(this);
+}
+
+void COptionsTabBase::DoDataExchange(bool save)
+{
+    for (CWzdPanel* panel : m_panels)
+        panel->UpdateData(save);
+}
+
+int COptionsTabBase::AddTab(const QString& caption, CWzdPanel* panel)
+{
+    if (panel == nullptr)
+        return currentIndex();
+    m_panels.push_back(panel);
+    return CTabCtrlEx::AddTab(caption, panel);
+}
+
+bool COptionsTabBase::IsSameSchema(const std::string& qualified) const
+{
+    DB_VERSION_INFO source;
+    std::string schema;
+    std::string name;
+    SplitQualifiedName(qualified, schema, name, source);
+    return QString::fromStdString(schema) == m_name;
+}
+
+void COptionsTabBase::PositionPanel(CWzdPanel* panel)
+{
+    QWidget* area = PanelParent();
+    if (panel == nullptr || area == nullptr)
+        return;
+    const int top = geometry().bottom() + 1;
+    panel->setGeometry(0, top, area->width(), std::max(area->height() - top, 1));
+}
+
+bool COptionsTabBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        for (CWzdPanel* panel : m_panels)
+            PositionPanel(panel);
+    return CTabCtrlEx::eventFilter(watched, event);
+}
+
+COptionsHiddenTabBase::COptionsHiddenTabBase(QWidget* parent) : COptionsTabBase(parent)
+{
+    setVisible(false);
+}
+
+namespace
+{
+
+constexpr int kTabWithComboTemplate = 1328;
+
+} // namespace
+
+CTabWithComboT::CTabWithComboT(QWidget* parent)
+    : CWzdOptDialog(kTabWithComboTemplate, parent), m_tabs(new COptionsHiddenTabBase(this)),
+      m_list(new QComboBox(this)), m_layout(new QVBoxLayout(this))
+{
+    m_tabs->setObjectName("1197");
+    m_list->setObjectName("1329");
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(m_list);
+    connect(m_list, QOverload<int>::of(&QComboBox::activated), this, [this] { OnSelChange(); });
+}
+
+void CTabWithComboT::AddInnerTab(const QString& caption, CWzdOptDialog* panel)
+{
+    panel->SetParentPtr(m_tabs);
+    m_layout->addWidget(panel, 1);
+    m_tabs->AddTab(caption, panel);
+}
+
+void CTabWithComboT::FillList()
+{
+    m_list->clear();
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_list->insertItem(i, m_tabs->tabText(i).left(256));
+    m_list->setCurrentIndex(m_index);
+    m_tabs->SelectTab(m_index);
+    DoDataExchange(false);
+}
+
+void CTabWithComboT::DoDataExchange(bool save)
+{
+    if (save)
+        m_index = m_list->currentIndex();
+    else if (m_list->currentIndex() != m_index)
+        m_list->setCurrentIndex(m_index);
+    m_tabs->DoDataExchange(save);
+}
+
+void CTabWithComboT::OnSelChange()
+{
+    DoDataExchange(true);
+    m_tabs->SelectTab(m_index);
+    DoDataExchange(false);
+}

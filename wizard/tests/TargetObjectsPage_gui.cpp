@@ -1,0 +1,277 @@
+// The target objects page on a real PostgreSQL load: the tree of the chosen objects, the tab
+// control and tabs of each node, a table expanded from the live source keeping its saved column
+// settings, and the viewers of a view and a function.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <functional>
+#include <regex>
+
+#include "ClientScript.h"
+#include "DataBaseObjectsTree.h"
+#include "DatabaseInfo.h"
+#include "DataExchangeManager.h"
+#include "MVDBResources.h"
+#include "OptionValues.h"
+#include "OptionsTabBase.h"
+#include "SqlViewers.h"
+#include "TargetObjectsPage.h"
+#include "TestConnection.h"
+#include "WizardRun.h"
+#include "WzdOptionStore.h"
+
+namespace
+{
+
+// The tree as lines "depth:text".
+std::vector<std::string> Lines(QTreeWidget* tree)
+{
+    std::vector<std::string> lines;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth)
+    {
+        lines.push_back(std::to_string(depth) + ":" + item->text(0).toStdString());
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), 0);
+    return lines;
+}
+
+QTreeWidgetItem* Node(QTreeWidget* tree, const QString& text)
+{
+    const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchStartsWith | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+// The captions of a tab control, a drop-down tab as "caption[inner,inner]".
+std::string Tabs(const COptionsTabBase* tab)
+{
+    std::string text;
+    for (int i = 0; tab != nullptr && i < tab->count(); ++i)
+    {
+        text += (i > 0 ? "|" : "") + tab->tabText(i).toStdString();
+        if (auto* combo = qobject_cast<CTabWithComboT*>(tab->Panel(i)))
+        {
+            text += "[";
+            for (int j = 0; j < combo->List()->count(); ++j)
+                text += (j > 0 ? "," : "") + combo->List()->itemText(j).toStdString();
+            text += "]";
+        }
+    }
+    return text;
+}
+
+// Every object of the load marked selected.
+std::string SelectAll(const std::string& xml)
+{
+    static const std::regex object("<(Table|View|Function|Sequence) ");
+    return std::regex_replace(xml, object, "<$1 selected=\"true\" ");
+}
+
+IMVDBPtr<IMVDBManager> LoadManager()
+{
+    IMVDBPtr<IMVDBManager> manager;
+    CreateLibraryInstance(MV_BIN_DIR "/mvdbodbc.dll", IMVDBManager::GetIDI(), manager.GetVoidAddressOf(),
+                          nullptr);
+    return manager;
+}
+
+// The element of the project whose start tag holds the text, start tag to end tag.
+std::string Element(const std::string& xml, const std::string& startTag, const std::string& name)
+{
+    const size_t at = xml.find(startTag);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t end = xml.find("</" + name + ">", at);
+    return xml.substr(at, end == std::string::npos ? std::string::npos : end + name.size() + 3 - at);
+}
+
+class TargetObjects : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        CWzdOptionStore::Instance().Reset();
+        CDataExchangeManager::Instance().ClearOptionHandlers();
+        ASSERT_EQ(m_own.Create(), "");
+        std::vector<std::string> extra = {
+            "CREATE FUNCTION mv_src_b.f_twice(x integer) RETURNS integer LANGUAGE sql AS 'SELECT x * 2';",
+            "CREATE SEQUENCE mv_src_b.s_orders START 10;",
+        };
+        for (const std::string& statement : extra)
+            ASSERT_EQ(Psql(statement), 0) << statement;
+        m_manager = LoadManager();
+        ASSERT_TRUE(m_manager);
+        m_loader.SetManager(m_manager.Get());
+        std::string error;
+        ASSERT_TRUE(m_loader.Load(m_own.Dsn, MvTest::EnvText("MV_TEST_USER"),
+                                  MvTest::EnvText("MV_TEST_PASSWORD"), 0x1ffff, m_project, error))
+            << error;
+        m_project = SelectAll(m_project);
+        SetOption(507, m_project);
+    }
+    void TearDown() override
+    {
+        m_loader.Disconnect();
+        CDataExchangeManager::Instance().ClearOptionHandlers();
+        CWzdOptionStore::Instance().Reset();
+    }
+    int Psql(const std::string& statement)
+    {
+        return MvTest::RunClientScript(MvTest::PsqlCommand(m_own.Database) + " -At", statement, "PGPASSWORD");
+    }
+    std::unique_ptr<CTargetObjectsPage> Page()
+    {
+        auto page = std::make_unique<CTargetObjectsPage>("Migrava Wizard");
+        page->SetBuilder(&m_loader.GetBuilder());
+        page->resize(900, 600);
+        page->show();
+        page->OnSetActive();
+        return page;
+    }
+
+    OwnPgDatabase m_own{"mv_wzd_target_objects", "mv_pg_target_objects"};
+    IMVDBPtr<IMVDBManager> m_manager;
+    CDatabaseInfo m_loader;
+    std::string m_project;
+};
+
+TEST_F(TargetObjects, TheTreeAndTheTabsOfEachNode)
+{
+    SetOption(140, 13); // MySQL
+    std::unique_ptr<CTargetObjectsPage> page = Page();
+    const std::vector<std::string> lines = Lines(page->Tree());
+    page->OnSetActive();
+    EXPECT_EQ(Lines(page->Tree()), lines);
+    const auto has = [&lines](const std::string& line)
+    { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("0:Database (", 0), 0u) << lines[0];
+    for (const char* line : {"2:mv_src_a (", "2:mv_src_b ("})
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                               [line](const std::string& l) { return l.rfind(line, 0) == 0; }),
+                  lines.end())
+            << line;
+    EXPECT_TRUE(has("3:t_types")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has("3:v_types"));
+    EXPECT_TRUE(has("3:f_twice"));
+    EXPECT_TRUE(has("3:s_orders"));
+
+    struct Case
+    {
+        const char* Node;
+        const char* Tabs;
+        const char* Control;
+    };
+    const Case cases[] = {
+        {"Database", "DDL Options[SQL Scripts,Object Names]", "1206"},
+        {"Tables",
+         "DDL Options[Global Data Type Mapping,SQL Scripts,Tables]|Data "
+         "Options[General,Formats,Files]|Object Names",
+         "1197"},
+        {"t_types", "Table|DDL Options[Data Type Mapping,Column Name Mapping]", "1198"},
+        {"Views", "Object Names", "1199"},
+        {"v_types", "View|Source|Target", "1201"},
+        {"Functions", "Object Names|Function Options", "1341"},
+        {"f_twice", "Function|Source|Target", "1342"},
+        {"Sequences", "Object Names|Sequences Options", "1442"},
+        {"s_orders", "Sequence|Source|Target", "1444"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Node);
+        QTreeWidgetItem* item = Node(page->Tree(), c.Node);
+        ASSERT_NE(item, nullptr);
+        page->Tree()->setCurrentItem(item);
+        COptionsTabBase* shown = page->ShownTab();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->objectName().toStdString(), c.Control);
+        EXPECT_EQ(Tabs(shown), c.Tabs);
+    }
+    // The schema node of a sequence: its tab control is named after the schema.
+    QTreeWidgetItem* sequence = Node(page->Tree(), "s_orders");
+    page->Tree()->setCurrentItem(sequence->parent());
+    EXPECT_EQ(page->ShownTab()->objectName(), "1443");
+    EXPECT_EQ(page->ShownTab()->GetName(), "mv_src_b");
+    EXPECT_TRUE(page->ShownTab()->IsSameSchema("mv_src_b.s_orders"));
+    EXPECT_EQ(page->SelectedLevel(), 3);
+    EXPECT_TRUE(page->WithSchemas());
+    // Sequences for MySQL: identity maps, the object's target its identity map.
+    EXPECT_NE(qobject_cast<CViewSource*>(page->TabOf("Sequence")->Panel(1)), nullptr);
+    EXPECT_EQ(qobject_cast<CPreviewConverted*>(page->TabOf("Sequence")->Panel(2)), nullptr);
+
+    // Next needs DDL scripts or data export.
+    SetOption(464, 0);
+    SetOption(462, 0);
+    EXPECT_FALSE(page->IsNextBtnEnable());
+    SetOption(462, 1);
+    EXPECT_TRUE(page->IsNextBtnEnable());
+}
+
+TEST_F(TargetObjects, OracleSequencesAreConvertedAndTheQueryModeHasOneKind)
+{
+    SetOption(140, 1); // Oracle
+    std::unique_ptr<CTargetObjectsPage> page = Page();
+    EXPECT_EQ(Tabs(page->TabOf("Sequences")), "Object Names|Sequences Options");
+    EXPECT_NE(qobject_cast<CPreviewConverted*>(page->TabOf("Sequence")->Panel(2)), nullptr);
+
+    SetOption(491, 1);
+    std::unique_ptr<CTargetObjectsPage> query = Page();
+    EXPECT_EQ(Lines(query->Tree()),
+              (std::vector<std::string>{"0:Database (0 items selected)", "1:Query (0 items selected)"}));
+    query->Tree()->setCurrentItem(Node(query->Tree(), "Query"));
+    EXPECT_EQ(Tabs(query->ShownTab()), "Data Options[Data,Row,Text]");
+    EXPECT_EQ(query->ShownTab()->objectName(), "1337");
+}
+
+TEST_F(TargetObjects, ATableIsExpandedFromTheSourceKeepingItsSavedColumns)
+{
+    SetOption(140, 13);
+    std::unique_ptr<CTargetObjectsPage> page = Page();
+    page->Tree()->setCurrentItem(Node(page->Tree(), "t_serial"));
+    std::string project = GetOption(507);
+    std::string table = Element(project, "name=\"t_serial\"", "Table");
+    ASSERT_NE(table.find("active=\"true\""), std::string::npos) << table;
+    ASSERT_NE(table.find("<Column "), std::string::npos) << table;
+    EXPECT_EQ(table.find("added_later"), std::string::npos);
+
+    // A saved target, a column left out, and a saved column the source does not have.
+    project = std::regex_replace(project, std::regex("(<Column [^>]*name=\"name\")"),
+                                 "$1 target=\"full_name\" export=\"No\"");
+    project =
+        std::regex_replace(project, std::regex("(name=\"t_serial\"[^>]*>(<TableData[^>]*/>)?<Columns>)"),
+                           "$1<Column name=\"gone\" target=\"kept_nowhere\"/>");
+    ASSERT_NE(project.find("name=\"gone\""), std::string::npos);
+    SetOption(507, project);
+    page->Tree()->setCurrentItem(Node(page->Tree(), "Tables"));
+    page->Tree()->setCurrentItem(Node(page->Tree(), "t_serial"));
+    project = GetOption(507);
+    table = Element(project, "name=\"t_serial\"", "Table");
+    EXPECT_EQ(table.find("gone"), std::string::npos) << table;
+    EXPECT_TRUE(std::regex_search(
+        table, std::regex("<Column [^>]*name=\"name\"[^>]*target=\"full_name\" export=\"No\"")))
+        << table;
+    EXPECT_EQ(Occurrences(table, "<Column "), 2u) << table;
+    // Only the selected node's element is active.
+    EXPECT_EQ(Occurrences(project, "active=\"true\""), 1u);
+}
+
+TEST_F(TargetObjects, TheViewersShowTheSelectedBody)
+{
+    SetOption(140, 13);
+    std::unique_ptr<CTargetObjectsPage> page = Page();
+    page->Tree()->setCurrentItem(Node(page->Tree(), "v_types"));
+    auto* source = qobject_cast<CViewSource*>(page->ShownTab()->Panel(1));
+    ASSERT_NE(source, nullptr);
+    EXPECT_NE(source->ShownText().indexOf("t_types"), -1) << source->ShownText().toStdString();
+    page->Tree()->setCurrentItem(Node(page->Tree(), "f_twice"));
+    source = qobject_cast<CViewSource*>(page->ShownTab()->Panel(1));
+    EXPECT_NE(source->ShownText().indexOf("x * 2"), -1) << source->ShownText().toStdString();
+}
+
+} // namespace
