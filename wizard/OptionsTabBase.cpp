@@ -26,7 +26,19 @@ int COptionsTabBase::AddTab(const QString& caption, CWzdPanel* panel)
     if (panel == nullptr)
         return currentIndex();
     m_panels.push_back(panel);
-    return CTabCtrlEx::AddTab(caption, panel);
+    const int selected = CTabCtrlEx::AddTab(caption, panel);
+    FitBar();
+    return selected;
+}
+
+void COptionsTabBase::FitBar()
+{
+    QWidget* area = parentWidget();
+    if (area == nullptr || !isVisibleTo(area))
+        return;
+    setGeometry(0, 0, area->width(), sizeHint().height());
+    for (CWzdPanel* panel : m_panels)
+        PositionPanel(panel);
 }
 
 bool COptionsTabBase::IsSameSchema(const std::string& qualified) const
@@ -50,8 +62,7 @@ void COptionsTabBase::PositionPanel(CWzdPanel* panel)
 bool COptionsTabBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
-        for (CWzdPanel* panel : m_panels)
-            PositionPanel(panel);
+        FitBar();
     return CTabCtrlEx::eventFilter(watched, event);
 }
 

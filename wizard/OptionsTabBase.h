@@ -36,6 +36,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The bar across the top of the parent, the panels below it.
+    void FitBar();
 
 private:
     std::vector<CWzdPanel*> m_panels;

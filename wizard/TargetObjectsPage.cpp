@@ -126,7 +126,6 @@ COptionsTabBase* CTargetObjectsPage::AddTabControl(const QString& nodeName, int 
     auto* area = new QWidget(m_stack);
     auto* tab = new COptionsTabBase(area);
     tab->setObjectName(QString::number(controlId));
-    tab->setGeometry(0, 0, tab->sizeHint().width(), tab->sizeHint().height());
     m_stack->addWidget(area);
     m_tabs[nodeName] = tab;
     return tab;

@@ -25,7 +25,9 @@
 #include "ObjectsNameConvertion.h"
 #include "OptionListDialog.h"
 #include "TabCtrlEx.h"
+#include "OptionsTabBase.h"
 #include "TargetDatabasePage.h"
+#include "TargetObjectsPage.h"
 #include "WzdPage.h"
 
 namespace
@@ -190,6 +192,47 @@ int main(int argc, char** argv)
                         }
                         list.List()->SetLocked(0, 1, 1);
                         ok = Save(list, folder, "panel_1207") && ok;
+                    }
+                    // The target objects page on a small project: one picture per node kind, the
+                    // function's source and target tabs.
+                    {
+                        disp::Variant project = disp::Variant::FromText(
+                            "<DatabaseInfo><Tables><Table schema=\"hr\" name=\"emp\" selected=\"true\">"
+                            "<Columns><Column name=\"id\"><DataType "
+                            "name=\"int4\"/></Column></Columns></Table>"
+                            "</Tables><Views><View schema=\"hr\" name=\"v_emp\" selected=\"true\"><Body>"
+                            "CREATE VIEW hr.v_emp AS SELECT id FROM hr.emp;</Body></View></Views><Functions>"
+                            "<Function schema=\"hr\" name=\"f_twice\" selected=\"true\"><Body>CREATE "
+                            "FUNCTION "
+                            "hr.f_twice(x integer) RETURNS integer AS 'SELECT x * 2' LANGUAGE sql;</Body>"
+                            "</Function></Functions><Sequences><Sequence schema=\"sales\" name=\"s_orders\" "
+                            "selected=\"true\"/></Sequences></DatabaseInfo>");
+                        GetOptionExchange()->SetOptionValue(507, &project);
+                        disp::Variant objects = disp::Variant::FromInt32(0); // not the query
+                        GetOptionExchange()->SetOptionValue(491, &objects);
+                        CTargetObjectsPage page("Migrava Wizard");
+                        page.resize(900, 560);
+                        page.show();
+                        page.OnSetActive();
+                        for (const char* node : {"Database", "Tables", "hr", "emp", "Views", "v_emp",
+                                                 "Functions", "f_twice", "Sequences", "s_orders"})
+                        {
+                            const QList<QTreeWidgetItem*> found =
+                                page.Tree()->findItems(node, Qt::MatchStartsWith | Qt::MatchRecursive);
+                            if (found.isEmpty())
+                                continue;
+                            page.Tree()->setCurrentItem(found.front());
+                            ok = Save(page, folder, QString("537_") + node) && ok;
+                        }
+                        page.Tree()->setCurrentItem(
+                            page.Tree()->findItems("f_twice", Qt::MatchExactly | Qt::MatchRecursive).front());
+                        for (int tab : {1, 2})
+                        {
+                            page.ShownTab()->SelectTab(tab);
+                            ok = Save(page, folder,
+                                      QString("537_f_twice_%1").arg(page.ShownTab()->tabText(tab))) &&
+                                 ok;
+                        }
                     }
                     CNewDataSourceDialog newDataSource(&sheet);
                     ok = Save(newDataSource, folder, "NewDataSource") && ok;

@@ -1,5 +1,5 @@
 // The target objects page on a real PostgreSQL load: the tree of the chosen objects, the tab
-// control and tabs of each node, a table expanded from the live source keeping its saved column
+// control and tabs of each node, a table expanded from the source keeping its saved column
 // settings, and the viewers of a view and a function.
 #include <gtest/gtest.h>
 
@@ -272,6 +272,44 @@ TEST_F(TargetObjects, TheViewersShowTheSelectedBody)
     page->Tree()->setCurrentItem(Node(page->Tree(), "f_twice"));
     source = qobject_cast<CViewSource*>(page->ShownTab()->Panel(1));
     EXPECT_NE(source->ShownText().indexOf("x * 2"), -1) << source->ShownText().toStdString();
+}
+
+// The viewers' load stylesheet on small projects: the active object's body, or the notices.
+TEST(TargetObjectViewers, EncryptedAndEmptyBodiesShowTheirNotices)
+{
+    CWzdOptionStore::Instance().Reset();
+    CDataExchangeManager::Instance().ClearOptionHandlers();
+    SetOption(140, 13);
+    CViewSource source(nullptr, false);
+    CPreviewConverted target(nullptr);
+    struct Case
+    {
+        const char* Body;
+        const char* Source;
+        const char* Target;
+    };
+    const Case cases[] = {
+        {"<Body encrypted=\"Yes\">x</Body>", "Function body is not available (encrypted).",
+         "Converting failed."},
+        {"<Body></Body>", "Object body is not available.", "Converting failed."},
+        {"<Body>SELECT 1;\r\nSELECT 2;\rSELECT 3;</Body>", "SELECT 1;\nSELECT 2;\nSELECT 3;", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Body);
+        SetOption(507, std::string("<DatabaseInfo><Functions><Function schema=\"s\" name=\"other\" "
+                                   "selected=\"true\"><Body>not this</Body></Function><Function schema=\"s\" "
+                                   "name=\"f\" selected=\"true\" active=\"true\">") +
+                           c.Body + "</Function></Functions></DatabaseInfo>");
+        source.UpdateData(false);
+        EXPECT_EQ(source.ShownText().toStdString(), c.Source);
+        if (c.Target != nullptr)
+        {
+            target.UpdateData(false);
+            EXPECT_EQ(target.ShownText().toStdString(), c.Target);
+        }
+    }
+    CWzdOptionStore::Instance().Reset();
 }
 
 } // namespace
