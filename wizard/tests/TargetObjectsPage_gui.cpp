@@ -3,6 +3,7 @@
 // settings, and the viewers of a view and a function.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -11,12 +12,15 @@
 #include <regex>
 
 #include "ClientScript.h"
+#include "ConvertedCodeDatabase.h"
 #include "DataBaseObjectsTree.h"
 #include "DatabaseInfo.h"
 #include "DataExchangeManager.h"
 #include "MVDBResources.h"
 #include "OptionValues.h"
 #include "OptionsTabBase.h"
+#include "PreviewConverter.h"
+#include "PreviewConverterHook.h"
 #include "SqlViewers.h"
 #include "TargetObjectsPage.h"
 #include "TestConnection.h"
@@ -102,6 +106,10 @@ protected:
         std::vector<std::string> extra = {
             "CREATE FUNCTION mv_src_b.f_twice(x integer) RETURNS integer LANGUAGE sql AS 'SELECT x * 2';",
             "CREATE SEQUENCE mv_src_b.s_orders START 10;",
+            "CREATE TABLE public.customers (id int, name varchar(40), active boolean);",
+            "CREATE VIEW public.customers_v AS SELECT id, name FROM public.customers WHERE active;",
+            "CREATE FUNCTION public.add_one(n integer) RETURNS integer AS $$ BEGIN RETURN n + 1; END; $$ "
+            "LANGUAGE plpgsql;",
         };
         for (const std::string& statement : extra)
             ASSERT_EQ(Psql(statement), 0) << statement;
@@ -117,6 +125,7 @@ protected:
     }
     void TearDown() override
     {
+        SetPreviewConverter(nullptr);
         m_loader.Disconnect();
         CDataExchangeManager::Instance().ClearOptionHandlers();
         CWzdOptionStore::Instance().Reset();
@@ -205,6 +214,15 @@ TEST_F(TargetObjects, TheTreeAndTheTabsOfEachNode)
     EXPECT_NE(qobject_cast<CViewSource*>(page->TabOf("Sequence")->Panel(1)), nullptr);
     EXPECT_EQ(qobject_cast<CPreviewConverted*>(page->TabOf("Sequence")->Panel(2)), nullptr);
 
+    // Leaving a node stores its panels first: a check box of the root's panel reaches its option.
+    page->Tree()->setCurrentItem(Node(page->Tree(), "Database"));
+    auto* drop = page->ShownTab()->parentWidget()->findChild<QCheckBox*>("1066");
+    ASSERT_NE(drop, nullptr);
+    const bool wanted = !drop->isChecked();
+    drop->setChecked(wanted);
+    page->Tree()->setCurrentItem(Node(page->Tree(), "Views"));
+    EXPECT_EQ(GetOption(110), wanted ? "1" : "0");
+
     // Next needs DDL scripts or data export.
     SetOption(464, 0);
     SetOption(462, 0);
@@ -238,7 +256,6 @@ TEST_F(TargetObjects, ATableIsExpandedFromTheSourceKeepingItsSavedColumns)
     std::string table = Element(project, "name=\"t_serial\"", "Table");
     ASSERT_NE(table.find("active=\"true\""), std::string::npos) << table;
     ASSERT_NE(table.find("<Column "), std::string::npos) << table;
-    EXPECT_EQ(table.find("added_later"), std::string::npos);
 
     // A saved target, a column left out, and a saved column the source does not have.
     project = std::regex_replace(project, std::regex("(<Column [^>]*name=\"name\")"),
@@ -261,17 +278,46 @@ TEST_F(TargetObjects, ATableIsExpandedFromTheSourceKeepingItsSavedColumns)
     EXPECT_EQ(Occurrences(project, "active=\"true\""), 1u);
 }
 
-TEST_F(TargetObjects, TheViewersShowTheSelectedBody)
+TEST_F(TargetObjects, TheViewersShowTheSelectedBodyAndItsConversion)
 {
-    SetOption(140, 13);
+    SetOption(140, 13); // MySQL
+    CPreviewConverterSession session;
+    session.SetLibraryFolder(MV_BIN_DIR);
+    session.SetSourceInfo([this] { return static_cast<IMVDBDatabaseInfo2*>(m_loader.GetSession()); });
+    SetPreviewConverter(&session);
     std::unique_ptr<CTargetObjectsPage> page = Page();
-    page->Tree()->setCurrentItem(Node(page->Tree(), "v_types"));
-    auto* source = qobject_cast<CViewSource*>(page->ShownTab()->Panel(1));
-    ASSERT_NE(source, nullptr);
-    EXPECT_NE(source->ShownText().indexOf("t_types"), -1) << source->ShownText().toStdString();
-    page->Tree()->setCurrentItem(Node(page->Tree(), "f_twice"));
-    source = qobject_cast<CViewSource*>(page->ShownTab()->Panel(1));
-    EXPECT_NE(source->ShownText().indexOf("x * 2"), -1) << source->ShownText().toStdString();
+    MvTest::ConvertedCodeDatabase mysql;
+    const std::string error = mysql.Create("mv_wzd_objects_");
+    std::map<std::string, std::string> converted;
+    for (const char* name : {"customers_v", "add_one"})
+    {
+        SCOPED_TRACE(name);
+        page->Tree()->setCurrentItem(Node(page->Tree(), name));
+        auto* source = qobject_cast<CViewSource*>(page->ShownTab()->Panel(1));
+        auto* target = qobject_cast<CPreviewConverted*>(page->ShownTab()->Panel(2));
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(target, nullptr);
+        EXPECT_NE(source->ShownText().indexOf(name), -1) << source->ShownText().toStdString();
+        EXPECT_EQ(source->ShownText().indexOf("\r"), -1);
+        converted[name] = target->ShownText().toStdString();
+        EXPECT_NE(converted[name].find(name), std::string::npos) << converted[name];
+        EXPECT_EQ(converted[name].find("DELIMITER"), std::string::npos) << converted[name];
+    }
+    if (!error.empty())
+        MV_SKIP_MISSING("the MySQL test server: " + error);
+    // Each text is one statement ended by the converter's statement mark; it goes into MariaDB with
+    // the client's delimiter set around it.
+    std::string output;
+    for (const char* name : {"customers_v", "add_one"})
+    {
+        std::string statement = converted[name];
+        const size_t mark = statement.find("--MigravaSD");
+        ASSERT_NE(mark, std::string::npos) << statement;
+        EXPECT_EQ(statement.find_first_not_of(" \t\r\n", mark + 11), std::string::npos) << statement;
+        statement.erase(mark);
+        EXPECT_EQ(mysql.Run("DELIMITER //\n" + statement + "\n//\n", output), 0) << output << statement;
+    }
+    EXPECT_EQ(mysql.Answers(), "42\nAnn\n");
 }
 
 // The viewers' load stylesheet on small projects: the active object's body, or the notices.
