@@ -358,4 +358,45 @@ TEST(TargetObjectViewers, EncryptedAndEmptyBodiesShowTheirNotices)
     CWzdOptionStore::Instance().Reset();
 }
 
+// Option 131 as some owner answers it.
+class CProcedureOption : public IOptionExchange
+{
+public:
+    explicit CProcedureOption(bool valid) : m_valid(valid) {}
+    bool SetOptionValue(int, disp::Variant*) override { return true; }
+    bool GetOptionValue(int, disp::Variant* value) override
+    {
+        *value = disp::Variant::FromInt32(0);
+        return true;
+    }
+    bool IsOptionVisible(int) override { return true; }
+    bool IsOptionEnabled(int) override { return true; }
+    bool IsOptionValid(int) override { return m_valid; }
+
+private:
+    bool m_valid;
+};
+
+TEST(TargetObjectTabs, ProcedureOptionsFollowOption131AsThePageIsInitialised)
+{
+    CWzdOptionStore::Instance().Reset();
+    SetOption(140, 13);
+    for (const bool valid : {true, false})
+    {
+        SCOPED_TRACE(valid);
+        CProcedureOption option(valid);
+        CDataExchangeManager::Instance().SetOptionHandler(131, &option);
+        CTargetObjectsPage page("Migrava Wizard");
+        page.OnInitDialog();
+        CDataExchangeManager::Instance().SetOptionHandler(131, nullptr);
+        page.OnSetActive(); // later answers change nothing
+        const std::string sp = valid ? "|SP Options" : "";
+        EXPECT_EQ(Tabs(page.TabOf("StoredProcedures")), "Object Names" + sp);
+        EXPECT_EQ(Tabs(page.TabOf("SchemaStoredProcedure")), "Object Names" + sp);
+        EXPECT_EQ(Tabs(page.TabOf("StoredProcedure")), "Procedure|Source|Target");
+    }
+    CDataExchangeManager::Instance().ClearOptionHandlers();
+    CWzdOptionStore::Instance().Reset();
+}
+
 } // namespace
