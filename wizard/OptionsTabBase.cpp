@@ -7,7 +7,16 @@
 
 #include "DataExchangeManager.h"
 #include "IdentifierRules.h"
+#include "MigravaWzdDlg.h"
 #include "OptionDataExchange.h"
+
+namespace
+{
+
+constexpr int kUndefinedProduct = 36;
+constexpr int kTabWithComboTemplate = 1328;
+
+} // namespace
 
 COptionsTabBase::COptionsTabBase(QWidget* parent) : CTabCtrlEx(parent)
 {
@@ -43,7 +52,11 @@ void COptionsTabBase::FitBar()
 
 bool COptionsTabBase::IsSameSchema(const std::string& qualified) const
 {
-    DB_VERSION_INFO source;
+    // The source database's rules when the tab sits in the wizard.
+    int dbms = -1;
+    if (auto* sheet = qobject_cast<CMigravaWzdDlg*>(window()))
+        dbms = sheet->GetSourceDbmsType();
+    const DB_VERSION_INFO source(dbms, -1, -1, -1, -1, -1, kUndefinedProduct, -1, -1, -1, -1, -1);
     std::string schema;
     std::string name;
     SplitQualifiedName(qualified, schema, name, source);
@@ -70,13 +83,6 @@ COptionsHiddenTabBase::COptionsHiddenTabBase(QWidget* parent) : COptionsTabBase(
 {
     setVisible(false);
 }
-
-namespace
-{
-
-constexpr int kTabWithComboTemplate = 1328;
-
-} // namespace
 
 CTabWithComboT::CTabWithComboT(QWidget* parent)
     : CWzdOptDialog(kTabWithComboTemplate, parent), m_tabs(new COptionsHiddenTabBase(this)),

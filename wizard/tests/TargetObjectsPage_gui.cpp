@@ -18,6 +18,7 @@
 #include "DataExchangeManager.h"
 #include "MVDBResources.h"
 #include "OptionValues.h"
+#include "OwnName.h"
 #include "OptionsTabBase.h"
 #include "PreviewConverter.h"
 #include "PreviewConverterHook.h"
@@ -144,7 +145,7 @@ protected:
         return page;
     }
 
-    OwnPgDatabase m_own{"mv_wzd_target_objects", "mv_pg_target_objects"};
+    OwnPgDatabase m_own{MvTest::OwnName("mv_wzd_tobj"), MvTest::OwnName("mv_pg_tobj")};
     IMVDBPtr<IMVDBManager> m_manager;
     CDatabaseInfo m_loader;
     std::string m_project;
