@@ -734,8 +734,7 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
     }
     // The special stops below look at the names passed, so only the plain search is remembered.
     const bool remembered =
-        !owner.empty() && kinds.back() != 33 &&
-        !(sourceVersion.primary.DbmsType == 7 && t.DbmsType == 1 && kinds.back() == 8);
+        kinds.back() != 33 && !(sourceVersion.primary.DbmsType == 7 && t.DbmsType == 1 && kinds.back() == 8);
     std::string endKey;
     if (remembered)
     {
@@ -747,28 +746,19 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
              std::initializer_list<const std::vector<std::string>*>{&parts, &normalised, &owner})
             for (const std::string& part : *list)
                 endKey += "\x1f" + part;
+        // The names passed before are still held by others (none was dropped or handed on): the
+        // search goes on from the last of them.
         const auto end = UniqueNameEnds.find(endKey);
         if (end != UniqueNameEnds.end() && end->second.generation == TargetRepository.GetGeneration())
         {
-            const NormalizedNameEntry before = p;
-            const std::string first = parts.back();
-            const std::vector<std::string> firstNormalised = normalised;
+            n = end->second.n;
+            base = end->second.base;
             parts.back() = end->second.candidate;
             normalised = end->second.normalised;
-            // Still this object's own name: the search would stop there again.
-            if (TargetRepository.FindClash(kinds, inTarget(), p) && SameOwner(p.owner, owner))
-            {
-                n = end->second.n;
-                base = end->second.base;
-            }
-            else
-            {
-                p = before;
-                parts.back() = first;
-                normalised = firstNormalised;
-            }
         }
     }
+    UniqueNameEnd passed;
+    bool clashed = false;
     for (;;)
     {
         const bool found = TargetRepository.FindClash(kinds, inTarget(), p);
@@ -777,6 +767,8 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
                            !(!SchemaReplacement.empty() && kinds.back() == 33);
         if (!clash)
             break;
+        passed = {0, n, base, parts.back(), normalised};
+        clashed = true;
         base = UnquoteIdentifier(base);
         if (sourceVersion.primary.DbmsType == 7 && t.DbmsType == 1 && kinds.back() == 8 &&
             TargetRepository.GetObjectType(kinds, inTarget(), p) == 7)
@@ -805,8 +797,11 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
     if (!own || (!owner.empty() && owner.front() != std::string("33:") + kEmptySchemaMarker))
         p.owner = owner;
     TargetRepository.SetObject(kinds, inTarget(), p);
-    if (remembered && n > 1)
-        UniqueNameEnds[endKey] = {TargetRepository.GetGeneration(), n, base, parts.back(), normalised};
+    if (remembered && clashed)
+    {
+        passed.generation = TargetRepository.GetGeneration();
+        UniqueNameEnds[endKey] = std::move(passed);
+    }
     parts.back() =
         PrepareSingleObjectName(parts.back(), kinds.back(), TargetDatabaseInfo, quote == 1 ? 2 : 0);
     return {GetIdentidierName(parts), p.flags};

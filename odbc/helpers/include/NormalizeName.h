@@ -221,8 +221,8 @@ private:
     Repositary2 SourceRepository;
     Repositary2 TargetRepository;
     std::map<std::string, std::vector<std::string>> BoundIdentifiers;
-    // Where MakeUniqueName's search for a free name ended, by what it started from: a name asked
-    // for again goes straight there while the names it passed are still held by others.
+    // The last name MakeUniqueName's search found taken, by what the search started from: a search
+    // from the same start goes on from there while the names it passed are still held by others.
     struct UniqueNameEnd
     {
         uint64_t generation = 0;
