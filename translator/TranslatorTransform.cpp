@@ -265,7 +265,8 @@ void CMVDBSQLTranslator::BuildStageList(std::vector<StageRecord>& list)
                                        m_developmentMode ? 1 : 0))
                 continue;
             StageRecord record{entry.id, entry.type, entry.name, entry.path};
-            if (!packed)
+            // A stage whose stylesheet is already made needs no look at its file.
+            if (!packed && m_helperCache.count(entry.path) == 0)
             {
                 std::string relative;
                 if (entry.type == "Manual" || entry.type == "Auto")

@@ -153,6 +153,7 @@ void CDatabaseStructure::AddRelation(int container, int contained)
 {
     MV_PROFILE_SCOPE("CDatabaseStructure::AddRelation");
     relations[contained].insert(container);
+    paths.clear();
 }
 
 std::set<int> CDatabaseStructure::FindRelations(int kind) const
@@ -165,6 +166,9 @@ std::set<int> CDatabaseStructure::FindRelations(int kind) const
 std::vector<std::vector<int>> CDatabaseStructure::FindPaths(int kind) const
 {
     MV_PROFILE_SCOPE("CDatabaseStructure::FindPaths");
+    const auto known = paths.find(kind);
+    if (known != paths.end())
+        return known->second;
     std::vector<std::vector<int>> chains;
     for (const int container : FindRelations(kind))
     {
@@ -180,6 +184,7 @@ std::vector<std::vector<int>> CDatabaseStructure::FindPaths(int kind) const
             chains.push_back(std::move(chain));
         }
     }
+    paths[kind] = chains;
     return chains;
 }
 
@@ -187,6 +192,7 @@ void CDatabaseStructure::Reset()
 {
     MV_PROFILE_SCOPE("CDatabaseStructure::Reset");
     relations.clear();
+    paths.clear();
 }
 
 void Repositary2::Init(const DB_VERSION_INFO& version, int quotedCase)
@@ -195,6 +201,7 @@ void Repositary2::Init(const DB_VERSION_INFO& version, int quotedCase)
     Reset();
     groups.clear();
     objects.clear();
+    ++generation;
     quotedIdentifierCase = quotedCase;
     identifierCase = 3;
     AddRelation(38, 37);
@@ -277,7 +284,13 @@ bool Repositary2::SetObject(std::vector<int> kinds, std::vector<std::string> par
         return false;
     std::string key;
     GetValidKey(std::move(kinds), std::move(parts), key);
-    objects[key] = entry;
+    const auto [at, added] = objects.try_emplace(key, entry);
+    if (!added)
+    {
+        if (at->second.owner != entry.owner)
+            ++generation;
+        at->second = entry;
+    }
     return true;
 }
 
@@ -353,6 +366,7 @@ int Repositary2::GetObjectType(std::vector<int> kinds, std::vector<std::string> 
 void Repositary2::RemoveKindIdentifiers(int kind)
 {
     const std::string marker = KindMarker(kind);
+    ++generation;
     for (auto it = objects.begin(); it != objects.end();)
         it = it->first.find(marker) != std::string::npos ? objects.erase(it) : std::next(it);
 }

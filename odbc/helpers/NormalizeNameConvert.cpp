@@ -189,6 +189,7 @@ std::string CNormalizeName::TextParam(const char* name) const
 void CNormalizeName::SetSource(IMVDBIdentifierInfo* info)
 {
     MV_PROFILE_SCOPE("CNormalizeName::SetSource");
+    UniqueNameEnds.clear();
     Hold(SourceDatabaseInfo, info);
     if (info != nullptr)
     {
@@ -206,6 +207,7 @@ void CNormalizeName::SetSource(IMVDBIdentifierInfo* info)
 void CNormalizeName::SetTarget(IMVDBIdentifierInfo* info)
 {
     MV_PROFILE_SCOPE("CNormalizeName::SetTarget");
+    UniqueNameEnds.clear();
     Hold(TargetDatabaseInfo, info);
     if (info != nullptr)
     {
@@ -227,6 +229,7 @@ void CNormalizeName::SetTranslateRules(bool removeNotAllowedChars, const char* n
                                        const char* variablePrefix)
 {
     MV_PROFILE_SCOPE("CNormalizeName::SetTranslateRules");
+    UniqueNameEnds.clear();
     const auto text = [](const char* t) { return std::string(t != nullptr ? t : ""); };
     RemoveNotAllowedChars = removeNotAllowedChars;
     NotAllowedCharReplacement = text(notAllowedCharReplacement);
@@ -255,6 +258,7 @@ void CNormalizeName::SetAdditionalTranslateRules(bool removeVowels, bool keepRig
                                                  bool stopVowelsWhenFits)
 {
     MV_PROFILE_SCOPE("CNormalizeName::SetAdditionalTranslateRules");
+    UniqueNameEnds.clear();
     RemoveVowelsWhenLong = removeVowels;
     TruncateKeepsRight = keepRight;
     StopNonAlnumRemovalWhenFits = stopNonAlnumWhenFits;
@@ -728,6 +732,33 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
         else if (kinds.back() == 21)
             kinds.back() = 32;
     }
+    // The special stops below look at the names passed, so only the plain search is remembered.
+    const bool remembered =
+        kinds.back() != 33 && !(sourceVersion.primary.DbmsType == 7 && t.DbmsType == 1 && kinds.back() == 8);
+    std::string endKey;
+    if (remembered)
+    {
+        endKey = std::to_string(max) + (TruncateLongNames ? "t" : "f") + std::to_string(quote) +
+                 (oneNamespace ? "o" : "s");
+        for (const int kind : kinds)
+            endKey += "\x1f" + std::to_string(kind);
+        for (const std::vector<std::string>* list :
+             std::initializer_list<const std::vector<std::string>*>{&parts, &normalised, &owner})
+            for (const std::string& part : *list)
+                endKey += "\x1f" + part;
+        // The names passed before are still held by others (none was dropped or handed on): the
+        // search goes on from the last of them.
+        const auto end = UniqueNameEnds.find(endKey);
+        if (end != UniqueNameEnds.end() && end->second.generation == TargetRepository.GetGeneration())
+        {
+            n = end->second.n;
+            base = end->second.base;
+            parts.back() = end->second.candidate;
+            normalised = end->second.normalised;
+        }
+    }
+    UniqueNameEnd passed;
+    bool clashed = false;
     for (;;)
     {
         const bool found = TargetRepository.FindClash(kinds, inTarget(), p);
@@ -736,6 +767,8 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
                            !(!SchemaReplacement.empty() && kinds.back() == 33);
         if (!clash)
             break;
+        passed = {0, n, base, parts.back(), normalised};
+        clashed = true;
         base = UnquoteIdentifier(base);
         if (sourceVersion.primary.DbmsType == 7 && t.DbmsType == 1 && kinds.back() == 8 &&
             TargetRepository.GetObjectType(kinds, inTarget(), p) == 7)
@@ -764,6 +797,11 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
     if (!own || (!owner.empty() && owner.front() != std::string("33:") + kEmptySchemaMarker))
         p.owner = owner;
     TargetRepository.SetObject(kinds, inTarget(), p);
+    if (remembered && clashed)
+    {
+        passed.generation = TargetRepository.GetGeneration();
+        UniqueNameEnds[endKey] = std::move(passed);
+    }
     parts.back() =
         PrepareSingleObjectName(parts.back(), kinds.back(), TargetDatabaseInfo, quote == 1 ? 2 : 0);
     return {GetIdentidierName(parts), p.flags};

@@ -2,6 +2,7 @@
 // and the naming model of that side's product: which kinds contain which, which share a namespace.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -35,6 +36,10 @@ public:
 
 protected:
     std::map<int, std::set<int>> relations;
+
+private:
+    // FindPaths' answers, until the relations change.
+    mutable std::map<int, std::vector<std::vector<int>>> paths;
 };
 
 class Repositary2 : public CDatabaseStructure
@@ -58,10 +63,17 @@ public:
     // own containers (an index named like a table where both share a namespace).
     bool FindClash(std::vector<int> kinds, std::vector<std::string> parts, NormalizedNameEntry& entry) const;
 
-    void SetIdentifierCase(int identifierCase) { this->identifierCase = identifierCase; }
+    void SetIdentifierCase(int identifierCase)
+    {
+        this->identifierCase = identifierCase;
+        ++generation;
+    }
     int GetIdentifierCase() const { return identifierCase; }
     int GetQuotedIdentifierCase() const { return quotedIdentifierCase; }
     const std::map<std::string, NormalizedNameEntry>& GetObjects() const { return objects; }
+    // Changes whenever a registered name may have been dropped or handed to another owner (or the
+    // keys are made anew); only new names leave it as it is.
+    uint64_t GetGeneration() const { return generation; }
 
 private:
     int Find(std::vector<int> kinds, const std::vector<std::string>& parts, NormalizedNameEntry& entry,
@@ -71,4 +83,5 @@ private:
     std::map<std::string, NormalizedNameEntry> objects;
     int quotedIdentifierCase = 3;
     int identifierCase = 3;
+    uint64_t generation = 0;
 };

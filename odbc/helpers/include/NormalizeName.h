@@ -221,6 +221,17 @@ private:
     Repositary2 SourceRepository;
     Repositary2 TargetRepository;
     std::map<std::string, std::vector<std::string>> BoundIdentifiers;
+    // The last name MakeUniqueName's search found taken, by what the search started from: a search
+    // from the same start goes on from there while the names it passed are still held by others.
+    struct UniqueNameEnd
+    {
+        uint64_t generation = 0;
+        int n = 1;
+        std::string base;
+        std::string candidate;
+        std::vector<std::string> normalised;
+    };
+    std::map<std::string, UniqueNameEnd> UniqueNameEnds;
 
     IMVDBIdentifierInfo* m_owner;
 };

@@ -329,6 +329,19 @@ TEST(NormalizeNames, UniqueNamesCountOnFromTwo)
     EXPECT_EQ("T", mssql.n->MakeUniqueName({0, 17}, "T").name) << "more kinds than parts, no schema first";
 }
 
+TEST(NormalizeNames, AUniqueNameSearchStartsOverOnceANameIsDropped)
+{
+    Pair pair(kMssql, kOracle);
+    for (const char* expected : {"S.T", "S.T2", "S.T3", "S.T4"})
+        EXPECT_EQ(expected, pair.n->MakeUniqueName({33, 0}, "S.T").name);
+    pair.n->RemoveIdentifiers(0);
+    for (const char* expected : {"S.T", "S.T2", "S.T3", "S.T4", "S.T5"})
+        EXPECT_EQ(expected, pair.n->MakeUniqueName({33, 0}, "S.T").name)
+            << "after the tables' names are dropped";
+    EXPECT_EQ("S.U", pair.n->MakeUniqueName({33, 0}, "S.U").name);
+    EXPECT_EQ("X.T", pair.n->MakeUniqueName({33, 0}, "X.T").name) << "another schema has its own names";
+}
+
 TEST(NormalizeNames, NameMetAgainGetsTheSameAnswer)
 {
     for (int round = 0; round < 2; ++round)
