@@ -36,6 +36,12 @@ std::string Migrava::GetTranslatedObjectName(const std::string& name, int kind)
     return xml;
 }
 
+std::string Migrava::GetTranslatedTableHeaderName(IMVDBObjectInfo* table)
+{
+    const bool noSchemas = TargetHasNoSchemas(get_TargetDbms().primary.DbmsType);
+    return GetTranslatedObjectName(GetOutTableName(table, noSchemas ? 0 : 1, noSchemas), 0);
+}
+
 MVDBObjectInfoList& Migrava::CreateFlatObjectList(MVDBObjectInfoList& out, IMVDBListT<IMVDBObjectInfo>* list)
 {
     out = FlattenObjectList(list);

@@ -427,6 +427,9 @@ public:
     unsigned GetOutObjectCount(int kind);
     // The identifier XML of a schema-qualified name for the translator; kept in the run's map.
     std::string GetTranslatedObjectName(const std::string& name, int kind);
+    // The table as its DDL files' headers name it: where the target has no schemas, by the name
+    // its schema's table got there (s2.t may arrive as t2).
+    std::string GetTranslatedTableHeaderName(IMVDBObjectInfo* table);
     // The list's objects in output order (see FlattenObjectList); out is replaced.
     MVDBObjectInfoList& CreateFlatObjectList(MVDBObjectInfoList& out, IMVDBListT<IMVDBObjectInfo>* list);
     // Opens an object's output file in the target's and the grouping's mode; null on failure.

@@ -661,6 +661,12 @@ std::vector<std::string> OwnerOf(const std::vector<int>& kinds, const std::vecto
     return owner;
 }
 
+// A table and a view share one name space: code naming a view as a table names that view.
+std::string AsRelation(const std::string& level)
+{
+    return level.rfind("2:", 0) == 0 ? "0:" + level.substr(2) : level;
+}
+
 // One source object named twice: with its schema and without one (the run's schema).
 bool SameOwner(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
@@ -668,8 +674,8 @@ bool SameOwner(const std::vector<std::string>& a, const std::vector<std::string>
         return false;
     const std::string noSchema = std::string("33:") + kEmptySchemaMarker;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && !(i == 0 && (a[i] == noSchema || b[i] == noSchema) && a[i].rfind("33:", 0) == 0 &&
-                              b[i].rfind("33:", 0) == 0))
+        if (AsRelation(a[i]) != AsRelation(b[i]) && !(i == 0 && (a[i] == noSchema || b[i] == noSchema) &&
+                                                      a[i].rfind("33:", 0) == 0 && b[i].rfind("33:", 0) == 0))
             return false;
     return true;
 }

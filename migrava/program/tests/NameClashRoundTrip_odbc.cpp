@@ -107,14 +107,14 @@ protected:
             << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n";
         const std::string scope = (fromPostgres ? "public.%" : m_source + ".%") + moreScope;
         const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
-        m_run =
-            RunProgram(std::string(MV_BIN_DIR) + "/Migrava", m_folder,
-                       {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
-                        "/INI=" + (m_folder / "migrava.ini").string(),
-                        fromPostgres ? "/D=mv_pg" : "/D=mv_mysql", "/T=" + scope, "/FN=" + scope,
-                        "/TG=" + scope, fromPostgres ? "/TARGET=MySQL" : "/TARGET=PostgreSQL", "/GENRPT=yes"},
-                       {"HOME=" + m_folder.string(), "ODBCINI=" + (m_folder / "odbc.ini").string(),
-                        "MIGRAVA_PASSWORD=" + password});
+        m_run = RunProgram(std::string(MV_BIN_DIR) + "/Migrava", m_folder,
+                           {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
+                            "/INI=" + (m_folder / "migrava.ini").string(),
+                            fromPostgres ? "/D=mv_pg" : "/D=mv_mysql", "/T=" + scope, "/FN=" + scope,
+                            "/TG=" + scope, "/V=" + scope,
+                            fromPostgres ? "/TARGET=MySQL" : "/TARGET=PostgreSQL", "/GENRPT=yes"},
+                           {"HOME=" + m_folder.string(), "ODBCINI=" + (m_folder / "odbc.ini").string(),
+                            "MIGRAVA_PASSWORD=" + password});
         m_import = RunProgram("/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
                               {"LANG=C", (fromPostgres ? "MYSQL_PWD=" : "PGPASSWORD=") + password});
 
@@ -157,11 +157,17 @@ TEST_F(NameClashRoundTripTest, TablesNamedLikeAnotherWithANumberKeepTheirNames)
 TEST_F(NameClashRoundTripTest, ANameThatReallyClashesIsChangedAndReported)
 {
     // MySQL takes no apostrophe: "it's" becomes its, and the table its then needs another name.
-    Migrate(true, "CREATE TABLE \"it's\" (a int); CREATE TABLE its (b int);\n");
+    // A view reading its reads the table its2 then.
+    Migrate(true, "CREATE TABLE \"it's\" (a int); CREATE TABLE its (b int); INSERT INTO its VALUES (7);\n"
+                  "CREATE VIEW its_v AS SELECT b FROM its;\n");
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, m_import.exitCode) << m_import.output;
-    EXPECT_NE(std::string::npos, m_after.find("its.a\nits2.b\n")) << m_after;
+    EXPECT_NE(std::string::npos, m_after.find("its.a\nits2.b\nits_v.b\n")) << m_after;
+    std::vector<MvTest::TestRow> rows;
+    EXPECT_EQ("", m_mysql.QueryRows("select b from " + m_target + ".its_v", rows));
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_EQ("7", rows[0].at(0).value_or("NULL"));
     const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
     for (const char* row : {"<td>Table</td><td>public.it's</td><td>its</td><td>Not allowed characters </td>",
                             "<td>Table</td><td>public.its</td><td>its2</td><td>Made unique </td>"})
@@ -177,7 +183,13 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
             "CREATE TABLE s1.t (id integer PRIMARY KEY, a text);\n"
             "CREATE TABLE s2.t (id integer PRIMARY KEY, b numeric(6,2), c date);\n"
             "INSERT INTO s1.t VALUES (1, 'one'), (2, 'two');\n"
-            "INSERT INTO s2.t VALUES (10, 1.5, '2020-01-02');\n",
+            "INSERT INTO s2.t VALUES (10, 1.5, '2020-01-02');\n"
+            // Code on the second schema's table follows it to its new name.
+            "CREATE VIEW s1.tv AS SELECT id, a FROM s1.t;\n"
+            "CREATE VIEW s2.t2v AS SELECT id, b FROM s2.t;\n"
+            "CREATE FUNCTION s2.t_round() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+            "BEGIN NEW.b := round(NEW.b); RETURN NEW; END;\n$$;\n"
+            "CREATE TRIGGER t_round BEFORE INSERT ON s2.t FOR EACH ROW EXECUTE FUNCTION s2.t_round();\n",
             "|s1.%|s2.%");
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
@@ -217,6 +229,25 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
         EXPECT_EQ(sourceRows,
                   text(m_mysql, rows + rest + ") from " + m_target + "." + target + " order by 1"));
     }
+    // The views select from their own tables, the trigger fires on its own table.
+    EXPECT_EQ("1 one\n2 two\n",
+              text(m_mysql, "select concat_ws(' ', id, a) from " + m_target + ".tv order by 1"));
+    EXPECT_EQ("10 1.50\n", text(m_mysql, "select concat_ws(' ', id, b) from " + m_target + ".t2v"));
+    EXPECT_EQ("t_round t2\n", text(m_mysql, "select concat(trigger_name, ' ', event_object_table) from "
+                                            "information_schema.triggers where trigger_schema = '" +
+                                                m_target + "' and trigger_name = 't_round'"));
+    // Every file written for the second table names it by its target name.
+    for (const char* file : {"t2_ddl.sql", "t2_idx.sql", "t2_cns.sql", "t2.sh"})
+    {
+        const fs::path path = m_folder / "out" / file;
+        if (!fs::exists(path))
+            continue;
+        const std::string written = ReadWhole(path);
+        EXPECT_EQ(std::string::npos, written.find("table t ")) << file << "\n" << written;
+        EXPECT_EQ(std::string::npos, written.find("`t`")) << file << "\n" << written;
+    }
+    EXPECT_NE(std::string::npos,
+              ReadWhole(m_folder / "out" / "t2_ddl.sql").find("DDL script for table `t2` for"));
     const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
     EXPECT_NE(std::string::npos, report.find("<td>Table</td><td>s2.t</td><td>t2</td><td>Made unique </td>"))
         << report;
