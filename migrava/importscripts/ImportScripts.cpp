@@ -188,8 +188,9 @@ std::string NzsqlCommand(const WriterSettings& s)
 }
 
 // mysql or INGRES with its login; the MySQL password comes from MYSQL_PWD, Ingres's from its
-// variable at run time.
-std::string MySQLCommand(const WriterSettings& s, WriterFamily family, bool ddl, int objectKind)
+// variable at run time. Without force the client stops at, and fails for, the first error.
+std::string MySQLCommand(const WriterSettings& s, WriterFamily family, bool ddl, int objectKind,
+                         bool force = true)
 {
     std::string command = ToolPath(s, family == WriterFamily::Ingres ? "INGRES" : "mysql");
     if (!s.host.empty())
@@ -217,7 +218,7 @@ std::string MySQLCommand(const WriterSettings& s, WriterFamily family, bool ddl,
     }
     else if (s.enableLocalLoad)
         command += " --local-infile";
-    command += " --force -vvv";
+    command += force ? " --force -vvv" : " -vvv";
     if (!s.database.empty())
         command += " " + Word(s.database, s.form);
     return command;
@@ -1407,6 +1408,10 @@ bool BuildGeneralScript(const GeneralScriptSettings& s, std::string& text)
         o += "\n" + sepLine;
     }
     o += s.allSection;
+    if (shell && !s.grantsScript.empty())
+        o += "case \"$1\" in\ntable | import | cns | idx) ;;\n*)\n    echo Granting privileges on objects\n  "
+             "  " +
+             ShellQuote("./" + s.grantsScript) + " || exit 1\n    ;;\nesac\n";
     if (endLabel)
         o += ":end";
     text = shell ? o : ToCrLf(o);
@@ -1452,6 +1457,38 @@ std::string LanguageScriptText(const WriterSettings& settings)
         "@echo off\n" + command +
         " >> crt_plpgsql.log 2>&1\nif errorlevel 1 (echo Failed: create_lang.sql, log crt_plpgsql.log & "
         "exit /b 1)\n");
+}
+
+std::string GrantsScriptText(const WriterSettings& s, const std::vector<std::string>& statements)
+{
+    const WriterFamily family = FamilyOf(s.targetId);
+    const std::string client =
+        family == WriterFamily::Postgres
+            ? "PGCLIENTENCODING=UTF8 " + PsqlCommand(s, s.targetId == 7 || s.targetId == 32)
+            : MySQLCommand(s, family, false, -1, false);
+    // A MariaDB grant to a missing account must not create it (without a password).
+    const std::string first = family == WriterFamily::Postgres
+                                  ? std::string()
+                                  : "SET SESSION sql_mode = CONCAT_WS(\\047,\\047, NULLIF(@@sql_mode, "
+                                    "\\047\\047), \\047NO_AUTO_CREATE_USER\\047);\\n";
+    // Every grant is tried on its own: one whose grantee or object is missing fails alone.
+    std::string o = "#!/bin/sh\n"
+                    "# Grants the privileges on the run's objects; run by migrava_all.sh after them.\n"
+                    "mv_total=0\nmv_failed=0\n: > migrava_grants.log\n"
+                    "mv_grant() {\n"
+                    "    mv_total=$((mv_total + 1))\n"
+                    "    if ! printf '" +
+                    first + "%s;\\n' \"$1\" | " + client +
+                    " >> migrava_grants.log 2>&1; then\n"
+                    "        mv_failed=$((mv_failed + 1))\n"
+                    "        echo \"Failed: $1 (log: migrava_grants.log)\"\n"
+                    "    fi\n"
+                    "}\n";
+    for (const std::string& statement : statements)
+        o += "mv_grant " + ShellQuote(statement) + "\n";
+    o += "echo \"Grants: $mv_total, $((mv_total - mv_failed)) Ok, $mv_failed Failed\"\n"
+         "test \"$mv_failed\" -eq 0\n";
+    return o;
 }
 
 std::string PasswordScriptText(const WriterSettings& s)

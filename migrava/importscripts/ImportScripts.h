@@ -328,6 +328,7 @@ struct GeneralScriptSettings
     std::string kindSections;  // the Default, Rule, UserDefinedType (and batch UserAccount) sections
     std::string allSection;    // the remaining objects
     std::string afterImport;   // batch: "gcmd_after_imp_cmd"
+    std::string grantsScript;  // shell: the grants step's script, run last; empty: none
 };
 // False when the form writes nothing.
 bool BuildGeneralScript(const GeneralScriptSettings& settings, std::string& text);
@@ -343,6 +344,9 @@ std::string ComparisonPatchScript(ScriptForm form, const std::string& program, c
 std::string LanguageScriptText(const WriterSettings& settings);
 std::string LanguageSqlText(int major, int minor);
 std::string PasswordScriptText(const WriterSettings& settings);
+// The grants step: each statement run on its own, each failure named, the count at the end; the
+// script fails when one did.
+std::string GrantsScriptText(const WriterSettings& settings, const std::vector<std::string>& statements);
 // Dotted versions compared as numbers: negative, 0 or positive.
 int CompareVersions(const std::string& left, const std::string& right);
 

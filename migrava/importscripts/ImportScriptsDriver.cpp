@@ -23,11 +23,13 @@
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
 #include "Migrava.h"
+#include "ObjectGrants.h"
 #include "ObjectKinds.h"
 #include "ObjectNames.h"
 #include "ObjectTexts.h"
 #include "ObjectWriter.h"
 #include "OptionRecordList.h"
+#include "TableStatistics.h"
 #include "PartialTable.h"
 #include "TableStructure.h"
 
@@ -824,6 +826,56 @@ void Migrava::WriteLanguageScript(const WriterSettings& writer)
                            m_systemError.GetErrorMessage("Creating language sql file", errno));
 }
 
+std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
+{
+    const int source = m_sourceVersion.primary.DbmsType;
+    const std::string query = ObjectGrantsQuery(source);
+    IMVDBDatabaseSession* session = m_session.Get();
+    if (query.empty() || source != get_TargetDbms().primary.DbmsType || !m_ddlScripts || session == nullptr)
+        return std::string();
+    // The objects the run writes: only their grants are made again. MariaDB's are those of the
+    // database read.
+    const bool oneDatabase = source == 4;
+    std::set<std::string> objects;
+    const auto add = [&](char kind, IMVDBObjectInfo* object)
+    {
+        if (object != nullptr && !Flag(object, "Exclude"))
+            objects.insert(std::string(1, kind) + "\t" +
+                           (oneDatabase ? std::string() : GetObjectSchemaText(object)) + "\t" +
+                           GetObjectNameText(object));
+    };
+    for (const IMVDBPtr<IMVDBTableInfo>& table : GetTableLists(m_tableWalk.GetTableList()))
+        if (ConvertedOk(table.Get()))
+            add('r', table.Get());
+    for (int kind : {2, 5, 6, 7})
+        for (const IMVDBPtr<IMVDBObjectInfo>& object : GetOutObjects(kind))
+            add(kind == 6 || kind == 7 ? 'f' : 'r', object.Get());
+    std::string answer;
+    if (session->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+    {
+        LogPrint("\nReading grants on objects...Failed: grants on objects are not migrated");
+        return std::string();
+    }
+    std::vector<std::string> statements;
+    for (const ObjectGrant& grant : ParseObjectGrants(FirstRowValue(answer, "g")))
+        if (objects.count(std::string(1, grant.kind) + "\t" + (oneDatabase ? std::string() : grant.schema) +
+                          "\t" + grant.name) != 0)
+            statements.push_back(grant.statement);
+    if (statements.empty())
+        return std::string();
+    const std::string name = "migrava_grants.sh";
+    LogPrint(
+        ("\nCreating grants script (" + name + ", " + std::to_string(statements.size()) + " grant(s))...")
+            .c_str());
+    if (!WriteScriptFile(m_outputFolder, name, GrantsScriptText(writer, statements)))
+    {
+        LogCompilerMessage(3, "", 0, 0, "%s", m_systemError.GetErrorMessage("Creating grants script", errno));
+        return std::string();
+    }
+    LogPrint("Ok");
+    return name;
+}
+
 void Migrava::CreateGeneralShellScript()
 {
     MV_PROFILE_SCOPE("Migrava::CreateGeneralShellScript");
@@ -834,13 +886,14 @@ void Migrava::CreateGeneralShellScript()
         return;
     }
     GeneralScriptSettings g = GetGeneralScriptSettings(ScriptForm::Shell);
+    const WriterSettings writer = GetImportWriterSettings();
+    g.grantsScript = WriteGrantsScript(writer);
     std::string text;
     if (!BuildGeneralScript(g, text))
         return;
     const std::string name = GeneralScriptName(g);
     m_generalCommandFile = name;
     LogPrint(("\nCreating general shell script (" + name + ")...").c_str());
-    const WriterSettings writer = GetImportWriterSettings();
     TargetWriterEntry entry;
     FindTargetWriters(g.targetId, entry);
     if (entry.family == WriterFamily::Postgres)

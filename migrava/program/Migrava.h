@@ -549,6 +549,8 @@ public:
     void SetAsideFailedTable(IMVDBObjectInfo* table);
     GeneralScriptSettings GetGeneralScriptSettings(ScriptForm form);
     void WriteLanguageScript(const WriterSettings& writer);
+    // A same-product run's grants on its objects as their own script; its name, or empty for none.
+    std::string WriteGrantsScript(const WriterSettings& writer);
     const std::string& GetShellLocation() const { return m_shellLocation; }
     std::string GetStartTimeText() const;
     // The current table's primary-key script (CreatePriKeyScriptBuild) and the text cleared with it.

@@ -1,0 +1,238 @@
+// Same-product round trips of the privileges granted on tables, views, sequences and routines: the
+// program reads a fresh source database, one grantee is then dropped, and the run-wide script builds
+// a fresh target whose catalog holds every other grant; the one whose grantee is missing fails
+// alone, by name, and the script says so in its exit code.
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "ClientScript.h"
+#include "ProgramRunner.h"
+#include "TestConnection.h"
+
+using MvMigravaTest::ReadWhole;
+using MvMigravaTest::RunProgram;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct GrantServer
+{
+    bool postgres;
+    const char* dsn;
+    const char* target;
+    const char* iniSection;
+    const char* portVariable;
+    const char* passwordVariable;
+};
+
+const GrantServer kServers[] = {
+    {true, "mv_pg", "PostgreSQL", "postgre", "MV_PG_PORT", "PGPASSWORD"},
+    {false, "mv_mysql", "MySQL", "mysql", "MV_MYSQL_PORT", "MYSQL_PWD"},
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The objects and their grants; G is the grantee kept, R a role, X the grantee dropped after the read.
+const char kPostgresFixture[] =
+    "CREATE ROLE G LOGIN; CREATE ROLE R NOLOGIN; CREATE ROLE X NOLOGIN;\n"
+    "CREATE TABLE item (id integer PRIMARY KEY, label text);\n"
+    "CREATE TABLE plain (a integer);\n"
+    "CREATE VIEW item_v AS SELECT id, label FROM item;\n"
+    "CREATE SEQUENCE item_seq;\n"
+    "CREATE FUNCTION item_count() RETURNS bigint LANGUAGE sql AS 'SELECT count(*) FROM item';\n"
+    "CREATE FUNCTION item_label(p integer, q text) RETURNS text LANGUAGE sql AS 'SELECT q';\n"
+    "CREATE PROCEDURE item_add(p integer) LANGUAGE sql AS 'INSERT INTO item VALUES (p, NULL)';\n"
+    "GRANT SELECT, INSERT ON item TO G; GRANT UPDATE ON item TO R WITH GRANT OPTION;\n"
+    "GRANT SELECT ON item TO X; GRANT SELECT ON item_v TO PUBLIC; GRANT SELECT ON item_v TO R;\n"
+    "GRANT USAGE, SELECT ON SEQUENCE item_seq TO G;\n"
+    "REVOKE EXECUTE ON FUNCTION item_count() FROM PUBLIC; GRANT EXECUTE ON FUNCTION item_count() TO G;\n"
+    "GRANT EXECUTE ON FUNCTION item_label(integer, text) TO R;\n"
+    "GRANT EXECUTE ON PROCEDURE item_add(integer) TO G WITH GRANT OPTION;\n";
+
+const char kMariaDbFixture[] =
+    "CREATE USER 'G'@'localhost'; CREATE ROLE R; CREATE USER 'X'@'%';\n"
+    "CREATE TABLE item (id integer PRIMARY KEY, label text);\n"
+    "CREATE TABLE plain (a integer);\n"
+    "CREATE VIEW item_v AS SELECT id, label FROM item;\n"
+    "CREATE FUNCTION item_count() RETURNS bigint READS SQL DATA RETURN (SELECT count(*) FROM item);\n"
+    "CREATE PROCEDURE item_add(p integer) INSERT INTO item VALUES (p, NULL);\n"
+    "GRANT SELECT, INSERT ON item TO 'G'@'localhost'; GRANT UPDATE ON item TO R WITH GRANT OPTION;\n"
+    "GRANT SELECT ON item TO 'X'@'%'; GRANT SELECT, SHOW VIEW ON item_v TO R;\n"
+    "GRANT EXECUTE ON FUNCTION item_count TO 'G'@'localhost';\n"
+    "GRANT EXECUTE, ALTER ROUTINE ON PROCEDURE item_add TO R WITH GRANT OPTION;\n";
+
+class GrantRoundTripTest : public ::testing::TestWithParam<GrantServer>
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        const std::string id = std::to_string(getpid());
+        m_source = "mv_grants_src_" + id;
+        m_target = "mv_grants_dst_" + id;
+        for (const char* grantee : {"G", "R", "X"})
+            m_names.emplace_back(
+                grantee, "mv_gr_" + std::string(1, static_cast<char>(std::tolower(*grantee))) + "_" + id);
+        m_folder = fs::temp_directory_path() / ("mv_grants_" + id + "_" + MvMigravaTest::TestFolderName());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        ASSERT_EQ(m_server.Connect(GetParam().dsn), "");
+        DropAll();
+    }
+    void TearDown() override
+    {
+        DropAll();
+        if (!m_folder.empty() && !HasFailure())
+            fs::remove_all(m_folder);
+    }
+    void DropAll()
+    {
+        for (const std::string& database : {m_source, m_target})
+            m_server.Execute("drop database if exists " + database);
+        for (const auto& [letter, name] : m_names)
+            m_server.Execute(GetParam().postgres ? "drop role if exists " + name
+                             : letter == "G"     ? "drop user if exists '" + name + "'@'localhost'"
+                             : letter == "R"     ? "drop role if exists " + name
+                                                 : "drop user if exists '" + name + "'@'%'");
+    }
+    std::string Named(std::string text) const
+    {
+        for (const auto& [letter, name] : m_names)
+        {
+            text = Replace(text, " " + letter + " ", " " + name + " ");
+            text = Replace(text, " " + letter + ";", " " + name + ";");
+            text = Replace(text, "'" + letter + "'", "'" + name + "'");
+        }
+        return text;
+    }
+    int RunSql(const std::string& database, const std::string& sql)
+    {
+        std::string output;
+        const int code = MvTest::RunClientScript(GetParam().postgres ? MvTest::PsqlCommand(database)
+                                                                     : MvTest::MariaDbCommand(database),
+                                                 sql, GetParam().passwordVariable, &output);
+        EXPECT_EQ(0, code) << sql << "\n" << output;
+        return code;
+    }
+    // Every grant of the database's objects, from its catalog.
+    std::string Grants(const std::string& database)
+    {
+        MvTest::CTestConnection pg;
+        MvTest::CTestConnection& connection = GetParam().postgres ? pg : m_server;
+        std::vector<std::string> queries;
+        if (GetParam().postgres)
+        {
+            EXPECT_EQ(
+                pg.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                               "Database=" + database + ";"),
+                "");
+            queries = {
+                "select concat_ws(' ', c.relname, c.relkind, c.relacl::text) from pg_class c where "
+                "c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'v', 'S') order by 1",
+                "select concat_ws(' ', p.proname, p.proacl::text) from pg_proc p where "
+                "p.pronamespace = 'public'::regnamespace order by 1",
+                "select concat_ws(' ', table_name, grantee, privilege_type, is_grantable) from "
+                "information_schema.table_privileges where grantee like 'mv!_gr!_%' escape '!' order by 1",
+                "select concat_ws(' ', routine_name, grantee, privilege_type, is_grantable) from "
+                "information_schema.routine_privileges where grantee like 'mv!_gr!_%' escape '!' "
+                "order by 1"};
+        }
+        else
+        {
+            queries = {"select concat_ws(' ', table_name, grantee, privilege_type, is_grantable) from "
+                       "information_schema.table_privileges where table_schema = '" +
+                           database + "' order by 1",
+                       "select concat_ws(' ', User, Host, Routine_name, Routine_type, Proc_priv) from "
+                       "mysql.procs_priv where Db = '" +
+                           database + "' order by 1",
+                       "select concat_ws(' ', User, Host, Table_name, Table_priv) from mysql.tables_priv "
+                       "where Db = '" +
+                           database + "' order by 1"};
+        }
+        std::string text;
+        for (const std::string& sql : queries)
+        {
+            std::vector<MvTest::TestRow> rows;
+            const std::string failure = connection.QueryRows(sql, rows);
+            text += failure.empty() ? "" : sql + ": " + failure + "\n";
+            for (const auto& row : rows)
+                text += row.at(0).value_or("NULL") + "\n";
+        }
+        return text;
+    }
+
+    std::string m_source, m_target;
+    std::vector<std::pair<std::string, std::string>> m_names;
+    fs::path m_folder;
+    MvTest::CTestConnection m_server;
+};
+
+TEST_P(GrantRoundTripTest, GrantsOnObjectsComeBackAndAMissingGranteeFailsItsGrantAlone)
+{
+    const GrantServer& s = GetParam();
+    for (const std::string& database : {m_source, m_target})
+        ASSERT_EQ(m_server.Execute("create database " + database), "");
+    ASSERT_EQ(0, RunSql(m_source, Named(s.postgres ? kPostgresFixture : kMariaDbFixture)));
+
+    std::istringstream sources(ReadWhole(MvTest::EnvText("ODBCINI")));
+    std::string line, ini;
+    while (std::getline(sources, line))
+        ini += (line.rfind("Database=", 0) == 0 ? "Database=" + m_source : line) + "\n";
+    std::ofstream(m_folder / "odbc.ini") << ini;
+    std::ofstream(m_folder / "migrava.ini")
+        << "[common]\nimport_system=UNIX\n[" << s.iniSection
+        << "]\nhost=127.0.0.1\nport=" << MvTest::EnvText(s.portVariable)
+        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n";
+    const std::string scope = (s.postgres ? "public" : m_source) + ".%";
+    const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
+    const auto run = RunProgram(std::string(MV_BIN_DIR) + "/Migrava", m_folder,
+                                {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
+                                 "/INI=" + (m_folder / "migrava.ini").string(), std::string("/D=") + s.dsn,
+                                 "/T=" + scope, "/V=" + scope, "/SQ=" + scope, "/FN=" + scope, "/SP=" + scope,
+                                 std::string("/TARGET=") + s.target},
+                                {"HOME=" + m_folder.string(), "ODBCINI=" + (m_folder / "odbc.ini").string(),
+                                 "MIGRAVA_PASSWORD=" + password});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    const std::string script = ReadWhole(m_folder / "out" / "migrava_grants.sh");
+    EXPECT_EQ(std::string::npos, script.find("plain")) << script;
+
+    // The grantee X goes; its grant then has nobody to go to.
+    const std::string gone = m_names[2].second;
+    ASSERT_EQ(0, RunSql(m_source, s.postgres ? "REVOKE ALL ON item FROM " + gone + "; DROP ROLE " + gone + ";"
+                                             : "DROP USER '" + gone + "'@'%';"));
+    const std::string before = Grants(m_source);
+    for (const auto& [letter, name] : m_names)
+    {
+        if (letter != "X")
+        {
+            EXPECT_NE(std::string::npos, before.find(name)) << before;
+        }
+    }
+
+    const auto import =
+        RunProgram("/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
+                   {"LANG=C", std::string(s.passwordVariable) + "=" + password});
+    EXPECT_NE(0, import.exitCode) << import.output;
+    // The one failure is named with its log; the other grants went on.
+    const size_t failed = import.output.find("Failed: GRANT SELECT ON ");
+    ASSERT_NE(std::string::npos, failed) << import.output;
+    const std::string failure = import.output.substr(failed, import.output.find('\n', failed) - failed);
+    EXPECT_NE(std::string::npos, failure.find(gone)) << failure;
+    EXPECT_NE(std::string::npos, failure.find("(log: migrava_grants.log)")) << failure;
+    EXPECT_EQ(std::string::npos, import.output.find("Failed:", failed + 1)) << import.output;
+    EXPECT_NE(std::string::npos, import.output.find(" Ok, 1 Failed")) << import.output;
+    EXPECT_EQ(before, Grants(m_target)) << import.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, GrantRoundTripTest, ::testing::ValuesIn(kServers),
+                         [](const ::testing::TestParamInfo<GrantServer>& info)
+                         { return std::string(info.param.target); });
+
+} // namespace
