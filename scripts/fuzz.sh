@@ -9,7 +9,7 @@
 # child_protocol, datetime_mapping, converter_text, dbinfo_functions, comment_text, code_heads, list_stream,
 # project_file, cobol_text, export_values, marked_names, script, cisam_datfile, cisam_decimal, access_query,
 # host_messages, sequence_default, check_clause, spatial_type_names, statement_split, plugin_descriptor,
-# sqlite_table_text, account_names, pkg_info); none
+# sqlite_table_text, account_names, pkg_info, object_grants); none
 # means all.
 # A run starts from the saved corpus and keeps what it learns in build/fuzz/work/NAME (the saved
 # corpus is not changed); failing inputs land in build/fuzz/crashes/NAME. MV_FUZZ_JOBS runs that many workers per harness (default 1);
@@ -21,7 +21,7 @@ all=(sql sql_pg sql_mysql grammar tree_serial packed cmdline profile options_xml
     name_normalise type_name global_state child_protocol datetime_mapping converter_text dbinfo_functions
     comment_text code_heads list_stream project_file cobol_text export_values marked_names script cisam_datfile
     cisam_decimal access_query host_messages sequence_default check_clause spatial_type_names statement_split conversion_output
-    byte_statistics file_mask typed_options wizard_ini plugin_descriptor sqlite_table_text name_pattern account_names sql_colour pkg_info)
+    byte_statistics file_mask typed_options wizard_ini plugin_descriptor sqlite_table_text name_pattern account_names sql_colour pkg_info object_grants)
 
 # The saved corpus of a harness.
 corpus_of() {
@@ -29,6 +29,7 @@ corpus_of() {
         options_ini) echo "$root/migrava/options/fuzz/corpus/OptionsIni" ;;
         diff_output) echo "$root/migrava/comparison/fuzz/corpus/DiffOutput" ;;
         datetime_mapping) echo "$root/migrava/importscripts/fuzz/corpus/DateTimeMapping" ;;
+        object_grants) echo "$root/migrava/importscripts/fuzz/corpus/ObjectGrants" ;;
         column_text) echo "$root/resultset/fuzz/corpus/ColumnText" ;;
         name_normalise) echo "$root/odbc/helpers/fuzz/corpus" ;;
         type_name) echo "$root/typecatalogs/fuzz/corpus/TypeName" ;;
