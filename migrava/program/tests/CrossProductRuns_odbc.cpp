@@ -61,6 +61,13 @@ std::string Unescaped(std::string text)
 }
 
 // The tables of the run's name report: source name -> target name, without delimiters.
+// The reports name a source table with its schema; the catalogs compared name it without.
+std::string WithoutSchema(const std::string& name)
+{
+    const size_t dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
 std::map<std::string, std::string> RenamedTables(const fs::path& report)
 {
     std::ifstream in(report);
@@ -71,7 +78,7 @@ std::map<std::string, std::string> RenamedTables(const fs::path& report)
     {
         std::string target = Unescaped((*it)[2]);
         target.erase(std::remove(target.begin(), target.end(), '`'), target.end());
-        names[Unescaped((*it)[1])] = target;
+        names[WithoutSchema(Unescaped((*it)[1]))] = target;
     }
     return names;
 }
@@ -107,7 +114,7 @@ TEST_P(CrossProductRunTest, EveryTableKeyAndValueArrives)
         const std::regex row("<td>Table</td>\\s*<td>([^<]*)</td>\\s*<td>([^<]*)</td>\\s*<td>([^<]*)</td>");
         std::map<std::string, std::string> shown;
         for (std::sregex_iterator it(page.begin(), page.end(), row), end; it != end; ++it)
-            shown[Unescaped((*it)[1])] = Unescaped((*it)[2]) + " | " + Unescaped((*it)[3]);
+            shown[WithoutSchema(Unescaped((*it)[1]))] = Unescaped((*it)[2]) + " | " + Unescaped((*it)[3]);
         ASSERT_EQ(1u, shown.count(d.renamed)) << page;
         EXPECT_NE(shown[d.renamed].find("Not allowed characters"), std::string::npos) << shown[d.renamed];
     }

@@ -189,7 +189,10 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
             "CREATE VIEW s2.t2v AS SELECT id, b FROM s2.t;\n"
             "CREATE FUNCTION s2.t_round() RETURNS trigger LANGUAGE plpgsql AS $$\n"
             "BEGIN NEW.b := round(NEW.b); RETURN NEW; END;\n$$;\n"
-            "CREATE TRIGGER t_round BEFORE INSERT ON s2.t FOR EACH ROW EXECUTE FUNCTION s2.t_round();\n",
+            "CREATE TRIGGER t_round BEFORE INSERT ON s2.t FOR EACH ROW EXECUTE FUNCTION s2.t_round();\n"
+            "CREATE FUNCTION s1.t2_add(p integer) RETURNS integer LANGUAGE plpgsql AS $$\n"
+            "BEGIN INSERT INTO s2.t (id, b) VALUES (p, 2.4); UPDATE s2.t SET c = '2021-03-04' WHERE id = p; "
+            "RETURN p; END;\n$$;\n",
             "|s1.%|s2.%");
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
@@ -236,6 +239,10 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
     EXPECT_EQ("t_round t2\n", text(m_mysql, "select concat(trigger_name, ' ', event_object_table) from "
                                             "information_schema.triggers where trigger_schema = '" +
                                                 m_target + "' and trigger_name = 't_round'"));
+    // A routine's statements on the second table reach it.
+    EXPECT_EQ("11\n", text(m_mysql, "select " + m_target + ".t2_add(11)"));
+    EXPECT_EQ("11 2.00 2021-03-04\n",
+              text(m_mysql, "select concat_ws(' ', id, b, c) from " + m_target + ".t2 where id = 11"));
     // Every file written for the second table names it by its target name.
     for (const char* file : {"t2_ddl.sql", "t2_idx.sql", "t2_cns.sql", "t2.sh"})
     {
