@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "MVEUtils.h"
+
 namespace
 {
 
@@ -58,17 +60,6 @@ std::string MariaDbGrantRows(const std::string& kind, const std::string& table, 
            MariaDbPrivileges("x." + set) + " <> ''";
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::string ObjectGrantsQuery(int sourceId)
@@ -96,8 +87,8 @@ std::vector<ObjectGrant> ParseObjectGrants(const std::string& hexRows)
         bool valid = hex.size() % 2 == 0;
         for (size_t i = 0; valid && i < hex.size(); i += 2)
         {
-            const int high = HexDigit(hex[i]);
-            const int low = HexDigit(hex[i + 1]);
+            const int high = HexDigitValue(hex[i]);
+            const int low = HexDigitValue(hex[i + 1]);
             valid = high >= 0 && low >= 0;
             text += static_cast<char>(high * 16 + low);
         }

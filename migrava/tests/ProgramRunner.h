@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,6 +49,19 @@ inline std::string ReadWhole(const std::filesystem::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The test data sources (ODBCINI) with every source's database set to database, as folder/odbc.ini;
+// its path.
+inline std::filesystem::path WriteOdbcIniFor(const std::filesystem::path& folder, const std::string& database)
+{
+    const char* sources = std::getenv("ODBCINI");
+    std::istringstream lines(ReadWhole(sources != nullptr ? sources : ""));
+    std::string line, ini;
+    while (std::getline(lines, line))
+        ini += (line.rfind("Database=", 0) == 0 ? "Database=" + database : line) + "\n";
+    std::ofstream(folder / "odbc.ini") << ini;
+    return folder / "odbc.ini";
 }
 
 // Runs a shell command; its exit code and its output (standard error included).

@@ -4,7 +4,6 @@
 // alone, by name, and the script says so in its exit code.
 #include <cctype>
 #include <fstream>
-#include <sstream>
 
 #include "ClientScript.h"
 #include "ProgramRunner.h"
@@ -181,24 +180,19 @@ TEST_P(GrantRoundTripTest, GrantsOnObjectsComeBackAndAMissingGranteeFailsItsGran
         ASSERT_EQ(m_server.Execute("create database " + database), "");
     ASSERT_EQ(0, RunSql(m_source, Named(s.postgres ? kPostgresFixture : kMariaDbFixture)));
 
-    std::istringstream sources(ReadWhole(MvTest::EnvText("ODBCINI")));
-    std::string line, ini;
-    while (std::getline(sources, line))
-        ini += (line.rfind("Database=", 0) == 0 ? "Database=" + m_source : line) + "\n";
-    std::ofstream(m_folder / "odbc.ini") << ini;
+    const fs::path odbcIni = MvMigravaTest::WriteOdbcIniFor(m_folder, m_source);
     std::ofstream(m_folder / "migrava.ini")
         << "[common]\nimport_system=UNIX\n[" << s.iniSection
         << "]\nhost=127.0.0.1\nport=" << MvTest::EnvText(s.portVariable)
         << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n";
     const std::string scope = (s.postgres ? "public" : m_source) + ".%";
     const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
-    const auto run = RunProgram(std::string(MV_BIN_DIR) + "/Migrava", m_folder,
-                                {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
-                                 "/INI=" + (m_folder / "migrava.ini").string(), std::string("/D=") + s.dsn,
-                                 "/T=" + scope, "/V=" + scope, "/SQ=" + scope, "/FN=" + scope, "/SP=" + scope,
-                                 std::string("/TARGET=") + s.target},
-                                {"HOME=" + m_folder.string(), "ODBCINI=" + (m_folder / "odbc.ini").string(),
-                                 "MIGRAVA_PASSWORD=" + password});
+    const auto run = RunProgram(
+        std::string(MV_BIN_DIR) + "/Migrava", m_folder,
+        {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
+         "/INI=" + (m_folder / "migrava.ini").string(), std::string("/D=") + s.dsn, "/T=" + scope,
+         "/V=" + scope, "/SQ=" + scope, "/FN=" + scope, "/SP=" + scope, std::string("/TARGET=") + s.target},
+        {"HOME=" + m_folder.string(), "ODBCINI=" + odbcIni.string(), "MIGRAVA_PASSWORD=" + password});
     ASSERT_EQ(0, run.exitCode) << run.output;
     const std::string script = ReadWhole(m_folder / "out" / "migrava_grants.sh");
     EXPECT_EQ(std::string::npos, script.find("plain")) << script;

@@ -3,7 +3,6 @@
 // target, and both catalogs then hold the same tables, triggers on the same tables and the same rows.
 #include <array>
 #include <fstream>
-#include <sstream>
 
 #include "ClientScript.h"
 #include "FixtureScript.h"
@@ -95,11 +94,7 @@ protected:
                 << output;
         }
 
-        std::istringstream sources(ReadWhole(MvTest::EnvText("ODBCINI")));
-        std::string line, ini;
-        while (std::getline(sources, line))
-            ini += (line.rfind("Database=", 0) == 0 ? "Database=" + m_source : line) + "\n";
-        std::ofstream(m_folder / "odbc.ini") << ini;
+        const fs::path odbcIni = MvMigravaTest::WriteOdbcIniFor(m_folder, m_source);
         std::ofstream(m_folder / "migrava.ini")
             << "[common]\nimport_system=UNIX\n"
             << (fromPostgres ? "[mysql]\n" : "[postgre]\n")
@@ -107,14 +102,13 @@ protected:
             << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n";
         const std::string scope = (fromPostgres ? "public.%" : m_source + ".%") + moreScope;
         const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
-        m_run = RunProgram(std::string(MV_BIN_DIR) + "/Migrava", m_folder,
-                           {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
-                            "/INI=" + (m_folder / "migrava.ini").string(),
-                            fromPostgres ? "/D=mv_pg" : "/D=mv_mysql", "/T=" + scope, "/FN=" + scope,
-                            "/TG=" + scope, "/V=" + scope,
-                            fromPostgres ? "/TARGET=MySQL" : "/TARGET=PostgreSQL", "/GENRPT=yes"},
-                           {"HOME=" + m_folder.string(), "ODBCINI=" + (m_folder / "odbc.ini").string(),
-                            "MIGRAVA_PASSWORD=" + password});
+        m_run = RunProgram(
+            std::string(MV_BIN_DIR) + "/Migrava", m_folder,
+            {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
+             "/INI=" + (m_folder / "migrava.ini").string(), fromPostgres ? "/D=mv_pg" : "/D=mv_mysql",
+             "/T=" + scope, "/FN=" + scope, "/TG=" + scope, "/V=" + scope,
+             fromPostgres ? "/TARGET=MySQL" : "/TARGET=PostgreSQL", "/GENRPT=yes"},
+            {"HOME=" + m_folder.string(), "ODBCINI=" + odbcIni.string(), "MIGRAVA_PASSWORD=" + password});
         m_import = RunProgram("/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
                               {"LANG=C", (fromPostgres ? "MYSQL_PWD=" : "PGPASSWORD=") + password});
 
