@@ -58,6 +58,7 @@ protected:
 private:
     // Runs the kind's stylesheet over the input that load gives the transformer: 0 or -1.
     int RunPartStylesheet(int32_t kind, const std::function<bool(xml::XMLTransformer&)>& load);
+    int BuildPartObjects(int32_t kind, const std::shared_ptr<xmlDoc>& rows);
 
     std::map<int32_t, int32_t> m_readStructureStatus;
 };

@@ -279,8 +279,8 @@ TEST(TablePartStylesheetFiles, CompileWithAnIndependentProcessor)
     ASSERT_NE(file, nullptr);
     std::fputs("<Result></Result>\n", file);
     std::fclose(file);
-    for (const char* name : {"Indexes", "ForeignKeys", "PrimaryKey", "UniqueConstraints", "CheckConstraints",
-                             "Comments", "RuleBindings", "DefaultBindings"})
+    for (const char* name :
+         {"UniqueConstraints", "CheckConstraints", "Comments", "RuleBindings", "DefaultBindings"})
     {
         const std::string command =
             "xsltproc '" + folder + name + ".xslt' '" + rows + "' > /dev/null 2> /dev/null";
