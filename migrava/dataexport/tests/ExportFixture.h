@@ -67,6 +67,7 @@ protected:
     // test's "/" kept out of it: TearDown removes the one folder made here, no parent left behind).
     void Open(const std::string& dsn, const std::string& prefix)
     {
+        MvMigravaTest::RemoveFoldersOfEndedRuns(prefix);
         m_folder = std::filesystem::temp_directory_path() /
                    (prefix + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         std::filesystem::remove_all(m_folder);
