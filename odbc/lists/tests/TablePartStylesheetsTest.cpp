@@ -1,5 +1,6 @@
-// Table parts built from row texts by the library's stylesheets through the XSLT layer: the
-// script objects each stylesheet creates inside the table's "SqlScripts" child.
+// Table parts built from row texts (indexes and keys in C++, the other kinds by the library's
+// stylesheets through the XSLT layer): the script objects created inside the table's "SqlScripts"
+// child.
 #include "ListTestSupport.h"
 
 #include "CODBCTableInfo.h"
