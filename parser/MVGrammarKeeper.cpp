@@ -27,62 +27,82 @@ bool IsRegularFile(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A field as a number, as strtoll reads the text between begin and end (leading blanks, a sign,
+// digits up to the first other character; none reads 0), saturated to 32 bits.
+int32_t ToInt32(const char* begin, const char* end)
+{
+    const char* p = begin;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r'))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    int64_t value = 0;
+    bool digits = false;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+    {
+        digits = true;
+        if (value <= int64_t(INT32_MAX) + 1)
+            value = value * 10 + (*p - '0');
+    }
+    if (!digits)
+        return 0;
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
 int32_t ToInt32(const std::string& field)
 {
-    const char* p = field.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(p, &end, 10);
-    if (end == p)
-        return 0;
-    if (v > INT32_MAX)
-        return INT32_MAX;
-    if (v < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
+    return ToInt32(field.data(), field.data() + field.size());
 }
 
-int32_t Field(const std::vector<std::string>& fields, size_t i)
+// The numbers of one entry's fields; a field the line does not hold is 0.
+struct Fields
 {
-    return i < fields.size() ? ToInt32(fields[i]) : 0;
-}
+    int32_t value[4] = {0, 0, 0, 0};
+};
 
-void Store(int32_t* table, int32_t index, const std::vector<std::string>& f)
+void Store(int32_t* table, int32_t index, const Fields& f)
 {
-    table[index] = Field(f, 0);
+    table[index] = f.value[0];
 }
-void Store(uint8_t* table, int32_t index, const std::vector<std::string>& f)
+void Store(uint8_t* table, int32_t index, const Fields& f)
 {
-    table[index] = static_cast<uint8_t>(Field(f, 0) & 0xFF);
+    table[index] = static_cast<uint8_t>(f.value[0] & 0xFF);
 }
-void Store(yl::yytransition* table, int32_t index, const std::vector<std::string>& f)
+void Store(yl::yytransition* table, int32_t index, const Fields& f)
 {
-    table[index] = {Field(f, 0), Field(f, 1)};
+    table[index] = {f.value[0], f.value[1]};
 }
-void Store(yl::yystate* table, int32_t index, const std::vector<std::string>& f)
+void Store(yl::yystate* table, int32_t index, const Fields& f)
 {
-    table[index] = {Field(f, 0), Field(f, 1), Field(f, 2)};
+    table[index] = {f.value[0], f.value[1], f.value[2]};
 }
-void Store(yl::yyreduction* table, int32_t index, const std::vector<std::string>& f)
+void Store(yl::yyreduction* table, int32_t index, const Fields& f)
 {
-    table[index] = {Field(f, 0), Field(f, 1), Field(f, 2)};
+    table[index] = {f.value[0], f.value[1], f.value[2]};
 }
-void Store(yl::yytokenaction* table, int32_t index, const std::vector<std::string>& f)
+void Store(yl::yytokenaction* table, int32_t index, const Fields& f)
 {
-    table[index] = {Field(f, 0), static_cast<uint8_t>(Field(f, 1) & 0xFF), Field(f, 2)};
+    table[index] = {f.value[0], static_cast<uint8_t>(f.value[1] & 0xFF), f.value[2]};
 }
-void Store(yl::yystateaction* table, int32_t index, const std::vector<std::string>& f)
+void Store(yl::yystateaction* table, int32_t index, const Fields& f)
 {
-    table[index] = {Field(f, 0), static_cast<uint8_t>(Field(f, 1) & 0xFF),
-                    static_cast<uint8_t>(Field(f, 2) & 0xFF), Field(f, 3)};
+    table[index] = {f.value[0], static_cast<uint8_t>(f.value[1] & 0xFF),
+                    static_cast<uint8_t>(f.value[2] & 0xFF), f.value[3]};
 }
-void Store(yl::yynontermgoto* table, int32_t index, const std::vector<std::string>& f)
+void Store(yl::yynontermgoto* table, int32_t index, const Fields& f)
 {
-    table[index] = {Field(f, 0), Field(f, 1)};
+    table[index] = {f.value[0], f.value[1]};
 }
-void Store(yl::yystategoto* table, int32_t index, const std::vector<std::string>& f)
+void Store(yl::yystategoto* table, int32_t index, const Fields& f)
 {
-    table[index] = {Field(f, 0), Field(f, 1)};
+    table[index] = {f.value[0], f.value[1]};
 }
 
 // The table kinds each entry type may be read as.
@@ -122,18 +142,6 @@ template <> bool KnowsTable<yl::yynontermgoto>(const std::string& n)
 template <> bool KnowsTable<yl::yystategoto>(const std::string& n)
 {
     return n == "stategoto";
-}
-
-template <class T>
-void AddVarToTable(T* table, const std::string& tableName, int32_t index,
-                   const std::vector<std::string>& fields)
-{
-    if (!KnowsTable<T>(tableName))
-    {
-        MVParserTrace::Trace("\nMVGrammarKeeper AddVarToTable(): Unknown table");
-        return;
-    }
-    Store(table, index, fields);
 }
 
 // A problem found in a file: "<file> line <n>: <what>" (lines 1-based, as an editor shows them).
@@ -291,7 +299,8 @@ std::shared_ptr<T[]> GetTableFromFile(const std::string& tableName, const std::s
         const int32_t entries = CountLines(text);
         const size_t fieldCount = static_cast<size_t>(GetTableFieldCount(tableName));
         std::shared_ptr<T[]> table(new T[static_cast<size_t>(entries)]());
-        std::vector<std::string> fields;
+        const bool known = KnowsTable<T>(tableName);
+        const char* const data = text.data();
         size_t pos = 0;
         int32_t index = 0;
         while (index < entries && pos < text.size())
@@ -303,7 +312,7 @@ std::shared_ptr<T[]> GetTableFromFile(const std::string& tableName, const std::s
             size_t lineEnd = text.find('\n', pos);
             if (lineEnd == std::string::npos)
                 break; // a last line without LF is not an entry
-            fields.assign(fieldCount, std::string());
+            Fields fields;
             size_t p = text.find('"', pos);
             size_t slot = 0;
             if (p != std::string::npos && p < lineEnd)
@@ -314,15 +323,18 @@ std::shared_ptr<T[]> GetTableFromFile(const std::string& tableName, const std::s
                     size_t end = p;
                     while (end < lineEnd && text[end] != '"')
                         ++end;
-                    if (slot < fieldCount)
-                        fields[slot] = text.substr(p, end - p);
+                    if (slot < fieldCount && slot < 4)
+                        fields.value[slot] = ToInt32(data + p, data + end);
                     ++slot;
                     p = end;
                     while (p < lineEnd && (text[p] == '"' || text[p] == ' '))
                         ++p;
                 }
             }
-            AddVarToTable(table.get(), tableName, index, fields);
+            if (known)
+                Store(table.get(), index, fields);
+            else
+                MVParserTrace::Trace("\nMVGrammarKeeper AddVarToTable(): Unknown table");
             ++index;
             pos = lineEnd + 1;
         }

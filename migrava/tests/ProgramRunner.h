@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,32 @@ inline std::string TestFolderName()
             c = '_';
     }
     return name;
+}
+
+// Removes the folders under the temporary folder named "<prefix><pid>_..." whose process has
+// ended and that nothing changed for a quarter of an hour: a run killed at its timeout never
+// reaches its TearDown.
+inline void RemoveFoldersOfEndedRuns(const std::string& prefix)
+{
+    std::error_code error;
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(15);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const size_t end = name.find('_', prefix.size());
+        const std::string digits =
+            name.substr(prefix.size(), end == std::string::npos ? end : end - prefix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH && entry.last_write_time(error) < before &&
+            !error)
+            std::filesystem::remove_all(entry.path(), error);
+    }
 }
 
 struct ProgramResult

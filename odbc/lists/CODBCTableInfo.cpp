@@ -7,6 +7,7 @@
 #include "IMVDBIdentifierInfo.h"
 #include "IdentifierRules.h"
 #include "MVXslt.h"
+#include "TablePartObjects.h"
 
 namespace
 {
@@ -293,8 +294,8 @@ namespace
 // The stylesheet resource of each kind of table part.
 int32_t PartStylesheet(int32_t kind)
 {
-    static const std::map<int32_t, int32_t> stylesheets = {{32, 301}, {22, 302}, {21, 303}, {24, 304},
-                                                           {25, 305}, {26, 306}, {29, 307}, {30, 311}};
+    static const std::map<int32_t, int32_t> stylesheets = {
+        {24, 304}, {25, 305}, {26, 306}, {29, 307}, {30, 311}};
     const auto sheet = stylesheets.find(kind);
     return sheet != stylesheets.end() ? sheet->second : 0;
 }
@@ -311,7 +312,11 @@ int CODBCTableInfo::CreateObjects(int32_t kind, const char* xmlText)
 {
     MV_PROFILE_SCOPE("CODBCTableInfo::CreateObjects");
     CODBCDatabaseSession* session = Session();
-    if (PartStylesheet(kind) == 0 || xmlText == nullptr || session == nullptr)
+    if (xmlText == nullptr || session == nullptr)
+        return -1;
+    if (BuildsTablePartObjects(kind))
+        return BuildPartObjects(kind, xml::CreateXMLDocument(xmlText));
+    if (PartStylesheet(kind) == 0)
         return -1;
     try
     {
@@ -348,7 +353,11 @@ int CODBCTableInfo::CreateObjectsFromRows(int32_t kind, std::shared_ptr<xmlDoc> 
 {
     MV_PROFILE_SCOPE("CODBCTableInfo::CreateObjectsFromRows");
     CODBCDatabaseSession* session = Session();
-    if (PartStylesheet(kind) == 0 || !rows || session == nullptr)
+    if (!rows || session == nullptr)
+        return -1;
+    if (BuildsTablePartObjects(kind))
+        return BuildPartObjects(kind, rows);
+    if (PartStylesheet(kind) == 0)
         return -1;
     if (MarksLineBreaks(session->GetDbmsVersion().primary.DbmsType, kind))
         return -3;
@@ -356,6 +365,26 @@ int CODBCTableInfo::CreateObjectsFromRows(int32_t kind, std::shared_ptr<xmlDoc> 
     {
         return RunPartStylesheet(kind, [&rows](xml::XMLTransformer& transformer)
                                  { return transformer.SetInputDocument(rows); });
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}
+
+int CODBCTableInfo::BuildPartObjects(int32_t kind, const std::shared_ptr<xmlDoc>& rows)
+{
+    if (!rows)
+        return -1;
+    TablePartTarget target;
+    target.info = Session();
+    ::GetParam(this, "ObjectID", &target.tableId);
+    target.schema = m_schema;
+    target.name = m_name;
+    SetDatabaseInfoIdentifierNormalizer(&NormalizeSessionIdentifier);
+    try
+    {
+        return BuildTablePartObjects(kind, rows.get(), target);
     }
     catch (...)
     {

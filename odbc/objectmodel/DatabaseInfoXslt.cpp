@@ -88,12 +88,8 @@ int32_t KindOfTypeName(const std::string& type)
 // CreateScriptObject(type): a new object of that type name; its ObjectID.
 XsltValue CreateScriptObject(IMVDBDatabaseInfo2* info, const std::vector<XsltValue>& args)
 {
-    IMVDBPtr<IMVDBObjectInfo> object;
-    if (info == nullptr || info->create_new_object(object.GetAddressOf(), KindOfTypeName(args[0].Text)) < 0 ||
-        !object)
-        return XsltValue::FromString("");
-    ::SetParam(object.Get(), "XMLName", &args[0].Text);
-    return XsltValue::FromString(ObjectIdText(object.Get()));
+    IMVDBPtr<IMVDBObjectInfo> object = DatabaseInfoNewScriptObject(info, args[0].Text);
+    return XsltValue::FromString(object ? ObjectIdText(object.Get()) : std::string());
 }
 
 // AddScriptToTable(table, script): the script becomes a child of the table's one "SqlScripts" child.
@@ -101,27 +97,7 @@ XsltValue AddScriptToTable(IMVDBDatabaseInfo2* info, const std::vector<XsltValue
 {
     IMVDBPtr<IMVDBObjectInfo> table = FindObject(info, args[0].Text);
     IMVDBPtr<IMVDBObjectInfo> script = FindObject(info, args[1].Text);
-    if (!table || !script)
-        return XsltValue::FromString("");
-    IMVDBPtr<IMVDBObjectInfo> scripts;
-    for (const int32_t id : *table->get_ChildObjects())
-    {
-        IMVDBPtr<IMVDBObjectInfo> child = FindObject(info, std::to_string(id));
-        if (child && XmlNameOf(child.Get()) == "SqlScripts")
-        {
-            scripts = child;
-            break;
-        }
-    }
-    if (!scripts)
-    {
-        if (info->create_new_object(scripts.GetAddressOf(), 28) < 0 || !scripts)
-            return XsltValue::FromString("");
-        const std::string name = "SqlScripts";
-        ::SetParam(scripts.Get(), "XMLName", &name);
-        table->AddChildObject(std::stoi(ObjectIdText(scripts.Get())));
-    }
-    scripts->AddChildObject(std::stoi(ObjectIdText(script.Get())));
+    DatabaseInfoAddScriptToTable(info, table.Get(), script.Get());
     return XsltValue::FromString("");
 }
 
@@ -207,8 +183,7 @@ std::string RegexPattern(const std::string& pattern, const std::string& flags)
 // RegExpTest(text, pattern, flags).
 XsltValue RegExpTest(IMVDBDatabaseInfo2*, const std::vector<XsltValue>& args)
 {
-    CRegex expression(RegexPattern(args[1].Text, args[2].Text));
-    return XsltValue::FromBoolean(expression.Match(args[0].Text));
+    return XsltValue::FromBoolean(DatabaseInfoRegexTest(args[0].Text, args[1].Text, args[2].Text));
 }
 
 std::string XmlAttributeText(const std::string& text)
@@ -237,18 +212,9 @@ std::string XmlAttributeText(const std::string& text)
 // RegExp2Nodeset(text, pattern, flags): every match as "Items/Item/@res0".
 XsltValue RegExp2Nodeset(IMVDBDatabaseInfo2*, const std::vector<XsltValue>& args)
 {
-    CRegex expression(RegexPattern(args[1].Text, args[2].Text));
     std::string xml = "<Items>";
-    std::string rest = args[0].Text;
-    while (!rest.empty() && expression.Match(rest))
-    {
-        const std::string match = expression.GetGroup(0);
-        const size_t at = rest.find(match);
-        if (match.empty() || at == std::string::npos)
-            break;
+    for (const std::string& match : DatabaseInfoRegexMatches(args[0].Text, args[1].Text, args[2].Text))
         xml += "<Item res0=\"" + XmlAttributeText(match) + "\"/>";
-        rest = rest.substr(at + match.size());
-    }
     xml += "</Items>";
     return XsltValue::FromXml(xml);
 }
@@ -725,6 +691,65 @@ const std::vector<FunctionEntry>& FunctionTable()
 }
 
 } // namespace
+
+IMVDBPtr<IMVDBObjectInfo> DatabaseInfoNewScriptObject(IMVDBDatabaseInfo2* info, const std::string& type)
+{
+    IMVDBPtr<IMVDBObjectInfo> object;
+    if (info == nullptr || info->create_new_object(object.GetAddressOf(), KindOfTypeName(type)) < 0 ||
+        !object)
+        return IMVDBPtr<IMVDBObjectInfo>();
+    ::SetParam(object.Get(), "XMLName", &type);
+    return object;
+}
+
+void DatabaseInfoAddScriptToTable(IMVDBDatabaseInfo2* info, IMVDBObjectInfo* table, IMVDBObjectInfo* script)
+{
+    if (info == nullptr || table == nullptr || script == nullptr)
+        return;
+    IMVDBPtr<IMVDBObjectInfo> scripts;
+    for (const int32_t id : *table->get_ChildObjects())
+    {
+        IMVDBPtr<IMVDBObjectInfo> child = FindObject(info, std::to_string(id));
+        if (child && XmlNameOf(child.Get()) == "SqlScripts")
+        {
+            scripts = child;
+            break;
+        }
+    }
+    if (!scripts)
+    {
+        if (info->create_new_object(scripts.GetAddressOf(), 28) < 0 || !scripts)
+            return;
+        const std::string name = "SqlScripts";
+        ::SetParam(scripts.Get(), "XMLName", &name);
+        table->AddChildObject(std::stoi(ObjectIdText(scripts.Get())));
+    }
+    scripts->AddChildObject(std::stoi(ObjectIdText(script)));
+}
+
+bool DatabaseInfoRegexTest(const std::string& text, const std::string& pattern, const std::string& flags)
+{
+    CRegex expression(RegexPattern(pattern, flags));
+    return expression.Match(text);
+}
+
+std::vector<std::string> DatabaseInfoRegexMatches(const std::string& text, const std::string& pattern,
+                                                  const std::string& flags)
+{
+    CRegex expression(RegexPattern(pattern, flags));
+    std::vector<std::string> matches;
+    std::string rest = text;
+    while (!rest.empty() && expression.Match(rest))
+    {
+        std::string match = expression.GetGroup(0);
+        const size_t at = rest.find(match);
+        if (match.empty() || at == std::string::npos)
+            break;
+        rest = rest.substr(at + match.size());
+        matches.push_back(std::move(match));
+    }
+    return matches;
+}
 
 std::string DatabaseInfoSourceName(IMVDBDatabaseInfo2* info)
 {

@@ -63,12 +63,13 @@ public:
 template <class Driver, class Base> class ExporterFixture : public Base
 {
 protected:
-    // Connects the session to dsn in a fresh folder named by prefix and the test.
+    // Connects the session to dsn in a fresh folder named by prefix and the test (a parameterized
+    // test's "/" kept out of it: TearDown removes the one folder made here, no parent left behind).
     void Open(const std::string& dsn, const std::string& prefix)
     {
+        MvMigravaTest::RemoveFoldersOfEndedRuns(prefix);
         m_folder = std::filesystem::temp_directory_path() /
-                   (prefix + std::to_string(getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   (prefix + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         setenv("HOME", m_folder.c_str(), 1);

@@ -58,6 +58,7 @@ protected:
     void SetUp() override
     {
         MV_SKIP_WITHOUT_TEST_DATABASES();
+        MvMigravaTest::RemoveFoldersOfEndedRuns("mv_othertargets_");
         m_folder = fs::temp_directory_path() /
                    ("mv_othertargets_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         fs::remove_all(m_folder);

@@ -23,7 +23,8 @@ public:
     {
         return get_Objects(kind, list, nullptr);
     }
-    // Builds child objects of a kind from a rows text through the kind's stylesheet; 0 or -1.
+    // Builds child objects of a kind from a rows text (indexes, foreign keys and primary keys in
+    // TablePartObjects, the other kinds through their stylesheets); 0 or -1.
     int CreateObjects(int32_t kind, const char* xmlText) override;
     // Takes this table's rows of a list read for many tables.
     int CreateObjects(int32_t kind, IMVDBListT<IMVDBUnknown>* list) override;
@@ -58,6 +59,8 @@ protected:
 private:
     // Runs the kind's stylesheet over the input that load gives the transformer: 0 or -1.
     int RunPartStylesheet(int32_t kind, const std::function<bool(xml::XMLTransformer&)>& load);
+    // Builds the kinds TablePartObjects knows from the rows document: 0 or -1.
+    int BuildPartObjects(int32_t kind, const std::shared_ptr<xmlDoc>& rows);
 
     std::map<int32_t, int32_t> m_readStructureStatus;
 };

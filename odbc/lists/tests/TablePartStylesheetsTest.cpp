@@ -1,5 +1,6 @@
-// Table parts built from row texts by the library's stylesheets through the XSLT layer: the
-// script objects each stylesheet creates inside the table's "SqlScripts" child.
+// Table parts built from row texts (indexes and keys in C++, the other kinds by the library's
+// stylesheets through the XSLT layer): the script objects created inside the table's "SqlScripts"
+// child.
 #include "ListTestSupport.h"
 
 #include "CODBCTableInfo.h"
@@ -279,8 +280,8 @@ TEST(TablePartStylesheetFiles, CompileWithAnIndependentProcessor)
     ASSERT_NE(file, nullptr);
     std::fputs("<Result></Result>\n", file);
     std::fclose(file);
-    for (const char* name : {"Indexes", "ForeignKeys", "PrimaryKey", "UniqueConstraints", "CheckConstraints",
-                             "Comments", "RuleBindings", "DefaultBindings"})
+    for (const char* name :
+         {"UniqueConstraints", "CheckConstraints", "Comments", "RuleBindings", "DefaultBindings"})
     {
         const std::string command =
             "xsltproc '" + folder + name + ".xslt' '" + rows + "' > /dev/null 2> /dev/null";

@@ -23,6 +23,15 @@ std::string DatabaseInfoSourceName(IMVDBDatabaseInfo2* info);
 // What "NormalizeIdentifier" answers for a name.
 std::string DatabaseInfoNormalizedName(IMVDBDatabaseInfo2* info, const std::string& name);
 
+// What "CreateScriptObject" makes: a new object of the type name (null when none is made).
+IMVDBPtr<IMVDBObjectInfo> DatabaseInfoNewScriptObject(IMVDBDatabaseInfo2* info, const std::string& type);
+// What "AddScriptToTable" does: script becomes a child of the table's one "SqlScripts" child.
+void DatabaseInfoAddScriptToTable(IMVDBDatabaseInfo2* info, IMVDBObjectInfo* table, IMVDBObjectInfo* script);
+// What "RegExpTest" answers, and the matches "RegExp2Nodeset" lists, in order.
+bool DatabaseInfoRegexTest(const std::string& text, const std::string& pattern, const std::string& flags);
+std::vector<std::string> DatabaseInfoRegexMatches(const std::string& text, const std::string& pattern,
+                                                  const std::string& flags);
+
 // How "ParseObject" parses a source text for a product (the catalogue's product name): 0 and the
 // parse XML in tree, or a negative code. Without one the function answers an Error element.
 typedef int (*MVDBObjectParser)(const std::string& text, const std::string& product, std::string& tree);
