@@ -570,6 +570,9 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
         EXPECT_NE(Outcome::Differs, outcome) << detail;
         if (outcome == Outcome::Failed)
             std::printf("%s %s: failed\n%s\n", file.c_str(), object.name.c_str(), detail.c_str());
+        else if (outcome == Outcome::Flagged && std::getenv("MV_CODE_SHOW") != nullptr)
+            std::printf("%s %s: flagged\nexpected:\n%sactual:\n%s\n", file.c_str(), object.name.c_str(),
+                        expected[i].output.c_str(), actual.output.c_str());
     }
     const char* direction = fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL";
     for (const auto& [kind, t] : tallies)
