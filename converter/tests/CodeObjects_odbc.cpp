@@ -171,11 +171,11 @@ std::string PgScript(const std::string& text)
     return script;
 }
 
-// Results compare by value: a decimal loses its trailing zeros (PostgreSQL gives 0 where MySQL gives
-// 0.00 for the same numeric value).
+// Results compare by value: a decimal or a time's fraction loses its trailing zeros (PostgreSQL gives
+// 0 where MySQL gives 0.00 for the same numeric value, MySQL's DATETIME(6) 10:15:00.000000 for 10:15:00).
 std::string Normalized(const std::string& output)
 {
-    static const std::regex decimal("^-?[0-9]+\\.[0-9]+$");
+    static const std::regex decimal("^-?[0-9]+\\.[0-9]+$|^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\\.[0-9]+$");
     std::string result;
     std::string field;
     auto flush = [&]()
@@ -262,6 +262,13 @@ void FreshDatabase(bool postgres, const std::string& name)
     ASSERT_EQ(0, dropped.status) << dropped.output;
 }
 
+// The stem of a corpus's databases: the corpora of one kind share it, a shop's has its own (ctest
+// runs the tests side by side).
+std::string DatabasePrefix(const std::string& file, const std::string& kind)
+{
+    return file.find("/Shop") != std::string::npos ? kind + "_shop" : kind;
+}
+
 enum class Outcome
 {
     Equal,
@@ -325,7 +332,7 @@ void RunDirection(bool fromPostgres, const std::string& file, size_t minimum = 3
                            { return std::strstr(only, (" " + o.name + " ").c_str()) == nullptr; }),
             corpus.objects.end());
     // databases of its own for each file, as ctest runs the files side by side
-    const std::string prefix = std::string(outside ? "mv_out" : "mv_code") + (program ? "f" : "");
+    const std::string prefix = DatabasePrefix(file, outside ? "mv_out" : "mv_code") + (program ? "f" : "");
     const std::string sourceDb = prefix + (fromPostgres ? "_pg" : "_my");
     const std::string targetDb = prefix + (fromPostgres ? "_pg2my" : "_my2pg");
     FreshDatabase(fromPostgres, sourceDb);
@@ -457,7 +464,7 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
     setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
     setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
     Corpus corpus = ReadCorpus(fs::path(MV_SOURCE_DIR) / "converter" / "tests" / "code" / file);
-    const std::string prefix = outside ? "mv_outd" : "mv_coded";
+    const std::string prefix = DatabasePrefix(file, outside ? "mv_outd" : "mv_coded");
     const std::string sourceDb = prefix + (fromPostgres ? "_pg" : "_my");
     const std::string targetDb = prefix + (fromPostgres ? "_pg2my" : "_my2pg");
     FreshDatabase(fromPostgres, sourceDb);
@@ -563,6 +570,9 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
         EXPECT_NE(Outcome::Differs, outcome) << detail;
         if (outcome == Outcome::Failed)
             std::printf("%s %s: failed\n%s\n", file.c_str(), object.name.c_str(), detail.c_str());
+        else if (outcome == Outcome::Flagged && std::getenv("MV_CODE_SHOW") != nullptr)
+            std::printf("%s %s: flagged\nexpected:\n%sactual:\n%s\n", file.c_str(), object.name.c_str(),
+                        expected[i].output.c_str(), actual.output.c_str());
     }
     const char* direction = fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL";
     for (const auto& [kind, t] : tallies)
@@ -576,7 +586,7 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
     {
         EXPECT_GE(all.equal * 5, total * 4) << "fewer than 80% of the objects give equal results";
     }
-    if (::testing::Test::HasFailure())
+    if (::testing::Test::HasFailure() || std::getenv("MV_CODE_SHOW") != nullptr)
         std::printf("%s\n%s\n", run.output.c_str(), import.output.c_str());
     fs::remove_all(folder);
 }
@@ -593,6 +603,22 @@ TEST(CodeObjectsTest, OutsideCodeThroughTheProgramFromADatabase)
     MV_SKIP_WITHOUT_TEST_DATABASES();
     RunFromDatabase(true, "outside/PostgreSQLManual.sql", true);
     RunFromDatabase(false, "outside/MariaDbSuite.sql", true);
+}
+
+// A shop's schema each way, written as its developers write it: tables, views, functions,
+// procedures and triggers, from a database and from script files.
+TEST(CodeObjectsTest, ShopCodeThroughTheProgramFromADatabase)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunFromDatabase(true, "outside/ShopPostgreSQL.sql", true);
+    RunFromDatabase(false, "outside/ShopMySQL.sql", true);
+}
+
+TEST(CodeObjectsTest, ShopCodeThroughTheProgramFromScriptFiles)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunDirection(true, "outside/ShopPostgreSQL.sql", 20, true, true);
+    RunDirection(false, "outside/ShopMySQL.sql", 20, true, true);
 }
 
 // The same corpora through the program: script files in, files a client loads out.
@@ -697,6 +723,10 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "/* Migrava: not converted (CONTINUE handler): "},
         {false, "CREATE PROCEDURE p() BEGIN PREPARE s FROM 'SELECT 1'; EXECUTE s; END",
          "/* Migrava: not converted (dynamic SQL): "},
+        {false, "CREATE PROCEDURE p() BEGIN DECLARE m TEXT; GET DIAGNOSTICS CONDITION 1 m = MESSAGE_TEXT; END",
+         "/* Migrava: not converted (GET DIAGNOSTICS of this form): "},
+        {false, "CREATE VIEW v AS SELECT SUBSTRING_INDEX(a, '.', n) FROM t",
+         "/* Migrava: not converted (SUBSTRING_INDEX of this form): SUBSTRING_INDEX(a, '.', n) */NULL"},
         // transaction control outside a procedure (whose transaction MySQL code opens itself)
         {true, "CREATE FUNCTION f() RETURNS int LANGUAGE plpgsql AS $$ BEGIN ROLLBACK; RETURN 1; END $$;",
          "/* Migrava: not converted (transaction control): ROLLBACK */DO NULL;"},

@@ -548,3 +548,45 @@ CREATE VIEW v_first_word AS SELECT id, split_part(CONCAT(name, ',x'), 1) AS word
 SELECT * FROM v_first_word ORDER BY id;
 --@ call pg
 SELECT * FROM v_first_word ORDER BY id;
+--@ object p_resignal procedure
+CREATE PROCEDURE p_resignal(IN k INT, INOUT outcome VARCHAR(40))
+BEGIN
+  DECLARE EXIT HANDLER FOR SQLSTATE '23000' SET outcome = CONCAT(outcome, ', duplicate');
+  BEGIN
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+      SET outcome = 'inner';
+      RESIGNAL;
+    END;
+    INSERT INTO scratch (id) VALUES (k);
+  END;
+  SET outcome = 'inserted';
+END
+--@ call mysql
+CALL p_resignal(70, @o);
+SELECT @o;
+CALL p_resignal(70, @o);
+SELECT @o;
+--@ call pg
+CALL p_resignal(70, NULL);
+CALL p_resignal(70, NULL);
+--@ object p_counted procedure
+CREATE PROCEDURE p_counted(IN lim INT, INOUT changed INT)
+BEGIN
+  DECLARE found_none BOOLEAN DEFAULT FALSE;
+  DECLARE n INT DEFAULT FALSE;
+  UPDATE stock SET note = 'counted' WHERE qty > lim;
+  GET DIAGNOSTICS n = ROW_COUNT;
+  IF NOT n THEN
+    SET found_none = TRUE;
+  END IF;
+  SET changed = IF(found_none, -1, n);
+END
+--@ call mysql
+CALL p_counted(15, @c);
+SELECT @c;
+CALL p_counted(1000, @c);
+SELECT @c;
+--@ call pg
+CALL p_counted(15, NULL);
+CALL p_counted(1000, NULL);
