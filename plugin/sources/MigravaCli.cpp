@@ -223,10 +223,9 @@ MigravaCli::Invocation MigravaCli::invocation() const
         run.environment.append({variable, QString::fromStdString(ParameterItemValue(item))});
         shown << name + "=" + kMask;
     }
-    if (!o.value("/INI=").isEmpty())
-        add("/INI=" + o.value("/INI="));
-    else if (iniFileExists())
-        add("/INI=" + iniFilePath());
+    const QString ini = runIniFile(o.value("/INI="));
+    if (!ini.isEmpty())
+        add("/INI=" + ini);
     run.echo = programPath() + " " + shown.join(QLatin1Char(' '));
     return run;
 }

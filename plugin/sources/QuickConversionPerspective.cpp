@@ -111,6 +111,7 @@ QuickConversionPerspective::QuickConversionPerspective()
     toolbars[tr("MigravaPanel")]->addWidget(parts->conversionPanel);
 
     ensureIniFile(pluginFolder());
+    readAnsiCodePage(iniFilePath());
     setDefaultTemplates();
 
     const struct
@@ -497,6 +498,8 @@ void QuickConversionPerspective::startConversion()
         parts->runAction->setToolTip(notPaused ? tr("Run") : tr("Resume"));
         return;
     }
+    // The run's INI names the code page Migrava reads, and so the one "System" means here.
+    readAnsiCodePage(runIniFile(conversionOptions.value(QStringLiteral("/INI="))));
     widget->setTargetEncoding(targetEncoding);
     widget->prepareEncodedSource();
     notPaused = true;

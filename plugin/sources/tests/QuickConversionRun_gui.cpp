@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCodec>
 #include <QTimer>
 #include <QToolBar>
 
@@ -599,32 +600,55 @@ TEST(QuickConversionRun, EncodedCopiesResultsInTheTargetEncodingAndTheTablesDdlF
     EXPECT_TRUE(s.editor("targetEditor")->text().contains(QStringLiteral("Привет, мир")));
     QFile::remove(s.sourceFolder() + QStringLiteral("tables_ddl.sql"));
 
-    // windows-1251 chosen for a UTF-8 file: the run reads a copy in its own folder; Save during the
-    // run writes the real file; copy and folder go at the end.
+    // Migrava's INI names code page 1251, so "System" is windows-1251 too. windows-1251 chosen for a
+    // UTF-8 file with Cyrillic text: the run reads a copy in its own folder, the tables DDL file beside
+    // it goes as a copy in that page; Save during the run writes the real file; copies and folder go
+    // at the end, and the result comes back with its text.
+    {
+        QFile ini(s.home.filePath(QStringLiteral("Corvane/Migrava 6.0/migrava.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[common]\nansi_codepage=1251\n");
+    }
+    const QByteArray view = "CREATE VIEW mir_v AS\n  SELECT id, 'Мир' AS word FROM customers WHERE active;\n";
+    const QByteArray ddl = "-- Таблицы\nCREATE TABLE t (a int);\n";
+    {
+        QFile file(s.sourceFolder() + QStringLiteral("tables_ddl.sql"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ddl);
+    }
     const QString real = s.sourceFolder() + QStringLiteral("plain.sql");
-    s.open(QStringLiteral("plain.sql"), kView);
-    chooseEncodings(s, QStringLiteral("windows-1251"), QStringLiteral("UTF-8"));
+    s.open(QStringLiteral("plain.sql"), view);
+    chooseEncodings(s, QStringLiteral("windows-1251"), QStringLiteral("windows-1251"));
     const qint64 pid = startPaused(s);
     ASSERT_NE(0, pid);
-    const QString f = MvTest::ProcItems(pid, "cmdline").value(1).mid(3);
-    EXPECT_TRUE(f.startsWith(s.targetFolder() + QStringLiteral("run_")) &&
+    const QStringList arguments = MvTest::ProcItems(pid, "cmdline");
+    const QString f = arguments.value(1).mid(3);
+    const QString runFolder = QFileInfo(f).absolutePath() + QLatin1Char('/');
+    EXPECT_TRUE(runFolder.startsWith(s.targetFolder() + QStringLiteral("run_")) &&
                 f.endsWith(QLatin1String("/plain.sql")))
         << f.toStdString();
-    EXPECT_EQ(QByteArray(kView), ReadAll(f));
-    EXPECT_TRUE(MvTest::ProcItems(pid, "cmdline").filter(QStringLiteral("/TBLDDL=")).isEmpty());
+    QTextCodec* cp1251 = QTextCodec::codecForName("windows-1251");
+    EXPECT_EQ(cp1251->fromUnicode(QString::fromUtf8(view)), ReadAll(f));
+    EXPECT_EQ(QStringList(QStringLiteral("/TBLDDL=\"%1tables_ddl.sql\"").arg(runFolder)),
+              arguments.filter(QStringLiteral("/TBLDDL=")));
+    EXPECT_EQ(cp1251->fromUnicode(QString::fromUtf8(ddl)),
+              ReadAll(runFolder + QStringLiteral("tables_ddl.sql")));
     QsciScintilla* source = s.editor("sourceEditor");
     source->setCursorPosition(0, 0);
     source->insert(QStringLiteral("-- saved\n"));
     source->setFocus();
     QTest::keyClick(source, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(ReadAll(real).startsWith("-- saved\n"));
-    EXPECT_EQ(QByteArray(kView), ReadAll(f));
+    EXPECT_EQ(cp1251->fromUnicode(QString::fromUtf8(view)), ReadAll(f));
     s.run()->trigger();
     ASSERT_TRUE(s.waitEnded());
     EXPECT_FALSE(QFileInfo::exists(f));
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(f).absolutePath()));
+    EXPECT_FALSE(QFileInfo::exists(runFolder));
     EXPECT_EQ(real, activeFile(s));
-    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QLatin1String("customers_v")));
+    const QString result = cp1251->toUnicode(ReadAll(s.targetFolder() + QStringLiteral("plain.sql")));
+    EXPECT_TRUE(result.contains(QStringLiteral("'Мир'"))) << result.toStdString() << s.log().toStdString();
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QStringLiteral("'Мир'")));
+    QFile::remove(s.sourceFolder() + QStringLiteral("tables_ddl.sql"));
 }
 
 TEST(QuickConversionRun, FailingRunsLoadNothingAndALeftStopRequestStopsNothing)
