@@ -266,8 +266,9 @@ void MigravaCli::start(const QString& outputPath)
 
 void MigravaCli::stop()
 {
-    // With another run going, the one event would stop whichever run polls first: ask at once.
-    if (state() != QProcess::NotRunning && runningRunners().size() > 1)
+    // With another run going, the one event would stop whichever run polls first; without the event
+    // no run hears the request: ask at once.
+    if (state() != QProcess::NotRunning && (runningRunners().size() > 1 || !d->stopper.eventOpen()))
     {
         emit ShowTerminateDialog();
         return;
