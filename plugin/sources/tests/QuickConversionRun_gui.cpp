@@ -738,7 +738,8 @@ TEST(QuickConversionRun, WithoutItsStopEventStopAsksAtOnce)
         s.open(QStringLiteral("nostop.sql"), kView);
         const qint64 pid = startPaused(s);
         ASSERT_NE(0, pid);
-        EXPECT_TRUE(s.log().contains(QLatin1String("EventSender"))) << s.log().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.log().contains(QLatin1String("EventSender")); }, 5000))
+            << s.log().toStdString();
         QString question;
         answerNextBox(QMessageBox::Yes, &question);
         QElapsedTimer clock;
