@@ -57,6 +57,10 @@ int main(int argc, char** argv)
         widget->cli().feedOutput(input.mid(at, 4096));
         QApplication::processEvents();
     }
+    // The raw log takes the last output within its update interval.
+    while (log->document()->characterCount() - 1 != widget->cli().standardOutput().size() &&
+           clock.elapsed() < 600000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     const double seconds = clock.elapsed() / 1000.0;
     const bool same = log->toPlainText() == widget->cli().standardOutput();
     std::printf("%ld MB in 4 KiB chunks: %.2f s, %d errors, %d task lines, raw log %s the output\n",

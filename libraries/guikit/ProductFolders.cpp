@@ -43,6 +43,13 @@ bool ensureIniFile(const QString& fromFolder)
     return QFileInfo::exists(target);
 }
 
+QString runIniFile(const QString& given)
+{
+    if (!given.isEmpty())
+        return given;
+    return iniFileExists() ? iniFilePath() : QString();
+}
+
 bool readAnsiCodePage(const QString& iniPath)
 {
     const std::string setting = iniPath.isEmpty()

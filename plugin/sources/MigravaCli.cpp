@@ -223,10 +223,9 @@ MigravaCli::Invocation MigravaCli::invocation() const
         run.environment.append({variable, QString::fromStdString(ParameterItemValue(item))});
         shown << name + "=" + kMask;
     }
-    if (!o.value("/INI=").isEmpty())
-        add("/INI=" + o.value("/INI="));
-    else if (iniFileExists())
-        add("/INI=" + iniFilePath());
+    const QString ini = runIniFile(o.value("/INI="));
+    if (!ini.isEmpty())
+        add("/INI=" + ini);
     run.echo = programPath() + " " + shown.join(QLatin1Char(' '));
     return run;
 }
@@ -267,8 +266,9 @@ void MigravaCli::start(const QString& outputPath)
 
 void MigravaCli::stop()
 {
-    // With another run going, the one event would stop whichever run polls first: ask at once.
-    if (state() != QProcess::NotRunning && runningRunners().size() > 1)
+    // With another run going, the one event would stop whichever run polls first; without the event
+    // no run hears the request: ask at once.
+    if (state() != QProcess::NotRunning && (runningRunners().size() > 1 || !d->stopper.eventOpen()))
     {
         emit ShowTerminateDialog();
         return;

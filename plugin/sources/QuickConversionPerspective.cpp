@@ -28,6 +28,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QThread>
+#include <QTimer>
 
 namespace
 {
@@ -45,6 +46,8 @@ QTextBrowser* view(const QString& title, const char* name)
     browser->setOpenLinks(false);
     browser->setReadOnly(true);
     browser->setWindowTitle(title);
+    // A read-only view keeps no undo history of what it was given.
+    browser->document()->setUndoRedoEnabled(false);
     return browser;
 }
 
@@ -82,6 +85,9 @@ public:
     int rawLogFixed = 0;
     int tasksShown = 0;
     QSet<QString> taskLines;
+    // New output reaches the raw log at most every 100 ms: laying out each chunk alone costs more
+    // than the text it adds.
+    QTimer rawLogTimer;
 };
 
 QuickConversionPerspective::QuickConversionPerspective()
@@ -98,6 +104,14 @@ QuickConversionPerspective::QuickConversionPerspective()
     parts->rawLog = view(tr("Raw Migrava Log"), "rawLog");
     parts->taskList = view(tr("Task List"), "taskList");
 
+    parts->rawLogTimer.setSingleShot(true);
+    parts->rawLogTimer.setInterval(100);
+    connect(&parts->rawLogTimer, &QTimer::timeout, this,
+            [this]
+            {
+                if (QuickConversionWidget* widget = activeDocument())
+                    showOutput(&widget->cli());
+            });
     connect(parts->taskList, &QTextBrowser::anchorClicked, this, &QuickConversionPerspective::openUrl);
     connect(parts->runAction, &QAction::triggered, this, &QuickConversionPerspective::startConversion);
     connect(parts->stopAction, &QAction::triggered, this, &QuickConversionPerspective::stopConversion);
@@ -111,6 +125,7 @@ QuickConversionPerspective::QuickConversionPerspective()
     toolbars[tr("MigravaPanel")]->addWidget(parts->conversionPanel);
 
     ensureIniFile(pluginFolder());
+    readAnsiCodePage(iniFilePath());
     setDefaultTemplates();
 
     const struct
@@ -229,7 +244,12 @@ mvhost::qmdiClient* QuickConversionPerspective::open(const QString& file)
     MigravaCli* cli = &widget->cli();
     connect(cli, &ChildProcess::started, this, &QuickConversionPerspective::updateUi);
     connect(cli, &ChildProcess::finished, this, &QuickConversionPerspective::updateUi);
-    connect(cli, &MigravaCli::standardOutputChanged, this, [this, cli] { showOutput(cli); });
+    connect(cli, &MigravaCli::standardOutputChanged, this,
+            [this]
+            {
+                if (!parts->rawLogTimer.isActive())
+                    parts->rawLogTimer.start();
+            });
     connect(cli, &MigravaCli::errorsChanged, this, [this, cli] { showTasks(cli); });
     connect(cli, &MigravaCli::ShowTerminateDialog, cli, &MigravaCli::Terminate);
     return widget;
@@ -497,6 +517,8 @@ void QuickConversionPerspective::startConversion()
         parts->runAction->setToolTip(notPaused ? tr("Run") : tr("Resume"));
         return;
     }
+    // The run's INI names the code page Migrava reads, and so the one "System" means here.
+    readAnsiCodePage(runIniFile(conversionOptions.value(QStringLiteral("/INI="))));
     widget->setTargetEncoding(targetEncoding);
     widget->prepareEncodedSource();
     notPaused = true;

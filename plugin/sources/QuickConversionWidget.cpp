@@ -496,8 +496,9 @@ QString QuickConversionWidget::fromThisRun(const QString& path) const
 
 QString QuickConversionWidget::findConvertedFile() const
 {
-    QString found;
-    if (d->targetDatabase == QLatin1String("NonStop SQL/MX"))
+    // The run writes into the paired target file's folder: that file, when this run wrote it.
+    QString found = targetLoaded ? fromThisRun(targetFile) : QString();
+    if (found.isEmpty() && d->targetDatabase == QLatin1String("NonStop SQL/MX"))
         found = fromThisRun(findConvertedFileInPkgInfo());
     if (found.isEmpty())
         found = findConvertedFileByExtension();

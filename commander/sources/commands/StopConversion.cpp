@@ -26,6 +26,11 @@ void StopConversion::prepareRun()
     report(m_sender->Reset());
 }
 
+bool StopConversion::eventOpen() const
+{
+    return m_sender->isOpen();
+}
+
 bool StopConversion::running() const
 {
     return m_process != nullptr &&

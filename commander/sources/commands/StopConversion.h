@@ -23,6 +23,8 @@ public:
     // Before a run: the event's name made again when another program removed it, a request that
     // no run consumed taken back.
     void prepareRun();
+    // False when the stop event could not be made: no run hears a stop request.
+    bool eventOpen() const;
 
 signals:
     void showTerminationDialog();

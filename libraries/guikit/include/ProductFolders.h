@@ -9,6 +9,9 @@ QString documentsFolder();
 // The documents folder + "migrava.ini".
 QString iniFilePath();
 bool iniFileExists();
+// The INI file a run of the migration program reads: the one given, else iniFilePath() when it
+// exists; empty when neither.
+QString runIniFile(const QString& given);
 // The folder of the running program (/proc/self/exe).
 QString programFolder();
 // Copies "migrava.ini" from the program's folder (the plug-in passes its own) into the documents

@@ -4,6 +4,7 @@
 #include "ConvertedCodeDatabase.h"
 #include "EdyukGUI.h"
 #include "PluginLoader.h"
+#include "PluginSettings.h"
 #include "QPlugin.h"
 #include "SkipWhenMissing.h"
 #include "TestConnection.h"
@@ -34,9 +35,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCodec>
 #include <QTimer>
 #include <QToolBar>
 
+#include <csignal>
 #include <functional>
 #include <semaphore.h>
 #include <fcntl.h>
@@ -599,32 +602,155 @@ TEST(QuickConversionRun, EncodedCopiesResultsInTheTargetEncodingAndTheTablesDdlF
     EXPECT_TRUE(s.editor("targetEditor")->text().contains(QStringLiteral("Привет, мир")));
     QFile::remove(s.sourceFolder() + QStringLiteral("tables_ddl.sql"));
 
-    // windows-1251 chosen for a UTF-8 file: the run reads a copy in its own folder; Save during the
-    // run writes the real file; copy and folder go at the end.
+    // Migrava's INI names code page 1251, so "System" is windows-1251 too. windows-1251 chosen for a
+    // UTF-8 file with Cyrillic text: the run reads a copy in its own folder, the tables DDL file beside
+    // it goes as a copy in that page; Save during the run writes the real file; copies and folder go
+    // at the end, and the result comes back with its text.
+    {
+        QFile ini(s.home.filePath(QStringLiteral("Corvane/Migrava 6.0/migrava.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[common]\nansi_codepage=1251\n");
+    }
+    const QByteArray view = "CREATE VIEW mir_v AS\n  SELECT id, 'Мир' AS word FROM customers WHERE active;\n";
+    const QByteArray ddl = "-- Таблицы\nCREATE TABLE t (a int);\n";
+    {
+        QFile file(s.sourceFolder() + QStringLiteral("tables_ddl.sql"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ddl);
+    }
     const QString real = s.sourceFolder() + QStringLiteral("plain.sql");
-    s.open(QStringLiteral("plain.sql"), kView);
-    chooseEncodings(s, QStringLiteral("windows-1251"), QStringLiteral("UTF-8"));
+    s.open(QStringLiteral("plain.sql"), view);
+    chooseEncodings(s, QStringLiteral("windows-1251"), QStringLiteral("windows-1251"));
     const qint64 pid = startPaused(s);
     ASSERT_NE(0, pid);
-    const QString f = MvTest::ProcItems(pid, "cmdline").value(1).mid(3);
-    EXPECT_TRUE(f.startsWith(s.targetFolder() + QStringLiteral("run_")) &&
+    const QStringList arguments = MvTest::ProcItems(pid, "cmdline");
+    const QString f = arguments.value(1).mid(3);
+    const QString runFolder = QFileInfo(f).absolutePath() + QLatin1Char('/');
+    EXPECT_TRUE(runFolder.startsWith(s.targetFolder() + QStringLiteral("run_")) &&
                 f.endsWith(QLatin1String("/plain.sql")))
         << f.toStdString();
-    EXPECT_EQ(QByteArray(kView), ReadAll(f));
-    EXPECT_TRUE(MvTest::ProcItems(pid, "cmdline").filter(QStringLiteral("/TBLDDL=")).isEmpty());
+    QTextCodec* cp1251 = QTextCodec::codecForName("windows-1251");
+    EXPECT_EQ(cp1251->fromUnicode(QString::fromUtf8(view)), ReadAll(f));
+    EXPECT_EQ(QStringList(QStringLiteral("/TBLDDL=\"%1tables_ddl.sql\"").arg(runFolder)),
+              arguments.filter(QStringLiteral("/TBLDDL=")));
+    EXPECT_EQ(cp1251->fromUnicode(QString::fromUtf8(ddl)),
+              ReadAll(runFolder + QStringLiteral("tables_ddl.sql")));
     QsciScintilla* source = s.editor("sourceEditor");
     source->setCursorPosition(0, 0);
     source->insert(QStringLiteral("-- saved\n"));
     source->setFocus();
     QTest::keyClick(source, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(ReadAll(real).startsWith("-- saved\n"));
-    EXPECT_EQ(QByteArray(kView), ReadAll(f));
+    EXPECT_EQ(cp1251->fromUnicode(QString::fromUtf8(view)), ReadAll(f));
     s.run()->trigger();
     ASSERT_TRUE(s.waitEnded());
     EXPECT_FALSE(QFileInfo::exists(f));
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(f).absolutePath()));
+    EXPECT_FALSE(QFileInfo::exists(runFolder));
     EXPECT_EQ(real, activeFile(s));
-    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QLatin1String("customers_v")));
+    const QString result = cp1251->toUnicode(ReadAll(s.targetFolder() + QStringLiteral("plain.sql")));
+    EXPECT_TRUE(result.contains(QStringLiteral("'Мир'"))) << result.toStdString() << s.log().toStdString();
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QStringLiteral("'Мир'")));
+    QFile::remove(s.sourceFolder() + QStringLiteral("tables_ddl.sql"));
+
+    // Two documents' runs going at once read their copies from folders of their own (a file of ASCII
+    // text needs no copy: it reads the same in windows-1251).
+    s.open(QStringLiteral("one.sql"), view);
+    chooseEncodings(s, QStringLiteral("windows-1251"), QStringLiteral("UTF-8"));
+    const qint64 first = startPaused(s);
+    ASSERT_NE(0, first);
+    s.other = first;
+    s.open(QStringLiteral("two.sql"), view);
+    chooseEncodings(s, QStringLiteral("windows-1251"), QStringLiteral("UTF-8"));
+    const qint64 second = startPaused(s);
+    ASSERT_NE(0, second);
+    const QString firstFolder = QFileInfo(MvTest::ProcItems(first, "cmdline").value(1).mid(3)).absolutePath();
+    const QString secondFolder =
+        QFileInfo(MvTest::ProcItems(second, "cmdline").value(1).mid(3)).absolutePath();
+    EXPECT_NE(firstFolder, secondFolder);
+    EXPECT_TRUE(firstFolder.startsWith(s.targetFolder() + QStringLiteral("run_")))
+        << firstFolder.toStdString();
+    EXPECT_TRUE(secondFolder.startsWith(s.targetFolder() + QStringLiteral("run_")))
+        << secondFolder.toStdString();
+    ::kill(-first, SIGCONT);
+    ::kill(-second, SIGCONT);
+    s.other = 0;
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_EQ(QStringList(), QDir(s.targetFolder()).entryList({QStringLiteral("run_*")}, QDir::Dirs));
+}
+
+// Writes a file with the given modification time.
+void WriteFile(const QString& path, const QByteArray& text, const QDateTime& modified)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+TEST(QuickConversionRun, TheTargetEditorShowsTheFileThisRunWrote)
+{
+    RunSession s;
+    const QDateTime now = QDateTime::currentDateTime();
+    // PostgreSQL to PostgreSQL keeps the source's ".txt", tried before the target's ".sql" (a file of
+    // that name also counts as written since the run started).
+    WriteFile(s.targetFolder() + QStringLiteral("same.sql"), "-- another file\n", now.addDays(1));
+    s.open(QStringLiteral("same.txt"), kView);
+    s.child<QComboBox>("targetComboBox")->setCurrentText(QStringLiteral("PostgreSQL"));
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QLatin1String("customers_v")))
+        << s.editor("targetEditor")->text().toStdString() << s.log().toStdString();
+
+    // A document paired with a target file elsewhere: the run writes into that file's folder, and
+    // the editor shows the file anew; the Target folder's older file of the name is not taken.
+    const QString paired = s.home.filePath(QStringLiteral("pairs/paired.sql"));
+    WriteFile(paired, "-- the pair before the run\n", now.addDays(-1));
+    WriteFile(s.targetFolder() + QStringLiteral("paired.sql"), "-- an earlier result\n", now.addDays(-1));
+    {
+        const auto settings = pluginSettings();
+        settings->setValue(QStringLiteral("Patterns/paired.sql"), paired);
+        settings->sync();
+    }
+    s.open(QStringLiteral("paired.sql"), kView);
+    EXPECT_TRUE(s.editor("targetEditor")->text().startsWith(QLatin1String("-- the pair before the run")));
+    s.run()->trigger();
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(ReadAll(paired).contains("customers_v")) << s.log().toStdString();
+    EXPECT_TRUE(s.editor("targetEditor")->text().contains(QLatin1String("customers_v")))
+        << s.editor("targetEditor")->text().toStdString();
+}
+
+TEST(QuickConversionRun, WithoutItsStopEventStopAsksAtOnce)
+{
+    if (!g_privateShm)
+        MV_SKIP_MISSING("root, for a /dev/shm of the tests' own");
+    // Another user's file holds the event's name, so the runner cannot make the event.
+    const QByteArray event = "/dev/shm/sem.MigravaStopEvent";
+    {
+        QFile squatter(QString::fromLatin1(event));
+        ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
+        squatter.write(QByteArray(32, '\0'));
+    }
+    ASSERT_EQ(0, ::chown(event.constData(), 65534, 65534));
+    {
+        RunSession s;
+        s.open(QStringLiteral("nostop.sql"), kView);
+        const qint64 pid = startPaused(s);
+        ASSERT_NE(0, pid);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.log().contains(QLatin1String("EventSender")); }, 5000))
+            << s.log().toStdString();
+        QString question;
+        answerNextBox(QMessageBox::Yes, &question);
+        QElapsedTimer clock;
+        clock.start();
+        s.action("stopAction")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !question.isEmpty(); }, 10000));
+        EXPECT_LT(clock.elapsed(), 2000);
+        ASSERT_TRUE(s.waitEnded(10000));
+        EXPECT_TRUE(s.log().contains(QLatin1String("Terminated by user"))) << s.log().toStdString();
+    }
+    QFile::remove(QString::fromLatin1(event));
 }
 
 TEST(QuickConversionRun, FailingRunsLoadNothingAndALeftStopRequestStopsNothing)
