@@ -11,18 +11,23 @@
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "CMVDBDatabaseInfo.h"
+#include "DatabaseInfo.h"
 #include "DbmsCatalog.h"
 #include "IMVDBIdentifierInfo.h"
 #include "MVEProcess.h"
 #include "NameMappingPanels.h"
 #include "NormalizeName.h"
 #include "OptionValues.h"
+#include "MVDBResources.h"
 #include "PreviewConverter.h"
+#include "SourceFixtures.h"
 #include "TempFolder.h"
+#include "TestConnection.h"
 #include "TypeMappingPanels.h"
 #include "WzdOptionStore.h"
 
@@ -173,6 +178,10 @@ TEST_F(MappingExchange, ObjectNamesConvertInOneBatchOfFortyNineAndTheRestOnDispl
     for (int row = 0; row < 60; ++row)
         panel.List()->ItemText(row, 1);
     EXPECT_EQ(m_session.Calls, 12);
+    // Changed options drop the converter: the next name shown is converted anew.
+    ObsoletePreviewConverter();
+    panel.List()->ItemText(0, 1);
+    EXPECT_EQ(m_session.Calls, 13);
 }
 
 TEST_F(MappingExchange, NameMappingSavesOnlyTargetsThatDifferFromTheComputedName)
@@ -394,6 +403,65 @@ TEST_F(MappingExchange, IdentifierPanelOfATableAndOfAView)
     EXPECT_EQ(Query(saved, "//View/@rows_search"), "");
     EXPECT_EQ(Query(saved, "//View/@rows_search_using"), "0");
     EXPECT_EQ(Query(saved, "count(//View/@target)"), "0");
+}
+
+// The columns of the fixture's type table as the source loader reads them from PostgreSQL, in a
+// project where that table is the active one.
+TEST_F(MappingExchange, TypeMappingOfAColumnsLoadFromPostgreSql)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    ASSERT_EQ(MvTest::EnsureSourceFixture("mv_pg"), "");
+    IMVDBPtr<IMVDBManager> manager;
+    CreateLibraryInstance(MV_BIN_DIR "/mvdbodbc.dll", IMVDBManager::GetIDI(), manager.GetVoidAddressOf(),
+                          nullptr);
+    ASSERT_TRUE(manager);
+    CDatabaseInfo loader;
+    loader.SetManager(manager.Get());
+    std::string loaded, error;
+    ASSERT_TRUE(loader.Load("mv_pg", MvTest::EnvText("MV_TEST_USER"), MvTest::EnvText("MV_TEST_PASSWORD"), 1,
+                            loaded, error))
+        << error;
+    ASSERT_EQ(loader.GetBuilder().BuildTableColumns("mv_src_a", "t_types"), 0);
+    const std::string project = loaded.substr(0, loaded.find('>') + 1) +
+                                "<Tables><Table schema=\"mv_src_a\" name=\"t_types\" selected=\"true\" "
+                                "active=\"true\">" +
+                                loader.GetBuilder().get_Xml() + "</Table></Tables></DatabaseInfo>";
+    SetOption(kProject, project);
+    SetOption(kRemoveSpecialColumns, 1);
+    CTableTypesMapping panel;
+    panel.UpdateData(false);
+    ShowPanel(panel);
+    COptionListCtrl* list = panel.List();
+    const auto rowOf = [&](const char* column)
+    {
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            if (list->ItemText(row, 0) == column)
+                return row;
+        return -1;
+    };
+    const int text = rowOf("c_text"), ts = rowOf("c_ts"), bytes = rowOf("c_bytea"), uuid = rowOf("c_uuid");
+    ASSERT_GE(std::min({text, ts, bytes, uuid}), 0);
+    EXPECT_EQ(list->ItemText(text, 1), "TEXT");
+    EXPECT_EQ(list->ItemText(text, 2), "VARCHAR(65535)");
+    EXPECT_TRUE(panel.IsNotExported(ts + 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CheckBoxRect(ts, 0).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CheckBoxRect(bytes, 0).center());
+    EXPECT_TRUE(panel.IsNotExported(ts + 1));
+    panel.UpdateData(true);
+    const std::string saved = GetOption(kProject);
+    EXPECT_EQ(Query(saved, "//Column[@name='c_bytea']/@export"), "No");
+    EXPECT_EQ(Query(saved, "count(//Column[@name='c_ts']/@export)"), "0");
+    EXPECT_EQ(Query(saved, "//Column[@name='c_text']/DataType/@target"), "VARCHAR(65535)");
+    EXPECT_EQ(Query(saved, "count(//Column)"), Query(project, "count(//Column)"));
+    EXPECT_EQ(Query(saved, "count(//Column/DataType[@target != ''])"), Query(project, "count(//Column)"));
+    EXPECT_TRUE(PassesXmllint(saved));
+
+    // The same columns for DB2: a UUID is 16 bytes.
+    SetOption(kTarget, 2);
+    m_session.ObsoleteConverter();
+    SetOption(kProject, project);
+    panel.UpdateData(false);
+    EXPECT_EQ(list->ItemText(uuid, 2), "CHAR(16) FOR BIT DATA");
 }
 
 TEST(MappingSourceNames, ColumnZeroIsPreparedForTheSourceDatabase)
