@@ -377,16 +377,22 @@ TEST_F(MappingExchange, IdentifierPanelOfATableAndOfAView)
     EXPECT_TRUE(table.Combo(2)->isEnabled());
 
     // Unchanged names write no target; the condition is always written.
+    const auto typeInto = [](QComboBox* combo, const char* text)
+    {
+        combo->lineEdit()->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), text);
+    };
+    typeInto(table.Combo(2), "id > 7");
     QTest::mouseClick(table.ConditionCheck(), Qt::LeftButton, {},
                       QPoint(8, table.ConditionCheck()->height() / 2));
     EXPECT_FALSE(table.Combo(2)->isEnabled());
-    table.Combo(2)->setEditText("id > 7");
     table.UpdateData(true);
     std::string saved = GetOption(kProject);
     EXPECT_EQ(Query(saved, "count(//Table[@name='orders']/@target)"), "0");
     EXPECT_EQ(Query(saved, "//Table[@name='orders']/@rows_search"), "id > 7");
     EXPECT_EQ(Query(saved, "//Table[@name='orders']/@rows_search_using"), "0");
-    table.Combo(1)->setEditText("sales");
+    typeInto(table.Combo(1), "sales");
     table.UpdateData(true);
     saved = GetOption(kProject);
     EXPECT_EQ(Query(saved, "//Table[@name='orders']/@target"),
