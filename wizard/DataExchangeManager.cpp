@@ -52,6 +52,8 @@ const StylesheetEntry kStylesheets[] = {
     {1229, 1229, "NameIdentifiersSave.xslt"},
     {1230, 109, "TypeMapping.xslt"},
     {1231, 1231, "SelectedItemLoad.xslt"},
+    {1453, 1208, "TableTypeMappingLoad.xslt"},
+    {1454, 1209, "TableTypeMappingSave.xslt"},
     {1464, 1464, "MapsToIdentityLoad.xslt"},
     {1465, 1465, "MapsToIdentitySave.xslt"},
     {1466, 1466, "MapToIdentityLoad.xslt"},

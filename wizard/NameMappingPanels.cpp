@@ -8,14 +8,26 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "IMVDBIdentifierInfo.h"
+#include "IdentifierRules.h"
 #include "NormalizeName.h"
 #include "ObjectKinds.h"
+#include "OptionDataExchange.h"
 #include "PreviewConverterHook.h"
 
 namespace
 {
 
 constexpr int kMaxDisplayName = 1024;
+constexpr int kProjectFile = 507;
+constexpr int kNameMappingLoad = 1214;
+constexpr int kNameMappingSave = 1215;
+constexpr int kIdentityMapsLoad = 1464;
+constexpr int kIdentityMapsSave = 1465;
+constexpr int kIdentityMapLoad = 1466;
+constexpr int kIdentityMapSave = 1467;
+constexpr int kIdentifiersLoad = 1228;
+constexpr int kIdentifiersSave = 1229;
 
 std::string Trimmed(const std::string& text)
 {
@@ -25,11 +37,11 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1);
 }
 
-// Each dotted part prepared alone as an object name.
+// Each dotted part prepared alone as an object name of the source database.
 std::string PreparedName(const std::string& name)
 {
     CNormalizeName normalize;
-    return normalize.PrepareObjectName(name, 0, nullptr, 0);
+    return normalize.PrepareObjectName(name, 0, SourceIdentifierInfo(), 0);
 }
 
 } // namespace
@@ -47,6 +59,47 @@ std::vector<std::string> SplitNameList(const std::string& list)
         at = comma + 1;
     }
     return items;
+}
+
+void ExchangeProjectXml(CWzdOptDialog* panel, bool save, int loadStylesheet, int saveStylesheet)
+{
+    CDataExchange dx;
+    dx.Dialog = panel;
+    dx.SaveAndValidate = save;
+    DDX_OptionXml(dx, panel->Functions(), kProjectFile, loadStylesheet, saveStylesheet);
+}
+
+void ExchangeProjectXml(COptionListDialog* panel, bool save, int loadStylesheet, int saveStylesheet)
+{
+    if (save)
+    {
+        panel->List()->CloseEditor();
+        panel->List()->CloseComboEditor();
+    }
+    ExchangeProjectXml(static_cast<CWzdOptDialog*>(panel), save, loadStylesheet, saveStylesheet);
+}
+
+bool InsertListItem(COptionListDialog* panel, const QString& text, long row, long column)
+{
+    panel->COptionListDialog::InsertItem(text, row, column);
+    if (column != 0 && !text.isEmpty())
+        panel->List()->SetItemText(static_cast<int>(row - 1), static_cast<int>(column), text);
+    return true;
+}
+
+bool CSchemaRows::Holds(const QString& name) const
+{
+    std::string schema, rest;
+    SplitQualifiedName(name.toStdString(), schema, rest, GetDatabaseDbmsVersion(SourceIdentifierInfo()));
+    return UnquoteIdentifier(schema) == UnquoteIdentifier(m_schema.toStdString());
+}
+
+int CSchemaRows::RowOf(const COptionListCtrl* list, long row) const
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->CellCount(i) > 0 && list->GetCellData(i, 0) == row - 1)
+            return Holds(list->ItemText(i, 0)) ? i : -1;
+    return -1;
 }
 
 CObjectsNameMapping::CObjectsNameMapping(QWidget* parent, int templateId, int columnMask)
@@ -101,6 +154,11 @@ bool CObjectsNameMapping::SetNormalizedList(const std::string& list, const std::
     return true;
 }
 
+void CObjectsNameMapping::DoDataExchange(bool save)
+{
+    ExchangeProjectXml(this, save, kNameMappingLoad, kNameMappingSave);
+}
+
 xml::XsltExtensionObject CObjectsNameMapping::Functions()
 {
     using xml::XsltKind;
@@ -120,6 +178,19 @@ xml::XsltExtensionObject CObjectsNameMapping::Functions()
     return object;
 }
 
+CSchemaObjectsNameMapping::CSchemaObjectsNameMapping(QWidget* parent) : CObjectsNameMapping(parent, 1363, 6)
+{
+}
+
+bool CSchemaObjectsNameMapping::InsertItem(const QString& text, long row, long column)
+{
+    if (column == 0)
+        return !m_rows.Holds(QString::fromStdString(PreparedName(text.toStdString()))) ||
+               CObjectsNameMapping::InsertItem(text, row, 0);
+    const int at = m_rows.RowOf(List(), row);
+    return at < 0 || CObjectsNameMapping::InsertItem(text, at + 1, column);
+}
+
 CMapsToIdentity::CMapsToIdentity(QWidget* parent) : COptionListDialog(1362, parent, 6)
 {
     InsertColumns({"Sequence", "Table", "Column"});
@@ -127,15 +198,25 @@ CMapsToIdentity::CMapsToIdentity(QWidget* parent) : COptionListDialog(1362, pare
 
 bool CMapsToIdentity::InsertItem(const QString& text, long row, long column)
 {
-    COptionListDialog::InsertItem(text, row, column);
-    if (column != 0 && !text.isEmpty())
-        List()->SetItemText(static_cast<int>(row - 1), static_cast<int>(column), text);
-    return true;
+    return InsertListItem(this, text, row, column);
 }
 
 QString CMapsToIdentity::GetItem(long row, long column)
 {
     return List()->ItemText(static_cast<int>(row - 1), static_cast<int>(column));
+}
+
+void CMapsToIdentity::DoDataExchange(bool save)
+{
+    ExchangeProjectXml(this, save, kIdentityMapsLoad, kIdentityMapsSave);
+}
+
+bool CSchemaMapsToIdentity::InsertItem(const QString& text, long row, long column)
+{
+    if (column == 0)
+        return !m_rows.Holds(text) || CMapsToIdentity::InsertItem(text, row, 0);
+    const int at = m_rows.RowOf(List(), row);
+    return at < 0 || CMapsToIdentity::InsertItem(text, at + 1, column);
 }
 
 xml::XsltExtensionObject CMapsToIdentity::Functions()
@@ -173,6 +254,11 @@ QString CMapToIdentity::GetItem(long which)
 {
     QLineEdit* edit = Edit(which);
     return edit != nullptr ? edit->text() : QString();
+}
+
+void CMapToIdentity::DoDataExchange(bool save)
+{
+    ExchangeProjectXml(this, save, kIdentityMapLoad, kIdentityMapSave);
 }
 
 xml::XsltExtensionObject CMapToIdentity::Functions()
@@ -276,6 +362,7 @@ void CTableNameIdentifiers::DoDataExchange(bool save)
         m_condition = m_check->isChecked();
     else
         m_check->setChecked(m_condition);
+    ExchangeProjectXml(this, save, kIdentifiersLoad, kIdentifiersSave);
 }
 
 void CTableNameIdentifiers::OnRowCheck()

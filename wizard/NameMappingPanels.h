@@ -15,6 +15,29 @@ class QLineEdit;
 // The items of a comma list, each trimmed; empty items skipped.
 std::vector<std::string> SplitNameList(const std::string& list);
 
+// A panel's exchange with the project XML: its load stylesheet fills it, its save stylesheet
+// writes its content back. A list commits its open editor before it is read.
+void ExchangeProjectXml(CWzdOptDialog* panel, bool save, int loadStylesheet, int saveStylesheet);
+void ExchangeProjectXml(COptionListDialog* panel, bool save, int loadStylesheet, int saveStylesheet);
+
+// The list's own insertion, then a given text of another column as the cell's text.
+bool InsertListItem(COptionListDialog* panel, const QString& text, long row, long column);
+
+// The rows of a per-schema list: only names of the owning tab's schema are listed.
+class CSchemaRows
+{
+public:
+    void SetSchema(const QString& schema) { m_schema = schema; }
+    const QString& Schema() const { return m_schema; }
+    // Whether the dotted name's schema part (split for the source database) is the schema.
+    bool Holds(const QString& name) const;
+    // The display position of the row inserted as row when its name is of the schema; else -1.
+    int RowOf(const COptionListCtrl* list, long row) const;
+
+private:
+    QString m_schema;
+};
+
 class CObjectsNameMapping : public COptionListDialog
 {
     Q_OBJECT
@@ -33,6 +56,7 @@ public:
     virtual void SetCurrentParentName(const std::string& name) { m_parent = name + "."; }
     virtual std::string GetFullName(const std::string& name) { return m_parent + name; }
 
+    void DoDataExchange(bool save) override;
     xml::XsltExtensionObject Functions() override;
 
     int ObjectType() const { return m_kind; }
@@ -40,6 +64,24 @@ public:
 private:
     std::string m_parent;
     int m_kind = -1;
+};
+
+// The object names of one schema.
+class CSchemaObjectsNameMapping : public CObjectsNameMapping
+{
+    Q_OBJECT
+
+public:
+    explicit CSchemaObjectsNameMapping(QWidget* parent = nullptr);
+
+    // Column 0 only for a name of the schema; another column on the row inserted as row, if any.
+    bool InsertItem(const QString& text, long row, long column) override;
+
+    // Project-only: the owning tab's current schema.
+    void SetSchema(const QString& schema) { m_rows.SetSchema(schema); }
+
+private:
+    CSchemaRows m_rows;
 };
 
 // The sequences mapped to identity columns: "Sequence", "Table", "Column".
@@ -55,7 +97,26 @@ public:
     QString GetItem(long row, long column) override;
     virtual std::string GetSchema() { return std::string(); }
 
+    void DoDataExchange(bool save) override;
     xml::XsltExtensionObject Functions() override;
+};
+
+// The identity maps of one schema's sequences.
+class CSchemaMapsToIdentity : public CMapsToIdentity
+{
+    Q_OBJECT
+
+public:
+    explicit CSchemaMapsToIdentity(QWidget* parent = nullptr) : CMapsToIdentity(parent) {}
+
+    bool InsertItem(const QString& text, long row, long column) override;
+    std::string GetSchema() override { return m_rows.Schema().toStdString(); }
+
+    // Project-only: the owning tab's current schema.
+    void SetSchema(const QString& schema) { m_rows.SetSchema(schema); }
+
+private:
+    CSchemaRows m_rows;
 };
 
 // One sequence's identity map: the table (0) and the column (1) edits.
@@ -68,6 +129,7 @@ public:
 
     bool InsertItem(const QString& text, long which);
     QString GetItem(long which);
+    void DoDataExchange(bool save) override;
 
     xml::XsltExtensionObject Functions() override;
 

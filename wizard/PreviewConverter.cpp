@@ -3,6 +3,7 @@
 
 #include "CMVDBDatabaseInfo.h"
 #include "DataExchangeManager.h"
+#include "IMVDBIdentifierInfo.h"
 #include "LibraryLoading.h"
 #include "MVDBOptionAccess.h"
 #include "MVDBResources.h"
@@ -181,4 +182,9 @@ void CPreviewConverterSession::ObsoleteConverter()
     m_converter.Clear();
     m_texts.clear();
     m_xml.clear();
+}
+
+IMVDBIdentifierInfo* CPreviewConverterSession::SourceIdentifiers()
+{
+    return IdentifierInfoOf(m_source ? m_source() : nullptr);
 }

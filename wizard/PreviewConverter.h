@@ -38,6 +38,8 @@ public:
     // IPreviewConverter: cached identifier conversions; releases the converter and the caches.
     bool ConvertXML(const std::string& xml, std::string& converted) override;
     void ObsoleteConverter() override;
+    // The loaded source session's identifier facts.
+    IMVDBIdentifierInfo* SourceIdentifiers() override;
 
     // Project-only: where the source database description comes from (the loaded source session),
     // the log and profiler handed to the converter, and the folder of the converter library

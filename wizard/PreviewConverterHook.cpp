@@ -21,3 +21,8 @@ void ObsoletePreviewConverter()
     if (g_converter != nullptr)
         g_converter->ObsoleteConverter();
 }
+
+IMVDBIdentifierInfo* SourceIdentifierInfo()
+{
+    return g_converter != nullptr ? g_converter->SourceIdentifiers() : nullptr;
+}

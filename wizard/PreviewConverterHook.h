@@ -5,6 +5,8 @@
 
 #include <string>
 
+class IMVDBIdentifierInfo;
+
 class IPreviewConverter
 {
 public:
@@ -22,6 +24,8 @@ public:
     // Records that a text or identifier XML converts to converted.
     virtual void SetConverting(const std::string& /*text*/, const std::string& /*converted*/) {}
     virtual void SetConvertingXML(const std::string& /*xml*/, const std::string& /*converted*/) {}
+    // The identifier facts of the source database the names come from; null when none is loaded.
+    virtual IMVDBIdentifierInfo* SourceIdentifiers() { return nullptr; }
 };
 
 // The process-wide preview converter (not owned; null for none).
@@ -29,3 +33,5 @@ void SetPreviewConverter(IPreviewConverter* converter);
 IPreviewConverter* GetPreviewConverter();
 // Drops the installed converter's state, if one is installed.
 void ObsoletePreviewConverter();
+// The installed converter's source identifier facts; null without either.
+IMVDBIdentifierInfo* SourceIdentifierInfo();

@@ -12,9 +12,20 @@ namespace
 {
 
 constexpr int kRemoveSpecialColumns = 128;
+constexpr int kTableTypesLoad = 1208;
+constexpr int kTableTypesSave = 1209;
+constexpr int kTypesLoad = 1212;
+constexpr int kTypesSave = 1213;
 constexpr int kUuidType = 91;
 constexpr int kCharacterType = 1;
 constexpr int kLargestLength = 2147483647;
+
+bool RemovesSpecialColumns()
+{
+    disp::Variant value;
+    GetOptionExchange()->GetOptionValue(kRemoveSpecialColumns, &value);
+    return VariantToText(value) == "1";
+}
 
 bool IsPostgresFamily(int dbms)
 {
@@ -34,18 +45,21 @@ CTableTypesMapping::CTableTypesMapping(QWidget* parent, int columnMask)
             { OnPressed(List()->indexOfTopLevelItem(item), column); });
 }
 
+bool CTableTypesMapping::InsertItem(const QString& text, long row, long column)
+{
+    return InsertListItem(this, text, row, column);
+}
+
 void CTableTypesMapping::DoDataExchange(bool save)
 {
+    ExchangeProjectXml(this, save, kTableTypesLoad, kTableTypesSave);
     m_saved = save;
-    CObjectsNameMapping::DoDataExchange(save);
 }
 
 void CTableTypesMapping::OnPressed(int row, int column)
 {
     // Runs before the list handles the press, so a locked box keeps its state.
-    disp::Variant value;
-    GetOptionExchange()->GetOptionValue(kRemoveSpecialColumns, &value);
-    if (VariantToText(value) == "1")
+    if (RemovesSpecialColumns())
     {
         if (List()->ItemText(row, 1).compare("TIMESTAMP", Qt::CaseInsensitive) == 0)
             List()->SetLocked(row, column, 1);
@@ -63,6 +77,11 @@ bool CTableTypesMapping::SetCheckBox(long row, long column, bool notExported)
 bool CTableTypesMapping::IsNotExported(long row)
 {
     return List()->GetCheckState(static_cast<int>(row - 1), 0) == 0;
+}
+
+bool CTableTypesMapping::IsSpecialType(const std::string& typeName)
+{
+    return strcasecmp(typeName.c_str(), "TIMESTAMP") == 0 && RemovesSpecialColumns();
 }
 
 std::string CTableTypesMapping::GetDefColumnType(int dbms, int subType, int major, int minor,
@@ -149,7 +168,16 @@ xml::XsltExtensionObject CTableTypesMapping::Functions()
     object.Functions.push_back({"IsNotExported", {N}, [this, n](const std::vector<XsltValue>& a) {
                                     return XsltValue::FromBoolean(IsNotExported(n(a[0])));
                                 }});
+    object.Functions.push_back({"IsSpecialType", {S}, [this](const std::vector<XsltValue>& a) {
+                                    return XsltValue::FromBoolean(IsSpecialType(a[0].Text));
+                                }});
     return object;
 }
 
 CTablesTypesMapping::CTablesTypesMapping(QWidget* parent) : CTableTypesMapping(parent, 2) {}
+
+void CTablesTypesMapping::DoDataExchange(bool save)
+{
+    ExchangeProjectXml(this, save, kTypesLoad, kTypesSave);
+    SetLastExchangeSave(save);
+}

@@ -11,6 +11,9 @@ class CTableTypesMapping : public CObjectsNameMapping
 public:
     explicit CTableTypesMapping(QWidget* parent = nullptr, int columnMask = 5);
 
+    // As the list does, then a given text of another column as the cell's text (no name is
+    // prepared or recorded as converted).
+    bool InsertItem(const QString& text, long row, long column) override;
     void DoDataExchange(bool save) override;
 
     // The mapping of a source column type for the wizard's target as a DataType element (its text
@@ -29,6 +32,9 @@ public:
     virtual bool SetCheckBox(long row, long column, bool notExported);
     // True when column 0's box of display row row - 1 is clear.
     virtual bool IsNotExported(long row);
+    // Project-only: a column of this type is removed from the target (a TIMESTAMP while special
+    // columns are removed).
+    bool IsSpecialType(const std::string& typeName);
 
     xml::XsltExtensionObject Functions() override;
 
@@ -48,4 +54,6 @@ class CTablesTypesMapping : public CTableTypesMapping
 
 public:
     explicit CTablesTypesMapping(QWidget* parent = nullptr);
+
+    void DoDataExchange(bool save) override;
 };
