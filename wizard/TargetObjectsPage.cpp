@@ -182,7 +182,7 @@ void CTargetObjectsPage::OnInitDialog()
                {"Formats", new CDataExportTablesDataOptions},
                {"Files", new CDataExportTablesTextOptions}}));
     add(tab, "Object Names", names(0));
-    add(AddTabControl("SchemaTable", 1399), "Object Names", new CObjectsNameMapping);
+    add(AddTabControl("SchemaTable", 1399), "Object Names", new CSchemaObjectsNameMapping);
     tab = AddTabControl("Table", 1198);
     add(tab, "Table", new CTableNameIdentifiers);
     add(tab, "DDL Options",
@@ -206,9 +206,9 @@ void CTargetObjectsPage::OnInitDialog()
         {
             tab = AddTabControl(kind.Schema, kind.SchemaTab);
             if (sequences && !oracle)
-                add(tab, "Object Names", new CMapsToIdentity);
+                add(tab, "Object Names", new CSchemaMapsToIdentity);
             else
-                add(tab, "Object Names", new CObjectsNameMapping(nullptr, sequences ? 1362 : 1363));
+                add(tab, "Object Names", new CSchemaObjectsNameMapping);
             if (kind.ObjectKind == 6 && spOptions)
                 add(tab, "SP Options", new CProceduresOptions);
             if (kind.ObjectKind == 7)
@@ -488,6 +488,13 @@ void CTargetObjectsPage::OnSelChangedTree(QTreeWidgetItem* current, QTreeWidgetI
     if (tab != nullptr)
     {
         tab->SetName(BaseLabel(current));
+        for (CWzdPanel* panel : tab->Panels())
+        {
+            if (auto* names = qobject_cast<CSchemaObjectsNameMapping*>(panel))
+                names->SetSchema(tab->GetName());
+            else if (auto* maps = qobject_cast<CSchemaMapsToIdentity*>(panel))
+                maps->SetSchema(tab->GetName());
+        }
         tab->DoDataExchange(false);
     }
     ShowTab(tab);

@@ -18,6 +18,7 @@
 #include "DataExchangeManager.h"
 #include "MVDBResources.h"
 #include "OptionValues.h"
+#include "OptionListDialog.h"
 #include "OwnName.h"
 #include "OptionsTabBase.h"
 #include "PreviewConverter.h"
@@ -211,6 +212,18 @@ TEST_F(TargetObjects, TheTreeAndTheTabsOfEachNode)
     EXPECT_TRUE(page->ShownTab()->IsSameSchema("mv_src_b.s_orders"));
     EXPECT_EQ(page->SelectedLevel(), 3);
     EXPECT_TRUE(page->WithSchemas());
+    // A schema node lists only its schema's objects.
+    page->Tree()->setCurrentItem(Node(page->Tree(), "t_other")->parent());
+    auto* schemaNames = qobject_cast<COptionListDialog*>(page->ShownTab()->Panel(0));
+    ASSERT_NE(schemaNames, nullptr);
+    std::vector<std::string> rows;
+    for (int i = 0; i < schemaNames->List()->topLevelItemCount(); ++i)
+        rows.push_back(schemaNames->List()->topLevelItem(i)->text(0).toStdString());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "mv_src_b.t_other"), rows.end())
+        << ::testing::PrintToString(rows);
+    for (const std::string& row : rows)
+        EXPECT_EQ(row.rfind("mv_src_b.", 0), 0u) << row;
+
     // Sequences for MySQL: identity maps, the object's target its identity map.
     EXPECT_NE(qobject_cast<CViewSource*>(page->TabOf("Sequence")->Panel(1)), nullptr);
     EXPECT_EQ(qobject_cast<CPreviewConverted*>(page->TabOf("Sequence")->Panel(2)), nullptr);
