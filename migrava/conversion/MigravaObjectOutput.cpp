@@ -91,6 +91,26 @@ int Migrava::ConvertObjects(MVDBObjectInfoList::const_iterator first, MVDBObject
         return m_converterHooks.convertDBObject(object, in, out);
     };
     run.onConvertError = m_converterHooks.onConvertError;
+    run.targetName = [this](const std::string& name)
+    { return GetFoldedTargetName(m_session.Get(), name, m_targetDatabase.Get()); };
+    // A view that reads another is imported after it, whichever of the two came first.
+    run.namesUsed = [this](IMVDBObjectInfo* view, const std::set<std::string>& names)
+    {
+        std::set<std::string> upper;
+        for (const std::string& name : names)
+            upper.insert(UpperCaseText(name));
+        const std::string own = UpperCaseText(GetObjectNameText(view));
+        for (const auto& [other, otherNames] : m_accessViewNames)
+        {
+            if (other.Get() == view)
+                continue;
+            if (upper.count(UpperCaseText(GetObjectNameText(other.Get()))) != 0)
+                view->AddDepend(other.Get(), 1);
+            if (otherNames.count(own) != 0)
+                other->AddDepend(view, 1);
+        }
+        m_accessViewNames.emplace_back(IMVDBPtr<IMVDBObjectInfo>(view), std::move(upper));
+    };
     return ConvertObjectRange(run, first, last);
 }
 

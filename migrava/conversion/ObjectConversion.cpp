@@ -3,6 +3,8 @@
 
 #include <regex>
 
+#include "AccessViewText.h"
+#include "DbmsCatalog.h"
 #include "IMVDBObjectInfo.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
@@ -195,7 +197,20 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
         std::string notConvertible = TextParam(object, "NotConvertible");
         if (kind == 16 && run.sourceId == 4 && run.targetId != 4)
             notConvertible = "event";
+        // No rules read Access SQL: a view's statement to PostgreSQL is rewritten here.
+        bool rewritten = false;
+        if (notConvertible.empty() && kind == 2 && run.sourceId == MVDB_DB_ACCESS &&
+            run.targetId == MVDB_DB_POSTGRESQL && run.targetName)
+        {
+            AccessViewConversion access = ConvertAccessView(text, run.targetName);
+            if (run.namesUsed)
+                run.namesUsed(object, access.names);
+            notConvertible = access.reason;
+            converted = access.text;
+            rewritten = access.reason.empty();
+        }
         const int rc = !notConvertible.empty() ? (converted = NotConvertedComment(notConvertible, text), 0)
+                       : rewritten             ? 0
                        : run.convert           ? run.convert(object, text, converted)
                                                : -1;
         if (rc != 0)

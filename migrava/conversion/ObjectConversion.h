@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "DependencySort.h"
@@ -44,6 +45,11 @@ struct ObjectConversionRun
     // Converts in into out; 0 on success.
     std::function<int(IMVDBObjectInfo*, const std::string& in, std::string& out)> convert;
     std::function<void(IMVDBObjectInfo*)> onConvertError;
+    // The target's form of a bare source name: an Access view reaches PostgreSQL rewritten with it,
+    // without the converter.
+    std::function<std::string(const std::string&)> targetName;
+    // Told the names an Access view's statement uses (the views it may read).
+    std::function<void(IMVDBObjectInfo*, const std::set<std::string>&)> namesUsed;
 };
 
 // Converts the objects [first, last) in order and stores each "TargetScript" (an object whose

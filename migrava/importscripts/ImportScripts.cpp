@@ -519,8 +519,9 @@ std::string PostgresLoadFileText(const WriterSettings& s, const std::string& dat
     std::string text = "\\encoding " + encoding + end;
     // An interval's leading minus sign covers all its fields ("-5 10:20:30"), as the SQL standard
     // writes it; PostgreSQL's own form signs each field that differs, so it reads the same
-    // (targets 7, PostgreSQL, and 8, EnterpriseDB, from version 8.4).
-    if ((s.targetId == 7 || s.targetId == 8) && VersionAtLeast(s.targetMajor, s.targetMinor, 8, 4))
+    // (targets 7, PostgreSQL, and 8, EnterpriseDB, from version 8.4, and 32, vPostgres).
+    if (((s.targetId == 7 || s.targetId == 8) && VersionAtLeast(s.targetMajor, s.targetMinor, 8, 4)) ||
+        s.targetId == 32)
         text += "SET IntervalStyle TO sql_standard;" + end;
     // The data path and the delimiter are literals; \copy keeps the command on one line.
     text += "\\COPY " + OneLine(s.tableName) + " FROM " +

@@ -76,6 +76,18 @@ std::string GetSourceTableName(IMVDBDatabaseInfo2* session, IMigravaCallback* ca
     return GetSQLTableName(session, schema, GetObjectNameText(table), omitSchema, session);
 }
 
+std::string GetFoldedTargetName(IMVDBDatabaseInfo2* session, const std::string& name,
+                                IMVDBDatabaseInfo2* target)
+{
+    CNormalizeName* normalizer = session != nullptr ? session->get_NormalizeName() : nullptr;
+    if (normalizer == nullptr)
+        return name;
+    IMVDBPtr<IMVDBIdentifierInfo> info;
+    if (target != nullptr)
+        target->QueryInterface(IMVDBIdentifierInfo::GetIDI(), info.GetVoidAddressOf());
+    return normalizer->PrepareSingleObjectName(name, kKindTable, info.Get(), 0);
+}
+
 std::string GetTargetTableName(IMVDBDatabaseInfo2* session, IMVDBDatabaseInfo2* target,
                                IMigravaCallback* callback, IMVDBObjectInfo* table, bool omitSchema)
 {

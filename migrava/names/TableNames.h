@@ -17,6 +17,11 @@ class IMigravaCallback;
 std::string GetSQLTableName(IMVDBDatabaseInfo2* session, const std::string& schema, const std::string& name,
                             bool omitSchema, IMVDBDatabaseInfo2* database);
 
+// A bare name as the target's table DDL writes it: quoted only where its characters or a reserved
+// word need it, so that a mixed-case name folds as the target folds the tables' names.
+std::string GetFoldedTargetName(IMVDBDatabaseInfo2* session, const std::string& name,
+                                IMVDBDatabaseInfo2* target);
+
 // The table's name as the source's statements write it; an object with a "Parent" is named by its
 // parent (through callback, with the schema). Empty for a null object.
 std::string GetSourceTableName(IMVDBDatabaseInfo2* session, IMigravaCallback* callback,

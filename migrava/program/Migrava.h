@@ -733,6 +733,8 @@ private:
     };
     std::vector<IdentityTrigger> m_identityTriggers;
     std::map<std::string, std::string> m_translatedObjectNames;
+    // Access views converted so far, each with the names its statement uses (upper case).
+    std::vector<std::pair<IMVDBPtr<IMVDBObjectInfo>, std::set<std::string>>> m_accessViewNames;
     ObjectConverterHooks m_converterHooks;
     class ObjectScriptFrame* m_scriptFrame = nullptr;
     bool m_mysqlDelimiter = false;

@@ -1,5 +1,6 @@
-// Type texts of the vPostgres target. Rows of one internal type id stand together, rising in
-// MaxSize; the last row of an id is its catch-all. "()" marks a parameter slot.
+// Type texts of the vPostgres target. An interval keeps the fields of its qualifier, as on
+// PostgreSQL. Rows of one internal type id stand together, rising in MaxSize; the last row of an
+// id is its catch-all. "()" marks a parameter slot.
 #include "TargetTablesOracleToWindowsPhone.h"
 
 const TargetTypeRecord VPostgresTargetTypeRows[55] = {
@@ -41,19 +42,19 @@ const TargetTypeRecord VPostgresTargetTypeRows[55] = {
     {46, 26, 0, 6, 6, "TIMESTAMP"},        // TIMESTAMP
     {48, 10, 0, 4, 4, "MONEY"},            // SMALLMONEY
     {49, 19, 0, 4, 4, "NUMERIC"},          // MONEY
-    {51, 9, 0, 0, 0, "INTERVAL()"},        // INTERVAL YEAR() TO YEAR
-    {52, 12, 0, 0, 0, "INTERVAL()"},       // INTERVAL YEAR() TO MONTH
-    {53, 9, 0, 0, 0, "INTERVAL()"},        // INTERVAL MONTH() TO MONTH
-    {54, 9, 0, 0, 0, "INTERVAL()"},        // INTERVAL DAY() TO DAY
-    {55, 12, 0, 0, 0, "INTERVAL()"},       // INTERVAL DAY() TO HOUR
-    {56, 15, 0, 0, 0, "INTERVAL()"},       // INTERVAL DAY() TO MINUTE
-    {57, 28, 0, 0, 0, "INTERVAL()"},       // INTERVAL DAY() TO SECOND
-    {58, 9, 0, 0, 0, "INTERVAL()"},        // INTERVAL HOUR() TO HOUR
-    {59, 12, 0, 0, 0, "INTERVAL()"},       // INTERVAL HOUR() TO MINUTE
-    {60, 25, 0, 0, 0, "INTERVAL()"},       // INTERVAL HOUR() TO SECOND
-    {61, 9, 0, 0, 0, "INTERVAL()"},        // INTERVAL MINUTE() TO MINUTE
-    {62, 22, 0, 0, 0, "INTERVAL()"},       // INTERVAL MINUTE() TO SECOND
-    {63, 12, 0, 0, 0, "INTERVAL()"},       // INTERVAL SECOND() TO SECOND
+    {51, 9, 0, 0, 0, "INTERVAL"},        // INTERVAL YEAR() TO YEAR
+    {52, 12, 0, 0, 0, "INTERVAL YEAR TO MONTH"},       // INTERVAL YEAR() TO MONTH
+    {53, 9, 0, 0, 0, "INTERVAL MONTH"},        // INTERVAL MONTH() TO MONTH
+    {54, 9, 0, 0, 0, "INTERVAL DAY"},        // INTERVAL DAY() TO DAY
+    {55, 12, 0, 0, 0, "INTERVAL DAY TO HOUR"},       // INTERVAL DAY() TO HOUR
+    {56, 15, 0, 0, 0, "INTERVAL DAY TO MINUTE"},       // INTERVAL DAY() TO MINUTE
+    {57, 28, 0, 0, 0, "INTERVAL DAY TO SECOND"},       // INTERVAL DAY() TO SECOND
+    {58, 9, 0, 0, 0, "INTERVAL HOUR"},        // INTERVAL HOUR() TO HOUR
+    {59, 12, 0, 0, 0, "INTERVAL HOUR TO MINUTE"},       // INTERVAL HOUR() TO MINUTE
+    {60, 25, 0, 0, 0, "INTERVAL HOUR TO SECOND"},       // INTERVAL HOUR() TO SECOND
+    {61, 9, 0, 0, 0, "INTERVAL MINUTE"},        // INTERVAL MINUTE() TO MINUTE
+    {62, 22, 0, 0, 0, "INTERVAL MINUTE TO SECOND"},       // INTERVAL MINUTE() TO SECOND
+    {63, 12, 0, 0, 0, "INTERVAL SECOND"},       // INTERVAL SECOND() TO SECOND
     {76, 12, 0, 0, 0, "TIMESTAMP"},        // DATETIME YEAR TO FRACTION()
     {91, 36, 0, 0, 0, "UUID"},             // GUID
     {93, 8000, 0, 0, 0, "CHAR"},           // VARIANT

@@ -637,6 +637,14 @@ TEST(ImportWriters, LoadFileTexts)
                   v.major < 0 || v.major > 8 || (v.major == 8 && v.minor >= 4))
             << v.major << "." << v.minor;
     }
+    // vPostgres takes the style in every version; Greenplum's PostgreSQL base has none.
+    for (const auto& [target, style] : {std::pair{32, true}, std::pair{9, false}})
+    {
+        p.targetId = target;
+        p.targetMajor = p.targetMinor = -1;
+        EXPECT_EQ(PostgresLoadFileText(p, "t.txt", true).find("IntervalStyle") != std::string::npos, style)
+            << target;
+    }
 
     WriterSettings i;
     i.targetId = 6;

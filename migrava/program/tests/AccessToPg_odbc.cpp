@@ -101,10 +101,11 @@ TEST(AccessToPgTest, EveryTableOfTheSampleArrivesWithItsRows)
     fs::remove_all(folder);
 }
 
-// The sample's stored queries: each parameter query is written as not converted and named in the
-// summary, its import step runs on its own; the file holds no action queries, which the run reads as
-// none.
-TEST(AccessToPgTest, ParameterQueriesAreFlaggedOneByOne)
+// The sample's stored queries through the program and the run-wide import into a fresh database:
+// each becomes a view PostgreSQL takes (after the views it reads) or is written as not converted,
+// named with its reason in the summary, its import step running on its own. The file holds no
+// action queries, which the run reads as none.
+TEST(AccessToPgTest, StoredQueriesBecomeViewsOrAreFlaggedOneByOne)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
     if (MvTest::AccessTestFile().empty())
@@ -113,22 +114,61 @@ TEST(AccessToPgTest, ParameterQueriesAreFlaggedOneByOne)
     ASSERT_FALSE(folder.empty());
 
     const auto result = RunProgram(kBin + "/Migrava", folder,
-                                   {"/D=mv_access", "/V=%", "/SP=%", "/TARGET=PostgreSQL", "/DIR=out",
+                                   {"/D=mv_access", "/T=%", "/V=%", "/SP=%", "/TARGET=PostgreSQL", "/DIR=out",
                                     "/INI=" + (folder / "migrava.ini").string()},
                                    {"HOME=" + folder.string()});
     ASSERT_EQ(0, result.exitCode) << result.output;
-    EXPECT_NE(result.output.find("(22 views,0 stored procedures) OK"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("Total: 22 view(s), 20 Ok, 2 Failed"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("Not converted: Employee Sales by Country (parameter query), Sales by Year "
-                                 "(parameter query)"),
-              std::string::npos)
+    EXPECT_NE(result.output.find("22 views,0 stored procedures) OK"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Total: 22 view(s), 18 Ok, 4 Failed"), std::string::npos) << result.output;
+    EXPECT_NE(
+        result.output.find("Not converted: Employee Sales by Country (parameter query), Invoices Filter "
+                           "(form reference), Quarterly Orders by Product (crosstab query), Sales by "
+                           "Year (parameter query)"),
+        std::string::npos)
         << result.output;
-    for (const char* view : {"employee sales by country", "sales by year"})
+    ASSERT_EQ("", MvMigravaTest::ImportAllAudited(folder / "out", "PGPASSWORD",
+                                                  MvTest::EnvText("MV_TEST_PASSWORD")));
+
+    MvTest::CTestConnection target;
+    ASSERT_EQ(target.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                                 "Database=mv_access_queries;"),
+              "");
+    std::string views;
+    ASSERT_EQ(target.QueryValue("select count(*) from information_schema.views where table_schema = 'public'",
+                                views),
+              "");
+    EXPECT_EQ(views, "18");
+    // Rows as Access gives them, each against the same question asked of the tables: TOP keeps
+    // tied rows, DISTINCTROW over a join gives each customer once, #dates# and Yes/No compare.
+    const std::pair<const char*, const char*> rows[] = {
+        {"select count(*) from \"Ten Most Expensive Products\"",
+         "select count(*) from products where unitprice >= (select unitprice from products order by "
+         "unitprice desc offset 9 limit 1)"},
+        {"select count(*) from \"Quarterly Orders\"", "select count(distinct customerid) from orders where "
+                                                      "orderdate between '1995-01-01' and '1995-12-31'"},
+        {"select count(*) from \"Current Product List\"",
+         "select count(*) from products where not discontinued"},
+        {"select sum(categorysales) from \"Category Sales for 1995\"",
+         "select sum(cast(d.unitprice * d.quantity * (1 - d.discount) / 100 as numeric(19,4)) * 100) from "
+         "\"Order Details\" d join orders o using (orderid) where o.shippeddate between '1995-01-01' and "
+         "'1995-12-31'"},
+        {"select count(*) from invoices", "select count(*) from \"Order Details\""},
+    };
+    for (const auto& [view, tables] : rows)
+    {
+        SCOPED_TRACE(view);
+        std::string fromView, fromTables;
+        ASSERT_EQ(target.QueryValue(view, fromView), "");
+        ASSERT_EQ(target.QueryValue(tables, fromTables), "");
+        EXPECT_EQ(fromView, fromTables);
+        EXPECT_NE(fromView, "0");
+    }
+    for (const char* view :
+         {"employee sales by country", "sales by year", "invoices filter", "quarterly orders by product"})
     {
         SCOPED_TRACE(view);
         const std::string script = MvMigravaTest::ReadWhole(folder / "out" / (std::string(view) + ".sql"));
-        EXPECT_NE(script.find("/* Migrava: not converted (parameter query): CREATE VIEW"), std::string::npos)
-            << script;
+        EXPECT_NE(script.find("/* Migrava: not converted ("), std::string::npos) << script;
         // Its step runs and ends well: the import goes on to the next object.
         setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
         const std::string command =

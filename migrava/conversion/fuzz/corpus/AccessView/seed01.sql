@@ -1,0 +1,1 @@
+SELECT DISTINCTROW Categories.CategoryName,Categories.Description,Categories.Picture,Products.ProductID,Products.ProductName,Products.QuantityPerUnit,Products.UnitPrice FROM [Categories],[Products] WHERE (((Products.Discontinued)=No)) 

@@ -1,0 +1,1 @@
+SELECT DISTINCTROW [Product Sales for 1995].CategoryName,Sum([Product Sales for 1995].ProductSales) FROM [Product Sales for 1995] 

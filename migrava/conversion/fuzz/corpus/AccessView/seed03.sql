@@ -1,0 +1,1 @@
+SELECT [Product List].ProductID,[Product List].ProductName FROM [Products] WHERE ((([Product List].Discontinued)=No)) ORDER BY [Product List].ProductName

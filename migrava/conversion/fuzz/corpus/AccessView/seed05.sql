@@ -1,0 +1,1 @@
+SELECT DISTINCTROW Employees.Country,Employees.LastName,Employees.FirstName,Orders.ShippedDate,Orders.OrderID,[Order Subtotals].Subtotal FROM [Employees],[Orders],[Order Subtotals] WHERE (((Orders.ShippedDate) Between [Beginning Date] And [Ending Date])) 

@@ -1,0 +1,1 @@
+SELECT DISTINCTROW Invoices.* FROM [Invoices] WHERE (((Invoices.OrderID)=[Forms]![Orders]![OrderID])) 

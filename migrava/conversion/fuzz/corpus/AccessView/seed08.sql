@@ -1,0 +1,1 @@
+SELECT DISTINCTROW [Order Details].OrderID,[Order Details].ProductID,Products.ProductName,[Order Details].UnitPrice,[Order Details].Quantity,[Order Details].Discount,CCur([Order Details].[UnitPrice]*[Quantity]*(1-[Discount])/100)*100 FROM [Order Details],[Products] ORDER BY [Order Details].OrderID

@@ -1,0 +1,1 @@
+SELECT DISTINCTROW [Order Details].OrderID,Sum(CCur([UnitPrice]*[Quantity]*(1-[Discount])/100)*100) FROM [Order Details] 

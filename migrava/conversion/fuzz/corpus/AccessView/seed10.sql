@@ -1,0 +1,1 @@
+SELECT DISTINCTROW Categories.CategoryName,Products.ProductName,Sum(CCur([Order Details].[UnitPrice]*[Quantity]*(1-[Discount])/100)*100) FROM [Categories],[Order Details],[Orders],[Products] WHERE (((Orders.ShippedDate) Between #1/1/95# And #12/31/95#)) 

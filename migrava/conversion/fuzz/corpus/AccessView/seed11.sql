@@ -1,0 +1,1 @@
+SELECT DISTINCTROW Categories.CategoryName,Products.ProductName,Products.QuantityPerUnit,Products.UnitsInStock,Products.Discontinued FROM [Categories],[Products] WHERE (((Products.Discontinued)<>Yes)) ORDER BY Categories.CategoryName

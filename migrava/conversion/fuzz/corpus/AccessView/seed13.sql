@@ -1,0 +1,1 @@
+SELECT DISTINCTROW Products.ProductName,Orders.CustomerID,"Qtr " & DatePart("q",[OrderDate],1,0) In ("Qtr 1","Qtr 2","Qtr 3","Qtr 4"),Year([OrderDate]),Sum(CCur([Order Details].[UnitPrice]*[Quantity]*(1-[Discount])/100)*100) FROM [Orders],[Order Details],[Products] WHERE (((Orders.OrderDate) Between #1/1/95# And #12/31/95#)) 

@@ -1,0 +1,1 @@
+SELECT DISTINCTROW Orders.ShippedDate,Orders.OrderID,[Order Subtotals].Subtotal FROM [Orders],[Order Subtotals] WHERE (((Orders.ShippedDate) Is Not Null)) ORDER BY Orders.ShippedDate

@@ -1,0 +1,1 @@
+SELECT TOP 10 Products.ProductName,Products.UnitPrice FROM [Products] ORDER BY Products.UnitPrice DESCENDING

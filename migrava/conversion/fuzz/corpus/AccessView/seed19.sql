@@ -1,0 +1,1 @@
+SELECT DISTINCTROW Products.ProductName,Products.UnitPrice FROM [Products] WHERE (((Products.UnitPrice)>(SELECT AVG([UnitPrice]) From Products))) ORDER BY Products.UnitPrice DESCENDING

@@ -1,0 +1,1 @@
+CREATE VIEW [Order Totals] (Id, Total) AS SELECT [Order Details].OrderID, Sum(CCur([UnitPrice]*[Quantity])) AS Total FROM [Order Details] GROUP BY [Order Details].OrderID;

@@ -1,0 +1,1 @@
+SELECT [First] & " " & 'it''s' FROM t WHERE Done=No AND Open<>Yes AND d Between #1/1/95# And #12/31/2029 2:05 PM# AND e > #2024-03-05#

@@ -1,0 +1,1 @@
+SELECT IIf(a>1, "big", IIf(a<0, Nz(b, 0), 1)), Year([OrderDate]), Mid(s, 2, 3), Left(s, 1) FROM t

@@ -1,0 +1,1 @@
+SELECT DISTINCTROW TOP 10 p.Name FROM Products AS p ORDER BY p.Price DESC;

@@ -1,0 +1,1 @@
+SELECT Name FROM t WHERE Name Like "A*_?%" AND x Mod 2 = 0 AND Now() > d
