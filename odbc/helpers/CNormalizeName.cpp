@@ -361,7 +361,8 @@ std::string CNormalizeName::GetNormalizeNameReport()
         std::string source = key.name;
         std::string target = entry.name;
         std::string tableAttr;
-        if (key.kind == 17)
+        // A column's or an index's entry names the table it belongs to.
+        if (key.kind == 17 || key.kind == 32)
         {
             const size_t dot = source.rfind('.');
             if (dot != std::string::npos)

@@ -88,10 +88,11 @@ int CNormalizeName::NormalizeIndexBefore(std::string& schema, std::string& name,
     const int source = SourceVersion().primary.DbmsType;
     if (IsOneOf(target, {7, 32, 9, 8}) && EqualsNoCase(member, name))
         member += "_idx";
+    // Index names may repeat across tables: each index is reported under its own table.
     if (!IsOneOf(target, {2, 3, 4, 35}))
-        key = GetIdentidierName({schema, "", member});
+        key = GetIdentidierName({schema, name, member});
     else if (IsOneOf(source, {2, 3, 4, 35}))
-        key = GetIdentidierName({"", "", member});
+        key = GetIdentidierName({"", name, member});
     return 0;
 }
 

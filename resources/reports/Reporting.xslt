@@ -287,7 +287,7 @@
             </xsl:if>
           </xsl:for-each>
           <xsl:variable name="unmatched" select="$entries[string(@table) and not(@table = $tables/@source)]"/>
-          <xsl:if test="$type = 'Column' and $unmatched">
+          <xsl:if test="$unmatched">
             <table border="2" borderColor="midnightblue" width="100%" frame="box">
               <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'Table|Source name|Target name|Reason|'"/></xsl:call-template></tr>
               <xsl:for-each select="$unmatched"><xsl:sort select="@table"/><tr><td><xsl:value-of select="@table"/></td><td><xsl:value-of select="@source"/></td><td><xsl:value-of select="@target"/></td><td><xsl:value-of select="@reason"/></td></tr></xsl:for-each>

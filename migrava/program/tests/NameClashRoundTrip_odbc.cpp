@@ -2,6 +2,7 @@
 // to the other: the program reads a fresh source database, the run-wide script builds a fresh
 // target, and both catalogs then hold the same tables, triggers on the same tables and the same rows.
 #include <array>
+#include <map>
 #include <fstream>
 
 #include "ClientScript.h"
@@ -168,6 +169,63 @@ TEST_F(NameClashRoundTripTest, ANameThatReallyClashesIsChangedAndReported)
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
     // The tables that do not clash keep their names.
     EXPECT_EQ(std::string::npos, report.find("emp2</td><td>emp22")) << report;
+}
+
+TEST_F(NameClashRoundTripTest, IndexesOfOneNameOnSeveralTablesAreEachRenamedAndReported)
+{
+    // MariaDB names indexes per table; PostgreSQL keeps them in one namespace per schema.
+    Migrate(false, "CREATE TABLE ia (id int PRIMARY KEY, v int, KEY ref (v));\n"
+                   "CREATE TABLE ib (id int PRIMARY KEY, v int, KEY ref (v));\n"
+                   "CREATE TABLE ic (id int PRIMARY KEY, v int, KEY ref (v));\n");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+
+    // The target's catalog: which table each index landed on.
+    MvTest::CTestConnection pgTarget;
+    ASSERT_EQ(
+        pgTarget.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                             "Database=" + m_target + ";"),
+        "");
+    std::vector<MvTest::TestRow> rows;
+    ASSERT_EQ("", pgTarget.QueryRows("select concat(tablename, ' ', indexname) from pg_indexes where "
+                                     "schemaname = 'public' and tablename in ('ia', 'ib', 'ic') and "
+                                     "indexname not like '%pkey' order by 1",
+                                     rows));
+    std::map<std::string, std::string> indexOf;
+    for (const auto& row : rows)
+    {
+        const std::string text = row.at(0).value_or("");
+        indexOf[text.substr(0, text.find(' '))] = text.substr(text.find(' ') + 1);
+    }
+    ASSERT_EQ(3u, indexOf.size()) << m_import.output;
+
+    // Every renamed index has one line of its own in both reports, naming its table, and the
+    // names the reports give are those the DDL files wrote.
+    const std::string xml = ReadWhole(m_folder / "out" / "reports" / "NormalizeNameReport.xml");
+    const std::string html = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
+    int renamed = 0;
+    for (const auto& [table, index] : indexOf)
+    {
+        SCOPED_TRACE(table + " " + index);
+        EXPECT_NE(std::string::npos,
+                  ReadWhole(m_folder / "out" / (table + "_idx.sql")).find("INDEX " + index + " ON " + table));
+        if (index == "ref")
+            continue;
+        ++renamed;
+        EXPECT_NE(std::string::npos, xml.find("source=\"ref\" target=\"" + index +
+                                              "\"  reason=\"Made unique \" table=\"" + table + "\""))
+            << xml;
+        EXPECT_NE(std::string::npos, html.find("<td>Index</td><td>" + table + ".ref</td><td>" + index +
+                                               "</td><td>Made unique </td>"))
+            << html;
+    }
+    EXPECT_EQ(2, renamed);
+    size_t lines = 0;
+    for (size_t at = xml.find("source=\"ref\""); at != std::string::npos;
+         at = xml.find("source=\"ref\"", at + 1))
+        ++lines;
+    EXPECT_EQ(2u, lines) << xml;
 }
 
 TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseWithoutSchemas)
