@@ -89,6 +89,19 @@ int BuildObject(CXMLDatabaseInfoBuilder& builder, const std::string& kind, const
     return -1;
 }
 
+// Drops what the session kept of a table's columns and their defaults and identities, so that
+// they are read from the source again.
+void DropCachedColumns(CXMLDatabaseInfoBuilder& builder, const std::string& schema, const std::string& name)
+{
+    IMVDBPtr<IMVDBObjectInfo> object;
+    IMVDBPtr<IMVDBTableInfo> table;
+    if (builder.GetObjectByName(object.GetAddressOf(), 0, schema, name) != 0 ||
+        object->QueryInterface(IMVDBTableInfo::GetIDI(), table.GetVoidAddressOf()) != 0 || !table)
+        return;
+    for (int32_t kind = 17; kind <= 20; ++kind)
+        table->DropCachedObjects(kind);
+}
+
 // The text without its XML declaration.
 std::string DeleteXMLVersion(std::string text)
 {
@@ -430,6 +443,8 @@ std::string CTargetObjectsPage::Expand(const std::string& kind, const std::strin
                                        const std::string& name, const std::string& elementXml)
 {
     CXMLDatabaseInfoBuilder* builder = Builder();
+    if (builder != nullptr && kind == "Tables")
+        DropCachedColumns(*builder, schema, name);
     if (builder == nullptr || BuildObject(*builder, kind, schema, name) < 0)
         return std::string();
     std::string built = builder->get_Xml();

@@ -86,6 +86,11 @@ public:
     }
     int FindCachedObjects(int32_t kind, const char* first, const char* second, const char* third,
                           IMVDBListT<IMVDBUnknown>** list, int32_t flags);
+    // Forgets one cached list (CSessionObjectCache::DropCachedObjects).
+    int DropCachedObjects(int32_t kind, const char* first, const char* second, const char* third)
+    {
+        return m_objectCache.DropCachedObjects(QuotedCase(), kind, first, second, third);
+    }
     // Precache marks and unsupported kinds of the table readers.
     CTableReadState& GetTableReadState() { return m_tableReadState; }
     // The keys of the table lists cached so far (CSessionObjectCache::GetTableKeys).

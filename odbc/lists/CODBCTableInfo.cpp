@@ -94,6 +94,17 @@ int CODBCTableInfo::SetReadStructureStatus(int32_t kind, int32_t status)
     return 0;
 }
 
+int CODBCTableInfo::DropCachedObjects(int32_t kind)
+{
+    CODBCDatabaseSession* session = Session();
+    if (session == nullptr)
+        return -1;
+    CTableReadState& state = session->GetTableReadState();
+    state.covered[kind].erase(MVDBTableKey(m_schema, m_name));
+    state.listed[kind].erase(CSessionObjectCache::MakeKey(4, 0, m_catalog, m_schema, m_name));
+    return session->DropCachedObjects(kind, m_catalog.c_str(), m_schema.c_str(), m_name.c_str());
+}
+
 int CODBCTableInfo::get_Objects(int32_t kind, IMVDBListT<IMVDBUnknown>** list, const char* listName)
 {
     MV_PROFILE_SCOPE("CODBCTableInfo::get_Objects");

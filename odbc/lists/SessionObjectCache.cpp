@@ -58,6 +58,12 @@ int CSessionObjectCache::FindCachedObjects(int32_t quotedCase, int32_t kind, con
     return 0;
 }
 
+int CSessionObjectCache::DropCachedObjects(int32_t quotedCase, int32_t kind, const char* first,
+                                           const char* second, const char* third)
+{
+    return m_lists.erase(MakeKey(quotedCase, kind, Text(first), Text(second), Text(third))) != 0 ? 0 : 100;
+}
+
 bool CSessionObjectCache::NeedToCache(int32_t kind, const char* catalog, const char* schema,
                                       const char* table) const
 {

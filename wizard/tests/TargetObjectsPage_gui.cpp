@@ -279,6 +279,8 @@ TEST_F(TargetObjects, ATableIsExpandedFromTheSourceKeepingItsSavedColumns)
                            "$1<Column name=\"gone\" target=\"kept_nowhere\"/>");
     ASSERT_NE(project.find("name=\"gone\""), std::string::npos);
     SetOption(507, project);
+    // A column added after the load, with a default the column reads with it.
+    ASSERT_EQ(Psql("ALTER TABLE mv_src_a.t_serial ADD COLUMN added_later integer DEFAULT 42;"), 0);
     page->Tree()->setCurrentItem(Node(page->Tree(), "Tables"));
     page->Tree()->setCurrentItem(Node(page->Tree(), "t_serial"));
     project = GetOption(507);
@@ -287,7 +289,9 @@ TEST_F(TargetObjects, ATableIsExpandedFromTheSourceKeepingItsSavedColumns)
     EXPECT_TRUE(std::regex_search(
         table, std::regex("<Column [^>]*name=\"name\"[^>]*target=\"full_name\" export=\"No\"")))
         << table;
-    EXPECT_EQ(Occurrences(table, "<Column "), 2u) << table;
+    EXPECT_TRUE(std::regex_search(table, std::regex("<Column [^>]*name=\"added_later\"[^>]*default=\"42\"")))
+        << table;
+    EXPECT_EQ(Occurrences(table, "<Column "), 3u) << table;
     // Only the selected node's element is active.
     EXPECT_EQ(Occurrences(project, "active=\"true\""), 1u);
 }

@@ -28,6 +28,8 @@ public:
     int CreateObjects(int32_t kind, const char* xmlText) override;
     // Takes this table's rows of a list read for many tables.
     int CreateObjects(int32_t kind, IMVDBListT<IMVDBUnknown>* list) override;
+    // Forgets the kind's cached list of this table and that a read of all tables covered it.
+    int DropCachedObjects(int32_t kind) override;
 
     // Builds child objects of a kind from rows handed over as a document (a "Result" element of
     // "Row" elements, as CreateObjects reads a rows text): 0 or -1; -3 for a kind whose rows must

@@ -34,6 +34,9 @@ public:
     // 0 with the cached list reset to its start; 100 when absent or bypassed (flag 16); -4 null out.
     int FindCachedObjects(int32_t quotedCase, int32_t kind, const char* first, const char* second,
                           const char* third, IMVDBListT<IMVDBUnknown>** list, int32_t flags);
+    // Forgets one cached list: 0, or 100 when it was not cached.
+    int DropCachedObjects(int32_t quotedCase, int32_t kind, const char* first, const char* second,
+                          const char* third);
     // Rows of tables are always kept; other rows when a table list of that catalog, schema and name was
     // cached.
     bool NeedToCache(int32_t kind, const char* catalog, const char* schema, const char* table) const;

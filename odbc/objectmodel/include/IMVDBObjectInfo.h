@@ -159,6 +159,14 @@ public:
     // Takes child objects of a kind from a list.
     virtual int CreateObjects(int32_t kind, IMVDBListT<IMVDBUnknown>* list) = 0;
 
+    // Project-only: forgets the child objects of a kind read for this table, so that the next
+    // get_Objects reads them from the database again. 0, 100 when none were kept, -1 unsupported.
+    virtual int DropCachedObjects(int32_t kind)
+    {
+        (void)kind;
+        return -1;
+    }
+
 protected:
     ~IMVDBTableInfo() = default;
 };
