@@ -217,6 +217,8 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
             print("Failed");
             print(Format("\nERROR: %s body is not available (%s).", GetObjectTypeDisplayName(kind),
                          encrypted ? "encrypted" : "empty"));
+            // Counted as failed in the summary, never as converted.
+            SetInt(object, "ConvertStatus", -1);
             continue;
         }
         print("Ok");

@@ -163,7 +163,7 @@ TEST_F(ObjectWalkTest, ObjectsReadFromTheSourceWithoutAMarkAreConverted)
 
 TEST_F(ObjectWalkTest, EmptyOrEncryptedBodiesFailAndUnsupportedKindsEndTheWalk)
 {
-    Add("View", "empty", "");
+    IMVDBObjectInfo* empty = Add("View", "empty", "");
     IMVDBObjectInfo* encrypted = Add("Trigger", "enc", "x");
     const bool yes = true;
     ::SetParam(encrypted, "BodyEncrypted", &yes);
@@ -173,6 +173,9 @@ TEST_F(ObjectWalkTest, EmptyOrEncryptedBodiesFailAndUnsupportedKindsEndTheWalk)
     EXPECT_EQ(Walk(), 0);
     EXPECT_NE(printed.find("Failed\nERROR: view body is not available (empty)."), std::string::npos);
     EXPECT_NE(printed.find("Failed\nERROR: trigger body is not available (encrypted)."), std::string::npos);
+    // The summary counts them as failed.
+    EXPECT_EQ(IntParam(empty, "ConvertStatus"), -1);
+    EXPECT_EQ(IntParam(encrypted, "ConvertStatus"), -1);
     EXPECT_TRUE(written.empty());
     EXPECT_EQ(outputs.Size(), 0u);
     EXPECT_EQ(conversions, 0);

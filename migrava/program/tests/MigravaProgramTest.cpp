@@ -271,6 +271,19 @@ TEST_F(ProgramTest, AScriptInTheAnsiCodePageConvertsToItsText)
     }
 }
 
+// A script with nothing to read fails, in the exit code and in the summary alike.
+TEST_F(ProgramTest, AnEmptyScriptCountsAsFailed)
+{
+    std::filesystem::create_directories(m_folder / "src");
+    std::ofstream(m_folder / "src/a.sql") << "select 1;";
+    std::ofstream(m_folder / "src/empty.sql");
+    const auto result = Run({"/D=FIXED", "/SOURCE=PostgreSQL", "/TARGET=MySQL",
+                             "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"});
+    EXPECT_EQ(255, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("body is not available (empty)")) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("Total: 2 script(s), 1 Ok, 1 Failed")) << result.output;
+}
+
 // A script whose output cannot be written fails the run; /ERRFILE lists its file and leaves the
 // exit code as it is, and an error file that cannot be created fails the run.
 TEST_F(ProgramTest, AFailedScriptFailsTheRunAndTheErrorFileListsIt)
