@@ -223,6 +223,30 @@ int main(int argc, char** argv)
                                 continue;
                             page.Tree()->setCurrentItem(found.front());
                             ok = Save(page, folder, QString("537_") + node) && ok;
+                            // The mapping lists: every tab of these nodes, every choice of a combo tab.
+                            if (QString(node) != "Tables" && QString(node) != "emp" &&
+                                QString(node) != "Sequences")
+                                continue;
+                            COptionsTabBase* tabs = page.ShownTab();
+                            for (int tab = 0; tab < tabs->count(); ++tab)
+                            {
+                                tabs->SelectTab(tab);
+                                const QString name = QString("537_%1_%2").arg(node, tabs->tabText(tab));
+                                auto* combo = tab < static_cast<int>(tabs->Panels().size())
+                                                  ? dynamic_cast<CTabWithComboT*>(tabs->Panels()[tab])
+                                                  : nullptr;
+                                if (combo == nullptr)
+                                {
+                                    ok = Save(page, folder, name) && ok;
+                                    continue;
+                                }
+                                for (int choice = 0; choice < combo->List()->count(); ++choice)
+                                {
+                                    combo->List()->setCurrentIndex(choice);
+                                    combo->OnSelChange();
+                                    ok = Save(page, folder, name + "_" + combo->List()->itemText(choice)) && ok;
+                                }
+                            }
                         }
                         page.Tree()->setCurrentItem(
                             page.Tree()->findItems("f_twice", Qt::MatchExactly | Qt::MatchRecursive).front());
