@@ -204,17 +204,22 @@ void CTargetObjectsPage::OnInitDialog()
     for (const KindNodes& kind : kKinds)
     {
         const bool sequences = kind.ObjectKind == 5;
+        // The option tabs a kind node and its schema nodes share.
+        const auto kindOptions = [&](COptionsTabBase* owner)
+        {
+            if (kind.ObjectKind == 6 && spOptions)
+                add(owner, "SP Options", new CProceduresOptions);
+            if (kind.ObjectKind == 7)
+                add(owner, "Function Options", new CProceduresOptions);
+            if (sequences)
+                add(owner, "Sequences Options", new CSequencesOptions);
+        };
         tab = AddTabControl(kind.Kind, kind.KindTab);
         if (sequences && !oracle)
             add(tab, "Object Names", new CMapsToIdentity);
         else
             add(tab, "Object Names", names(kind.ObjectKind));
-        if (kind.ObjectKind == 6 && spOptions)
-            add(tab, "SP Options", new CProceduresOptions);
-        if (kind.ObjectKind == 7)
-            add(tab, "Function Options", new CProceduresOptions);
-        if (sequences)
-            add(tab, "Sequences Options", new CSequencesOptions);
+        kindOptions(tab);
         if (kind.Schema != nullptr)
         {
             tab = AddTabControl(kind.Schema, kind.SchemaTab);
@@ -222,12 +227,7 @@ void CTargetObjectsPage::OnInitDialog()
                 add(tab, "Object Names", new CSchemaMapsToIdentity);
             else
                 add(tab, "Object Names", new CSchemaObjectsNameMapping);
-            if (kind.ObjectKind == 6 && spOptions)
-                add(tab, "SP Options", new CProceduresOptions);
-            if (kind.ObjectKind == 7)
-                add(tab, "Function Options", new CProceduresOptions);
-            if (sequences)
-                add(tab, "Sequences Options", new CSequencesOptions);
+            kindOptions(tab);
         }
         tab = AddTabControl(kind.Object, kind.ObjectTab);
         add(tab, kind.Caption, new CTableNameIdentifiers);
