@@ -9,7 +9,7 @@ libboost-dev libboost-regex-dev libboost-program-options-dev libutfcpp-dev
 qtbase5-dev libqscintilla2-qt5-dev qtkeychain-qt5-dev gnome-keyring dbus-bin dbus-daemon libsecret-tools unixodbc unixodbc-dev mdbtools mdbtools-dev default-jdk-headless
 xsltproc libxml2-utils pcre2-utils shellcheck gnucobol3 mono-mcs libmono-system-data4.0-cil libmono-system-windows-forms4.0-cil postgresql-15 postgresql-client
 mariadb-server mariadb-client mariadb-test-data postgresql-doc-15 pgloader xvfb xauth odbc-postgresql odbc-mariadb libsqliteodbc
-odbc-mdbtools sqlite3 fonts-open-sans x11-utils openbox clang-14 libclang-rt-14-dev chromium python3 uuid-runtime file bsdutils time git"
+odbc-mdbtools unrtf sqlite3 fonts-open-sans x11-utils openbox clang-14 libclang-rt-14-dev chromium python3 uuid-runtime file bsdutils time git"
 
 missing=""
 for p in $PACKAGES; do

@@ -2,6 +2,12 @@
 // characters the parser's spans name, with escapes, tabs, line ends and non-ASCII letters around.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+
 #include "CMVDBDatabaseInfo.h"
 #include "DbmsCatalog.h"
 #include "RtfText.h"
@@ -129,6 +135,32 @@ TEST(SqlColoring, TheRealParserColoursTheKeywords)
             keywords += "[" + run.Text + "]";
     for (const char* word : {"[SELECT]", "[FROM]", "[WHERE]"})
         EXPECT_NE(keywords.find(word), std::string::npos) << word << " in " << keywords << "\n" << rtf;
+    EXPECT_EQ(Joined(ReadRtf(rtf)), coloring.Text());
+
+    // Another reader of RTF sees the colours on the same words, with braces, backslashes, tabs and
+    // letters above 127 (one of them a 0x80 byte) before and between them.
+    const std::string awkward = "SELECT '{x}', '\\', '\tcaf\xc3\xa9 \xc4\x80' FROM t\tWHERE a = 1";
+    ASSERT_GE(coloring.SetText(awkward), 0);
+    coloring.Parse();
+    ASSERT_EQ(0, coloring.Color(PlainTextToRtf(coloring.Text()), rtf));
+    const std::string file = ::testing::TempDir() + "coloured_" + std::to_string(getpid()) + ".rtf";
+    std::ofstream(file, std::ios::binary) << rtf;
+    std::string html;
+    if (FILE* pipe = popen(("unrtf --html '" + file + "' 2>/dev/null").c_str(), "r"))
+    {
+        char block[4096];
+        for (size_t got; (got = fread(block, 1, sizeof block, pipe)) > 0;)
+            html.append(block, got);
+        EXPECT_EQ(0, pclose(pipe)) << "unrtf failed";
+    }
+    std::remove(file.c_str());
+    std::string coloured;
+    static const std::regex span("<font color=\"#([0-9a-f]{6})\">([^<]*)</font>");
+    for (std::sregex_iterator it(html.begin(), html.end(), span), end; it != end; ++it)
+        if ((*it)[1] != "000000")
+            coloured += "[" + (*it)[2].str() + "]";
+    for (const char* word : {"[SELECT]", "[FROM]", "[WHERE]"})
+        EXPECT_NE(coloured.find(word), std::string::npos) << word << " in " << coloured << "\n" << html;
     EXPECT_EQ(Joined(ReadRtf(rtf)), coloring.Text());
 
     CSqlColoring none;
