@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "BatchFileCheck.h"
 #include "ImportBatch.h"
 #include "ImportHana.h"
 #include "ImportSolid.h"
@@ -53,20 +54,6 @@ void ExpectShellClean(const std::string& path)
     struct stat info = {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755u) << path;
-}
-
-// Command files: CR LF ends and a label for every goto.
-void ExpectBatchClean(const std::string& text, const std::string& what)
-{
-    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
-        ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << what << " at " << at;
-    std::set<std::string> labels;
-    const std::regex label("(^|\n):([A-Za-z_0-9]+)\r");
-    for (std::sregex_iterator it(text.begin(), text.end(), label), end; it != end; ++it)
-        labels.insert((*it)[2]);
-    const std::regex jump("goto ([A-Za-z_0-9]+)");
-    for (std::sregex_iterator it(text.begin(), text.end(), jump), end; it != end; ++it)
-        EXPECT_EQ(labels.count((*it)[1]), 1u) << what << ": goto " << (*it)[1];
 }
 
 void ExpectGolden(const std::string& name, const std::string& text)

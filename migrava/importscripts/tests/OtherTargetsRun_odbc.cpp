@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 
+#include "BatchFileCheck.h"
 #include "NamedFiles.h"
 #include "ProgramRunner.h"
 #include "OwnName.h"
@@ -194,17 +195,7 @@ TEST_P(OtherTargetsRunOf, ScriptsMatchTheirGoldensAndHoldNoPassword)
             EXPECT_EQ(text.find_first_not_of("\r\n", logoff + 8), std::string::npos) << name;
         }
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bat") == 0)
-        {
-            for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
-                ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << name;
-            std::set<std::string> labels;
-            const std::regex label("(^|\n):([A-Za-z_0-9]+)\r");
-            for (std::sregex_iterator it(text.begin(), text.end(), label), end; it != end; ++it)
-                labels.insert((*it)[2]);
-            const std::regex jump("goto ([A-Za-z_0-9]+)");
-            for (std::sregex_iterator it(text.begin(), text.end(), jump), end; it != end; ++it)
-                EXPECT_EQ(labels.count((*it)[1]), 1u) << name << ": goto " << (*it)[1];
-        }
+            ExpectBatchClean(text, name);
         // Every file a step runs lies in the output folder.
         const std::regex step("(mv_check \\$\\? |echo Failed: )'?([^' ,]+)'?[ ,]");
         for (std::sregex_iterator it(text.begin(), text.end(), step), end; it != end; ++it)
