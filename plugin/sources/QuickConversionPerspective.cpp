@@ -158,6 +158,10 @@ QuickConversionPerspective::QuickConversionPerspective()
 
 QuickConversionPerspective::~QuickConversionPerspective()
 {
+    // Saving may wait in an event loop (the secret store): no log update may reach the closed
+    // window's documents then.
+    parts->rawLogTimer.stop();
+    parts->rawLogTimer.disconnect();
     saveSettings();
     delete parts->rawLog.data();
     delete parts->taskList.data();

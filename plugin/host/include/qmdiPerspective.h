@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 namespace mvhost
@@ -27,14 +28,15 @@ public:
     virtual qmdiClient* open(const QString& file) = 0;
     virtual bool accepts(const QString& file) const;
     virtual qmdiClient* createEmptyClient(qmdiClientFactory* factory) = 0;
-    virtual void setMainWindow(qmdiMainWindow* window) { main = window; }
+    virtual void setMainWindow(qmdiMainWindow* window);
     virtual void showEvent() {}
     virtual void hideEvent() {}
 
-    qmdiMainWindow* mainWindow() const { return main; }
+    // Null once the window is gone (a perspective may outlive it while it saves its settings).
+    qmdiMainWindow* mainWindow() const;
 
 private:
-    qmdiMainWindow* main = nullptr;
+    QPointer<QObject> main;
 };
 
 } // namespace mvhost
