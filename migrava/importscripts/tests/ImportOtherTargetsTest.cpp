@@ -345,7 +345,7 @@ TEST_F(OtherTargetsTest, ScriptsMatchTheirGoldensAndPassTheChecks)
         if (c.form == ScriptForm::Shell)
             ExpectShellClean(folder + "/orders.sh");
         else
-            ExpectBatchClean(text, c.golden);
+            EXPECT_EQ(batchcheck::Check(text), "") << c.golden;
     }
 }
 
@@ -438,7 +438,7 @@ TEST(Teradata, ObjectsAreCompiledOrRunAndTheirGotoFindsItsLabel)
         EXPECT_EQ(files[0].name, "p1.bteq");
         EXPECT_EQ(files[0].text,
                   std::string("DATABASE db;\r\n\r\n") + c.second + " FILE=p1.sql;\r\n\r\n.logoff;\r\n");
-        ExpectBatchClean(text, "p1.bat");
+        EXPECT_EQ(batchcheck::Check(text), "") << "p1.bat";
         EXPECT_NE(text.find(":import_stored_procedure\r\n"), std::string::npos);
     }
 }

@@ -195,7 +195,9 @@ TEST_P(OtherTargetsRunOf, ScriptsMatchTheirGoldensAndHoldNoPassword)
             EXPECT_EQ(text.find_first_not_of("\r\n", logoff + 8), std::string::npos) << name;
         }
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bat") == 0)
-            ExpectBatchClean(text, name);
+        {
+            EXPECT_EQ(batchcheck::Check(text), "") << name;
+        }
         // Every file a step runs lies in the output folder.
         const std::regex step("(mv_check \\$\\? |echo Failed: )'?([^' ,]+)'?[ ,]");
         for (std::sregex_iterator it(text.begin(), text.end(), step), end; it != end; ++it)
