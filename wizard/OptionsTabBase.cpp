@@ -114,11 +114,22 @@ void CTabWithComboT::FillList()
 
 void CTabWithComboT::DoDataExchange(bool save)
 {
-    if (save)
-        m_index = m_list->currentIndex();
-    else if (m_list->currentIndex() != m_index)
-        m_list->setCurrentIndex(m_index);
-    m_tabs->DoDataExchange(save);
+    if (!save)
+    {
+        if (m_list->currentIndex() != m_index)
+            m_list->setCurrentIndex(m_index);
+        m_tabs->DoDataExchange(false);
+        return;
+    }
+    m_index = m_list->currentIndex();
+    // The shown panel saves last: the hidden ones hold what they last loaded, and two panels may
+    // write the same values (both column lists of a table write a column's target).
+    CWzdPanel* shown = m_tabs->Panel(m_tabs->currentIndex());
+    for (CWzdPanel* panel : m_tabs->Panels())
+        if (panel != shown)
+            panel->UpdateData(true);
+    if (shown != nullptr)
+        shown->UpdateData(true);
 }
 
 void CTabWithComboT::OnSelChange()

@@ -7,25 +7,30 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "CMVDBDatabaseInfo.h"
 #include "DatabaseInfo.h"
+#include "DataBaseObjectsTree.h"
 #include "DbmsCatalog.h"
 #include "IMVDBIdentifierInfo.h"
 #include "MVEProcess.h"
 #include "NameMappingPanels.h"
 #include "NormalizeName.h"
+#include "OptionsTabBase.h"
 #include "OptionValues.h"
 #include "MVDBResources.h"
 #include "PreviewConverter.h"
 #include "SourceFixtures.h"
+#include "TargetObjectsPage.h"
 #include "TempFolder.h"
 #include "TestConnection.h"
 #include "TypeMappingPanels.h"
@@ -280,6 +285,88 @@ TEST_F(MappingExchange, TypeMappingOfTheActiveTable)
     EXPECT_EQ(Query(saved, "//Column[@name='note']/DataType/@target"), "VARCHAR(65535)");
     EXPECT_EQ(Query(saved, "count(//Column/DataType)"), "4");
     EXPECT_TRUE(PassesXmllint(saved));
+}
+
+// The page's table node holds both lists of the table's columns, and both save a column's target:
+// a name typed into either one stays, whichever way the list is left.
+TEST_F(MappingExchange, AColumnNameTypedIntoEitherListOfTheTableNodeIsKept)
+{
+    SetOption(kProject, ReadFixture());
+    CTargetObjectsPage page("Migrava Wizard");
+    page.resize(900, 600);
+    page.show();
+    page.OnSetActive();
+    const auto select = [&page](const QString& label)
+    {
+        const QList<QTreeWidgetItem*> found =
+            page.Tree()->findItems(label, Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << label.toStdString();
+        page.Tree()->setCurrentItem(found.front());
+    };
+
+    enum class Leave
+    {
+        Node,
+        OuterTab,
+        Combo,
+        Page
+    };
+    struct Case
+    {
+        int List; // 0 the type mapping, 1 the column name mapping
+        int Row;
+        const char* Column;
+        const char* Name;
+        Leave How;
+    };
+    const Case cases[] = {
+        {0, 0, "id", "order_id", Leave::Node},        {0, 1, "note", "memo", Leave::OuterTab},
+        {0, 2, "changed", "changed_at", Leave::Page}, {0, 3, "token", "token_key", Leave::Combo},
+        {1, 0, "id", "ident", Leave::Node},           {1, 1, "note", "remark", Leave::OuterTab},
+        {1, 2, "changed", "stamp", Leave::Combo},     {1, 3, "token", "token_id", Leave::Page},
+    };
+    std::map<std::string, std::string> expected;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Column) + " " + c.Name);
+        if (page.Tree()->currentItem() == nullptr ||
+            !page.Tree()->currentItem()->text(0).startsWith("orders"))
+            select("orders");
+        COptionsTabBase* tab = page.ShownTab();
+        ASSERT_NE(tab, nullptr);
+        QTest::mouseClick(tab, Qt::LeftButton, {}, tab->tabRect(1).center()); // "DDL Options"
+        auto* combo = qobject_cast<CTabWithComboT*>(tab->Panel(1));
+        ASSERT_NE(combo, nullptr);
+        if (combo->List()->currentIndex() != c.List)
+            QTest::keyClick(combo->List(), c.List == 1 ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(combo->InnerTabs()->currentIndex(), c.List);
+        auto* list = qobject_cast<COptionListDialog*>(combo->InnerTabs()->Panel(c.List));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisible());
+        TypeIntoCell(list->List(), c.Row, c.List == 0 ? 0 : 1, c.Name);
+        expected[c.Column] = c.Name;
+        switch (c.How)
+        {
+        case Leave::Node:
+            select("Tables");
+            break;
+        case Leave::OuterTab:
+            QTest::mouseClick(tab, Qt::LeftButton, {}, tab->tabRect(0).center());
+            break;
+        case Leave::Combo:
+            QTest::keyClick(combo->List(), c.List == 0 ? Qt::Key_Down : Qt::Key_Up);
+            break;
+        case Leave::Page:
+            page.SaveCtrlsState();
+            page.OnSetActive();
+            break;
+        }
+        const std::string saved = GetOption(kProject);
+        for (const auto& [column, name] : expected)
+            EXPECT_EQ(Query(saved, "//Column[@name='" + column + "']/@target"), name) << column;
+        EXPECT_EQ(Query(saved, "count(//Column)"), "4");
+        EXPECT_TRUE(PassesXmllint(saved));
+    }
 }
 
 TEST_F(MappingExchange, GlobalTypeMappingWritesOnlyChangedTargets)
