@@ -306,6 +306,13 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
             "CREATE FUNCTION s2.t_round() RETURNS trigger LANGUAGE plpgsql AS $$\n"
             "BEGIN NEW.b := round(NEW.b); RETURN NEW; END;\n$$;\n"
             "CREATE TRIGGER t_round BEFORE INSERT ON s2.t FOR EACH ROW EXECUTE FUNCTION s2.t_round();\n"
+            // Views, functions and triggers of one name in both schemas: each arrives under its own.
+            "CREATE VIEW s1.v AS SELECT a FROM s1.t; CREATE VIEW s2.v AS SELECT b FROM s2.t;\n"
+            "CREATE FUNCTION s1.f() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
+            "CREATE FUNCTION s2.f() RETURNS integer LANGUAGE sql AS 'SELECT 2';\n"
+            "CREATE FUNCTION s1.t_upper() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+            "BEGIN NEW.a := upper(NEW.a); RETURN NEW; END;\n$$;\n"
+            "CREATE TRIGGER t_round BEFORE INSERT ON s1.t FOR EACH ROW EXECUTE FUNCTION s1.t_upper();\n"
             "CREATE FUNCTION s1.t2_add(p integer) RETURNS integer LANGUAGE plpgsql AS $$\n"
             "BEGIN INSERT INTO s2.t (id, b) VALUES (p, 2.4); UPDATE s2.t SET c = '2021-03-04' WHERE id = p; "
             "RETURN p; END;\n$$;\n",
@@ -352,9 +359,19 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
     EXPECT_EQ("1 one\n2 two\n",
               text(m_mysql, "select concat_ws(' ', id, a) from " + m_target + ".tv order by 1"));
     EXPECT_EQ("10 1.50\n", text(m_mysql, "select concat_ws(' ', id, b) from " + m_target + ".t2v"));
-    EXPECT_EQ("t_round t2\n", text(m_mysql, "select concat(trigger_name, ' ', event_object_table) from "
-                                            "information_schema.triggers where trigger_schema = '" +
-                                                m_target + "' and trigger_name = 't_round'"));
+    EXPECT_EQ("t\nt2\n", text(m_mysql, "select event_object_table from information_schema.triggers where "
+                                       "trigger_schema = '" +
+                                           m_target + "' and trigger_name like 't\\_round%' order by 1"));
+    std::string output;
+    EXPECT_EQ(0, MvTest::RunClientScript(MvTest::MariaDbCommand(m_target),
+                                         "insert into t values (3, 'three');\n", "MYSQL_PWD", &output))
+        << output;
+    EXPECT_EQ("3 THREE\n",
+              text(m_mysql, "select concat_ws(' ', id, a) from " + m_target + ".t where id = 3"));
+    // The second schema's view and function take the names the report gives them.
+    EXPECT_EQ("one\nTHREE\ntwo\n", text(m_mysql, "select a from " + m_target + ".v order by 1"));
+    EXPECT_EQ("1.50\n", text(m_mysql, "select b from " + m_target + ".v2"));
+    EXPECT_EQ("1 2\n", text(m_mysql, "select concat_ws(' ', " + m_target + ".f(), " + m_target + ".f2())"));
     // A routine's statements on the second table reach it.
     EXPECT_EQ("11\n", text(m_mysql, "select " + m_target + ".t2_add(11)"));
     EXPECT_EQ("11 2.00 2021-03-04\n",
@@ -372,8 +389,10 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
     EXPECT_NE(std::string::npos,
               ReadWhole(m_folder / "out" / "t2_ddl.sql").find("DDL script for table `t2` for"));
     const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
-    EXPECT_NE(std::string::npos, report.find("<td>Table</td><td>s2.t</td><td>t2</td><td>Made unique </td>"))
-        << report;
+    for (const char* row : {"<td>Table</td><td>s2.t</td><td>t2</td><td>Made unique </td>",
+                            "<td>View</td><td>s2.v</td><td>v2</td><td>Made unique </td>",
+                            "<td>Function</td><td>s2.f</td><td>f2</td><td>Made unique </td>"})
+        EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
 }
 
 } // namespace
