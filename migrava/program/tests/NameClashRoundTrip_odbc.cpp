@@ -231,39 +231,27 @@ TEST_F(NameClashRoundTripTest, IndexesOfOneNameOnSeveralTablesAreEachRenamedAndR
 TEST_F(NameClashRoundTripTest, CodeOnATableRenamedForPostgreSqlReachesTheRenamedTable)
 {
     // MariaDB takes 64 characters, PostgreSQL 63: <63 a>x becomes <63 a>, and <63 a>y, which
-    // PostgreSQL would also cut to <63 a>, is made unique as <62 a>2. Views, a trigger and a
-    // routine on the second table must reach <62 a>2, not the first table.
+    // PostgreSQL would also cut to <63 a>, is made unique as <62 a>2. Views, a trigger (its name
+    // in quotes on PostgreSQL) and a routine on the second table must reach <62 a>2.
     const std::string stem(63, 'a');
-    const std::string x = stem + "x", y = stem + "y", renamed = stem.substr(1) + "2";
-    Migrate(false, "CREATE TABLE " + x +
-                       " (id int PRIMARY KEY, a varchar(10));\n"
-                       "CREATE TABLE " +
-                       y +
-                       " (id int PRIMARY KEY, b int);\n"
-                       "INSERT INTO " +
-                       x + " VALUES (1, 'one'); INSERT INTO " + y +
-                       " VALUES (10, 5);\n"
-                       "CREATE VIEW vx AS SELECT id, a FROM " +
-                       x +
-                       ";\n"
-                       "CREATE VIEW vy AS SELECT t.id, t.b FROM " +
-                       y +
-                       " t;\n"
-                       "CREATE VIEW vy2 AS SELECT " +
-                       y + ".id, b FROM " + m_source + "." + y +
-                       ";\n"
-                       "DELIMITER //\n"
-                       "CREATE TRIGGER y_double BEFORE INSERT ON " +
-                       y +
-                       " FOR EACH ROW SET NEW.b = NEW.b * 2//\n"
-                       "CREATE FUNCTION y_add(p int) RETURNS int MODIFIES SQL DATA BEGIN\n"
-                       "  INSERT INTO " +
-                       y + " (id, b) VALUES (p, 1); UPDATE " + y +
-                       " SET b = b + 7 WHERE id = p;\n"
-                       "  RETURN (SELECT count(*) FROM " +
-                       y +
-                       "); END//\n"
-                       "DELIMITER ;\n");
+    const std::string renamed = stem.substr(1) + "2";
+    std::string fixture = "CREATE TABLE @x (id int PRIMARY KEY, a varchar(10));\n"
+                          "CREATE TABLE @y (id int PRIMARY KEY, b int);\n"
+                          "INSERT INTO @x VALUES (1, 'one'); INSERT INTO @y VALUES (10, 5);\n"
+                          "CREATE VIEW vx AS SELECT id, a FROM @x;\n"
+                          "CREATE VIEW vy AS SELECT t.id, t.b FROM @y t;\n"
+                          "CREATE VIEW vy2 AS SELECT @y.id, b FROM @db.@y;\n"
+                          "DELIMITER //\n"
+                          "CREATE TRIGGER Y_double BEFORE INSERT ON @y FOR EACH ROW SET NEW.b = NEW.b * 2//\n"
+                          "CREATE FUNCTION y_add(p int) RETURNS int MODIFIES SQL DATA BEGIN\n"
+                          "  INSERT INTO @y (id, b) VALUES (p, 1); UPDATE @y SET b = b + 7 WHERE id = p;\n"
+                          "  RETURN (SELECT count(*) FROM @y); END//\n"
+                          "DELIMITER ;\n";
+    for (const auto& [mark, name] :
+         std::vector<std::array<std::string, 2>>{{"@x", stem + "x"}, {"@y", stem + "y"}, {"@db", m_source}})
+        for (size_t at = fixture.find(mark); at != std::string::npos; at = fixture.find(mark, at))
+            fixture.replace(at, mark.size(), name);
+    Migrate(false, fixture);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, m_import.exitCode) << m_import.output;
@@ -283,9 +271,9 @@ TEST_F(NameClashRoundTripTest, CodeOnATableRenamedForPostgreSqlReachesTheRenamed
     EXPECT_EQ("1 one\n", text("select concat_ws(' ', id, a) from vx"));
     EXPECT_EQ("10 5\n", text("select concat_ws(' ', id, b) from vy"));
     EXPECT_EQ("10 5\n", text("select concat_ws(' ', id, b) from vy2"));
-    EXPECT_EQ("y_double " + renamed + "\n",
+    EXPECT_EQ("Y_double " + renamed + "\n",
               text("select concat(trigger_name, ' ', event_object_table) from information_schema.triggers "
-                   "where trigger_schema = 'public' and trigger_name = 'y_double'"));
+                   "where trigger_schema = 'public' and trigger_name = 'Y_double'"));
     // The function's row goes through the trigger (1 * 2) before its update (+ 7).
     EXPECT_EQ("2\n", text("select y_add(11)"));
     EXPECT_EQ("10 5\n11 9\n", text("select concat_ws(' ', id, b) from " + renamed + " order by id"));
