@@ -152,9 +152,14 @@ TEST_F(NameClashRoundTripTest, TablesNamedLikeAnotherWithANumberKeepTheirNames)
 TEST_F(NameClashRoundTripTest, ANameThatReallyClashesIsChangedAndReported)
 {
     // MySQL takes no apostrophe: "it's" becomes its, and the table its then needs another name.
-    // A view reading its reads the table its2 then.
-    Migrate(true, "CREATE TABLE \"it's\" (a int); CREATE TABLE its (b int); INSERT INTO its VALUES (7);\n"
-                  "CREATE VIEW its_v AS SELECT b FROM its;\n");
+    // A view reading its reads the table its2 then. A trigger name in quotes that MySQL names once
+    // per database is repeated on the second table with that table's name inside the quotes.
+    Migrate(true,
+            "CREATE TABLE \"it's\" (a int); CREATE TABLE its (b int); INSERT INTO its VALUES (7);\n"
+            "CREATE VIEW its_v AS SELECT b FROM its;\n"
+            "CREATE FUNCTION keep() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;\n"
+            "CREATE TRIGGER \"it's on\" BEFORE INSERT ON \"it's\" FOR EACH ROW EXECUTE FUNCTION keep();\n"
+            "CREATE TRIGGER \"it's on\" BEFORE INSERT ON its FOR EACH ROW EXECUTE FUNCTION keep();\n");
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, m_import.exitCode) << m_import.output;
@@ -163,6 +168,16 @@ TEST_F(NameClashRoundTripTest, ANameThatReallyClashesIsChangedAndReported)
     EXPECT_EQ("", m_mysql.QueryRows("select b from " + m_target + ".its_v", rows));
     ASSERT_EQ(1u, rows.size());
     EXPECT_EQ("7", rows[0].at(0).value_or("NULL"));
+    EXPECT_EQ("", m_mysql.QueryRows("select concat(event_object_table, ':', trigger_name) from "
+                                    "information_schema.triggers where trigger_schema = '" +
+                                        m_target + "' and trigger_name like 'it''s on%' order by 1",
+                                    rows));
+    std::string triggers;
+    for (const auto& row : rows)
+        triggers += row.at(0).value_or("NULL") + "\n";
+    EXPECT_TRUE(triggers == "its2:it's on_its2\nits:it's on\n" ||
+                triggers == "its2:it's on\nits:it's on_its\n")
+        << triggers << m_import.output;
     const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
     for (const char* row : {"<td>Table</td><td>public.it's</td><td>its</td><td>Not allowed characters </td>",
                             "<td>Table</td><td>public.its</td><td>its2</td><td>Made unique </td>"})
