@@ -45,6 +45,23 @@ std::string Catalog(MvTest::CTestConnection& connection, const std::string& sche
     return text;
 }
 
+// The first column of every row a query gives, one a line, after the failure's text if any.
+std::string Text(MvTest::CTestConnection& connection, const std::string& sql)
+{
+    std::vector<MvTest::TestRow> rows;
+    std::string out = connection.QueryRows(sql, rows);
+    for (const auto& row : rows)
+        out += row.at(0).value_or("NULL") + "\n";
+    return out;
+}
+
+// A connection to one database of the PostgreSQL server; its failure's text.
+std::string ConnectPg(MvTest::CTestConnection& connection, const std::string& database)
+{
+    return connection.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                                  "Database=" + database + ";");
+}
+
 class NameClashRoundTripTest : public ::testing::Test
 {
 protected:
@@ -168,13 +185,10 @@ TEST_F(NameClashRoundTripTest, ANameThatReallyClashesIsChangedAndReported)
     EXPECT_EQ("", m_mysql.QueryRows("select b from " + m_target + ".its_v", rows));
     ASSERT_EQ(1u, rows.size());
     EXPECT_EQ("7", rows[0].at(0).value_or("NULL"));
-    EXPECT_EQ("", m_mysql.QueryRows("select concat(event_object_table, ':', trigger_name) from "
-                                    "information_schema.triggers where trigger_schema = '" +
-                                        m_target + "' and trigger_name like 'it''s on%' order by 1",
-                                    rows));
-    std::string triggers;
-    for (const auto& row : rows)
-        triggers += row.at(0).value_or("NULL") + "\n";
+    const std::string triggers =
+        Text(m_mysql, "select concat(event_object_table, ':', trigger_name) from "
+                      "information_schema.triggers where trigger_schema = '" +
+                          m_target + "' and trigger_name like 'it''s on%' order by 1");
     EXPECT_TRUE(triggers == "its2:it's on_its2\nits:it's on\n" ||
                 triggers == "its2:it's on\nits:it's on_its\n")
         << triggers << m_import.output;
@@ -198,10 +212,7 @@ TEST_F(NameClashRoundTripTest, IndexesOfOneNameOnSeveralTablesAreEachRenamedAndR
 
     // The target's catalog: which table each index landed on.
     MvTest::CTestConnection pgTarget;
-    ASSERT_EQ(
-        pgTarget.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
-                             "Database=" + m_target + ";"),
-        "");
+    ASSERT_EQ("", ConnectPg(pgTarget, m_target));
     std::vector<MvTest::TestRow> rows;
     ASSERT_EQ("", pgTarget.QueryRows("select concat(tablename, ' ', indexname) from pg_indexes where "
                                      "schemaname = 'public' and tablename in ('ia', 'ib', 'ic') and "
@@ -271,28 +282,19 @@ TEST_F(NameClashRoundTripTest, CodeOnATableRenamedForPostgreSqlReachesTheRenamed
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, m_import.exitCode) << m_import.output;
     MvTest::CTestConnection pgTarget;
-    ASSERT_EQ(
-        pgTarget.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
-                             "Database=" + m_target + ";"),
-        "");
-    const auto text = [&pgTarget](const std::string& sql)
-    {
-        std::vector<MvTest::TestRow> rows;
-        std::string out = pgTarget.QueryRows(sql, rows);
-        for (const auto& row : rows)
-            out += row.at(0).value_or("NULL") + "\n";
-        return out;
-    };
-    EXPECT_EQ("1 one\n", text("select concat_ws(' ', id, a) from vx"));
-    EXPECT_EQ("10 5\n", text("select concat_ws(' ', id, b) from vy"));
-    EXPECT_EQ("10 5\n", text("select concat_ws(' ', id, b) from vy2"));
+    ASSERT_EQ("", ConnectPg(pgTarget, m_target));
+    EXPECT_EQ("1 one\n", Text(pgTarget, "select concat_ws(' ', id, a) from vx"));
+    EXPECT_EQ("10 5\n", Text(pgTarget, "select concat_ws(' ', id, b) from vy"));
+    EXPECT_EQ("10 5\n", Text(pgTarget, "select concat_ws(' ', id, b) from vy2"));
     EXPECT_EQ("Y_double " + renamed + "\n",
-              text("select concat(trigger_name, ' ', event_object_table) from information_schema.triggers "
+              Text(pgTarget,
+                   "select concat(trigger_name, ' ', event_object_table) from information_schema.triggers "
                    "where trigger_schema = 'public' and trigger_name = 'Y_double'"));
     // The function's row goes through the trigger (1 * 2) before its update (+ 7).
-    EXPECT_EQ("2\n", text("select y_add(11)"));
-    EXPECT_EQ("10 5\n11 9\n", text("select concat_ws(' ', id, b) from " + renamed + " order by id"));
-    EXPECT_EQ("1 one\n", text("select concat_ws(' ', id, a) from " + stem));
+    EXPECT_EQ("2\n", Text(pgTarget, "select y_add(11)"));
+    EXPECT_EQ("10 5\n11 9\n",
+              Text(pgTarget, "select concat_ws(' ', id, b) from " + renamed + " order by id"));
+    EXPECT_EQ("1 one\n", Text(pgTarget, "select concat_ws(' ', id, a) from " + stem));
 }
 
 TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseWithoutSchemas)
@@ -330,18 +332,7 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
         << m_after;
     // Each source table's columns and rows, from both catalogs, are in its own target table.
     MvTest::CTestConnection pgSource;
-    ASSERT_EQ(
-        pgSource.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
-                             "Database=" + m_source + ";"),
-        "");
-    const auto text = [](MvTest::CTestConnection& connection, const std::string& sql)
-    {
-        std::vector<MvTest::TestRow> rows;
-        std::string out = connection.QueryRows(sql, rows);
-        for (const auto& row : rows)
-            out += row.at(0).value_or("NULL") + "\n";
-        return out;
-    };
+    ASSERT_EQ("", ConnectPg(pgSource, m_source));
     const std::string columns = "select string_agg(column_name, ',' order by ordinal_position) from "
                                 "information_schema.columns where table_schema = ";
     const std::string rows = "select concat_ws(' ', id, ";
@@ -349,20 +340,20 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
          std::vector<std::array<std::string, 3>>{{"s1", "t", "a"}, {"s2", "t2", "b, c"}})
     {
         SCOPED_TRACE(source + ".t to " + target);
-        EXPECT_EQ(text(pgSource, columns + "'" + source + "' and table_name = 't'"),
-                  text(m_mysql, "select group_concat(column_name order by ordinal_position) from "
+        EXPECT_EQ(Text(pgSource, columns + "'" + source + "' and table_name = 't'"),
+                  Text(m_mysql, "select group_concat(column_name order by ordinal_position) from "
                                 "information_schema.columns where table_schema = '" +
                                     m_target + "' and table_name = '" + target + "'"));
-        const std::string sourceRows = text(pgSource, rows + rest + ") from " + source + ".t order by 1");
+        const std::string sourceRows = Text(pgSource, rows + rest + ") from " + source + ".t order by 1");
         EXPECT_NE("", sourceRows);
         EXPECT_EQ(sourceRows,
-                  text(m_mysql, rows + rest + ") from " + m_target + "." + target + " order by 1"));
+                  Text(m_mysql, rows + rest + ") from " + m_target + "." + target + " order by 1"));
     }
     // The views select from their own tables, the trigger fires on its own table.
     EXPECT_EQ("1 one\n2 two\n",
-              text(m_mysql, "select concat_ws(' ', id, a) from " + m_target + ".tv order by 1"));
-    EXPECT_EQ("10 1.50\n", text(m_mysql, "select concat_ws(' ', id, b) from " + m_target + ".t2v"));
-    EXPECT_EQ("t\nt2\n", text(m_mysql, "select event_object_table from information_schema.triggers where "
+              Text(m_mysql, "select concat_ws(' ', id, a) from " + m_target + ".tv order by 1"));
+    EXPECT_EQ("10 1.50\n", Text(m_mysql, "select concat_ws(' ', id, b) from " + m_target + ".t2v"));
+    EXPECT_EQ("t\nt2\n", Text(m_mysql, "select event_object_table from information_schema.triggers where "
                                        "trigger_schema = '" +
                                            m_target + "' and trigger_name like 't\\_round%' order by 1"));
     std::string output;
@@ -370,15 +361,15 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
                                          "insert into t values (3, 'three');\n", "MYSQL_PWD", &output))
         << output;
     EXPECT_EQ("3 THREE\n",
-              text(m_mysql, "select concat_ws(' ', id, a) from " + m_target + ".t where id = 3"));
+              Text(m_mysql, "select concat_ws(' ', id, a) from " + m_target + ".t where id = 3"));
     // The second schema's view and function take the names the report gives them.
-    EXPECT_EQ("one\nTHREE\ntwo\n", text(m_mysql, "select a from " + m_target + ".v order by 1"));
-    EXPECT_EQ("1.50\n", text(m_mysql, "select b from " + m_target + ".v2"));
-    EXPECT_EQ("1 2\n", text(m_mysql, "select concat_ws(' ', " + m_target + ".f(), " + m_target + ".f2())"));
+    EXPECT_EQ("one\nTHREE\ntwo\n", Text(m_mysql, "select a from " + m_target + ".v order by 1"));
+    EXPECT_EQ("1.50\n", Text(m_mysql, "select b from " + m_target + ".v2"));
+    EXPECT_EQ("1 2\n", Text(m_mysql, "select concat_ws(' ', " + m_target + ".f(), " + m_target + ".f2())"));
     // A routine's statements on the second table reach it.
-    EXPECT_EQ("11\n", text(m_mysql, "select " + m_target + ".t2_add(11)"));
+    EXPECT_EQ("11\n", Text(m_mysql, "select " + m_target + ".t2_add(11)"));
     EXPECT_EQ("11 2.00 2021-03-04\n",
-              text(m_mysql, "select concat_ws(' ', id, b, c) from " + m_target + ".t2 where id = 11"));
+              Text(m_mysql, "select concat_ws(' ', id, b, c) from " + m_target + ".t2 where id = 11"));
     // Every file written for the second table names it by its target name.
     for (const char* file : {"t2_ddl.sql", "t2_idx.sql", "t2_cns.sql", "t2.sh"})
     {
