@@ -116,28 +116,95 @@ const char* PgByteaEscape(unsigned char c)
         return nullptr;
     }
 }
+
+// The escaped form of every byte value, made once: its length (0 for a byte that stands as it is)
+// and its text.
+struct EscapeTable
+{
+    unsigned char length[256] = {};
+    char text[256][6] = {};
+    void Set(unsigned char c, const char* escape)
+    {
+        length[c] = static_cast<unsigned char>(std::strlen(escape));
+        std::memcpy(text[c], escape, length[c]);
+    }
+};
+
+const EscapeTable& PgTextTable()
+{
+    static const EscapeTable table = []
+    {
+        EscapeTable t;
+        for (int c = 0; c < 256; ++c)
+            if (const char* escape = PgTextEscape(static_cast<char>(c)))
+                t.Set(static_cast<unsigned char>(c), escape);
+        return t;
+    }();
+    return table;
+}
+
+const EscapeTable& PgByteaTable()
+{
+    static const EscapeTable table = []
+    {
+        EscapeTable t;
+        for (int c = 0; c < 256; ++c)
+        {
+            const unsigned char b = static_cast<unsigned char>(c);
+            if (const char* escape = PgByteaEscape(b))
+                t.Set(b, escape);
+            // A blank and the printable ASCII bytes stand as they are; the rest go in octal.
+            else if (b < ' ' || b >= 0x7f)
+            {
+                const char octal[6] = {'\\',
+                                       '\\',
+                                       static_cast<char>('0' + (b >> 6)),
+                                       static_cast<char>('0' + ((b >> 3) & 7)),
+                                       static_cast<char>('0' + (b & 7)),
+                                       '\0'};
+                t.Set(b, octal);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Appends data with the table's escapes; the runs between escaped bytes go in whole.
+void AppendEscaped(std::string& out, const char* data, size_t length, const EscapeTable& table)
+{
+    const char* from = data;
+    const char* const end = data + length;
+    for (const char* p = data; p < end; ++p)
+    {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (table.length[c] == 0)
+            continue;
+        out.append(from, static_cast<size_t>(p - from));
+        out.append(table.text[c], table.length[c]);
+        from = p + 1;
+    }
+    out.append(from, static_cast<size_t>(end - from));
+}
 } // namespace
+
+void CExportData::AppendPostgreText(std::string& out, const char* data, size_t length)
+{
+    AppendEscaped(out, data, length, PgTextTable());
+}
+
+void CExportData::AppendPostgreBytea(std::string& out, const char* data, size_t length)
+{
+    AppendEscaped(out, data, length, PgByteaTable());
+}
 
 int CExportData::WritePostgreTextFormat(DataOutputer* outputer, const char* data, SQLLEN length)
 {
     if (length < 0)
         return WriteAll(outputer, "\\N", 2) ? 0 : 1;
-    // Reused from value to value; the runs between the bytes to escape go in whole.
-    thread_local std::string out;
-    out.clear();
+    std::string out;
     out.reserve(static_cast<size_t>(length) + 16);
-    const char* from = data;
-    const char* const end = data + length;
-    for (const char* p = data; p < end; ++p)
-    {
-        const char* escape = PgTextEscape(*p);
-        if (escape == nullptr)
-            continue;
-        out.append(from, static_cast<size_t>(p - from));
-        out += escape;
-        from = p + 1;
-    }
-    out.append(from, static_cast<size_t>(end - from));
+    AppendPostgreText(out, data, static_cast<size_t>(length));
     return WriteText(outputer, out) ? 0 : 1;
 }
 
@@ -145,30 +212,9 @@ int CExportData::WritePostgreTextForByteaFormat(DataOutputer* outputer, const ch
 {
     if (length < 0)
         return WriteAll(outputer, "\\N", 2) ? 0 : 1;
-    thread_local std::string out;
-    out.clear();
+    std::string out;
     out.reserve(static_cast<size_t>(length) * 2 + 16);
-    const char* from = data;
-    const char* const end = data + length;
-    for (const char* p = data; p < end; ++p)
-    {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        const char* escape = PgByteaEscape(c);
-        // A blank and the printable ASCII bytes stand as they are.
-        if (escape == nullptr && c >= ' ' && c < 0x7f)
-            continue;
-        out.append(from, static_cast<size_t>(p - from));
-        from = p + 1;
-        if (escape != nullptr)
-        {
-            out += escape;
-            continue;
-        }
-        const char octal[5] = {'\\', '\\', static_cast<char>('0' + (c >> 6)),
-                               static_cast<char>('0' + ((c >> 3) & 7)), static_cast<char>('0' + (c & 7))};
-        out.append(octal, sizeof octal);
-    }
-    out.append(from, static_cast<size_t>(end - from));
+    AppendPostgreBytea(out, data, static_cast<size_t>(length));
     return WriteText(outputer, out) ? 0 : 1;
 }
 
@@ -452,9 +498,8 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     if (isNull)
     {
         column->Indicator = SQL_NULL_DATA;
-        if (textMode >= 8 && textMode <= 11 &&
-            (FlushBuffer(outputer) != 0 || WritePostgreTextFormat(outputer, nullptr, -1) != 0))
-            throw "WritePostgreTextFormat - error";
+        if (textMode >= 8 && textMode <= 11 && PutUncounted(outputer, "\\N", 2) != 0)
+            return nullptr;
         m_lobPath[0] = '\0';
         return m_lobPath;
     }
@@ -466,7 +511,21 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     }
     const std::string& value = *current;
 
-    // The loaders' text forms write to the sink directly: the row so far goes first.
+    // The PostgreSQL text and bytea forms go into the row buffer, left out of the data size.
+    const bool ownOctal = source == 3 && SourceSubtype() == 1 && target == 7 && bytea;
+    if (textMode >= 8 && textMode <= 11 && !ownOctal && (bytea || !binary))
+    {
+        m_pgText.clear();
+        if (bytea)
+            AppendPostgreBytea(m_pgText, value.data(), value.size());
+        else
+            AppendPostgreText(m_pgText, value.data(), value.size());
+        if (PutUncounted(outputer, m_pgText.data(), m_pgText.size()) != 0)
+            return nullptr;
+        m_lobPath[0] = '\0';
+        return m_lobPath;
+    }
+    // The other loaders' text forms write to the sink directly: the row so far goes first.
     const bool direct = (textMode >= 8 && textMode <= 12) || target == 12 ||
                         (target == 3 && (TargetSubtype() == 2 || TargetSubtype() == 3));
     if (direct && FlushBuffer(outputer) != 0)
@@ -474,14 +533,9 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     if (textMode >= 8 && textMode <= 11)
     {
         const SQLLEN n = static_cast<SQLLEN>(value.size());
-        if (source == 3 && SourceSubtype() == 1 && target == 7 && bytea)
+        if (ownOctal)
         {
             if (WritePostgreByteaOctFormat(outputer, value.data(), n, true) != 0)
-                throw "WritePostgreTextForByteaFormat - error";
-        }
-        else if (bytea)
-        {
-            if (WritePostgreTextForByteaFormat(outputer, value.data(), n) != 0)
                 throw "WritePostgreTextForByteaFormat - error";
         }
         else if (binary)

@@ -537,14 +537,8 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 o += "NULL";
             else if (conflictForm)
             {
-                if (Put(outputer, o) != 0 || FlushBuffer(outputer) != 0)
-                    return -1;
-                o.clear();
-                if (WritePostgreTextFormat(outputer, nullptr, -1) != 0)
-                {
-                    ReportOsError("Writing to the text file", outputer->GetLastErrorCode());
-                    return -1;
-                }
+                o += "\\N";
+                m_textFormBytes += 2;
             }
             if (format == MVFormat::kFix)
                 o.append(width, ' ');
@@ -553,14 +547,10 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         {
             if (conflictForm)
             {
-                if (Put(outputer, o) != 0 || FlushBuffer(outputer) != 0)
-                    return -1;
-                o.clear();
-                if (WritePostgreTextFormat(outputer, v.data(), static_cast<SQLLEN>(v.size())) != 0)
-                {
-                    ReportOsError("Writing to the text file", outputer->GetLastErrorCode());
-                    return -1;
-                }
+                // The data size counts the value as read, not its escaped form.
+                const size_t at = o.size();
+                AppendPostgreText(o, v.data(), v.size());
+                m_textFormBytes += o.size() - at;
                 m_bytesWritten += v.size();
             }
             else
