@@ -170,21 +170,26 @@ const EscapeTable& PgByteaTable()
     return table;
 }
 
-// Appends data with the table's escapes; the runs between escaped bytes go in whole.
+// Appends data with the table's escapes, written in place: out grows once by the longest form.
 void AppendEscaped(std::string& out, const char* data, size_t length, const EscapeTable& table)
 {
-    const char* from = data;
-    const char* const end = data + length;
-    for (const char* p = data; p < end; ++p)
+    constexpr size_t kLongest = sizeof table.text[0];
+    const size_t at = out.size();
+    out.resize(at + length * kLongest);
+    char* w = &out[at];
+    for (const char* p = data; p < data + length; ++p)
     {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (table.length[c] == 0)
-            continue;
-        out.append(from, static_cast<size_t>(p - from));
-        out.append(table.text[c], table.length[c]);
-        from = p + 1;
+        const size_t n = table.length[c];
+        if (n == 0)
+            *w++ = static_cast<char>(c);
+        else
+        {
+            std::memcpy(w, table.text[c], kLongest);
+            w += n;
+        }
     }
-    out.append(from, static_cast<size_t>(end - from));
+    out.resize(static_cast<size_t>(w - out.data()));
 }
 } // namespace
 
