@@ -430,38 +430,17 @@ const char* CExportData::WriteLOB(RSColumnDesc* column, int* length)
     return m_lobPath;
 }
 
-const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* column, int* length,
-                                        bool* rowConflict, int textMode)
+const CExportData::LobValue* CExportData::ReadLobValue(RSColumnDesc* column)
 {
-    MV_PROFILE_SCOPE("CExportData::WriteLOBInside");
-    *length = 0;
-    const int target = TargetDbms();
-    const int source = SourceDbms();
-    const int format = *m_migrava->get_OutputFormat();
-    const bool binary = column->LobKind == 2;
-    const bool bytea = column->Trait(MVTrait::kTargetBytea);
-    const bool pgFamily = IsPostgresFamilyDbms(target);
-    // Binary values arrive as bytes; hexadecimal text is made here where the target wants it. A
-    // bytea in a delimited file takes the "\x" hexadecimal form too: raw bytes are not text.
-    bool hex = binary;
-    if (binary && (target == 4 || target == 35 || target == 12 ||
-                   (target == 3 && (TargetSubtype() == 2 || TargetSubtype() == 3))))
-        hex = false;
-    const int cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
-
-    bool isNull = false;
-    int piece = 0;
     // One slot a column, reused from row to row; it holds this row's value once read.
     LobValue& slot = m_lobValues[column];
-    const bool kept = slot.row == m_fetchCount && m_fetchCount != 0;
-    if (kept)
-        isNull = slot.isNull;
-    else
-    {
-        slot.row = 0;
-        slot.value.clear();
-    }
-    while (!kept)
+    if (slot.row == m_fetchCount && m_fetchCount != 0)
+        return &slot;
+    slot.row = 0;
+    slot.value.clear();
+    bool isNull = false;
+    const int cType = column->LobKind == 2 ? SQL_C_BINARY : SQL_C_CHAR;
+    for (int piece = 0;; ++piece)
     {
         const SQLRETURN rc = m_reader->SQLGetData(column, cType, nullptr, false);
         if (rc == SQL_NO_DATA)
@@ -480,19 +459,55 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         }
         slot.value.append(reinterpret_cast<const char*>(column->Buffer),
                           static_cast<size_t>(column->Indicator));
-        ++piece;
         if (rc == 0)
             break;
     }
-    if (!kept)
+    slot.isNull = isNull;
+    slot.row = m_fetchCount;
+    return &slot;
+}
+
+bool CExportData::NeedsPgEscape(const std::string& text)
+{
+    // Most texts hold none of the four characters the escape form is about.
+    if (!HasAnyByte(text, "\\\0\r\n", 4))
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
     {
-        slot.isNull = isNull;
-        slot.row = m_fetchCount;
+        const char c = text[i];
+        if (c == '\\' || c == '\0' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ||
+            (c == '\n' && (i == 0 || text[i - 1] != '\r')))
+            return true;
     }
+    return false;
+}
+
+const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* column, int* length,
+                                        bool* rowConflict, int textMode)
+{
+    MV_PROFILE_SCOPE("CExportData::WriteLOBInside");
+    *length = 0;
+    const int target = TargetDbms();
+    const int source = SourceDbms();
+    const int format = *m_migrava->get_OutputFormat();
+    const bool binary = column->LobKind == 2;
+    const bool bytea = column->Trait(MVTrait::kTargetBytea);
+    const bool pgFamily = IsPostgresFamilyDbms(target);
+    // Binary values arrive as bytes; hexadecimal text is made here where the target wants it. A
+    // bytea in a delimited file takes the "\x" hexadecimal form too: raw bytes are not text.
+    bool hex = binary;
+    if (binary && (target == 4 || target == 35 || target == 12 ||
+                   (target == 3 && (TargetSubtype() == 2 || TargetSubtype() == 3))))
+        hex = false;
+
+    const LobValue* read = ReadLobValue(column);
+    if (read == nullptr)
+        return nullptr;
+    const bool isNull = read->isNull;
     // The value as read; the few forms that change it work on a copy, so a row written again
     // reads it unchanged.
     std::string changed;
-    const std::string* current = &slot.value;
+    const std::string* current = &read->value;
     if (format == MVFormat::kIns && binary && !isNull && target != 5 && target != 11 && target != 12)
     {
         LogPrint("Failed");
@@ -617,17 +632,8 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         }
         if (lineHit || columnHit)
             *rowConflict = true;
-        // Most texts hold none of the four characters the escape form is about.
-        if (pgFamily && !hex && HasAnyByte(text, "\\\0\r\n", 4))
-            for (size_t i = 0; i < text.size() && !m_pgEscape; ++i)
-            {
-                const char c = text[i];
-                if (c != '\\' && c != '\0' && c != '\r' && c != '\n')
-                    continue;
-                m_pgEscape = c == '\\' || c == '\0' ||
-                             (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ||
-                             (c == '\n' && (i == 0 || text[i - 1] != '\r'));
-            }
+        if (pgFamily && !hex && NeedsPgEscape(text))
+            m_pgEscape = true;
     }
     std::string escaped;
     if (*rowConflict && m_migrava->get_ResolveDelimiterConflicts())

@@ -195,6 +195,11 @@ protected:
         std::string value;
         uint64_t row = 0; // the fetch the value belongs to
     };
+    // The column's value in this row, read once; null after a failed read (reported).
+    const LobValue* ReadLobValue(RSColumnDesc* column);
+    // Whether a text needs the PostgreSQL escape form: a backslash, a NUL or a line break that is
+    // not CR LF.
+    static bool NeedsPgEscape(const std::string& text);
     uint64_t m_fetchCount = 0;
     std::map<const RSColumnDesc*, LobValue> m_lobValues;
     // The hexadecimal and quoted texts of a long value, reused from row to row.
@@ -238,6 +243,9 @@ private:
                        DataOutputer* outputer);
     // True when the columns from the one given on need no more than their values made ready.
     bool RestIsPlain(const std::vector<RSColumnDesc*>& columns, size_t from) const;
+    // 1 when a long text of the row sends it to the PostgreSQL side file before anything of it is
+    // written, 0 when not known beforehand, -1 after a failed read.
+    int LongTextMovesRow(const std::vector<RSColumnDesc*>& columns);
     int CreateDataFile(DataOutputer* outputer, const std::string& path, const char* context);
     // The statements that open each INSERT file of a MySQL target (the load session's settings).
     std::string InsertSessionHeader();
