@@ -159,6 +159,8 @@ int CConvertRows::ChangeRowFormat(std::vector<RSColumnDesc*>& columns, DataOutpu
         return -1;
     }
     delete[] row;
+    // What the data file held of the row leaves it: the row is counted where it moves to.
+    m_bytesWritten -= std::min(static_cast<uint64_t>(length), m_bytesWritten);
     m_mainFileSize = m_rowStart;
     m_rewriteRow = false;
     m_conflict = false;

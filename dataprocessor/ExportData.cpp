@@ -105,7 +105,7 @@ int CExportData::compute(IMVDBObjectInfo* table)
 {
     MV_PROFILE_SCOPE("CExportData::compute");
     const int64_t start = TickMs();
-    m_bytesWritten = 0;
+    m_bytesWritten = m_textFormBytes = 0;
     int c = InitExport();
     if (c != 0)
         return c;
@@ -177,7 +177,7 @@ int CExportData::compute(IMVDBObjectInfo* table)
         result = -1;
     std::snprintf(m_message, sizeof m_message,
                   "\nExporting rows... %s (%d rows exported, %" PRIu64 "Kb, %ld sec )",
-                  result == 0 ? "Ok" : "Failed", m_rowsExported, (m_bytesWritten + 512) / 1024,
+                  result == 0 ? "Ok" : "Failed", m_rowsExported, (BytesWritten() + 512) / 1024,
                   static_cast<long>((TickMs() - start + 500) / 1000));
     if (ILog* log = GetGlobalLog())
     {
@@ -298,7 +298,7 @@ int CExportData::PostFetchRow(std::vector<RSColumnDesc*>&, int, DataOutputer*)
 void CExportData::UpdateReportStatistic(IMVDBObjectInfo* table)
 {
     const int rows = m_rowsExported;
-    const int64_t size = static_cast<int64_t>(m_bytesWritten);
+    const int64_t size = static_cast<int64_t>(BytesWritten());
     SetParam(table, "RowsCount", &rows);
     SetParam(table, "TableDataSize", &size);
 }

@@ -116,28 +116,100 @@ const char* PgByteaEscape(unsigned char c)
         return nullptr;
     }
 }
+
+// The escaped form of every byte value, made once: its length (0 for a byte that stands as it is)
+// and its text.
+struct EscapeTable
+{
+    unsigned char length[256] = {};
+    char text[256][6] = {};
+    void Set(unsigned char c, const char* escape)
+    {
+        length[c] = static_cast<unsigned char>(std::strlen(escape));
+        std::memcpy(text[c], escape, length[c]);
+    }
+};
+
+const EscapeTable& PgTextTable()
+{
+    static const EscapeTable table = []
+    {
+        EscapeTable t;
+        for (int c = 0; c < 256; ++c)
+            if (const char* escape = PgTextEscape(static_cast<char>(c)))
+                t.Set(static_cast<unsigned char>(c), escape);
+        return t;
+    }();
+    return table;
+}
+
+const EscapeTable& PgByteaTable()
+{
+    static const EscapeTable table = []
+    {
+        EscapeTable t;
+        for (int c = 0; c < 256; ++c)
+        {
+            const unsigned char b = static_cast<unsigned char>(c);
+            if (const char* escape = PgByteaEscape(b))
+                t.Set(b, escape);
+            // A blank and the printable ASCII bytes stand as they are; the rest go in octal.
+            else if (b < ' ' || b >= 0x7f)
+            {
+                const char octal[6] = {'\\',
+                                       '\\',
+                                       static_cast<char>('0' + (b >> 6)),
+                                       static_cast<char>('0' + ((b >> 3) & 7)),
+                                       static_cast<char>('0' + (b & 7)),
+                                       '\0'};
+                t.Set(b, octal);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Appends data with the table's escapes, written in place: out grows once by the longest form.
+void AppendEscaped(std::string& out, const char* data, size_t length, const EscapeTable& table)
+{
+    constexpr size_t kLongest = sizeof table.text[0];
+    const size_t at = out.size();
+    out.resize(at + length * kLongest);
+    char* w = &out[at];
+    for (const char* p = data; p < data + length; ++p)
+    {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const size_t n = table.length[c];
+        if (n == 0)
+            *w++ = static_cast<char>(c);
+        else
+        {
+            std::memcpy(w, table.text[c], kLongest);
+            w += n;
+        }
+    }
+    out.resize(static_cast<size_t>(w - out.data()));
+}
 } // namespace
+
+void CExportData::AppendPostgreText(std::string& out, const char* data, size_t length)
+{
+    AppendEscaped(out, data, length, PgTextTable());
+}
+
+void CExportData::AppendPostgreBytea(std::string& out, const char* data, size_t length)
+{
+    AppendEscaped(out, data, length, PgByteaTable());
+}
 
 int CExportData::WritePostgreTextFormat(DataOutputer* outputer, const char* data, SQLLEN length)
 {
     if (length < 0)
         return WriteAll(outputer, "\\N", 2) ? 0 : 1;
-    // Reused from value to value; the runs between the bytes to escape go in whole.
-    thread_local std::string out;
-    out.clear();
+    std::string out;
     out.reserve(static_cast<size_t>(length) + 16);
-    const char* from = data;
-    const char* const end = data + length;
-    for (const char* p = data; p < end; ++p)
-    {
-        const char* escape = PgTextEscape(*p);
-        if (escape == nullptr)
-            continue;
-        out.append(from, static_cast<size_t>(p - from));
-        out += escape;
-        from = p + 1;
-    }
-    out.append(from, static_cast<size_t>(end - from));
+    AppendPostgreText(out, data, static_cast<size_t>(length));
     return WriteText(outputer, out) ? 0 : 1;
 }
 
@@ -145,30 +217,9 @@ int CExportData::WritePostgreTextForByteaFormat(DataOutputer* outputer, const ch
 {
     if (length < 0)
         return WriteAll(outputer, "\\N", 2) ? 0 : 1;
-    thread_local std::string out;
-    out.clear();
+    std::string out;
     out.reserve(static_cast<size_t>(length) * 2 + 16);
-    const char* from = data;
-    const char* const end = data + length;
-    for (const char* p = data; p < end; ++p)
-    {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        const char* escape = PgByteaEscape(c);
-        // A blank and the printable ASCII bytes stand as they are.
-        if (escape == nullptr && c >= ' ' && c < 0x7f)
-            continue;
-        out.append(from, static_cast<size_t>(p - from));
-        from = p + 1;
-        if (escape != nullptr)
-        {
-            out += escape;
-            continue;
-        }
-        const char octal[5] = {'\\', '\\', static_cast<char>('0' + (c >> 6)),
-                               static_cast<char>('0' + ((c >> 3) & 7)), static_cast<char>('0' + (c & 7))};
-        out.append(octal, sizeof octal);
-    }
-    out.append(from, static_cast<size_t>(end - from));
+    AppendPostgreBytea(out, data, static_cast<size_t>(length));
     return WriteText(outputer, out) ? 0 : 1;
 }
 
@@ -379,38 +430,17 @@ const char* CExportData::WriteLOB(RSColumnDesc* column, int* length)
     return m_lobPath;
 }
 
-const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* column, int* length,
-                                        bool* rowConflict, int textMode)
+const CExportData::LobValue* CExportData::ReadLobValue(RSColumnDesc* column)
 {
-    MV_PROFILE_SCOPE("CExportData::WriteLOBInside");
-    *length = 0;
-    const int target = TargetDbms();
-    const int source = SourceDbms();
-    const int format = *m_migrava->get_OutputFormat();
-    const bool binary = column->LobKind == 2;
-    const bool bytea = column->Trait(MVTrait::kTargetBytea);
-    const bool pgFamily = IsPostgresFamilyDbms(target);
-    // Binary values arrive as bytes; hexadecimal text is made here where the target wants it. A
-    // bytea in a delimited file takes the "\x" hexadecimal form too: raw bytes are not text.
-    bool hex = binary;
-    if (binary && (target == 4 || target == 35 || target == 12 ||
-                   (target == 3 && (TargetSubtype() == 2 || TargetSubtype() == 3))))
-        hex = false;
-    const int cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
-
-    bool isNull = false;
-    int piece = 0;
     // One slot a column, reused from row to row; it holds this row's value once read.
     LobValue& slot = m_lobValues[column];
-    const bool kept = slot.row == m_fetchCount && m_fetchCount != 0;
-    if (kept)
-        isNull = slot.isNull;
-    else
-    {
-        slot.row = 0;
-        slot.value.clear();
-    }
-    while (!kept)
+    if (slot.row == m_fetchCount && m_fetchCount != 0)
+        return &slot;
+    slot.row = 0;
+    slot.value.clear();
+    bool isNull = false;
+    const int cType = column->LobKind == 2 ? SQL_C_BINARY : SQL_C_CHAR;
+    for (int piece = 0;; ++piece)
     {
         const SQLRETURN rc = m_reader->SQLGetData(column, cType, nullptr, false);
         if (rc == SQL_NO_DATA)
@@ -429,19 +459,55 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         }
         slot.value.append(reinterpret_cast<const char*>(column->Buffer),
                           static_cast<size_t>(column->Indicator));
-        ++piece;
         if (rc == 0)
             break;
     }
-    if (!kept)
+    slot.isNull = isNull;
+    slot.row = m_fetchCount;
+    return &slot;
+}
+
+bool CExportData::NeedsPgEscape(const std::string& text)
+{
+    // Most texts hold none of the four characters the escape form is about.
+    if (!HasAnyByte(text, "\\\0\r\n", 4))
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
     {
-        slot.isNull = isNull;
-        slot.row = m_fetchCount;
+        const char c = text[i];
+        if (c == '\\' || c == '\0' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ||
+            (c == '\n' && (i == 0 || text[i - 1] != '\r')))
+            return true;
     }
+    return false;
+}
+
+const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* column, int* length,
+                                        bool* rowConflict, int textMode)
+{
+    MV_PROFILE_SCOPE("CExportData::WriteLOBInside");
+    *length = 0;
+    const int target = TargetDbms();
+    const int source = SourceDbms();
+    const int format = *m_migrava->get_OutputFormat();
+    const bool binary = column->LobKind == 2;
+    const bool bytea = column->Trait(MVTrait::kTargetBytea);
+    const bool pgFamily = IsPostgresFamilyDbms(target);
+    // Binary values arrive as bytes; hexadecimal text is made here where the target wants it. A
+    // bytea in a delimited file takes the "\x" hexadecimal form too: raw bytes are not text.
+    bool hex = binary;
+    if (binary && (target == 4 || target == 35 || target == 12 ||
+                   (target == 3 && (TargetSubtype() == 2 || TargetSubtype() == 3))))
+        hex = false;
+
+    const LobValue* read = ReadLobValue(column);
+    if (read == nullptr)
+        return nullptr;
+    const bool isNull = read->isNull;
     // The value as read; the few forms that change it work on a copy, so a row written again
     // reads it unchanged.
     std::string changed;
-    const std::string* current = &slot.value;
+    const std::string* current = &read->value;
     if (format == MVFormat::kIns && binary && !isNull && target != 5 && target != 11 && target != 12)
     {
         LogPrint("Failed");
@@ -452,9 +518,8 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     if (isNull)
     {
         column->Indicator = SQL_NULL_DATA;
-        if (textMode >= 8 && textMode <= 11 &&
-            (FlushBuffer(outputer) != 0 || WritePostgreTextFormat(outputer, nullptr, -1) != 0))
-            throw "WritePostgreTextFormat - error";
+        if (textMode >= 8 && textMode <= 11 && PutUncounted(outputer, "\\N", 2) != 0)
+            return nullptr;
         m_lobPath[0] = '\0';
         return m_lobPath;
     }
@@ -466,7 +531,21 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     }
     const std::string& value = *current;
 
-    // The loaders' text forms write to the sink directly: the row so far goes first.
+    // The PostgreSQL text and bytea forms go into the row buffer, left out of the data size.
+    const bool ownOctal = source == 3 && SourceSubtype() == 1 && target == 7 && bytea;
+    if (textMode >= 8 && textMode <= 11 && !ownOctal && (bytea || !binary))
+    {
+        m_pgText.clear();
+        if (bytea)
+            AppendPostgreBytea(m_pgText, value.data(), value.size());
+        else
+            AppendPostgreText(m_pgText, value.data(), value.size());
+        if (PutUncounted(outputer, m_pgText.data(), m_pgText.size()) != 0)
+            return nullptr;
+        m_lobPath[0] = '\0';
+        return m_lobPath;
+    }
+    // The other loaders' text forms write to the sink directly: the row so far goes first.
     const bool direct = (textMode >= 8 && textMode <= 12) || target == 12 ||
                         (target == 3 && (TargetSubtype() == 2 || TargetSubtype() == 3));
     if (direct && FlushBuffer(outputer) != 0)
@@ -474,14 +553,9 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     if (textMode >= 8 && textMode <= 11)
     {
         const SQLLEN n = static_cast<SQLLEN>(value.size());
-        if (source == 3 && SourceSubtype() == 1 && target == 7 && bytea)
+        if (ownOctal)
         {
             if (WritePostgreByteaOctFormat(outputer, value.data(), n, true) != 0)
-                throw "WritePostgreTextForByteaFormat - error";
-        }
-        else if (bytea)
-        {
-            if (WritePostgreTextForByteaFormat(outputer, value.data(), n) != 0)
                 throw "WritePostgreTextForByteaFormat - error";
         }
         else if (binary)
@@ -558,17 +632,8 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         }
         if (lineHit || columnHit)
             *rowConflict = true;
-        // Most texts hold none of the four characters the escape form is about.
-        if (pgFamily && !hex && HasAnyByte(text, "\\\0\r\n", 4))
-            for (size_t i = 0; i < text.size() && !m_pgEscape; ++i)
-            {
-                const char c = text[i];
-                if (c != '\\' && c != '\0' && c != '\r' && c != '\n')
-                    continue;
-                m_pgEscape = c == '\\' || c == '\0' ||
-                             (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ||
-                             (c == '\n' && (i == 0 || text[i - 1] != '\r'));
-            }
+        if (pgFamily && !hex && NeedsPgEscape(text))
+            m_pgEscape = true;
     }
     std::string escaped;
     if (*rowConflict && m_migrava->get_ResolveDelimiterConflicts())

@@ -87,6 +87,31 @@ bool CConvertRows::RestIsPlain(const std::vector<RSColumnDesc*>& columns, size_t
     return true;
 }
 
+int CConvertRows::LongTextMovesRow(const std::vector<RSColumnDesc*>& columns)
+{
+    // Only where the row's first pass would leave nothing behind: no LOB files, no geometry, no
+    // commits counted by long values read, no picture headers to strip.
+    const int source = SourceDbms();
+    if (!m_migrava->get_LobInside() || !RestIsPlain(columns, 0) || source == 12 ||
+        (source == 0 && SourceSubtype() == 0) || source == 10 || source == 30)
+        return 0;
+    for (RSColumnDesc* c : columns)
+    {
+        // Binary values are written in hexadecimal in the data file.
+        if (c->Skipped || !(c->IsLob || c->SourceKind == 50) || c->LobKind == 2)
+            continue;
+        const LobValue* value = ReadLobValue(c);
+        if (value == nullptr)
+        {
+            LogCompilerMessage(3, nullptr, 0, 0, "The value of column %s could not be written", c->Name);
+            return -1;
+        }
+        if (!value->isNull && NeedsPgEscape(value->value))
+            return 1;
+    }
+    return 0;
+}
+
 int CConvertRows::ConvertRow(std::vector<RSColumnDesc*>& columns, int format, CExportDelimiters* delimiters,
                              DataOutputer* outputer)
 {
@@ -146,6 +171,22 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
             return -1;
         }
         m_xmlHeaderWritten = true;
+    }
+    // A long text that needs the PostgreSQL escape form sends its row to the side file: the row is
+    // written there alone, its values made ready as a first pass would have made them.
+    if (!conflictForm && pgTarget && (format == MVFormat::kCsv || format == MVFormat::kTab) && !m_rewriteRow)
+    {
+        const int moves = LongTextMovesRow(columns);
+        if (moves < 0)
+            return -1;
+        if (moves > 0)
+        {
+            m_rewriteRow = true;
+            for (RSColumnDesc* c : columns)
+                if (!c->Skipped)
+                    c->UpdateData();
+            return 0;
+        }
     }
     const size_t last = LastNotSkippedCol(columns);
     bool rowLine = false;
@@ -537,14 +578,8 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 o += "NULL";
             else if (conflictForm)
             {
-                if (Put(outputer, o) != 0 || FlushBuffer(outputer) != 0)
-                    return -1;
-                o.clear();
-                if (WritePostgreTextFormat(outputer, nullptr, -1) != 0)
-                {
-                    ReportOsError("Writing to the text file", outputer->GetLastErrorCode());
-                    return -1;
-                }
+                o += "\\N";
+                m_textFormBytes += 2;
             }
             if (format == MVFormat::kFix)
                 o.append(width, ' ');
@@ -553,14 +588,10 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         {
             if (conflictForm)
             {
-                if (Put(outputer, o) != 0 || FlushBuffer(outputer) != 0)
-                    return -1;
-                o.clear();
-                if (WritePostgreTextFormat(outputer, v.data(), static_cast<SQLLEN>(v.size())) != 0)
-                {
-                    ReportOsError("Writing to the text file", outputer->GetLastErrorCode());
-                    return -1;
-                }
+                // The data size counts the value as read, not its escaped form.
+                const size_t at = o.size();
+                AppendPostgreText(o, v.data(), v.size());
+                m_textFormBytes += o.size() - at;
                 m_bytesWritten += v.size();
             }
             else

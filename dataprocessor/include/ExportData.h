@@ -2,6 +2,7 @@
 // sinks, the statistics and the LOB writing; CConvertRows writes the text formats.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -120,12 +121,16 @@ public:
     static int WriteSybaseIQTextFormat(DataOutputer* outputer, const char* data, SQLLEN length);
     static int WriteSybaseASATextFormat(DataOutputer* outputer, const char* data, SQLLEN length);
     static int WriteAccessTextFormat(DataOutputer* outputer, const char* data, SQLLEN length);
+    // The PostgreSQL text forms of a text and of a bytea value, appended to out.
+    static void AppendPostgreText(std::string& out, const char* data, size_t length);
+    static void AppendPostgreBytea(std::string& out, const char* data, size_t length);
     // Access OLE pictures: moves data past the header up to the bitmap signature.
     static void SkipOlePictureHeader(const char*& data, SQLLEN& length, bool& isPicture);
 
     // Project-only accessors, used by the writers and the tests.
     int RowsExported() const { return m_rowsExported; }
-    uint64_t BytesWritten() const { return m_bytesWritten; }
+    // The table's data size: the bytes written, less those of the loaders' text forms.
+    uint64_t BytesWritten() const { return m_bytesWritten - std::min(m_textFormBytes, m_bytesWritten); }
     short LastFetchCode() const { return m_lastFetchCode; }
     CODBCManager* Reader() const { return m_reader; }
     void SetOutputer(DataOutputer* outputer);
@@ -137,6 +142,12 @@ protected:
     int Put(DataOutputer* outputer, const std::string& text)
     {
         return Put(outputer, text.data(), text.size());
+    }
+    // Put for the bytes of the loaders' text forms, which the data size leaves out.
+    int PutUncounted(DataOutputer* outputer, const char* data, size_t length)
+    {
+        m_textFormBytes += length;
+        return Put(outputer, data, length);
     }
     size_t Buffered() const { return static_cast<size_t>(m_cursor - m_buffer); }
     // Reports a failure with the OS text of the code ("Failed" first on the console).
@@ -163,6 +174,7 @@ protected:
     bool m_lobSubfolder = true;
     CSystemError m_error;
     uint64_t m_bytesWritten = 0;
+    uint64_t m_textFormBytes = 0; // put with PutUncounted
     DB_VERSION_INFO m_source;
     DB_VERSION_INFO m_target;
     int m_conflictOutputerType = 0;
@@ -183,11 +195,18 @@ protected:
         std::string value;
         uint64_t row = 0; // the fetch the value belongs to
     };
+    // The column's value in this row, read once; null after a failed read (reported).
+    const LobValue* ReadLobValue(RSColumnDesc* column);
+    // Whether a text needs the PostgreSQL escape form: a backslash, a NUL or a line break that is
+    // not CR LF.
+    static bool NeedsPgEscape(const std::string& text);
     uint64_t m_fetchCount = 0;
     std::map<const RSColumnDesc*, LobValue> m_lobValues;
     // The hexadecimal and quoted texts of a long value, reused from row to row.
     std::string m_lobHex;
     std::string m_lobQuoted;
+    // A value's PostgreSQL text form, reused from value to value.
+    std::string m_pgText;
     // An XML element's opening tag, written with a long value inside the file: a NULL writes neither.
     std::string m_xmlOpenTag;
     std::map<const RSColumnDesc*, std::string> m_lobReferences;
@@ -224,6 +243,9 @@ private:
                        DataOutputer* outputer);
     // True when the columns from the one given on need no more than their values made ready.
     bool RestIsPlain(const std::vector<RSColumnDesc*>& columns, size_t from) const;
+    // 1 when a long text of the row sends it to the PostgreSQL side file before anything of it is
+    // written, 0 when not known beforehand, -1 after a failed read.
+    int LongTextMovesRow(const std::vector<RSColumnDesc*>& columns);
     int CreateDataFile(DataOutputer* outputer, const std::string& path, const char* context);
     // The statements that open each INSERT file of a MySQL target (the load session's settings).
     std::string InsertSessionHeader();

@@ -457,6 +457,27 @@ TEST_P(ExportTable, XmlRowsetIsWellFormedForAwkwardColumnNames)
     EXPECT_EQ(0, Shell("xmllint --noout " + OutPath("t.txt"))) << text;
 }
 
+// A row whose long text needs the escape form is written to the side file alone, whether its text
+// or an earlier short value sends it there; the data size counts each row once.
+TEST_P(ExportTableOnPg, RowsMovedToTheSideFileLeaveNothingInTheDataFileAndCountOnce)
+{
+    ASSERT_EQ(
+        "", connection.Execute("DROP TABLE IF EXISTS mv_moved; CREATE TABLE mv_moved (id int, v varchar(9), "
+                               "t text); INSERT INTO mv_moved VALUES (1, 'a', 'p'), (2, 'b', E'q\\\\r'), "
+                               "(3, E'c\\nd', 's'), (4, NULL, NULL)"));
+    Wire({"/D=x", "/TARGET=PostgreSQL", "/OF=CSV"});
+    ASSERT_EQ(0, Export("mv_moved", "select id, v, t from mv_moved order by id"))
+        << log->printed.substr(0, 2000);
+    EXPECT_EQ("1,a,\"p\"\n4,,\n", Out("t.txt"));
+    EXPECT_EQ("2,b,q\\\\r\n3,c\\nd,s\n", Out("t_del.txt"));
+    // The data file's bytes, and of the moved rows their short values, delimiters and row ends:
+    // "2", "b" and three for row 2; "3", "c\nd" and three for row 3.
+    int64_t size = -1;
+    ASSERT_TRUE((::GetParam<IMVDBObjectInfo, int64_t>(table.Get(), "TableDataSize", &size)));
+    EXPECT_EQ(static_cast<int64_t>(Out("t.txt").size() + 5 + 7), size);
+    connection.Execute("DROP TABLE mv_moved");
+}
+
 TEST_P(ExportTable, RowsWithTheDelimiterMoveToTheConflictFileWithPlaceholders)
 {
     Wire({"/D=x", "/TARGET=MSSQL", "/OF=CSV", "/CDEL=;"});

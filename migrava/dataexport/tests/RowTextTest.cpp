@@ -53,6 +53,10 @@ TEST(LoaderTextForms, EscapeTheBytesEachLoaderReadsSpecially)
         {"pg bytea", E::WritePostgreTextForByteaFormat, "\xc8 a|,\\\n", false,
          "\\\\310 a\\|\\,\\\\\\\\\\\\012"},
         {"pg bytea null", E::WritePostgreTextForByteaFormat, "", true, "\\N"},
+        // The edges of the bytes that stand as they are, and bytes with escapes of their own.
+        {"pg bytea edges", E::WritePostgreTextForByteaFormat, std::string("\x1f ~\x7f\x80\xff\0\b\v\f\r", 11),
+         false, "\\\\037 ~\\\\177\\\\200\\\\377\\\\000\\\\010\\\\013\\\\014\\\\015"},
+        {"pg text high bytes", E::WritePostgreTextFormat, "\x7f\x80\xff\"", false, "\x7f\x80\xff\""},
         {"pg octal", oct, "A\xff", false, "\\101\\377"},
         {"pg octal doubled", oct2, "A", false, "\\\\101"},
         {"sybase asa", E::WriteSybaseASATextFormat, "a\nb\r\tc", false, "\"a\\X0Ab\\X0D\\X09c\""},
