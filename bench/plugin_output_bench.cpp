@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
     document.close();
     window.openFile(document.fileName());
     auto* widget = qobject_cast<QuickConversionWidget*>(window.activeWindow());
-    auto* log = window.findChild<QTextBrowser*>("rawLog");
+    auto* log = window.findChild<QPlainTextEdit*>("rawLog");
     auto* tasks = window.findChild<QTextBrowser*>("taskList");
     if (!widget || !log || !tasks)
         return 1;

@@ -22,9 +22,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QRadioButton>
-#include <QSet>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QThread>
@@ -49,6 +51,17 @@ QTextBrowser* view(const QString& title, const char* name)
     // A read-only view keeps no undo history of what it was given.
     browser->document()->setUndoRedoEnabled(false);
     return browser;
+}
+
+// The raw log lays out only the lines in sight, so megabytes of output cost no more than a screenful.
+QPlainTextEdit* logView(const QString& title, const char* name)
+{
+    auto* log = new QPlainTextEdit;
+    log->setObjectName(QLatin1String(name));
+    log->setReadOnly(true);
+    log->setWindowTitle(title);
+    log->setUndoRedoEnabled(false);
+    return log;
 }
 
 QString stripExtension(const QString& file)
@@ -79,7 +92,7 @@ public:
     QAction* runAction = nullptr;
     QAction* stopAction = nullptr;
     // The views belong to the main window's docks once docked.
-    QPointer<QTextBrowser> rawLog;
+    QPointer<QPlainTextEdit> rawLog;
     QPointer<QTextBrowser> taskList;
     // What the views show of the active runner: the length of its fixed output, its errors.
     int rawLogFixed = 0;
@@ -101,7 +114,7 @@ QuickConversionPerspective::QuickConversionPerspective()
     parts->stopAction->setObjectName(QStringLiteral("stopAction"));
     parts->statusLabel = new QLabel;
     parts->statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    parts->rawLog = view(tr("Raw Migrava Log"), "rawLog");
+    parts->rawLog = logView(tr("Raw Migrava Log"), "rawLog");
     parts->taskList = view(tr("Task List"), "taskList");
 
     parts->rawLogTimer.setSingleShot(true);
@@ -431,6 +444,9 @@ void QuickConversionPerspective::showOutput(MigravaCli* cli)
     cursor.insertText(cli->standardOutputFrom(parts->rawLogFixed));
     parts->rawLogFixed = cli->fixedOutputLength();
     parts->rawLog->moveCursor(QTextCursor::End);
+    // Making the cursor visible may leave the last line cut off at the bottom.
+    QScrollBar* bar = parts->rawLog->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 bool QuickConversionPerspective::askToSaveBeforeRun(const QString& message)

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QSettings>
 #include <QSplitter>
+#include <QPlainTextEdit>
 #include <QTextBrowser>
 
 #include <cstdio>
@@ -187,7 +188,7 @@ bool shootRun(EdyukGUI& window, const QDir& folder, const QString& home)
     if (!run)
         return false;
     run->trigger();
-    auto* log = window.findChild<QTextBrowser*>(QStringLiteral("rawLog"));
+    auto* log = window.findChild<QPlainTextEdit*>(QStringLiteral("rawLog"));
     QElapsedTimer timer;
     timer.start();
     auto* target = qobject_cast<QsciScintilla*>(

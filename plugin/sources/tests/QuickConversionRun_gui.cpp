@@ -34,6 +34,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QTextCodec>
 #include <QTimer>
@@ -111,7 +112,7 @@ public:
         return nullptr;
     }
     QAction* run() const { return action("runAction"); }
-    QString log() const { return child<QTextBrowser>("rawLog")->toPlainText(); }
+    QString log() const { return child<QPlainTextEdit>("rawLog")->toPlainText(); }
 
     // Opens a new script of the Source folder as a PostgreSQL to MySQL document.
     void open(const QString& name, const QByteArray& text)

@@ -1,8 +1,11 @@
 // migrava.so in the host: the plug-in's entry, the perspective's tool bar, menus, docks and settings,
 // documents, the conversion panel with its side dialogs, and the pattern and option dialogs.
 #include "EdyukGUI.h"
+#include "MigravaCli.h"
 #include "PluginLoader.h"
 #include "QPlugin.h"
+#include "QuickConversionPerspective.h"
+#include "QuickConversionWidget.h"
 #include "WindowRunHelpers.h"
 #include "qmdiPerspective.h"
 
@@ -26,6 +29,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSettings>
@@ -33,6 +37,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -209,9 +214,10 @@ TEST(QuickConversionPerspective, ToolBarMenusAndDocks)
                 texts << action->text();
         EXPECT_EQ(texts, m.texts) << m.menu;
     }
-    for (const char* view : {"rawLog", "taskList"})
-        EXPECT_NE(s.window->dockOf(s.child<QTextBrowser>(view)), nullptr) << view;
-    EXPECT_EQ(s.window->dockOf(s.child<QTextBrowser>("rawLog"))->windowTitle(),
+    for (QWidget* view : {static_cast<QWidget*>(s.child<QPlainTextEdit>("rawLog")),
+                          static_cast<QWidget*>(s.child<QTextBrowser>("taskList"))})
+        ASSERT_NE(s.window->dockOf(view), nullptr);
+    EXPECT_EQ(s.window->dockOf(s.child<QPlainTextEdit>("rawLog"))->windowTitle(),
               QStringLiteral("Raw Migrava Log"));
     EXPECT_EQ(s.window->dockOf(s.child<QTextBrowser>("taskList"))->windowTitle(),
               QStringLiteral("Task List"));
@@ -342,6 +348,54 @@ TEST(QuickConversionWidget, NewDocumentsNumbersAndRenames)
     ASSERT_TRUE(s.window->openFile(named));
     s.child<QComboBox>("sourceComboBox")->setCurrentText(QStringLiteral("Oracle"));
     EXPECT_EQ(s.activeFile(), named);
+}
+
+// The raw log against output fed as the program writes it, through a perspective built here (the
+// loaded plug-in's documents are out of reach): the text as written, a progress line's result
+// replacing it past later messages, a character split between chunks, and the view at the end.
+TEST(QuickConversionPerspective, RawLogShowsTheOutputAsWrittenAtItsEnd)
+{
+    Session s;
+    QuickConversionPerspective perspective;
+    EdyukGUI window;
+    window.setPerspective(&perspective);
+    window.show();
+    const QString file = s.home.filePath(QStringLiteral("run.sql"));
+    QFile(file).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(window.openFile(file));
+    auto* widget = qobject_cast<QuickConversionWidget*>(window.activeWindow());
+    auto* log = window.findChild<QPlainTextEdit*>(QStringLiteral("rawLog"));
+    ASSERT_NE(widget, nullptr);
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isReadOnly());
+    MigravaCli& cli = widget->cli();
+    const auto shows = [&](const QString& text)
+    { return QTest::qWaitFor([&] { return log->toPlainText() == text; }, 5000); };
+
+    QByteArray many;
+    for (int i = 0; i < 300; ++i)
+        many += "Extracting Script(s" + QByteArray::number(i) + ".sql, 10 bytes)...Ok\n";
+    const QByteArray chunks[] = {
+        "<b>Migrava</b> &amp; 1 < 2\n", "Converting file (a.sql)...Processing (1 lines)\n",
+        "    line 1 - unexpected token x\nMir: \xd0", "\x9c\xd0\xb8\xd1\x80\n" + many,
+        "\rConverting file (a.sql)...Ok (1 lines)\nTotal: 1"};
+    for (const QByteArray& chunk : chunks)
+    {
+        cli.feedOutput(chunk);
+        EXPECT_TRUE(shows(cli.standardOutput())) << log->toPlainText().right(200).toStdString();
+    }
+    const QString expected =
+        QStringLiteral("<b>Migrava</b> &amp; 1 < 2\nConverting file (a.sql)...Ok (1 lines)\n"
+                       "    line 1 - unexpected token x\nMir: Мир\n") +
+        QString::fromLatin1(many) + QStringLiteral("Total: 1");
+    EXPECT_EQ(log->toPlainText(), expected);
+    EXPECT_EQ(log->textCursor().position(), expected.size());
+    EXPECT_GT(log->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+    // A new run's output starts the view again.
+    cli.clearOutput();
+    EXPECT_TRUE(shows(QString()));
+    window.setPerspective(nullptr);
 }
 
 TEST(QuickConversionWidget, SaveLayoutSearchAndKeys)
