@@ -1,11 +1,14 @@
-// The connection and encoding options dialogs: the driver manager's DSNs, the enabling rule, what
-// counts as cancelled, and the codec names offered.
+// The connection, encoding and migration options dialogs: the driver manager's DSNs, the enabling
+// rule, what counts as cancelled, the codec names offered, and the browsed files.
 #include "ConnectionOptionsDialog.h"
 #include "EncodingOptionsDialog.h"
+#include "MigrationOptionsDialog.h"
+#include "WindowRunHelpers.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -159,14 +162,51 @@ TEST(EncodingOptionsDialog, OffersTheCodecsSortedWithSystemAndWithoutSjis)
     EXPECT_EQ(names, Items(dialog.sourceCombo()));
     EXPECT_EQ("System", dialog.sourceEncoding());
     EXPECT_EQ("System", dialog.targetEncoding());
-    dialog.setSourceEncoding("SJIS");
-    EXPECT_EQ(-1, dialog.sourceCombo()->currentIndex());
-    EXPECT_EQ(QString(), dialog.sourceEncoding());
+    // A name outside the list, also one differing only in case, selects nothing.
+    for (const char* name : {"SJIS", "utf-8"})
+    {
+        dialog.setSourceEncoding("System");
+        dialog.setSourceEncoding(name);
+        EXPECT_EQ(-1, dialog.sourceCombo()->currentIndex()) << name;
+        EXPECT_EQ(QString(), dialog.sourceEncoding()) << name;
+    }
     dialog.setTargetEncoding("windows-1251");
     dialog.setTargetEncoding("windows-1251");
     EXPECT_EQ("windows-1251", dialog.targetEncoding());
     dialog.sourceCombo()->setCurrentText("UTF-16LE");
     EXPECT_EQ("UTF-16LE", dialog.sourceEncoding());
+}
+
+TEST(MigrationOptionsDialog, BrowsedFilesFillTheirFieldWithSlashedPaths)
+{
+    QTemporaryDir folder;
+    const QString chosen[] = {folder.filePath("my project.xml"), folder.filePath("my.ini"),
+                              folder.filePath("tables ddl.sql")};
+    for (const QString& path : chosen)
+        QFile(path).open(QIODevice::WriteOnly);
+    MigrationOptionsDialog dialog(nullptr);
+    dialog.setExtraOptions(" /TRACE ");
+    QList<QPushButton*> browse;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text().isEmpty())
+            browse << button;
+    ASSERT_EQ(3, browse.size());
+    for (int i = 0; i < 3; ++i)
+    {
+        MvTest::OnModal(
+            [&](QWidget* modal)
+            {
+                auto* files = qobject_cast<QFileDialog*>(modal);
+                ASSERT_NE(files, nullptr);
+                files->selectFile(chosen[i]);
+                QMetaObject::invokeMethod(files, "accept");
+            });
+        browse[i]->click();
+    }
+    EXPECT_EQ(chosen[0], dialog.projectPath());
+    EXPECT_EQ(chosen[1], dialog.iniPath());
+    EXPECT_EQ(chosen[2], dialog.ddlPath());
+    EXPECT_EQ(" /TRACE ", dialog.extraOptions());
 }
 
 } // namespace

@@ -28,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -42,6 +44,7 @@
 
 #include <csignal>
 #include <functional>
+#include <initializer_list>
 #include <semaphore.h>
 #include <fcntl.h>
 #include <memory>
@@ -201,9 +204,9 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-QAction* menuAction(const RunSession& s, const char* text)
+QAction* menuAction(const RunSession& s, const char* text, const char* menu = "Options")
 {
-    for (QAction* a : s.window->menuNamed(QStringLiteral("Options"))->actions())
+    for (QAction* a : s.window->menuNamed(QLatin1String(menu))->actions())
         if (a->text() == QLatin1String(text))
             return a;
     return nullptr;
@@ -218,6 +221,16 @@ QString conversionOption(const RunSession& s, const char* key)
 }
 
 // Starts a run and pauses it once Migrava runs in its place; the child's pid.
+// Whether the actions show the plug-in's image.
+bool showImage(std::initializer_list<const QAction*> actions, const char* image)
+{
+    const QImage expected = QIcon(QLatin1String(image)).pixmap(16).toImage();
+    for (const QAction* action : actions)
+        if (expected.isNull() || action->icon().pixmap(16).toImage() != expected)
+            return false;
+    return true;
+}
+
 qint64 startPaused(RunSession& s)
 {
     s.run()->trigger();
@@ -501,13 +514,18 @@ TEST(QuickConversionRun, PauseResumeAndStopReachOnlyTheRunsGroup)
                            QStringLiteral("/TARGET=MySQL"), QStringLiteral("/INI=") + ini}),
               MvTest::ProcItems(pid, "cmdline").mid(1));
 
+    const QAction* menuRun = menuAction(s, "Run", "Conversion");
+    ASSERT_NE(menuRun, nullptr);
+    EXPECT_TRUE(showImage({s.run()}, ":/images/pause.png"));
     s.run()->trigger();
     EXPECT_TRUE(ProcessState(pid).startsWith(QLatin1Char('T'))) << ProcessState(pid).toStdString();
     EXPECT_FALSE(ProcessState(other.processId()).startsWith(QLatin1Char('T')));
     EXPECT_EQ(QStringLiteral("Resume"), s.run()->toolTip());
+    EXPECT_TRUE(showImage({s.run(), menuRun}, ":/images/start.png"));
     s.run()->trigger();
     EXPECT_FALSE(ProcessState(pid).startsWith(QLatin1Char('T'))) << ProcessState(pid).toStdString();
     EXPECT_EQ(QStringLiteral("Run"), s.run()->toolTip());
+    EXPECT_TRUE(showImage({s.run(), menuRun}, ":/images/pause.png"));
 
     // Stop while paused: one question after 3 s; No keeps the run and appends nothing.
     s.run()->trigger();
@@ -535,6 +553,7 @@ TEST(QuickConversionRun, PauseResumeAndStopReachOnlyTheRunsGroup)
     EXPECT_TRUE(s.log().contains(QLatin1String("Terminated by user"))) << s.log().toStdString();
     EXPECT_TRUE(s.editor("targetEditor")->text().isEmpty());
     EXPECT_EQ(QStringLiteral("Run"), s.run()->toolTip());
+    EXPECT_TRUE(showImage({s.run(), menuRun}, ":/images/start.png"));
     // The next run starts unpaused: its first Run pauses it.
     const qint64 next = startPaused(s);
     ASSERT_NE(0, next);
