@@ -41,27 +41,15 @@ int untitledCounter = 0;
 const char* const kOptionKeys[] = {"/D", "/U", "/P", "SD", "FD", "SDC", "/PRJF=", "/INI=", "/TBLDDL=", " "};
 const char* const kPasswordKey = "/P";
 
-QTextBrowser* view(const QString& title, const char* name)
+// A read-only docked view, keeping no undo history of what it was given.
+template <class View> View* view(const QString& title, const char* name)
 {
-    auto* browser = new QTextBrowser;
-    browser->setObjectName(QLatin1String(name));
-    browser->setOpenLinks(false);
-    browser->setReadOnly(true);
-    browser->setWindowTitle(title);
-    // A read-only view keeps no undo history of what it was given.
-    browser->document()->setUndoRedoEnabled(false);
-    return browser;
-}
-
-// The raw log lays out only the lines in sight, so megabytes of output cost no more than a screenful.
-QPlainTextEdit* logView(const QString& title, const char* name)
-{
-    auto* log = new QPlainTextEdit;
-    log->setObjectName(QLatin1String(name));
-    log->setReadOnly(true);
-    log->setWindowTitle(title);
-    log->setUndoRedoEnabled(false);
-    return log;
+    auto* shown = new View;
+    shown->setObjectName(QLatin1String(name));
+    shown->setReadOnly(true);
+    shown->setWindowTitle(title);
+    shown->document()->setUndoRedoEnabled(false);
+    return shown;
 }
 
 QString stripExtension(const QString& file)
@@ -114,8 +102,11 @@ QuickConversionPerspective::QuickConversionPerspective()
     parts->stopAction->setObjectName(QStringLiteral("stopAction"));
     parts->statusLabel = new QLabel;
     parts->statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    parts->rawLog = logView(tr("Raw Migrava Log"), "rawLog");
-    parts->taskList = view(tr("Task List"), "taskList");
+    // The raw log lays out only the lines in sight, so megabytes of output cost no more than a
+    // screenful.
+    parts->rawLog = view<QPlainTextEdit>(tr("Raw Migrava Log"), "rawLog");
+    parts->taskList = view<QTextBrowser>(tr("Task List"), "taskList");
+    parts->taskList->setOpenLinks(false);
 
     parts->rawLogTimer.setSingleShot(true);
     parts->rawLogTimer.setInterval(100);
