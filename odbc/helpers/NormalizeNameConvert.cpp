@@ -680,6 +680,36 @@ bool SameOwner(const std::vector<std::string>& a, const std::vector<std::string>
     return true;
 }
 
+bool WithoutSchema(const std::vector<std::string>& owner)
+{
+    return !owner.empty() && owner.front() == std::string("33:") + kEmptySchemaMarker;
+}
+
+// An owner as SameOwner compares it: each level as a relation.
+std::vector<std::string> RelationLevels(const std::vector<std::string>& owner)
+{
+    std::vector<std::string> levels;
+    levels.reserve(owner.size());
+    for (const std::string& level : owner)
+        levels.push_back(AsRelation(level));
+    return levels;
+}
+
+// Whether the owner is one of the owners kept (as relation levels): an owner without its schema
+// meets any schema, so then every kept owner is compared.
+bool AmongOwners(const std::set<std::vector<std::string>>& owners, bool anyWithoutSchema,
+                 const std::vector<std::string>& owner)
+{
+    if (owner.empty())
+        return false;
+    if (!anyWithoutSchema && !WithoutSchema(owner))
+        return owners.count(RelationLevels(owner)) != 0;
+    for (const std::vector<std::string>& held : owners)
+        if (SameOwner(held, owner))
+            return true;
+    return false;
+}
+
 } // namespace
 
 NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const std::string& name,
@@ -749,19 +779,22 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
         for (const int kind : kinds)
             endKey += "\x1f" + std::to_string(kind);
         for (const std::vector<std::string>* list :
-             std::initializer_list<const std::vector<std::string>*>{&parts, &normalised, &owner})
+             std::initializer_list<const std::vector<std::string>*>{&parts, &normalised})
             for (const std::string& part : *list)
                 endKey += "\x1f" + part;
-        // The names passed before are still held by others (none was dropped or handed on): the
-        // search goes on from the last of them.
-        const auto end = UniqueNameEnds.find(endKey);
-        if (end != UniqueNameEnds.end() && end->second.generation == TargetRepository.GetGeneration())
-        {
-            n = end->second.n;
-            base = end->second.base;
-            parts.back() = end->second.candidate;
-            normalised = end->second.normalised;
-        }
+    }
+    // The names passed before are still held (none was dropped or handed on), and by others than
+    // this object: the search goes on from the last of them.
+    auto end = remembered ? UniqueNameEnds.find(endKey) : UniqueNameEnds.end();
+    const bool fresh =
+        end != UniqueNameEnds.end() && end->second.generation == TargetRepository.GetGeneration();
+    const bool resumed = fresh && !AmongOwners(end->second.owners, end->second.ownerWithoutSchema, owner);
+    if (resumed)
+    {
+        n = end->second.n;
+        base = end->second.base;
+        parts.back() = end->second.candidate;
+        normalised = end->second.normalised;
     }
     UniqueNameEnd passed;
     bool clashed = false;
@@ -773,7 +806,15 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
                            !(!SchemaReplacement.empty() && kinds.back() == 33);
         if (!clash)
             break;
-        passed = {0, n, base, parts.back(), normalised};
+        if (remembered && !p.owner.empty())
+        {
+            passed.owners.insert(RelationLevels(p.owner));
+            passed.ownerWithoutSchema = passed.ownerWithoutSchema || WithoutSchema(p.owner);
+        }
+        passed.n = n;
+        passed.base = base;
+        passed.candidate = parts.back();
+        passed.normalised = normalised;
         clashed = true;
         base = UnquoteIdentifier(base);
         if (sourceVersion.primary.DbmsType == 7 && t.DbmsType == 1 && kinds.back() == 8 &&
@@ -803,9 +844,17 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
     if (!own || (!owner.empty() && owner.front() != std::string("33:") + kEmptySchemaMarker))
         p.owner = owner;
     TargetRepository.SetObject(kinds, inTarget(), p);
-    if (remembered && clashed)
+    // A search that started over because its own name lay on the way leaves the point kept.
+    if (remembered && clashed && (resumed || !fresh))
     {
         passed.generation = TargetRepository.GetGeneration();
+        if (resumed)
+        {
+            std::set<std::vector<std::string>> owners = std::move(end->second.owners);
+            owners.merge(passed.owners);
+            passed.owners = std::move(owners);
+            passed.ownerWithoutSchema = passed.ownerWithoutSchema || end->second.ownerWithoutSchema;
+        }
         UniqueNameEnds[endKey] = std::move(passed);
     }
     parts.back() =

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,7 +223,8 @@ private:
     Repositary2 TargetRepository;
     std::map<std::string, std::vector<std::string>> BoundIdentifiers;
     // The last name MakeUniqueName's search found taken, by what the search started from: a search
-    // from the same start goes on from there while the names it passed are still held by others.
+    // from the same start goes on from there while the names it passed are still held by others
+    // than the object searching (the owners of those names are kept, as relation levels).
     struct UniqueNameEnd
     {
         uint64_t generation = 0;
@@ -230,6 +232,8 @@ private:
         std::string base;
         std::string candidate;
         std::vector<std::string> normalised;
+        std::set<std::vector<std::string>> owners;
+        bool ownerWithoutSchema = false;
     };
     std::map<std::string, UniqueNameEnd> UniqueNameEnds;
 

@@ -342,6 +342,20 @@ TEST(NormalizeNames, AUniqueNameSearchStartsOverOnceANameIsDropped)
     EXPECT_EQ("X.T", pair.n->MakeUniqueName({33, 0}, "X.T").name) << "another schema has its own names";
 }
 
+TEST(NormalizeNames, AUniqueNameSearchStopsAtTheNameItsObjectHolds)
+{
+    Pair pair(kMssql, kOracle);
+    // Source objects meeting in one target name: asked again (last first), each gets the name it
+    // holds, not the next free one; a new object gets the next free one.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> objects{
+        {{"s", "a"}, "S.T"}, {{"s", "b"}, "S.T2"}, {{"s", "c"}, "S.T3"}};
+    for (const auto& [source, name] : objects)
+        EXPECT_EQ(name, pair.n->MakeUniqueName({33, 0}, "S.T", source).name);
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        EXPECT_EQ(it->second, pair.n->MakeUniqueName({33, 0}, "S.T", it->first).name) << "asked again";
+    EXPECT_EQ("S.T4", pair.n->MakeUniqueName({33, 0}, "S.T", {"s", "d"}).name);
+}
+
 TEST(NormalizeNames, NameMetAgainGetsTheSameAnswer)
 {
     for (int round = 0; round < 2; ++round)
