@@ -294,14 +294,14 @@ bool Repositary2::SetObject(std::vector<int> kinds, std::vector<std::string> par
     return true;
 }
 
-int Repositary2::Find(std::vector<int> kinds, const std::vector<std::string>& parts,
-                      NormalizedNameEntry& entry, bool acrossContainers) const
+std::vector<std::pair<int, std::string>> Repositary2::LookupKeys(std::vector<int> kinds,
+                                                                 const std::vector<std::string>& parts,
+                                                                 bool acrossContainers) const
 {
+    std::vector<std::pair<int, std::string>> keys;
     if (kinds.empty() || kinds.size() != parts.size())
-        return 0;
+        return keys;
     const std::set<int> group = GetGroup(kinds.back());
-    if (group.empty())
-        return -1;
     const int own = kinds.back();
     for (const int g : group)
     {
@@ -328,11 +328,32 @@ int Repositary2::Find(std::vector<int> kinds, const std::vector<std::string>& pa
             kinds.back() = g;
             GetValidKey(kinds, parts, key);
         }
+        keys.emplace_back(g, std::move(key));
+    }
+    return keys;
+}
+
+std::vector<std::string> Repositary2::ClashKeys(std::vector<int> kinds,
+                                                const std::vector<std::string>& parts) const
+{
+    std::vector<std::string> keys;
+    for (auto& [kind, key] : LookupKeys(std::move(kinds), parts, true))
+        keys.push_back(std::move(key));
+    return keys;
+}
+
+int Repositary2::Find(std::vector<int> kinds, const std::vector<std::string>& parts,
+                      NormalizedNameEntry& entry, bool acrossContainers) const
+{
+    if (kinds.empty() || kinds.size() != parts.size())
+        return 0;
+    for (const auto& [kind, key] : LookupKeys(std::move(kinds), parts, acrossContainers))
+    {
         const auto found = objects.find(key);
         if (found != objects.end())
         {
             entry = found->second;
-            return g;
+            return kind;
         }
     }
     return -1;

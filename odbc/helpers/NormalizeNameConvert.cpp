@@ -754,12 +754,19 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
         normalised = parts;
     // s1.t and s2.t meet where the target has no schemas.
     const bool oneNamespace = TargetHasNoSchemas(t.DbmsType) && kinds.size() > 1 && kinds.front() == 33;
-    const auto inTarget = [&]()
+    const auto inTargetOf = [&](std::vector<std::string> key)
     {
-        std::vector<std::string> key = normalised;
         if (oneNamespace)
             key.front() = kEmptySchemaMarker;
         return key;
+    };
+    const auto inTarget = [&]() { return inTargetOf(normalised); };
+    // How a candidate after the first is compared.
+    const auto candidateForm = [&]()
+    {
+        return SourceIdentifierCase == 4 && (TargetIdentifierCase == 1 || TargetIdentifierCase == 2)
+                   ? normalise()
+                   : parts;
     };
     if ((t.DbmsType == 4 || t.DbmsType == 35) && !TargetRepository.GetObject(kinds, inTarget(), p))
     {
@@ -778,23 +785,26 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
                  (oneNamespace ? "o" : "s");
         for (const int kind : kinds)
             endKey += "\x1f" + std::to_string(kind);
-        for (const std::vector<std::string>* list :
-             std::initializer_list<const std::vector<std::string>*>{&parts, &normalised})
-            for (const std::string& part : *list)
-                endKey += "\x1f" + part;
+        endKey += "\x1f" + std::to_string(SourceIdentifierCase) + "\x1f" +
+                  std::to_string(TargetIdentifierCase) + "\x1f" + base;
+        // Searches meet where the registry looks their names up under the same keys (an index's
+        // table is not part of them where indexes share the schema's namespace).
+        for (const std::vector<std::string>& form : {normalised, candidateForm()})
+            for (const std::string& key : TargetRepository.ClashKeys(kinds, inTargetOf(form)))
+                endKey += "\x1f" + key;
     }
     // The names passed before are still held (none was dropped or handed on), and by others than
     // this object: the search goes on from the last of them.
     auto end = remembered ? UniqueNameEnds.find(endKey) : UniqueNameEnds.end();
     const bool fresh =
         end != UniqueNameEnds.end() && end->second.generation == TargetRepository.GetGeneration();
-    const bool resumed = fresh && !AmongOwners(end->second.owners, end->second.ownerWithoutSchema, owner);
-    if (resumed)
+    const bool usable = fresh && !AmongOwners(end->second.owners, end->second.ownerWithoutSchema, owner);
+    if (usable && end->second.n > 1)
     {
         n = end->second.n;
         base = end->second.base;
         parts.back() = end->second.candidate;
-        normalised = end->second.normalised;
+        normalised = candidateForm();
     }
     UniqueNameEnd passed;
     bool clashed = false;
@@ -814,7 +824,6 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
         passed.n = n;
         passed.base = base;
         passed.candidate = parts.back();
-        passed.normalised = normalised;
         clashed = true;
         base = UnquoteIdentifier(base);
         if (sourceVersion.primary.DbmsType == 7 && t.DbmsType == 1 && kinds.back() == 8 &&
@@ -836,19 +845,17 @@ NormalizedNameEntry CNormalizeName::MakeUniqueName(std::vector<int> kinds, const
         p.flags |= NORMALIZE_REASON_UNIQUE;
         parts.back() = candidate;
         ++n;
-        normalised = normalise();
-        if (!(SourceIdentifierCase == 4 && (TargetIdentifierCase == 1 || TargetIdentifierCase == 2)))
-            normalised = parts;
+        normalised = candidateForm();
     }
     // A name given first to the object named without its schema belongs to its schema now.
     if (!own || (!owner.empty() && owner.front() != std::string("33:") + kEmptySchemaMarker))
         p.owner = owner;
     TargetRepository.SetObject(kinds, inTarget(), p);
     // A search that started over because its own name lay on the way leaves the point kept.
-    if (remembered && clashed && (resumed || !fresh))
+    if (remembered && clashed && (usable || !fresh))
     {
         passed.generation = TargetRepository.GetGeneration();
-        if (resumed)
+        if (usable)
         {
             std::set<std::vector<std::string>> owners = std::move(end->second.owners);
             owners.merge(passed.owners);

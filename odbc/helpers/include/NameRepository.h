@@ -62,6 +62,8 @@ public:
     // Project-only: GetObject that also meets a name of the group registered as one of the name's
     // own containers (an index named like a table where both share a namespace).
     bool FindClash(std::vector<int> kinds, std::vector<std::string> parts, NormalizedNameEntry& entry) const;
+    // Project-only: the keys FindClash looks the name up under, in its order.
+    std::vector<std::string> ClashKeys(std::vector<int> kinds, const std::vector<std::string>& parts) const;
 
     void SetIdentifierCase(int identifierCase)
     {
@@ -76,6 +78,9 @@ public:
     uint64_t GetGeneration() const { return generation; }
 
 private:
+    // The kind of the group and the key a name is looked up under, for each kind of its group.
+    std::vector<std::pair<int, std::string>>
+    LookupKeys(std::vector<int> kinds, const std::vector<std::string>& parts, bool acrossContainers) const;
     int Find(std::vector<int> kinds, const std::vector<std::string>& parts, NormalizedNameEntry& entry,
              bool acrossContainers) const;
 

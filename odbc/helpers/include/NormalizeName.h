@@ -231,7 +231,6 @@ private:
         int n = 1;
         std::string base;
         std::string candidate;
-        std::vector<std::string> normalised;
         std::set<std::vector<std::string>> owners;
         bool ownerWithoutSchema = false;
     };
