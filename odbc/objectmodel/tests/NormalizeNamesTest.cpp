@@ -356,6 +356,25 @@ TEST(NormalizeNames, AUniqueNameSearchStopsAtTheNameItsObjectHolds)
     EXPECT_EQ("S.T4", pair.n->MakeUniqueName({33, 0}, "S.T", {"s", "d"}).name);
 }
 
+TEST(NormalizeNames, IndexNamesOfManyTablesShareTheSchemasNamespace)
+{
+    Pair pair(kMysql, kPostgres);
+    // Each table's index "ref": PostgreSQL names indexes per schema, so each is made unique once;
+    // asked again, a table keeps its own.
+    const std::vector<std::string> tables{"a", "b", "c", "d"};
+    const std::vector<std::string> names{"s.a.ref", "s.b.ref2", "s.c.ref3", "s.d.ref4"};
+    for (size_t i = 0; i < tables.size(); ++i)
+        EXPECT_EQ(
+            names[i],
+            pair.n->MakeUniqueName({33, 0, 32}, "s." + tables[i] + ".ref", {"s", tables[i], "ref"}).name);
+    for (const size_t i : {size_t{0}, size_t{2}})
+        EXPECT_EQ(
+            names[i],
+            pair.n->MakeUniqueName({33, 0, 32}, "s." + tables[i] + ".ref", {"s", tables[i], "ref"}).name)
+            << "asked again";
+    EXPECT_EQ("s.e.ref5", pair.n->MakeUniqueName({33, 0, 32}, "s.e.ref", {"s", "e", "ref"}).name);
+}
+
 TEST(NormalizeNames, NameMetAgainGetsTheSameAnswer)
 {
     for (int round = 0; round < 2; ++round)
