@@ -454,6 +454,17 @@ TEST(CodeObjectsTest, MariaDbSuiteCodeConvertsToPostgreSql)
     RunDirection(false, "outside/MariaDbSuite.sql", 15, true);
 }
 
+// A failed import's console and the log of each step it names as failed ("Failed: x.sql (log:
+// x.log)"), printed first: the folder goes with the test.
+std::string ImportFailure(const fs::path& folder, const std::string& output)
+{
+    std::string text = "migrava_all.sh:\n" + output;
+    static const std::regex failed("Failed: [^\n]* \\(log: ([^)\n]+)\\)");
+    for (std::sregex_iterator m(output.begin(), output.end(), failed), end; m != end; ++m)
+        text += "\n" + (*m)[1].str() + ":\n" + MvMigravaTest::ReadWhole(folder / (*m)[1].str());
+    return text + "\n";
+}
+
 // The corpus through the program from a database, as a user migrates one: the setup and every object
 // created in a fresh source database; one Migrava run reads it (tables, data and code) through a data
 // source of its own; the source's calls run; the run-wide script builds everything in a fresh target
@@ -520,6 +531,8 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
                                   {"LANG=C", std::string(fromPostgres ? "MYSQL_PWD=" : "PGPASSWORD=") +
                                                  MvTest::EnvText("MV_TEST_PASSWORD")});
     std::printf("migrava_all.sh exit code %d\n", import.exitCode);
+    if (import.exitCode != 0)
+        std::printf("%s", ImportFailure(folder / "out", import.output).c_str());
 
     // the run's report lines: "Not converted: a in part (x), b (y)"
     std::string report;
@@ -723,7 +736,8 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "/* Migrava: not converted (CONTINUE handler): "},
         {false, "CREATE PROCEDURE p() BEGIN PREPARE s FROM 'SELECT 1'; EXECUTE s; END",
          "/* Migrava: not converted (dynamic SQL): "},
-        {false, "CREATE PROCEDURE p() BEGIN DECLARE m TEXT; GET DIAGNOSTICS CONDITION 1 m = MESSAGE_TEXT; END",
+        {false,
+         "CREATE PROCEDURE p() BEGIN DECLARE m TEXT; GET DIAGNOSTICS CONDITION 1 m = MESSAGE_TEXT; END",
          "/* Migrava: not converted (GET DIAGNOSTICS of this form): "},
         {false, "CREATE VIEW v AS SELECT SUBSTRING_INDEX(a, '.', n) FROM t",
          "/* Migrava: not converted (SUBSTRING_INDEX of this form): SUBSTRING_INDEX(a, '.', n) */NULL"},
