@@ -617,9 +617,8 @@
       <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="$answer"/></xslt:call-template>
     </xslt:variable>
     <xslt:variable name="catalogType" select="translate(string($row/@d), $ddl.upper, $ddl.lower)"/>
-    <!-- A fixed character column's length (0 for any other type): the catalog's, or, with no
-         catalog row (a script file's table), the column's. -->
-    <xslt:variable name="charLength" select="number(concat('0', $row/@l)) * number($catalogType = 'char') + number(concat('0', $dt/@length)) * number(not($row) and ($dt/@type = 'CHAR' or $dt/@type = 'WCHAR'))"/>
+    <!-- A MySQL fixed character column's length from its catalog row (0 for any other type). -->
+    <xslt:variable name="charLength" select="number(concat('0', $row/@l)) * number($catalogType = 'char')"/>
     <xslt:variable name="mapped">
       <xslt:call-template name="ddl.unsigned-type">
         <xslt:with-param name="internal" select="string($dt/@type)"/>
