@@ -851,6 +851,53 @@ TEST(CodeObjectsTest, LiteralsHoldingTheRunsMarksStayWhole)
     }
 }
 
+// MySQL routines in the form a database gives them (names quoted, the catalog's types: BOOLEAN as
+// tinyint(1)) run on PostgreSQL as their script form does, called with PostgreSQL's bigint counts.
+TEST(CodeObjectsTest, MySqlRoutinesInTheirCatalogFormRunOnPostgreSql)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    static FullInstallation installation;
+    const struct
+    {
+        const char* source;
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        // a quoted DATETIME parameter's type reaches DATE_ADD
+        {"CREATE FUNCTION `mv_age`(`p_at` datetime, `p_on` date) RETURNS varchar(20)\n    "
+         "DETERMINISTIC\nBEGIN\n"
+         "  IF DATE_ADD(p_at, INTERVAL 30 DAY) >= p_on THEN RETURN 'recent'; END IF;\n  RETURN 'old';\nEND",
+         "SELECT mv_age('2024-01-01 10:00', '2024-01-15'), mv_age('2024-01-01 10:00', '2024-03-01');",
+         "recent\told\n"},
+        // a tinyint(1) returning conditions is tested as one; an int parameter takes a count
+        {"CREATE FUNCTION `mv_some`(`p_n` int(11)) RETURNS tinyint(1)\n    DETERMINISTIC\n"
+         "RETURN p_n > 0 OR p_n IS NULL",
+         "SELECT CASE WHEN mv_some(count(*)) THEN 'yes' ELSE 'no' END, CASE WHEN mv_some(0) THEN 'yes' ELSE "
+         "'no' "
+         "END FROM (VALUES (1), (2)) v (x);",
+         "yes\tno\n"},
+        // a tinyint(1) returning a number stays a number
+        {"CREATE FUNCTION `mv_twice`(`p_n` tinyint(4)) RETURNS tinyint(1)\n    DETERMINISTIC\n"
+         "BEGIN\n  IF p_n > 3 THEN RETURN NULL; END IF;\n  RETURN p_n * 2;\nEND",
+         "SELECT mv_twice(3), mv_twice(count(*)) FROM (VALUES (1)) v (x);", "6\t2\n"},
+    };
+    FreshDatabase(true, "mv_code_catalog");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        std::string error;
+        const std::string converted = installation.Convert(kMy, kPg, c.source, &error);
+        ASSERT_FALSE(converted.empty()) << error;
+        EXPECT_EQ(std::string::npos, converted.find(kMarker)) << converted;
+        const RunResult made = RunClient(true, "mv_code_catalog", PgScript(converted));
+        ASSERT_EQ(0, made.status) << made.output << converted;
+        const RunResult called = RunClient(true, "mv_code_catalog", std::string(c.call) + "\n");
+        EXPECT_EQ(c.expected, called.output) << converted;
+    }
+}
+
 // A trigger converted alone takes its function's body from the connected source database.
 TEST(CodeObjectsTest, TriggerFunctionBodyComesFromTheSourceDatabase)
 {
