@@ -454,6 +454,17 @@ TEST(CodeObjectsTest, MariaDbSuiteCodeConvertsToPostgreSql)
     RunDirection(false, "outside/MariaDbSuite.sql", 15, true);
 }
 
+// A failed import's console and the log of each step it names as failed ("Failed: x.sql (log:
+// x.log)"), printed first: the folder goes with the test.
+std::string ImportFailure(const fs::path& folder, const std::string& output)
+{
+    std::string text = "migrava_all.sh:\n" + output;
+    static const std::regex failed("Failed: [^\n]* \\(log: ([^)\n]+)\\)");
+    for (std::sregex_iterator m(output.begin(), output.end(), failed), end; m != end; ++m)
+        text += "\n" + (*m)[1].str() + ":\n" + MvMigravaTest::ReadWhole(folder / (*m)[1].str());
+    return text + "\n";
+}
+
 // The corpus through the program from a database, as a user migrates one: the setup and every object
 // created in a fresh source database; one Migrava run reads it (tables, data and code) through a data
 // source of its own; the source's calls run; the run-wide script builds everything in a fresh target
@@ -520,6 +531,8 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
                                   {"LANG=C", std::string(fromPostgres ? "MYSQL_PWD=" : "PGPASSWORD=") +
                                                  MvTest::EnvText("MV_TEST_PASSWORD")});
     std::printf("migrava_all.sh exit code %d\n", import.exitCode);
+    if (import.exitCode != 0)
+        std::printf("%s", ImportFailure(folder / "out", import.output).c_str());
 
     // the run's report lines: "Not converted: a in part (x), b (y)"
     std::string report;
@@ -723,7 +736,8 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "/* Migrava: not converted (CONTINUE handler): "},
         {false, "CREATE PROCEDURE p() BEGIN PREPARE s FROM 'SELECT 1'; EXECUTE s; END",
          "/* Migrava: not converted (dynamic SQL): "},
-        {false, "CREATE PROCEDURE p() BEGIN DECLARE m TEXT; GET DIAGNOSTICS CONDITION 1 m = MESSAGE_TEXT; END",
+        {false,
+         "CREATE PROCEDURE p() BEGIN DECLARE m TEXT; GET DIAGNOSTICS CONDITION 1 m = MESSAGE_TEXT; END",
          "/* Migrava: not converted (GET DIAGNOSTICS of this form): "},
         {false, "CREATE VIEW v AS SELECT SUBSTRING_INDEX(a, '.', n) FROM t",
          "/* Migrava: not converted (SUBSTRING_INDEX of this form): SUBSTRING_INDEX(a, '.', n) */NULL"},
@@ -834,6 +848,53 @@ TEST(CodeObjectsTest, LiteralsHoldingTheRunsMarksStayWhole)
         ASSERT_EQ(0, made.status) << made.output << converted;
         const RunResult called = RunClient(!c.fromPostgres, "mv_code_marks", "SELECT mv_marks();\n");
         EXPECT_EQ(value + "\n", called.output) << converted;
+    }
+}
+
+// MySQL routines in the form a database gives them (names quoted, the catalog's types: BOOLEAN as
+// tinyint(1)) run on PostgreSQL as their script form does, called with PostgreSQL's bigint counts.
+TEST(CodeObjectsTest, MySqlRoutinesInTheirCatalogFormRunOnPostgreSql)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    static FullInstallation installation;
+    const struct
+    {
+        const char* source;
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        // a quoted DATETIME parameter's type reaches DATE_ADD
+        {"CREATE FUNCTION `mv_age`(`p_at` datetime, `p_on` date) RETURNS varchar(20)\n    "
+         "DETERMINISTIC\nBEGIN\n"
+         "  IF DATE_ADD(p_at, INTERVAL 30 DAY) >= p_on THEN RETURN 'recent'; END IF;\n  RETURN 'old';\nEND",
+         "SELECT mv_age('2024-01-01 10:00', '2024-01-15'), mv_age('2024-01-01 10:00', '2024-03-01');",
+         "recent\told\n"},
+        // a tinyint(1) returning conditions is tested as one; an int parameter takes a count
+        {"CREATE FUNCTION `mv_some`(`p_n` int(11)) RETURNS tinyint(1)\n    DETERMINISTIC\n"
+         "RETURN p_n > 0 OR p_n IS NULL",
+         "SELECT CASE WHEN mv_some(count(*)) THEN 'yes' ELSE 'no' END, CASE WHEN mv_some(0) THEN 'yes' ELSE "
+         "'no' "
+         "END FROM (VALUES (1), (2)) v (x);",
+         "yes\tno\n"},
+        // a tinyint(1) returning a number stays a number
+        {"CREATE FUNCTION `mv_twice`(`p_n` tinyint(4)) RETURNS tinyint(1)\n    DETERMINISTIC\n"
+         "BEGIN\n  IF p_n > 3 THEN RETURN NULL; END IF;\n  RETURN p_n * 2;\nEND",
+         "SELECT mv_twice(3), mv_twice(count(*)) FROM (VALUES (1)) v (x);", "6\t2\n"},
+    };
+    FreshDatabase(true, "mv_code_catalog");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        std::string error;
+        const std::string converted = installation.Convert(kMy, kPg, c.source, &error);
+        ASSERT_FALSE(converted.empty()) << error;
+        EXPECT_EQ(std::string::npos, converted.find(kMarker)) << converted;
+        const RunResult made = RunClient(true, "mv_code_catalog", PgScript(converted));
+        ASSERT_EQ(0, made.status) << made.output << converted;
+        const RunResult called = RunClient(true, "mv_code_catalog", std::string(c.call) + "\n");
+        EXPECT_EQ(c.expected, called.output) << converted;
     }
 }
 

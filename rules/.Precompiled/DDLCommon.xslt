@@ -617,6 +617,8 @@
       <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="$answer"/></xslt:call-template>
     </xslt:variable>
     <xslt:variable name="catalogType" select="translate(string($row/@d), $ddl.upper, $ddl.lower)"/>
+    <!-- A MySQL fixed character column's length from its catalog row (0 for any other type). -->
+    <xslt:variable name="charLength" select="number(concat('0', $row/@l)) * number($catalogType = 'char')"/>
     <xslt:variable name="mapped">
       <xslt:call-template name="ddl.unsigned-type">
         <xslt:with-param name="internal" select="string($dt/@type)"/>
@@ -642,6 +644,9 @@
       <!-- MariaDB's UUID and internet address types: PostgreSQL's own. -->
       <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'pg' and $catalogType = 'uuid'">UUID</xslt:when>
       <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'pg' and ($catalogType = 'inet4' or $catalogType = 'inet6')">INET</xslt:when>
+      <!-- A MySQL CHAR(n): every read strips its trailing blanks, PostgreSQL's character(n) hands
+           them back (to a SELECT, a view, LIKE, octet_length), so VARCHAR(n) holds what MySQL reads. -->
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'pg' and $charLength &gt; 0"><xslt:value-of select="concat('VARCHAR(', $charLength, ')')"/></xslt:when>
       <!-- A MySQL BIT(n) of more than one bit: PostgreSQL's bit string of n bits (the export reads
            its value as binary digits). -->
       <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.dest = 'POSTGRESQL' and $catalogType = 'bit' and starts-with($row/@t, 'bit(') and $row/@t != 'bit(1)'"><xslt:value-of select="concat('BIT', substring($row/@t, 4))"/></xslt:when>

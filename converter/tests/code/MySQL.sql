@@ -9,6 +9,8 @@ CREATE TABLE log_t (id INT AUTO_INCREMENT PRIMARY KEY, msg VARCHAR(200));
 CREATE TABLE tagged (id INT PRIMARY KEY, note VARCHAR(20));
 CREATE TABLE history (id INT AUTO_INCREMENT PRIMARY KEY, stock_id INT, old_qty INT, new_qty INT);
 CREATE TABLE scratch (id INT PRIMARY KEY);
+CREATE TABLE codes (id INT PRIMARY KEY, code CHAR(6));
+INSERT INTO codes VALUES (1, 'ab'), (2, 'ab  '), (3, ''), (4, NULL);
 --@ setup pg
 CREATE TABLE items (id serial PRIMARY KEY, name varchar(50) NOT NULL, price numeric(10,2), qty int, created date);
 INSERT INTO items (name, price, qty, created) VALUES ('apple', 1.50, 10, '2024-01-15'), ('pear', 2.25, 0, '2024-02-20'),
@@ -20,12 +22,29 @@ CREATE TABLE log_t (id serial PRIMARY KEY, msg varchar(200));
 CREATE TABLE tagged (id int PRIMARY KEY, note varchar(20));
 CREATE TABLE history (id serial PRIMARY KEY, stock_id int, old_qty int, new_qty int);
 CREATE TABLE scratch (id int PRIMARY KEY);
+CREATE TABLE codes (id int PRIMARY KEY, code varchar(6));
+INSERT INTO codes VALUES (1, 'ab'), (2, 'ab'), (3, ''), (4, NULL);
 --@ object v_in_stock view
 CREATE VIEW v_in_stock AS SELECT id, name, qty FROM items WHERE qty > 0
 --@ call mysql
 SELECT * FROM v_in_stock ORDER BY id;
 --@ call pg
 SELECT * FROM v_in_stock ORDER BY id;
+--@ object v_codes view
+CREATE VIEW v_codes AS SELECT id, code, CONCAT(code, '|') AS shown, OCTET_LENGTH(code) AS bytes,
+  CASE WHEN code LIKE '%b' THEN 'ends in b' ELSE 'other' END AS ending FROM codes
+--@ call mysql
+SELECT * FROM v_codes ORDER BY id;
+--@ call pg
+SELECT * FROM v_codes ORDER BY id;
+--@ object f_has_code function
+CREATE FUNCTION f_has_code(p_upto INT) RETURNS BOOLEAN
+READS SQL DATA
+RETURN EXISTS (SELECT 1 FROM codes WHERE id <= p_upto AND code LIKE '%b')
+--@ call mysql
+SELECT CASE WHEN f_has_code(COUNT(*)) THEN 'yes' ELSE 'no' END, CASE WHEN f_has_code(0) THEN 'yes' ELSE 'no' END FROM codes;
+--@ call pg
+SELECT CASE WHEN f_has_code(COUNT(*)) THEN 'yes' ELSE 'no' END, CASE WHEN f_has_code(0) THEN 'yes' ELSE 'no' END FROM codes;
 --@ object v_catalog_dates view
 CREATE VIEW v_catalog_dates AS select `mv_code_my`.`items`.`id` AS `id`,date_format(`mv_code_my`.`items`.`created`,'%Y-%m') AS `ym`,cast(`mv_code_my`.`items`.`created` as datetime) + interval 90 minute AS `dt`,cast(`mv_code_my`.`items`.`created` as date) - interval 1 month AS `before` from `mv_code_my`.`items` where `mv_code_my`.`items`.`created` < curdate() - interval 1 day
 --@ call mysql
