@@ -730,7 +730,11 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
         // transaction control outside a procedure (whose transaction MySQL code opens itself)
         {true, "CREATE FUNCTION f() RETURNS int LANGUAGE plpgsql AS $$ BEGIN ROLLBACK; RETURN 1; END $$;",
          "/* Migrava: not converted (transaction control): ROLLBACK */DO NULL;"},
-        // a trigger's whole row; a table aliased new is no trigger row
+        // in a SQL function a name is a column before a parameter: beside a table its type is unknown
+        {true, "CREATE FUNCTION f(n int) RETURNS int AS $$ SELECT max(qty) / n FROM items $$ LANGUAGE SQL;",
+         "/* Migrava: not converted (division of values of unknown type): max(qty) / n */NULL"},
+        // a trigger's whole row (without the source database's facts of its table); a table aliased
+        // new is no trigger row
         {true,
          "CREATE FUNCTION g() RETURNS trigger AS $$ BEGIN INSERT INTO a SELECT 'I', NEW.*; RETURN NULL; END "
          "$$ "
