@@ -266,6 +266,8 @@ void FreshDatabase(bool postgres, const std::string& name)
 // runs the tests side by side).
 std::string DatabasePrefix(const std::string& file, const std::string& kind)
 {
+    if (file.find("Catalog") != std::string::npos)
+        return kind + "_cat";
     return file.find("/Shop") != std::string::npos ? kind + "_shop" : kind;
 }
 
@@ -607,6 +609,14 @@ TEST(CodeObjectsTest, OutsideCodeThroughTheProgramFromADatabase)
 
 // A shop's schema each way, written as its developers write it: tables, views, functions,
 // procedures and triggers, from a database and from script files.
+// Code whose conversion needs the source database's facts of its tables: a SQL function's parameter
+// hidden by a column of the same name, a trigger's whole row.
+TEST(CodeObjectsTest, CodeNeedingTheTablesFactsThroughTheProgramFromADatabase)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunFromDatabase(true, "PostgreSQLCatalog.sql", false);
+}
+
 TEST(CodeObjectsTest, ShopCodeThroughTheProgramFromADatabase)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
