@@ -43,3 +43,10 @@ INSERT INTO crate VALUES (1, 'small', 2), (2, 'large', 9);
 UPDATE crate SET size = 3 WHERE id = 1;
 DELETE FROM crate WHERE id = 2;
 SELECT op, id, label, size FROM crate_audit ORDER BY n;
+--@ object v_stock_quarter view
+-- whole numbers divided: the columns' types come from the table's facts
+CREATE VIEW v_stock_quarter AS SELECT s.id, s.qty / 4 AS quarter, qty / 7 AS seventh FROM stock s;
+--@ call pg
+SELECT * FROM v_stock_quarter ORDER BY id;
+--@ call mysql
+SELECT * FROM v_stock_quarter ORDER BY id;
