@@ -266,6 +266,8 @@ void FreshDatabase(bool postgres, const std::string& name)
 // runs the tests side by side).
 std::string DatabasePrefix(const std::string& file, const std::string& kind)
 {
+    if (file.find("Catalog") != std::string::npos)
+        return kind + "_cat";
     return file.find("/Shop") != std::string::npos ? kind + "_shop" : kind;
 }
 
@@ -620,6 +622,14 @@ TEST(CodeObjectsTest, OutsideCodeThroughTheProgramFromADatabase)
 
 // A shop's schema each way, written as its developers write it: tables, views, functions,
 // procedures and triggers, from a database and from script files.
+// Code whose conversion needs the source database's facts of its tables: a SQL function's parameter
+// hidden by a column of the same name, a trigger's whole row, a division of whole-number columns.
+TEST(CodeObjectsTest, CodeNeedingTheTablesFactsThroughTheProgramFromADatabase)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunFromDatabase(true, "PostgreSQLCatalog.sql", false);
+}
+
 TEST(CodeObjectsTest, ShopCodeThroughTheProgramFromADatabase)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
@@ -744,7 +754,11 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
         // transaction control outside a procedure (whose transaction MySQL code opens itself)
         {true, "CREATE FUNCTION f() RETURNS int LANGUAGE plpgsql AS $$ BEGIN ROLLBACK; RETURN 1; END $$;",
          "/* Migrava: not converted (transaction control): ROLLBACK */DO NULL;"},
-        // a trigger's whole row; a table aliased new is no trigger row
+        // in a SQL function a name is a column before a parameter: beside a table its type is unknown
+        {true, "CREATE FUNCTION f(n int) RETURNS int AS $$ SELECT max(qty) / n FROM items $$ LANGUAGE SQL;",
+         "/* Migrava: not converted (division of values of unknown type): max(qty) / n */NULL"},
+        // a trigger's whole row (without the source database's facts of its table); a table aliased
+        // new is no trigger row
         {true,
          "CREATE FUNCTION g() RETURNS trigger AS $$ BEGIN INSERT INTO a SELECT 'I', NEW.*; RETURN NULL; END "
          "$$ "

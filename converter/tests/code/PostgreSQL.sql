@@ -8,6 +8,9 @@ INSERT INTO stock VALUES (1, 10, NULL), (2, 20, NULL), (3, 30, NULL);
 CREATE TABLE log_t (id serial PRIMARY KEY, msg varchar(200));
 CREATE TABLE tagged (id int PRIMARY KEY, note varchar(20));
 CREATE TABLE history (id serial PRIMARY KEY, stock_id int, old_qty int, new_qty int);
+CREATE TABLE tally (id serial PRIMARY KEY, n int, part int, total int);
+CREATE TABLE shelf (id int PRIMARY KEY, name varchar(20));
+CREATE TABLE shelf_log (id serial PRIMARY KEY, op varchar(10), old_name varchar(20), new_name varchar(20));
 --@ setup mysql
 CREATE TABLE items (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50) NOT NULL, price DECIMAL(10,2), qty INT, created DATE);
 INSERT INTO items (name, price, qty, created) VALUES ('apple', 1.50, 10, '2024-01-15'), ('pear', 2.25, 0, '2024-02-20'),
@@ -18,6 +21,9 @@ INSERT INTO stock VALUES (1, 10, NULL), (2, 20, NULL), (3, 30, NULL);
 CREATE TABLE log_t (id INT AUTO_INCREMENT PRIMARY KEY, msg VARCHAR(200));
 CREATE TABLE tagged (id INT PRIMARY KEY, note VARCHAR(20));
 CREATE TABLE history (id INT AUTO_INCREMENT PRIMARY KEY, stock_id INT, old_qty INT, new_qty INT);
+CREATE TABLE tally (id INT AUTO_INCREMENT PRIMARY KEY, n INT, part INT, total INT);
+CREATE TABLE shelf (id INT PRIMARY KEY, name VARCHAR(20));
+CREATE TABLE shelf_log (id INT AUTO_INCREMENT PRIMARY KEY, op VARCHAR(10), old_name VARCHAR(20), new_name VARCHAR(20));
 --@ object v_in_stock view
 CREATE VIEW v_in_stock AS SELECT id, name, qty FROM items WHERE qty > 0;
 --@ call pg
@@ -748,3 +754,57 @@ CREATE VIEW v_catalog_page AS SELECT items.id
 SELECT * FROM v_catalog_page;
 --@ call mysql
 SELECT * FROM v_catalog_page;
+--@ object f_outer_label function
+-- the outer block's variable, hidden by an inner one, reached through the block's label; EXIT of
+-- the labelled outer block
+CREATE FUNCTION f_outer_label(n integer) RETURNS void AS $$
+<< main_block >>
+DECLARE
+  total integer := 0;
+BEGIN
+  FOR i IN 1..n LOOP
+    DECLARE
+      total integer := i * 10;
+    BEGIN
+      main_block.total := main_block.total + total;
+      SELECT main_block.total + 0 INTO main_block.total;
+      INSERT INTO tally (n, part, total) VALUES (n, total, main_block.total);
+      IF main_block.total >= 60 THEN
+        EXIT main_block;
+      END IF;
+    END;
+  END LOOP;
+  INSERT INTO tally (n, part, total) VALUES (n, -1, total);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT count(*) FROM (SELECT f_outer_label(2)) s;
+SELECT count(*) FROM (SELECT f_outer_label(5)) s;
+SELECT n, part, total FROM tally ORDER BY id;
+--@ call mysql
+SELECT count(*) FROM (SELECT f_outer_label(2)) s;
+SELECT count(*) FROM (SELECT f_outer_label(5)) s;
+SELECT n, part, total FROM tally ORDER BY id;
+--@ object trg_shelf trigger
+-- one function for every event: OLD where the event has no old row, NEW where it has no new one
+CREATE FUNCTION trg_shelf_fn() RETURNS trigger AS $$
+BEGIN
+  IF TG_OP = 'DELETE' THEN
+    INSERT INTO shelf_log (op, old_name, new_name) VALUES (TG_OP, OLD.name, NEW.name);
+    RETURN OLD;
+  END IF;
+  INSERT INTO shelf_log (op, old_name, new_name) VALUES (TG_OP, coalesce(OLD.name, '-'), NEW.name);
+  RETURN NEW;
+END;
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER trg_shelf AFTER INSERT OR UPDATE OR DELETE ON shelf FOR EACH ROW EXECUTE FUNCTION trg_shelf_fn();
+--@ call pg
+INSERT INTO shelf VALUES (1, 'top'), (2, 'low');
+UPDATE shelf SET name = 'middle' WHERE id = 2;
+DELETE FROM shelf WHERE id = 1;
+SELECT op, old_name, new_name FROM shelf_log ORDER BY id;
+--@ call mysql
+INSERT INTO shelf VALUES (1, 'top'), (2, 'low');
+UPDATE shelf SET name = 'middle' WHERE id = 2;
+DELETE FROM shelf WHERE id = 1;
+SELECT op, old_name, new_name FROM shelf_log ORDER BY id;
