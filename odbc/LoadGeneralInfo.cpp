@@ -309,6 +309,18 @@ int CODBCDatabaseSession::LoadGeneralInfo()
         }
         else
             quotedCase = quotedValue;
+        // Where lower_case_table_names is 0 (the Linux default) MySQL keeps t and T apart as two
+        // tables, whatever case rule its driver gives.
+        std::string tableNameCase;
+        if (dbms == MVDB_DB_MySQL &&
+            RunQuery("SELECT @@lower_case_table_names", &tableNameCase) == SQL_SUCCESS &&
+            tableNameCase == "0" && (identifierCase != 3 || quotedCase != 3))
+        {
+            identifierCase = quotedCase = 3;
+            SetIdentifierCase(identifierCase);
+            line("SQL_IDENTIFIER_CASE",
+                 std::string(CaseName(identifierCase)) + " (lower_case_table_names 0)");
+        }
         line("SQL_QUOTED_IDENTIFIER_CASE", CaseName(quotedCase));
         SetQuotedIdentifierCase(quotedCase);
 

@@ -439,6 +439,11 @@ bool CODBCColumnList::NeedToCache()
             const int32_t dbms = m_pDatabaseSession->GetDbmsVersion().primary.DbmsType;
             if (dbms == MVDB_DB_INTERBASE || dbms == MVDB_DB_FIREBIRD || dbms == MVDB_DB_SAP_HANA)
                 table = MVDBTrimRight(table);
+            // MySQL's catalog function matches table names whatever their case, so a table T
+            // would also get t's columns; the listed name is the one the server keeps.
+            if (dbms == MVDB_DB_MySQL && m_bCatalogFunction && !m_bPrecache && !table.empty() &&
+                table != m_strObject)
+                return false;
             return (schema.empty() && table.empty()) || KeepTableRow(schema, table);
         });
 }

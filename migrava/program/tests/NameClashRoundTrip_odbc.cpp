@@ -1,6 +1,7 @@
 // Tables named like another table with a number added (emp, emp2) keep their names from one server
 // to the other: the program reads a fresh source database, the run-wide script builds a fresh
 // target, and both catalogs then hold the same tables, triggers on the same tables and the same rows.
+#include <algorithm>
 #include <array>
 #include <map>
 #include <fstream>
@@ -387,6 +388,63 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
                             "<td>View</td><td>s2.v</td><td>v2</td><td>Made unique </td>",
                             "<td>Function</td><td>s2.f</td><td>f2</td><td>Made unique </td>"})
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
+}
+
+TEST_F(NameClashRoundTripTest, TablesWhoseNamesDifferOnlyInCaseEachArriveWithTheirOwnColumnsAndRows)
+{
+    // MariaDB on Linux keeps t and T apart; PostgreSQL folds an unquoted T to t.
+    Migrate(false, "CREATE TABLE t (id int PRIMARY KEY, a varchar(10), KEY t_a (a));\n"
+                   "CREATE TABLE T (k int PRIMARY KEY, b int, c date, KEY T_b (b));\n"
+                   "INSERT INTO t VALUES (1, 'one'), (2, 'two');\n"
+                   "INSERT INTO T VALUES (10, 5, '2024-01-02'), (11, NULL, NULL);\n");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+    // One of the two is made unique, with its line in the report; the other keeps its name.
+    const std::string html = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
+    std::map<std::string, std::string> held = {{"t", "t"}, {"T", "t"}};
+    int renamed = 0;
+    for (auto& [source, target] : held)
+    {
+        const std::string row = "<td>Table</td><td>" + source + "</td><td>";
+        const size_t at = html.find(row);
+        if (at == std::string::npos)
+            continue;
+        ++renamed;
+        const size_t from = at + row.size();
+        target = html.substr(from, html.find('<', from) - from);
+        EXPECT_EQ(from + target.size(), html.find("</td><td>Made unique </td>", from)) << html;
+        // The name as PostgreSQL holds it: folded unless the DDL quoted it.
+        if (target.front() == '"')
+            target = target.substr(1, target.size() - 2);
+        else
+            std::transform(target.begin(), target.end(), target.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+    }
+    EXPECT_EQ(1, renamed) << html;
+    EXPECT_NE(held["t"], held["T"]);
+
+    MvTest::CTestConnection pgTarget;
+    ASSERT_EQ("", ConnectPg(pgTarget, m_target));
+    for (const auto& [source, target, list] :
+         std::vector<std::array<std::string, 3>>{{"t", held["t"], "id, a"}, {"T", held["T"], "k, b, c"}})
+    {
+        SCOPED_TRACE(source + " -> " + target);
+        const std::string columns = "select string_agg(column_name, ',' order by ordinal_position) from "
+                                    "information_schema.columns where table_schema = '";
+        const std::string key = list.substr(0, list.find(','));
+        EXPECT_EQ(Text(m_mysql, "select group_concat(column_name order by ordinal_position) "
+                                "from information_schema.columns where table_schema = '" +
+                                    m_source + "' and binary table_name = '" + source + "'"),
+                  Text(pgTarget, columns + "public' and table_name = '" + target + "'"));
+        EXPECT_EQ(Text(m_mysql, "select md5(group_concat(concat_ws(',', " + list + ") order by " + key +
+                                    " separator ';')) from " + m_source + "." + source),
+                  Text(pgTarget, "select md5(string_agg(concat_ws(',', " + list + "), ';' order by " + key +
+                                     ")) from \"" + target + "\""));
+        EXPECT_EQ("2\n", Text(pgTarget, "select count(*) from pg_indexes where schemaname = 'public' and "
+                                        "tablename = '" +
+                                            target + "'"));
+    }
 }
 
 } // namespace
