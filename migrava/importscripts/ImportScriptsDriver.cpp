@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <strings.h>
 #include <stdexcept>
@@ -16,12 +17,14 @@
 #include "DatabaseComparison.h"
 #include "IMVDataExporter.h"
 #include "ImportDb2.h"
+#include "IdentifierRules.h"
 #include "ImportBatch.h"
 #include "ImportOracle.h"
 #include "ImportScriptsDriver.h"
 #include "ImportSections.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
+#include "NormalizeName.h"
 #include "Migrava.h"
 #include "ObjectGrants.h"
 #include "ObjectKinds.h"
@@ -833,23 +836,35 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
     IMVDBDatabaseSession* session = m_session.Get();
     if (query.empty() || source != get_TargetDbms().primary.DbmsType || !m_ddlScripts || session == nullptr)
         return std::string();
-    // The objects the run writes: only their grants are made again. MariaDB's are those of the
-    // database read.
+    // The objects the run writes, with their names on the target: only their grants are made again.
+    // MariaDB's are those of the database read, named without it; PostgreSQL's take the name the
+    // run's DDL gives them (another schema with /OSN), and a schema holding one of them its schema.
     const bool oneDatabase = source == 4;
-    std::set<std::string> objects;
-    const auto add = [&](char kind, IMVDBObjectInfo* object)
+    std::map<std::string, std::string> objects;
+    const auto targetName = [&](const std::string& schema, const std::string& name, int kind)
     {
-        if (object != nullptr && !Flag(object, "Exclude"))
-            objects.insert(std::string(1, kind) + "\t" +
-                           (oneDatabase ? std::string() : GetObjectSchemaText(object)) + "\t" +
-                           GetObjectNameText(object));
+        return TranslateScript(
+            CNormalizeName::BuildXMLQualifiedIdentifier(schema, 33, name, kind, std::string(), 0));
+    };
+    const auto add = [&](char kind, IMVDBObjectInfo* object, int identifierKind)
+    {
+        if (object == nullptr || Flag(object, "Exclude"))
+            return;
+        const std::string schema = oneDatabase ? std::string() : GetObjectSchemaText(object);
+        const std::string name = GetObjectNameText(object);
+        const std::string on = oneDatabase ? std::string() : targetName(schema, name, identifierKind);
+        objects.emplace(std::string(1, kind) + "\t" + schema + "\t" + name, on);
+        // The schema is the one its first object's name on the target gives.
+        std::string targetSchema, targetObject;
+        SplitQualifiedName(on, targetSchema, targetObject, m_sourceVersion);
+        objects.emplace("s\t" + schema + "\t", targetSchema);
     };
     for (const IMVDBPtr<IMVDBTableInfo>& table : GetTableLists(m_tableWalk.GetTableList()))
         if (ConvertedOk(table.Get()))
-            add('r', table.Get());
+            add('r', table.Get(), 0);
     for (int kind : {2, 5, 6, 7})
         for (const IMVDBPtr<IMVDBObjectInfo>& object : GetOutObjects(kind))
-            add(kind == 6 || kind == 7 ? 'f' : 'r', object.Get());
+            add(kind == 6 || kind == 7 ? 'f' : 'r', object.Get(), kind);
     std::string answer;
     if (session->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
     {
@@ -858,9 +873,12 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
     }
     std::vector<std::string> statements;
     for (const ObjectGrant& grant : ParseObjectGrants(FirstRowValue(answer, "g")))
-        if (objects.count(std::string(1, grant.kind) + "\t" + (oneDatabase ? std::string() : grant.schema) +
-                          "\t" + grant.name) != 0)
-            statements.push_back(grant.statement);
+    {
+        const auto object = objects.find(std::string(1, grant.kind) + "\t" +
+                                         (oneDatabase ? std::string() : grant.schema) + "\t" + grant.name);
+        if (object != objects.end())
+            statements.push_back(grant.Statement(object->second));
+    }
     if (statements.empty())
         return std::string();
     const std::string name = "migrava_grants.sh";

@@ -8,31 +8,66 @@
 namespace
 {
 
+// PostgreSQL: one grantee as GRANT names it and its grant option.
+const char kPgTo[] =
+    "CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(a.grantee)) END, "
+    "CASE WHEN a.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END";
+
 // A routine's owner holds EXECUTE by default and so does PUBLIC: where PUBLIC's was taken away
-// the statements revoke it first. A table's owner's own privileges are not granted again.
-const char kPostgresGrants[] =
-    "SELECT string_agg(encode(convert_to(concat_ws(E'\\t', k, s, n, g), 'UTF8'), 'hex'), ' ' "
-    "ORDER BY k, s, n, o, g) AS g FROM ("
-    "SELECT 'r' AS k, ns.nspname AS s, c.relname AS n, 1 AS o, format('GRANT %s ON %s %I.%I TO %s%s', "
-    "a.privilege_type, CASE WHEN c.relkind = 'S' THEN 'SEQUENCE' ELSE 'TABLE' END, ns.nspname, c.relname, "
-    "CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(a.grantee)) END, "
-    "CASE WHEN a.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END) AS g "
-    "FROM pg_class c JOIN pg_namespace ns ON ns.oid = c.relnamespace, aclexplode(c.relacl) a "
-    "WHERE c.relacl IS NOT NULL AND a.grantee <> c.relowner AND c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f') "
-    "UNION ALL "
-    "SELECT 'f', ns.nspname, p.proname, 0, format('REVOKE EXECUTE ON %s %I.%I(%s) FROM PUBLIC', "
-    "CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END, ns.nspname, p.proname, "
-    "pg_get_function_identity_arguments(p.oid)) "
-    "FROM pg_proc p JOIN pg_namespace ns ON ns.oid = p.pronamespace "
-    "WHERE p.proacl IS NOT NULL AND NOT EXISTS (SELECT 1 FROM aclexplode(p.proacl) x WHERE x.grantee = 0) "
-    "UNION ALL "
-    "SELECT 'f', ns.nspname, p.proname, 1, format('GRANT %s ON %s %I.%I(%s) TO %s%s', a.privilege_type, "
-    "CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END, ns.nspname, p.proname, "
-    "pg_get_function_identity_arguments(p.oid), "
-    "CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(a.grantee)) END, "
-    "CASE WHEN a.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END) "
-    "FROM pg_proc p JOIN pg_namespace ns ON ns.oid = p.pronamespace, aclexplode(p.proacl) a "
-    "WHERE p.proacl IS NOT NULL AND a.grantee <> p.proowner AND a.grantee <> 0) x";
+// the statements revoke it first. An owner's own privileges are not granted again.
+std::string PostgresGrants()
+{
+    const std::string to = kPgTo;
+    const std::string routine = "CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END";
+    std::string hex;
+    for (const char* field : {"k", "s", "n", "b", "o", "a"})
+        hex += std::string(hex.empty() ? "" : ", ") + "encode(convert_to(" + field + ", 'UTF8'), 'hex')";
+    return "SELECT string_agg(concat_ws(':', " + hex +
+           "), ' ' ORDER BY k, s, n, r, b, a) AS g FROM ("
+           "SELECT 'r' AS k, ns.nspname AS s, c.relname AS n, 1 AS r, format('GRANT %s ON %s ', "
+           "a.privilege_type, CASE WHEN c.relkind = 'S' THEN 'SEQUENCE' ELSE 'TABLE' END) AS b, "
+           "format('%I.%I', ns.nspname, c.relname) AS o, format(' TO %s%s', " +
+           to +
+           ") AS a "
+           "FROM pg_class c JOIN pg_namespace ns ON ns.oid = c.relnamespace, aclexplode(c.relacl) a "
+           "WHERE c.relacl IS NOT NULL AND a.grantee <> c.relowner AND c.relkind IN ('r', 'p', 'v', 'm', "
+           "'S', 'f') "
+           "UNION ALL "
+           "SELECT 'r', ns.nspname, c.relname, 2, format('GRANT %s (%I) ON TABLE ', a.privilege_type, "
+           "t.attname), "
+           "format('%I.%I', ns.nspname, c.relname), format(' TO %s%s', " +
+           to +
+           ") "
+           "FROM pg_attribute t JOIN pg_class c ON c.oid = t.attrelid JOIN pg_namespace ns ON ns.oid = "
+           "c.relnamespace, aclexplode(t.attacl) a WHERE t.attacl IS NOT NULL AND t.attnum > 0 AND NOT "
+           "t.attisdropped AND a.grantee <> c.relowner AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+           "UNION ALL "
+           "SELECT 'f', ns.nspname, p.proname, 0, format('REVOKE EXECUTE ON %s ', " +
+           routine +
+           "), "
+           "format('%I.%I', ns.nspname, p.proname), format('(%s) FROM PUBLIC', "
+           "pg_get_function_identity_arguments(p.oid)) "
+           "FROM pg_proc p JOIN pg_namespace ns ON ns.oid = p.pronamespace "
+           "WHERE p.proacl IS NOT NULL AND NOT EXISTS (SELECT 1 FROM aclexplode(p.proacl) x WHERE x.grantee "
+           "= 0) "
+           "UNION ALL "
+           "SELECT 'f', ns.nspname, p.proname, 1, format('GRANT %s ON %s ', a.privilege_type, " +
+           routine +
+           "), "
+           "format('%I.%I', ns.nspname, p.proname), format('(%s) TO %s%s', "
+           "pg_get_function_identity_arguments(p.oid), " +
+           to +
+           ") "
+           "FROM pg_proc p JOIN pg_namespace ns ON ns.oid = p.pronamespace, aclexplode(p.proacl) a "
+           "WHERE p.proacl IS NOT NULL AND a.grantee <> p.proowner AND a.grantee <> 0 "
+           "UNION ALL "
+           "SELECT 's', ns.nspname, '', 1, format('GRANT %s ON SCHEMA ', a.privilege_type), "
+           "quote_ident(ns.nspname), format(' TO %s%s', " +
+           to +
+           ") "
+           "FROM pg_namespace ns, aclexplode(ns.nspacl) a WHERE ns.nspacl IS NOT NULL AND a.grantee <> "
+           "ns.nspowner) x WHERE s NOT IN ('pg_catalog', 'information_schema')";
+}
 
 // The grantee as a GRANT names it: a role by its name alone, an account with its host.
 std::string MariaDbGrantee(const std::string& t)
@@ -41,6 +76,11 @@ std::string MariaDbGrantee(const std::string& t)
            ".User AND u.Host = '' AND u.is_role = 'Y'), CONCAT('`', REPLACE(" + t +
            ".User, '`', '``'), '`'), CONCAT('''', REPLACE(" + t + ".User, '''', ''''''), '''@''', REPLACE(" +
            t + ".Host, '''', ''''''), ''''))";
+}
+
+std::string Quoted(const std::string& column)
+{
+    return "CONCAT('`', REPLACE(" + column + ", '`', '``'), '`')";
 }
 
 // A privilege set without its Grant word.
@@ -53,11 +93,76 @@ std::string MariaDbPrivileges(const std::string& set)
 std::string MariaDbGrantRows(const std::string& kind, const std::string& table, const std::string& name,
                              const std::string& set, const std::string& on)
 {
-    return "SELECT '" + kind + "' AS k, x.Db AS s, x." + name + " AS n, CONCAT('GRANT ', UPPER(REPLACE(" +
-           MariaDbPrivileges("x." + set) + ", ',', ', ')), ' ON ', " + on + ", '`', REPLACE(x." + name +
-           ", '`', '``'), '` TO ', " + MariaDbGrantee("x") + ", IF(FIND_IN_SET('Grant', x." + set +
-           ") > 0, ' WITH GRANT OPTION', '')) AS g FROM mysql." + table + " x WHERE x.Db = DATABASE() AND " +
+    return "SELECT '" + kind + "' AS k, x.Db AS s, x." + name +
+           " AS n, 1 AS r, CONCAT('GRANT ', UPPER(REPLACE(" + MariaDbPrivileges("x." + set) +
+           ", ',', ', ')), ' ON ', " + on + ") AS b, " + Quoted("x." + name) + " AS o, CONCAT(' TO ', " +
+           MariaDbGrantee("x") + ", IF(FIND_IN_SET('Grant', x." + set +
+           ") > 0, ' WITH GRANT OPTION', '')) AS a FROM mysql." + table + " x WHERE x.Db = DATABASE() AND " +
            MariaDbPrivileges("x." + set) + " <> ''";
+}
+
+// Column privileges; their grant option is the table's.
+std::string MariaDbColumnRows()
+{
+    const std::string column = Quoted("x.Column_name");
+    return "SELECT 'r', x.Db, x.Table_name, 2, CONCAT('GRANT ', REPLACE(UPPER(x.Column_priv), ',', CONCAT(' "
+           "(', " +
+           column + ", '), ')), ' (', " + column + ", ') ON '), " + Quoted("x.Table_name") +
+           ", CONCAT(' TO ', " + MariaDbGrantee("x") +
+           ", IF(EXISTS (SELECT 1 FROM mysql.tables_priv t WHERE t.Host = x.Host AND t.Db = x.Db AND t.User "
+           "= "
+           "x.User AND t.Table_name = x.Table_name AND FIND_IN_SET('Grant', t.Table_priv) > 0), "
+           "' WITH GRANT OPTION', '')) FROM mysql.columns_priv x WHERE x.Db = DATABASE() AND x.Column_priv "
+           "<> ''";
+}
+
+// The privileges on the database read itself, granted on the target's ("ON *": the current one).
+std::string MariaDbDatabaseRows()
+{
+    static const char* const kPrivileges[][2] = {{"Select", "SELECT"},
+                                                 {"Insert", "INSERT"},
+                                                 {"Update", "UPDATE"},
+                                                 {"Delete", "DELETE"},
+                                                 {"Create", "CREATE"},
+                                                 {"Drop", "DROP"},
+                                                 {"References", "REFERENCES"},
+                                                 {"Index", "INDEX"},
+                                                 {"Alter", "ALTER"},
+                                                 {"Create_tmp_table", "CREATE TEMPORARY TABLES"},
+                                                 {"Lock_tables", "LOCK TABLES"},
+                                                 {"Create_view", "CREATE VIEW"},
+                                                 {"Show_view", "SHOW VIEW"},
+                                                 {"Create_routine", "CREATE ROUTINE"},
+                                                 {"Alter_routine", "ALTER ROUTINE"},
+                                                 {"Execute", "EXECUTE"},
+                                                 {"Event", "EVENT"},
+                                                 {"Trigger", "TRIGGER"},
+                                                 {"Delete_history", "DELETE HISTORY"}};
+    std::string set = "CONCAT_WS(', '";
+    for (const auto& privilege : kPrivileges)
+        set += std::string(", IF(x.") + privilege[0] + "_priv = 'Y', '" + privilege[1] + "', NULL)";
+    set += ")";
+    return "SELECT 's', x.Db, '', 1, CONCAT('GRANT ', IF(" + set + " = '', 'USAGE', " + set +
+           "), ' ON '), '*', CONCAT(' TO ', " + MariaDbGrantee("x") +
+           ", IF(x.Grant_priv = 'Y', ' WITH GRANT OPTION', '')) FROM mysql.db x WHERE x.Db = DATABASE() AND "
+           "(" +
+           set + " <> '' OR x.Grant_priv = 'Y')";
+}
+
+// One field of a row, read back from its hexadecimal; false for a field that is not.
+bool Unhex(const std::string& hex, std::string& text)
+{
+    if (hex.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < hex.size(); i += 2)
+    {
+        const int high = HexDigitValue(hex[i]);
+        const int low = HexDigitValue(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        text += static_cast<char>(high * 16 + low);
+    }
+    return true;
 }
 
 } // namespace
@@ -65,14 +170,21 @@ std::string MariaDbGrantRows(const std::string& kind, const std::string& table, 
 std::string ObjectGrantsQuery(int sourceId)
 {
     if (sourceId == 7)
-        return kPostgresGrants;
+        return PostgresGrants();
     if (sourceId == 4)
-        return "SELECT GROUP_CONCAT(HEX(CONCAT_WS('\\t', k, s, n, g)) ORDER BY k, s, n, g SEPARATOR ' ') "
+    {
+        std::string hex;
+        for (const char* field : {"k", "s", "n", "b", "o", "a"})
+            hex += std::string(hex.empty() ? "" : ", ") + "HEX(" + field + ")";
+        return "SELECT GROUP_CONCAT(CONCAT_WS(':', " + hex +
+               ") ORDER BY k, s, n, r, b, a SEPARATOR ' ') "
                "AS g FROM (" +
                MariaDbGrantRows("r", "tables_priv", "Table_name", "Table_priv", "''") + " UNION ALL " +
+               MariaDbColumnRows() + " UNION ALL " +
                MariaDbGrantRows("f", "procs_priv", "Routine_name", "Proc_priv",
                                 "CONCAT(x.Routine_type, ' ')") +
-               ") r";
+               " UNION ALL " + MariaDbDatabaseRows() + ") r";
+    }
     return std::string();
 }
 
@@ -80,33 +192,29 @@ std::vector<ObjectGrant> ParseObjectGrants(const std::string& hexRows)
 {
     std::vector<ObjectGrant> grants;
     std::istringstream rows(hexRows);
-    std::string hex;
-    while (rows >> hex)
+    std::string row;
+    while (rows >> row)
     {
-        std::string text;
-        bool valid = hex.size() % 2 == 0;
-        for (size_t i = 0; valid && i < hex.size(); i += 2)
+        std::vector<std::string> fields(1);
+        for (const char c : row)
+            if (c == ':')
+                fields.emplace_back();
+            else
+                fields.back() += c;
+        bool valid = fields.size() == 6;
+        for (size_t i = 0; valid && i < fields.size(); ++i)
         {
-            const int high = HexDigitValue(hex[i]);
-            const int low = HexDigitValue(hex[i + 1]);
-            valid = high >= 0 && low >= 0;
-            text += static_cast<char>(high * 16 + low);
+            std::string text;
+            valid = Unhex(fields[i], text);
+            fields[i] = text;
         }
-        std::vector<std::string> fields;
-        size_t start = 0;
-        for (size_t tab = text.find('\t'); valid && fields.size() < 3 && tab != std::string::npos;
-             tab = text.find('\t', start))
-        {
-            fields.push_back(text.substr(start, tab - start));
-            start = tab + 1;
-        }
-        if (!valid || fields.size() != 3 || fields[0].size() != 1 ||
-            (fields[0][0] != 'r' && fields[0][0] != 'f'))
+        if (!valid || fields[0].size() != 1 || std::string("rfs").find(fields[0][0]) == std::string::npos ||
+            fields[4].empty())
             continue;
-        const std::string statement = text.substr(start);
-        if (statement.empty() || statement.find_first_of("\n\r") != std::string::npos)
+        ObjectGrant grant{fields[0][0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+        if (grant.before.empty() || grant.Statement().find_first_of("\n\r") != std::string::npos)
             continue;
-        grants.push_back({fields[0][0], fields[1], fields[2], statement});
+        grants.push_back(grant);
     }
     return grants;
 }

@@ -1,5 +1,6 @@
-// Privileges granted on a run's tables, views, sequences and routines, read from a PostgreSQL or
-// MariaDB source for a target of the same product, and the script that grants them again.
+// Privileges granted on a run's tables, views, sequences, routines, their columns and their schema
+// (MariaDB: the database read), read from a PostgreSQL or MariaDB source for a target of the same
+// product, and the script that grants them again.
 #pragma once
 
 #include <string>
@@ -7,15 +8,22 @@
 
 struct ObjectGrant
 {
-    char kind = 'r';       // 'r' a table, view or sequence; 'f' a routine
-    std::string schema;    // the schema (MariaDB: the database read)
-    std::string name;      // the object's name
-    std::string statement; // GRANT ... or REVOKE ..., without its delimiter
+    char kind = 'r';    // 'r' a table, view or sequence (or one's columns); 'f' a routine; 's' the schema
+    std::string schema; // the schema (MariaDB: the database read)
+    std::string name;   // the object's name; empty for a schema
+    std::string before; // GRANT ... or REVOKE ... up to the object named
+    std::string object; // the object as the source names it
+    std::string after;  // the rest, without a delimiter
+    // The statement, naming the object as on names it (the source's name when on is empty).
+    std::string Statement(const std::string& on = std::string()) const
+    {
+        return before + (on.empty() ? object : on) + after;
+    }
 };
 
-// The query whose one row's column "g" lists every grant of the database read, each row of
-// kind, schema, name and statement (tab separated) in hexadecimal, rows separated by a blank;
+// The query whose one row's column "g" lists every grant of the database read: rows separated by
+// a blank, each of kind, schema, name, before, object and after in hexadecimal, separated by ':';
 // empty for a product without one (PostgreSQL 7, MariaDB 4).
 std::string ObjectGrantsQuery(int sourceId);
-// The rows of that column; a row without its four fields is left out.
+// The rows of that column; a row without its six fields, or of one line, is left out.
 std::vector<ObjectGrant> ParseObjectGrants(const std::string& hexRows);

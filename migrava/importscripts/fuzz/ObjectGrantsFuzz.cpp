@@ -7,32 +7,43 @@
 
 #include "ObjectGrants.h"
 
+namespace
+{
+
+std::string Hex(const std::string& text)
+{
+    std::string hex;
+    for (const unsigned char c : text)
+    {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02X", c);
+        hex += pair;
+    }
+    return hex;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string again;
-    for (const ObjectGrant& grant : ParseObjectGrants(text))
-    {
-        if ((grant.kind != 'r' && grant.kind != 'f') || grant.statement.empty() ||
-            grant.statement.find_first_of("\r\n") != std::string::npos)
-            std::abort();
-        const std::string row =
-            std::string(1, grant.kind) + "\t" + grant.schema + "\t" + grant.name + "\t" + grant.statement;
-        for (const unsigned char c : row)
-        {
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02X", c);
-            again += hex;
-        }
-        again += " ";
-    }
     const auto first = ParseObjectGrants(text);
+    for (const ObjectGrant& grant : first)
+    {
+        if ((grant.kind != 'r' && grant.kind != 'f' && grant.kind != 's') || grant.before.empty() ||
+            grant.object.empty() || grant.Statement().find_first_of("\r\n") != std::string::npos ||
+            grant.Statement("x") != grant.before + "x" + grant.after)
+            std::abort();
+        again += Hex(std::string(1, grant.kind)) + ":" + Hex(grant.schema) + ":" + Hex(grant.name) + ":" +
+                 Hex(grant.before) + ":" + Hex(grant.object) + ":" + Hex(grant.after) + " ";
+    }
     const auto second = ParseObjectGrants(again);
     if (first.size() != second.size())
         std::abort();
     for (size_t i = 0; i < first.size(); ++i)
-        if (first[i].schema != second[i].schema || first[i].name != second[i].name ||
-            first[i].statement != second[i].statement)
+        if (first[i].kind != second[i].kind || first[i].schema != second[i].schema ||
+            first[i].name != second[i].name || first[i].Statement() != second[i].Statement())
             std::abort();
     return 0;
 }

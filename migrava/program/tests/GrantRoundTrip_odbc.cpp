@@ -1,7 +1,8 @@
-// Same-product round trips of the privileges granted on tables, views, sequences and routines: the
-// program reads a fresh source database, one grantee is then dropped, and the run-wide script builds
-// a fresh target whose catalog holds every other grant; the one whose grantee is missing fails
-// alone, by name, and the script says so in its exit code.
+// Same-product round trips of the privileges granted on tables, views, sequences, routines, columns
+// and the schema or database read: the program reads a fresh source database, one grantee is then
+// dropped, and the run-wide script builds a fresh target (PostgreSQL: also into another schema)
+// whose catalog holds every other grant; the one whose grantee is missing fails alone, by name,
+// and the script says so in its exit code.
 #include <cctype>
 #include <fstream>
 
@@ -18,18 +19,28 @@ namespace
 
 struct GrantServer
 {
+    const char* name;
     bool postgres;
     const char* dsn;
     const char* target;
     const char* iniSection;
     const char* portVariable;
     const char* passwordVariable;
+    const char* outSchema; // the target's schema (/OSN), tables and sequences only; empty: the source's
 };
 
 const GrantServer kServers[] = {
-    {true, "mv_pg", "PostgreSQL", "postgre", "MV_PG_PORT", "PGPASSWORD"},
-    {false, "mv_mysql", "MySQL", "mysql", "MV_MYSQL_PORT", "MYSQL_PWD"},
+    {"PostgreSQL", true, "mv_pg", "PostgreSQL", "postgre", "MV_PG_PORT", "PGPASSWORD", ""},
+    {"PostgreSQLIntoAnotherSchema", true, "mv_pg", "PostgreSQL", "postgre", "MV_PG_PORT", "PGPASSWORD",
+     "sales"},
+    {"MySQL", false, "mv_mysql", "MySQL", "mysql", "MV_MYSQL_PORT", "MYSQL_PWD", ""},
 };
+
+// A privileges array as text, its items in order (their order is the order of the grants).
+std::string Sorted(const std::string& acl)
+{
+    return "array_to_string(array(select unnest(" + acl + ")::text order by 1), ',')";
+}
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
 {
@@ -39,18 +50,24 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 // The objects and their grants; G is the grantee kept, R a role, X the grantee dropped after the read.
-const char kPostgresFixture[] =
+// PostgreSQL's tables and sequence, with column and schema privileges:
+const char kPostgresTables[] =
     "CREATE ROLE G LOGIN; CREATE ROLE R NOLOGIN; CREATE ROLE X NOLOGIN;\n"
     "CREATE TABLE item (id integer PRIMARY KEY, label text);\n"
     "CREATE TABLE plain (a integer);\n"
-    "CREATE VIEW item_v AS SELECT id, label FROM item;\n"
     "CREATE SEQUENCE item_seq;\n"
+    "GRANT SELECT, INSERT ON item TO G; GRANT UPDATE ON item TO R WITH GRANT OPTION;\n"
+    "GRANT SELECT ON item TO X; GRANT USAGE, SELECT ON SEQUENCE item_seq TO G;\n"
+    "GRANT UPDATE (label) ON item TO G WITH GRANT OPTION; GRANT REFERENCES (id), SELECT (label) ON item TO "
+    "R;\n"
+    "GRANT USAGE ON SCHEMA public TO R; GRANT CREATE ON SCHEMA public TO G WITH GRANT OPTION;\n";
+// and its view and routines.
+const char kPostgresCode[] =
+    "CREATE VIEW item_v AS SELECT id, label FROM item;\n"
     "CREATE FUNCTION item_count() RETURNS bigint LANGUAGE sql AS 'SELECT count(*) FROM item';\n"
     "CREATE FUNCTION item_label(p integer, q text) RETURNS text LANGUAGE sql AS 'SELECT q';\n"
     "CREATE PROCEDURE item_add(p integer) LANGUAGE sql AS 'INSERT INTO item VALUES (p, NULL)';\n"
-    "GRANT SELECT, INSERT ON item TO G; GRANT UPDATE ON item TO R WITH GRANT OPTION;\n"
-    "GRANT SELECT ON item TO X; GRANT SELECT ON item_v TO PUBLIC; GRANT SELECT ON item_v TO R;\n"
-    "GRANT USAGE, SELECT ON SEQUENCE item_seq TO G;\n"
+    "GRANT SELECT ON item_v TO PUBLIC; GRANT SELECT ON item_v TO R;\n"
     "REVOKE EXECUTE ON FUNCTION item_count() FROM PUBLIC; GRANT EXECUTE ON FUNCTION item_count() TO G;\n"
     "GRANT EXECUTE ON FUNCTION item_label(integer, text) TO R;\n"
     "GRANT EXECUTE ON PROCEDURE item_add(integer) TO G WITH GRANT OPTION;\n";
@@ -65,7 +82,10 @@ const char kMariaDbFixture[] =
     "GRANT SELECT, INSERT ON item TO 'G'@'localhost'; GRANT UPDATE ON item TO R WITH GRANT OPTION;\n"
     "GRANT SELECT ON item TO 'X'@'%'; GRANT SELECT, SHOW VIEW ON item_v TO R;\n"
     "GRANT EXECUTE ON FUNCTION item_count TO 'G'@'localhost';\n"
-    "GRANT EXECUTE, ALTER ROUTINE ON PROCEDURE item_add TO R WITH GRANT OPTION;\n";
+    "GRANT EXECUTE, ALTER ROUTINE ON PROCEDURE item_add TO R WITH GRANT OPTION;\n"
+    "GRANT UPDATE (label), REFERENCES (id) ON item TO 'G'@'localhost'; GRANT SELECT (id) ON item TO R;\n"
+    "GRANT SELECT, SHOW VIEW, EXECUTE ON @DB.* TO R;\n"
+    "GRANT CREATE VIEW ON @DB.* TO 'G'@'localhost' WITH GRANT OPTION;\n";
 
 class GrantRoundTripTest : public ::testing::TestWithParam<GrantServer>
 {
@@ -120,8 +140,8 @@ protected:
         EXPECT_EQ(0, code) << sql << "\n" << output;
         return code;
     }
-    // Every grant of the database's objects, from its catalog.
-    std::string Grants(const std::string& database)
+    // Every grant of the database's objects, from its catalog; PostgreSQL's of the schema named.
+    std::string Grants(const std::string& database, const std::string& schema = "public")
     {
         MvTest::CTestConnection pg;
         MvTest::CTestConnection& connection = GetParam().postgres ? pg : m_server;
@@ -132,28 +152,59 @@ protected:
                 pg.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
                                "Database=" + database + ";"),
                 "");
+            const std::string in = "'" + schema + "'";
             queries = {
-                "select concat_ws(' ', c.relname, c.relkind, c.relacl::text) from pg_class c where "
-                "c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'v', 'S') order by 1",
-                "select concat_ws(' ', p.proname, p.proacl::text) from pg_proc p where "
-                "p.pronamespace = 'public'::regnamespace order by 1",
+                "select concat_ws(' ', c.relname, c.relkind, " + Sorted("c.relacl") +
+                    ") from pg_class c where "
+                    "c.relnamespace = " +
+                    in + "::regnamespace and c.relkind in ('r', 'v', 'S') order by 1",
+                "select concat_ws(' ', p.proname, " + Sorted("p.proacl") +
+                    ") from pg_proc p where "
+                    "p.pronamespace = " +
+                    in + "::regnamespace order by 1",
+                "select concat_ws(' ', c.relname, a.attname, " + Sorted("a.attacl") +
+                    ") from pg_attribute a join "
+                    "pg_class c "
+                    "on c.oid = a.attrelid where c.relnamespace = " +
+                    in +
+                    "::regnamespace and a.attacl is not null "
+                    "order by 1",
+                // The schema's owner differs (the source's public schema belongs to pg_database_owner).
+                "select concat_ws(' ', a.privilege_type, case when a.grantee = 0 then 'PUBLIC' else "
+                "pg_get_userbyid(a.grantee) end, a.is_grantable) from pg_namespace n, aclexplode(n.nspacl) a "
+                "where n.nspname = " +
+                    in + " and a.grantee <> n.nspowner order by 1",
                 "select concat_ws(' ', table_name, grantee, privilege_type, is_grantable) from "
-                "information_schema.table_privileges where grantee like 'mv!_gr!_%' escape '!' order by 1",
+                "information_schema.table_privileges where grantee like 'mv!_gr!_%' escape '!' and "
+                "table_schema = " +
+                    in + " order by 1",
+                "select concat_ws(' ', table_name, column_name, grantee, privilege_type, is_grantable) from "
+                "information_schema.column_privileges where grantee like 'mv!_gr!_%' escape '!' and "
+                "table_schema = " +
+                    in + " order by 1",
                 "select concat_ws(' ', routine_name, grantee, privilege_type, is_grantable) from "
-                "information_schema.routine_privileges where grantee like 'mv!_gr!_%' escape '!' "
-                "order by 1"};
+                "information_schema.routine_privileges where grantee like 'mv!_gr!_%' escape '!' and "
+                "routine_schema = " +
+                    in + " order by 1"};
         }
         else
         {
-            queries = {"select concat_ws(' ', table_name, grantee, privilege_type, is_grantable) from "
-                       "information_schema.table_privileges where table_schema = '" +
-                           database + "' order by 1",
-                       "select concat_ws(' ', User, Host, Routine_name, Routine_type, Proc_priv) from "
-                       "mysql.procs_priv where Db = '" +
-                           database + "' order by 1",
-                       "select concat_ws(' ', User, Host, Table_name, Table_priv) from mysql.tables_priv "
-                       "where Db = '" +
-                           database + "' order by 1"};
+            queries = {
+                "select concat_ws(' ', table_name, grantee, privilege_type, is_grantable) from "
+                "information_schema.table_privileges where table_schema = '" +
+                    database + "' order by 1",
+                "select concat_ws(' ', User, Host, Routine_name, Routine_type, Proc_priv) from "
+                "mysql.procs_priv where Db = '" +
+                    database + "' order by 1",
+                "select concat_ws(' ', User, Host, Table_name, Table_priv, Column_priv) from "
+                "mysql.tables_priv where Db = '" +
+                    database + "' order by 1",
+                "select concat_ws(' ', table_name, column_name, grantee, privilege_type, is_grantable) "
+                "from information_schema.column_privileges where table_schema = '" +
+                    database + "' order by 1",
+                "select concat_ws(' ', grantee, privilege_type, is_grantable) from "
+                "information_schema.schema_privileges where table_schema = '" +
+                    database + "' order by 1"};
         }
         std::string text;
         for (const std::string& sql : queries)
@@ -178,7 +229,15 @@ TEST_P(GrantRoundTripTest, GrantsOnObjectsComeBackAndAMissingGranteeFailsItsGran
     const GrantServer& s = GetParam();
     for (const std::string& database : {m_source, m_target})
         ASSERT_EQ(m_server.Execute("create database " + database), "");
-    ASSERT_EQ(0, RunSql(m_source, Named(s.postgres ? kPostgresFixture : kMariaDbFixture)));
+    const std::string outSchema = s.outSchema;
+    const std::string fixture = !s.postgres         ? kMariaDbFixture
+                                : outSchema.empty() ? std::string(kPostgresTables) + kPostgresCode
+                                                    : kPostgresTables;
+    ASSERT_EQ(0, RunSql(m_source, Replace(Named(fixture), "@DB", m_source)));
+    if (!outSchema.empty())
+    {
+        ASSERT_EQ(0, RunSql(m_target, "CREATE SCHEMA " + outSchema + ";"));
+    }
 
     const fs::path odbcIni = MvMigravaTest::WriteOdbcIniFor(m_folder, m_source);
     std::ofstream(m_folder / "migrava.ini")
@@ -187,11 +246,21 @@ TEST_P(GrantRoundTripTest, GrantsOnObjectsComeBackAndAMissingGranteeFailsItsGran
         << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n";
     const std::string scope = (s.postgres ? "public" : m_source) + ".%";
     const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
+    std::vector<std::string> arguments = {"/U=" + MvTest::EnvText("MV_TEST_USER"),
+                                          "/DIR=out",
+                                          "/IMPS=UNIX",
+                                          "/INI=" + (m_folder / "migrava.ini").string(),
+                                          std::string("/D=") + s.dsn,
+                                          "/T=" + scope,
+                                          "/V=" + scope,
+                                          "/SQ=" + scope,
+                                          "/FN=" + scope,
+                                          "/SP=" + scope,
+                                          std::string("/TARGET=") + s.target};
+    if (!outSchema.empty())
+        arguments.push_back("/OSN=" + outSchema);
     const auto run = RunProgram(
-        std::string(MV_BIN_DIR) + "/Migrava", m_folder,
-        {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
-         "/INI=" + (m_folder / "migrava.ini").string(), std::string("/D=") + s.dsn, "/T=" + scope,
-         "/V=" + scope, "/SQ=" + scope, "/FN=" + scope, "/SP=" + scope, std::string("/TARGET=") + s.target},
+        std::string(MV_BIN_DIR) + "/Migrava", m_folder, arguments,
         {"HOME=" + m_folder.string(), "ODBCINI=" + odbcIni.string(), "MIGRAVA_PASSWORD=" + password});
     ASSERT_EQ(0, run.exitCode) << run.output;
     const std::string script = ReadWhole(m_folder / "out" / "migrava_grants.sh");
@@ -222,11 +291,11 @@ TEST_P(GrantRoundTripTest, GrantsOnObjectsComeBackAndAMissingGranteeFailsItsGran
     EXPECT_NE(std::string::npos, failure.find("(log: migrava_grants.log)")) << failure;
     EXPECT_EQ(std::string::npos, import.output.find("Failed:", failed + 1)) << import.output;
     EXPECT_NE(std::string::npos, import.output.find(" Ok, 1 Failed")) << import.output;
-    EXPECT_EQ(before, Grants(m_target)) << import.output;
+    EXPECT_EQ(before, Grants(m_target, outSchema.empty() ? "public" : outSchema)) << import.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, GrantRoundTripTest, ::testing::ValuesIn(kServers),
                          [](const ::testing::TestParamInfo<GrantServer>& info)
-                         { return std::string(info.param.target); });
+                         { return std::string(info.param.name); });
 
 } // namespace
