@@ -29,7 +29,7 @@ corpus_of() {
         options_ini) echo "$root/migrava/options/fuzz/corpus/OptionsIni" ;;
         diff_output) echo "$root/migrava/comparison/fuzz/corpus/DiffOutput" ;;
         datetime_mapping) echo "$root/migrava/importscripts/fuzz/corpus/DateTimeMapping" ;;
-        object_grants) echo "$root/migrava/importscripts/fuzz/corpus/ObjectGrants" ;;
+        object_grants) echo "$root/odbc/lists/fuzz/corpus/ObjectGrants" ;;
         column_text) echo "$root/resultset/fuzz/corpus/ColumnText" ;;
         name_normalise) echo "$root/odbc/helpers/fuzz/corpus" ;;
         type_name) echo "$root/typecatalogs/fuzz/corpus/TypeName" ;;

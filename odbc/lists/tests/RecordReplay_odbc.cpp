@@ -7,11 +7,15 @@
 #include "SourceFixtures.h"
 
 #include "CODBCQueryRunners.h"
+#include "ObjectGrants.h"
 #include "TestConnection.h"
 #include "SkipWhenMissing.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 
 namespace
@@ -374,6 +378,116 @@ TEST_F(RecordReplayOdbcTest, MariaDbEventsReplayWithTheirWholeStatements)
           "&apos;keeps a month&apos;&apos;s rows&apos;\nDO DELETE",
           "8 cx_orders_note: "})
         EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
+}
+
+// The one row's "g" of a query's answer (hexadecimal digits, blanks and colons need no unescaping).
+std::string RowValue(const std::string& answer)
+{
+    const size_t start = answer.find(" g=\"");
+    return start == std::string::npos ? std::string()
+                                      : answer.substr(start + 4, answer.find('"', start + 4) - start - 4);
+}
+
+// The grants of the database the session reads, read live with the read recorded; the record,
+// replayed without a connection, must give the same statements.
+std::vector<std::string> RecordedGrantsReplay(CODBCDatabaseSession* live, int product)
+{
+    const std::string query = ObjectGrantsQuery(product);
+    CMemoryRecord record;
+    live->SetOutputStream(&record);
+    std::string answer;
+    EXPECT_GE(live->ExecuteDatabaseQueryCached(query.c_str(), answer, true), 0) << answer;
+    live->SetOutputStream(nullptr);
+
+    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
+    DB_VERSION_INFO version;
+    EXPECT_EQ(live->get_DbmsVersion(&version), 0);
+    offline->set_DbmsVersion(&version);
+    CMemoryReplay replay(record.sections);
+    offline->SetInputStream(&replay);
+    std::string replayed;
+    EXPECT_GE(offline->ExecuteDatabaseQueryCached(query.c_str(), replayed, true), 0);
+    offline->SetInputStream(nullptr);
+    EXPECT_EQ(offline->GetConnectionHandle(), nullptr);
+    EXPECT_EQ(replayed, answer);
+    std::vector<std::string> statements;
+    for (const ObjectGrant& grant : ParseObjectGrants(RowValue(replayed)))
+        statements.push_back(grant.Statement());
+    return statements;
+}
+
+TEST_F(RecordReplayOdbcTest, GrantsOfTheDatabaseReadReplayAsTheSameStatements)
+{
+    const std::string grantee = MvTest::OwnName("mv_rr_grantee");
+    MvTest::CTestConnection pg;
+    ASSERT_EQ("", pg.Connect("mv_pg"));
+    pg.Execute("drop role if exists " + grantee);
+    ASSERT_EQ("", pg.Execute("create role " + grantee));
+    {
+        MvTest::COwnPgDatabase own(MvTest::OwnName("mv_replay_grants"));
+        ASSERT_EQ(own.Create({"create table t (a int, b text)", "grant select on t to " + grantee,
+                              "grant update (b) on t to " + grantee + " with grant option",
+                              "grant usage on schema public to " + grantee}),
+                  "");
+        ASSERT_EQ(own.UseInDataSources("mv_pg_replay_grants"), "");
+        IMVDBPtr<CODBCDatabaseSession> live(new CODBCDatabaseSession());
+        live->SetDataSourceName("mv_pg_replay_grants");
+        live->SetUserName(EnvText("MV_TEST_USER").c_str());
+        live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
+        ASSERT_EQ(live->Connect(), 0);
+        const std::vector<std::string> statements = RecordedGrantsReplay(live.Get(), 7);
+        for (const std::string& statement :
+             {"GRANT SELECT ON TABLE public.t TO " + grantee,
+              "GRANT UPDATE (b) ON TABLE public.t TO " + grantee + " WITH GRANT OPTION",
+              "GRANT USAGE ON SCHEMA public TO " + grantee})
+            EXPECT_NE(std::find(statements.begin(), statements.end(), statement), statements.end())
+                << statement;
+    }
+    pg.Execute("drop role " + grantee);
+
+    // MariaDB: the database the session uses, its column and database privileges.
+    MvTest::CTestConnection my;
+    ASSERT_EQ("", my.Connect("mv_mysql"));
+    const std::string database = MvTest::OwnName("mv_replay_grants");
+    const std::string account = "'" + grantee + "'@'localhost'";
+    my.Execute("drop database if exists " + database);
+    my.Execute("drop user if exists " + account);
+    for (const std::string& statement :
+         {"create database " + database, "create table " + database + ".t (a int, b text)",
+          "create user " + account, "grant select (a) on " + database + ".t to " + account,
+          "grant select, show view on " + database + ".* to " + account})
+        ASSERT_EQ("", my.Execute(statement)) << statement;
+    // A data source of its own reads the database (a copy of mv_mysql's).
+    const char* sources = std::getenv("ODBCINI");
+    ASSERT_NE(sources, nullptr);
+    const std::string oldSources = sources;
+    std::ifstream in(oldSources);
+    std::string ini, line, copy;
+    bool inMySql = false;
+    while (std::getline(in, line))
+    {
+        ini += line + "\n";
+        if (!line.empty() && line[0] == '[')
+            inMySql = line == "[mv_mysql]";
+        else if (inMySql)
+            copy += (line.rfind("Database", 0) == 0 ? "Database=" + database : line) + "\n";
+    }
+    ASSERT_NE(copy, "");
+    MvTest::CTempFolder folder("mv_replay_grants.");
+    std::ofstream(folder.Path() / "odbc.ini") << ini << "\n[mv_mysql_replay_grants]\n" << copy;
+    setenv("ODBCINI", (folder.Path() / "odbc.ini").c_str(), 1);
+    IMVDBPtr<CODBCDatabaseSession> live(new CODBCDatabaseSession());
+    live->SetDataSourceName("mv_mysql_replay_grants");
+    live->SetUserName(EnvText("MV_TEST_USER").c_str());
+    live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
+    const int connected = live->Connect();
+    setenv("ODBCINI", oldSources.c_str(), 1);
+    ASSERT_EQ(connected, 0);
+    EXPECT_EQ(RecordedGrantsReplay(live.Get(), 4),
+              (std::vector<std::string>{"GRANT SELECT (`a`) ON `t` TO " + account,
+                                        "GRANT SELECT, SHOW VIEW ON * TO " + account}));
+    my.Execute("drop database " + database);
+    my.Execute("drop user " + account);
 }
 
 } // namespace
