@@ -1413,6 +1413,13 @@ bool BuildGeneralScript(const GeneralScriptSettings& s, std::string& text)
         o += "case \"$1\" in\ntable | import | cns | idx) ;;\n*)\n    echo Granting privileges on objects\n  "
              "  " +
              ShellQuote("./" + s.grantsScript) + " || exit 1\n    ;;\nesac\n";
+    else if (!s.grantsScript.empty())
+    {
+        for (const char* step : {"table", "import", "cns", "idx"})
+            o += std::string("if \"%~1\"==\"") + step + "\" goto grants_done\n";
+        o += "echo Granting privileges on objects\ncall " + BatchQuote(s.grantsScript) +
+             "\nif errorlevel 1 exit /b 1\n:grants_done\n";
+    }
     if (endLabel)
         o += ":end";
     text = shell ? o : ToCrLf(o);
@@ -1460,8 +1467,68 @@ std::string LanguageScriptText(const WriterSettings& settings)
         "exit /b 1)\n");
 }
 
+const char kGrantsStatementsFile[] = "migrava_grants.sql";
+
+std::string GrantsStatementsText(const std::vector<std::string>& statements)
+{
+    std::string text;
+    for (const std::string& statement : statements)
+        text += statement + "\r\n";
+    return text;
+}
+
+namespace
+{
+
+// The command file reads one statement a line into a file of its own and runs it; a FOR variable's
+// value is not parsed again, so the statement's quotes, parentheses and % stay as they are.
+std::string BatchGrantsScriptText(const WriterSettings& s)
+{
+    const bool postgres = FamilyOf(s.targetId) == WriterFamily::Postgres;
+    const std::string client =
+        postgres ? PsqlCommand(s, s.targetId == 7 || s.targetId == 32) + " --file migrava_grants_one.sql"
+                 : MySQLCommand(s, FamilyOf(s.targetId), false, -1, false) + " < migrava_grants_one.sql";
+    std::string o = "@echo off\n"
+                    "rem Grants the privileges on the run's objects, one statement of " +
+                    std::string(kGrantsStatementsFile) +
+                    " at a time; run by migrava_all.bat after them.\n"
+                    "setlocal DisableDelayedExpansion\n"
+                    "set mv_total=0\nset mv_failed=0\ntype nul > migrava_grants.log\n";
+    if (postgres)
+        o += "set PGCLIENTENCODING=UTF8\n";
+    else
+        // A MariaDB grant to a missing account must not create it (without a password).
+        o += "> migrava_grants_mode.sql echo SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@sql_mode, ''), "
+             "'NO_AUTO_CREATE_USER');\n";
+    o += std::string("for /f \"usebackq delims=\" %%g in (\"") + kGrantsStatementsFile +
+         "\") do (\n"
+         "    set /a mv_total+=1\n";
+    o += postgres ? "    > migrava_grants_one.sql echo(%%g;\n"
+                  : "    copy /y migrava_grants_mode.sql migrava_grants_one.sql > nul\n    >> "
+                    "migrava_grants_one.sql echo(%%g;\n";
+    o += "    " + client +
+         " >> migrava_grants.log 2>&1\n"
+         "    if errorlevel 1 (\n"
+         "        set /a mv_failed+=1\n"
+         "        echo Failed: %%g, log migrava_grants.log\n"
+         "    )\n"
+         ")\n"
+         "del migrava_grants_one.sql" +
+         std::string(postgres ? "" : " migrava_grants_mode.sql") +
+         "\n"
+         "set /a mv_ok=mv_total-mv_failed\n"
+         "echo Grants: %mv_total%, %mv_ok% Ok, %mv_failed% Failed\n"
+         "if not \"%mv_failed%\"==\"0\" exit /b 1\n"
+         "exit /b 0\n";
+    return ToCrLf(o);
+}
+
+} // namespace
+
 std::string GrantsScriptText(const WriterSettings& s, const std::vector<std::string>& statements)
 {
+    if (s.form == ScriptForm::Batch)
+        return BatchGrantsScriptText(s);
     const WriterFamily family = FamilyOf(s.targetId);
     const std::string client =
         family == WriterFamily::Postgres

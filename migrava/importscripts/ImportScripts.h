@@ -328,7 +328,7 @@ struct GeneralScriptSettings
     std::string kindSections;  // the Default, Rule, UserDefinedType (and batch UserAccount) sections
     std::string allSection;    // the remaining objects
     std::string afterImport;   // batch: "gcmd_after_imp_cmd"
-    std::string grantsScript;  // shell: the grants step's script, run last; empty: none
+    std::string grantsScript;  // the grants step's script, run last; empty: none
 };
 // False when the form writes nothing.
 bool BuildGeneralScript(const GeneralScriptSettings& settings, std::string& text);
@@ -345,8 +345,11 @@ std::string LanguageScriptText(const WriterSettings& settings);
 std::string LanguageSqlText(int major, int minor);
 std::string PasswordScriptText(const WriterSettings& settings);
 // The grants step: each statement run on its own, each failure named, the count at the end; the
-// script fails when one did.
+// script fails when one did. The command file reads the statements from kGrantsStatementsFile.
 std::string GrantsScriptText(const WriterSettings& settings, const std::vector<std::string>& statements);
+// The command file's statements, one a line.
+std::string GrantsStatementsText(const std::vector<std::string>& statements);
+extern const char kGrantsStatementsFile[];
 // Dotted versions compared as numbers: negative, 0 or positive.
 int CompareVersions(const std::string& left, const std::string& right);
 

@@ -881,11 +881,13 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
     }
     if (statements.empty())
         return std::string();
-    const std::string name = "migrava_grants.sh";
+    const bool batch = writer.form == ScriptForm::Batch;
+    const std::string name = batch ? "migrava_grants.bat" : "migrava_grants.sh";
     LogPrint(
         ("\nCreating grants script (" + name + ", " + std::to_string(statements.size()) + " grant(s))...")
             .c_str());
-    if (!WriteScriptFile(m_outputFolder, name, GrantsScriptText(writer, statements)))
+    if (!WriteScriptFile(m_outputFolder, name, GrantsScriptText(writer, statements)) ||
+        (batch && !WriteScriptFile(m_outputFolder, kGrantsStatementsFile, GrantsStatementsText(statements))))
     {
         LogCompilerMessage(3, "", 0, 0, "%s", m_systemError.GetErrorMessage("Creating grants script", errno));
         return std::string();
@@ -955,8 +957,12 @@ void Migrava::CreateGeneralCmd()
                 LogPrint("\nWARNING: MigravaBatch could not be copied beside the comparison's script");
         }
     }
-    else if (!BuildGeneralScript(g, text))
-        return;
+    else
+    {
+        g.grantsScript = WriteGrantsScript(GetImportWriterSettings());
+        if (!BuildGeneralScript(g, text))
+            return;
+    }
     LogPrint(("\nCreating general import script (" + name + ")...").c_str());
     if (!HasCommand("/D2"))
     {

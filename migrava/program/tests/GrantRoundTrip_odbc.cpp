@@ -5,7 +5,9 @@
 // and the script says so in its exit code.
 #include <cctype>
 #include <fstream>
+#include <sstream>
 
+#include "BatchFileCheck.h"
 #include "ClientScript.h"
 #include "ProgramRunner.h"
 #include "TestConnection.h"
@@ -259,12 +261,36 @@ TEST_P(GrantRoundTripTest, GrantsOnObjectsComeBackAndAMissingGranteeFailsItsGran
                                           std::string("/TARGET=") + s.target};
     if (!outSchema.empty())
         arguments.push_back("/OSN=" + outSchema);
-    const auto run = RunProgram(
-        std::string(MV_BIN_DIR) + "/Migrava", m_folder, arguments,
-        {"HOME=" + m_folder.string(), "ODBCINI=" + odbcIni.string(), "MIGRAVA_PASSWORD=" + password});
+    const std::vector<std::string> environment = {"HOME=" + m_folder.string(), "ODBCINI=" + odbcIni.string(),
+                                                  "MIGRAVA_PASSWORD=" + password};
+    const auto run = RunProgram(std::string(MV_BIN_DIR) + "/Migrava", m_folder, arguments, environment);
     ASSERT_EQ(0, run.exitCode) << run.output;
     const std::string script = ReadWhole(m_folder / "out" / "migrava_grants.sh");
     EXPECT_EQ(std::string::npos, script.find("plain")) << script;
+
+    // The command-file form grants the same statements, read from a file of their own, after the
+    // other steps and not for the steps that stop before the code objects.
+    arguments[1] = "/DIR=bat";
+    arguments[2] = "/IMPS=WINDOWS";
+    const auto commands = RunProgram(std::string(MV_BIN_DIR) + "/Migrava", m_folder, arguments, environment);
+    ASSERT_EQ(0, commands.exitCode) << commands.output;
+    const std::string all = ReadWhole(m_folder / "bat" / "migrava_all.bat");
+    const std::string grants = ReadWhole(m_folder / "bat" / "migrava_grants.bat");
+    EXPECT_EQ("", batchcheck::Check(all)) << all;
+    EXPECT_EQ("", batchcheck::Check(grants)) << grants;
+    const std::string step = "if \"%~1\"==\"idx\" goto grants_done\r\necho Granting privileges on objects\r\n"
+                             "call migrava_grants.bat\r\nif errorlevel 1 exit /b 1\r\n:grants_done\r\n";
+    const size_t call = all.find(step);
+    ASSERT_NE(std::string::npos, call) << all;
+    EXPECT_EQ(std::string::npos, all.find("call ", call + step.size())) << all;
+    EXPECT_NE(std::string::npos, grants.find("in (\"migrava_grants.sql\") do (")) << grants;
+    std::string shellStatements;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("mv_grant '", 0) == 0)
+            shellStatements += Replace(line.substr(10, line.size() - 11), "'\\''", "'") + "\r\n";
+    EXPECT_NE("", shellStatements) << script;
+    EXPECT_EQ(shellStatements, ReadWhole(m_folder / "bat" / "migrava_grants.sql"));
 
     // The grantee X goes; its grant then has nobody to go to.
     const std::string gone = m_names[2].second;
