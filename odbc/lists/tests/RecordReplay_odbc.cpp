@@ -71,6 +71,26 @@ private:
     size_t m_position = 0;
 };
 
+// Runs read on the live session with the read recorded, then on a session without a connection
+// that replays the record: both answers.
+template <class Read> auto RecordAndReplay(CODBCDatabaseSession* live, Read read)
+{
+    CMemoryRecord record;
+    live->SetOutputStream(&record);
+    auto recorded = read(live);
+    live->SetOutputStream(nullptr);
+    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
+    DB_VERSION_INFO version;
+    EXPECT_EQ(live->get_DbmsVersion(&version), 0);
+    offline->set_DbmsVersion(&version);
+    CMemoryReplay replay(record.sections);
+    offline->SetInputStream(&replay);
+    auto replayed = read(offline.Get());
+    offline->SetInputStream(nullptr);
+    EXPECT_EQ(offline->GetConnectionHandle(), nullptr);
+    return std::make_pair(std::move(recorded), std::move(replayed));
+}
+
 TEST(ListCacheKey, DifferentRequestsNeverShareAKey)
 {
     struct Request
@@ -143,10 +163,7 @@ TEST_F(RecordReplayOdbcTest, RunRecordedOnTheServerReplaysWithoutAConnection)
     live->SetUserName(EnvText("MV_TEST_USER").c_str());
     live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
     ASSERT_EQ(live->Connect(), 0);
-    CMemoryRecord record;
-    live->SetOutputStream(&record);
-    const Answers recorded = RunRequests(live.Get());
-    live->SetOutputStream(nullptr);
+    const auto [recorded, replayed] = RecordAndReplay(live.Get(), RunRequests);
     EXPECT_EQ(recorded.first, "<Result><Row a=\"1\" b=\"one\" /></Result>");
     EXPECT_EQ(recorded.second, "<Result><Row a=\"2\" b=\"two\" /><Row a=\"3\" b=\"three\" /></Result>");
     EXPECT_EQ(recorded.created, 0);
@@ -155,21 +172,12 @@ TEST_F(RecordReplayOdbcTest, RunRecordedOnTheServerReplaysWithoutAConnection)
     EXPECT_EQ(recorded.otherRows, -1);
 
     // The same product, no connection: every answer comes from its own section of the record.
-    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
-    DB_VERSION_INFO version;
-    ASSERT_EQ(live->get_DbmsVersion(&version), 0);
-    offline->set_DbmsVersion(&version);
-    CMemoryReplay replay(record.sections);
-    offline->SetInputStream(&replay);
-    const Answers replayed = RunRequests(offline.Get());
-    offline->SetInputStream(nullptr);
     EXPECT_EQ(replayed.first, recorded.first);
     EXPECT_EQ(replayed.second, recorded.second);
     EXPECT_EQ(replayed.created, recorded.created);
     EXPECT_EQ(replayed.failed, recorded.failed);
     EXPECT_EQ(replayed.rows, recorded.rows);
     EXPECT_EQ(replayed.otherRows, recorded.otherRows);
-    EXPECT_EQ(offline->GetConnectionHandle(), nullptr);
 }
 
 // The columns of a table as "name|type|default|identity|maximum" lines.
@@ -218,22 +226,10 @@ TEST_F(RecordReplayOdbcTest, ColumnReadsReplayWithoutAConnection)
     live->SetUserName(EnvText("MV_TEST_USER").c_str());
     live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
     ASSERT_EQ(live->Connect(), 0);
-    CMemoryRecord record;
-    live->SetOutputStream(&record);
-    const std::vector<std::string> recorded = ColumnLines(live.Get());
-    live->SetOutputStream(nullptr);
+    const auto [recorded, replayed] = RecordAndReplay(live.Get(), ColumnLines);
     ASSERT_EQ(recorded.size(), 22u);
     EXPECT_EQ(recorded[0], "id|31||1|105");
-
-    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
-    DB_VERSION_INFO version;
-    ASSERT_EQ(live->get_DbmsVersion(&version), 0);
-    offline->set_DbmsVersion(&version);
-    CMemoryReplay replay(record.sections);
-    offline->SetInputStream(&replay);
-    EXPECT_EQ(ColumnLines(offline.Get()), recorded);
-    offline->SetInputStream(nullptr);
-    EXPECT_EQ(offline->GetConnectionHandle(), nullptr);
+    EXPECT_EQ(replayed, recorded);
 }
 
 // The bodies of code objects, "kind name: body" per object, in list order.
@@ -281,25 +277,15 @@ TEST_F(RecordReplayOdbcTest, CodeObjectHeadsReplayWithoutAConnection)
     live->SetUserName(EnvText("MV_TEST_USER").c_str());
     live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
     ASSERT_EQ(live->Connect(), 0);
-    CMemoryRecord record;
-    live->SetOutputStream(&record);
-    const std::vector<std::string> recorded = CodeObjectBodies(live.Get(), "mv_replay20");
-    live->SetOutputStream(nullptr);
+    const auto [recorded, replayed] = RecordAndReplay(live.Get(), [](CODBCDatabaseSession* session)
+                                                      { return CodeObjectBodies(session, "mv_replay20"); });
+    EXPECT_EQ(replayed, recorded);
     ASSERT_EQ(recorded.size(), 4u);
     EXPECT_NE(recorded[1].find("(x integer, OUT y text)"), std::string::npos) << recorded[1];
     EXPECT_NE(recorded[2].find("7 g trigger: "), std::string::npos) << recorded[2];
     EXPECT_NE(recorded[3].find("AFTER INSERT OR DELETE ON mv_replay20.t FOR EACH ROW EXECUTE"),
               std::string::npos)
         << recorded[3];
-
-    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
-    DB_VERSION_INFO version;
-    ASSERT_EQ(live->get_DbmsVersion(&version), 0);
-    offline->set_DbmsVersion(&version);
-    CMemoryReplay replay(record.sections);
-    offline->SetInputStream(&replay);
-    EXPECT_EQ(CodeObjectBodies(offline.Get(), "mv_replay20"), recorded);
-    offline->SetInputStream(nullptr);
     db.Execute("drop schema mv_replay20 cascade");
 }
 
@@ -313,19 +299,9 @@ std::string RecordedBodiesReplay(const char* dsn, const char* schema, const std:
     live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
     if (live->Connect() != 0)
         return "cannot connect to " + std::string(dsn);
-    CMemoryRecord record;
-    live->SetOutputStream(&record);
-    const std::vector<std::string> recorded = CodeObjectBodies(live.Get(), schema, kinds);
-    live->SetOutputStream(nullptr);
-
-    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
-    DB_VERSION_INFO version;
-    EXPECT_EQ(live->get_DbmsVersion(&version), 0);
-    offline->set_DbmsVersion(&version);
-    CMemoryReplay replay(record.sections);
-    offline->SetInputStream(&replay);
-    EXPECT_EQ(CodeObjectBodies(offline.Get(), schema, kinds), recorded);
-    offline->SetInputStream(nullptr);
+    const auto [recorded, replayed] = RecordAndReplay(live.Get(), [&](CODBCDatabaseSession* session)
+                                                      { return CodeObjectBodies(session, schema, kinds); });
+    EXPECT_EQ(replayed, recorded);
     std::string all;
     for (const std::string& body : recorded)
         all += body + "\n";
@@ -393,22 +369,15 @@ std::string RowValue(const std::string& answer)
 std::vector<std::string> RecordedGrantsReplay(CODBCDatabaseSession* live, int product)
 {
     const std::string query = ObjectGrantsQuery(product);
-    CMemoryRecord record;
-    live->SetOutputStream(&record);
-    std::string answer;
-    EXPECT_GE(live->ExecuteDatabaseQueryCached(query.c_str(), answer, true), 0) << answer;
-    live->SetOutputStream(nullptr);
-
-    IMVDBPtr<CODBCDatabaseSession> offline(new CODBCDatabaseSession());
-    DB_VERSION_INFO version;
-    EXPECT_EQ(live->get_DbmsVersion(&version), 0);
-    offline->set_DbmsVersion(&version);
-    CMemoryReplay replay(record.sections);
-    offline->SetInputStream(&replay);
-    std::string replayed;
-    EXPECT_GE(offline->ExecuteDatabaseQueryCached(query.c_str(), replayed, true), 0);
-    offline->SetInputStream(nullptr);
-    EXPECT_EQ(offline->GetConnectionHandle(), nullptr);
+    const auto [answer, replayed] =
+        RecordAndReplay(live,
+                        [&](CODBCDatabaseSession* session)
+                        {
+                            std::string text;
+                            EXPECT_GE(session->ExecuteDatabaseQueryCached(query.c_str(), text, true), 0)
+                                << text;
+                            return text;
+                        });
     EXPECT_EQ(replayed, answer);
     std::vector<std::string> statements;
     for (const ObjectGrant& grant : ParseObjectGrants(RowValue(replayed)))
