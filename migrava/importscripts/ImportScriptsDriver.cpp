@@ -836,28 +836,49 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
     IMVDBDatabaseSession* session = m_session.Get();
     if (query.empty() || source != get_TargetDbms().primary.DbmsType || !m_ddlScripts || session == nullptr)
         return std::string();
-    // The objects the run writes, with their names on the target: only their grants are made again.
-    // MariaDB's are those of the database read, named without it; PostgreSQL's take the name the
-    // run's DDL gives them (another schema with /OSN), and a schema holding one of them its schema.
+    // The objects the run writes: only their grants are made again. MariaDB's are those of the
+    // database read, named without it; PostgreSQL's take the name the run's DDL gives them (another
+    // schema with /OSN), and a schema holding one of them the schema of that one's name.
     const bool oneDatabase = source == 4;
-    std::map<std::string, std::string> objects;
-    const auto targetName = [&](const std::string& schema, const std::string& name, int kind)
+    struct Written
     {
-        return TranslateScript(
-            CNormalizeName::BuildXMLQualifiedIdentifier(schema, 33, name, kind, std::string(), 0));
+        std::string schema, name;
+        int kind = 0;
+        bool schemaOnly = false;
+        bool named = false;
+        std::string on; // the name on the target; empty: the source's
     };
+    std::map<std::string, Written> objects;
     const auto add = [&](char kind, IMVDBObjectInfo* object, int identifierKind)
     {
         if (object == nullptr || Flag(object, "Exclude"))
             return;
-        const std::string schema = oneDatabase ? std::string() : GetObjectSchemaText(object);
-        const std::string name = GetObjectNameText(object);
-        const std::string on = oneDatabase ? std::string() : targetName(schema, name, identifierKind);
-        objects.emplace(std::string(1, kind) + "\t" + schema + "\t" + name, on);
-        // The schema is the one its first object's name on the target gives.
-        std::string targetSchema, targetObject;
-        SplitQualifiedName(on, targetSchema, targetObject, m_sourceVersion);
-        objects.emplace("s\t" + schema + "\t", targetSchema);
+        Written written;
+        written.schema = GetObjectSchemaText(object);
+        written.name = GetObjectNameText(object);
+        written.kind = identifierKind;
+        const std::string schema = oneDatabase ? std::string() : written.schema;
+        objects.emplace(std::string(1, kind) + "\t" + schema + "\t" + written.name, written);
+        Written holder = written;
+        holder.schemaOnly = true;
+        objects.emplace("s\t" + schema + "\t", holder);
+    };
+    // Named when a grant needs it, as the DDL names it.
+    const auto targetName = [&](Written& w)
+    {
+        if (!w.named && !oneDatabase)
+        {
+            w.on = TranslateScript(
+                CNormalizeName::BuildXMLQualifiedIdentifier(w.schema, 33, w.name, w.kind, std::string(), 0));
+            if (w.schemaOnly)
+            {
+                std::string schema, name;
+                SplitQualifiedName(w.on, schema, name, m_sourceVersion);
+                w.on = schema;
+            }
+        }
+        w.named = true;
+        return w.on;
     };
     for (const IMVDBPtr<IMVDBTableInfo>& table : GetTableLists(m_tableWalk.GetTableList()))
         if (ConvertedOk(table.Get()))
@@ -877,7 +898,7 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
         const auto object = objects.find(std::string(1, grant.kind) + "\t" +
                                          (oneDatabase ? std::string() : grant.schema) + "\t" + grant.name);
         if (object != objects.end())
-            statements.push_back(grant.Statement(object->second));
+            statements.push_back(grant.Statement(targetName(object->second)));
     }
     if (statements.empty())
         return std::string();
