@@ -846,7 +846,9 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
         int kind = 0;
         bool schemaOnly = false;
         bool named = false;
-        std::string on; // the name on the target; empty: the source's
+        std::string on;                             // the name on the target; empty: the source's
+        std::string table;                          // a table's or view's name as its DDL's columns name it
+        std::map<std::string, std::string> columns; // a column as the source names it: on the target
     };
     std::map<std::string, Written> objects;
     const auto add = [&](char kind, IMVDBObjectInfo* object, int identifierKind)
@@ -857,6 +859,8 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
         written.schema = GetObjectSchemaText(object);
         written.name = GetObjectNameText(object);
         written.kind = identifierKind;
+        if (kind == 'r')
+            written.table = GetOutTableName(object, 1, false);
         const std::string schema = oneDatabase ? std::string() : written.schema;
         objects.emplace(std::string(1, kind) + "\t" + schema + "\t" + written.name, written);
         Written holder = written;
@@ -880,6 +884,17 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
         w.named = true;
         return w.on;
     };
+    // A column as the table's DDL names it on the target (the name rules may rename it).
+    const auto targetColumn = [&](Written& w, const ObjectGrant& grant)
+    {
+        const auto known = w.columns.find(grant.column);
+        if (known != w.columns.end())
+            return known->second;
+        std::string on;
+        if (GetTranslatedName(on, grant.ColumnName().c_str(), w.table.c_str(), 17) != 0)
+            on.clear();
+        return w.columns[grant.column] = on;
+    };
     for (const IMVDBPtr<IMVDBTableInfo>& table : GetTableLists(m_tableWalk.GetTableList()))
         if (ConvertedOk(table.Get()))
             add('r', table.Get(), 0);
@@ -898,7 +913,9 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
         const auto object = objects.find(std::string(1, grant.kind) + "\t" +
                                          (oneDatabase ? std::string() : grant.schema) + "\t" + grant.name);
         if (object != objects.end())
-            statements.push_back(grant.Statement(targetName(object->second)));
+            statements.push_back(
+                grant.Statement(targetName(object->second),
+                                grant.column.empty() ? std::string() : targetColumn(object->second, grant)));
     }
     if (statements.empty())
         return std::string();

@@ -20,11 +20,11 @@ std::string PostgresGrants()
     const std::string to = kPgTo;
     const std::string routine = "CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END";
     std::string hex;
-    for (const char* field : {"k", "s", "n", "b", "o", "a"})
+    for (const char* field : {"k", "s", "n", "c", "b", "o", "a"})
         hex += std::string(hex.empty() ? "" : ", ") + "encode(convert_to(" + field + ", 'UTF8'), 'hex')";
     return "SELECT string_agg(concat_ws(':', " + hex +
-           "), ' ' ORDER BY k, s, n, r, b, a) AS g FROM ("
-           "SELECT 'r' AS k, ns.nspname AS s, c.relname AS n, 1 AS r, format('GRANT %s ON %s ', "
+           "), ' ' ORDER BY k, s, n, r, c, b, a) AS g FROM ("
+           "SELECT 'r' AS k, ns.nspname AS s, c.relname AS n, 1 AS r, '' AS c, format('GRANT %s ON %s ', "
            "a.privilege_type, CASE WHEN c.relkind = 'S' THEN 'SEQUENCE' ELSE 'TABLE' END) AS b, "
            "format('%I.%I', ns.nspname, c.relname) AS o, format(' TO %s%s', " +
            to +
@@ -33,8 +33,8 @@ std::string PostgresGrants()
            "WHERE c.relacl IS NOT NULL AND a.grantee <> c.relowner AND c.relkind IN ('r', 'p', 'v', 'm', "
            "'S', 'f') "
            "UNION ALL "
-           "SELECT 'r', ns.nspname, c.relname, 2, format('GRANT %s (%I) ON TABLE ', a.privilege_type, "
-           "t.attname), "
+           "SELECT 'r', ns.nspname, c.relname, 2, quote_ident(t.attname), "
+           "format('GRANT %s () ON TABLE ', a.privilege_type), "
            "format('%I.%I', ns.nspname, c.relname), format(' TO %s%s', " +
            to +
            ") "
@@ -42,7 +42,7 @@ std::string PostgresGrants()
            "c.relnamespace, aclexplode(t.attacl) a WHERE t.attacl IS NOT NULL AND t.attnum > 0 AND NOT "
            "t.attisdropped AND a.grantee <> c.relowner AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
            "UNION ALL "
-           "SELECT 'f', ns.nspname, p.proname, 0, format('REVOKE EXECUTE ON %s ', " +
+           "SELECT 'f', ns.nspname, p.proname, 0, '', format('REVOKE EXECUTE ON %s ', " +
            routine +
            "), "
            "format('%I.%I', ns.nspname, p.proname), format('(%s) FROM PUBLIC', "
@@ -51,7 +51,7 @@ std::string PostgresGrants()
            "WHERE p.proacl IS NOT NULL AND NOT EXISTS (SELECT 1 FROM aclexplode(p.proacl) x WHERE x.grantee "
            "= 0) "
            "UNION ALL "
-           "SELECT 'f', ns.nspname, p.proname, 1, format('GRANT %s ON %s ', a.privilege_type, " +
+           "SELECT 'f', ns.nspname, p.proname, 1, '', format('GRANT %s ON %s ', a.privilege_type, " +
            routine +
            "), "
            "format('%I.%I', ns.nspname, p.proname), format('(%s) TO %s%s', "
@@ -61,7 +61,7 @@ std::string PostgresGrants()
            "FROM pg_proc p JOIN pg_namespace ns ON ns.oid = p.pronamespace, aclexplode(p.proacl) a "
            "WHERE p.proacl IS NOT NULL AND a.grantee <> p.proowner AND a.grantee <> 0 "
            "UNION ALL "
-           "SELECT 's', ns.nspname, '', 1, format('GRANT %s ON SCHEMA ', a.privilege_type), "
+           "SELECT 's', ns.nspname, '', 1, '', format('GRANT %s ON SCHEMA ', a.privilege_type), "
            "quote_ident(ns.nspname), format(' TO %s%s', " +
            to +
            ") "
@@ -94,7 +94,7 @@ std::string MariaDbGrantRows(const std::string& kind, const std::string& table, 
                              const std::string& set, const std::string& on)
 {
     return "SELECT '" + kind + "' AS k, x.Db AS s, x." + name +
-           " AS n, 1 AS r, CONCAT('GRANT ', UPPER(REPLACE(" + MariaDbPrivileges("x." + set) +
+           " AS n, 1 AS r, '' AS c, CONCAT('GRANT ', UPPER(REPLACE(" + MariaDbPrivileges("x." + set) +
            ", ',', ', ')), ' ON ', " + on + ") AS b, " + Quoted("x." + name) + " AS o, CONCAT(' TO ', " +
            MariaDbGrantee("x") + ", IF(FIND_IN_SET('Grant', x." + set +
            ") > 0, ' WITH GRANT OPTION', '')) AS a FROM mysql." + table + " x WHERE x.Db = DATABASE() AND " +
@@ -104,11 +104,9 @@ std::string MariaDbGrantRows(const std::string& kind, const std::string& table, 
 // Column privileges; their grant option is the table's.
 std::string MariaDbColumnRows()
 {
-    const std::string column = Quoted("x.Column_name");
-    return "SELECT 'r', x.Db, x.Table_name, 2, CONCAT('GRANT ', REPLACE(UPPER(x.Column_priv), ',', CONCAT(' "
-           "(', " +
-           column + ", '), ')), ' (', " + column + ", ') ON '), " + Quoted("x.Table_name") +
-           ", CONCAT(' TO ', " + MariaDbGrantee("x") +
+    return "SELECT 'r', x.Db, x.Table_name, 2, " + Quoted("x.Column_name") +
+           ", CONCAT('GRANT ', REPLACE(UPPER(x.Column_priv), ',', ' (), '), ' () ON '), " +
+           Quoted("x.Table_name") + ", CONCAT(' TO ', " + MariaDbGrantee("x") +
            ", IF(EXISTS (SELECT 1 FROM mysql.tables_priv t WHERE t.Host = x.Host AND t.Db = x.Db AND t.User "
            "= "
            "x.User AND t.Table_name = x.Table_name AND FIND_IN_SET('Grant', t.Table_priv) > 0), "
@@ -142,7 +140,7 @@ std::string MariaDbDatabaseRows()
     for (const auto& privilege : kPrivileges)
         set += std::string(", IF(x.") + privilege[0] + "_priv = 'Y', '" + privilege[1] + "', NULL)";
     set += ")";
-    return "SELECT 's', x.Db, '', 1, CONCAT('GRANT ', IF(" + set + " = '', 'USAGE', " + set +
+    return "SELECT 's', x.Db, '', 1, '', CONCAT('GRANT ', IF(" + set + " = '', 'USAGE', " + set +
            "), ' ON '), '*', CONCAT(' TO ', " + MariaDbGrantee("x") +
            ", IF(x.Grant_priv = 'Y', ' WITH GRANT OPTION', '')) FROM mysql.db x WHERE x.Db = DATABASE() AND "
            "(" +
@@ -167,6 +165,33 @@ bool Unhex(const std::string& hex, std::string& text)
 
 } // namespace
 
+std::string ObjectGrant::Statement(const std::string& on, const std::string& columnOn) const
+{
+    // Before a column holds keywords only, so each "()" is a place for the column.
+    std::string text = before;
+    const std::string named = "(" + (columnOn.empty() ? column : columnOn) + ")";
+    if (!column.empty())
+        for (size_t at = text.find("()"); at != std::string::npos; at = text.find("()", at + named.size()))
+            text.replace(at, 2, named);
+    return text + (on.empty() ? object : on) + after;
+}
+
+std::string ObjectGrant::ColumnName() const
+{
+    // Both sources always delimit the column: "x" (PostgreSQL, when it must) or `x` (MariaDB).
+    const size_t n = column.size();
+    if (n < 2 || (column[0] != '"' && column[0] != '`') || column[n - 1] != column[0])
+        return column;
+    std::string name;
+    for (size_t i = 1; i + 1 < n; ++i)
+    {
+        name += column[i];
+        if (column[i] == column[0] && column[i + 1] == column[0])
+            ++i;
+    }
+    return name;
+}
+
 std::string ObjectGrantsQuery(int sourceId)
 {
     if (sourceId == 7)
@@ -174,10 +199,10 @@ std::string ObjectGrantsQuery(int sourceId)
     if (sourceId == 4)
     {
         std::string hex;
-        for (const char* field : {"k", "s", "n", "b", "o", "a"})
+        for (const char* field : {"k", "s", "n", "c", "b", "o", "a"})
             hex += std::string(hex.empty() ? "" : ", ") + "HEX(" + field + ")";
         return "SELECT GROUP_CONCAT(CONCAT_WS(':', " + hex +
-               ") ORDER BY k, s, n, r, b, a SEPARATOR ' ') "
+               ") ORDER BY k, s, n, r, c, b, a SEPARATOR ' ') "
                "AS g FROM (" +
                MariaDbGrantRows("r", "tables_priv", "Table_name", "Table_priv", "''") + " UNION ALL " +
                MariaDbColumnRows() + " UNION ALL " +
@@ -201,7 +226,7 @@ std::vector<ObjectGrant> ParseObjectGrants(const std::string& hexRows)
                 fields.emplace_back();
             else
                 fields.back() += c;
-        bool valid = fields.size() == 6;
+        bool valid = fields.size() == 7;
         for (size_t i = 0; valid && i < fields.size(); ++i)
         {
             std::string text;
@@ -209,10 +234,12 @@ std::vector<ObjectGrant> ParseObjectGrants(const std::string& hexRows)
             fields[i] = text;
         }
         if (!valid || fields[0].size() != 1 || std::string("rfs").find(fields[0][0]) == std::string::npos ||
-            fields[4].empty())
+            fields[5].empty())
             continue;
-        ObjectGrant grant{fields[0][0], fields[1], fields[2], fields[3], fields[4], fields[5]};
-        if (grant.before.empty() || grant.Statement().find_first_of("\n\r") != std::string::npos)
+        ObjectGrant grant{fields[0][0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
+        // A column grant without a place for its column would grant on the whole table.
+        if (grant.before.empty() || grant.Statement().find_first_of("\n\r") != std::string::npos ||
+            (!grant.column.empty() && grant.before.find("()") == std::string::npos))
             continue;
         grants.push_back(grant);
     }

@@ -1,8 +1,9 @@
 // Same-product round trips of the privileges granted on tables, views, sequences, routines, columns
 // and the schema or database read: the program reads a fresh source database, one grantee is then
-// dropped, and the run-wide script builds a fresh target (PostgreSQL: also into another schema)
-// whose catalog holds every other grant; the one whose grantee is missing fails alone, by name,
-// and the script says so in its exit code.
+// dropped, and the run-wide script builds a fresh target (PostgreSQL: also into another schema
+// with the columns renamed by the name rules) whose catalog holds every other grant; the one whose
+// grantee is missing fails alone, by name, and the script says so in its exit code.
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -29,19 +30,36 @@ struct GrantServer
     const char* portVariable;
     const char* passwordVariable;
     const char* outSchema; // the target's schema (/OSN), tables and sequences only; empty: the source's
+    bool foldColumns;      // the name rules change the case of a column ("Note")
 };
 
 const GrantServer kServers[] = {
-    {"PostgreSQL", true, "mv_pg", "PostgreSQL", "postgre", "MV_PG_PORT", "PGPASSWORD", ""},
-    {"PostgreSQLIntoAnotherSchema", true, "mv_pg", "PostgreSQL", "postgre", "MV_PG_PORT", "PGPASSWORD",
-     "sales"},
-    {"MySQL", false, "mv_mysql", "MySQL", "mysql", "MV_MYSQL_PORT", "MYSQL_PWD", ""},
+    {"PostgreSQL", true, "mv_pg", "PostgreSQL", "postgre", "MV_PG_PORT", "PGPASSWORD", "", false},
+    {"PostgreSQLIntoAnotherSchemaWithColumnsRenamed", true, "mv_pg", "PostgreSQL", "postgre", "MV_PG_PORT",
+     "PGPASSWORD", "sales", true},
+    {"MySQL", false, "mv_mysql", "MySQL", "mysql", "MV_MYSQL_PORT", "MYSQL_PWD", "", false},
 };
 
 // A privileges array as text, its items in order (their order is the order of the grants).
 std::string Sorted(const std::string& acl)
 {
     return "array_to_string(array(select unnest(" + acl + ")::text order by 1), ',')";
+}
+
+// The lines of a catalog's text in small letters, in order.
+std::string LowerLines(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\n";
+    return out;
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
@@ -55,13 +73,14 @@ std::string Replace(std::string text, const std::string& from, const std::string
 // PostgreSQL's tables and sequence, with column and schema privileges:
 const char kPostgresTables[] =
     "CREATE ROLE G LOGIN; CREATE ROLE R NOLOGIN; CREATE ROLE X NOLOGIN;\n"
-    "CREATE TABLE item (id integer PRIMARY KEY, label text);\n"
+    "CREATE TABLE item (id integer PRIMARY KEY, label text, \"Note\" text);\n"
     "CREATE TABLE plain (a integer);\n"
     "CREATE SEQUENCE item_seq;\n"
     "GRANT SELECT, INSERT ON item TO G; GRANT UPDATE ON item TO R WITH GRANT OPTION;\n"
     "GRANT SELECT ON item TO X; GRANT USAGE, SELECT ON SEQUENCE item_seq TO G;\n"
     "GRANT UPDATE (label) ON item TO G WITH GRANT OPTION; GRANT REFERENCES (id), SELECT (label) ON item TO "
     "R;\n"
+    "GRANT SELECT (\"Note\") ON item TO R;\n"
     "GRANT USAGE ON SCHEMA public TO R; GRANT CREATE ON SCHEMA public TO G WITH GRANT OPTION;\n";
 // and its view and routines.
 const char kPostgresCode[] =
@@ -245,7 +264,8 @@ TEST_P(GrantRoundTripTest, GrantsOnObjectsComeBackAndAMissingGranteeFailsItsGran
     std::ofstream(m_folder / "migrava.ini")
         << "[common]\nimport_system=UNIX\n[" << s.iniSection
         << "]\nhost=127.0.0.1\nport=" << MvTest::EnvText(s.portVariable)
-        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n";
+        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n"
+        << (s.foldColumns ? "[DDL]\nCOLUMN_NAME_CASE=Lower\n" : "");
     const std::string scope = (s.postgres ? "public" : m_source) + ".%";
     const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
     std::vector<std::string> arguments = {"/U=" + MvTest::EnvText("MV_TEST_USER"),
@@ -317,7 +337,15 @@ TEST_P(GrantRoundTripTest, GrantsOnObjectsComeBackAndAMissingGranteeFailsItsGran
     EXPECT_NE(std::string::npos, failure.find("(log: migrava_grants.log)")) << failure;
     EXPECT_EQ(std::string::npos, import.output.find("Failed:", failed + 1)) << import.output;
     EXPECT_NE(std::string::npos, import.output.find(" Ok, 1 Failed")) << import.output;
-    EXPECT_EQ(before, Grants(m_target, outSchema.empty() ? "public" : outSchema)) << import.output;
+    const std::string after = Grants(m_target, outSchema.empty() ? "public" : outSchema);
+    if (!s.foldColumns)
+    {
+        EXPECT_EQ(before, after) << import.output;
+        return;
+    }
+    // The column grants name the columns the target has.
+    EXPECT_EQ(std::string::npos, after.find("item Note ")) << after;
+    EXPECT_EQ(LowerLines(before), LowerLines(after)) << import.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, GrantRoundTripTest, ::testing::ValuesIn(kServers),

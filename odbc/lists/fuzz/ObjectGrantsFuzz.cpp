@@ -1,5 +1,6 @@
 // Fuzz target: any answer text through the reading of the grants on objects. Nothing may crash;
-// every grant read has its kind, a statement of one line, and reads back the same once encoded.
+// every grant read has its kind, a statement of one line, a column grant a place for its column,
+// and reads back the same once encoded.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         if ((grant.kind != 'r' && grant.kind != 'f' && grant.kind != 's') || grant.before.empty() ||
             grant.object.empty() || grant.Statement().find_first_of("\r\n") != std::string::npos ||
-            grant.Statement("x") != grant.before + "x" + grant.after)
+            (grant.column.empty() && grant.Statement("x") != grant.before + "x" + grant.after) ||
+            (!grant.column.empty() && grant.Statement("", "c").find("(c)") == std::string::npos))
             std::abort();
         again += Hex(std::string(1, grant.kind)) + ":" + Hex(grant.schema) + ":" + Hex(grant.name) + ":" +
-                 Hex(grant.before) + ":" + Hex(grant.object) + ":" + Hex(grant.after) + " ";
+                 Hex(grant.column) + ":" + Hex(grant.before) + ":" + Hex(grant.object) + ":" +
+                 Hex(grant.after) + " ";
     }
     const auto second = ParseObjectGrants(again);
     if (first.size() != second.size())

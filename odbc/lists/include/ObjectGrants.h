@@ -11,19 +11,22 @@ struct ObjectGrant
     char kind = 'r';    // 'r' a table, view or sequence (or one's columns); 'f' a routine; 's' the schema
     std::string schema; // the schema (MariaDB: the database read)
     std::string name;   // the object's name; empty for a schema
-    std::string before; // GRANT ... or REVOKE ... up to the object named
+    std::string column; // a column grant's column as the source names it; empty for the others
+    std::string before; // GRANT ... or REVOKE ... up to the object named; "()" where the column goes
     std::string object; // the object as the source names it
     std::string after;  // the rest, without a delimiter
-    // The statement, naming the object as on names it (the source's name when on is empty).
-    std::string Statement(const std::string& on = std::string()) const
-    {
-        return before + (on.empty() ? object : on) + after;
-    }
+    // The statement, naming the object as on names it and the column as columnOn (the source's
+    // names where those are empty).
+    std::string Statement(const std::string& on = std::string(),
+                          const std::string& columnOn = std::string()) const;
+    // The column's own name, without the delimiters the source wrote around it.
+    std::string ColumnName() const;
 };
 
 // The query whose one row's column "g" lists every grant of the database read: rows separated by
-// a blank, each of kind, schema, name, before, object and after in hexadecimal, separated by ':';
+// a blank, each of kind, schema, name, column, before, object and after in hexadecimal, separated
+// by ':';
 // empty for a product without one (PostgreSQL 7, MariaDB 4).
 std::string ObjectGrantsQuery(int sourceId);
-// The rows of that column; a row without its six fields, or of one line, is left out.
+// The rows of that column; a row without its seven fields, or not of one line, is left out.
 std::vector<ObjectGrant> ParseObjectGrants(const std::string& hexRows);
