@@ -114,7 +114,11 @@ std::string MariaDbColumnRows()
            "<> ''";
 }
 
-// The privileges on the database read itself, granted on the target's ("ON *": the current one).
+// The privileges on the database read, granted on the target's ("ON *": the current one). A grant
+// names the database or a pattern of names ("%", "_", a backslash escaping the next character);
+// of the rows of one grantee that match, the server uses only the one it ranks first: a name
+// without wildcards, then the latest last wildcard. The others are left, so that nobody gains
+// what the source did not give.
 std::string MariaDbDatabaseRows()
 {
     static const char* const kPrivileges[][2] = {{"Select", "SELECT"},
@@ -140,10 +144,23 @@ std::string MariaDbDatabaseRows()
     for (const auto& privilege : kPrivileges)
         set += std::string(", IF(x.") + privilege[0] + "_priv = 'Y', '" + privilege[1] + "', NULL)";
     set += ")";
+    // The pattern with each escaped character masked, and the place of its last wildcard.
+    const std::string masked = "REPLACE(REPLACE(REPLACE(d.Db, CONCAT(CHAR(92), CHAR(92)), '..'), "
+                               "CONCAT(CHAR(92), '%'), '..'), CONCAT(CHAR(92), '_'), '..')";
+    const auto last = [&](const char* wildcard)
+    {
+        return std::string("IF(LOCATE('") + wildcard + "', " + masked + ") = 0, 0, CHAR_LENGTH(" + masked +
+               ") - LOCATE('" + wildcard + "', REVERSE(" + masked + ")) + 1)";
+    };
+    const std::string rank = "IF(GREATEST(" + last("%") + ", " + last("_") + ") = 0, 128, LEAST(GREATEST(" +
+                             last("%") + ", " + last("_") + "), 127))";
     return "SELECT 's', x.Db, '', 1, '', CONCAT('GRANT ', IF(" + set + " = '', 'USAGE', " + set +
            "), ' ON '), '*', CONCAT(' TO ', " + MariaDbGrantee("x") +
-           ", IF(x.Grant_priv = 'Y', ' WITH GRANT OPTION', '')) FROM mysql.db x WHERE x.Db = DATABASE() AND "
-           "(" +
+           ", IF(x.Grant_priv = 'Y', ' WITH GRANT OPTION', '')) FROM (SELECT d.*, ROW_NUMBER() OVER "
+           "(PARTITION BY d.User, d.Host ORDER BY " +
+           rank +
+           " DESC, d.Db) AS w FROM mysql.db d WHERE DATABASE() LIKE d.Db ESCAPE CHAR(92)) x WHERE x.w = 1 "
+           "AND (" +
            set + " <> '' OR x.Grant_priv = 'Y')";
 }
 

@@ -69,7 +69,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-// The objects and their grants; G is the grantee kept, R a role, X the grantee dropped after the read.
+// The objects and their grants; G is the grantee kept, R a role, X the grantee dropped after the read,
+// W a role granted on the database through a pattern.
 // PostgreSQL's tables and sequence, with column and schema privileges:
 const char kPostgresTables[] =
     "CREATE ROLE G LOGIN; CREATE ROLE R NOLOGIN; CREATE ROLE X NOLOGIN;\n"
@@ -94,7 +95,7 @@ const char kPostgresCode[] =
     "GRANT EXECUTE ON PROCEDURE item_add(integer) TO G WITH GRANT OPTION;\n";
 
 const char kMariaDbFixture[] =
-    "CREATE USER 'G'@'localhost'; CREATE ROLE R; CREATE USER 'X'@'%';\n"
+    "CREATE USER 'G'@'localhost'; CREATE ROLE R; CREATE USER 'X'@'%'; CREATE ROLE W;\n"
     "CREATE TABLE item (id integer PRIMARY KEY, label text);\n"
     "CREATE TABLE plain (a integer);\n"
     "CREATE VIEW item_v AS SELECT id, label FROM item;\n"
@@ -106,7 +107,11 @@ const char kMariaDbFixture[] =
     "GRANT EXECUTE, ALTER ROUTINE ON PROCEDURE item_add TO R WITH GRANT OPTION;\n"
     "GRANT UPDATE (label), REFERENCES (id) ON item TO 'G'@'localhost'; GRANT SELECT (id) ON item TO R;\n"
     "GRANT SELECT, SHOW VIEW, EXECUTE ON @DB.* TO R;\n"
-    "GRANT CREATE VIEW ON @DB.* TO 'G'@'localhost' WITH GRANT OPTION;\n";
+    "GRANT CREATE VIEW ON @DB.* TO 'G'@'localhost' WITH GRANT OPTION;\n"
+    // Patterns of database names: R's (its last wildcard before the name's last "_") is ranked
+    // after its grant on the database itself, so the server never uses it; W's escaped name is
+    // the database's, its other pattern matches no name.
+    "GRANT INSERT ON `@LOW`.* TO R; GRANT SELECT ON `@ESC`.* TO W; GRANT DELETE ON `@ESCx%`.* TO W;\n";
 
 class GrantRoundTripTest : public ::testing::TestWithParam<GrantServer>
 {
@@ -117,7 +122,7 @@ protected:
         const std::string id = std::to_string(getpid());
         m_source = "mv_grants_src_" + id;
         m_target = "mv_grants_dst_" + id;
-        for (const char* grantee : {"G", "R", "X"})
+        for (const char* grantee : {"G", "R", "X", "W"})
             m_names.emplace_back(
                 grantee, "mv_gr_" + std::string(1, static_cast<char>(std::tolower(*grantee))) + "_" + id);
         m_folder = fs::temp_directory_path() / ("mv_grants_" + id + "_" + MvMigravaTest::TestFolderName());
@@ -139,8 +144,8 @@ protected:
         for (const auto& [letter, name] : m_names)
             m_server.Execute(GetParam().postgres ? "drop role if exists " + name
                              : letter == "G"     ? "drop user if exists '" + name + "'@'localhost'"
-                             : letter == "R"     ? "drop role if exists " + name
-                                                 : "drop user if exists '" + name + "'@'%'");
+                             : letter == "R" || letter == "W" ? "drop role if exists " + name
+                                                              : "drop user if exists '" + name + "'@'%'");
     }
     std::string Named(std::string text) const
     {
@@ -254,7 +259,9 @@ TEST_P(GrantRoundTripTest, GrantsOnObjectsComeBackAndAMissingGranteeFailsItsGran
     const std::string fixture = !s.postgres         ? kMariaDbFixture
                                 : outSchema.empty() ? std::string(kPostgresTables) + kPostgresCode
                                                     : kPostgresTables;
-    ASSERT_EQ(0, RunSql(m_source, Replace(Named(fixture), "@DB", m_source)));
+    std::string sql = Replace(Named(fixture), "@ESC", Replace(m_source, "_", "\\_"));
+    sql = Replace(sql, "@LOW", Replace(m_source, "_src_", "%src\\_"));
+    ASSERT_EQ(0, RunSql(m_source, Replace(sql, "@DB", m_source)));
     if (!outSchema.empty())
     {
         ASSERT_EQ(0, RunSql(m_target, "CREATE SCHEMA " + outSchema + ";"));
@@ -319,7 +326,7 @@ TEST_P(GrantRoundTripTest, GrantsOnObjectsComeBackAndAMissingGranteeFailsItsGran
     const std::string before = Grants(m_source);
     for (const auto& [letter, name] : m_names)
     {
-        if (letter != "X")
+        if (letter != "X" && letter != "W")
         {
             EXPECT_NE(std::string::npos, before.find(name)) << before;
         }
@@ -337,7 +344,15 @@ TEST_P(GrantRoundTripTest, GrantsOnObjectsComeBackAndAMissingGranteeFailsItsGran
     EXPECT_NE(std::string::npos, failure.find("(log: migrava_grants.log)")) << failure;
     EXPECT_EQ(std::string::npos, import.output.find("Failed:", failed + 1)) << import.output;
     EXPECT_NE(std::string::npos, import.output.find(" Ok, 1 Failed")) << import.output;
-    const std::string after = Grants(m_target, outSchema.empty() ? "public" : outSchema);
+    std::string after = Grants(m_target, outSchema.empty() ? "public" : outSchema);
+    if (!s.postgres)
+    {
+        // The source's catalog names W's grant by its pattern; the target's by the database.
+        const std::string carried = "'" + m_names[3].second + "'@'' SELECT NO\n";
+        const size_t at = after.find(carried);
+        ASSERT_NE(std::string::npos, at) << after;
+        after.erase(at, carried.size());
+    }
     if (!s.foldColumns)
     {
         EXPECT_EQ(before, after) << import.output;
