@@ -898,9 +898,9 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
     for (const IMVDBPtr<IMVDBTableInfo>& table : GetTableLists(m_tableWalk.GetTableList()))
         if (ConvertedOk(table.Get()))
             add('r', table.Get(), 0);
-    for (int kind : {2, 5, 6, 7})
+    for (int kind : {2, 5, 6, 7, 12})
         for (const IMVDBPtr<IMVDBObjectInfo>& object : GetOutObjects(kind))
-            add(kind == 6 || kind == 7 ? 'f' : 'r', object.Get(), kind);
+            add(kind == 6 || kind == 7 ? 'f' : kind == 12 ? 't' : 'r', object.Get(), kind);
     std::string answer;
     if (session->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
     {

@@ -13,12 +13,15 @@ const char kPgTo[] =
     "CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(a.grantee)) END, "
     "CASE WHEN a.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END";
 
-// A routine's owner holds EXECUTE by default and so does PUBLIC: where PUBLIC's was taken away
-// the statements revoke it first. An owner's own privileges are not granted again.
+// A routine's owner holds EXECUTE by default and so does PUBLIC (a type's: USAGE): where PUBLIC's
+// was taken away the statements revoke it first. An owner's own privileges are not granted again.
+// A schema's default privileges (those given to the objects a role creates there) come after the
+// schema's own.
 std::string PostgresGrants()
 {
     const std::string to = kPgTo;
     const std::string routine = "CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END";
+    const std::string type = "CASE t.typtype WHEN 'd' THEN 'DOMAIN' ELSE 'TYPE' END";
     std::string hex;
     for (const char* field : {"k", "s", "n", "c", "b", "o", "a"})
         hex += std::string(hex.empty() ? "" : ", ") + "encode(convert_to(" + field + ", 'UTF8'), 'hex')";
@@ -66,7 +69,35 @@ std::string PostgresGrants()
            to +
            ") "
            "FROM pg_namespace ns, aclexplode(ns.nspacl) a WHERE ns.nspacl IS NOT NULL AND a.grantee <> "
-           "ns.nspowner) x WHERE s NOT IN ('pg_catalog', 'information_schema')";
+           "ns.nspowner "
+           "UNION ALL "
+           "SELECT 't', ns.nspname, t.typname, 0, '', format('REVOKE USAGE ON %s ', " +
+           type +
+           "), "
+           "format('%I.%I', ns.nspname, t.typname), ' FROM PUBLIC' "
+           "FROM pg_type t JOIN pg_namespace ns ON ns.oid = t.typnamespace "
+           "WHERE t.typacl IS NOT NULL AND NOT EXISTS (SELECT 1 FROM aclexplode(t.typacl) x WHERE x.grantee "
+           "= 0) "
+           "UNION ALL "
+           "SELECT 't', ns.nspname, t.typname, 1, '', format('GRANT %s ON %s ', a.privilege_type, " +
+           type +
+           "), "
+           "format('%I.%I', ns.nspname, t.typname), format(' TO %s%s', " +
+           to +
+           ") "
+           "FROM pg_type t JOIN pg_namespace ns ON ns.oid = t.typnamespace, aclexplode(t.typacl) a "
+           "WHERE t.typacl IS NOT NULL AND a.grantee <> t.typowner AND a.grantee <> 0 "
+           "UNION ALL "
+           "SELECT 's', ns.nspname, '', 2, '', format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA ', "
+           "pg_get_userbyid(d.defaclrole)), quote_ident(ns.nspname), format(' GRANT %s ON %s TO %s%s', "
+           "a.privilege_type, CASE d.defaclobjtype WHEN 'r' THEN 'TABLES' WHEN 'S' THEN 'SEQUENCES' WHEN 'f' "
+           "THEN 'FUNCTIONS' ELSE 'TYPES' END, " +
+           to +
+           ") "
+           "FROM pg_default_acl d JOIN pg_namespace ns ON ns.oid = d.defaclnamespace, "
+           "aclexplode(d.defaclacl) "
+           "a WHERE d.defaclobjtype IN ('r', 'S', 'f', 'T')"
+           ") x WHERE s NOT IN ('pg_catalog', 'information_schema')";
 }
 
 // The grantee as a GRANT names it: a role by its name alone, an account with its host.
@@ -250,7 +281,7 @@ std::vector<ObjectGrant> ParseObjectGrants(const std::string& hexRows)
             valid = Unhex(fields[i], text);
             fields[i] = text;
         }
-        if (!valid || fields[0].size() != 1 || std::string("rfs").find(fields[0][0]) == std::string::npos ||
+        if (!valid || fields[0].size() != 1 || std::string("rfst").find(fields[0][0]) == std::string::npos ||
             fields[5].empty())
             continue;
         ObjectGrant grant{fields[0][0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};

@@ -82,8 +82,11 @@ const char kPostgresTables[] =
     "GRANT UPDATE (label) ON item TO G WITH GRANT OPTION; GRANT REFERENCES (id), SELECT (label) ON item TO "
     "R;\n"
     "GRANT SELECT (\"Note\") ON item TO R;\n"
-    "GRANT USAGE ON SCHEMA public TO R; GRANT CREATE ON SCHEMA public TO G WITH GRANT OPTION;\n";
-// and its view and routines.
+    "GRANT USAGE ON SCHEMA public TO R; GRANT CREATE ON SCHEMA public TO G WITH GRANT OPTION;\n"
+    // and the privileges the schema gives to the objects to come:
+    "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO R;\n"
+    "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE ON SEQUENCES TO G WITH GRANT OPTION;\n";
+// and its view, routines and types.
 const char kPostgresCode[] =
     "CREATE VIEW item_v AS SELECT id, label FROM item;\n"
     "CREATE FUNCTION item_count() RETURNS bigint LANGUAGE sql AS 'SELECT count(*) FROM item';\n"
@@ -92,7 +95,11 @@ const char kPostgresCode[] =
     "GRANT SELECT ON item_v TO PUBLIC; GRANT SELECT ON item_v TO R;\n"
     "REVOKE EXECUTE ON FUNCTION item_count() FROM PUBLIC; GRANT EXECUTE ON FUNCTION item_count() TO G;\n"
     "GRANT EXECUTE ON FUNCTION item_label(integer, text) TO R;\n"
-    "GRANT EXECUTE ON PROCEDURE item_add(integer) TO G WITH GRANT OPTION;\n";
+    "GRANT EXECUTE ON PROCEDURE item_add(integer) TO G WITH GRANT OPTION;\n"
+    "CREATE DOMAIN posint AS integer CHECK (VALUE > 0);\n"
+    "REVOKE USAGE ON DOMAIN posint FROM PUBLIC; GRANT USAGE ON DOMAIN posint TO R;\n"
+    "CREATE TYPE mood AS ENUM ('ok', 'bad'); GRANT USAGE ON TYPE mood TO G WITH GRANT OPTION;\n"
+    "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT EXECUTE ON FUNCTIONS TO G;\n";
 
 const char kMariaDbFixture[] =
     "CREATE USER 'G'@'localhost'; CREATE ROLE R; CREATE USER 'X'@'%'; CREATE ROLE W;\n"
@@ -184,6 +191,12 @@ protected:
                     ") from pg_class c where "
                     "c.relnamespace = " +
                     in + "::regnamespace and c.relkind in ('r', 'v', 'S') order by 1",
+                "select concat_ws(' ', t.typname, " + Sorted("t.typacl") +
+                    ") from pg_type t where t.typnamespace = " + in +
+                    "::regnamespace and t.typacl is not null order by 1",
+                "select concat_ws(' ', pg_get_userbyid(d.defaclrole), d.defaclobjtype, " +
+                    Sorted("d.defaclacl") + ") from pg_default_acl d where d.defaclnamespace = " + in +
+                    "::regnamespace order by 1",
                 "select concat_ws(' ', p.proname, " + Sorted("p.proacl") +
                     ") from pg_proc p where "
                     "p.pronamespace = " +
@@ -286,6 +299,8 @@ TEST_P(GrantRoundTripTest, GrantsOnObjectsComeBackAndAMissingGranteeFailsItsGran
                                           "/FN=" + scope,
                                           "/SP=" + scope,
                                           std::string("/TARGET=") + s.target};
+    if (s.postgres)
+        arguments.push_back("/UDF=" + scope);
     if (!outSchema.empty())
         arguments.push_back("/OSN=" + outSchema);
     const std::vector<std::string> environment = {"HOME=" + m_folder.string(), "ODBCINI=" + odbcIni.string(),

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto first = ParseObjectGrants(text);
     for (const ObjectGrant& grant : first)
     {
-        if ((grant.kind != 'r' && grant.kind != 'f' && grant.kind != 's') || grant.before.empty() ||
+        if (std::string("rfst").find(grant.kind) == std::string::npos || grant.before.empty() ||
             grant.object.empty() || grant.Statement().find_first_of("\r\n") != std::string::npos ||
             (grant.column.empty() && grant.Statement("x") != grant.before + "x" + grant.after) ||
             (!grant.column.empty() && grant.Statement("", "c").find("(c)") == std::string::npos))

@@ -1,6 +1,7 @@
-// Privileges granted on a run's tables, views, sequences, routines, their columns and their schema
-// (MariaDB: the database read), read from a PostgreSQL or MariaDB source for a target of the same
-// product, and the script that grants them again.
+// Privileges granted on a run's tables, views, sequences, routines, types, their columns and their
+// schema (PostgreSQL: also the schema's default privileges; MariaDB: the database read), read from a
+// PostgreSQL or MariaDB source for a target of the same product, and the script that grants them
+// again.
 #pragma once
 
 #include <string>
@@ -8,11 +9,12 @@
 
 struct ObjectGrant
 {
-    char kind = 'r';    // 'r' a table, view or sequence (or one's columns); 'f' a routine; 's' the schema
+    char kind = 'r';    // 'r' a table, view or sequence (or one's columns); 'f' a routine; 't' a type or
+                        // domain; 's' the schema (or its default privileges)
     std::string schema; // the schema (MariaDB: the database read)
     std::string name;   // the object's name; empty for a schema
     std::string column; // a column grant's column as the source names it; empty for the others
-    std::string before; // GRANT ... or REVOKE ... up to the object named; "()" where the column goes
+    std::string before; // the statement up to the object named; "()" where the column goes
     std::string object; // the object as the source names it
     std::string after;  // the rest, without a delimiter
     // The statement, naming the object as on names it and the column as columnOn (the source's
