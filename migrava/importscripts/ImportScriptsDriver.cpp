@@ -910,7 +910,8 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
     std::vector<std::string> statements;
     for (const ObjectGrant& grant : ParseObjectGrants(FirstRowValue(answer, "g")))
     {
-        const auto object = objects.find(std::string(1, grant.kind) + "\t" +
+        // A sequence owned by a column goes with the column's table.
+        const auto object = objects.find(std::string(1, grant.kind == 'q' ? 'r' : grant.kind) + "\t" +
                                          (oneDatabase ? std::string() : grant.schema) + "\t" + grant.name);
         if (object != objects.end())
             statements.push_back(

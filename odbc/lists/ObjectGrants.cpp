@@ -71,6 +71,16 @@ std::string PostgresGrants()
            "FROM pg_namespace ns, aclexplode(ns.nspacl) a WHERE ns.nspacl IS NOT NULL AND a.grantee <> "
            "ns.nspowner "
            "UNION ALL "
+           "SELECT 'q', tn.nspname, tc.relname, 1, quote_ident(t.attname), format('GRANT %s ON SEQUENCE ', "
+           "a.privilege_type), format('%I.%I', tn.nspname, tc.relname), format(' TO %s%s', " +
+           to +
+           ") "
+           "FROM pg_class c JOIN pg_depend d ON d.classid = 'pg_class'::regclass AND d.objid = c.oid AND "
+           "d.refclassid = 'pg_class'::regclass AND d.deptype IN ('a', 'i') JOIN pg_class tc ON tc.oid = "
+           "d.refobjid JOIN pg_namespace tn ON tn.oid = tc.relnamespace JOIN pg_attribute t ON t.attrelid = "
+           "tc.oid AND t.attnum = d.refobjsubid, aclexplode(c.relacl) a "
+           "WHERE c.relkind = 'S' AND c.relacl IS NOT NULL AND a.grantee <> c.relowner "
+           "UNION ALL "
            "SELECT 't', ns.nspname, t.typname, 0, '', format('REVOKE USAGE ON %s ', " +
            type +
            "), "
@@ -211,33 +221,59 @@ bool Unhex(const std::string& hex, std::string& text)
     return true;
 }
 
+// A name without the delimiters around it: "x" (PostgreSQL, where it must) or `x` (MariaDB).
+std::string Undelimited(const std::string& text)
+{
+    const size_t n = text.size();
+    if (n < 2 || (text[0] != '"' && text[0] != '`') || text[n - 1] != text[0])
+        return text;
+    std::string name;
+    for (size_t i = 1; i + 1 < n; ++i)
+    {
+        name += text[i];
+        if (text[i] == text[0] && text[i + 1] == text[0])
+            ++i;
+    }
+    return name;
+}
+
+// A PostgreSQL string of any text: dollar-quoted with a tag that the text cannot end early.
+std::string DollarQuoted(const std::string& text, const std::string& tag)
+{
+    for (int n = 0;; ++n)
+    {
+        const std::string quote = "$" + tag + (n == 0 ? std::string() : std::to_string(n)) + "$";
+        if ((text + quote).find(quote) == text.size())
+            return quote + text + quote;
+    }
+}
+
 } // namespace
 
 std::string ObjectGrant::Statement(const std::string& on, const std::string& columnOn) const
 {
+    const std::string table = on.empty() ? object : on;
+    if (kind == 'q')
+    {
+        // The target names the sequence of an identity column itself: the statement asks it.
+        const std::string body = "BEGIN EXECUTE " + DollarQuoted(before, "g") +
+                                 " || pg_get_serial_sequence(" + DollarQuoted(table, "g") + ", " +
+                                 DollarQuoted(Undelimited(columnOn.empty() ? column : columnOn), "g") +
+                                 ") || " + DollarQuoted(after, "g") + "; END";
+        return "DO " + DollarQuoted(body, "mv");
+    }
     // Before a column holds keywords only, so each "()" is a place for the column.
     std::string text = before;
     const std::string named = "(" + (columnOn.empty() ? column : columnOn) + ")";
     if (!column.empty())
         for (size_t at = text.find("()"); at != std::string::npos; at = text.find("()", at + named.size()))
             text.replace(at, 2, named);
-    return text + (on.empty() ? object : on) + after;
+    return text + table + after;
 }
 
 std::string ObjectGrant::ColumnName() const
 {
-    // Both sources always delimit the column: "x" (PostgreSQL, when it must) or `x` (MariaDB).
-    const size_t n = column.size();
-    if (n < 2 || (column[0] != '"' && column[0] != '`') || column[n - 1] != column[0])
-        return column;
-    std::string name;
-    for (size_t i = 1; i + 1 < n; ++i)
-    {
-        name += column[i];
-        if (column[i] == column[0] && column[i + 1] == column[0])
-            ++i;
-    }
-    return name;
+    return Undelimited(column);
 }
 
 std::string ObjectGrantsQuery(int sourceId)
@@ -281,13 +317,13 @@ std::vector<ObjectGrant> ParseObjectGrants(const std::string& hexRows)
             valid = Unhex(fields[i], text);
             fields[i] = text;
         }
-        if (!valid || fields[0].size() != 1 || std::string("rfst").find(fields[0][0]) == std::string::npos ||
+        if (!valid || fields[0].size() != 1 || std::string("rfstq").find(fields[0][0]) == std::string::npos ||
             fields[5].empty())
             continue;
         ObjectGrant grant{fields[0][0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
         // A column grant without a place for its column would grant on the whole table.
         if (grant.before.empty() || grant.Statement().find_first_of("\n\r") != std::string::npos ||
-            (!grant.column.empty() && grant.before.find("()") == std::string::npos))
+            (grant.kind != 'q' && !grant.column.empty() && grant.before.find("()") == std::string::npos))
             continue;
         grants.push_back(grant);
     }

@@ -23,6 +23,19 @@ std::string Hex(const std::string& text)
     return hex;
 }
 
+// A statement "DO $tag$...$tag$" whose body holds no end of its own before its last characters.
+bool Dollars(const std::string& statement, const std::string& tag)
+{
+    if (statement.compare(0, 4 + tag.size(), "DO $" + tag) != 0)
+        return false;
+    const size_t open = statement.find('$', 4);
+    if (open == std::string::npos)
+        return false;
+    const std::string quote = statement.substr(3, open - 2);
+    return statement.size() >= 3 + 2 * quote.size() &&
+           statement.find(quote, 3 + quote.size()) == statement.size() - quote.size();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -32,10 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto first = ParseObjectGrants(text);
     for (const ObjectGrant& grant : first)
     {
-        if (std::string("rfst").find(grant.kind) == std::string::npos || grant.before.empty() ||
+        if (std::string("rfstq").find(grant.kind) == std::string::npos || grant.before.empty() ||
             grant.object.empty() || grant.Statement().find_first_of("\r\n") != std::string::npos ||
-            (grant.column.empty() && grant.Statement("x") != grant.before + "x" + grant.after) ||
-            (!grant.column.empty() && grant.Statement("", "c").find("(c)") == std::string::npos))
+            (grant.kind == 'q' && !Dollars(grant.Statement(), "mv")) ||
+            (grant.kind != 'q' && grant.column.empty() &&
+             grant.Statement("x") != grant.before + "x" + grant.after) ||
+            (grant.kind != 'q' && !grant.column.empty() &&
+             grant.Statement("", "c").find("(c)") == std::string::npos))
             std::abort();
         again += Hex(std::string(1, grant.kind)) + ":" + Hex(grant.schema) + ":" + Hex(grant.name) + ":" +
                  Hex(grant.column) + ":" + Hex(grant.before) + ":" + Hex(grant.object) + ":" +

@@ -10,7 +10,8 @@
 struct ObjectGrant
 {
     char kind = 'r';    // 'r' a table, view or sequence (or one's columns); 'f' a routine; 't' a type or
-                        // domain; 's' the schema (or its default privileges)
+                        // domain; 's' the schema (or its default privileges); 'q' the sequence of a
+                        // table's identity or serial column (PostgreSQL), named by its table and column
     std::string schema; // the schema (MariaDB: the database read)
     std::string name;   // the object's name; empty for a schema
     std::string column; // a column grant's column as the source names it; empty for the others
@@ -18,7 +19,8 @@ struct ObjectGrant
     std::string object; // the object as the source names it
     std::string after;  // the rest, without a delimiter
     // The statement, naming the object as on names it and the column as columnOn (the source's
-    // names where those are empty).
+    // names where those are empty). A 'q' grant's is a DO block that grants on the sequence the
+    // target's column has.
     std::string Statement(const std::string& on = std::string(),
                           const std::string& columnOn = std::string()) const;
     // The column's own name, without the delimiters the source wrote around it.
