@@ -863,6 +863,8 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
             written.table = GetOutTableName(object, 1, false);
         const std::string schema = oneDatabase ? std::string() : written.schema;
         objects.emplace(std::string(1, kind) + "\t" + schema + "\t" + written.name, written);
+        if (kind == 'u')
+            return;
         Written holder = written;
         holder.schemaOnly = true;
         objects.emplace("s\t" + schema + "\t", holder);
@@ -901,6 +903,9 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
     for (int kind : {2, 5, 6, 7, 12})
         for (const IMVDBPtr<IMVDBObjectInfo>& object : GetOutObjects(kind))
             add(kind == 6 || kind == 7 ? 'f' : kind == 12 ? 't' : 'r', object.Get(), kind);
+    // An account's privileges on every database go with the account, where the run writes it.
+    for (const IMVDBPtr<IMVDBObjectInfo>& account : GetOutObjects(4))
+        add('u', account.Get(), 4);
     std::string answer;
     if (session->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
     {

@@ -110,11 +110,17 @@ std::string PostgresGrants()
            ") x WHERE s NOT IN ('pg_catalog', 'information_schema')";
 }
 
+// Whether a row's User and Host name a role.
+std::string MariaDbIsRole(const std::string& t)
+{
+    return t + ".Host = '' AND EXISTS (SELECT 1 FROM mysql.user u WHERE u.User = " + t +
+           ".User AND u.Host = '' AND u.is_role = 'Y')";
+}
+
 // The grantee as a GRANT names it: a role by its name alone, an account with its host.
 std::string MariaDbGrantee(const std::string& t)
 {
-    return "IF(" + t + ".Host = '' AND EXISTS (SELECT 1 FROM mysql.user u WHERE u.User = " + t +
-           ".User AND u.Host = '' AND u.is_role = 'Y'), CONCAT('`', REPLACE(" + t +
+    return "IF(" + MariaDbIsRole(t) + ", CONCAT('`', REPLACE(" + t +
            ".User, '`', '``'), '`'), CONCAT('''', REPLACE(" + t + ".User, '''', ''''''), '''@''', REPLACE(" +
            t + ".Host, '''', ''''''), ''''))";
 }
@@ -205,6 +211,72 @@ std::string MariaDbDatabaseRows()
            set + " <> '' OR x.Grant_priv = 'Y')";
 }
 
+// The privileges of the accounts and roles on every database ("ON *.*"), from the bits the server
+// stores them as (each privilege keeps its bit from one server version to the next).
+std::string MariaDbGlobalRows()
+{
+    static const struct
+    {
+        int bit;
+        const char* name;
+    } kPrivileges[] = {
+        {0, "SELECT"},
+        {1, "INSERT"},
+        {2, "UPDATE"},
+        {3, "DELETE"},
+        {4, "CREATE"},
+        {5, "DROP"},
+        {6, "RELOAD"},
+        {7, "SHUTDOWN"},
+        {8, "PROCESS"},
+        {9, "FILE"},
+        {11, "REFERENCES"},
+        {12, "INDEX"},
+        {13, "ALTER"},
+        {14, "SHOW DATABASES"},
+        {15, "SUPER"},
+        {16, "CREATE TEMPORARY TABLES"},
+        {17, "LOCK TABLES"},
+        {18, "EXECUTE"},
+        {19, "REPLICATION SLAVE"},
+        {20, "BINLOG MONITOR"},
+        {21, "CREATE VIEW"},
+        {22, "SHOW VIEW"},
+        {23, "CREATE ROUTINE"},
+        {24, "ALTER ROUTINE"},
+        {25, "CREATE USER"},
+        {26, "EVENT"},
+        {27, "TRIGGER"},
+        {28, "CREATE TABLESPACE"},
+        {29, "DELETE HISTORY"},
+        {30, "SET USER"},
+        {31, "FEDERATED ADMIN"},
+        {32, "CONNECTION ADMIN"},
+        {33, "READ_ONLY ADMIN"},
+        {34, "REPLICATION SLAVE ADMIN"},
+        {35, "REPLICATION MASTER ADMIN"},
+        {36, "BINLOG ADMIN"},
+        {37, "BINLOG REPLAY"},
+        {38, "SLAVE MONITOR"},
+    };
+    std::string set = "CONCAT_WS(', '";
+    unsigned long long all = 0;
+    for (const auto& privilege : kPrivileges)
+    {
+        const unsigned long long value = 1ULL << privilege.bit;
+        all |= value;
+        set += ", IF(x.access & " + std::to_string(value) + " <> 0, '" + privilege.name + "', NULL)";
+    }
+    set += ")";
+    return "SELECT 'u', '', IF(" + MariaDbIsRole("x") +
+           ", x.User, CONCAT(x.User, '@', x.Host)), 1, '', CONCAT('GRANT ', IF(x.access & " +
+           std::to_string(all) + " = " + std::to_string(all) + ", 'ALL PRIVILEGES', IF(" + set +
+           " = '', 'USAGE', " + set + ")), ' ON '), '*.*', CONCAT(' TO ', " + MariaDbGrantee("x") +
+           ", IF(x.access & 1024 <> 0, ' WITH GRANT OPTION', '')) FROM (SELECT g.User, g.Host, "
+           "CAST(JSON_VALUE(g.Priv, '$.access') AS UNSIGNED) AS access FROM mysql.global_priv g) x WHERE "
+           "x.User <> '' AND x.access <> 0";
+}
+
 // One field of a row, read back from its hexadecimal; false for a field that is not.
 bool Unhex(const std::string& hex, std::string& text)
 {
@@ -292,7 +364,7 @@ std::string ObjectGrantsQuery(int sourceId)
                MariaDbColumnRows() + " UNION ALL " +
                MariaDbGrantRows("f", "procs_priv", "Routine_name", "Proc_priv",
                                 "CONCAT(x.Routine_type, ' ')") +
-               " UNION ALL " + MariaDbDatabaseRows() + ") r";
+               " UNION ALL " + MariaDbDatabaseRows() + " UNION ALL " + MariaDbGlobalRows() + ") r";
     }
     return std::string();
 }
@@ -317,8 +389,8 @@ std::vector<ObjectGrant> ParseObjectGrants(const std::string& hexRows)
             valid = Unhex(fields[i], text);
             fields[i] = text;
         }
-        if (!valid || fields[0].size() != 1 || std::string("rfstq").find(fields[0][0]) == std::string::npos ||
-            fields[5].empty())
+        if (!valid || fields[0].size() != 1 ||
+            std::string("rfstqu").find(fields[0][0]) == std::string::npos || fields[5].empty())
             continue;
         ObjectGrant grant{fields[0][0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
         // A column grant without a place for its column would grant on the whole table.

@@ -1,7 +1,8 @@
 // Same-product round trips of user accounts and roles: the program reads them, the accounts are
 // dropped, and the run-wide import script creates them again with their attributes, limits, the
-// roles they belong to (with the admin option) and the role they start with. Their passwords are
-// never carried: no file of the run holds one or its hash.
+// roles they belong to (with the admin option), the role they start with and (MariaDB) their
+// privileges on every database. Their passwords are never carried: no file of the run holds one or
+// its hash.
 #include <algorithm>
 #include <fstream>
 
@@ -55,14 +56,17 @@ const AccountServer kServers[] = {
      "max_statement_time 2.5; grant mv_acct_top to 'mv_acct_plain'@'localhost' with admin option; "
      "grant mv_acct_reader to 'mv_acct_plain'@'localhost'; "
      "set default role mv_acct_reader for 'mv_acct_plain'@'localhost'; "
+     "grant process, binlog admin on *.* to mv_acct_top; "
+     "grant reload on *.* to 'mv_acct_plain'@'localhost' with grant option; "
      "create user 'mv_acct_app'@'127.0.0.1' identified by '",
      "drop user if exists 'mv_acct_app'@'127.0.0.1', 'mv_acct_plain'@'localhost'; "
      "drop role if exists mv_acct_reader; drop role if exists mv_acct_top",
      "select group_concat(concat_ws('|', u.User, u.Host, u.is_role, u.default_role, u.max_questions, "
      "u.max_updates, u.max_connections, u.max_user_connections, u.max_statement_time, (select "
      "group_concat(m.Role, ' ', m.Admin_option order by m.Role) from mysql.roles_mapping m where m.User = "
-     "u.User and m.Host = u.Host)) order by u.User, u.Host separator ' ') from mysql.user u where u.User "
-     "like 'mv!_acct!_%' escape '!'",
+     "u.User and m.Host = u.Host), (select json_value(g.Priv, '$.access') from mysql.global_priv g where "
+     "g.User = u.User and g.Host = u.Host)) order by u.User, u.Host separator ' ') from mysql.user u where "
+     "u.User like 'mv!_acct!_%' escape '!'",
      "select authentication_string from mysql.user where User = 'mv_acct_app'",
      "Not converted: mv_acct_app@127.0.0.1 in part (password)"},
 };

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto first = ParseObjectGrants(text);
     for (const ObjectGrant& grant : first)
     {
-        if (std::string("rfstq").find(grant.kind) == std::string::npos || grant.before.empty() ||
+        if (std::string("rfstqu").find(grant.kind) == std::string::npos || grant.before.empty() ||
             grant.object.empty() || grant.Statement().find_first_of("\r\n") != std::string::npos ||
             (grant.kind == 'q' && !Dollars(grant.Statement(), "mv")) ||
             (grant.kind != 'q' && grant.column.empty() &&

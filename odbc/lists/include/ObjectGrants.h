@@ -11,9 +11,10 @@ struct ObjectGrant
 {
     char kind = 'r';    // 'r' a table, view or sequence (or one's columns); 'f' a routine; 't' a type or
                         // domain; 's' the schema (or its default privileges); 'q' the sequence of a
-                        // table's identity or serial column (PostgreSQL), named by its table and column
+                        // table's identity or serial column (PostgreSQL), named by its table and column;
+                        // 'u' an account's or role's privileges on every database (MariaDB)
     std::string schema; // the schema (MariaDB: the database read)
-    std::string name;   // the object's name; empty for a schema
+    std::string name;   // the object's name (an account's user@host); empty for a schema
     std::string column; // a column grant's column as the source names it; empty for the others
     std::string before; // the statement up to the object named; "()" where the column goes
     std::string object; // the object as the source names it

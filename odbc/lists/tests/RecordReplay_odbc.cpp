@@ -380,8 +380,10 @@ std::vector<std::string> RecordedGrantsReplay(CODBCDatabaseSession* live, int pr
                         });
     EXPECT_EQ(replayed, answer);
     std::vector<std::string> statements;
+    // The accounts' privileges on every database are the server's, not the database's.
     for (const ObjectGrant& grant : ParseObjectGrants(RowValue(replayed)))
-        statements.push_back(grant.Statement());
+        if (grant.kind != 'u')
+            statements.push_back(grant.Statement());
     return statements;
 }
 
