@@ -832,7 +832,10 @@ void Migrava::WriteLanguageScript(const WriterSettings& writer)
 std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
 {
     const int source = m_sourceVersion.primary.DbmsType;
-    const std::string query = ObjectGrantsQuery(source);
+    const DbmsDescriptor& version = m_sourceVersion.primary;
+    const bool globalPrivileges =
+        version.MajorVersion > 10 || (version.MajorVersion == 10 && version.MinorVersion >= 4);
+    const std::string query = ObjectGrantsQuery(source, globalPrivileges);
     IMVDBDatabaseSession* session = m_session.Get();
     if (query.empty() || source != get_TargetDbms().primary.DbmsType || !m_ddlScripts || session == nullptr)
         return std::string();

@@ -348,7 +348,7 @@ std::string ObjectGrant::ColumnName() const
     return Undelimited(column);
 }
 
-std::string ObjectGrantsQuery(int sourceId)
+std::string ObjectGrantsQuery(int sourceId, bool globalPrivileges)
 {
     if (sourceId == 7)
         return PostgresGrants();
@@ -364,7 +364,8 @@ std::string ObjectGrantsQuery(int sourceId)
                MariaDbColumnRows() + " UNION ALL " +
                MariaDbGrantRows("f", "procs_priv", "Routine_name", "Proc_priv",
                                 "CONCAT(x.Routine_type, ' ')") +
-               " UNION ALL " + MariaDbDatabaseRows() + " UNION ALL " + MariaDbGlobalRows() + ") r";
+               " UNION ALL " + MariaDbDatabaseRows() +
+               (globalPrivileges ? " UNION ALL " + MariaDbGlobalRows() : std::string()) + ") r";
     }
     return std::string();
 }

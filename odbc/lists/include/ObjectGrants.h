@@ -32,6 +32,8 @@ struct ObjectGrant
 // a blank, each of kind, schema, name, column, before, object and after in hexadecimal, separated
 // by ':';
 // empty for a product without one (PostgreSQL 7, MariaDB 4).
-std::string ObjectGrantsQuery(int sourceId);
+// MariaDB's privileges on every database come only with globalPrivileges (MariaDB 10.4 and later
+// keep them where the query reads them).
+std::string ObjectGrantsQuery(int sourceId, bool globalPrivileges = true);
 // The rows of that column; a row without its seven fields, or not of one line, is left out.
 std::vector<ObjectGrant> ParseObjectGrants(const std::string& hexRows);
