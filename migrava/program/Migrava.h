@@ -430,6 +430,13 @@ public:
     // The table as its DDL files' headers name it: where the target has no schemas, by the name
     // its schema's table got there (s2.t may arrive as t2).
     std::string GetTranslatedTableHeaderName(IMVDBObjectInfo* table);
+    // From PostgreSQL to PostgreSQL: the schemas of the objects the run reads, noted before they are
+    // written; then a text with the names of those the run moves elsewhere (/OSN) in their target
+    // schema, and the search path a script sets so that names the source wrote without a schema
+    // (those of public) reach their target ("SET search_path TO x, public;" or empty).
+    void NoteRunSchemas();
+    std::string MoveSchemaNames(const std::string& text);
+    std::string MovedSearchPath();
     // The list's objects in output order (see FlattenObjectList); out is replaced.
     MVDBObjectInfoList& CreateFlatObjectList(MVDBObjectInfoList& out, IMVDBListT<IMVDBObjectInfo>* list);
     // Opens an object's output file in the target's and the grouping's mode; null on failure.
@@ -733,6 +740,8 @@ private:
     };
     std::vector<IdentityTrigger> m_identityTriggers;
     std::map<std::string, std::string> m_translatedObjectNames;
+    // The run's schemas, each with its target schema as the DDL writes it once asked.
+    std::map<std::string, std::string> m_runSchemas;
     // Access views converted so far, each with the names its statement uses (upper case).
     std::vector<std::pair<IMVDBPtr<IMVDBObjectInfo>, std::set<std::string>>> m_accessViewNames;
     ObjectConverterHooks m_converterHooks;

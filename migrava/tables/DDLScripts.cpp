@@ -408,7 +408,8 @@ int DDLGenerator::CreateTabScript(std::string& out, Position first, Position end
             ReplaceAll(work, mark, "");
     // After the marks: text after a removed comment mark is DDL again.
     work = QualifySpatialTypeNames(work);
-    out += driver.GetHeaderCommandsForSQLfiles() + ValidateOutput(work);
+    out += driver.GetHeaderCommandsForSQLfiles() + driver.MovedSearchPath() +
+           ValidateOutput(driver.MoveSchemaNames(work));
     driver.SetTranslatorDevelopmentMode(false);
     LogTrace("\nLeft CreateTabScript - Ok");
     return 0;

@@ -197,6 +197,19 @@ std::string Differences(const Snapshot& source, const Snapshot& target)
     return text;
 }
 
+// The snapshot with "schema." taken out of every definition: the same objects in two schemas
+// compare equal.
+Snapshot WithoutSchema(Snapshot snapshot, const std::string& schema)
+{
+    const std::string qualifier = schema + ".";
+    for (auto& kind : snapshot)
+        for (auto& object : kind.second)
+            for (size_t at = object.second.find(qualifier); at != std::string::npos;
+                 at = object.second.find(qualifier, at))
+                object.second.erase(at, qualifier.size());
+    return snapshot;
+}
+
 class CodeRoundTripTest : public ::testing::Test
 {
 protected:
@@ -284,6 +297,75 @@ protected:
             << "\ndatabase=" << m_target << "\n";
     }
 
+    // The fixture read from schema "from" (mv_code, or public with every name written without a
+    // schema) and written with /OSN into mv_sales of an empty database: every object arrives there,
+    // and the views, routines and triggers reach the objects of mv_sales when they are used.
+    void MovesEveryObjectIntoAnotherSchema(const std::string& from)
+    {
+        MvTest::CTestConnection source, target;
+        if (from == "mv_code")
+            LoadPostgreSql(source);
+        else
+        {
+            ASSERT_EQ(m_pgSource.Create(), "");
+            ASSERT_EQ(m_pgSource.UseInDataSources(), "");
+            ASSERT_EQ(source.ConnectWith(m_pgSource.ConnectionString()), "");
+            std::string script, output;
+            for (const std::string& statement : MvTest::FixtureScriptStatements("mv_pg", "CodeObjects"))
+                if (statement.find("SCHEMA") == std::string::npos)
+                    script += statement + ";\n";
+            for (size_t at = script.find("mv_code."); at != std::string::npos;
+                 at = script.find("mv_code.", at))
+                script.erase(at, 8);
+            ASSERT_EQ(0, MvTest::RunClientScript(MvTest::PsqlCommand(m_pgSource.Name), script, "PGPASSWORD",
+                                                 &output))
+                << output;
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        PreparePostgreSqlTarget(target);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(target.Execute("create schema mv_sales"), "");
+        std::vector<std::string> options = {"/D=mv_pg", "/TARGET=PostgreSQL", "/OSN=mv_sales"};
+        for (const char* option : {"/T=", "/V=", "/SP=", "/FN=", "/TG=", "/SQ=", "/UDF="})
+            options.push_back(option + from + ".%");
+        const auto import = MigrateAndImport(options, "PGPASSWORD");
+        ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+        EXPECT_EQ(0, import.exitCode) << import.output;
+
+        Snapshot before, after, left;
+        ASSERT_EQ(PgSnapshot(source, from, before), "");
+        ASSERT_EQ(PgSnapshot(target, "mv_sales", after), "");
+        for (const auto& kind : before)
+            EXPECT_FALSE(kind.second.empty()) << kind.first;
+        EXPECT_EQ("", Differences(WithoutSchema(before, from), WithoutSchema(after, "mv_sales")))
+            << m_run.output << import.output;
+        // Nothing was made in the source's schema.
+        ASSERT_EQ(PgSnapshot(target, from, left), "");
+        for (const auto& kind : left)
+            EXPECT_TRUE(kind.second.empty()) << kind.first << ": " << kind.second.begin()->first;
+
+        // Used on both sides alike. A routine's body names what it uses at each call through the
+        // caller's search path, as on the source: the session puts the schema on it.
+        ASSERT_EQ(source.Execute("set search_path to " + from), "");
+        ASSERT_EQ(target.Execute("set search_path to mv_sales"), "");
+        for (const char* sql :
+             {"select string_agg(id || ' ' || gross, ', ' order by id) from a_order_totals",
+              "select string_agg(customer_id || ' ' || spread, ', ' order by customer_id) from "
+              "b_quantity_spread",
+              "select order_value(3, 2.5) || ' ' || sum_sq(v) from (values (2), (3)) l (v)",
+              "update customers set name = name || '!' where id = 1 returning (updated_at is not null)::text",
+              "insert into orders (customer_id, quantity, price) values (2, 4, 1.50) returning id",
+              "select string_agg(table_name || ' ' || row_count || ' ' || (updated_at is not null), ', ') "
+              "from audit_log"})
+        {
+            std::string was, is;
+            EXPECT_EQ(source.QueryValue(sql, was), "") << sql;
+            EXPECT_EQ(target.QueryValue(sql, is), "") << sql;
+            EXPECT_FALSE(was.empty()) << sql;
+            EXPECT_EQ(was, is) << sql;
+        }
+    }
+
     fs::path m_folder;
     MvMigravaTest::ProgramResult m_run;
     // The target database's name on either server, and the test's own PostgreSQL databases.
@@ -321,6 +403,17 @@ TEST_F(CodeRoundTripTest, PostgreSqlRebuildsEveryObjectOfTheFixture)
     EXPECT_NE(std::string::npos, m_run.output.find("Total: 7 function(s), 6 Ok, 1 Failed")) << m_run.output;
     EXPECT_NE(std::string::npos, m_run.output.find("Not converted: text_length (function in internal)"))
         << m_run.output;
+}
+
+TEST_F(CodeRoundTripTest, PostgreSqlObjectsOfASchemaMoveIntoTheOutputSchemaAndUseTheObjectsThere)
+{
+    MovesEveryObjectIntoAnotherSchema("mv_code");
+}
+
+// The source wrote no schema anywhere: the names reach mv_sales through the scripts' search path.
+TEST_F(CodeRoundTripTest, PostgreSqlObjectsOfPublicMoveIntoTheOutputSchemaAndUseTheObjectsThere)
+{
+    MovesEveryObjectIntoAnotherSchema("public");
 }
 
 TEST_F(CodeRoundTripTest, OneTableGetsTheRunWideScriptAndKeepsItsCapitals)
