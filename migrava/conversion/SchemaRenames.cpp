@@ -7,8 +7,8 @@
 namespace
 {
 
-// Bodies in dollar quotes deeper than this are copied as they are.
-const int kMaxDepth = 16;
+// A dollar-quoted text at the top is a routine's body, code; inside a body it is a literal.
+const int kBodyDepth = 1;
 
 bool IdentStart(unsigned char c)
 {
@@ -178,7 +178,7 @@ private:
         // A literal cast to a reg* type names an object.
         const bool named = plain && at < n && text.compare(end, 5, "::reg") == 0;
         if (named)
-            out += "'" + Run(text.substr(i + 1, at - i - 1), kMaxDepth) + "'";
+            out += "'" + Run(text.substr(i + 1, at - i - 1), kBodyDepth) + "'";
         else
             out.append(text, i, end - i);
         return end;
@@ -203,7 +203,7 @@ private:
         const size_t bodyEnd = close == std::string::npos ? n : close;
         out += tag;
         const std::string body = text.substr(bodyStart, bodyEnd - bodyStart);
-        out += depth < kMaxDepth ? Run(body, depth + 1) : body;
+        out += depth < kBodyDepth ? Run(body, depth + 1) : body;
         if (close != std::string::npos)
             out += tag;
         return close == std::string::npos ? n : close + tag.size();
