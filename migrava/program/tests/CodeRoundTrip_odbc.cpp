@@ -227,7 +227,10 @@ protected:
             fs::remove_all(m_folder);
         MvTest::CTestConnection mysql;
         if (m_mysqlTarget && mysql.Connect("mv_mysql").empty())
+        {
             mysql.Execute("drop database if exists " + m_target);
+            mysql.Execute("drop database if exists " + m_connected);
+        }
     }
 
     // The program's output for the options in "out", and the run-wide script run with "all".
@@ -284,17 +287,21 @@ protected:
             << "\ndatabase=" << m_pgTarget.Name << "\n";
     }
 
-    // An empty target database on the MariaDB server (reached through mysql), and the target in
-    // the program's INI file.
-    void PrepareMySqlTarget(MvTest::CTestConnection& mysql)
+    // An empty target database on the MariaDB server (reached through mysql), and the database the
+    // scripts connect to in the program's INI file: the target, or another empty one.
+    void PrepareMySqlTarget(MvTest::CTestConnection& mysql, const std::string& connectTo = std::string())
     {
         m_mysqlTarget = true;
-        ASSERT_EQ(mysql.Execute("drop database if exists " + m_target), "");
-        ASSERT_EQ(mysql.Execute("create database " + m_target + " character set utf8mb4"), "");
+        for (const std::string& database : {m_target, connectTo})
+            if (!database.empty())
+            {
+                ASSERT_EQ(mysql.Execute("drop database if exists " + database), "");
+                ASSERT_EQ(mysql.Execute("create database " + database + " character set utf8mb4"), "");
+            }
         std::ofstream(m_folder / "migrava.ini")
             << "[common]\nimport_system=UNIX\n[mysql]\nhost=127.0.0.1\nport="
             << MvTest::EnvText("MV_MYSQL_PORT") << "\nuser=" << MvTest::EnvText("MV_TEST_USER")
-            << "\ndatabase=" << m_target << "\n";
+            << "\ndatabase=" << (connectTo.empty() ? m_target : connectTo) << "\n";
     }
 
     // The fixture read from schema "from" (mv_code, or public with every name written without a
@@ -370,6 +377,8 @@ protected:
     MvMigravaTest::ProgramResult m_run;
     // The target database's name on either server, and the test's own PostgreSQL databases.
     const std::string m_target = MvTest::OwnName("mv_code_target");
+    // Another MariaDB database the scripts connect to.
+    const std::string m_connected = m_target + "_c";
     bool m_mysqlTarget = false;
     MvTest::COwnPgDatabase m_pgSource{MvTest::OwnName("mv_code")};
     MvTest::COwnPgDatabase m_pgTarget{m_target};
@@ -582,6 +591,52 @@ TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
     for (const auto& kind : before)
         EXPECT_FALSE(kind.second.empty()) << kind.first;
     EXPECT_EQ("", Differences(before, after)) << m_run.output << import.output;
+}
+
+// The scripts connect to another database: /OSN names the one every object goes to, and the names
+// the code uses without a database reach the objects there.
+TEST_F(CodeRoundTripTest, MariaDbObjectsMoveIntoTheOutputDatabaseAndUseTheObjectsThere)
+{
+    MvTest::CTestConnection source;
+    ASSERT_EQ(source.Connect("mv_mysql"), "");
+    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
+    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    PrepareMySqlTarget(source, m_connected);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const auto import = MigrateAndImport(
+        {"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%", "/SP=mv_test.cx_%", "/FN=mv_test.cx_%",
+         "/TG=mv_test.cx_%", "/SQ=mv_test.cx_%", "/EV=mv_test.cx_%", "/TARGET=MySQL", "/OSN=" + m_target},
+        "MYSQL_PWD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output;
+    Snapshot before, after, left;
+    ASSERT_EQ(MySqlSnapshot(source, "mv_test", "cx_", before), "");
+    ASSERT_EQ(MySqlSnapshot(source, m_target, "cx_", after), "");
+    ASSERT_EQ(MySqlSnapshot(source, m_connected, "cx_", left), "");
+    EXPECT_EQ("", Differences(before, after)) << m_run.output << import.output;
+    for (const auto& kind : left)
+        EXPECT_TRUE(kind.second.empty()) << kind.first << ": " << kind.second.begin()->first;
+
+    // The routines use the output database's tables: a new order counts there, and nowhere else.
+    // The call goes through the client: the driver overruns a buffer on it.
+    std::string output;
+    ASSERT_EQ(0,
+              MvTest::RunClientScript(MvTest::MariaDbCommand(m_connected),
+                                      "call " + m_target + ".cx_add_order(1, 2.50);\n", "MYSQL_PWD", &output))
+        << output;
+    const auto counts = [&](const std::string& database, const char* more)
+    {
+        std::string value;
+        EXPECT_EQ(source.QueryValue("select concat_ws(' ', " + database + ".cx_order_count(1)" + more +
+                                        ", (select count(*) from " + database + ".cx_audit)" + more +
+                                        ", (select count(*) from " + database + ".cx_a_order_totals)" + more +
+                                        ")",
+                                    value),
+                  "");
+        return value;
+    };
+    EXPECT_EQ(counts("mv_test", " + 1"), counts(m_target, ""));
 }
 
 TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesWhatItCannotConvert)
