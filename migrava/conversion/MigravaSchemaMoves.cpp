@@ -1,5 +1,5 @@
-// The schemas a PostgreSQL-to-PostgreSQL run moves (/OSN and the name rules), in the texts of its
-// objects and tables.
+// The schemas a run between PostgreSQL and MySQL moves (/OSN and the name rules), in the scripts of
+// its objects and tables.
 #include "DbmsCatalog.h"
 #include "IdentifierRules.h"
 #include "Migrava.h"
@@ -12,9 +12,16 @@ namespace
 
 const char kNotAsked[] = "\n";
 
-bool BothMySql(int source, int target)
+bool BothPostgreSql(int source, int target)
 {
-    return source == MVDB_DB_MySQL && target == MVDB_DB_MySQL;
+    return IsPostgresFamilyDbms(source) && IsPostgresFamilyDbms(target);
+}
+
+// Runs whose scripts name the schema (database) objects go to: PostgreSQL and MySQL, either way.
+bool MovesSchemas(int source, int target)
+{
+    const auto known = [](int dbms) { return dbms == MVDB_DB_MySQL || IsPostgresFamilyDbms(dbms); };
+    return known(source) && known(target);
 }
 
 } // namespace
@@ -24,7 +31,7 @@ void Migrava::NoteRunSchemas()
     m_runSchemas.clear();
     const int source = m_sourceVersion.primary.DbmsType;
     const int target = get_TargetDbms().primary.DbmsType;
-    if (!(IsPostgresFamilyDbms(source) && IsPostgresFamilyDbms(target)) && !BothMySql(source, target))
+    if (!MovesSchemas(source, target))
         return;
     for (IMVDBPtr<IMVDBListT<IMVDBObjectInfo>>& list : m_objectLists)
     {
@@ -39,7 +46,7 @@ void Migrava::NoteRunSchemas()
                 break;
             // MySQL reads one database, which its objects may not name.
             const std::string schema = object ? GetObjectSchemaText(object.Get()) : std::string();
-            if (!schema.empty() || BothMySql(source, target))
+            if (!schema.empty() || source == MVDB_DB_MySQL)
                 m_runSchemas.emplace(schema, kNotAsked);
         }
         list->Reset();
@@ -48,7 +55,8 @@ void Migrava::NoteRunSchemas()
 
 std::string Migrava::MoveSchemaNames(const std::string& text)
 {
-    if (m_runSchemas.empty() || !IsPostgresFamilyDbms(m_sourceVersion.primary.DbmsType))
+    if (m_runSchemas.empty() ||
+        !BothPostgreSql(m_sourceVersion.primary.DbmsType, get_TargetDbms().primary.DbmsType))
         return text;
     return RenameSchemasInPgText(text, [this](const std::string& schema) { return TargetSchema(schema); });
 }
@@ -75,18 +83,24 @@ std::string Migrava::TargetSchema(const std::string& schema)
 
 std::string Migrava::MovedSearchPath()
 {
-    // MySQL: the objects are made in the output database, and the names they use without one
-    // reach it.
-    if (BothMySql(m_sourceVersion.primary.DbmsType, get_TargetDbms().primary.DbmsType))
+    if (m_runSchemas.empty())
+        return std::string();
+    const int source = m_sourceVersion.primary.DbmsType;
+    const int target = get_TargetDbms().primary.DbmsType;
+    // A MySQL target: the objects are made in the output database, and the names they use without
+    // one reach it. From MySQL to PostgreSQL, likewise in the output schema. The run's schemas all
+    // go to the one /OSN names.
+    if (!BothPostgreSql(source, target))
     {
-        const std::string database =
-            m_runSchemas.empty() ? std::string() : TargetSchema(m_runSchemas.begin()->first);
-        return database.empty() ? std::string() : "USE " + database + ";\n";
+        const std::string moved = TargetSchema(m_runSchemas.begin()->first);
+        if (moved.empty())
+            return std::string();
+        return target == MVDB_DB_MySQL ? "USE " + moved + ";\n"
+                                       : "SET search_path TO " + moved + ", public;\n";
     }
+    // Names the source wrote without a schema are those of public.
     if (m_runSchemas.count("public") == 0)
         return std::string();
-    const std::string moved = MoveSchemaNames("public.x");
-    if (moved == "public.x")
-        return std::string();
-    return "SET search_path TO " + moved.substr(0, moved.size() - 2) + ", public;\n";
+    const std::string moved = TargetSchema("public");
+    return moved.empty() ? std::string() : "SET search_path TO " + moved + ", public;\n";
 }

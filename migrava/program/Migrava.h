@@ -430,11 +430,12 @@ public:
     // The table as its DDL files' headers name it: where the target has no schemas, by the name
     // its schema's table got there (s2.t may arrive as t2).
     std::string GetTranslatedTableHeaderName(IMVDBObjectInfo* table);
-    // From PostgreSQL to PostgreSQL (and MySQL to MySQL): the schemas of the objects the run reads,
-    // noted before they are written; a source schema's target as the DDL writes it, empty when it
-    // stays; a text with the names of those the run moves elsewhere (/OSN) in their target schema;
-    // and the line a script starts with so that names the source wrote without a schema reach their
-    // target: "SET search_path TO x, public;" when public moves, "USE x;" for MySQL, else empty.
+    // Between PostgreSQL and MySQL: the schemas of the objects the run reads, noted before they are
+    // written; a source schema's target as the DDL writes it, empty when it stays; from PostgreSQL
+    // to PostgreSQL, a text with the names of those the run moves elsewhere (/OSN) in their target
+    // schema; and the line a script starts with so that its objects, and names the source wrote
+    // without a schema, reach the target's: "USE x;" for MySQL, "SET search_path TO x, public;"
+    // for PostgreSQL (from PostgreSQL only when public moves), else empty.
     void NoteRunSchemas();
     std::string TargetSchema(const std::string& schema);
     std::string MoveSchemaNames(const std::string& text);

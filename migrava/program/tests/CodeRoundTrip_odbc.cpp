@@ -708,6 +708,55 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
     EXPECT_EQ(want, got) << m_run.output << import.output;
 }
 
+// Tables, views, routines and triggers all arrive in the /OSN schema, the code using the tables there.
+TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryObjectIntoTheOutputSchema)
+{
+    MvTest::CTestConnection source, target;
+    ASSERT_EQ(source.Connect("mv_mysql"), "");
+    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
+    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    PreparePostgreSqlTarget(target);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(target.Execute("create schema mv_sales"), "");
+
+    const auto import = MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%",
+                                          "/SP=mv_test.cx_%", "/FN=mv_test.cx_%", "/TG=mv_test.cx_%",
+                                          "/SQ=mv_test.cx_%", "/TARGET=PostgreSQL", "/OSN=mv_sales"},
+                                         "PGPASSWORD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output;
+    const auto value = [&](const std::string& sql)
+    {
+        std::string text;
+        EXPECT_EQ(target.QueryValue(sql, text), "") << sql;
+        return text;
+    };
+    const std::string objects =
+        "select coalesce(string_agg(name, ' ' order by name), '') from (select relname::text as name, "
+        "relnamespace as n "
+        "from pg_class where relkind in ('r', 'v', 'S') union all select proname || '()', pronamespace from "
+        "pg_proc) o where n = '";
+    EXPECT_EQ("cx_a_order_totals cx_add_order() cx_audit cx_audit_id_seq cx_b_big_orders cx_customers "
+              "cx_customers_audit_fn() cx_customers_id_seq cx_invoice_numbers cx_order_count() cx_orders "
+              "cx_orders_id_seq cx_orders_touch_fn() cx_with_tax() cx_z_order_lines",
+              value(objects + "mv_sales'::regnamespace"))
+        << import.output;
+    EXPECT_EQ("", value(objects + "public'::regnamespace"));
+    EXPECT_EQ("cx_customers_audit mv_sales.cx_customers, cx_orders_touch mv_sales.cx_orders",
+              value("select string_agg(tgname || ' ' || tgrelid::regclass::text, ', ' order by tgname) from "
+                    "pg_trigger where not tgisinternal"));
+    // A routine names the tables at each call through the caller's search path, as on the source.
+    ASSERT_EQ(target.Execute("set search_path to mv_sales"), "");
+    ASSERT_EQ(target.Execute("call cx_add_order(1, 2.50)"), "");
+    std::string was;
+    ASSERT_EQ(source.QueryValue("select concat_ws(' ', mv_test.cx_order_count(1) + 1, (select count(*) from "
+                                "mv_test.cx_a_order_totals) + 1)",
+                                was),
+              "");
+    EXPECT_EQ(was,
+              value("select concat_ws(' ', cx_order_count(1), (select count(*) from cx_a_order_totals))"));
+}
+
 TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)
 {
     MvTest::CTestConnection source;
