@@ -1,5 +1,7 @@
 // The schemas a run between PostgreSQL and MySQL moves (/OSN and the name rules), in the scripts of
 // its objects and tables.
+#include <utility>
+
 #include "DbmsCatalog.h"
 #include "IdentifierRules.h"
 #include "Migrava.h"
@@ -29,13 +31,15 @@ bool MovesSchemas(int source, int target)
 void Migrava::NoteRunSchemas()
 {
     m_runSchemas.clear();
+    m_runObjects.clear();
     const int source = m_sourceVersion.primary.DbmsType;
     const int target = get_TargetDbms().primary.DbmsType;
     if (!MovesSchemas(source, target))
         return;
-    for (IMVDBPtr<IMVDBListT<IMVDBObjectInfo>>& list : m_objectLists)
+    for (int kind = 0; kind < kObjectKindCount; ++kind)
     {
-        if (!list)
+        IMVDBListT<IMVDBObjectInfo>* list = m_objectLists[kind].Get();
+        if (list == nullptr)
             continue;
         list->Reset();
         for (;;)
@@ -48,6 +52,11 @@ void Migrava::NoteRunSchemas()
             const std::string schema = object ? GetObjectSchemaText(object.Get()) : std::string();
             if (!schema.empty() || source == MVDB_DB_MySQL)
                 m_runSchemas.emplace(schema, kNotAsked);
+            // Objects code names: tables, views, sequences, routines and types.
+            if (!schema.empty() &&
+                (kind == 0 || kind == 2 || kind == 5 || kind == 6 || kind == 7 || kind == 12))
+                m_runObjects.emplace(std::make_pair(schema, GetObjectNameText(object.Get())),
+                                     std::make_pair(kind, std::string(kNotAsked)));
         }
         list->Reset();
     }
@@ -58,7 +67,27 @@ std::string Migrava::MoveSchemaNames(const std::string& text)
     if (m_runSchemas.empty() ||
         !BothPostgreSql(m_sourceVersion.primary.DbmsType, get_TargetDbms().primary.DbmsType))
         return text;
-    return RenameSchemasInPgText(text, [this](const std::string& schema) { return TargetSchema(schema); });
+    SchemaMoves moves;
+    moves.schema = [this](const std::string& schema) { return TargetSchema(schema); };
+    moves.object = [this](const std::string& schema, const std::string& name)
+    {
+        const auto found = m_runObjects.find(std::make_pair(schema, name));
+        if (found == m_runObjects.end() || !m_converter)
+            return std::string();
+        std::string& target = found->second.second;
+        if (target == kNotAsked)
+        {
+            // Named as its DDL names it; only a name the rules changed (made unique) is kept.
+            target = TranslateScript(CNormalizeName::BuildXMLQualifiedIdentifier(
+                schema, 33, name, found->second.first, std::string(), 0));
+            std::string movedSchema, movedName;
+            SplitQualifiedName(target, movedSchema, movedName, m_sourceVersion);
+            if (UnquoteIdentifier(movedName) == name)
+                target.clear();
+        }
+        return target;
+    };
+    return RenameSchemasInPgText(text, moves);
 }
 
 std::string Migrava::TargetSchema(const std::string& schema)

@@ -31,7 +31,7 @@ std::string Lower(std::string text)
 class Renamer
 {
 public:
-    explicit Renamer(const SchemaTarget& target) : m_target(target) {}
+    explicit Renamer(const SchemaMoves& moves) : m_moves(moves) {}
 
     std::string Run(const std::string& text, int depth)
     {
@@ -56,27 +56,11 @@ public:
                 i = CopyLiteral(text, i, out, LiteralHasEscapes(text, i));
             else if (c == '$' && (i == 0 || !IdentPart(static_cast<unsigned char>(text[i - 1]))))
                 i = CopyDollarQuoted(text, i, out, depth);
-            else if (c == '"')
+            else if (c == '"' || IdentStart(c))
             {
-                size_t end = i + 1;
                 std::string name;
-                while (end < n)
-                {
-                    if (text[end] == '"')
-                    {
-                        if (end + 1 < n && text[end + 1] == '"')
-                        {
-                            name += '"';
-                            end += 2;
-                            continue;
-                        }
-                        break;
-                    }
-                    name += text[end++];
-                }
-                end = end < n ? end + 1 : n;
-                Emit(text, i, end, name, out);
-                i = end;
+                const size_t end = ReadName(text, i, name);
+                i = Emit(text, i, end, name, out);
             }
             else if (c >= '0' && c <= '9')
             {
@@ -87,14 +71,6 @@ public:
                 out.append(text, i, end - i);
                 i = end;
             }
-            else if (IdentStart(c))
-            {
-                size_t end = i;
-                while (end < n && IdentPart(static_cast<unsigned char>(text[end])))
-                    ++end;
-                Emit(text, i, end, Lower(text.substr(i, end - i)), out);
-                i = end;
-            }
             else
                 out += text[i++];
         }
@@ -102,18 +78,68 @@ public:
     }
 
 private:
-    // The name text[begin, end) (its catalog form given): its target when it is the schema of a
-    // dotted name, else itself.
-    void Emit(const std::string& text, size_t begin, size_t end, const std::string& name, std::string& out)
+    // The name at text[at] (its catalog form: folded to lower case, or the quoted text) and the
+    // position after it; at itself when no name starts there.
+    static size_t ReadName(const std::string& text, size_t at, std::string& name)
+    {
+        const size_t n = text.size();
+        name.clear();
+        if (at >= n)
+            return at;
+        if (text[at] != '"')
+        {
+            size_t end = at;
+            if (IdentStart(static_cast<unsigned char>(text[at])))
+                while (end < n && IdentPart(static_cast<unsigned char>(text[end])))
+                    ++end;
+            name = Lower(text.substr(at, end - at));
+            return end;
+        }
+        size_t end = at + 1;
+        while (end < n)
+        {
+            if (text[end] == '"')
+            {
+                if (end + 1 < n && text[end + 1] == '"')
+                {
+                    name += '"';
+                    end += 2;
+                    continue;
+                }
+                return end + 1;
+            }
+            name += text[end++];
+        }
+        return n;
+    }
+
+    // The name text[begin, end) as written: the target of its object or schema when it is the
+    // schema of a dotted name, else itself. The position after what was written.
+    size_t Emit(const std::string& text, size_t begin, size_t end, const std::string& name, std::string& out)
     {
         const bool first = begin == 0 || text[begin - 1] != '.';
-        const bool dotted = end + 1 < text.size() && text[end] == '.' &&
-                            (IdentStart(static_cast<unsigned char>(text[end + 1])) || text[end + 1] == '"');
-        const std::string target = first && dotted && !name.empty() ? m_target(name) : std::string();
-        if (target.empty())
-            out.append(text, begin, end - begin);
-        else
-            out += target;
+        if (first && !name.empty() && end < text.size() && text[end] == '.')
+        {
+            std::string object;
+            const size_t after = ReadName(text, end + 1, object);
+            if (after > end + 1 && !object.empty())
+            {
+                const std::string whole = m_moves.object ? m_moves.object(name, object) : std::string();
+                if (!whole.empty())
+                {
+                    out += whole;
+                    return after;
+                }
+                const std::string schema = m_moves.schema ? m_moves.schema(name) : std::string();
+                if (!schema.empty())
+                {
+                    out += schema;
+                    return end;
+                }
+            }
+        }
+        out.append(text, begin, end - begin);
+        return end;
     }
 
     static size_t CopyBlockComment(const std::string& text, size_t i, std::string& out)
@@ -209,14 +235,14 @@ private:
         return close == std::string::npos ? n : close + tag.size();
     }
 
-    const SchemaTarget& m_target;
+    const SchemaMoves& m_moves;
 };
 
 } // namespace
 
-std::string RenameSchemasInPgText(const std::string& text, const SchemaTarget& target)
+std::string RenameSchemasInPgText(const std::string& text, const SchemaMoves& moves)
 {
-    if (!target)
+    if (!moves.schema && !moves.object)
         return text;
-    return Renamer(target).Run(text, 0);
+    return Renamer(moves).Run(text, 0);
 }

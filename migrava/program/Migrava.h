@@ -745,6 +745,9 @@ private:
     std::map<std::string, std::string> m_translatedObjectNames;
     // The run's schemas, each with its target schema as the DDL writes it once asked.
     std::map<std::string, std::string> m_runSchemas;
+    // The run's objects code may name by (schema, name), each with its kind and its target name once
+    // asked (empty: the name stays, its schema moving as the schema does).
+    std::map<std::pair<std::string, std::string>, std::pair<int, std::string>> m_runObjects;
     // Access views converted so far, each with the names its statement uses (upper case).
     std::vector<std::pair<IMVDBPtr<IMVDBObjectInfo>, std::set<std::string>>> m_accessViewNames;
     ObjectConverterHooks m_converterHooks;

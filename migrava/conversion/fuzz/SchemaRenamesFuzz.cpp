@@ -10,10 +10,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    if (RenameSchemasInPgText(input, [](const std::string&) { return std::string(); }) != input)
+    const auto none = [](const std::string&) { return std::string(); };
+    if (RenameSchemasInPgText(input, {none, nullptr}) != input)
         std::abort();
     RenameSchemasInPgText(
-        input, [](const std::string& schema)
-        { return schema == "shop" || schema == "S" ? std::string("\"Sales\"") : std::string(); });
+        input, {[](const std::string& schema)
+                { return schema == "shop" || schema == "S" ? std::string("\"Sales\"") : std::string(); },
+                [](const std::string& schema, const std::string& name)
+                { return schema == "shop" && name == "t" ? std::string("sales.t2") : std::string(); }});
     return 0;
 }

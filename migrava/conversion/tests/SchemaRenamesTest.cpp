@@ -7,11 +7,14 @@
 namespace
 {
 
-// shop moves to sales, "Shop" (quoted, with a capital) to "Sales"; other schemas stay.
-std::string Target(const std::string& schema)
-{
-    return schema == "shop" ? "sales" : schema == "Shop" ? "\"Sales\"" : std::string();
-}
+// shop moves to sales, "Shop" (quoted, with a capital) to "Sales"; other schemas stay. shop.dup
+// clashed with another schema's dup in sales and was made unique.
+const SchemaMoves kMoves = {
+    [](const std::string& schema) {
+        return schema == "shop" ? "sales" : schema == "Shop" ? "\"Sales\"" : std::string();
+    },
+    [](const std::string& schema, const std::string& name)
+    { return schema == "shop" && name == "dup" ? std::string("sales.dup2") : std::string(); }};
 
 TEST(SchemaRenamesTest, OnlyTheSchemaPartsOfNamesMove)
 {
@@ -24,6 +27,9 @@ TEST(SchemaRenamesTest, OnlyTheSchemaPartsOfNamesMove)
         // Only the first part of a dotted name is a schema; a bare word and a column are none.
         {"SELECT shop, t.shop, db.shop.t, shop .t, shop.\"T\" FROM t",
          "SELECT shop, t.shop, db.shop.t, shop .t, sales.\"T\" FROM t"},
+        // An object the run renamed is written by its whole target name, its columns after it.
+        {"SELECT shop.dup.id, \"shop\".\"dup\".id, shop.dup2 FROM shop.dup JOIN shop.dupe ON true",
+         "SELECT sales.dup2.id, sales.dup2.id, sales.dup2 FROM sales.dup2 JOIN sales.dupe ON true"},
         // Types after a cast, and a literal cast to a reg* type.
         {"SELECT x::shop.mood, nextval('shop.seq'::regclass), 'shop.seq'::text",
          "SELECT x::sales.mood, nextval('sales.seq'::regclass), 'shop.seq'::text"},
@@ -45,14 +51,14 @@ TEST(SchemaRenamesTest, OnlyTheSchemaPartsOfNamesMove)
         {"SELECT \"shop", "SELECT \"shop"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.second, RenameSchemasInPgText(c.first, Target)) << c.first;
+        EXPECT_EQ(c.second, RenameSchemasInPgText(c.first, kMoves)) << c.first;
 }
 
 TEST(SchemaRenamesTest, WithoutTargetsTheTextStays)
 {
     const std::string text = "CREATE VIEW shop.v AS SELECT 1";
-    EXPECT_EQ(text, RenameSchemasInPgText(text, SchemaTarget()));
-    EXPECT_EQ(text, RenameSchemasInPgText(text, [](const std::string&) { return std::string(); }));
+    EXPECT_EQ(text, RenameSchemasInPgText(text, SchemaMoves()));
+    EXPECT_EQ(text, RenameSchemasInPgText(text, {[](const std::string&) { return std::string(); }, nullptr}));
 }
 
 } // namespace
