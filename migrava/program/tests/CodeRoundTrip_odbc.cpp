@@ -247,6 +247,15 @@ protected:
                           {"LANG=C", passwordVariable + "=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     }
 
+    // The MariaDB fixture loaded into mv_test. The MariaDB tests load one fixture: one at a time (the
+    // lock goes with the connection).
+    void LoadMariaDb(MvTest::CTestConnection& source)
+    {
+        ASSERT_EQ(source.Connect("mv_mysql"), "");
+        ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
+        ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    }
+
     // The PostgreSQL fixture loaded into the test's own source database, which mv_pg reaches.
     void LoadPostgreSql(MvTest::CTestConnection& source)
     {
@@ -569,10 +578,8 @@ TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableSt
 TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
 {
     MvTest::CTestConnection source;
-    ASSERT_EQ(source.Connect("mv_mysql"), "");
-    // The MariaDB tests load one fixture: one at a time (the lock goes with the connection).
-    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
-    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    LoadMariaDb(source);
+    ASSERT_FALSE(HasFatalFailure());
     PrepareMySqlTarget(source);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -598,9 +605,8 @@ TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
 TEST_F(CodeRoundTripTest, MariaDbObjectsMoveIntoTheOutputDatabaseAndUseTheObjectsThere)
 {
     MvTest::CTestConnection source;
-    ASSERT_EQ(source.Connect("mv_mysql"), "");
-    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
-    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    LoadMariaDb(source);
+    ASSERT_FALSE(HasFatalFailure());
     PrepareMySqlTarget(source, m_connected);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -642,10 +648,8 @@ TEST_F(CodeRoundTripTest, MariaDbObjectsMoveIntoTheOutputDatabaseAndUseTheObject
 TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesWhatItCannotConvert)
 {
     MvTest::CTestConnection source, target;
-    ASSERT_EQ(source.Connect("mv_mysql"), "");
-    // The MariaDB tests load one fixture: one at a time (the lock goes with the connection).
-    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
-    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    LoadMariaDb(source);
+    ASSERT_FALSE(HasFatalFailure());
     PreparePostgreSqlTarget(target);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -712,9 +716,8 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
 TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryObjectIntoTheOutputSchema)
 {
     MvTest::CTestConnection source, target;
-    ASSERT_EQ(source.Connect("mv_mysql"), "");
-    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
-    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    LoadMariaDb(source);
+    ASSERT_FALSE(HasFatalFailure());
     PreparePostgreSqlTarget(target);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(target.Execute("create schema mv_sales"), "");
@@ -760,9 +763,8 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryObjectIntoTheOutputSchema)
 TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)
 {
     MvTest::CTestConnection source;
-    ASSERT_EQ(source.Connect("mv_mysql"), "");
-    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
-    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    LoadMariaDb(source);
+    ASSERT_FALSE(HasFatalFailure());
     // A user who may run the routines but not read them: the server gives no bodies. EVENT lets the
     // user see the events.
     const std::string user = "'mv_code_reader'@'127.0.0.1'";
