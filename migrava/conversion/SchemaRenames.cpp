@@ -167,6 +167,23 @@ private:
         return at;
     }
 
+    // The literal at quote is the first argument of nextval, currval or setval.
+    static bool SequenceArgument(const std::string& text, size_t quote)
+    {
+        size_t at = quote;
+        while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t' || text[at - 1] == '\n'))
+            --at;
+        if (at == 0 || text[at - 1] != '(')
+            return false;
+        size_t begin = --at;
+        while (begin > 0 && IdentPart(static_cast<unsigned char>(text[begin - 1])))
+            --begin;
+        const std::string word = Lower(text.substr(begin, at - begin));
+        return (word == "nextval" || word == "currval" || word == "setval") &&
+               (begin == 0 || text[begin - 1] != '.' ||
+                text.compare(begin >= 11 ? begin - 11 : 0, 11, "pg_catalog.") == 0);
+    }
+
     // An E'...' literal: backslashes escape.
     static bool LiteralHasEscapes(const std::string& text, size_t quote)
     {
@@ -201,8 +218,9 @@ private:
             ++at;
         }
         const size_t end = at < n ? at + 1 : n;
-        // A literal cast to a reg* type names an object.
-        const bool named = plain && at < n && text.compare(end, 5, "::reg") == 0;
+        // A literal cast to a reg* type names an object, as does a sequence function's argument.
+        const bool named =
+            plain && at < n && (text.compare(end, 5, "::reg") == 0 || SequenceArgument(text, i));
         if (named)
             out += "'" + Run(text.substr(i + 1, at - i - 1), kBodyDepth) + "'";
         else

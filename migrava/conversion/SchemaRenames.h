@@ -16,8 +16,9 @@ struct SchemaMoves
 };
 
 // The text with every schema-qualified name (schema.name, "Schema".name, a type after ::) whose
-// object or schema has a target written with that target. Names inside a routine's body in dollar quotes are
-// moved too, as is a literal cast to a reg* type ('s.seq'::regclass); other string literals (a
-// dollar-quoted one inside a body among them), comments and the later parts of a dotted name stay. An
-// unquoted schema is compared in lower case, as the server folds it; a quoted one exactly.
+// object or schema has a target written with that target. Names inside a routine's body in dollar
+// quotes are moved too, as is a literal cast to a reg* type ('s.seq'::regclass) or given to
+// nextval, currval or setval; other string literals (a dollar-quoted one inside a body among them),
+// comments and the later parts of a dotted name stay. An unquoted name is compared in lower case,
+// as the server folds it; a quoted one exactly.
 std::string RenameSchemasInPgText(const std::string& text, const SchemaMoves& moves);

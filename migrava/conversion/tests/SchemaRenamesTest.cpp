@@ -33,6 +33,11 @@ TEST(SchemaRenamesTest, OnlyTheSchemaPartsOfNamesMove)
         // Types after a cast, and a literal cast to a reg* type.
         {"SELECT x::shop.mood, nextval('shop.seq'::regclass), 'shop.seq'::text",
          "SELECT x::sales.mood, nextval('sales.seq'::regclass), 'shop.seq'::text"},
+        // A sequence function's first argument names a sequence; another function's literal is data.
+        {"SELECT NEXTVAL( 'shop.a'), pg_catalog.setval('shop.b', 5), currval('shop.c'), f('shop.d'), "
+         "my.nextval('shop.e')",
+         "SELECT NEXTVAL( 'sales.a'), pg_catalog.setval('sales.b', 5), currval('sales.c'), f('shop.d'), "
+         "my.nextval('shop.e')"},
         // Literals and comments are left as written, E'' escapes included.
         {"SELECT 'shop.a', E'it\\'s shop.b', 'it''s shop.c' -- shop.d\n/* shop.e /* shop.f */ shop.g */ FROM "
          "shop.h",
