@@ -7,7 +7,7 @@
 # NAME is a harness without "_fuzzer" (sql, sql_pg, sql_mysql, grammar, tree_serial, packed, cmdline, profile, options_xml,
 # codepage, options_ini, diff_output, column_text, name_normalise, type_name, global_state,
 # child_protocol, datetime_mapping, converter_text, dbinfo_functions, comment_text, code_heads, list_stream,
-# project_file, cobol_text, export_values, marked_names, script, cisam_datfile, cisam_decimal, access_query, access_view,
+# project_file, cobol_text, export_values, marked_names, script, cisam_datfile, cisam_decimal, access_query, access_view, schema_renames,
 # host_messages, sequence_default, check_clause, spatial_type_names, statement_split, plugin_descriptor,
 # sqlite_table_text, account_names, pkg_info, object_grants, table_parts); none
 # means all.
@@ -20,7 +20,7 @@ tree=${MV_FUZZ_TREE:-$root/build/fuzz}
 all=(sql sql_pg sql_mysql grammar tree_serial packed cmdline profile options_xml codepage options_ini diff_output column_text
     name_normalise type_name global_state child_protocol datetime_mapping converter_text dbinfo_functions
     comment_text code_heads list_stream project_file cobol_text export_values marked_names script cisam_datfile
-    cisam_decimal access_query access_view host_messages sequence_default check_clause spatial_type_names statement_split conversion_output
+    cisam_decimal access_query access_view schema_renames host_messages sequence_default check_clause spatial_type_names statement_split conversion_output
     byte_statistics file_mask typed_options wizard_ini plugin_descriptor sqlite_table_text name_pattern account_names sql_colour pkg_info object_grants table_parts)
 
 # The saved corpus of a harness.
@@ -50,6 +50,7 @@ corpus_of() {
         cisam_decimal) echo "$root/odbc/cisam/fuzz/corpus/Decimal" ;;
         access_query) echo "$root/daolibrary/fuzz/corpus/AccessQuery" ;;
         access_view) echo "$root/migrava/conversion/fuzz/corpus/AccessView" ;;
+        schema_renames) echo "$root/migrava/conversion/fuzz/corpus/SchemaRenames" ;;
         host_messages) echo "$root/migrava/converterhost/fuzz/corpus/HostMessages" ;;
         sequence_default) echo "$root/migrava/tables/fuzz/corpus/SequenceDefault" ;;
         check_clause) echo "$root/migrava/tables/fuzz/corpus/CheckClauseNames" ;;

@@ -111,6 +111,7 @@ int Migrava::ConvertObjects(MVDBObjectInfoList::const_iterator first, MVDBObject
         }
         m_accessViewNames.emplace_back(IMVDBPtr<IMVDBObjectInfo>(view), std::move(upper));
     };
+    run.targetSchemas = [this](const std::string& text) { return MovedSearchPath() + MoveSchemaNames(text); };
     return ConvertObjectRange(run, first, last);
 }
 

@@ -219,7 +219,7 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
                 run.onConvertError(object);
             result = -1;
         }
-        text = converted;
+        text = run.targetSchemas && rc == 0 ? run.targetSchemas(converted) : converted;
         if (dropTableMet)
             SetSessionText(run.session, "NLS_LENGTH_SEMANTICS", savedSemantics);
 

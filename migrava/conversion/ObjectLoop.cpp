@@ -114,6 +114,7 @@ int Migrava::RunObjectLoop(int passLimit)
         SetParam<IMVDBDatabaseSession, bool>(m_session.Get(), "CONVERT_VIEW2TABLE", &viewsToTables);
     }
     m_extractionPass = 0;
+    NoteRunSchemas();
     int result = 0;
     const bool queryRun = m_hasSelect || !m_selectFileName.empty();
     while (queryRun || NeedConvertIteration() || (viewsToTables && m_objectLists[2]))

@@ -430,6 +430,16 @@ public:
     // The table as its DDL files' headers name it: where the target has no schemas, by the name
     // its schema's table got there (s2.t may arrive as t2).
     std::string GetTranslatedTableHeaderName(IMVDBObjectInfo* table);
+    // Between PostgreSQL and MySQL: the schemas of the objects the run reads, noted before they are
+    // written; a source schema's target as the DDL writes it, empty when it stays; from PostgreSQL
+    // to PostgreSQL, a text with the names of those the run moves elsewhere (/OSN) in their target
+    // schema; and the line a script starts with so that its objects, and names the source wrote
+    // without a schema, reach the target's: "USE x;" for MySQL, "SET search_path TO x, public;"
+    // for PostgreSQL (from PostgreSQL only when public moves), else empty.
+    void NoteRunSchemas();
+    std::string TargetSchema(const std::string& schema);
+    std::string MoveSchemaNames(const std::string& text);
+    std::string MovedSearchPath();
     // The list's objects in output order (see FlattenObjectList); out is replaced.
     MVDBObjectInfoList& CreateFlatObjectList(MVDBObjectInfoList& out, IMVDBListT<IMVDBObjectInfo>* list);
     // Opens an object's output file in the target's and the grouping's mode; null on failure.
@@ -733,6 +743,11 @@ private:
     };
     std::vector<IdentityTrigger> m_identityTriggers;
     std::map<std::string, std::string> m_translatedObjectNames;
+    // The run's schemas, each with its target schema as the DDL writes it once asked.
+    std::map<std::string, std::string> m_runSchemas;
+    // The run's objects code may name by (schema, name), each with its kind and its target name once
+    // asked (empty: the name stays, its schema moving as the schema does).
+    std::map<std::pair<std::string, std::string>, std::pair<int, std::string>> m_runObjects;
     // Access views converted so far, each with the names its statement uses (upper case).
     std::vector<std::pair<IMVDBPtr<IMVDBObjectInfo>, std::set<std::string>>> m_accessViewNames;
     ObjectConverterHooks m_converterHooks;

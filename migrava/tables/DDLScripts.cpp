@@ -408,7 +408,10 @@ int DDLGenerator::CreateTabScript(std::string& out, Position first, Position end
             ReplaceAll(work, mark, "");
     // After the marks: text after a removed comment mark is DDL again.
     work = QualifySpatialTypeNames(work);
-    out += driver.GetHeaderCommandsForSQLfiles() + ValidateOutput(work);
+    // A file of several parts sets the search path once.
+    const std::string path = driver.MovedSearchPath();
+    out += driver.GetHeaderCommandsForSQLfiles() + (out.find(path) == std::string::npos ? path : "") +
+           ValidateOutput(driver.MoveSchemaNames(work));
     driver.SetTranslatorDevelopmentMode(false);
     LogTrace("\nLeft CreateTabScript - Ok");
     return 0;

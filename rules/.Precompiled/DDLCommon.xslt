@@ -2020,10 +2020,12 @@
   <xslt:template name="ddl.sequence">
     <xslt:param name="t"/>
     <xslt:variable name="parts" select="(descendant-or-self::sql_statement//qualified_sql_identifier)[1]/sql_identifier"/>
-    <xslt:variable name="name"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="normalize-space($parts[last()])"/></xslt:call-template></xslt:variable>
+    <!-- A name without a schema (MySQL's) may come as a plain token, the third. -->
+    <xslt:variable name="bare" select="$t[3][not($parts)]"/>
+    <xslt:variable name="name"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="normalize-space($parts[last()] | $bare)"/></xslt:call-template></xslt:variable>
     <xslt:variable name="schema"><xslt:if test="count($parts) &gt; 1"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="normalize-space($parts[1])"/></xslt:call-template></xslt:if></xslt:variable>
     <xslt:variable name="tokens">
-      <xslt:for-each select="$t[generate-id(.) != generate-id($t[1]) and generate-id(.) != generate-id($t[2])][not(ancestor::qualified_sql_identifier)][not(self::T__SEMICOLON)]">
+      <xslt:for-each select="$t[generate-id(.) != generate-id($t[1]) and generate-id(.) != generate-id($t[2]) and generate-id(.) != generate-id($bare)][not(ancestor::qualified_sql_identifier)][not(self::T__SEMICOLON)]">
         <xslt:value-of select="concat(' ', normalize-space(.))"/>
       </xslt:for-each>
     </xslt:variable>

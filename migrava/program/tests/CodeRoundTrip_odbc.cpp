@@ -197,6 +197,19 @@ std::string Differences(const Snapshot& source, const Snapshot& target)
     return text;
 }
 
+// The snapshot with "schema." taken out of every definition: the same objects in two schemas
+// compare equal.
+Snapshot WithoutSchema(Snapshot snapshot, const std::string& schema)
+{
+    const std::string qualifier = schema + ".";
+    for (auto& kind : snapshot)
+        for (auto& object : kind.second)
+            for (size_t at = object.second.find(qualifier); at != std::string::npos;
+                 at = object.second.find(qualifier, at))
+                object.second.erase(at, qualifier.size());
+    return snapshot;
+}
+
 class CodeRoundTripTest : public ::testing::Test
 {
 protected:
@@ -214,7 +227,10 @@ protected:
             fs::remove_all(m_folder);
         MvTest::CTestConnection mysql;
         if (m_mysqlTarget && mysql.Connect("mv_mysql").empty())
+        {
             mysql.Execute("drop database if exists " + m_target);
+            mysql.Execute("drop database if exists " + m_connected);
+        }
     }
 
     // The program's output for the options in "out", and the run-wide script run with "all".
@@ -229,6 +245,15 @@ protected:
             {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
         return RunProgram("/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
                           {"LANG=C", passwordVariable + "=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    }
+
+    // The MariaDB fixture loaded into mv_test. The MariaDB tests load one fixture: one at a time (the
+    // lock goes with the connection).
+    void LoadMariaDb(MvTest::CTestConnection& source)
+    {
+        ASSERT_EQ(source.Connect("mv_mysql"), "");
+        ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
+        ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
     }
 
     // The PostgreSQL fixture loaded into the test's own source database, which mv_pg reaches.
@@ -271,23 +296,98 @@ protected:
             << "\ndatabase=" << m_pgTarget.Name << "\n";
     }
 
-    // An empty target database on the MariaDB server (reached through mysql), and the target in
-    // the program's INI file.
-    void PrepareMySqlTarget(MvTest::CTestConnection& mysql)
+    // An empty target database on the MariaDB server (reached through mysql), and the database the
+    // scripts connect to in the program's INI file: the target, or another empty one.
+    void PrepareMySqlTarget(MvTest::CTestConnection& mysql, const std::string& connectTo = std::string())
     {
         m_mysqlTarget = true;
-        ASSERT_EQ(mysql.Execute("drop database if exists " + m_target), "");
-        ASSERT_EQ(mysql.Execute("create database " + m_target + " character set utf8mb4"), "");
+        for (const std::string& database : {m_target, connectTo})
+            if (!database.empty())
+            {
+                ASSERT_EQ(mysql.Execute("drop database if exists " + database), "");
+                ASSERT_EQ(mysql.Execute("create database " + database + " character set utf8mb4"), "");
+            }
         std::ofstream(m_folder / "migrava.ini")
             << "[common]\nimport_system=UNIX\n[mysql]\nhost=127.0.0.1\nport="
             << MvTest::EnvText("MV_MYSQL_PORT") << "\nuser=" << MvTest::EnvText("MV_TEST_USER")
-            << "\ndatabase=" << m_target << "\n";
+            << "\ndatabase=" << (connectTo.empty() ? m_target : connectTo) << "\n";
+    }
+
+    // The fixture read from schema "from" (mv_code, or public with every name written without a
+    // schema) and written with /OSN into mv_sales of an empty database: every object arrives there,
+    // and the views, routines and triggers reach the objects of mv_sales when they are used.
+    void MovesEveryObjectIntoAnotherSchema(const std::string& from)
+    {
+        MvTest::CTestConnection source, target;
+        if (from == "mv_code")
+            LoadPostgreSql(source);
+        else
+        {
+            ASSERT_EQ(m_pgSource.Create(), "");
+            ASSERT_EQ(m_pgSource.UseInDataSources(), "");
+            ASSERT_EQ(source.ConnectWith(m_pgSource.ConnectionString()), "");
+            std::string script, output;
+            for (const std::string& statement : MvTest::FixtureScriptStatements("mv_pg", "CodeObjects"))
+                if (statement.find("SCHEMA") == std::string::npos)
+                    script += statement + ";\n";
+            for (size_t at = script.find("mv_code."); at != std::string::npos;
+                 at = script.find("mv_code.", at))
+                script.erase(at, 8);
+            ASSERT_EQ(0, MvTest::RunClientScript(MvTest::PsqlCommand(m_pgSource.Name), script, "PGPASSWORD",
+                                                 &output))
+                << output;
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        PreparePostgreSqlTarget(target);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(target.Execute("create schema mv_sales"), "");
+        std::vector<std::string> options = {"/D=mv_pg", "/TARGET=PostgreSQL", "/OSN=mv_sales"};
+        for (const char* option : {"/T=", "/V=", "/SP=", "/FN=", "/TG=", "/SQ=", "/UDF="})
+            options.push_back(option + from + ".%");
+        const auto import = MigrateAndImport(options, "PGPASSWORD");
+        ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+        EXPECT_EQ(0, import.exitCode) << import.output;
+
+        Snapshot before, after, left;
+        ASSERT_EQ(PgSnapshot(source, from, before), "");
+        ASSERT_EQ(PgSnapshot(target, "mv_sales", after), "");
+        for (const auto& kind : before)
+            EXPECT_FALSE(kind.second.empty()) << kind.first;
+        EXPECT_EQ("", Differences(WithoutSchema(before, from), WithoutSchema(after, "mv_sales")))
+            << m_run.output << import.output;
+        // Nothing was made in the source's schema.
+        ASSERT_EQ(PgSnapshot(target, from, left), "");
+        for (const auto& kind : left)
+            EXPECT_TRUE(kind.second.empty()) << kind.first << ": " << kind.second.begin()->first;
+
+        // Used on both sides alike. A routine's body names what it uses at each call through the
+        // caller's search path, as on the source: the session puts the schema on it.
+        ASSERT_EQ(source.Execute("set search_path to " + from), "");
+        ASSERT_EQ(target.Execute("set search_path to mv_sales"), "");
+        for (const char* sql :
+             {"select string_agg(id || ' ' || gross, ', ' order by id) from a_order_totals",
+              "select string_agg(customer_id || ' ' || spread, ', ' order by customer_id) from "
+              "b_quantity_spread",
+              "select order_value(3, 2.5) || ' ' || sum_sq(v) from (values (2), (3)) l (v)",
+              "update customers set name = name || '!' where id = 1 returning (updated_at is not null)::text",
+              "insert into orders (customer_id, quantity, price) values (2, 4, 1.50) returning id",
+              "select string_agg(table_name || ' ' || row_count || ' ' || (updated_at is not null), ', ') "
+              "from audit_log"})
+        {
+            std::string was, is;
+            EXPECT_EQ(source.QueryValue(sql, was), "") << sql;
+            EXPECT_EQ(target.QueryValue(sql, is), "") << sql;
+            EXPECT_FALSE(was.empty()) << sql;
+            EXPECT_EQ(was, is) << sql;
+        }
     }
 
     fs::path m_folder;
     MvMigravaTest::ProgramResult m_run;
     // The target database's name on either server, and the test's own PostgreSQL databases.
     const std::string m_target = MvTest::OwnName("mv_code_target");
+    // Another MariaDB database the scripts connect to.
+    const std::string m_connected = m_target + "_c";
     bool m_mysqlTarget = false;
     MvTest::COwnPgDatabase m_pgSource{MvTest::OwnName("mv_code")};
     MvTest::COwnPgDatabase m_pgTarget{m_target};
@@ -321,6 +421,17 @@ TEST_F(CodeRoundTripTest, PostgreSqlRebuildsEveryObjectOfTheFixture)
     EXPECT_NE(std::string::npos, m_run.output.find("Total: 7 function(s), 6 Ok, 1 Failed")) << m_run.output;
     EXPECT_NE(std::string::npos, m_run.output.find("Not converted: text_length (function in internal)"))
         << m_run.output;
+}
+
+TEST_F(CodeRoundTripTest, PostgreSqlObjectsOfASchemaMoveIntoTheOutputSchemaAndUseTheObjectsThere)
+{
+    MovesEveryObjectIntoAnotherSchema("mv_code");
+}
+
+// The source wrote no schema anywhere: the names reach mv_sales through the scripts' search path.
+TEST_F(CodeRoundTripTest, PostgreSqlObjectsOfPublicMoveIntoTheOutputSchemaAndUseTheObjectsThere)
+{
+    MovesEveryObjectIntoAnotherSchema("public");
 }
 
 TEST_F(CodeRoundTripTest, OneTableGetsTheRunWideScriptAndKeepsItsCapitals)
@@ -467,10 +578,8 @@ TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableSt
 TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
 {
     MvTest::CTestConnection source;
-    ASSERT_EQ(source.Connect("mv_mysql"), "");
-    // The MariaDB tests load one fixture: one at a time (the lock goes with the connection).
-    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
-    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    LoadMariaDb(source);
+    ASSERT_FALSE(HasFatalFailure());
     PrepareMySqlTarget(source);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -491,13 +600,56 @@ TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
     EXPECT_EQ("", Differences(before, after)) << m_run.output << import.output;
 }
 
+// The scripts connect to another database: /OSN names the one every object goes to, and the names
+// the code uses without a database reach the objects there.
+TEST_F(CodeRoundTripTest, MariaDbObjectsMoveIntoTheOutputDatabaseAndUseTheObjectsThere)
+{
+    MvTest::CTestConnection source;
+    LoadMariaDb(source);
+    ASSERT_FALSE(HasFatalFailure());
+    PrepareMySqlTarget(source, m_connected);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const auto import = MigrateAndImport(
+        {"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%", "/SP=mv_test.cx_%", "/FN=mv_test.cx_%",
+         "/TG=mv_test.cx_%", "/SQ=mv_test.cx_%", "/EV=mv_test.cx_%", "/TARGET=MySQL", "/OSN=" + m_target},
+        "MYSQL_PWD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output;
+    Snapshot before, after, left;
+    ASSERT_EQ(MySqlSnapshot(source, "mv_test", "cx_", before), "");
+    ASSERT_EQ(MySqlSnapshot(source, m_target, "cx_", after), "");
+    ASSERT_EQ(MySqlSnapshot(source, m_connected, "cx_", left), "");
+    EXPECT_EQ("", Differences(before, after)) << m_run.output << import.output;
+    for (const auto& kind : left)
+        EXPECT_TRUE(kind.second.empty()) << kind.first << ": " << kind.second.begin()->first;
+
+    // The routines use the output database's tables: a new order counts there, and nowhere else.
+    // The call goes through the client: the driver overruns a buffer on it.
+    std::string output;
+    ASSERT_EQ(0,
+              MvTest::RunClientScript(MvTest::MariaDbCommand(m_connected),
+                                      "call " + m_target + ".cx_add_order(1, 2.50);\n", "MYSQL_PWD", &output))
+        << output;
+    const auto counts = [&](const std::string& database, const char* more)
+    {
+        std::string value;
+        EXPECT_EQ(source.QueryValue("select concat_ws(' ', " + database + ".cx_order_count(1)" + more +
+                                        ", (select count(*) from " + database + ".cx_audit)" + more +
+                                        ", (select count(*) from " + database + ".cx_a_order_totals)" + more +
+                                        ")",
+                                    value),
+                  "");
+        return value;
+    };
+    EXPECT_EQ(counts("mv_test", " + 1"), counts(m_target, ""));
+}
+
 TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesWhatItCannotConvert)
 {
     MvTest::CTestConnection source, target;
-    ASSERT_EQ(source.Connect("mv_mysql"), "");
-    // The MariaDB tests load one fixture: one at a time (the lock goes with the connection).
-    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
-    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    LoadMariaDb(source);
+    ASSERT_FALSE(HasFatalFailure());
     PreparePostgreSqlTarget(target);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -560,12 +712,59 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
     EXPECT_EQ(want, got) << m_run.output << import.output;
 }
 
+// Tables, views, routines and triggers all arrive in the /OSN schema, the code using the tables there.
+TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryObjectIntoTheOutputSchema)
+{
+    MvTest::CTestConnection source, target;
+    LoadMariaDb(source);
+    ASSERT_FALSE(HasFatalFailure());
+    PreparePostgreSqlTarget(target);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(target.Execute("create schema mv_sales"), "");
+
+    const auto import = MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%",
+                                          "/SP=mv_test.cx_%", "/FN=mv_test.cx_%", "/TG=mv_test.cx_%",
+                                          "/SQ=mv_test.cx_%", "/TARGET=PostgreSQL", "/OSN=mv_sales"},
+                                         "PGPASSWORD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output;
+    const auto value = [&](const std::string& sql)
+    {
+        std::string text;
+        EXPECT_EQ(target.QueryValue(sql, text), "") << sql;
+        return text;
+    };
+    const std::string objects =
+        "select coalesce(string_agg(name, ' ' order by name), '') from (select relname::text as name, "
+        "relnamespace as n "
+        "from pg_class where relkind in ('r', 'v', 'S') union all select proname || '()', pronamespace from "
+        "pg_proc) o where n = '";
+    EXPECT_EQ("cx_a_order_totals cx_add_order() cx_audit cx_audit_id_seq cx_b_big_orders cx_customers "
+              "cx_customers_audit_fn() cx_customers_id_seq cx_invoice_numbers cx_order_count() cx_orders "
+              "cx_orders_id_seq cx_orders_touch_fn() cx_with_tax() cx_z_order_lines",
+              value(objects + "mv_sales'::regnamespace"))
+        << import.output;
+    EXPECT_EQ("", value(objects + "public'::regnamespace"));
+    EXPECT_EQ("cx_customers_audit mv_sales.cx_customers, cx_orders_touch mv_sales.cx_orders",
+              value("select string_agg(tgname || ' ' || tgrelid::regclass::text, ', ' order by tgname) from "
+                    "pg_trigger where not tgisinternal"));
+    // A routine names the tables at each call through the caller's search path, as on the source.
+    ASSERT_EQ(target.Execute("set search_path to mv_sales"), "");
+    ASSERT_EQ(target.Execute("call cx_add_order(1, 2.50)"), "");
+    std::string was;
+    ASSERT_EQ(source.QueryValue("select concat_ws(' ', mv_test.cx_order_count(1) + 1, (select count(*) from "
+                                "mv_test.cx_a_order_totals) + 1)",
+                                was),
+              "");
+    EXPECT_EQ(was,
+              value("select concat_ws(' ', cx_order_count(1), (select count(*) from cx_a_order_totals))"));
+}
+
 TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)
 {
     MvTest::CTestConnection source;
-    ASSERT_EQ(source.Connect("mv_mysql"), "");
-    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
-    ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
+    LoadMariaDb(source);
+    ASSERT_FALSE(HasFatalFailure());
     // A user who may run the routines but not read them: the server gives no bodies. EVENT lets the
     // user see the events.
     const std::string user = "'mv_code_reader'@'127.0.0.1'";
