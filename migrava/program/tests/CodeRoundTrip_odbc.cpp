@@ -405,6 +405,74 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
 }
 
+TEST_F(CodeRoundTripTest, FreePostgreSqlSequencesReachMariaDbWithTheirStateAndTheCodeUsingThem)
+{
+    MvTest::CTestConnection source, mysql;
+    ASSERT_EQ(mysql.Connect("mv_mysql"), "");
+    ASSERT_EQ(mysql.Execute("select get_lock('mv_code_objects', 600)"), "");
+    LoadPostgreSql(source);
+    ASSERT_FALSE(HasFatalFailure());
+    PrepareMySqlTarget(mysql);
+    ASSERT_FALSE(HasFatalFailure());
+    // MariaDB 10.3 and later has sequences; the version tells it from MySQL.
+    const auto import = MigrateAndImport({"/D=mv_pg", "/T=mv_code.customers", "/FN=mv_code.%",
+                                          "/SQ=mv_code.%", "/TARGET=MySQL", "/TVER=10.11"},
+                                         "MYSQL_PWD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output;
+    EXPECT_EQ(std::string::npos, m_run.output.find("(sequence")) << m_run.output;
+
+    // Each free sequence's bounds, step, cycle and the value it gives next, from both catalogs.
+    // bigint's own ends are one beyond MariaDB's.
+    std::vector<MvTest::TestRow> rows;
+    ASSERT_EQ(source.QueryRows(
+                  "select sequencename, concat_ws(' ', greatest(min_value, -9223372036854775807), "
+                  "least(max_value, 9223372036854775806), increment_by, cycle::int, "
+                  "coalesce(last_value + increment_by, start_value)) from pg_sequences s where schemaname = "
+                  "'mv_code' and not exists (select 1 from pg_depend d where d.objid = "
+                  "(quote_ident(schemaname) || '.' || quote_ident(sequencename))::regclass and d.deptype in "
+                  "('a', 'i')) order by 1",
+                  rows),
+              "");
+    std::map<std::string, std::string> want, got;
+    for (const auto& row : rows)
+        want[row.at(0).value_or("")] = row.at(1).value_or("NULL");
+    EXPECT_EQ(3u, want.size());
+    ASSERT_EQ(mysql.QueryRows("select table_name from information_schema.tables where table_type = "
+                              "'SEQUENCE' and table_schema = '" +
+                                  m_target + "'",
+                              rows),
+              "");
+    for (const auto& row : rows)
+    {
+        const std::string name = row.at(0).value_or("");
+        ASSERT_EQ(mysql.QueryValue("select concat_ws(' ', minimum_value, maximum_value, increment, "
+                                   "cycle_option, next_not_cached_value) from `" +
+                                       m_target + "`.`" + name + "`",
+                                   got[name]),
+                  "");
+    }
+    EXPECT_EQ(want, got) << ReadWhole(m_folder / "out" / "invoice_numbers.sql");
+
+    // The functions give on the target what they give on the source; the set sequence goes on from
+    // its new value (MariaDB takes no sequence a function changes into the statement calling it).
+    std::string was, is, wasNext, isNext;
+    ASSERT_EQ(source.QueryValue("select concat_ws(' ', mv_code.next_invoice(), mv_code.last_invoice(), "
+                                "mv_code.skip_small())",
+                                was),
+              "");
+    ASSERT_EQ(source.QueryValue("select nextval('mv_code.small_numbers')", wasNext), "");
+    ASSERT_EQ(mysql.QueryValue("select concat_ws(' ', " + m_target + ".next_invoice(), " + m_target +
+                                   ".last_invoice(), " + m_target + ".skip_small())",
+                               is),
+              "")
+        << ReadWhole(m_folder / "out" / "next_invoice.sql");
+    ASSERT_EQ(mysql.QueryValue("select nextval(" + m_target + ".small_numbers)", isNext), "");
+    EXPECT_EQ("5000000077 5000000077 -50 -50", was + " " + wasNext);
+    EXPECT_EQ(was + " " + wasNext, is + " " + isNext) << ReadWhole(m_folder / "out" / "last_invoice.sql")
+                       << ReadWhole(m_folder / "out" / "skip_small.sql");
+}
+
 TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableStopsAtIt)
 {
     MvTest::CTestConnection source, target;
