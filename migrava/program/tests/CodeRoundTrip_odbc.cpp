@@ -318,7 +318,7 @@ TEST_F(CodeRoundTripTest, PostgreSqlRebuildsEveryObjectOfTheFixture)
         EXPECT_FALSE(kind.second.empty()) << kind.first;
     EXPECT_EQ("", Differences(before, after)) << m_run.output << import.output;
     // The function in internal is read and named, not left out without a word.
-    EXPECT_NE(std::string::npos, m_run.output.find("Total: 7 function(s), 6 Ok, 1 Failed")) << m_run.output;
+    EXPECT_NE(std::string::npos, m_run.output.find("Total: 10 function(s), 9 Ok, 1 Failed")) << m_run.output;
     EXPECT_NE(std::string::npos, m_run.output.find("Not converted: text_length (function in internal)"))
         << m_run.output;
 }
@@ -393,7 +393,9 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
     for (const char* named :
          {"Not converted: customer_totals in part (materialized view, index of a materialized view)",
           "sum_sq (aggregate)", "text_length (function in internal)",
-          "orders_added (statement-level trigger)", "mood (user-defined type)"})
+          "orders_added (statement-level trigger)", "mood (user-defined type)",
+          // A target of no known version is MySQL, which has no sequences.
+          "invoice_numbers (sequence)", "next_invoice in part (sequence)"})
         EXPECT_NE(std::string::npos, m_run.output.find(named)) << named << "\n" << m_run.output;
     const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
     for (const char* row :
