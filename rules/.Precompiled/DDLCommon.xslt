@@ -965,6 +965,17 @@
       <xslt:when test="$ddl.sourceDialect = $ddl.target">
         <xslt:value-of select="concat(' DEFAULT ', $text)"/>
       </xslt:when>
+      <!-- A PostgreSQL sequence's next value (nextval('s.n'::regclass), plain names) as MariaDB's. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.mariadb and starts-with($text, &quot;nextval('&quot;) and substring($text, string-length($text) - 11) = &quot;'::regclass)&quot; and not(contains($text, '&quot;'))">
+        <xslt:variable name="sequence" select="substring($text, 10, string-length($text) - 21)"/>
+        <xslt:variable name="schema" select="concat(substring-before($sequence, '.'), substring('public', 1, 6 * number(not(contains($sequence, '.')))))"/>
+        <xslt:variable name="name" select="concat(substring-after($sequence, '.'), substring($sequence, 1, string-length($sequence) * number(not(contains($sequence, '.')))))"/>
+        <xslt:text> DEFAULT NEXTVAL(</xslt:text>
+        <xslt:call-template name="ddl.layout">
+          <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Sequence', string($schema), string($name), '', '', '', '', 0, number($ddl.schemas))"/>
+        </xslt:call-template>
+        <xslt:text>)</xslt:text>
+      </xslt:when>
       <xslt:otherwise>
         <xslt:text> </xslt:text>
         <xslt:call-template name="ddl.not-converted">

@@ -417,9 +417,9 @@ TEST_F(CodeRoundTripTest, FreePostgreSqlSequencesReachMariaDbWithTheirStateAndTh
     PrepareMySqlTarget(mysql);
     ASSERT_FALSE(HasFatalFailure());
     // MariaDB 10.3 and later has sequences; the version tells it from MySQL.
-    const auto import = MigrateAndImport({"/D=mv_pg", "/T=mv_code.customers", "/FN=mv_code.%",
-                                          "/SQ=mv_code.%", "/TARGET=MySQL", "/TVER=10.11"},
-                                         "MYSQL_PWD");
+    const auto import = MigrateAndImport(
+        {"/D=mv_pg", "/T=mv_code.tickets", "/FN=mv_code.%", "/SQ=mv_code.%", "/TARGET=MySQL", "/TVER=10.11"},
+        "MYSQL_PWD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output;
     EXPECT_EQ(std::string::npos, m_run.output.find("(sequence")) << m_run.output;
@@ -471,8 +471,22 @@ TEST_F(CodeRoundTripTest, FreePostgreSqlSequencesReachMariaDbWithTheirStateAndTh
         << ReadWhole(m_folder / "out" / "next_invoice.sql");
     ASSERT_EQ(mysql.QueryValue("select nextval(" + m_target + ".small_numbers)", isNext), "");
     EXPECT_EQ("5000000077 5000000077 -50 -50", was + " " + wasNext);
-    EXPECT_EQ(was + " " + wasNext, is + " " + isNext) << ReadWhole(m_folder / "out" / "last_invoice.sql")
-                       << ReadWhole(m_folder / "out" / "skip_small.sql");
+    EXPECT_EQ(was + " " + wasNext, is + " " + isNext)
+        << ReadWhole(m_folder / "out" / "last_invoice.sql") << ReadWhole(m_folder / "out" / "skip_small.sql");
+
+    // The table's column default draws from its sequence there too, after the rows loaded.
+    ASSERT_EQ(source.Execute("insert into mv_code.tickets (note) values ('second')"), "");
+    ASSERT_EQ(mysql.Execute("insert into " + m_target + ".tickets (note) values ('second')"), "")
+        << ReadWhole(m_folder / "out" / "tickets_ddl.sql");
+    ASSERT_EQ(
+        source.QueryValue("select string_agg(no || ' ' || note, ',' order by no) from mv_code.tickets", was),
+        "");
+    ASSERT_EQ(mysql.QueryValue("select group_concat(concat(no, ' ', note) order by no separator ',') from " +
+                                   m_target + ".tickets",
+                               is),
+              "");
+    EXPECT_EQ("-6 second,-1 first", was);
+    EXPECT_EQ(was, is);
 }
 
 TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableStopsAtIt)
@@ -493,12 +507,14 @@ TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableSt
     };
     const auto rerun = [&]()
     {
-        // The run selects no types: the target holds the domain and the enum its tables' columns use.
+        // The run selects no types or sequences: the target holds the domains, the enum and the
+        // composite type its tables' columns use, and the sequence a column's default draws from.
         target.Execute("drop schema mv_code cascade; create schema mv_code; "
                        "create domain mv_code.positive_int as integer check (value > 0); "
                        "create domain mv_code.short_code as varchar(8) not null check (value ~ '^[A-Z]+$'); "
                        "create type mv_code.mood as enum ('sad', 'ok', 'happy'); "
-                       "create type mv_code.money_pair as (amount numeric(10,2), currency char(3))");
+                       "create type mv_code.money_pair as (amount numeric(10,2), currency char(3)); "
+                       "create sequence mv_code.ticket_numbers increment -5");
         return RunProgram("/bin/sh", out, {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
                           {"LANG=C", "PGPASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     };
