@@ -248,6 +248,14 @@ protected:
             << output;
     }
 
+    // The MariaDB lock first, as every test of both servers takes them, then the PostgreSQL fixture.
+    void LockMariaDbAndLoadPostgreSql(MvTest::CTestConnection& source, MvTest::CTestConnection& mysql)
+    {
+        ASSERT_EQ(mysql.Connect("mv_mysql"), "");
+        ASSERT_EQ(mysql.Execute("select get_lock('mv_code_objects', 600)"), "");
+        LoadPostgreSql(source);
+    }
+
     // The PostgreSQL fixture loaded, an empty target database with the fixture's schema, and the
     // target in the program's INI file.
     void PreparePostgreSql(MvTest::CTestConnection& source, MvTest::CTestConnection& target)
@@ -345,10 +353,7 @@ TEST_F(CodeRoundTripTest, OneTableGetsTheRunWideScriptAndKeepsItsCapitals)
 TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWhatItCannotConvert)
 {
     MvTest::CTestConnection source, mysql;
-    // The MariaDB lock first, as the other test of both servers takes them.
-    ASSERT_EQ(mysql.Connect("mv_mysql"), "");
-    ASSERT_EQ(mysql.Execute("select get_lock('mv_code_objects', 600)"), "");
-    LoadPostgreSql(source);
+    LockMariaDbAndLoadPostgreSql(source, mysql);
     ASSERT_FALSE(HasFatalFailure());
     // MySQL has no user-defined aggregates: a view that calls one cannot come, and would stop its step.
     ASSERT_EQ(source.Execute("drop view mv_code.b_quantity_spread"), "");
@@ -410,9 +415,7 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
 TEST_F(CodeRoundTripTest, FreePostgreSqlSequencesReachMariaDbWithTheirStateAndTheCodeUsingThem)
 {
     MvTest::CTestConnection source, mysql;
-    ASSERT_EQ(mysql.Connect("mv_mysql"), "");
-    ASSERT_EQ(mysql.Execute("select get_lock('mv_code_objects', 600)"), "");
-    LoadPostgreSql(source);
+    LockMariaDbAndLoadPostgreSql(source, mysql);
     ASSERT_FALSE(HasFatalFailure());
     PrepareMySqlTarget(mysql);
     ASSERT_FALSE(HasFatalFailure());
