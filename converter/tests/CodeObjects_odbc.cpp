@@ -708,8 +708,14 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "$$ "
          "LANGUAGE plpgsql;",
          "/* Migrava: not converted (UPDATE RETURNING): "},
-        {true, "CREATE FUNCTION f() RETURNS bigint AS $$ BEGIN RETURN nextval('s'); END $$ LANGUAGE plpgsql;",
-         "/* Migrava: not converted (sequence): nextval('s') */"},
+        // MariaDB has sequences, but no lastval() of the session's last one, and SETVAL of literals only
+        {true, "CREATE FUNCTION f() RETURNS bigint AS $$ BEGIN RETURN lastval(); END $$ LANGUAGE plpgsql;",
+         "/* Migrava: not converted (sequence): lastval() */"},
+        {true,
+         "CREATE FUNCTION f(n bigint) RETURNS bigint AS $$ BEGIN RETURN setval('s', n + 1); END $$ LANGUAGE "
+         "plpgsql;",
+         "/* Migrava: not converted (sequence named or set by a value known only at run time): setval('s', n "
+         "+ 1) */NULL"},
         {true, "CREATE TRIGGER t INSTEAD OF INSERT ON v FOR EACH ROW EXECUTE FUNCTION f();",
          "/* Migrava: not converted (INSTEAD OF trigger): "},
         {true, "CREATE FUNCTION f(p point) RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql;",

@@ -325,7 +325,7 @@ struct GeneralScriptSettings
     int objectCount = 0;       // output triggers, procedures and views, for the "below 2" rule
     bool passwordStep = false; // PostgreSQL family: password_info is called
     std::string initSection;   // the initialization objects' calls
-    std::string kindSections;  // the Default, Rule, UserDefinedType (and batch UserAccount) sections
+    std::string kindSections;  // the Default, Rule, UserDefinedType, Sequence (and batch UserAccount) sections
     std::string allSection;    // the remaining objects
     std::string afterImport;   // batch: "gcmd_after_imp_cmd"
     std::string grantsScript;  // the grants step's script, run last; empty: none

@@ -789,6 +789,8 @@ GeneralScriptSettings Migrava::GetGeneralScriptSettings(ScriptForm form)
     if (g.targetId == 3 || g.targetId == 2)
         kinds.push_back(10);
     kinds.push_back(12);
+    // Sequences before the tables, whose column defaults may draw from them.
+    kinds.push_back(5);
     for (int kind : kinds)
     {
         MVDBObjectInfoList list;

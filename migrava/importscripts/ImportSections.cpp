@@ -50,7 +50,8 @@ std::vector<int> ImportAllKinds(const ImportAllRun& run, bool firstPass)
     std::vector<int> kinds;
     for (int kind = 0; kind <= 15; ++kind)
     {
-        if (kind == 12)
+        // User-defined types and sequences come before the tables.
+        if (kind == 12 || kind == 5)
             continue;
         if (kind == 4 && !accounts)
             continue;

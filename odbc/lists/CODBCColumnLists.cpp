@@ -463,7 +463,7 @@ int CODBCColumnList::PostFetch()
     if (trim)
         table = MVDBTrimRight(table);
     if (m_bPrecache)
-        NextGroup(schema, table, "ColumnList");
+        NextGroup(schema, table);
     else
     {
         schema = m_strSchema;
@@ -926,7 +926,7 @@ int CODBCColumnDefaultValueList::PostFetch()
         dbms == MVDB_DB_INTERBASE || dbms == MVDB_DB_FIREBIRD)
         schema = MVDBTrimRight(schema);
     if (m_bPrecache)
-        NextGroup(schema, table, "ColumnDefaultValueList");
+        NextGroup(schema, table);
     m_colName.text = m_colName.ValueText();
     m_colDefault.text = m_colDefault.indicator != SQL_NULL_DATA ? m_colDefault.ValueText() : std::string();
     m_colType.text = m_colType.indicator != SQL_NULL_DATA ? m_colType.ValueText() : std::string();
@@ -1111,7 +1111,7 @@ int CODBCColumnIdentityList::PostFetch()
         return 100;
     }
     if (m_bPrecache)
-        NextGroup(m_colSchema.ValueText(), m_colTable.ValueText(), "ColumnIdentityList");
+        NextGroup(m_colSchema.ValueText(), m_colTable.ValueText());
     // Texts longer than their buffers are read whole.
     const auto whole = [this](CODBCColumnBufferT<128>& buffer)
     {

@@ -113,8 +113,13 @@
   <xslt:variable name="ddl.deferrable" select="$ddl.target = 'pg' or $ddl.target = 'oracle'"/>
   <!-- Targets whose tables have no schema: names are written unqualified. -->
   <xslt:variable name="ddl.schemas" select="$ddl.target != 'mysql' and $ddl.target != 'access'"/>
-  <!-- A MySQL target has sequences when they come from MySQL: only MariaDB has them there. -->
-  <xslt:variable name="ddl.sequences" select="not(contains('|mysql|sybase|teradata|neoview|nonstop|pervasive|access|ants|', concat('|', $ddl.target, '|'))) or ($ddl.target = 'mysql' and $ddl.sourceDialect = 'mysql')"/>
+  <!-- A MySQL target has sequences when it is MariaDB 10.3 or later: its version says so (/TVER:
+       MySQL's majors stop below 10, MariaDB's start there), or the source is MySQL (a sequence read
+       there was MariaDB's). The minor version is unsigned: unknown is 4294967295. -->
+  <xslt:variable name="ddl.targetMajor" select="number(dbinfo:GetTargetDatabaseMajorVersion())"/>
+  <xslt:variable name="ddl.targetMinor" select="number(dbinfo:GetTargetDatabaseMinorVersion())"/>
+  <xslt:variable name="ddl.mariadb" select="$ddl.target = 'mysql' and ($ddl.sourceDialect = 'mysql' or $ddl.targetMajor &gt; 10 or ($ddl.targetMajor = 10 and $ddl.targetMinor &gt;= 3 and $ddl.targetMinor &lt; 1000))"/>
+  <xslt:variable name="ddl.sequences" select="not(contains('|mysql|sybase|teradata|neoview|nonstop|pervasive|access|ants|', concat('|', $ddl.target, '|'))) or $ddl.mariadb"/>
   <xslt:variable name="ddl.ifExists" select="contains('|pg|mysql|ansi|mssql|vertica|informix|', concat('|', $ddl.target, '|'))"/>
   <!-- DROP INDEX names the table: "index ON table" (MySQL, SQL Server, Access, Teradata), "table.index"
        (Sybase); elsewhere the index is named in its schema. -->
@@ -959,6 +964,17 @@
       <xslt:when test="$clock != '' and not($ddl.sourceDialect = 'pg' and $ddl.target = 'pg')"><xslt:value-of select="concat(' DEFAULT ', $clock)"/></xslt:when>
       <xslt:when test="$ddl.sourceDialect = $ddl.target">
         <xslt:value-of select="concat(' DEFAULT ', $text)"/>
+      </xslt:when>
+      <!-- A PostgreSQL sequence's next value (nextval('s.n'::regclass), plain names) as MariaDB's. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.mariadb and starts-with($text, &quot;nextval('&quot;) and substring($text, string-length($text) - 11) = &quot;'::regclass)&quot; and not(contains($text, '&quot;'))">
+        <xslt:variable name="sequence" select="substring($text, 10, string-length($text) - 21)"/>
+        <xslt:variable name="schema" select="concat(substring-before($sequence, '.'), substring('public', 1, 6 * number(not(contains($sequence, '.')))))"/>
+        <xslt:variable name="name" select="concat(substring-after($sequence, '.'), substring($sequence, 1, string-length($sequence) * number(not(contains($sequence, '.')))))"/>
+        <xslt:text> DEFAULT NEXTVAL(</xslt:text>
+        <xslt:call-template name="ddl.layout">
+          <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Sequence', string($schema), string($name), '', '', '', '', 0, number($ddl.schemas))"/>
+        </xslt:call-template>
+        <xslt:text>)</xslt:text>
       </xslt:when>
       <xslt:otherwise>
         <xslt:text> </xslt:text>
@@ -1931,10 +1947,27 @@
     <xslt:variable name="cycle">
       <xslt:choose>
         <xslt:when test="$ddl.target = 'oracle' or $ddl.target = 'informix'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($cache)"/><xslt:with-param name="from" select="' NO CYCLE '"/><xslt:with-param name="to" select="' NOCYCLE '"/></xslt:call-template></xslt:when>
+        <xslt:when test="$ddl.target = 'mysql'"><xslt:call-template name="ddl.mariadb-sequence-options"><xslt:with-param name="options" select="string($cache)"/></xslt:call-template></xslt:when>
         <xslt:otherwise><xslt:value-of select="$cache"/></xslt:otherwise>
       </xslt:choose>
     </xslt:variable>
     <xslt:value-of select="concat($bigint, substring($cycle, 1, string-length($cycle) - 1))"/>
+  </xslt:template>
+
+  <!-- MariaDB's sequence options: one type (BIGINT) without AS, NOCYCLE in one word, and values
+       from -(2^63 - 1) to 2^63 - 2: BIGINT's own ends (a PostgreSQL sequence's defaults) move in
+       by one. -->
+  <xslt:template name="ddl.mariadb-sequence-options">
+    <xslt:param name="options"/>
+    <xslt:variable name="typeless">
+      <xslt:choose>
+        <xslt:when test="starts-with($options, ' AS ')"><xslt:value-of select="concat(' ', substring-after(substring($options, 5), ' '))"/></xslt:when>
+        <xslt:otherwise><xslt:value-of select="$options"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:variable name="cycle"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($typeless)"/><xslt:with-param name="from" select="' NO CYCLE '"/><xslt:with-param name="to" select="' NOCYCLE '"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="top"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($cycle)"/><xslt:with-param name="from" select="' 9223372036854775807 '"/><xslt:with-param name="to" select="' 9223372036854775806 '"/></xslt:call-template></xslt:variable>
+    <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($top)"/><xslt:with-param name="from" select="' -9223372036854775808 '"/><xslt:with-param name="to" select="' -9223372036854775807 '"/></xslt:call-template>
   </xslt:template>
 
   <!-- ======================================================================= drops and sequences -->
@@ -2042,7 +2075,7 @@
       <xslt:otherwise>
         <xslt:text>CREATE SEQUENCE </xslt:text>
         <xslt:call-template name="ddl.layout">
-          <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Sequence', string($schema), string($name), '', '', '', '', 0, 1)"/>
+          <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Sequence', string($schema), string($name), '', '', '', '', 0, number($ddl.schemas))"/>
         </xslt:call-template>
         <xslt:call-template name="ddl.sequence-options"><xslt:with-param name="options" select="concat(string($options), ' ')"/></xslt:call-template>
         <xslt:call-template name="ddl.end"/>

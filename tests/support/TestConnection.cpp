@@ -2,7 +2,10 @@
 // their own handle, cells read in pieces so that no value is cut, diagnostics as text.
 #include "TestConnection.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 
 namespace MvTest
 {
@@ -98,6 +101,32 @@ std::string QuotedText(const std::string& value, bool backslashEscapes)
 }
 
 } // namespace
+
+std::string WriteOwnDataSource(const std::filesystem::path& folder, const std::string& dsn,
+                               const std::string& database)
+{
+    const char* sources = std::getenv("ODBCINI");
+    std::ifstream in(sources != nullptr ? sources : "");
+    std::string ini, line, copy;
+    bool inSource = false;
+    while (std::getline(in, line))
+    {
+        ini += line + "\n";
+        if (!line.empty() && line[0] == '[')
+            inSource = line == "[" + dsn + "]";
+        else if (inSource)
+            copy += (line.rfind("Database", 0) == 0 ? "Database=" + database : line) + "\n";
+    }
+    if (copy.empty())
+        return std::string();
+    // A name of the database's own (the driver manager keeps what it read under a source's name),
+    // short enough for any driver.
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "_%08zx", std::hash<std::string>{}(database)&0xffffffffu);
+    const std::string name = dsn + tail;
+    std::ofstream(folder / "odbc.ini") << ini << "\n[" << name << "]\n" << copy;
+    return name;
+}
 
 std::string EnvText(const char* name)
 {

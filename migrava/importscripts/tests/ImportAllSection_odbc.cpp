@@ -94,8 +94,9 @@ TEST_F(ImportAllSectionTest, TablesRunInKeyOrderAndEveryObjectOnce)
     const auto import =
         RunProgram("/bin/sh", out, {"./migrava_all.sh", "all"}, {"LANG=C", "MYSQL_PWD=unused"});
     ASSERT_EQ(0, import.exitCode) << import.output << "\n" << all;
-    // The view's function comes before it, in the view piece of the script; each object runs once.
-    EXPECT_EQ("a_root\nc_child\nb_grand\nz_bonus\nv_bonus\ns_ids\n", ReadWhole(out / "ran.log")) << all;
+    // The sequence comes before the tables (a column default may draw from it), the view's function
+    // before the view, in the view piece of the script; each object runs once.
+    EXPECT_EQ("s_ids\na_root\nc_child\nb_grand\nz_bonus\nv_bonus\n", ReadWhole(out / "ran.log")) << all;
     const size_t function = all.find("z_bonus.sh");
     ASSERT_NE(std::string::npos, function) << all;
     const size_t piece = all.rfind("echo Importing ", function);

@@ -122,17 +122,18 @@ TEST_F(ImportSectionsTest, KindsTakenPerProducts)
             text += std::to_string(kind) + " ";
         return text;
     };
-    EXPECT_EQ(kinds(1, -1, 7, -1, true), "0 1 2 3 5 6 7 8 9 10 11 13 14 15 ");
-    EXPECT_EQ(kinds(29, -1, 1, -1, true), "0 1 2 3 4 5 6 7 8 9 10 11 13 14 15 ");
-    // PostgreSQL and MariaDB accounts reach a target of their own kind only; events come last, on a
-    // target of their own product only.
-    EXPECT_EQ(kinds(7, -1, 7, -1, true), "0 1 2 3 4 5 6 7 8 9 10 11 13 14 15 16 ");
-    EXPECT_EQ(kinds(4, -1, 4, -1, true), "0 1 2 3 4 5 6 7 8 9 10 11 13 14 15 16 ");
-    EXPECT_EQ(kinds(4, -1, 7, -1, true), "0 1 2 3 5 6 7 8 9 10 11 13 14 15 ");
-    EXPECT_EQ(kinds(3, 1, 2, -1, true), "0 1 2 3 5 6 7 8 9 13 14 15 ");
-    EXPECT_EQ(kinds(3, 1, 2, -1, false), "0 1 2 3 5 6 7 8 9 10 13 14 15 ");
-    EXPECT_EQ(kinds(2, -1, 3, 1, true), "0 1 2 3 5 6 7 8 9 13 14 15 ");
-    EXPECT_EQ(kinds(2, -1, 3, 3, true), "0 1 2 3 5 6 7 8 9 11 13 14 15 ");
+    EXPECT_EQ(kinds(1, -1, 7, -1, true), "0 1 2 3 6 7 8 9 10 11 13 14 15 ");
+    EXPECT_EQ(kinds(29, -1, 1, -1, true), "0 1 2 3 4 6 7 8 9 10 11 13 14 15 ");
+    // Sequences go before the tables, with the user-defined types. PostgreSQL and MariaDB accounts
+    // reach a target of their own kind only; events come last, on a target of their own product
+    // only.
+    EXPECT_EQ(kinds(7, -1, 7, -1, true), "0 1 2 3 4 6 7 8 9 10 11 13 14 15 16 ");
+    EXPECT_EQ(kinds(4, -1, 4, -1, true), "0 1 2 3 4 6 7 8 9 10 11 13 14 15 16 ");
+    EXPECT_EQ(kinds(4, -1, 7, -1, true), "0 1 2 3 6 7 8 9 10 11 13 14 15 ");
+    EXPECT_EQ(kinds(3, 1, 2, -1, true), "0 1 2 3 6 7 8 9 13 14 15 ");
+    EXPECT_EQ(kinds(3, 1, 2, -1, false), "0 1 2 3 6 7 8 9 10 13 14 15 ");
+    EXPECT_EQ(kinds(2, -1, 3, 1, true), "0 1 2 3 6 7 8 9 13 14 15 ");
+    EXPECT_EQ(kinds(2, -1, 3, 3, true), "0 1 2 3 6 7 8 9 11 13 14 15 ");
 }
 
 TEST_F(ImportSectionsTest, TwoStepGroupFilesGatherScriptsByPrefix)

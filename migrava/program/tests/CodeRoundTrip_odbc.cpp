@@ -273,6 +273,14 @@ protected:
             << output;
     }
 
+    // The MariaDB lock first, as every test of both servers takes them, then the PostgreSQL fixture.
+    void LockMariaDbAndLoadPostgreSql(MvTest::CTestConnection& source, MvTest::CTestConnection& mysql)
+    {
+        ASSERT_EQ(mysql.Connect("mv_mysql"), "");
+        ASSERT_EQ(mysql.Execute("select get_lock('mv_code_objects', 600)"), "");
+        LoadPostgreSql(source);
+    }
+
     // The PostgreSQL fixture loaded, an empty target database with the fixture's schema, and the
     // target in the program's INI file.
     void PreparePostgreSql(MvTest::CTestConnection& source, MvTest::CTestConnection& target)
@@ -418,7 +426,7 @@ TEST_F(CodeRoundTripTest, PostgreSqlRebuildsEveryObjectOfTheFixture)
         EXPECT_FALSE(kind.second.empty()) << kind.first;
     EXPECT_EQ("", Differences(before, after)) << m_run.output << import.output;
     // The function in internal is read and named, not left out without a word.
-    EXPECT_NE(std::string::npos, m_run.output.find("Total: 7 function(s), 6 Ok, 1 Failed")) << m_run.output;
+    EXPECT_NE(std::string::npos, m_run.output.find("Total: 10 function(s), 9 Ok, 1 Failed")) << m_run.output;
     EXPECT_NE(std::string::npos, m_run.output.find("Not converted: text_length (function in internal)"))
         << m_run.output;
 }
@@ -456,10 +464,7 @@ TEST_F(CodeRoundTripTest, OneTableGetsTheRunWideScriptAndKeepsItsCapitals)
 TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWhatItCannotConvert)
 {
     MvTest::CTestConnection source, mysql;
-    // The MariaDB lock first, as the other test of both servers takes them.
-    ASSERT_EQ(mysql.Connect("mv_mysql"), "");
-    ASSERT_EQ(mysql.Execute("select get_lock('mv_code_objects', 600)"), "");
-    LoadPostgreSql(source);
+    LockMariaDbAndLoadPostgreSql(source, mysql);
     ASSERT_FALSE(HasFatalFailure());
     // MySQL has no user-defined aggregates: a view that calls one cannot come, and would stop its step.
     ASSERT_EQ(source.Execute("drop view mv_code.b_quantity_spread"), "");
@@ -504,7 +509,9 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
     for (const char* named :
          {"Not converted: customer_totals in part (materialized view, index of a materialized view)",
           "sum_sq (aggregate)", "text_length (function in internal)",
-          "orders_added (statement-level trigger)", "mood (user-defined type)"})
+          "orders_added (statement-level trigger)", "mood (user-defined type)",
+          // A target of no known version is MySQL, which has no sequences.
+          "invoice_numbers (sequence)", "next_invoice in part (sequence)"})
         EXPECT_NE(std::string::npos, m_run.output.find(named)) << named << "\n" << m_run.output;
     const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
     for (const char* row :
@@ -514,6 +521,86 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
           // The names the target changed.
           "<td>Table</td><td>mv_code.it's</td><td>its</td><td>Not allowed characters </td>"})
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
+}
+
+TEST_F(CodeRoundTripTest, FreePostgreSqlSequencesReachMariaDbWithTheirStateAndTheCodeUsingThem)
+{
+    MvTest::CTestConnection source, mysql;
+    LockMariaDbAndLoadPostgreSql(source, mysql);
+    ASSERT_FALSE(HasFatalFailure());
+    PrepareMySqlTarget(mysql);
+    ASSERT_FALSE(HasFatalFailure());
+    // MariaDB 10.3 and later has sequences; the version tells it from MySQL.
+    const auto import = MigrateAndImport(
+        {"/D=mv_pg", "/T=mv_code.tickets", "/FN=mv_code.%", "/SQ=mv_code.%", "/TARGET=MySQL", "/TVER=10.11"},
+        "MYSQL_PWD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output;
+    EXPECT_EQ(std::string::npos, m_run.output.find("(sequence")) << m_run.output;
+
+    // Each free sequence's bounds, step, cycle and the value it gives next, from both catalogs.
+    // bigint's own ends are one beyond MariaDB's.
+    std::vector<MvTest::TestRow> rows;
+    ASSERT_EQ(source.QueryRows(
+                  "select sequencename, concat_ws(' ', greatest(min_value, -9223372036854775807), "
+                  "least(max_value, 9223372036854775806), increment_by, cycle::int, "
+                  "coalesce(last_value + increment_by, start_value)) from pg_sequences s where schemaname = "
+                  "'mv_code' and not exists (select 1 from pg_depend d where d.objid = "
+                  "(quote_ident(schemaname) || '.' || quote_ident(sequencename))::regclass and d.deptype in "
+                  "('a', 'i')) order by 1",
+                  rows),
+              "");
+    std::map<std::string, std::string> want, got;
+    for (const auto& row : rows)
+        want[row.at(0).value_or("")] = row.at(1).value_or("NULL");
+    EXPECT_EQ(3u, want.size());
+    ASSERT_EQ(mysql.QueryRows("select table_name from information_schema.tables where table_type = "
+                              "'SEQUENCE' and table_schema = '" +
+                                  m_target + "'",
+                              rows),
+              "");
+    for (const auto& row : rows)
+    {
+        const std::string name = row.at(0).value_or("");
+        ASSERT_EQ(mysql.QueryValue("select concat_ws(' ', minimum_value, maximum_value, increment, "
+                                   "cycle_option, next_not_cached_value) from `" +
+                                       m_target + "`.`" + name + "`",
+                                   got[name]),
+                  "");
+    }
+    EXPECT_EQ(want, got) << ReadWhole(m_folder / "out" / "invoice_numbers.sql");
+
+    // The functions give on the target what they give on the source; the set sequence goes on from
+    // its new value (MariaDB takes no sequence a function changes into the statement calling it).
+    std::string was, is, wasNext, isNext;
+    ASSERT_EQ(source.QueryValue("select concat_ws(' ', mv_code.next_invoice(), mv_code.last_invoice(), "
+                                "mv_code.skip_small())",
+                                was),
+              "");
+    ASSERT_EQ(source.QueryValue("select nextval('mv_code.small_numbers')", wasNext), "");
+    ASSERT_EQ(mysql.QueryValue("select concat_ws(' ', " + m_target + ".next_invoice(), " + m_target +
+                                   ".last_invoice(), " + m_target + ".skip_small())",
+                               is),
+              "")
+        << ReadWhole(m_folder / "out" / "next_invoice.sql");
+    ASSERT_EQ(mysql.QueryValue("select nextval(" + m_target + ".small_numbers)", isNext), "");
+    EXPECT_EQ("5000000077 5000000077 -50 -50", was + " " + wasNext);
+    EXPECT_EQ(was + " " + wasNext, is + " " + isNext)
+        << ReadWhole(m_folder / "out" / "last_invoice.sql") << ReadWhole(m_folder / "out" / "skip_small.sql");
+
+    // The table's column default draws from its sequence there too, after the rows loaded.
+    ASSERT_EQ(source.Execute("insert into mv_code.tickets (note) values ('second')"), "");
+    ASSERT_EQ(mysql.Execute("insert into " + m_target + ".tickets (note) values ('second')"), "")
+        << ReadWhole(m_folder / "out" / "tickets_ddl.sql");
+    ASSERT_EQ(
+        source.QueryValue("select string_agg(no || ' ' || note, ',' order by no) from mv_code.tickets", was),
+        "");
+    ASSERT_EQ(mysql.QueryValue("select group_concat(concat(no, ' ', note) order by no separator ',') from " +
+                                   m_target + ".tickets",
+                               is),
+              "");
+    EXPECT_EQ("-6 second,-1 first", was);
+    EXPECT_EQ(was, is);
 }
 
 TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableStopsAtIt)
@@ -534,12 +621,14 @@ TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableSt
     };
     const auto rerun = [&]()
     {
-        // The run selects no types: the target holds the domain and the enum its tables' columns use.
+        // The run selects no types or sequences: the target holds the domains, the enum and the
+        // composite type its tables' columns use, and the sequence a column's default draws from.
         target.Execute("drop schema mv_code cascade; create schema mv_code; "
                        "create domain mv_code.positive_int as integer check (value > 0); "
                        "create domain mv_code.short_code as varchar(8) not null check (value ~ '^[A-Z]+$'); "
                        "create type mv_code.mood as enum ('sad', 'ok', 'happy'); "
-                       "create type mv_code.money_pair as (amount numeric(10,2), currency char(3))");
+                       "create type mv_code.money_pair as (amount numeric(10,2), currency char(3)); "
+                       "create sequence mv_code.ticket_numbers increment -5");
         return RunProgram("/bin/sh", out, {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
                           {"LANG=C", "PGPASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     };

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "CDataTypeInfo.h"
 #include "CODBCListT.h"
@@ -197,6 +199,7 @@ public:
         this->m_strObject = table != nullptr ? table : "";
         m_groupSchema.clear();
         m_groupTable.clear();
+        m_groups.clear();
         m_nHandedOver = 0;
         return Base::Load();
     }
@@ -273,23 +276,38 @@ protected:
         return keep;
     }
 
-    // Starts a new group when the row's table differs from the current one; the previous group
-    // goes to the cache.
-    void NextGroup(const std::string& schema, const std::string& table, const char* traceName)
+    // Files the row under its table's group. A table's rows need not come together: MySQL sorts
+    // its catalog by names whatever their case, so the rows of t and T interleave. Each group goes
+    // to the cache at the end.
+    void NextGroup(const std::string& schema, const std::string& table)
     {
-        if ((table != m_groupTable || schema != m_groupSchema) && !m_groupTable.empty())
-            HandOver(m_groupSchema, m_groupTable, traceName);
+        if (table == m_groupTable && schema == m_groupSchema && !m_groupTable.empty())
+            return;
+        if (!m_groupTable.empty())
+            m_groups[{m_groupSchema, m_groupTable}] = this->m_pItems;
         m_groupSchema = schema;
         m_groupTable = table;
+        const auto found = m_groups.find({schema, table});
+        this->m_pItems =
+            found != m_groups.end() ? found->second : IMVDBPtr<CMVDBUnknownList>(new CMVDBUnknownList());
     }
 
-    // The end of the rows: the last group (or, for one table, the request) goes to the cache.
+    // The end of the rows: every group (or, for one table, the request) goes to the cache.
     void EndGroups(const char* traceName)
     {
         if (!m_bPrecache)
+        {
             HandOver(this->m_strSchema, this->m_strObject, traceName);
-        else if (!m_groupTable.empty())
-            HandOver(m_groupSchema, m_groupTable, traceName);
+            return;
+        }
+        if (!m_groupTable.empty())
+            m_groups[{m_groupSchema, m_groupTable}] = this->m_pItems;
+        for (auto& group : m_groups)
+        {
+            this->m_pItems = group.second;
+            HandOver(group.first.first, group.first.second, traceName);
+        }
+        m_groups.clear();
     }
 
     int m_kind;
@@ -297,6 +315,8 @@ protected:
     bool m_bPrecache = false;
     std::string m_groupSchema;
     std::string m_groupTable;
+    // The groups of the rows read so far, by schema and table, each name exactly as read.
+    std::map<std::pair<std::string, std::string>, IMVDBPtr<CMVDBUnknownList>> m_groups;
     int m_nHandedOver = 0;
 };
 

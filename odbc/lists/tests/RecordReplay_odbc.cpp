@@ -432,23 +432,12 @@ TEST_F(RecordReplayOdbcTest, GrantsOfTheDatabaseReadReplayAsTheSameStatements)
     const char* sources = std::getenv("ODBCINI");
     ASSERT_NE(sources, nullptr);
     const std::string oldSources = sources;
-    std::ifstream in(oldSources);
-    std::string ini, line, copy;
-    bool inMySql = false;
-    while (std::getline(in, line))
-    {
-        ini += line + "\n";
-        if (!line.empty() && line[0] == '[')
-            inMySql = line == "[mv_mysql]";
-        else if (inMySql)
-            copy += (line.rfind("Database", 0) == 0 ? "Database=" + database : line) + "\n";
-    }
-    ASSERT_NE(copy, "");
     MvTest::CTempFolder folder("mv_replay_grants.");
-    std::ofstream(folder.Path() / "odbc.ini") << ini << "\n[mv_mysql_replay_grants]\n" << copy;
+    const std::string own = MvTest::WriteOwnDataSource(folder.Path(), "mv_mysql", database);
+    ASSERT_NE(own, "");
     setenv("ODBCINI", (folder.Path() / "odbc.ini").c_str(), 1);
     IMVDBPtr<CODBCDatabaseSession> live(new CODBCDatabaseSession());
-    live->SetDataSourceName("mv_mysql_replay_grants");
+    live->SetDataSourceName(own.c_str());
     live->SetUserName(EnvText("MV_TEST_USER").c_str());
     live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
     const int connected = live->Connect();

@@ -6,6 +6,8 @@
 #include "CODBCQueryRunners.h"
 #include "CODBCTableInfo.h"
 #include "SourceFixtures.h"
+#include "OwnName.h"
+#include "TempFolder.h"
 #include "TestConnection.h"
 #include "TypeMapping.h"
 
@@ -394,6 +396,52 @@ TEST_F(TableColumnsOdbcTest, PrecacheServesEveryTableWithOneQueryPerKind)
     ASSERT_EQ(late.size(), 2u);
     EXPECT_EQ(late.at("v").def, "'x'::character varying");
     EXPECT_TRUE(late.at("id").identity);
+}
+
+TEST_F(TableColumnsOdbcTest, MariaDbTablesWhoseNamesDifferOnlyInCaseKeepTheirOwnColumns)
+{
+    // MariaDB on Linux keeps t and T apart, and its catalog sorts their column rows together.
+    MvTest::CTestConnection my;
+    ASSERT_EQ(my.Connect("mv_mysql"), "");
+    const std::string database = MvTest::OwnName("mv_case_columns");
+    my.Execute("drop database if exists " + database);
+    for (const std::string& statement :
+         {"create database " + database, "create table " + database + ".t (id int, a varchar(10))",
+          "create table " + database + ".T (k int, b int, c date)"})
+        ASSERT_EQ(my.Execute(statement), "") << statement;
+    const std::string sources = MvTest::EnvText("ODBCINI");
+    MvTest::CTempFolder folder("mv_case_columns.");
+    const std::string own = MvTest::WriteOwnDataSource(folder.Path(), "mv_mysql", database);
+    ASSERT_NE(own, "");
+    setenv("ODBCINI", (folder.Path() / "odbc.ini").c_str(), 1);
+    // Every table at once, and one table at a time.
+    for (const bool precache : {true, false})
+    {
+        SCOPED_TRACE(precache ? "precache" : "per table");
+        log->trace.clear();
+        session = new CODBCDatabaseSession();
+        session->SetDataSourceName(own.c_str());
+        session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+        session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+        ::SetParam(session.Get(), "PRECACHE_OBJECTS", &precache);
+        ASSERT_EQ(session->Connect(), 0) << ErrorText();
+        std::vector<IMVDBPtr<IMVDBTableInfo>> tables;
+        ListTables("", "%", &tables);
+        std::map<std::string, std::string> columns;
+        for (auto& table : tables)
+        {
+            IMVDBPtr<IMVDBObjectInfo> object;
+            ASSERT_EQ(table->QueryInterface(IMVDBObjectInfo::GetIDI(), object.GetVoidAddressOf()), 0);
+            std::string& names = columns[Text(object.Get(), &IMVDBObjectInfo::get_Name)];
+            for (const auto& column : Columns(table.Get()))
+                names += column.first + " ";
+        }
+        EXPECT_EQ(columns, (std::map<std::string, std::string>{{"T", "b c k "}, {"t", "a id "}}));
+        EXPECT_EQ(Count(log->trace, "Open ODBC Cursor for ColumnList (SQLColumns)..."), precache ? 1 : 2);
+    }
+    setenv("ODBCINI", sources.c_str(), 1);
+    session.Clear();
+    my.Execute("drop database " + database);
 }
 
 TEST_F(TableColumnsOdbcTest, SecondRequestComesFromTheCacheAndStatusesAreKept)

@@ -553,7 +553,7 @@ const char* const kSequenceFacts =
 
 } // namespace
 
-TEST_F(TableDdl, SequencesGoOnFromTheSourceOrAreFlaggedForMySql)
+TEST_F(TableDdl, SequencesGoOnFromTheSourceOnPostgreSqlAndMariaDb)
 {
     MvTest::CTestConnection source;
     ASSERT_EQ("", source.Connect("mv_pg"));
@@ -590,13 +590,17 @@ TEST_F(TableDdl, SequencesGoOnFromTheSourceOrAreFlaggedForMySql)
         IMVDBPtr<CODBCDatabaseSession> to = rs::Session("mv_mysql");
         IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(from.Get(), to.Get(), rs::Settings());
         ASSERT_TRUE(converter);
+        // The server is MariaDB (10.3 or later), which has sequences: they go on there too.
         const std::string script = Converted(converter.Get(), statements);
-        EXPECT_NE(std::string::npos,
-                  script.find("/* Migrava: not converted (sequence): CREATE SEQUENCE s_desc AS bigint INCREMENT BY -2"))
-            << script;
         FreshDatabase db("mv_mysql", "mv_rules_seq");
         const ClientRun run = RunClient("mv_mysql", db.Name(), script);
-        EXPECT_EQ(0, run.status) << run.output << "\n" << script;
+        ASSERT_EQ(0, run.status) << run.output << "\n" << script;
+        EXPECT_EQ("11 8 3000000000 1",
+                  Value(db.Fresh(), "SELECT concat_ws(' ', nextval(s_used), nextval(s_desc), nextval(s_big), "
+                                    "nextval(s_cycle))"))
+            << script;
+        EXPECT_EQ("-100 10 -2 0", Value(db.Fresh(), "SELECT concat_ws(' ', minimum_value, maximum_value, "
+                                                    "increment, cycle_option) FROM s_desc"));
     }
     source.Execute("DROP SCHEMA IF EXISTS mv_rs_seq CASCADE");
 }

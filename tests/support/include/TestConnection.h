@@ -8,6 +8,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ std::string BracedValue(const std::string& value);
 
 // "DSN=<dsn>;UID=<MV_TEST_USER>;PWD=<password>;" with the values braced where they need it.
 std::string TestConnectionString(const std::string& dsn, const std::string& password);
+
+// The test data sources (ODBCINI) written as folder/odbc.ini with one more, "<dsn>_<hash>", a copy
+// of dsn that reads database; its name, empty when dsn is not there. Point ODBCINI at the file
+// to use it.
+std::string WriteOwnDataSource(const std::filesystem::path& folder, const std::string& dsn,
+                               const std::string& database);
 
 // Every diagnostic record of the handle as "STATE: text", one a line; empty when there are none.
 std::string DiagnosticsText(SQLSMALLINT handleType, SQLHANDLE handle);
