@@ -125,7 +125,7 @@ protected:
             std::string(MV_BIN_DIR) + "/Migrava", m_folder,
             {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
              "/INI=" + (m_folder / "migrava.ini").string(), fromPostgres ? "/D=mv_pg" : "/D=mv_mysql",
-             "/T=" + scope, "/FN=" + scope, "/TG=" + scope, "/V=" + scope,
+             "/T=" + scope, "/FN=" + scope, "/SP=" + scope, "/TG=" + scope, "/V=" + scope,
              fromPostgres ? "/TARGET=MySQL" : "/TARGET=PostgreSQL", "/GENRPT=yes"},
             {"HOME=" + m_folder.string(), "ODBCINI=" + odbcIni.string(), "MIGRAVA_PASSWORD=" + password});
         m_import = RunProgram("/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
@@ -388,6 +388,64 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
                             "<td>View</td><td>s2.v</td><td>v2</td><td>Made unique </td>",
                             "<td>Function</td><td>s2.f</td><td>f2</td><td>Made unique </td>"})
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
+}
+
+TEST_F(NameClashRoundTripTest, CallsOfCodeRenamedForADatabaseWithoutSchemasReachTheirOwnSchemasCode)
+{
+    // s1 and s2 both hold f, p and fv; s2's arrive as f2, p2 and fv2. Each call names the schema
+    // whose code it means: its own (f calls itself, p calls itself), the other's, or from a view.
+    Migrate(true,
+            "CREATE SCHEMA s1; CREATE SCHEMA s2; CREATE TABLE s2.log (n integer);\n"
+            "CREATE FUNCTION s1.f(n integer) RETURNS integer LANGUAGE plpgsql AS $$\n"
+            "BEGIN IF n < 0 THEN RETURN s1.f(-n); END IF; RETURN n + 1; END $$;\n"
+            "CREATE FUNCTION s2.f(n integer) RETURNS integer LANGUAGE plpgsql AS $$\n"
+            "BEGIN IF n < 0 THEN RETURN s2.f(-n); END IF; RETURN 100 * s1.f(n); END $$;\n"
+            "CREATE FUNCTION s1.g(n integer) RETURNS integer LANGUAGE sql AS 'SELECT s2.f(n) + s1.f(n)';\n"
+            "CREATE VIEW s1.fv AS SELECT s1.f(1) AS a, s2.f(2) AS b, s1.g(3) AS c;\n"
+            "CREATE VIEW s2.fv AS SELECT s2.f(1) AS b;\n"
+            "CREATE VIEW s1.fvs AS SELECT x.a, y.b FROM s1.fv x, s2.fv y;\n"
+            "CREATE PROCEDURE s1.p(n integer) LANGUAGE plpgsql AS $$\n"
+            "BEGIN INSERT INTO s2.log VALUES (s1.f(n)); END $$;\n"
+            "CREATE PROCEDURE s2.p(n integer) LANGUAGE plpgsql AS $$\n"
+            "BEGIN IF n > 0 THEN INSERT INTO s2.log VALUES (s2.f(n)); CALL s2.p(n - 1);\n"
+            "ELSE CALL s1.p(n); END IF; END $$;\n",
+            "|s1.%|s2.%");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+    MvTest::CTestConnection pgSource;
+    ASSERT_EQ("", ConnectPg(pgSource, m_source));
+    // "@." stands for the target database.
+    for (auto [source, target] : std::vector<std::array<std::string, 2>>{
+             {"concat_ws(' ', a, b, c) from s1.fv", "concat_ws(' ', a, b, c) from @.fv"},
+             {"b from s2.fv", "b from @.fv2"},
+             {"concat_ws(' ', a, b) from s1.fvs", "concat_ws(' ', a, b) from @.fvs"},
+             {"concat_ws(' ', s1.f(4), s2.f(4), s1.g(4))", "concat_ws(' ', @.f(4), @.f2(4), @.g(4))"}})
+    {
+        SCOPED_TRACE(target);
+        for (size_t at = target.find("@."); at != std::string::npos; at = target.find("@.", at))
+            target.replace(at, 1, m_target);
+        const std::string expected = Text(pgSource, "select " + source);
+        EXPECT_NE("", expected);
+        EXPECT_EQ(expected, Text(m_mysql, "select " + target));
+    }
+    // MySQL runs no function that calls itself: its text names itself.
+    EXPECT_NE(
+        std::string::npos,
+        Text(m_mysql, "select routine_definition from information_schema.routines where routine_schema = '" +
+                          m_target + "' and routine_name = 'f2'")
+            .find("f2("));
+    // A procedure calling itself, the other schema's and the functions.
+    std::string output;
+    ASSERT_EQ(
+        0, MvTest::RunClientScript(MvTest::PsqlCommand(m_source), "CALL s2.p(2);\n", "PGPASSWORD", &output))
+        << output;
+    EXPECT_EQ(0,
+              MvTest::RunClientScript(MvTest::MariaDbCommand(m_target),
+                                      "SET max_sp_recursion_depth = 5; CALL p2(2);\n", "MYSQL_PWD", &output))
+        << output;
+    EXPECT_EQ(Text(pgSource, "select n from s2.log order by n"),
+              Text(m_mysql, "select n from " + m_target + ".log order by n"));
 }
 
 TEST_F(NameClashRoundTripTest, TablesWhoseNamesDifferOnlyInCaseEachArriveWithTheirOwnColumnsAndRows)
