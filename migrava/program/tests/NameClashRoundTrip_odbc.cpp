@@ -194,8 +194,14 @@ TEST_F(NameClashRoundTripTest, ANameThatReallyClashesIsChangedAndReported)
                 triggers == "its2:it's on\nits:it's on_its\n")
         << triggers << m_import.output;
     const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
-    for (const char* row : {"<td>Table</td><td>public.it's</td><td>its</td><td>Not allowed characters </td>",
-                            "<td>Table</td><td>public.its</td><td>its2</td><td>Made unique </td>"})
+    const std::string trigger = triggers.find("_its2") != std::string::npos
+                                    ? "<td>Trigger</td><td>public.its.it's on</td><td>it's on_its2</td>"
+                                    : "<td>Trigger</td><td>public.it's.it's on</td><td>it's on_its</td>";
+    for (const std::string& row :
+         {std::string("<td>Table</td><td>public.it's</td><td>its</td><td>Not allowed "
+                      "characters </td>"),
+          std::string("<td>Table</td><td>public.its</td><td>its2</td><td>Made unique </td>"),
+          trigger + "<td>Made unique </td>"})
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
     // The tables that do not clash keep their names.
     EXPECT_EQ(std::string::npos, report.find("emp2</td><td>emp22")) << report;
@@ -388,6 +394,21 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
                             "<td>View</td><td>s2.v</td><td>v2</td><td>Made unique </td>",
                             "<td>Function</td><td>s2.f</td><td>f2</td><td>Made unique </td>"})
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
+    // The trigger that took its table's name after its own has its line in both reports too.
+    const std::string triggers =
+        Text(m_mysql, "select concat(event_object_table, ':', trigger_name) from information_schema.triggers "
+                      "where trigger_schema = '" +
+                          m_target + "' and trigger_name like 't\\_round%' order by 1");
+    const bool secondRenamed = triggers == "t2:t_round_t2\nt:t_round\n";
+    ASSERT_TRUE(secondRenamed || triggers == "t2:t_round\nt:t_round_t\n") << triggers;
+    const std::string schema = secondRenamed ? "s2" : "s1";
+    const std::string target = secondRenamed ? "t_round_t2" : "t_round_t";
+    EXPECT_NE(std::string::npos, report.find("<td>Trigger</td><td>" + schema + ".t.t_round</td><td>" +
+                                             target + "</td><td>Made unique </td>"))
+        << report;
+    EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "reports" / "NormalizeNameReport.xml")
+                                     .find("type=\"Trigger\" source=\"t_round\" target=\"" + target +
+                                           "\"  reason=\"Made unique \" table=\"" + schema + ".t\""));
 }
 
 TEST_F(NameClashRoundTripTest, CallsOfCodeRenamedForADatabaseWithoutSchemasReachTheirOwnSchemasCode)
