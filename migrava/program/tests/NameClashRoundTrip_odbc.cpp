@@ -304,6 +304,78 @@ TEST_F(NameClashRoundTripTest, CodeOnATableRenamedForPostgreSqlReachesTheRenamed
     EXPECT_EQ("1 one\n", Text(pgTarget, "select concat_ws(' ', id, a) from " + stem));
 }
 
+TEST_F(NameClashRoundTripTest, CallsOfCodeRenamedForPostgreSqlReachTheRenamedCode)
+{
+    // Routines and views of 64 characters: of <63 f>x and <63 f>y one arrives as <63 f>, the other
+    // as <62 f>2, and so on. Every call and every view read names the object it means, a procedure
+    // calling itself too.
+    std::string fixture =
+        "CREATE TABLE log (n int);\n"
+        "CREATE FUNCTION @fx(n int) RETURNS int RETURN n + 1;\n"
+        "CREATE FUNCTION @fy(n int) RETURNS int RETURN 100 * @fx(n);\n"
+        "CREATE VIEW @vx AS SELECT @fx(1) AS a;\n"
+        "CREATE VIEW @vy AS SELECT @fy(2) AS b, @db.@fy(3) AS c;\n"
+        "CREATE VIEW vs AS SELECT x.a, y.b, y.c FROM @vx x JOIN @db.@vy y ON x.a < y.b;\n"
+        "DELIMITER //\n"
+        "CREATE PROCEDURE @px(n int) BEGIN INSERT INTO log VALUES (@fx(n)); END//\n"
+        "CREATE PROCEDURE @py(n int) BEGIN\n"
+        "  IF n > 0 THEN INSERT INTO log VALUES (@fy(n)); CALL @py(n - 1); ELSE CALL @px(n); END IF;\n"
+        "END//\n"
+        "DELIMITER ;\n";
+    std::map<std::string, std::string> names;
+    for (const char* kind : {"f", "v", "p"})
+        for (const char* end : {"x", "y"})
+            names[std::string("@") + kind + end] = std::string(63, kind[0]) + end;
+    names["@db"] = m_source;
+    for (const auto& [mark, name] : names)
+        for (size_t at = fixture.find(mark); at != std::string::npos; at = fixture.find(mark, at))
+            fixture.replace(at, mark.size(), name);
+    Migrate(false, fixture);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+    MvTest::CTestConnection pgTarget;
+    ASSERT_EQ("", ConnectPg(pgTarget, m_target));
+    // The target's names, from the report: one of each pair cut to 63, the other made unique.
+    const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
+    const auto arrived = [&](const std::string& kind, const std::string& source)
+    {
+        const std::string row = "<td>" + kind + "</td><td>" + source + "</td><td>";
+        const size_t at = report.find(row);
+        return at == std::string::npos
+                   ? source
+                   : report.substr(at + row.size(), report.find('<', at + row.size()) - at - row.size());
+    };
+    const std::string fx = arrived("Function", names["@fx"]), fy = arrived("Function", names["@fy"]);
+    EXPECT_NE(fx, fy);
+    EXPECT_EQ(63u, std::max(fx.size(), fy.size())) << report;
+    // "@." stands for the source database.
+    for (auto [source, target] : std::vector<std::array<std::string, 2>>{
+             {"concat_ws(' ', a, b, c) from @.vs", "concat_ws(' ', a, b, c) from vs"},
+             {"b from @." + names["@vy"], "b from " + arrived("View", names["@vy"])},
+             {"concat_ws(' ', @." + names["@fx"] + "(4), @." + names["@fy"] + "(4))",
+              "concat_ws(' ', " + fx + "(4), " + fy + "(4))"}})
+    {
+        SCOPED_TRACE(target);
+        for (size_t at = source.find("@."); at != std::string::npos; at = source.find("@.", at))
+            source.replace(at, 1, m_source);
+        const std::string expected = Text(m_mysql, "select " + source);
+        EXPECT_NE("", expected);
+        EXPECT_EQ(expected, Text(pgTarget, "select " + target));
+    }
+    std::string output;
+    ASSERT_EQ(0, MvTest::RunClientScript(MvTest::MariaDbCommand(m_source),
+                                         "SET max_sp_recursion_depth = 5; CALL " + names["@py"] + "(2);\n",
+                                         "MYSQL_PWD", &output))
+        << output;
+    EXPECT_EQ(0, MvTest::RunClientScript(MvTest::PsqlCommand(m_target),
+                                         "CALL " + arrived("StoredProcedure", names["@py"]) + "(2);\n",
+                                         "PGPASSWORD", &output))
+        << output;
+    EXPECT_EQ(Text(m_mysql, "select n from " + m_source + ".log order by n"),
+              Text(pgTarget, "select n from log order by n"));
+}
+
 TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseWithoutSchemas)
 {
     Migrate(true,
