@@ -56,6 +56,15 @@ std::string Text(MvTest::CTestConnection& connection, const std::string& sql)
     return out;
 }
 
+// text with every mark replaced by its name.
+std::string WithNames(std::string text, const std::map<std::string, std::string>& names)
+{
+    for (const auto& [mark, name] : names)
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + name.size()))
+            text.replace(at, mark.size(), name);
+    return text;
+}
+
 // A connection to one database of the PostgreSQL server; its failure's text.
 std::string ConnectPg(MvTest::CTestConnection& connection, const std::string& database)
 {
@@ -280,11 +289,7 @@ TEST_F(NameClashRoundTripTest, CodeOnATableRenamedForPostgreSqlReachesTheRenamed
                           "  INSERT INTO @y (id, b) VALUES (p, 1); UPDATE @y SET b = b + 7 WHERE id = p;\n"
                           "  RETURN (SELECT count(*) FROM @y); END//\n"
                           "DELIMITER ;\n";
-    for (const auto& [mark, name] :
-         std::vector<std::array<std::string, 2>>{{"@x", stem + "x"}, {"@y", stem + "y"}, {"@db", m_source}})
-        for (size_t at = fixture.find(mark); at != std::string::npos; at = fixture.find(mark, at))
-            fixture.replace(at, mark.size(), name);
-    Migrate(false, fixture);
+    Migrate(false, WithNames(fixture, {{"@x", stem + "x"}, {"@y", stem + "y"}, {"@db", m_source}}));
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, m_import.exitCode) << m_import.output;
@@ -315,7 +320,7 @@ TEST_F(NameClashRoundTripTest, CallsOfCodeRenamedForPostgreSqlReachTheRenamedCod
         "CREATE FUNCTION @fy(n int) RETURNS int RETURN 100 * @fx(n);\n"
         "CREATE VIEW @vx AS SELECT @fx(1) AS a;\n"
         "CREATE VIEW @vy AS SELECT @fy(2) AS b, @db.@fy(3) AS c;\n"
-        "CREATE VIEW vs AS SELECT x.a, y.b, y.c FROM @vx x JOIN @db.@vy y ON x.a < y.b;\n"
+        "CREATE VIEW vs AS SELECT x.a, y.b, y.c FROM @vx x, @db.@vy y;\n"
         "DELIMITER //\n"
         "CREATE PROCEDURE @px(n int) BEGIN INSERT INTO log VALUES (@fx(n)); END//\n"
         "CREATE PROCEDURE @py(n int) BEGIN\n"
@@ -327,10 +332,7 @@ TEST_F(NameClashRoundTripTest, CallsOfCodeRenamedForPostgreSqlReachTheRenamedCod
         for (const char* end : {"x", "y"})
             names[std::string("@") + kind + end] = std::string(63, kind[0]) + end;
     names["@db"] = m_source;
-    for (const auto& [mark, name] : names)
-        for (size_t at = fixture.find(mark); at != std::string::npos; at = fixture.find(mark, at))
-            fixture.replace(at, mark.size(), name);
-    Migrate(false, fixture);
+    Migrate(false, WithNames(fixture, names));
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, m_import.exitCode) << m_import.output;
@@ -350,16 +352,14 @@ TEST_F(NameClashRoundTripTest, CallsOfCodeRenamedForPostgreSqlReachTheRenamedCod
     EXPECT_NE(fx, fy);
     EXPECT_EQ(63u, std::max(fx.size(), fy.size())) << report;
     // "@." stands for the source database.
-    for (auto [source, target] : std::vector<std::array<std::string, 2>>{
+    for (const auto& [source, target] : std::vector<std::array<std::string, 2>>{
              {"concat_ws(' ', a, b, c) from @.vs", "concat_ws(' ', a, b, c) from vs"},
              {"b from @." + names["@vy"], "b from " + arrived("View", names["@vy"])},
              {"concat_ws(' ', @." + names["@fx"] + "(4), @." + names["@fy"] + "(4))",
               "concat_ws(' ', " + fx + "(4), " + fy + "(4))"}})
     {
         SCOPED_TRACE(target);
-        for (size_t at = source.find("@."); at != std::string::npos; at = source.find("@.", at))
-            source.replace(at, 1, m_source);
-        const std::string expected = Text(m_mysql, "select " + source);
+        const std::string expected = Text(m_mysql, "select " + WithNames(source, {{"@.", m_source + "."}}));
         EXPECT_NE("", expected);
         EXPECT_EQ(expected, Text(pgTarget, "select " + target));
     }
@@ -509,18 +509,16 @@ TEST_F(NameClashRoundTripTest, CallsOfCodeRenamedForADatabaseWithoutSchemasReach
     MvTest::CTestConnection pgSource;
     ASSERT_EQ("", ConnectPg(pgSource, m_source));
     // "@." stands for the target database.
-    for (auto [source, target] : std::vector<std::array<std::string, 2>>{
+    for (const auto& [source, target] : std::vector<std::array<std::string, 2>>{
              {"concat_ws(' ', a, b, c) from s1.fv", "concat_ws(' ', a, b, c) from @.fv"},
              {"b from s2.fv", "b from @.fv2"},
              {"concat_ws(' ', a, b) from s1.fvs", "concat_ws(' ', a, b) from @.fvs"},
              {"concat_ws(' ', s1.f(4), s2.f(4), s1.g(4))", "concat_ws(' ', @.f(4), @.f2(4), @.g(4))"}})
     {
         SCOPED_TRACE(target);
-        for (size_t at = target.find("@."); at != std::string::npos; at = target.find("@.", at))
-            target.replace(at, 1, m_target);
         const std::string expected = Text(pgSource, "select " + source);
         EXPECT_NE("", expected);
-        EXPECT_EQ(expected, Text(m_mysql, "select " + target));
+        EXPECT_EQ(expected, Text(m_mysql, "select " + WithNames(target, {{"@.", m_target + "."}})));
     }
     // MySQL runs no function that calls itself: its text names itself.
     EXPECT_NE(
