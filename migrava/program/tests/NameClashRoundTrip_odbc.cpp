@@ -351,6 +351,9 @@ TEST_F(NameClashRoundTripTest, CallsOfCodeRenamedForPostgreSqlReachTheRenamedCod
     const std::string fx = arrived("Function", names["@fx"]), fy = arrived("Function", names["@fy"]);
     EXPECT_NE(fx, fy);
     EXPECT_EQ(63u, std::max(fx.size(), fy.size())) << report;
+    // A view read by another view is reported as the view it is.
+    for (const char* view : {"@vx", "@vy"})
+        EXPECT_EQ(std::string::npos, report.find("<td>Table</td><td>" + names[view] + "</td>")) << report;
     // "@." stands for the source database.
     for (const auto& [source, target] : std::vector<std::array<std::string, 2>>{
              {"concat_ws(' ', a, b, c) from @.vs", "concat_ws(' ', a, b, c) from vs"},
