@@ -221,6 +221,17 @@ void CMigravaDatabaseInfo::AddNameTranslationBodies(std::map<std::string, Body>&
             out = Variant::FromText(result);
         return disp::kOk;
     };
+    // A name the rules themselves made unique (kind, qualified source name, target name) gets its
+    // line in the names report; an empty text answers.
+    bodies["RecordUniqueName"] = [](Arguments& a, Variant& out)
+    {
+        const int kind = RuleObjectKind(a[0].Text);
+        if (kind != -1 && !a[1].Text.empty() && !a[2].Text.empty())
+            CNormalizeName::RecordNormalizedName(a[1].Text, kind, std::string(),
+                                                 NormalizedNameEntry(a[2].Text, NORMALIZE_REASON_UNIQUE));
+        out = Variant::FromText(std::string());
+        return disp::kOk;
+    };
     bodies["TranslateObjectName"] = [translate](Arguments& a, Variant& out) { return translate(0, a, out); };
     bodies["TranslateObjectNameStr"] = [translate](Arguments& a, Variant& out)
     { return translate(1, a, out); };

@@ -102,8 +102,11 @@ std::string ObjectIdOf(IMVDBDatabaseInfo2* source, IMVDBDatabaseInfo2* target, c
             throw 0;
         std::string query;
         session->GetQuery(query, kSynonymKind, schema.empty() ? "%" : schema.c_str(), name.c_str(), false);
+        // A product without synonyms has no such query: the object is not there.
+        if (query.empty())
+            return result;
         std::string answer;
-        if (query.empty() || source->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+        if (source->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
             throw 0;
         CRegex schemaExpression(" schema=\"(.*?)\"");
         CRegex objectExpression(" object=\"(.*?)\"");

@@ -361,8 +361,8 @@ std::string CNormalizeName::GetNormalizeNameReport()
         std::string source = key.name;
         std::string target = entry.name;
         std::string tableAttr;
-        // A column's or an index's entry names the table it belongs to.
-        if (key.kind == 17 || key.kind == 32)
+        // A column's, an index's or a trigger's entry names the table it belongs to.
+        if (key.kind == 17 || key.kind == 32 || key.kind == 8)
         {
             const size_t dot = source.rfind('.');
             if (dot != std::string::npos)

@@ -56,6 +56,15 @@ std::string Text(MvTest::CTestConnection& connection, const std::string& sql)
     return out;
 }
 
+// text with every mark replaced by its name.
+std::string WithNames(std::string text, const std::map<std::string, std::string>& names)
+{
+    for (const auto& [mark, name] : names)
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + name.size()))
+            text.replace(at, mark.size(), name);
+    return text;
+}
+
 // A connection to one database of the PostgreSQL server; its failure's text.
 std::string ConnectPg(MvTest::CTestConnection& connection, const std::string& database)
 {
@@ -125,7 +134,7 @@ protected:
             std::string(MV_BIN_DIR) + "/Migrava", m_folder,
             {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
              "/INI=" + (m_folder / "migrava.ini").string(), fromPostgres ? "/D=mv_pg" : "/D=mv_mysql",
-             "/T=" + scope, "/FN=" + scope, "/TG=" + scope, "/V=" + scope,
+             "/T=" + scope, "/FN=" + scope, "/SP=" + scope, "/TG=" + scope, "/V=" + scope,
              fromPostgres ? "/TARGET=MySQL" : "/TARGET=PostgreSQL", "/GENRPT=yes"},
             {"HOME=" + m_folder.string(), "ODBCINI=" + odbcIni.string(), "MIGRAVA_PASSWORD=" + password});
         m_import = RunProgram("/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
@@ -194,8 +203,14 @@ TEST_F(NameClashRoundTripTest, ANameThatReallyClashesIsChangedAndReported)
                 triggers == "its2:it's on\nits:it's on_its\n")
         << triggers << m_import.output;
     const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
-    for (const char* row : {"<td>Table</td><td>public.it's</td><td>its</td><td>Not allowed characters </td>",
-                            "<td>Table</td><td>public.its</td><td>its2</td><td>Made unique </td>"})
+    const std::string trigger = triggers.find("_its2") != std::string::npos
+                                    ? "<td>Trigger</td><td>public.its.it's on</td><td>it's on_its2</td>"
+                                    : "<td>Trigger</td><td>public.it's.it's on</td><td>it's on_its</td>";
+    for (const std::string& row :
+         {std::string("<td>Table</td><td>public.it's</td><td>its</td><td>Not allowed "
+                      "characters </td>"),
+          std::string("<td>Table</td><td>public.its</td><td>its2</td><td>Made unique </td>"),
+          trigger + "<td>Made unique </td>"})
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
     // The tables that do not clash keep their names.
     EXPECT_EQ(std::string::npos, report.find("emp2</td><td>emp22")) << report;
@@ -274,11 +289,7 @@ TEST_F(NameClashRoundTripTest, CodeOnATableRenamedForPostgreSqlReachesTheRenamed
                           "  INSERT INTO @y (id, b) VALUES (p, 1); UPDATE @y SET b = b + 7 WHERE id = p;\n"
                           "  RETURN (SELECT count(*) FROM @y); END//\n"
                           "DELIMITER ;\n";
-    for (const auto& [mark, name] :
-         std::vector<std::array<std::string, 2>>{{"@x", stem + "x"}, {"@y", stem + "y"}, {"@db", m_source}})
-        for (size_t at = fixture.find(mark); at != std::string::npos; at = fixture.find(mark, at))
-            fixture.replace(at, mark.size(), name);
-    Migrate(false, fixture);
+    Migrate(false, WithNames(fixture, {{"@x", stem + "x"}, {"@y", stem + "y"}, {"@db", m_source}}));
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, m_import.exitCode) << m_import.output;
@@ -296,6 +307,76 @@ TEST_F(NameClashRoundTripTest, CodeOnATableRenamedForPostgreSqlReachesTheRenamed
     EXPECT_EQ("10 5\n11 9\n",
               Text(pgTarget, "select concat_ws(' ', id, b) from " + renamed + " order by id"));
     EXPECT_EQ("1 one\n", Text(pgTarget, "select concat_ws(' ', id, a) from " + stem));
+}
+
+TEST_F(NameClashRoundTripTest, CallsOfCodeRenamedForPostgreSqlReachTheRenamedCode)
+{
+    // Routines and views of 64 characters: of <63 f>x and <63 f>y one arrives as <63 f>, the other
+    // as <62 f>2, and so on. Every call and every view read names the object it means, a procedure
+    // calling itself too.
+    std::string fixture =
+        "CREATE TABLE log (n int);\n"
+        "CREATE FUNCTION @fx(n int) RETURNS int RETURN n + 1;\n"
+        "CREATE FUNCTION @fy(n int) RETURNS int RETURN 100 * @fx(n);\n"
+        "CREATE VIEW @vx AS SELECT @fx(1) AS a;\n"
+        "CREATE VIEW @vy AS SELECT @fy(2) AS b, @db.@fy(3) AS c;\n"
+        "CREATE VIEW vs AS SELECT x.a, y.b, y.c FROM @vx x, @db.@vy y;\n"
+        "DELIMITER //\n"
+        "CREATE PROCEDURE @px(n int) BEGIN INSERT INTO log VALUES (@fx(n)); END//\n"
+        "CREATE PROCEDURE @py(n int) BEGIN\n"
+        "  IF n > 0 THEN INSERT INTO log VALUES (@fy(n)); CALL @py(n - 1); ELSE CALL @px(n); END IF;\n"
+        "END//\n"
+        "DELIMITER ;\n";
+    std::map<std::string, std::string> names;
+    for (const char* kind : {"f", "v", "p"})
+        for (const char* end : {"x", "y"})
+            names[std::string("@") + kind + end] = std::string(63, kind[0]) + end;
+    names["@db"] = m_source;
+    Migrate(false, WithNames(fixture, names));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+    MvTest::CTestConnection pgTarget;
+    ASSERT_EQ("", ConnectPg(pgTarget, m_target));
+    // The target's names, from the report: one of each pair cut to 63, the other made unique.
+    const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
+    const auto arrived = [&](const std::string& kind, const std::string& source)
+    {
+        const std::string row = "<td>" + kind + "</td><td>" + source + "</td><td>";
+        const size_t at = report.find(row);
+        return at == std::string::npos
+                   ? source
+                   : report.substr(at + row.size(), report.find('<', at + row.size()) - at - row.size());
+    };
+    const std::string fx = arrived("Function", names["@fx"]), fy = arrived("Function", names["@fy"]);
+    EXPECT_NE(fx, fy);
+    EXPECT_EQ(63u, std::max(fx.size(), fy.size())) << report;
+    // A view read by another view is reported as the view it is.
+    for (const char* view : {"@vx", "@vy"})
+        EXPECT_EQ(std::string::npos, report.find("<td>Table</td><td>" + names[view] + "</td>")) << report;
+    // "@." stands for the source database.
+    for (const auto& [source, target] : std::vector<std::array<std::string, 2>>{
+             {"concat_ws(' ', a, b, c) from @.vs", "concat_ws(' ', a, b, c) from vs"},
+             {"b from @." + names["@vy"], "b from " + arrived("View", names["@vy"])},
+             {"concat_ws(' ', @." + names["@fx"] + "(4), @." + names["@fy"] + "(4))",
+              "concat_ws(' ', " + fx + "(4), " + fy + "(4))"}})
+    {
+        SCOPED_TRACE(target);
+        const std::string expected = Text(m_mysql, "select " + WithNames(source, {{"@.", m_source + "."}}));
+        EXPECT_NE("", expected);
+        EXPECT_EQ(expected, Text(pgTarget, "select " + target));
+    }
+    std::string output;
+    ASSERT_EQ(0, MvTest::RunClientScript(MvTest::MariaDbCommand(m_source),
+                                         "SET max_sp_recursion_depth = 5; CALL " + names["@py"] + "(2);\n",
+                                         "MYSQL_PWD", &output))
+        << output;
+    EXPECT_EQ(0, MvTest::RunClientScript(MvTest::PsqlCommand(m_target),
+                                         "CALL " + arrived("StoredProcedure", names["@py"]) + "(2);\n",
+                                         "PGPASSWORD", &output))
+        << output;
+    EXPECT_EQ(Text(m_mysql, "select n from " + m_source + ".log order by n"),
+              Text(pgTarget, "select n from log order by n"));
 }
 
 TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseWithoutSchemas)
@@ -388,6 +469,77 @@ TEST_F(NameClashRoundTripTest, TablesOfOneNameInTwoSchemasBothArriveInADatabaseW
                             "<td>View</td><td>s2.v</td><td>v2</td><td>Made unique </td>",
                             "<td>Function</td><td>s2.f</td><td>f2</td><td>Made unique </td>"})
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
+    // The trigger that took its table's name after its own has its line in both reports too.
+    const std::string triggers =
+        Text(m_mysql, "select concat(event_object_table, ':', trigger_name) from information_schema.triggers "
+                      "where trigger_schema = '" +
+                          m_target + "' and trigger_name like 't\\_round%' order by 1");
+    const bool secondRenamed = triggers == "t2:t_round_t2\nt:t_round\n";
+    ASSERT_TRUE(secondRenamed || triggers == "t2:t_round\nt:t_round_t\n") << triggers;
+    const std::string schema = secondRenamed ? "s2" : "s1";
+    const std::string target = secondRenamed ? "t_round_t2" : "t_round_t";
+    EXPECT_NE(std::string::npos, report.find("<td>Trigger</td><td>" + schema + ".t.t_round</td><td>" +
+                                             target + "</td><td>Made unique </td>"))
+        << report;
+    EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "reports" / "NormalizeNameReport.xml")
+                                     .find("type=\"Trigger\" source=\"t_round\" target=\"" + target +
+                                           "\"  reason=\"Made unique \" table=\"" + schema + ".t\""));
+}
+
+TEST_F(NameClashRoundTripTest, CallsOfCodeRenamedForADatabaseWithoutSchemasReachTheirOwnSchemasCode)
+{
+    // s1 and s2 both hold f, p and fv; s2's arrive as f2, p2 and fv2. Each call names the schema
+    // whose code it means: its own (f calls itself, p calls itself), the other's, or from a view.
+    Migrate(true,
+            "CREATE SCHEMA s1; CREATE SCHEMA s2; CREATE TABLE s2.log (n integer);\n"
+            "CREATE FUNCTION s1.f(n integer) RETURNS integer LANGUAGE plpgsql AS $$\n"
+            "BEGIN IF n < 0 THEN RETURN s1.f(-n); END IF; RETURN n + 1; END $$;\n"
+            "CREATE FUNCTION s2.f(n integer) RETURNS integer LANGUAGE plpgsql AS $$\n"
+            "BEGIN IF n < 0 THEN RETURN s2.f(-n); END IF; RETURN 100 * s1.f(n); END $$;\n"
+            "CREATE FUNCTION s1.g(n integer) RETURNS integer LANGUAGE sql AS 'SELECT s2.f(n) + s1.f(n)';\n"
+            "CREATE VIEW s1.fv AS SELECT s1.f(1) AS a, s2.f(2) AS b, s1.g(3) AS c;\n"
+            "CREATE VIEW s2.fv AS SELECT s2.f(1) AS b;\n"
+            "CREATE VIEW s1.fvs AS SELECT x.a, y.b FROM s1.fv x, s2.fv y;\n"
+            "CREATE PROCEDURE s1.p(n integer) LANGUAGE plpgsql AS $$\n"
+            "BEGIN INSERT INTO s2.log VALUES (s1.f(n)); END $$;\n"
+            "CREATE PROCEDURE s2.p(n integer) LANGUAGE plpgsql AS $$\n"
+            "BEGIN IF n > 0 THEN INSERT INTO s2.log VALUES (s2.f(n)); CALL s2.p(n - 1);\n"
+            "ELSE CALL s1.p(n); END IF; END $$;\n",
+            "|s1.%|s2.%");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+    MvTest::CTestConnection pgSource;
+    ASSERT_EQ("", ConnectPg(pgSource, m_source));
+    // "@." stands for the target database.
+    for (const auto& [source, target] : std::vector<std::array<std::string, 2>>{
+             {"concat_ws(' ', a, b, c) from s1.fv", "concat_ws(' ', a, b, c) from @.fv"},
+             {"b from s2.fv", "b from @.fv2"},
+             {"concat_ws(' ', a, b) from s1.fvs", "concat_ws(' ', a, b) from @.fvs"},
+             {"concat_ws(' ', s1.f(4), s2.f(4), s1.g(4))", "concat_ws(' ', @.f(4), @.f2(4), @.g(4))"}})
+    {
+        SCOPED_TRACE(target);
+        const std::string expected = Text(pgSource, "select " + source);
+        EXPECT_NE("", expected);
+        EXPECT_EQ(expected, Text(m_mysql, "select " + WithNames(target, {{"@.", m_target + "."}})));
+    }
+    // MySQL runs no function that calls itself: its text names itself.
+    EXPECT_NE(
+        std::string::npos,
+        Text(m_mysql, "select routine_definition from information_schema.routines where routine_schema = '" +
+                          m_target + "' and routine_name = 'f2'")
+            .find("f2("));
+    // A procedure calling itself, the other schema's and the functions.
+    std::string output;
+    ASSERT_EQ(
+        0, MvTest::RunClientScript(MvTest::PsqlCommand(m_source), "CALL s2.p(2);\n", "PGPASSWORD", &output))
+        << output;
+    EXPECT_EQ(0,
+              MvTest::RunClientScript(MvTest::MariaDbCommand(m_target),
+                                      "SET max_sp_recursion_depth = 5; CALL p2(2);\n", "MYSQL_PWD", &output))
+        << output;
+    EXPECT_EQ(Text(pgSource, "select n from s2.log order by n"),
+              Text(m_mysql, "select n from " + m_target + ".log order by n"));
 }
 
 TEST_F(NameClashRoundTripTest, TablesWhoseNamesDifferOnlyInCaseEachArriveWithTheirOwnColumnsAndRows)
