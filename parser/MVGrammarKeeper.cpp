@@ -226,6 +226,28 @@ int ReadWholeFile(const std::string& path, std::string& text)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return -1;
+    // A regular file is read in one piece into a buffer of its size (the grammar tables are
+    // megabytes, read at every parser start); anything else through the stream's buffer.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    {
+        std::string content(static_cast<size_t>(st.st_size), '\0');
+        in.read(&content[0], static_cast<std::streamsize>(content.size()));
+        if (in.bad())
+            return -1;
+        content.resize(static_cast<size_t>(in.gcount()));
+        // A file that grew since its size was taken: the rest through the stream.
+        if (in && in.peek() != std::char_traits<char>::eof())
+        {
+            std::ostringstream rest;
+            rest << in.rdbuf();
+            if (in.bad())
+                return -1;
+            content += rest.str();
+        }
+        text = std::move(content);
+        return 0;
+    }
     std::ostringstream s;
     s << in.rdbuf();
     if (in.bad())
@@ -272,8 +294,14 @@ std::string ReadGrammarFile(const std::string& folder, const std::string& fileNa
 int32_t CountLines(const std::string& text)
 {
     int64_t n = 0;
-    for (char c : text)
-        n += (c == '\n');
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); p < end; ++n)
+    {
+        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (p == nullptr)
+            break;
+        ++p;
+    }
     return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
