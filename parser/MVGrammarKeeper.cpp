@@ -31,6 +31,16 @@ bool IsRegularFile(const std::string& path)
 // digits up to the first other character; none reads 0), saturated to 32 bits.
 int32_t ToInt32(const char* begin, const char* end)
 {
+    // The tables' usual field: up to nine digits and nothing else.
+    if (end > begin && end - begin <= 9)
+    {
+        int32_t value = 0;
+        const char* digit = begin;
+        for (; digit < end && static_cast<unsigned>(*digit - '0') <= 9; ++digit)
+            value = value * 10 + (*digit - '0');
+        if (digit == end)
+            return value;
+    }
     const char* p = begin;
     while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r'))
         ++p;
@@ -328,34 +338,34 @@ std::shared_ptr<T[]> GetTableFromFile(const std::string& tableName, const std::s
         const size_t fieldCount = static_cast<size_t>(GetTableFieldCount(tableName));
         std::shared_ptr<T[]> table(new T[static_cast<size_t>(entries)]());
         const bool known = KnowsTable<T>(tableName);
-        const char* const data = text.data();
-        size_t pos = 0;
+        const char* pos = text.data();
+        const char* const stop = pos + text.size();
         int32_t index = 0;
-        while (index < entries && pos < text.size())
+        while (index < entries && pos < stop)
         {
-            while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\n'))
+            while (pos < stop && (*pos == ' ' || *pos == '\n'))
                 ++pos;
-            if (pos >= text.size())
+            if (pos >= stop)
                 break;
-            size_t lineEnd = text.find('\n', pos);
-            if (lineEnd == std::string::npos)
+            const char* const lineEnd = static_cast<const char*>(std::memchr(pos, '\n', stop - pos));
+            if (lineEnd == nullptr)
                 break; // a last line without LF is not an entry
             Fields fields;
-            size_t p = text.find('"', pos);
+            const char* p = static_cast<const char*>(std::memchr(pos, '"', lineEnd - pos));
             size_t slot = 0;
-            if (p != std::string::npos && p < lineEnd)
+            if (p != nullptr)
             {
                 ++p;
                 while (p < lineEnd)
                 {
-                    size_t end = p;
-                    while (end < lineEnd && text[end] != '"')
+                    const char* end = p;
+                    while (end < lineEnd && *end != '"')
                         ++end;
                     if (slot < fieldCount && slot < 4)
-                        fields.value[slot] = ToInt32(data + p, data + end);
+                        fields.value[slot] = ToInt32(p, end);
                     ++slot;
                     p = end;
-                    while (p < lineEnd && (text[p] == '"' || text[p] == ' '))
+                    while (p < lineEnd && (*p == '"' || *p == ' '))
                         ++p;
                 }
             }

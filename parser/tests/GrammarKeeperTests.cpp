@@ -255,6 +255,35 @@ TEST(GrammarKeeper, TableFilesFieldByField)
     EXPECT_EQ(GetTableFieldCount("nothing"), 0);
 }
 
+TEST(GrammarKeeper, TableNumbersReadAsStrtollReadsThemSaturatedTo32Bits)
+{
+    struct Case
+    {
+        const char* field;
+        int32_t value;
+    } cases[] = {
+        {"123456789", 123456789},
+        {"007", 7},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"99999999999", INT32_MAX},
+        {"-2147483649", INT32_MIN},
+        {"+5", 5},
+        {" 9", 9},
+        {"12x", 12},
+        {"x12", 0},
+        {"", 0},
+        {"-", 0},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t count = 0;
+        auto table = GetTableFromFile<int32_t>("match", "\"" + std::string(c.field) + "\"\n", count);
+        ASSERT_EQ(count, 1) << c.field;
+        EXPECT_EQ(table[0], c.value) << c.field;
+    }
+}
+
 TEST(GrammarKeeper, DefinesFile)
 {
     DefinesMap d;
