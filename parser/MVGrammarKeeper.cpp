@@ -77,6 +77,37 @@ struct Fields
     int32_t value[4] = {0, 0, 0, 0};
 };
 
+// A line of plain fields only ("12" "-3" "7", one blank between them), as the grammar compiler
+// writes them, read in one pass; false leaves the line to the general reading.
+bool ReadPlainLine(const char* p, const char* lineEnd, size_t fieldCount, Fields& out)
+{
+    Fields fields;
+    size_t slot = 0;
+    while (p < lineEnd)
+    {
+        if (*p != '"')
+            return false;
+        ++p;
+        const bool negative = p < lineEnd && *p == '-';
+        if (negative)
+            ++p;
+        const char* const digits = p;
+        int32_t value = 0;
+        for (; p < lineEnd && static_cast<unsigned>(*p - '0') <= 9; ++p)
+            value = value * 10 + (*p - '0');
+        if (p == digits || p - digits > 9 || p >= lineEnd || *p != '"')
+            return false;
+        ++p;
+        if (slot < fieldCount && slot < 4)
+            fields.value[slot] = negative ? -value : value;
+        ++slot;
+        if (p < lineEnd && *p++ != ' ')
+            return false;
+    }
+    out = fields;
+    return true;
+}
+
 void Store(int32_t* table, int32_t index, const Fields& f)
 {
     table[index] = f.value[0];
@@ -353,6 +384,8 @@ std::shared_ptr<T[]> GetTableFromFile(const std::string& tableName, const std::s
             Fields fields;
             const char* p = static_cast<const char*>(std::memchr(pos, '"', lineEnd - pos));
             size_t slot = 0;
+            if (p == pos && ReadPlainLine(p, lineEnd, fieldCount, fields))
+                p = nullptr;
             if (p != nullptr)
             {
                 ++p;

@@ -246,6 +246,18 @@ TEST(GrammarKeeper, TableFilesFieldByField)
     EXPECT_EQ(states[1].def, -3);
     EXPECT_EQ(states[1].base, 4);
     EXPECT_EQ(states[1].match, 5);
+    // Quotes side by side, two blanks, a CR: read as the general rules read them.
+    states =
+        GetTableFromFile<yl::yystate>("state", "\"5\"\"6\" \"7\"\n\"-8\" \"9\"  \"10\"\n\"11\"\r\n", count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(states[0].def, 5);
+    EXPECT_EQ(states[0].base, 6);
+    EXPECT_EQ(states[0].match, 7);
+    EXPECT_EQ(states[1].def, -8);
+    EXPECT_EQ(states[1].base, 9);
+    EXPECT_EQ(states[1].match, 10);
+    EXPECT_EQ(states[2].def, 11);
+    EXPECT_EQ(states[2].base, 0);
     auto actions = GetTableFromFile<yl::yystateaction>("stateaction", "\"-4\" \"1\" \"258\" \"12\"\n", count);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(actions[0].base, -4);
