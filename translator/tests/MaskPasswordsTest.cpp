@@ -1,24 +1,12 @@
-// The traced options text: password values hidden, every other byte as given. The two regular
-// expressions the masking once ran are kept here as the reference its scan must equal.
+// The traced options text: password values hidden, every other byte as given, as the regular
+// expressions the masking once ran gave it.
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
 #include <string>
 
+#include "../fuzz/MaskPasswordsByRegex.h"
 #include "MaskPasswords.h"
-
-namespace
-{
-
-std::string ByRegex(const std::string& text)
-{
-    static const std::regex element("(<(PWD2?)(\\s[^>]*)?>)[^<]*(</PWD2?>)", std::regex::icase);
-    static const std::regex attribute("(\\b(PWD2?)\\s*=\\s*)(\"[^\"]*\"|'[^']*')", std::regex::icase);
-    return std::regex_replace(std::regex_replace(text, element, "$1*****$4"), attribute, "$1\"*****\"");
-}
-
-} // namespace
 
 TEST(MaskPasswords, HidesElementAndAttributeValuesAndKeepsTheRest)
 {
@@ -43,7 +31,7 @@ TEST(MaskPasswords, HidesElementAndAttributeValuesAndKeepsTheRest)
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.masked, MaskPasswords(c.text)) << c.text;
-        EXPECT_EQ(ByRegex(c.text), MaskPasswords(c.text)) << c.text;
+        EXPECT_EQ(MaskPasswordsByRegex(c.text), MaskPasswords(c.text)) << c.text;
     }
 }
 
@@ -60,6 +48,6 @@ TEST(MaskPasswords, EqualsTheRegularExpressionsOnShortTextsOfTheirCharacters)
         std::string text;
         for (int n = length(random); n > 0; --n)
             text += n % 3 == 0 ? seeds[seed(random)] : std::string(1, alphabet[pick(random)]);
-        ASSERT_EQ(ByRegex(text), MaskPasswords(text)) << text;
+        ASSERT_EQ(MaskPasswordsByRegex(text), MaskPasswords(text)) << text;
     }
 }
