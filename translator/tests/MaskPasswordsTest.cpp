@@ -51,3 +51,11 @@ TEST(MaskPasswords, EqualsTheRegularExpressionsOnShortTextsOfTheirCharacters)
         ASSERT_EQ(MaskPasswordsByRegex(text), MaskPasswords(text)) << text;
     }
 }
+
+TEST(MaskPasswords, AValueOfAMegabyteIsMasked)
+{
+    // The regular expressions ran out of stack on a value of a few hundred kilobytes.
+    const std::string value(1 << 20, 'a');
+    EXPECT_EQ("<PWD>*****</PWD><C PWD=\"*****\"/>",
+              MaskPasswords("<PWD>" + value + "</PWD><C PWD='" + value + "'/>"));
+}
