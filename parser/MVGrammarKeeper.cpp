@@ -31,6 +31,16 @@ bool IsRegularFile(const std::string& path)
 // digits up to the first other character; none reads 0), saturated to 32 bits.
 int32_t ToInt32(const char* begin, const char* end)
 {
+    // The tables' usual field: up to nine digits and nothing else.
+    if (end > begin && end - begin <= 9)
+    {
+        int32_t value = 0;
+        const char* digit = begin;
+        for (; digit < end && static_cast<unsigned>(*digit - '0') <= 9; ++digit)
+            value = value * 10 + (*digit - '0');
+        if (digit == end)
+            return value;
+    }
     const char* p = begin;
     while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r'))
         ++p;
@@ -66,6 +76,37 @@ struct Fields
 {
     int32_t value[4] = {0, 0, 0, 0};
 };
+
+// A line of plain fields only ("12" "-3" "7", one blank between them), as the grammar compiler
+// writes them, read in one pass; false leaves the line to the general reading.
+bool ReadPlainLine(const char* p, const char* lineEnd, size_t fieldCount, Fields& out)
+{
+    Fields fields;
+    size_t slot = 0;
+    while (p < lineEnd)
+    {
+        if (*p != '"')
+            return false;
+        ++p;
+        const bool negative = p < lineEnd && *p == '-';
+        if (negative)
+            ++p;
+        const char* const digits = p;
+        int32_t value = 0;
+        for (; p < lineEnd && static_cast<unsigned>(*p - '0') <= 9; ++p)
+            value = value * 10 + (*p - '0');
+        if (p == digits || p - digits > 9 || p >= lineEnd || *p != '"')
+            return false;
+        ++p;
+        if (slot < fieldCount && slot < 4)
+            fields.value[slot] = negative ? -value : value;
+        ++slot;
+        if (p < lineEnd && *p++ != ' ')
+            return false;
+    }
+    out = fields;
+    return true;
+}
 
 void Store(int32_t* table, int32_t index, const Fields& f)
 {
@@ -226,6 +267,28 @@ int ReadWholeFile(const std::string& path, std::string& text)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return -1;
+    // A regular file is read in one piece into a buffer of its size (the grammar tables are
+    // megabytes, read at every parser start); anything else through the stream's buffer.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    {
+        std::string content(static_cast<size_t>(st.st_size), '\0');
+        in.read(&content[0], static_cast<std::streamsize>(content.size()));
+        if (in.bad())
+            return -1;
+        content.resize(static_cast<size_t>(in.gcount()));
+        // A file that grew since its size was taken: the rest through the stream.
+        if (in && in.peek() != std::char_traits<char>::eof())
+        {
+            std::ostringstream rest;
+            rest << in.rdbuf();
+            if (in.bad())
+                return -1;
+            content += rest.str();
+        }
+        text = std::move(content);
+        return 0;
+    }
     std::ostringstream s;
     s << in.rdbuf();
     if (in.bad())
@@ -272,8 +335,14 @@ std::string ReadGrammarFile(const std::string& folder, const std::string& fileNa
 int32_t CountLines(const std::string& text)
 {
     int64_t n = 0;
-    for (char c : text)
-        n += (c == '\n');
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); p < end; ++n)
+    {
+        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (p == nullptr)
+            break;
+        ++p;
+    }
     return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
@@ -300,34 +369,36 @@ std::shared_ptr<T[]> GetTableFromFile(const std::string& tableName, const std::s
         const size_t fieldCount = static_cast<size_t>(GetTableFieldCount(tableName));
         std::shared_ptr<T[]> table(new T[static_cast<size_t>(entries)]());
         const bool known = KnowsTable<T>(tableName);
-        const char* const data = text.data();
-        size_t pos = 0;
+        const char* pos = text.data();
+        const char* const stop = pos + text.size();
         int32_t index = 0;
-        while (index < entries && pos < text.size())
+        while (index < entries && pos < stop)
         {
-            while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\n'))
+            while (pos < stop && (*pos == ' ' || *pos == '\n'))
                 ++pos;
-            if (pos >= text.size())
+            if (pos >= stop)
                 break;
-            size_t lineEnd = text.find('\n', pos);
-            if (lineEnd == std::string::npos)
+            const char* const lineEnd = static_cast<const char*>(std::memchr(pos, '\n', stop - pos));
+            if (lineEnd == nullptr)
                 break; // a last line without LF is not an entry
             Fields fields;
-            size_t p = text.find('"', pos);
+            const char* p = static_cast<const char*>(std::memchr(pos, '"', lineEnd - pos));
             size_t slot = 0;
-            if (p != std::string::npos && p < lineEnd)
+            if (p == pos && ReadPlainLine(p, lineEnd, fieldCount, fields))
+                p = nullptr;
+            if (p != nullptr)
             {
                 ++p;
                 while (p < lineEnd)
                 {
-                    size_t end = p;
-                    while (end < lineEnd && text[end] != '"')
+                    const char* end = p;
+                    while (end < lineEnd && *end != '"')
                         ++end;
                     if (slot < fieldCount && slot < 4)
-                        fields.value[slot] = ToInt32(data + p, data + end);
+                        fields.value[slot] = ToInt32(p, end);
                     ++slot;
                     p = end;
-                    while (p < lineEnd && (text[p] == '"' || text[p] == ' '))
+                    while (p < lineEnd && (*p == '"' || *p == ' '))
                         ++p;
                 }
             }

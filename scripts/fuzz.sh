@@ -9,7 +9,7 @@
 # child_protocol, datetime_mapping, converter_text, dbinfo_functions, comment_text, code_heads, list_stream,
 # project_file, cobol_text, export_values, marked_names, script, cisam_datfile, cisam_decimal, access_query, access_view, schema_renames,
 # host_messages, sequence_default, check_clause, spatial_type_names, statement_split, plugin_descriptor,
-# sqlite_table_text, account_names, pkg_info, object_grants, table_parts); none
+# sqlite_table_text, account_names, pkg_info, object_grants, table_parts, password_mask); none
 # means all.
 # A run starts from the saved corpus and keeps what it learns in build/fuzz/work/NAME (the saved
 # corpus is not changed); failing inputs land in build/fuzz/crashes/NAME. MV_FUZZ_JOBS runs that many workers per harness (default 1);
@@ -21,7 +21,7 @@ all=(sql sql_pg sql_mysql grammar tree_serial packed cmdline profile options_xml
     name_normalise type_name global_state child_protocol datetime_mapping converter_text dbinfo_functions
     comment_text code_heads list_stream project_file cobol_text export_values marked_names script cisam_datfile
     cisam_decimal access_query access_view schema_renames host_messages sequence_default check_clause spatial_type_names statement_split conversion_output
-    byte_statistics file_mask typed_options wizard_ini plugin_descriptor sqlite_table_text name_pattern account_names sql_colour pkg_info object_grants table_parts)
+    byte_statistics file_mask typed_options wizard_ini plugin_descriptor sqlite_table_text name_pattern account_names sql_colour pkg_info object_grants table_parts password_mask)
 
 # The saved corpus of a harness.
 corpus_of() {
@@ -39,6 +39,7 @@ corpus_of() {
         dbinfo_functions) echo "$root/odbc/objectmodel/fuzz/corpus" ;;
         comment_text) echo "$root/translator/fuzz/corpus-comment" ;;
         cobol_text) echo "$root/translator/fuzz/corpus-cobol" ;;
+        password_mask) echo "$root/translator/fuzz/corpus-password" ;;
         code_heads) echo "$root/odbc/lists/fuzz/corpus/CodeHeads" ;;
         account_names) echo "$root/odbc/lists/fuzz/corpus/AccountNames" ;;
         list_stream) echo "$root/odbc/lists/fuzz/corpus/ListStream" ;;

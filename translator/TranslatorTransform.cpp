@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "CMVDBSQLTranslator.h"
 #include "DatabaseInfoXslt.h"
 #include "DbmsCatalog.h"
+#include "MaskPasswords.h"
 #include "MVEFile.h"
 #include "NormalizeName.h"
 #include "RuleFiles.h"
@@ -89,14 +89,6 @@ std::string DocumentText(const MVDBXmlDocument& document)
 }
 
 } // namespace
-
-std::string MaskPasswords(const std::string& optionsXml)
-{
-    static const std::regex element("(<(PWD2?)(\\s[^>]*)?>)[^<]*(</PWD2?>)", std::regex::icase);
-    static const std::regex attribute("(\\b(PWD2?)\\s*=\\s*)(\"[^\"]*\"|'[^']*')", std::regex::icase);
-    std::string text = std::regex_replace(optionsXml, element, "$1*****$4");
-    return std::regex_replace(text, attribute, "$1\"*****\"");
-}
 
 void CMVDBSQLTranslator::SetErrorInfo(int code, const char* description, const char* nativeInfo)
 {

@@ -150,8 +150,6 @@ std::string Migrava::GetTableColumnTypeFromPrj(const std::string& qualifiedName,
     IMVDBDatabaseInfo2* target = m_targetDatabase ? m_targetDatabase.Get() : nullptr;
     CDatabaseInfoHelper helper(m_session.Get(), target);
     const std::string typeXml = helper.GetTableColumnType(schema, table, column.Name);
-    if (!m_optionsDocument && !m_optionsXml.empty())
-        m_optionsDocument = xml::CreateXMLDocument(m_optionsXml);
     if (typeXml.empty())
     {
         if (!m_session)

@@ -695,7 +695,7 @@ private:
     std::string m_binOption;
     IMVDBPtr<IMVDBUnknown> m_exporter;
     std::unique_ptr<CODBCManager> m_odbcManager;
-    // The options document, parsed once for the transformers that forget their parameters.
+    // The options document (m_optionsXml parsed once) for every transformer that takes the options.
     std::shared_ptr<xmlDoc> m_optionsDocument;
     std::string m_message;
 

@@ -89,7 +89,9 @@ int Migrava::BuildOptions()
 
     const std::string options = CXMLOptionsBuilder::get_Xml();
     TraceDebugText(options);
-    m_optionsXml = (!options.empty() && xml::CreateXMLDocument(options)) ? options : std::string();
+    // Parsed once: every stylesheet run that takes the options gets this document.
+    m_optionsDocument = options.empty() ? nullptr : xml::CreateXMLDocument(options);
+    m_optionsXml = m_optionsDocument ? options : std::string();
     return 0;
 }
 

@@ -289,8 +289,8 @@ int Migrava::InitTransformHelper(int resourceId, const std::shared_ptr<xml::XMLT
                   transformer->GetLastErrorText().c_str());
         return -1;
     }
-    if (!m_optionsXml.empty())
-        transformer->SetDocumentParameter("Options", m_optionsXml);
+    if (m_optionsDocument)
+        transformer->SetDocumentParameter("Options", m_optionsDocument);
     return 0;
 }
 

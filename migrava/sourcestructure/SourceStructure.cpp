@@ -243,8 +243,8 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
         else
         {
             transformer->Reset();
-            if (!m_optionsXml.empty())
-                transformer->SetDocumentParameter("Options", m_optionsXml);
+            if (m_optionsDocument)
+                transformer->SetDocumentParameter("Options", m_optionsDocument);
             // The kind word is a literal string parameter, never XPath text.
             const bool loaded = transformer->SetTextParameter("obj_type", word == "file" ? "script" : word) &&
                                 transformer->LoadInput(m_projectXml, "");
@@ -361,8 +361,8 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
         if (transformer)
         {
             transformer->Reset();
-            if (!m_optionsXml.empty())
-                transformer->SetDocumentParameter("Options", m_optionsXml);
+            if (m_optionsDocument)
+                transformer->SetDocumentParameter("Options", m_optionsDocument);
             transformer->SetTextParameter("obj_type", "rows_search");
             if (transformer->LoadInput(m_projectXml, ""))
                 transformer->Transform(MigravaXslt::SessionExtensions(session));

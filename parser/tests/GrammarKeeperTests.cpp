@@ -246,6 +246,18 @@ TEST(GrammarKeeper, TableFilesFieldByField)
     EXPECT_EQ(states[1].def, -3);
     EXPECT_EQ(states[1].base, 4);
     EXPECT_EQ(states[1].match, 5);
+    // Quotes side by side, two blanks, a CR: read as the general rules read them.
+    states =
+        GetTableFromFile<yl::yystate>("state", "\"5\"\"6\" \"7\"\n\"-8\" \"9\"  \"10\"\n\"11\"\r\n", count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(states[0].def, 5);
+    EXPECT_EQ(states[0].base, 6);
+    EXPECT_EQ(states[0].match, 7);
+    EXPECT_EQ(states[1].def, -8);
+    EXPECT_EQ(states[1].base, 9);
+    EXPECT_EQ(states[1].match, 10);
+    EXPECT_EQ(states[2].def, 11);
+    EXPECT_EQ(states[2].base, 0);
     auto actions = GetTableFromFile<yl::yystateaction>("stateaction", "\"-4\" \"1\" \"258\" \"12\"\n", count);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(actions[0].base, -4);
@@ -253,6 +265,35 @@ TEST(GrammarKeeper, TableFilesFieldByField)
     EXPECT_EQ(actions[0].action, 12);
     EXPECT_EQ(GetTableFieldCount("stateaction"), 4);
     EXPECT_EQ(GetTableFieldCount("nothing"), 0);
+}
+
+TEST(GrammarKeeper, TableNumbersReadAsStrtollReadsThemSaturatedTo32Bits)
+{
+    struct Case
+    {
+        const char* field;
+        int32_t value;
+    } cases[] = {
+        {"123456789", 123456789},
+        {"007", 7},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"99999999999", INT32_MAX},
+        {"-2147483649", INT32_MIN},
+        {"+5", 5},
+        {" 9", 9},
+        {"12x", 12},
+        {"x12", 0},
+        {"", 0},
+        {"-", 0},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t count = 0;
+        auto table = GetTableFromFile<int32_t>("match", "\"" + std::string(c.field) + "\"\n", count);
+        ASSERT_EQ(count, 1) << c.field;
+        EXPECT_EQ(table[0], c.value) << c.field;
+    }
 }
 
 TEST(GrammarKeeper, DefinesFile)

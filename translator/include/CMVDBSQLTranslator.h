@@ -205,8 +205,6 @@ private:
 std::string TrimFolderSeparators(const char* folder);
 // A name made safe as one file-name part: "/", "\", NUL and ".." become "_".
 std::string MakeFileNamePart(const std::string& name);
-// The options XML with the values of PWD and PWD2 (elements or attributes) shown as "*****".
-std::string MaskPasswords(const std::string& optionsXml);
 // The detail-page name of a reported object: leading "." and "\" (or "/") removed, ":" deleted,
 // ".", "\", "/" and blanks made "_".
 std::string MakeReportPageName(const std::string& name);
