@@ -901,6 +901,11 @@ TEST(CodeObjectsTest, MySqlRoutinesInTheirCatalogFormRunOnPostgreSql)
         {"CREATE FUNCTION `mv_twice`(`p_n` tinyint(4)) RETURNS tinyint(1)\n    DETERMINISTIC\n"
          "BEGIN\n  IF p_n > 3 THEN RETURN NULL; END IF;\n  RETURN p_n * 2;\nEND",
          "SELECT mv_twice(3), mv_twice(count(*)) FROM (VALUES (1)) v (x);", "6\t2\n"},
+        // a tinyint(1) parameter (a BOOLEAN as information_schema gives it) stays a number, as the
+        // tables' BOOLEAN columns do (smallint): it takes such a column and 0 or 1
+        {"CREATE FUNCTION `mv_flagged`(`p_on` tinyint(1)) RETURNS int(11)\n    DETERMINISTIC\n"
+         "BEGIN\n  IF p_on THEN RETURN 1; END IF;\n  RETURN 0;\nEND",
+         "SELECT mv_flagged(f), mv_flagged(1) FROM (VALUES (0::smallint)) v (f);", "0\t1\n"},
     };
     FreshDatabase(true, "mv_code_catalog");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());

@@ -865,8 +865,10 @@ void CODBCViewList::SetFirstBodyLine()
         }
         const std::string definition = start != std::string::npos ? statement.substr(start) : statement;
         // The view is named as the tables are, without the source database: the target's
-        // schema is the script's to choose.
-        m_colBody.text = note + "CREATE " + characteristics + "VIEW " + Normalize(m_strRowName, 2) + " AS ";
+        // schema is the script's to choose. Its name is in backquotes, as SHOW CREATE VIEW and the
+        // routine and trigger lists write theirs, so that a target keeps its case as from a script.
+        m_colBody.text =
+            note + "CREATE " + characteristics + "VIEW " + DelimitIdentifier(m_strRowName, "`", "`") + " AS ";
         Base::SetFirstBodyLine();
         m_colBody.text = definition;
         AddNextBodyLine();

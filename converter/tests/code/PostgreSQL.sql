@@ -785,6 +785,34 @@ SELECT n, part, total FROM tally ORDER BY id;
 SELECT count(*) FROM (SELECT f_outer_label(2)) s;
 SELECT count(*) FROM (SELECT f_outer_label(5)) s;
 SELECT n, part, total FROM tally ORDER BY id;
+--@ object f_fetch_label function
+-- a cursor's rows fetched into the labelled outer block's variable while an inner one hides it
+CREATE FUNCTION f_fetch_label() RETURNS int AS $$
+<< outer_blk >>
+DECLARE
+  c CURSOR FOR SELECT qty FROM items ORDER BY id;
+  v int := 0;
+  total int := 0;
+BEGIN
+  OPEN c;
+  LOOP
+    DECLARE
+      v int := -100;
+    BEGIN
+      FETCH c INTO outer_blk.v;
+      EXIT WHEN NOT FOUND;
+      total := total + v;
+    END;
+    total := total + v;
+  END LOOP;
+  CLOSE c;
+  RETURN total;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_fetch_label();
+--@ call mysql
+SELECT f_fetch_label();
 --@ object trg_shelf trigger
 -- one function for every event: OLD where the event has no old row, NEW where it has no new one
 CREATE FUNCTION trg_shelf_fn() RETURNS trigger AS $$
