@@ -965,10 +965,13 @@ TEST(CodeObjectsTest, PostgreSqlNumericQuotientsGiveTheSameDigitsOrAreMarked)
         bool marked;
     } cases[] = {
         {"q_round", "DECLARE x numeric(12,1) := a / 10.0; BEGIN RETURN round(x / b, 4); END", false},
-        {"q_variable", "DECLARE w numeric(13,3) := a; v numeric(20,3); BEGIN v := w / b; RETURN v; END", false},
-        {"q_cast", "BEGIN RETURN (a / 7.0)::numeric(15,5) + CAST(b / 3.0 AS numeric(16,5)); END", false},
-        {"q_integer", "DECLARE i integer; BEGIN i := a / 3.0; RETURN i + round(b / 3.0) + (a / 7.0)::int; END",
+        {"q_variable",
+         "DECLARE w numeric(13,3) := a; v numeric(20,3) := w / b; u numeric(20,3); BEGIN u := w / (b + 1); "
+         "RETURN v + u; END",
          false},
+        {"q_cast", "BEGIN RETURN (a / 7.0)::numeric(15,5) + CAST(b / 3.0 AS numeric(16,5)); END", false},
+        {"q_integer",
+         "DECLARE i integer; BEGIN i := a / 3.0; RETURN i + round(b / 3.0) + (a / 7.0)::int; END", false},
         {"q_fine", "DECLARE s smallint := a % 1000; BEGIN RETURN round(s / 7.0, 10); END", false},
         {"q_exact", "BEGIN RETURN a / 100 + b / 10.0 + 1.5e3; END", false},
         // the quotient's digits depend on the values
@@ -979,7 +982,8 @@ TEST(CodeObjectsTest, PostgreSqlNumericQuotientsGiveTheSameDigitsOrAreMarked)
         // PostgreSQL keeps no fraction of a quotient this large
         {"q_big", "BEGIN RETURN round(a::numeric(30,0) * 1000000000000000000 / 7, 2); END", true},
     };
-    const char* calls = "SELECT {}(10, 3), {}(100, 7), {}(25, 3), {}(-25, 3), {}(1, 700000), {}(1, 2174), {}(2147483647, 7);";
+    const char* calls =
+        "SELECT {}(10, 3), {}(100, 7), {}(25, 3), {}(-25, 3), {}(1, 700000), {}(1, 2174), {}(2147483647, 7);";
     Corpus corpus;
     for (const auto& c : cases)
     {

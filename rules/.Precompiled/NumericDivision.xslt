@@ -8,10 +8,10 @@
      - the divisor is a literal 10^k, k up to 4, and the dividend has at most 16 digits or a scale of
        at most the divisor's - k: the quotient is exact on both servers;
      - what receives the quotient rounds it to s digits (ROUND, a cast to numeric(p,s) or an integer
-       type, a variable of such a type) and the dividend has at most 16 - s - the divisor's scale
-       digits: PostgreSQL's first rounding then lies past the last digit that can change the
-       second. MySQL's dividend is cast to scale s - 3 where it has less, so that MySQL keeps more
-       than s digits.
+       type, a variable of such a type, assigned or declared) and the dividend has at most
+       16 - s - the divisor's scale digits: PostgreSQL's first rounding then lies past the last
+       digit that can change the second. MySQL's dividend is cast to scale s - 3 where it has
+       less, so that MySQL keeps more than s digits.
      Every other numeric quotient is marked: its digits depend on the values. Operand digits are
      known from literals, integer types and numeric(p,s) variables and casts (PostgreSQL drops the
      modifier of a parameter's type, so a numeric parameter's scale is the caller's). -->
@@ -96,8 +96,8 @@
         <xslt:when test="count($a) = 2 and $a[1]/descendant-or-self::*[generate-id() = generate-id($e)] and $a[2][self::numeric_literal][T__CONST_INTEGER]"><xslt:value-of select="number($a[2])"/></xslt:when>
       </xslt:choose>
     </xslt:when>
-    <xslt:when test="$up/self::cast_expression">
-      <xslt:variable name="f"><xslt:call-template name="numeric-facts-of-type"><xslt:with-param name="name" select="string($up/data_type)"/></xslt:call-template></xslt:variable>
+    <xslt:when test="$up/self::cast_expression or $up/self::pl_default">
+      <xslt:variable name="f"><xslt:call-template name="numeric-facts-of-type"><xslt:with-param name="name" select="string(($up/self::cast_expression | $up/parent::pl_declaration)/data_type)"/></xslt:call-template></xslt:variable>
       <xslt:value-of select="substring-before($f, ':')"/>
     </xslt:when>
     <xslt:when test="$up/self::pl_assignment">
