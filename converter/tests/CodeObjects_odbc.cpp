@@ -974,12 +974,13 @@ TEST(CodeObjectsTest, PostgreSqlNumericQuotientsGiveTheSameDigitsOrAreMarked)
          "DECLARE i integer; BEGIN i := a / 3.0; RETURN i + round(b / 3.0) + (a / 7.0)::int; END", false},
         {"q_fine", "DECLARE s smallint := a % 1000; BEGIN RETURN round(s / 7.0, 10); END", false},
         {"q_exact", "BEGIN RETURN a / 100 + b / 10.0 + 1.5e3; END", false},
-        // the quotient's digits depend on the values
-        {"q_open", "BEGIN RETURN a / 3.0; END", true},
+        // no receiver: PostgreSQL's scale is computed in MySQL
+        {"q_open", "BEGIN RETURN a / 3.0 + (a * 0.01) / 7 + b / 700.0 + 0.5 / (b % 100 + 101); END", false},
+        // the largest scale PostgreSQL may give is past MySQL's unbounded numeric's
         {"q_literals", "BEGIN RETURN 1e-10 / 3 + a; END", true},
         // a parameter's scale is the caller's: numeric(p,s) does not hold for it
         {"q_parameter", "DECLARE n numeric := a; BEGIN RETURN round(n / b, 2); END", true},
-        // PostgreSQL keeps no fraction of a quotient this large
+        // too many digits for MySQL to hold at the scale PostgreSQL may give
         {"q_big", "BEGIN RETURN round(a::numeric(30,0) * 1000000000000000000 / 7, 2); END", true},
     };
     const char* calls =

@@ -5,16 +5,20 @@
      digits); MySQL shows it rounded to the dividend's scale + 4, and what receives it rounds from
      more digits, cut off past at least that scale. A quotient is written for MySQL only where both
      give the same value:
-     - the divisor is a literal 10^k, k up to 4, and the dividend has at most 16 digits or a scale of
-       at most the divisor's - k: the quotient is exact on both servers;
+     - the divisor is a literal 10^k, k up to 4, the dividend's scale + k is at most 30 (MySQL's
+       unbounded numeric) and the dividend has at most 16 digits or a scale of at most the
+       divisor's - k: the quotient is exact on both servers;
      - what receives the quotient rounds it to s digits (ROUND, a cast to numeric(p,s) or an integer
        type, a variable of such a type, assigned or declared) and the dividend has at most
        16 - s - the divisor's scale digits: PostgreSQL's first rounding then lies past the last
        digit that can change the second. MySQL's dividend is cast to scale s - 3 where it has
-       less, so that MySQL keeps more than s digits.
-     Every other numeric quotient is marked: its digits depend on the values. Operand digits are
-     known from literals, integer types and numeric(p,s) variables and casts (PostgreSQL drops the
-     modifier of a parameter's type, so a numeric parameter's scale is the caller's). -->
+       less, so that MySQL keeps more than s digits;
+     - else, with operands of known digits, MySQL computes PostgreSQL's scale from the operands'
+       digits and rounds the quotient to it, where the largest scale it can take is at most 30.
+     Every other numeric quotient is marked: its digits depend on what the code does not tell.
+     Operand digits are known from literals, integer types and numeric(p,s) variables and casts
+     (PostgreSQL drops the modifier of a parameter's type, so a numeric parameter's scale is the
+     caller's). -->
 
 <!-- "scale:digits" of an exact operand (|value| * 10^scale < 10^digits), or nothing. -->
 <xslt:template name="numeric-facts">
@@ -54,7 +58,8 @@
         <xslt:variable name="whole" select="($pa - $sa) + (($pb - $sb) - ($pa - $sa)) * number($pb - $sb > $pa - $sa)"/>
         <xslt:choose>
           <xslt:when test="$e/T__STAR or $e/T__ASTERISK"><xslt:value-of select="concat($sa + $sb, ':', $pa + $pb)"/></xslt:when>
-          <xslt:when test="$e/T__PERCENT"><xslt:value-of select="concat($s, ':', $whole + $s)"/></xslt:when>
+          <!-- a remainder has no more whole digits than either operand -->
+          <xslt:when test="$e/T__PERCENT"><xslt:value-of select="concat($s, ':', ($pa - $sa) + (($pb - $sb) - ($pa - $sa)) * number($pa - $sa > $pb - $sb) + $s)"/></xslt:when>
           <xslt:otherwise><xslt:value-of select="concat($s, ':', $whole + 1 + $s)"/></xslt:otherwise>
         </xslt:choose>
       </xslt:if>
@@ -129,7 +134,7 @@
   </xslt:variable>
   <xslt:variable name="s"><xslt:call-template name="numeric-receiver-scale"><xslt:with-param name="e" select="$l/.."/></xslt:call-template></xslt:variable>
   <xslt:choose>
-    <xslt:when test="$la != '' and $ten != '' and number($ten) &lt;= 4 and ($pa &lt;= 16 or $db >= $da + number($ten))">
+    <xslt:when test="$la != '' and $ten != '' and number($ten) &lt;= 4 and $da + number($ten) &lt;= 30 and ($pa &lt;= 16 or $db >= $da + number($ten))">
       <xslt:apply-templates select="$l" mode="m"/>
       <xslt:text> / </xslt:text>
       <xslt:apply-templates select="$r" mode="m"/>
@@ -147,8 +152,53 @@
       <xslt:text> / </xslt:text>
       <xslt:apply-templates select="$r" mode="m"/>
     </xslt:when>
+    <xslt:when test="$la != '' and $ra != ''">
+      <!-- PostgreSQL's own rounding, computed in MySQL: the largest scale it can take is kept. -->
+      <xslt:variable name="lowA" select="floor(-$da div 4)"/>
+      <xslt:variable name="highB" select="floor(($pb - $db - 1) div 4)"/>
+      <xslt:variable name="top" select="16 - 4 * ($lowA - $highB - 1)"/>
+      <xslt:variable name="m" select="$top + ($da - $top) * number($da > $top)"/>
+      <xslt:variable name="most" select="$m + ($db - $m) * number($db > $m)"/>
+      <xslt:variable name="x" select="$most - 3 + ($da - $most + 3) * number($da > $most - 3)"/>
+      <xslt:if test="$most &lt;= 30 and $pa - $da + $db &lt;= 61 - $x">
+        <xslt:variable name="a"><xslt:apply-templates select="$l" mode="m"/></xslt:variable>
+        <xslt:variable name="b"><xslt:apply-templates select="$r" mode="m"/></xslt:variable>
+        <xslt:variable name="wa"><xslt:call-template name="mysql-weight"><xslt:with-param name="e" select="$l"/><xslt:with-param name="x" select="$a"/><xslt:with-param name="scale" select="$da"/></xslt:call-template></xslt:variable>
+        <xslt:variable name="wb"><xslt:call-template name="mysql-weight"><xslt:with-param name="e" select="$r"/><xslt:with-param name="x" select="$b"/><xslt:with-param name="scale" select="$db"/></xslt:call-template></xslt:variable>
+        <xslt:variable name="qweight" select="concat(substring-before($wa, '|'), ' - ', substring-before($wb, '|'), ' - (', substring-after($wa, '|'), ' &lt;= ', substring-after($wb, '|'), ')')"/>
+        <xslt:value-of select="concat('ROUND(CAST(', $a, ' AS DECIMAL(65,', $x, ')) / ', $b, ', GREATEST(16 - 4 * (', $qweight, '), ', $da, ', ', $db, '))')"/>
+      </xslt:if>
+    </xslt:when>
   </xslt:choose>
 </xslt:template>
+
+<!-- "weight|first digit" of x as PostgreSQL keeps a numeric (base-10000 digits; 0 for 0): numbers
+     for a literal, else MySQL texts of them from x's digits (scale: x's). -->
+<xslt:template name="mysql-weight">
+  <xslt:param name="e"/>
+  <xslt:param name="x"/>
+  <xslt:param name="scale"/>
+  <xslt:choose>
+    <xslt:when test="$e/self::numeric_literal">
+      <xslt:variable name="t"><xslt:call-template name="plain-decimal"><xslt:with-param name="text" select="normalize-space($e)"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="whole"><xslt:call-template name="without-leading-zeros"><xslt:with-param name="text" select="substring-before(concat($t, '.'), '.')"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="digits"><xslt:call-template name="without-leading-zeros"><xslt:with-param name="text" select="translate($t, '.', '')"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="exponent" select="(string-length($whole) - 1) * number($whole != '') - number($whole = '') * (string-length(substring-after($t, '.')) - string-length($digits) + 1)"/>
+      <xslt:variable name="w" select="floor($exponent div 4)"/>
+      <xslt:value-of select="concat($w * number($digits != ''), '|', number(concat('0', substring(concat($digits, '0000'), 1, $exponent - 4 * $w + 1))))"/>
+    </xslt:when>
+    <xslt:when test="$scale = 0">
+      <xslt:variable name="n" select="concat('CHAR_LENGTH(ABS(', $x, '))')"/>
+      <xslt:value-of select="concat('FLOOR((', $n, ' - 1) / 4)|CAST(LEFT(ABS(', $x, '), MOD(', $n, ' - 1, 4) + 1) AS UNSIGNED)')"/>
+    </xslt:when>
+    <xslt:otherwise>
+      <xslt:variable name="fraction" select="concat('SUBSTRING(ABS(', $x, '), 3)')"/>
+      <xslt:variable name="exponent" select="concat('IF(ABS(', $x, ') &gt;= 1, LOCATE(', $apos, '.', $apos, ', ABS(', $x, ')) - 2, CHAR_LENGTH(TRIM(LEADING ', $apos, '0', $apos, ' FROM ', $fraction, ')) - CHAR_LENGTH(', $fraction, ') - 1)')"/>
+      <xslt:value-of select="concat('FLOOR(', $exponent, ' / 4)|CAST(RPAD(TRIM(LEADING ', $apos, '0', $apos, ' FROM REPLACE(ABS(', $x, '), ', $apos, '.', $apos, ', ', $apos, $apos, ')), MOD(', $exponent, ' + 400, 4) + 1, ', $apos, '0', $apos, ') AS UNSIGNED)')"/>
+    </xslt:otherwise>
+  </xslt:choose>
+</xslt:template>
+<xslt:variable name="apos">'</xslt:variable>
 
 <!-- k where text is the literal 10^k (1, 10, 100.0 ...), or nothing. -->
 <xslt:template name="power-of-ten">
