@@ -953,3 +953,76 @@ TEST(CodeObjectsTest, TriggerFunctionBodyComesFromTheSourceDatabase)
         << converted << error;
     EXPECT_NE(std::string::npos, converted.find("SET NEW.note = 'from the body';")) << converted << error;
 }
+
+// PostgreSQL's numeric quotient keeps at least 16 significant digits, MySQL's the dividend's scale
+// + 4. Each function goes through the program from a script file: where what receives the
+// quotient fixes its digits (ROUND, a cast, a typed variable) or it is exact, MariaDB gives
+// PostgreSQL's results; every other numeric quotient is marked.
+TEST(CodeObjectsTest, PostgreSqlNumericQuotientsGiveTheSameDigitsOrAreMarked)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    const struct
+    {
+        const char* name;
+        const char* body; // of a plpgsql function (a integer, b integer) RETURNS numeric
+        bool marked;
+    } cases[] = {
+        {"q_round", "DECLARE x numeric(12,1) := a / 10.0; BEGIN RETURN round(x / b, 4); END", false},
+        {"q_variable",
+         "DECLARE w numeric(13,3) := a; v numeric(20,3) := w / b; u numeric(20,3); BEGIN u := w / (b + 1); "
+         "RETURN v + u; END",
+         false},
+        {"q_cast", "BEGIN RETURN (a / 7.0)::numeric(15,5) + CAST(b / 3.0 AS numeric(16,5)); END", false},
+        {"q_integer",
+         "DECLARE i integer; BEGIN i := a / 3.0; RETURN i + round(b / 3.0) + (a / 7.0)::int; END", false},
+        {"q_fine", "DECLARE s smallint := a % 1000; BEGIN RETURN round(s / 7.0, 10); END", false},
+        {"q_exact", "BEGIN RETURN a / 100 + b / 10.0 + 1.5e3; END", false},
+        // no receiver: PostgreSQL's scale is computed in MySQL
+        {"q_open", "BEGIN RETURN a / 3.0 + (a * 0.01) / 7 + b / 700.0 + 0.5 / (b % 100 + 101); END", false},
+        // the largest scale PostgreSQL may give is past MySQL's unbounded numeric's
+        {"q_literals", "BEGIN RETURN 1e-10 / 3 + a; END", true},
+        // a parameter's scale is the caller's: numeric(p,s) does not hold for it
+        {"q_parameter", "DECLARE n numeric := a; BEGIN RETURN round(n / b, 2); END", true},
+        // too many digits for MySQL to hold at the scale PostgreSQL may give
+        {"q_big", "BEGIN RETURN round(a::numeric(30,0) * 1000000000000000000 / 7, 2); END", true},
+    };
+    const char* calls =
+        "SELECT {}(10, 3), {}(100, 7), {}(25, 3), {}(-25, 3), {}(1, 700000), {}(1, 2174), {}(2147483647, 7);";
+    Corpus corpus;
+    for (const auto& c : cases)
+    {
+        std::string call = calls;
+        for (size_t at = call.find("{}"); at != std::string::npos; at = call.find("{}", at))
+            call.replace(at, 2, c.name);
+        corpus.objects.push_back(CorpusObject{c.name, "function",
+                                              std::string("CREATE FUNCTION ") + c.name +
+                                                  "(a integer, b integer) RETURNS numeric AS $$ " + c.body +
+                                                  " $$ LANGUAGE plpgsql;\n",
+                                              call + "\n", call + "\n"});
+    }
+    FreshDatabase(true, "mv_code_quot_pg");
+    FreshDatabase(false, "mv_code_quot_my");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    std::map<std::string, std::string> converted = ConvertWithProgram(true, corpus);
+    for (size_t i = 0; i < corpus.objects.size(); ++i)
+    {
+        const CorpusObject& object = corpus.objects[i];
+        SCOPED_TRACE(object.name);
+        const std::string& text = converted[object.name];
+        ASSERT_EQ(0, RunClient(true, "mv_code_quot_pg", object.source).status);
+        const RunResult expected = RunClient(true, "mv_code_quot_pg", object.pgCall);
+        ASSERT_EQ(0, expected.status) << expected.output;
+        if (cases[i].marked)
+        {
+            EXPECT_NE(std::string::npos, text.find(std::string(kMarker) + "numeric division)")) << text;
+            continue;
+        }
+        EXPECT_EQ(std::string::npos, text.find(kMarker)) << text;
+        const RunResult made = RunClient(false, "mv_code_quot_my", text);
+        ASSERT_EQ(0, made.status) << made.output << text;
+        const RunResult actual = RunClient(false, "mv_code_quot_my", object.myCall);
+        EXPECT_EQ(Normalized(expected.output), Normalized(actual.output)) << text;
+    }
+}
