@@ -93,9 +93,11 @@ bool ReadPlainLine(const char* p, const char* lineEnd, size_t fieldCount, Fields
             ++p;
         const char* const digits = p;
         int32_t value = 0;
-        for (; p < lineEnd && static_cast<unsigned>(*p - '0') <= 9; ++p)
+        // Nine digits at most: a longer number is left to the general reading (a tenth digit is
+        // not a quote).
+        for (; p < lineEnd && p - digits < 9 && static_cast<unsigned>(*p - '0') <= 9; ++p)
             value = value * 10 + (*p - '0');
-        if (p == digits || p - digits > 9 || p >= lineEnd || *p != '"')
+        if (p == digits || p >= lineEnd || *p != '"')
             return false;
         ++p;
         if (slot < fieldCount && slot < 4)
