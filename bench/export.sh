@@ -111,8 +111,6 @@ done
 p=$(median ${times[program]}) b=$(median ${times[bare]}) i=$(median ${times[isql]}) x=$(median ${times[inprocess]})
 python3 -c "print('program / bare: %.2f   program / isql: %.2f   bare / isql: %.2f   in-process / bare: %.2f' %
   ($b / max($p, 1), $i / max($p, 1), $i / max($b, 1), $b / max($x, 1)))"
-# The program waits one second before it exits, whatever the table.
-python3 -c "print('program less its 1 s exit pause: / bare %.2f   / isql %.2f' % ($b / max($p - 1000, 1), $i / max($p - 1000, 1)))"
 echo "load at end $(load)"
 
 # The program's CSV, loaded back by its own import script into a fresh database.

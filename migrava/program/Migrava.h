@@ -203,6 +203,8 @@ public:
     // Sends "terminated\n" and closes the channel; nothing when none is open.
     void CloseControlSockets();
     StopEvent& GetStopEvent() { return m_stopEvent; }
+    // Whether a controlling program had the control channel open during the run.
+    bool HadControlChannel() const { return m_hadControlChannel; }
     // The run's profiler with one more reference (the caller releases it), or null.
     IProfiler* GetProfiler();
 
@@ -688,6 +690,7 @@ private:
     StopEvent m_stopEvent;
     std::string m_stoppedTable; // the table a stop signal cut
     std::unique_ptr<Mve::MVControlChannel> m_controlChannel;
+    bool m_hadControlChannel = false;
 
     // Output naming, connection facts and libraries
     PathManager m_pathManager;

@@ -87,6 +87,7 @@ int Migrava::OpenControlSockets(int32_t requestPort, int32_t eventPort)
         channel->StartListener([this](const char* data, size_t length)
                                { ListenRequestSocketThread(this, data, length); });
         m_controlChannel = std::move(channel);
+        m_hadControlChannel = true;
         const ssize_t sent = m_controlChannel->SendEvent("started\n");
         return sent > 0 ? static_cast<int>(sent) : 0;
     }

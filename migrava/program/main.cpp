@@ -59,8 +59,9 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fflush(stdout);
-    // A run ended by a stop request exits at once: the asking side waits for it.
-    if (!driver->GetStopEvent().IsSet())
+    // A controlling program gets a second to read the channel's last event before the process
+    // goes; a run ended by a stop request, or one that nobody controls, exits at once.
+    if (driver->HadControlChannel() && !driver->GetStopEvent().IsSet())
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     return result;
 }

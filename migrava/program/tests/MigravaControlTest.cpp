@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "MVNamedEvent.h"
@@ -49,6 +50,17 @@ protected:
     std::filesystem::path m_folder;
 };
 
+// Whether the process is there and not yet a zombie.
+bool StillRunning(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+        return false;
+    const std::string rest = line.substr(line.rfind(')') + 1);
+    return rest.size() > 1 && rest[1] != 'Z' && rest[1] != 'X';
+}
+
 TEST_F(ControlTest, ControllerFollowsARunThatFailsFromStartedToTerminated)
 {
     // The first request, and whether the run reports it: only "terminate" in its first nine bytes.
@@ -83,6 +95,8 @@ TEST_F(ControlTest, ControllerFollowsARunThatFailsFromStartedToTerminated)
         EXPECT_EQ("started\n", ReceiveBytes(event, 8));
         EXPECT_EQ("ok", ReceiveUntilClosed(request));
         EXPECT_EQ("terminated\n", ReceiveUntilClosed(event));
+        // The controller still finds the process there after the last event: it waits before it exits.
+        EXPECT_TRUE(StillRunning(run.GetPid()));
         const Mve::MVProcessStatus status = run.Finish();
         EXPECT_EQ(-1, status.exitCode);
         const std::string output = run.Output();
