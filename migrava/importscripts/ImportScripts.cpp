@@ -732,7 +732,9 @@ std::string RenderCommands(const ToolText& text, ScriptForm form)
         }
         if (form == ScriptForm::Shell)
         {
-            out += "mv_mark " + ShellQuote(c.log) + "\n";
+            // Only a check that reads the log needs to know where this step's lines begin.
+            if (c.scanLog)
+                out += "mv_mark " + ShellQuote(c.log) + "\n";
             out += (c.utf8Client ? "PGCLIENTENCODING=UTF8 " : "") + c.command + " >> " + ShellQuote(c.log) +
                    " 2>&1\n";
             const std::string code =

@@ -92,7 +92,9 @@ std::string& DependencyText()
 int DependXsltPart(IMVDBDatabaseSession* session, int objectId)
 {
     MV_PROFILE_SCOPE("MakeDepend - XSLT part");
-    return session->MakeDepend(DependencyText().c_str(), objectId);
+    // One object's run reads only the element the whole run saved for it: an empty document
+    // spares the stylesheet's start walking the whole run's tables for each object.
+    return session->MakeDepend(objectId == -1 ? DependencyText().c_str() : "<ROOT/>", objectId);
 }
 
 // Schema and name, split by a byte no catalog name holds.

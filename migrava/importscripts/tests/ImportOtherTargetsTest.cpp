@@ -255,11 +255,9 @@ TEST_F(OtherTargetsTest, DataMigratorTakesTheImportStep)
         std::vector<GeneratedFile> files;
         const std::string text = Write(&files);
         EXPECT_TRUE(files.empty());
-        EXPECT_NE(
-            text.find(
-                "echo Importing data using the MVDRAV data migrator\n\nmv_mark orders_mvdrav.log\nMVDRAV "
-                "/SOURCE=MYSQL /TARGET=POSTGRESQL /P=\"$MIGRAVA_PASSWORD\" /TP=\"$PGPASSWORD\""),
-            std::string::npos)
+        EXPECT_NE(text.find("echo Importing data using the MVDRAV data migrator\n\nMVDRAV "
+                            "/SOURCE=MYSQL /TARGET=POSTGRESQL /P=\"$MIGRAVA_PASSWORD\" /TP=\"$PGPASSWORD\""),
+                  std::string::npos)
             << text;
         EXPECT_EQ(text.find("--file orders.sql"), std::string::npos) << format;
         ExpectShellClean(folder + "/orders.sh");

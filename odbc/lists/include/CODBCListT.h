@@ -178,7 +178,12 @@ public:
         if (!ownConnection)
         {
             if (!m_bCatalogSwitched)
+            {
                 m_strSavedCatalog = CurrentCatalog(dbc);
+                // Already there: no round trip to the server, and nothing to restore.
+                if (!m_strSavedCatalog.empty() && m_strSavedCatalog == catalog)
+                    return SQL_SUCCESS;
+            }
             code =
                 Api()->SQLSetConnectAttr(dbc, MVDB_ATTR_CURRENT_CATALOG, const_cast<char*>(catalog.c_str()),
                                          static_cast<SQLINTEGER>(catalog.size()));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 namespace
@@ -245,6 +246,33 @@ TEST_F(ListsOdbcTest, CatalogSwitchRunsTheListInTheNamedDatabase)
     std::string result;
     ASSERT_EQ(session->ExecuteDatabaseQuery("select database() as d", result), 0);
     EXPECT_EQ(result, "<Result><Row d=\"mv_test\" /></Result>");
+
+    // The server counts each change of database: a list of the session's own database makes none,
+    // another database's list two (there and back).
+    auto changes = [this]()
+    {
+        std::string status;
+        EXPECT_EQ(
+            session->ExecuteDatabaseQuery("select variable_value as v from information_schema.session_status "
+                                          "where variable_name = 'COM_CHANGE_DB'",
+                                          status),
+            0);
+        const size_t at = status.find("v=\"");
+        return at == std::string::npos ? -1 : std::atoi(status.c_str() + at + 3);
+    };
+    const int before = changes();
+    ASSERT_GE(before, 0);
+    IMVDBPtr<CTestViewList> own(new CTestViewList(session.Get(), "select database(), 'n'"));
+    ASSERT_EQ(own->Load("mv_test", "", "", false), 0);
+    ASSERT_EQ(own->get_Next(info.GetAddressOf()), 0);
+    info->get_Schema(schema, sizeof(schema), &length);
+    EXPECT_STREQ(schema, "mv_test");
+    own.Clear();
+    EXPECT_EQ(changes(), before);
+    IMVDBPtr<CTestViewList> other(new CTestViewList(session.Get(), "select database(), 'n'"));
+    ASSERT_EQ(other->Load("lists_db2", "", "", false), 0);
+    other.Clear();
+    EXPECT_EQ(changes(), before + 2);
 }
 
 TEST_F(ListsOdbcTest, QueryRunnersStatementsAndRowCounts)
