@@ -1935,15 +1935,25 @@
   <xslt:template name="ddl.sequence-options">
     <xslt:param name="options"/>
     <xslt:variable name="bigint" select="substring(' AS BIGINT', 1, 10 * number($ddl.target = 'db2' or $ddl.target = 'netezza'))"/>
+    <!-- MariaDB's NOCYCLE and NOCACHE in the standard's words for the other targets. -->
+    <xslt:variable name="standard">
+      <xslt:choose>
+        <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql'">
+          <xslt:variable name="cycle"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$options"/><xslt:with-param name="from" select="' NOCYCLE '"/><xslt:with-param name="to" select="' NO CYCLE '"/></xslt:call-template></xslt:variable>
+          <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($cycle)"/><xslt:with-param name="from" select="' NOCACHE '"/><xslt:with-param name="to" select="' CACHE 1 '"/></xslt:call-template>
+        </xslt:when>
+        <xslt:otherwise><xslt:value-of select="$options"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
     <xslt:variable name="cache">
       <xslt:choose>
-        <xslt:when test="$ddl.target = 'oracle' or $ddl.target = 'informix'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$options"/><xslt:with-param name="from" select="' CACHE 1 '"/><xslt:with-param name="to" select="' NOCACHE '"/></xslt:call-template></xslt:when>
-        <xslt:when test="$ddl.target = 'db2'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$options"/><xslt:with-param name="from" select="' CACHE 1 '"/><xslt:with-param name="to" select="' NO CACHE '"/></xslt:call-template></xslt:when>
-        <xslt:when test="$ddl.target = 'netezza' and contains($options, ' CACHE ')">
-          <xslt:value-of select="concat(substring-before($options, ' CACHE '), ' ', substring-after(substring-after($options, ' CACHE '), ' '))"/>
+        <xslt:when test="$ddl.target = 'oracle' or $ddl.target = 'informix'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($standard)"/><xslt:with-param name="from" select="' CACHE 1 '"/><xslt:with-param name="to" select="' NOCACHE '"/></xslt:call-template></xslt:when>
+        <xslt:when test="$ddl.target = 'db2'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($standard)"/><xslt:with-param name="from" select="' CACHE 1 '"/><xslt:with-param name="to" select="' NO CACHE '"/></xslt:call-template></xslt:when>
+        <xslt:when test="$ddl.target = 'netezza' and contains(string($standard), ' CACHE ')">
+          <xslt:value-of select="concat(substring-before(string($standard), ' CACHE '), ' ', substring-after(substring-after(string($standard), ' CACHE '), ' '))"/>
         </xslt:when>
-        <xslt:when test="$ddl.target = 'hana'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$options"/><xslt:with-param name="from" select="' MAXVALUE 9223372036854775807 '"/><xslt:with-param name="to" select="' MAXVALUE 4611686018427387903 '"/></xslt:call-template></xslt:when>
-        <xslt:otherwise><xslt:value-of select="$options"/></xslt:otherwise>
+        <xslt:when test="$ddl.target = 'hana'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($standard)"/><xslt:with-param name="from" select="' MAXVALUE 9223372036854775807 '"/><xslt:with-param name="to" select="' MAXVALUE 4611686018427387903 '"/></xslt:call-template></xslt:when>
+        <xslt:otherwise><xslt:value-of select="string($standard)"/></xslt:otherwise>
       </xslt:choose>
     </xslt:variable>
     <xslt:variable name="cycle">
