@@ -211,6 +211,14 @@ Snapshot WithoutSchema(Snapshot snapshot, const std::string& schema)
     return snapshot;
 }
 
+// text with every "@" replaced by name.
+std::string WithNames(std::string text, const std::string& name)
+{
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + name.size()))
+        text.replace(at, 1, name);
+    return text;
+}
+
 class CodeRoundTripTest : public ::testing::Test
 {
 protected:
@@ -933,6 +941,63 @@ TEST_F(CodeRoundTripTest, MariaDbSequenceCallsReachTheTargetsSequences)
     }
     EXPECT_EQ("100 7|105008||505 601|", was);
     EXPECT_EQ(was, is);
+}
+
+// Two schemas written into one with /OSN, both holding a table t with keys and indexes of the same
+// names: the second table is made unique, and so are its key, unique constraint and index, which
+// PostgreSQL names in the schema. Both tables arrive with their rows.
+TEST_F(CodeRoundTripTest, TablesOfOneNameFromTwoSchemasBothArriveInTheOutputSchema)
+{
+    MvTest::CTestConnection source, target;
+    std::vector<std::string> statements;
+    for (const char* schema : {"s1", "s2"})
+        for (const char* statement :
+             {"create schema @",
+              "create table @.t (id integer primary key, code text constraint t_code unique, "
+              "note text)",
+              "create index t_note on @.t (note)",
+              "insert into @.t values (1, '@ one', 'a'), (2, '@ two', null)"})
+            statements.push_back(WithNames(statement, schema));
+    statements.push_back("insert into s2.t values (3, 's2 three', 'c')");
+    ASSERT_EQ(m_pgSource.Create(statements), "");
+    ASSERT_EQ(m_pgSource.UseInDataSources(), "");
+    ASSERT_EQ(source.ConnectWith(m_pgSource.ConnectionString()), "");
+    PreparePostgreSqlTarget(target);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(target.Execute("create schema mv_sales"), "");
+    const auto import =
+        MigrateAndImport({"/D=mv_pg", "/T=s1.%|s2.%", "/TARGET=PostgreSQL", "/OSN=mv_sales"}, "PGPASSWORD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "mv_sales_t2_ddl.sql");
+
+    std::string tables;
+    ASSERT_EQ(target.QueryValue("select string_agg(tablename, ' ' order by tablename) from pg_tables where "
+                                "schemaname = 'mv_sales'",
+                                tables),
+              "");
+    ASSERT_EQ("t t2", tables);
+    const std::string names = ReadWhole(m_folder / "out" / "reports" / "NormalizeNameReport.xml");
+    const std::string second =
+        names.find("source=\"s2.t\" target=\"mv_sales.t2\"") != std::string::npos ? "s2" : "s1";
+    const std::string rows = "select string_agg(concat_ws(' ', id, code, note), ', ' order by id) from ";
+    for (const auto& [from, to] :
+         std::vector<std::array<std::string, 2>>{{second == "s2" ? "s1" : "s2", "t"}, {second, "t2"}})
+    {
+        SCOPED_TRACE(from + ".t to " + to);
+        std::string was, is;
+        ASSERT_EQ(source.QueryValue(rows + from + ".t", was), "");
+        ASSERT_EQ(target.QueryValue(rows + "mv_sales." + to, is), "");
+        EXPECT_NE("", was);
+        EXPECT_EQ(was, is);
+        const std::string indexes =
+            "select string_agg(case when indexdef like '%UNIQUE%' then 'unique' else 'plain' end, ' ' order "
+            "by "
+            "indexdef like '%UNIQUE%', indexdef like '%(id)%') from pg_indexes where schemaname = '";
+        ASSERT_EQ(source.QueryValue(indexes + from + "' and tablename = 't'", was), "");
+        ASSERT_EQ(target.QueryValue(indexes + "mv_sales' and tablename = '" + to + "'", is), "");
+        EXPECT_EQ("plain unique unique", was);
+        EXPECT_EQ(was, is);
+    }
 }
 
 TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)
