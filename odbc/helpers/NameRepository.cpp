@@ -111,10 +111,19 @@ NamingModel ModelOf(const DB_VERSION_INFO& version)
     case 8:
     case 9:
     case 32:
-        return {{0, 1, 2, 6, 9, 7, 4, 5, 32, 12},
-                {17, 18, 19, 20, 22, 21, 23, 24, 25},
+        // A primary key or unique constraint is an index, named among the schema's relations as
+        // the indexes are: two tables brought into one schema keep theirs apart.
+        return {{0, 1, 2, 6, 9, 7, 4, 5, 32, 12, 21, 24},
+                {17, 18, 19, 20, 22, 23, 25},
                 true,
-                {{33}, {8}, {7}, {37}, {6, 7}, {0, 1, 2, 4, 5, 8, 9, 12, 32}, kMemberGroup, {34}}};
+                {{33},
+                 {8},
+                 {7},
+                 {37},
+                 {6, 7},
+                 {0, 1, 2, 4, 5, 8, 9, 12, 32, 21, 24},
+                 {17, 18, 19, 20, 22, 23, 25, 36, 39},
+                 {34}}};
     case 17:
         return {{0, 1, 2, 6, 8, 7, 9, 4, 5},
                 kTableMembers,

@@ -50,6 +50,43 @@ std::string PostgresName(const std::string& name)
 }
 
 const char kDomainMarker[] = "#Corvane";
+
+// A whole signed decimal number; false for any other text.
+bool WholeNumber(const std::string& text, __int128& value)
+{
+    size_t at = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    if (at == text.size() || text.size() - at > 30)
+        return false;
+    value = 0;
+    for (; at < text.size(); ++at)
+    {
+        if (text[at] < '0' || text[at] > '9')
+            return false;
+        value = value * 10 + (text[at] - '0');
+    }
+    if (text[0] == '-')
+        value = -value;
+    return true;
+}
+
+// The value before "next" when "next" lies beyond the bounds of a sequence that does not cycle:
+// the sequence has run out, "last" being the value it gave last.
+bool RunOut(const std::string& next, const std::string& minimum, const std::string& maximum,
+            const std::string& increment, std::string& last)
+{
+    __int128 n = 0, low = 0, high = 0, step = 0;
+    if (!WholeNumber(next, n) || !WholeNumber(minimum, low) || !WholeNumber(maximum, high) ||
+        !WholeNumber(increment, step) || step == 0 || (n >= low && n <= high))
+        return false;
+    __int128 before = n - step;
+    const bool negative = before < 0;
+    std::string digits;
+    for (unsigned __int128 rest = negative ? -static_cast<unsigned __int128>(before) : before;
+         rest != 0 || digits.empty(); rest /= 10)
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(rest % 10)));
+    last = (negative ? "-" : "") + digits;
+    return true;
+}
 } // namespace
 
 std::string HeadName(CODBCDatabaseSession* session, const std::string& name, int kind, int flags)
@@ -250,13 +287,24 @@ void CODBCSequenceList::SetFirstBodyLine()
         case MVDB_DB_VPOSTGRES:
         case MVDB_DB_GREENPLUM:
         case MVDB_DB_ENTERPRISEDB:
+        {
+            // A sequence that ran out starts at its last value, which setval marks as given: its
+            // next call fails as the source's does.
+            std::string given;
+            const bool runOut = cycle != 'Y' && RunOut(m_colLastNumber.text, m_colMinValue.text,
+                                                       m_colMaxValue.text, m_colIncrement.text, given);
             // Without its type a sequence would be bigint.
             m_colBody.text = Format(
                 "CREATE SEQUENCE %s.%s %sINCREMENT BY %s MINVALUE %s MAXVALUE %s START WITH %s CACHE %d %s ",
                 schema.c_str(), name.c_str(),
                 m_colDataType.text.empty() ? "" : ("AS " + m_colDataType.text + " ").c_str(), inc, minimum,
-                maximum, last, static_cast<int>(m_nCacheSize), cycle == 'Y' ? "CYCLE" : "NO CYCLE");
+                maximum, runOut ? given.c_str() : last, static_cast<int>(m_nCacheSize),
+                cycle == 'Y' ? "CYCLE" : "NO CYCLE");
+            if (runOut)
+                m_colBody.text += Format(";\nSELECT pg_catalog.setval('%s', %s, true)",
+                                         DoubleApostrophes(schema + "." + name).c_str(), given.c_str());
             break;
+        }
         case MVDB_DB_MySQL:
             m_colBody.text =
                 Format("CREATE SEQUENCE %s START WITH %s MINVALUE %s MAXVALUE %s INCREMENT BY %s %s %s",

@@ -232,6 +232,8 @@
   <xslt:template match="SQL/sql_statement">
     <xslt:variable name="t" select=".//*[starts-with(name(), 'T__') and not(self::T__SPACE)]"/>
     <xslt:choose>
+      <!-- The setval after a sequence that ran out: written with the sequence. -->
+      <xslt:when test="name($t[1]) = 'T__SELECT' and contains(string(.), 'pg_catalog.setval(') and preceding::sql_statement[1][.//T__SEQUENCE]"/>
       <xslt:when test="name($t[1]) = 'T__CREATE' and name($t[2]) = 'T__SEQUENCE'">
         <xslt:call-template name="ddl.sequence"><xslt:with-param name="t" select="$t"/></xslt:call-template>
       </xslt:when>
@@ -1933,15 +1935,25 @@
   <xslt:template name="ddl.sequence-options">
     <xslt:param name="options"/>
     <xslt:variable name="bigint" select="substring(' AS BIGINT', 1, 10 * number($ddl.target = 'db2' or $ddl.target = 'netezza'))"/>
+    <!-- MariaDB's NOCYCLE and NOCACHE in the standard's words for the other targets. -->
+    <xslt:variable name="standard">
+      <xslt:choose>
+        <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql'">
+          <xslt:variable name="cycle"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$options"/><xslt:with-param name="from" select="' NOCYCLE '"/><xslt:with-param name="to" select="' NO CYCLE '"/></xslt:call-template></xslt:variable>
+          <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($cycle)"/><xslt:with-param name="from" select="' NOCACHE '"/><xslt:with-param name="to" select="' CACHE 1 '"/></xslt:call-template>
+        </xslt:when>
+        <xslt:otherwise><xslt:value-of select="$options"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
     <xslt:variable name="cache">
       <xslt:choose>
-        <xslt:when test="$ddl.target = 'oracle' or $ddl.target = 'informix'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$options"/><xslt:with-param name="from" select="' CACHE 1 '"/><xslt:with-param name="to" select="' NOCACHE '"/></xslt:call-template></xslt:when>
-        <xslt:when test="$ddl.target = 'db2'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$options"/><xslt:with-param name="from" select="' CACHE 1 '"/><xslt:with-param name="to" select="' NO CACHE '"/></xslt:call-template></xslt:when>
-        <xslt:when test="$ddl.target = 'netezza' and contains($options, ' CACHE ')">
-          <xslt:value-of select="concat(substring-before($options, ' CACHE '), ' ', substring-after(substring-after($options, ' CACHE '), ' '))"/>
+        <xslt:when test="$ddl.target = 'oracle' or $ddl.target = 'informix'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($standard)"/><xslt:with-param name="from" select="' CACHE 1 '"/><xslt:with-param name="to" select="' NOCACHE '"/></xslt:call-template></xslt:when>
+        <xslt:when test="$ddl.target = 'db2'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($standard)"/><xslt:with-param name="from" select="' CACHE 1 '"/><xslt:with-param name="to" select="' NO CACHE '"/></xslt:call-template></xslt:when>
+        <xslt:when test="$ddl.target = 'netezza' and contains(string($standard), ' CACHE ')">
+          <xslt:value-of select="concat(substring-before(string($standard), ' CACHE '), ' ', substring-after(substring-after(string($standard), ' CACHE '), ' '))"/>
         </xslt:when>
-        <xslt:when test="$ddl.target = 'hana'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$options"/><xslt:with-param name="from" select="' MAXVALUE 9223372036854775807 '"/><xslt:with-param name="to" select="' MAXVALUE 4611686018427387903 '"/></xslt:call-template></xslt:when>
-        <xslt:otherwise><xslt:value-of select="$options"/></xslt:otherwise>
+        <xslt:when test="$ddl.target = 'hana'"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($standard)"/><xslt:with-param name="from" select="' MAXVALUE 9223372036854775807 '"/><xslt:with-param name="to" select="' MAXVALUE 4611686018427387903 '"/></xslt:call-template></xslt:when>
+        <xslt:otherwise><xslt:value-of select="string($standard)"/></xslt:otherwise>
       </xslt:choose>
     </xslt:variable>
     <xslt:variable name="cycle">
@@ -2073,12 +2085,36 @@
         <xslt:text>&#10;</xslt:text>
       </xslt:when>
       <xslt:otherwise>
-        <xslt:text>CREATE SEQUENCE </xslt:text>
-        <xslt:call-template name="ddl.layout">
-          <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Sequence', string($schema), string($name), '', '', '', '', 0, number($ddl.schemas))"/>
-        </xslt:call-template>
+        <xslt:variable name="laidOut">
+          <xslt:call-template name="ddl.layout">
+            <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Sequence', string($schema), string($name), '', '', '', '', 0, number($ddl.schemas))"/>
+          </xslt:call-template>
+        </xslt:variable>
+        <xslt:value-of select="concat('CREATE SEQUENCE ', $laidOut)"/>
         <xslt:call-template name="ddl.sequence-options"><xslt:with-param name="options" select="concat(string($options), ' ')"/></xslt:call-template>
         <xslt:call-template name="ddl.end"/>
+        <!-- A sequence that ran out on the source comes with a setval of its start value (its last):
+             the target's sequence has run out too. -->
+        <xslt:if test="following::sql_statement[1][contains(string(.), 'pg_catalog.setval(')]">
+          <xslt:variable name="start" select="substring-before(substring-after(concat(string($options), ' '), ' START WITH '), ' ')"/>
+          <xslt:choose>
+            <xslt:when test="$ddl.target = 'pg'">
+              <xslt:variable name="literal"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($laidOut)"/><xslt:with-param name="from" select='"&apos;"'/><xslt:with-param name="to" select='"&apos;&apos;"'/></xslt:call-template></xslt:variable>
+              <xslt:value-of select="concat('SELECT pg_catalog.setval(', &quot;'&quot;, $literal, &quot;'&quot;, ', ', $start, ', true)')"/>
+              <xslt:call-template name="ddl.end"/>
+            </xslt:when>
+            <xslt:when test="$ddl.target = 'mysql'">
+              <xslt:value-of select="concat('SELECT SETVAL(', $laidOut, ', ', $start, ')')"/>
+              <xslt:call-template name="ddl.end"/>
+            </xslt:when>
+            <xslt:otherwise>
+              <xslt:value-of select="concat('/* Migrava: not converted (run-out sequence): ', $laidOut, ' gave its start value last on the source */')"/>
+              <xslt:value-of select="substring(dbinfo:CollectUserReport(string($schema), string($name), 'the sequence ran out on the source', 'not converted (run-out sequence)'), 1, 0)"/>
+              <xslt:call-template name="ddl.manual-report"><xslt:with-param name="kind" select="'Sequence'"/><xslt:with-param name="schema" select="string($schema)"/><xslt:with-param name="name" select="string($name)"/><xslt:with-param name="construct" select="'run-out sequence'"/></xslt:call-template>
+              <xslt:text>&#10;</xslt:text>
+            </xslt:otherwise>
+          </xslt:choose>
+        </xslt:if>
       </xslt:otherwise>
     </xslt:choose>
   </xslt:template>

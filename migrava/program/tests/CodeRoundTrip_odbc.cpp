@@ -1,6 +1,7 @@
 // Same-product round trips of the stored-code fixtures: the program reads each fixture, writes its
 // DDL, and the run-wide import script builds it in an empty database; the two catalogs then agree
 // on every object of every kind, compared through the servers' own definition texts.
+#include <array>
 #include <fstream>
 #include <map>
 #include <set>
@@ -210,6 +211,14 @@ Snapshot WithoutSchema(Snapshot snapshot, const std::string& schema)
     return snapshot;
 }
 
+// text with every "@" replaced by name.
+std::string WithNames(std::string text, const std::string& name)
+{
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + name.size()))
+        text.replace(at, 1, name);
+    return text;
+}
+
 class CodeRoundTripTest : public ::testing::Test
 {
 protected:
@@ -231,6 +240,9 @@ protected:
             mysql.Execute("drop database if exists " + m_target);
             mysql.Execute("drop database if exists " + m_connected);
         }
+        if (!m_dropped.empty() && (mysql.Connected() || mysql.Connect("mv_mysql").empty()))
+            for (const std::string& database : m_dropped)
+                mysql.Execute("drop database if exists " + database);
     }
 
     // The program's output for the options in "out", and the run-wide script run with "all".
@@ -397,6 +409,8 @@ protected:
     // Another MariaDB database the scripts connect to.
     const std::string m_connected = m_target + "_c";
     bool m_mysqlTarget = false;
+    // MariaDB databases of the test's own, dropped at its end.
+    std::vector<std::string> m_dropped;
     MvTest::COwnPgDatabase m_pgSource{MvTest::OwnName("mv_code")};
     MvTest::COwnPgDatabase m_pgTarget{m_target};
 };
@@ -847,6 +861,143 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryObjectIntoTheOutputSchema)
               "");
     EXPECT_EQ(was,
               value("select concat_ws(' ', cx_order_count(1), (select count(*) from cx_a_order_totals))"));
+}
+
+// MariaDB's sequence calls in views and routines (NEXTVAL, NEXT VALUE FOR, LASTVAL, PREVIOUS VALUE
+// FOR, SETVAL) call PostgreSQL's on the sequences as the target names them, moved by /OSN and
+// delimited where the name needs it, and give the source's values.
+TEST_F(CodeRoundTripTest, MariaDbSequenceCallsReachTheTargetsSequences)
+{
+    MvTest::CTestConnection source, target;
+    const std::string database = MvTest::OwnName("mv_code_seq");
+    ASSERT_EQ(source.Connect("mv_mysql"), "");
+    ASSERT_EQ(source.Execute("drop database if exists " + database), "");
+    ASSERT_EQ(source.Execute("create database " + database), "");
+    m_dropped.push_back(database);
+    ASSERT_EQ(source.Execute("use " + database), "");
+    for (const std::string& statement :
+         {std::string("create table t (id bigint primary key)"),
+          std::string("create sequence seq_orders start with 100 increment by 5"),
+          std::string("create sequence `order-seq` start with 7"),
+          std::string(
+              "create view v_next as select nextval(seq_orders) as n, next value for `order-seq` as m"),
+          std::string(
+              "create function take_two() returns bigint begin declare a bigint; set a = next value "
+              "for seq_orders; return a * 1000 + (previous value for seq_orders) - lastval(seq_orders) "
+              "+ nextval(" +
+              database + ".`order-seq`); end"),
+          std::string("create procedure jump() begin declare x bigint; set x = setval(seq_orders, 500); "
+                      "set x = setval(`order-seq`, 601, 0, 0); end")})
+        ASSERT_EQ(source.Execute(statement), "") << statement;
+    PreparePostgreSqlTarget(target);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(target.Execute("create schema mv_sales"), "");
+
+    const std::string scope = database + ".%";
+    m_run = RunProgram(kBin + "/Migrava", m_folder,
+                       {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
+                        "/INI=" + (m_folder / "migrava.ini").string(), "/D=mv_mysql", "/T=" + scope,
+                        "/V=" + scope, "/SP=" + scope, "/FN=" + scope, "/SQ=" + scope, "/TARGET=PostgreSQL",
+                        "/OSN=mv_sales", "/GENRPT=yes"},
+                       {"HOME=" + m_folder.string(),
+                        "ODBCINI=" + MvMigravaTest::WriteOdbcIniFor(m_folder, database).string(),
+                        "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    const auto import =
+        RunProgram("/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
+                   {"LANG=C", "PGPASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    ASSERT_EQ(0, import.exitCode) << import.output;
+    std::string sequences;
+    ASSERT_EQ(
+        target.QueryValue("select string_agg(sequencename, ' ' order by sequencename) from pg_sequences "
+                          "where schemaname = 'mv_sales'",
+                          sequences),
+        "");
+    EXPECT_EQ("order-seq seq_orders", sequences);
+
+    // The calls one after the other on each side, each sequence going on from where the last left it.
+    ASSERT_EQ(target.Execute("set search_path to mv_sales"), "");
+    const std::vector<std::array<std::string, 2>> calls = {
+        {"select concat_ws(' ', n, m) from v_next", "select concat_ws(' ', n, m) from v_next"},
+        {"select take_two()", "select take_two()"},
+        {"call jump()", "call jump()"},
+        {"select concat_ws(' ', nextval(seq_orders), nextval(`order-seq`))",
+         "select concat_ws(' ', nextval('seq_orders'), nextval('\"order-seq\"'))"}};
+    std::string was, is;
+    for (const auto& [onSource, onTarget] : calls)
+    {
+        std::string one, other;
+        EXPECT_EQ(
+            onSource.rfind("call", 0) == 0 ? source.Execute(onSource) : source.QueryValue(onSource, one), "")
+            << onSource;
+        EXPECT_EQ(onTarget.rfind("call", 0) == 0 ? target.Execute(onTarget)
+                                                 : target.QueryValue(onTarget, other),
+                  "")
+            << onTarget << "\n"
+            << ReadWhole(m_folder / "out" / "v_next.sql") << ReadWhole(m_folder / "out" / "take_two.sql")
+            << ReadWhole(m_folder / "out" / "jump.sql");
+        was += one + "|";
+        is += other + "|";
+    }
+    EXPECT_EQ("100 7|105008||505 601|", was);
+    EXPECT_EQ(was, is);
+}
+
+// Two schemas written into one with /OSN, both holding a table t with keys and indexes of the same
+// names: the second table is made unique, and so are its key, unique constraint and index, which
+// PostgreSQL names in the schema. Both tables arrive with their rows.
+TEST_F(CodeRoundTripTest, TablesOfOneNameFromTwoSchemasBothArriveInTheOutputSchema)
+{
+    MvTest::CTestConnection source, target;
+    std::vector<std::string> statements;
+    for (const char* schema : {"s1", "s2"})
+        for (const char* statement :
+             {"create schema @",
+              "create table @.t (id integer primary key, code text constraint t_code unique, "
+              "note text)",
+              "create index t_note on @.t (note)",
+              "insert into @.t values (1, '@ one', 'a'), (2, '@ two', null)"})
+            statements.push_back(WithNames(statement, schema));
+    statements.push_back("insert into s2.t values (3, 's2 three', 'c')");
+    ASSERT_EQ(m_pgSource.Create(statements), "");
+    ASSERT_EQ(m_pgSource.UseInDataSources(), "");
+    ASSERT_EQ(source.ConnectWith(m_pgSource.ConnectionString()), "");
+    PreparePostgreSqlTarget(target);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(target.Execute("create schema mv_sales"), "");
+    const auto import =
+        MigrateAndImport({"/D=mv_pg", "/T=s1.%|s2.%", "/TARGET=PostgreSQL", "/OSN=mv_sales"}, "PGPASSWORD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "mv_sales_t2_ddl.sql");
+
+    std::string tables;
+    ASSERT_EQ(target.QueryValue("select string_agg(tablename, ' ' order by tablename) from pg_tables where "
+                                "schemaname = 'mv_sales'",
+                                tables),
+              "");
+    ASSERT_EQ("t t2", tables);
+    const std::string names = ReadWhole(m_folder / "out" / "reports" / "NormalizeNameReport.xml");
+    const std::string second =
+        names.find("source=\"s2.t\" target=\"mv_sales.t2\"") != std::string::npos ? "s2" : "s1";
+    const std::string rows = "select string_agg(concat_ws(' ', id, code, note), ', ' order by id) from ";
+    for (const auto& [from, to] :
+         std::vector<std::array<std::string, 2>>{{second == "s2" ? "s1" : "s2", "t"}, {second, "t2"}})
+    {
+        SCOPED_TRACE(from + ".t to " + to);
+        std::string was, is;
+        ASSERT_EQ(source.QueryValue(rows + from + ".t", was), "");
+        ASSERT_EQ(target.QueryValue(rows + "mv_sales." + to, is), "");
+        EXPECT_NE("", was);
+        EXPECT_EQ(was, is);
+        const std::string indexes =
+            "select string_agg(case when indexdef like '%UNIQUE%' then 'unique' else 'plain' end, ' ' order "
+            "by "
+            "indexdef like '%UNIQUE%', indexdef like '%(id)%') from pg_indexes where schemaname = '";
+        ASSERT_EQ(source.QueryValue(indexes + from + "' and tablename = 't'", was), "");
+        ASSERT_EQ(target.QueryValue(indexes + "mv_sales' and tablename = '" + to + "'", is), "");
+        EXPECT_EQ("plain unique unique", was);
+        EXPECT_EQ(was, is);
+    }
 }
 
 TEST_F(CodeRoundTripTest, ARunNamesTheRoutinesItsUserMayNotRead)

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ClientScript.h"
+#include "OwnName.h"
 #include "ProgramRunner.h"
 #include "TestConnection.h"
 
@@ -115,6 +116,65 @@ TEST_F(ScriptFileRunsTest, ASchemaDumpLoadsIntoTheOtherServerWithWhatItCannotCon
             << output;
         EXPECT_EQ("42\n", output) << converted;
         admin.Execute("drop database if exists mv_scriptf");
+    }
+}
+
+// Parameter types with a comma in them (numeric(12,2)) stay whole: the routines take their
+// parameters with their types on MariaDB, PostgreSQL keeps the text, and both give the source's
+// results.
+TEST_F(ScriptFileRunsTest, RoutineParametersWithACommaInTheirTypeKeepTheirTypes)
+{
+    const std::string dump =
+        "CREATE FUNCTION f(a numeric(12,2), b text) RETURNS text AS $$\n"
+        "BEGIN\n  RETURN b || ' ' || (a * 2);\nEND;\n$$ LANGUAGE plpgsql;\n"
+        "CREATE FUNCTION g(x integer, y numeric(6,3), z varchar(20)) RETURNS text AS $$\n"
+        "BEGIN\n  RETURN z || ' ' || (x + y);\nEND;\n$$ LANGUAGE plpgsql;\n";
+    const std::string call = "SELECT concat_ws(' | ', f(1.25, 'x'), g(2, 0.125, 'z'));\n";
+    const std::string database = MvTest::OwnName("mv_scriptf_params");
+    // Loads a script into a fresh database of the server and runs the call there; its output.
+    const auto run = [&](bool postgres, const std::string& script)
+    {
+        MvTest::CTestConnection admin;
+        EXPECT_EQ(admin.Connect(postgres ? "mv_pg" : "mv_mysql"), "");
+        admin.Execute("drop database if exists " + database);
+        EXPECT_EQ(admin.Execute("create database " + database), "");
+        const std::string client =
+            postgres ? MvTest::PsqlCommand(database) : MvTest::MariaDbCommand(database);
+        const char* password = postgres ? "PGPASSWORD" : "MYSQL_PWD";
+        std::string output;
+        EXPECT_EQ(0, MvTest::RunClientScript(client, script, password, &output)) << output << script;
+        output.clear();
+        EXPECT_EQ(0,
+                  MvTest::RunClientScript(client + (postgres ? " -A -t" : " -N -B"), call, password, &output))
+            << output;
+        std::string parameters;
+        if (!postgres)
+            admin.QueryValue(
+                "select group_concat(concat(specific_name, ' ', parameter_name, ' ', dtd_identifier) "
+                "order by specific_name, ordinal_position separator ', ') from "
+                "information_schema.parameters where specific_schema = '" +
+                    database + "' and ordinal_position > 0",
+                parameters);
+        admin.Execute("drop database if exists " + database);
+        return output + parameters;
+    };
+    const std::string was = run(true, dump);
+    EXPECT_EQ("x 2.50 | z 2.125\n", was);
+    std::ofstream(m_folder / "src" / "dump.sql") << dump;
+    for (const char* target : {"PostgreSQL", "MySQL"})
+    {
+        SCOPED_TRACE(target);
+        const bool toPostgres = std::string(target) == "PostgreSQL";
+        fs::remove_all(m_folder / "out");
+        const auto program = RunProgram(kBin + "/Migrava", m_folder,
+                                        {"/D=FIXED", "/SOURCE=PostgreSQL", std::string("/TARGET=") + target,
+                                         "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"},
+                                        {"HOME=" + m_folder.string()});
+        ASSERT_EQ(0, program.exitCode) << program.output;
+        EXPECT_EQ(toPostgres
+                      ? was
+                      : was + "f a decimal(12,2), f b text, g x int(11), g y decimal(6,3), g z varchar(20)",
+                  run(toPostgres, ReadWhole(m_folder / "out" / "dump.sql")));
     }
 }
 

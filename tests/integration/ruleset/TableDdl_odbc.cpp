@@ -564,15 +564,43 @@ TEST_F(TableDdl, SequencesGoOnFromTheSourceOnPostgreSqlAndMariaDb)
           "CREATE SEQUENCE mv_rs_seq.s_big START WITH 3000000000 CACHE 20",
           "CREATE SEQUENCE mv_rs_seq.s_cycle MINVALUE 1 MAXVALUE 3 CYCLE",
           "CREATE SEQUENCE mv_rs_seq.\"Odd Seq\" START WITH 7",
-          "SELECT nextval('mv_rs_seq.s_used'), nextval('mv_rs_seq.s_used'), nextval('mv_rs_seq.s_desc')"})
+          "SELECT nextval('mv_rs_seq.s_used'), nextval('mv_rs_seq.s_used'), nextval('mv_rs_seq.s_desc')",
+          // Run out without cycling, upwards and downwards: the next call fails.
+          "CREATE SEQUENCE mv_rs_seq.s_full MINVALUE 1 MAXVALUE 3 INCREMENT BY 2",
+          "CREATE SEQUENCE mv_rs_seq.s_empty INCREMENT BY -1 MINVALUE -1 MAXVALUE 0 START WITH 0",
+          "SELECT nextval('mv_rs_seq.s_full'), nextval('mv_rs_seq.s_full'), nextval('mv_rs_seq.s_empty'),"
+          " nextval('mv_rs_seq.s_empty')",
+          // Set back without being called: the set value comes next, not the start.
+          "CREATE SEQUENCE mv_rs_seq.s_reset", "SELECT setval('mv_rs_seq.s_reset', 40, false)"})
         ASSERT_EQ("", source.Execute(statement)) << statement;
     IMVDBPtr<CODBCDatabaseSession> from = rs::Session("mv_pg");
     const std::vector<Statement> statements = SequenceScripts(from.Get(), "mv_rs_seq");
-    ASSERT_EQ(5u, statements.size());
+    ASSERT_EQ(8u, statements.size());
     const std::string facts = Rows(source, kSequenceFacts);
     const std::string next =
         "SELECT nextval('mv_rs_seq.s_used') || ' ' || nextval('mv_rs_seq.s_desc') || ' ' ||"
-        " nextval('mv_rs_seq.s_big') || ' ' || nextval('mv_rs_seq.s_cycle')";
+        " nextval('mv_rs_seq.s_big') || ' ' || nextval('mv_rs_seq.s_cycle') || ' ' ||"
+        " nextval('mv_rs_seq.\"Odd Seq\"') || ' ' || nextval('mv_rs_seq.s_reset')";
+    const char* const kNext = "11 8 3000000000 1 7 40";
+    // Each run-out sequence fails its next call on a server, with the server's message.
+    const auto runOut =
+        [](MvTest::CTestConnection& connection, const std::string& call, const std::string& end)
+    {
+        std::string messages;
+        for (const char* name : {"s_full", "s_empty"})
+        {
+            std::string value = Value(connection, "SELECT " + call + name + end);
+            messages += std::string(name) + ": " +
+                        (value.find("maximum value") != std::string::npos ||
+                                 value.find("minimum value") != std::string::npos ||
+                                 value.find("run out") != std::string::npos
+                             ? "ran out"
+                             : value) +
+                        "\n";
+        }
+        return messages;
+    };
+    const std::string ranOut = "s_full: ran out\ns_empty: ran out\n";
     {
         IMVDBPtr<CODBCDatabaseSession> to = rs::Session("mv_pg");
         IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(from.Get(), to.Get(), rs::Settings());
@@ -583,9 +611,11 @@ TEST_F(TableDdl, SequencesGoOnFromTheSourceOnPostgreSqlAndMariaDb)
         const ClientRun run = RunClient("mv_pg", db.Name(), script);
         ASSERT_EQ(0, run.status) << run.output << "\n" << script;
         EXPECT_EQ(facts, Rows(db.Fresh(), kSequenceFacts)) << script;
-        EXPECT_EQ("11 8 3000000000 1", Value(db.Fresh(), next)) << script;
+        EXPECT_EQ(kNext, Value(db.Fresh(), next)) << script;
+        EXPECT_EQ(ranOut, runOut(db.Fresh(), "nextval('mv_rs_seq.", "')")) << script;
     }
-    EXPECT_EQ("11 8 3000000000 1", Value(source, next));
+    EXPECT_EQ(kNext, Value(source, next));
+    EXPECT_EQ(ranOut, runOut(source, "nextval('mv_rs_seq.", "')"));
     {
         IMVDBPtr<CODBCDatabaseSession> to = rs::Session("mv_mysql");
         IMVDBPtr<IMVDBSQLConverter2> converter = rs::Prepared(from.Get(), to.Get(), rs::Settings());
@@ -595,10 +625,11 @@ TEST_F(TableDdl, SequencesGoOnFromTheSourceOnPostgreSqlAndMariaDb)
         FreshDatabase db("mv_mysql", "mv_rules_seq");
         const ClientRun run = RunClient("mv_mysql", db.Name(), script);
         ASSERT_EQ(0, run.status) << run.output << "\n" << script;
-        EXPECT_EQ("11 8 3000000000 1",
+        EXPECT_EQ(kNext,
                   Value(db.Fresh(), "SELECT concat_ws(' ', nextval(s_used), nextval(s_desc), nextval(s_big), "
-                                    "nextval(s_cycle))"))
+                                    "nextval(s_cycle), nextval(`Odd Seq`), nextval(s_reset))"))
             << script;
+        EXPECT_EQ(ranOut, runOut(db.Fresh(), "nextval(", ")")) << script;
         EXPECT_EQ("-100 10 -2 0", Value(db.Fresh(), "SELECT concat_ws(' ', minimum_value, maximum_value, "
                                                     "increment, cycle_option) FROM s_desc"));
     }
