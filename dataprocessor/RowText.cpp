@@ -112,7 +112,18 @@ int CConvertRows::LongTextMovesRow(const std::vector<RSColumnDesc*>& columns)
     return 0;
 }
 
-bool CConvertRows::PgTextRowFits(const std::vector<RSColumnDesc*>& columns) const
+bool CConvertRows::PgTextRowFits(const std::vector<RSColumnDesc*>& columns)
+{
+    // Decided once for the table's columns.
+    if (m_pgTextFitsFor == columns.data() && m_pgTextFitsCount == columns.size())
+        return m_pgTextFits;
+    m_pgTextFitsFor = columns.data();
+    m_pgTextFitsCount = columns.size();
+    m_pgTextFits = PgTextColumnsFit(columns);
+    return m_pgTextFits;
+}
+
+bool CConvertRows::PgTextColumnsFit(const std::vector<RSColumnDesc*>& columns) const
 {
     // The side file's form of a PostgreSQL target, for columns none of whose target-specific
     // forms or commit counts can apply: only NULL, trailing blanks, zero dates and cut

@@ -25,7 +25,7 @@ public:
             m_member[m_bytes[i]] = true;
         }
         // Unused places repeat the first byte of the set, so that every compare is a real one.
-        const unsigned char fill = count > 0 ? m_bytes[0] : static_cast<unsigned char>(below > 0 ? 0 : 255);
+        const unsigned char fill = count > 0 ? m_bytes[0] : 0;
         for (size_t i = count; i < 8; ++i)
             m_bytes[i] = fill;
         m_count = count < 8 ? count : 8;
@@ -56,8 +56,13 @@ public:
                 hit = _mm_cmpeq_epi8(_mm_min_epu8(v, m_vbelow), v);
             if (m_from < 256)
                 hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(v, m_vfrom), v));
-            for (size_t i = 0; i < m_count; ++i)
-                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, m_vbytes[i]));
+            // All eight places: unused ones repeat a byte of the set.
+            const __m128i b01 = _mm_or_si128(_mm_cmpeq_epi8(v, m_vbytes[0]), _mm_cmpeq_epi8(v, m_vbytes[1]));
+            const __m128i b23 = _mm_or_si128(_mm_cmpeq_epi8(v, m_vbytes[2]), _mm_cmpeq_epi8(v, m_vbytes[3]));
+            const __m128i b45 = _mm_or_si128(_mm_cmpeq_epi8(v, m_vbytes[4]), _mm_cmpeq_epi8(v, m_vbytes[5]));
+            const __m128i b67 = _mm_or_si128(_mm_cmpeq_epi8(v, m_vbytes[6]), _mm_cmpeq_epi8(v, m_vbytes[7]));
+            if (m_count > 0)
+                hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(b01, b23), _mm_or_si128(b45, b67)));
             const int mask = _mm_movemask_epi8(hit);
             if (mask != 0)
                 return p + __builtin_ctz(static_cast<unsigned>(mask));

@@ -257,7 +257,8 @@ private:
                        DataOutputer* outputer);
     // The side-file row of a PostgreSQL target written straight into the row buffer, for rows
     // whose columns PgTextRowFits.
-    bool PgTextRowFits(const std::vector<RSColumnDesc*>& columns) const;
+    bool PgTextRowFits(const std::vector<RSColumnDesc*>& columns);
+    bool PgTextColumnsFit(const std::vector<RSColumnDesc*>& columns) const;
     int ConvertPgTextRow(std::vector<RSColumnDesc*>& columns, const CExportDelimiters& d,
                          DataOutputer* outputer);
     // True when the columns from the one given on need no more than their values made ready.
@@ -287,4 +288,8 @@ private:
     int64_t m_rowStart = 0;
     bool m_rewriteRow = false;
     int m_format = 0;
+    // PgTextRowFits of the columns last asked about.
+    const RSColumnDesc* const* m_pgTextFitsFor = nullptr;
+    size_t m_pgTextFitsCount = 0;
+    bool m_pgTextFits = false;
 };
