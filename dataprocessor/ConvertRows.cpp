@@ -99,6 +99,7 @@ int CConvertRows::InitExport()
     m_splitPoint = m_mainFileSize = m_rowStart = 0;
     m_conflict = false;
     m_rewriteRow = false;
+    m_pgTextFitsFor = nullptr;
     CExportData::InitExport();
     if (m_migrava->get_ColumnNamesFirstRow())
     {
@@ -152,13 +153,17 @@ int CConvertRows::ChangeRowFormat(std::vector<RSColumnDesc*>& columns, DataOutpu
     int64_t size = 0;
     outputer->MVGetFileSizeEx(&size);
     int64_t length = 0;
-    char* row = outputer->GetLastRow(size, m_rowStart, &length);
-    if (!row)
+    // A row sent to the side file before any of it was written leaves nothing to take back.
+    if (size != m_rowStart || !outputer->OutputerValidP())
     {
-        ReportOsError("Writing to the text file", outputer->GetLastErrorCode());
-        return -1;
+        char* row = outputer->GetLastRow(size, m_rowStart, &length);
+        if (!row)
+        {
+            ReportOsError("Writing to the text file", outputer->GetLastErrorCode());
+            return -1;
+        }
+        delete[] row;
     }
-    delete[] row;
     // What the data file held of the row leaves it: the row is counted where it moves to.
     m_bytesWritten -= std::min(static_cast<uint64_t>(length), m_bytesWritten);
     m_mainFileSize = m_rowStart;

@@ -277,10 +277,7 @@ short CExportData::Fetch()
     {
         column->RowDone = false;
         if (column->IsLob)
-        {
-            column->DeleteDataKeeper();
-            column->CreateDataKeeper();
-        }
+            column->RenewDataKeeper();
     }
     return code;
 }

@@ -40,14 +40,24 @@ int Whence(int moveMethod)
 
 void EncodeHex(const unsigned char* source, char* destination, size_t count)
 {
-    static const char digits[] = "0123456789ABCDEF";
+    // The two digits of every byte value, made once.
+    static const struct Pairs
+    {
+        char text[512];
+        Pairs()
+        {
+            static const char digits[] = "0123456789ABCDEF";
+            for (int b = 0; b < 256; ++b)
+            {
+                text[2 * b] = digits[b >> 4];
+                text[2 * b + 1] = digits[b & 0x0F];
+            }
+        }
+    } pairs;
     if (!source || !destination || count == 0)
         return;
     for (size_t i = 0; i < count; ++i)
-    {
-        *destination++ = digits[source[i] >> 4];
-        *destination++ = digits[source[i] & 0x0F];
-    }
+        std::memcpy(destination + 2 * i, pairs.text + 2 * source[i], 2);
 }
 
 bool DecodeHex(const std::string& text, std::vector<unsigned char>& bytes)

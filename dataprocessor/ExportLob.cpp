@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "ByteScan.h"
 #include "DbmsCatalog.h"
 #include "ExportData.h"
 #include "ExportHelpers.h"
@@ -118,11 +119,13 @@ const char* PgByteaEscape(unsigned char c)
 }
 
 // The escaped form of every byte value, made once: its length (0 for a byte that stands as it is)
-// and its text.
+// and its text, with the set of the bytes that have one.
 struct EscapeTable
 {
     unsigned char length[256] = {};
     char text[256][6] = {};
+    ByteSet special;
+    explicit EscapeTable(const ByteSet& escaped) : special(escaped) {}
     void Set(unsigned char c, const char* escape)
     {
         length[c] = static_cast<unsigned char>(std::strlen(escape));
@@ -134,7 +137,7 @@ const EscapeTable& PgTextTable()
 {
     static const EscapeTable table = []
     {
-        EscapeTable t;
+        EscapeTable t(ByteSet(1, 256, "\b\t\n\v\f\r,\\", 8));
         for (int c = 0; c < 256; ++c)
             if (const char* escape = PgTextEscape(static_cast<char>(c)))
                 t.Set(static_cast<unsigned char>(c), escape);
@@ -147,13 +150,13 @@ const EscapeTable& PgByteaTable()
 {
     static const EscapeTable table = []
     {
-        EscapeTable t;
+        // A blank and the printable ASCII bytes stand as they are; the rest go in octal.
+        EscapeTable t(ByteSet(' ', 0x7f, ",\\|", 3));
         for (int c = 0; c < 256; ++c)
         {
             const unsigned char b = static_cast<unsigned char>(c);
             if (const char* escape = PgByteaEscape(b))
                 t.Set(b, escape);
-            // A blank and the printable ASCII bytes stand as they are; the rest go in octal.
             else if (b < ' ' || b >= 0x7f)
             {
                 const char octal[6] = {'\\',
@@ -170,32 +173,55 @@ const EscapeTable& PgByteaTable()
     return table;
 }
 
-// Appends data with the table's escapes, written in place: out grows once by the longest form.
-void AppendEscaped(std::string& out, const char* data, size_t length, const EscapeTable& table)
+// Writes data with the table's escapes at w and returns the end; w must have room for the longest
+// form of every byte. Runs of bytes without an escape are found sixteen at a time and copied whole.
+char* EscapeInto(char* w, const char* data, size_t length, const EscapeTable& table)
 {
     constexpr size_t kLongest = sizeof table.text[0];
-    const size_t at = out.size();
-    out.resize(at + length * kLongest);
-    char* w = &out[at];
-    for (const char* p = data; p < data + length; ++p)
+    const char* p = data;
+    const char* const end = data + length;
+    while (p < end)
     {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        const size_t n = table.length[c];
-        if (n == 0)
-            *w++ = static_cast<char>(c);
-        else
+        const char* plain = table.special.Find(p, end);
+        std::memcpy(w, p, static_cast<size_t>(plain - p));
+        w += plain - p;
+        p = plain;
+        // Escapes come in clusters: the bytes after one go one by one before the next search.
+        for (const char* stop = p + std::min<ptrdiff_t>(16, end - p); p < stop; ++p)
         {
-            std::memcpy(w, table.text[c], kLongest);
-            w += n;
+            const unsigned char c = static_cast<unsigned char>(*p);
+            const size_t n = table.length[c];
+            if (n == 0)
+                *w++ = static_cast<char>(c);
+            else
+            {
+                std::memcpy(w, table.text[c], kLongest);
+                w += n;
+            }
         }
     }
-    out.resize(static_cast<size_t>(w - out.data()));
+    return w;
+}
+
+// Appends data with the table's escapes: out grows once by the longest form, then to its length.
+void AppendEscaped(std::string& out, const char* data, size_t length, const EscapeTable& table)
+{
+    const size_t at = out.size();
+    out.resize(at + length * sizeof table.text[0]);
+    char* const end = EscapeInto(&out[at], data, length, table);
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 } // namespace
 
 void CExportData::AppendPostgreText(std::string& out, const char* data, size_t length)
 {
     AppendEscaped(out, data, length, PgTextTable());
+}
+
+char* CExportData::PostgreTextInto(char* out, const char* data, size_t length)
+{
+    static_assert(sizeof(EscapeTable::text[0]) == kPostgreTextGrowth, "room for the longest form");
+    return EscapeInto(out, data, length, PgTextTable());
 }
 
 void CExportData::AppendPostgreBytea(std::string& out, const char* data, size_t length)
@@ -482,6 +508,40 @@ bool CExportData::NeedsPgEscape(const std::string& text)
     return false;
 }
 
+int CExportData::PutPostgreForm(DataOutputer* outputer, PgForm form, const char* data, size_t length)
+{
+    // Written in place at the cursor when the buffer has room for the longest form; a value
+    // longer than the buffer goes through a text of its own.
+    const size_t longest = form == PgForm::Hex ? 3 + 2 * length : kPostgreTextGrowth * length;
+    if (longest > static_cast<size_t>(m_capacity) - Buffered() &&
+        longest <= static_cast<size_t>(m_capacity) && FlushBuffer(outputer) != 0)
+        return -1;
+    const bool inPlace = longest <= static_cast<size_t>(m_capacity) - Buffered();
+    char* const start = inPlace ? m_cursor : nullptr;
+    if (!inPlace)
+        m_pgText.resize(longest);
+    char* const w = inPlace ? m_cursor : &m_pgText[0];
+    char* end = w;
+    if (form == PgForm::Hex)
+    {
+        // A binary value for a bytea loaded in hexadecimal form: its "\x" prefix escaped, and
+        // hexadecimal digits need no escape.
+        std::memcpy(w, "\\\\x", 3);
+        EncodeHex(reinterpret_cast<const unsigned char*>(data), w + 3, length);
+        end = w + longest;
+    }
+    else
+        end = EscapeInto(w, data, length, form == PgForm::Bytea ? PgByteaTable() : PgTextTable());
+    const size_t n = static_cast<size_t>(end - w);
+    if (inPlace)
+    {
+        m_textFormBytes += n;
+        m_cursor = start + n;
+        return 0;
+    }
+    return PutUncounted(outputer, m_pgText.data(), n);
+}
+
 const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* column, int* length,
                                         bool* rowConflict, int textMode)
 {
@@ -533,14 +593,10 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
 
     // The PostgreSQL text and bytea forms go into the row buffer, left out of the data size.
     const bool ownOctal = source == 3 && SourceSubtype() == 1 && target == 7 && bytea;
-    if (textMode >= 8 && textMode <= 11 && !ownOctal && (bytea || !binary))
+    if (textMode >= 8 && textMode <= 11 && !ownOctal)
     {
-        m_pgText.clear();
-        if (bytea)
-            AppendPostgreBytea(m_pgText, value.data(), value.size());
-        else
-            AppendPostgreText(m_pgText, value.data(), value.size());
-        if (PutUncounted(outputer, m_pgText.data(), m_pgText.size()) != 0)
+        const PgForm form = bytea ? PgForm::Bytea : (binary ? PgForm::Hex : PgForm::Text);
+        if (PutPostgreForm(outputer, form, value.data(), value.size()) != 0)
             return nullptr;
         m_lobPath[0] = '\0';
         return m_lobPath;
@@ -552,23 +608,9 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         return nullptr;
     if (textMode >= 8 && textMode <= 11)
     {
-        const SQLLEN n = static_cast<SQLLEN>(value.size());
-        if (ownOctal)
-        {
-            if (WritePostgreByteaOctFormat(outputer, value.data(), n, true) != 0)
-                throw "WritePostgreTextForByteaFormat - error";
-        }
-        else if (binary)
-        {
-            // A binary value for a bytea loaded in hexadecimal form.
-            std::string text(value.size() * 2, '\0');
-            EncodeHex(reinterpret_cast<const unsigned char*>(value.data()), &text[0], value.size());
-            text = "\\x" + text;
-            if (WritePostgreTextFormat(outputer, text.data(), static_cast<SQLLEN>(text.size())) != 0)
-                throw "WritePostgreTextFormat - error";
-        }
-        else if (WritePostgreTextFormat(outputer, value.data(), n) != 0)
-            throw "WritePostgreTextFormat - error";
+        // Only the bytea of a Sybase source of subtype 1 is left: its own octal form.
+        if (WritePostgreByteaOctFormat(outputer, value.data(), static_cast<SQLLEN>(value.size()), true) != 0)
+            throw "WritePostgreTextForByteaFormat - error";
         m_lobPath[0] = '\0';
         return m_lobPath;
     }

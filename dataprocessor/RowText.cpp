@@ -112,6 +112,134 @@ int CConvertRows::LongTextMovesRow(const std::vector<RSColumnDesc*>& columns)
     return 0;
 }
 
+bool CConvertRows::PgTextRowFits(const std::vector<RSColumnDesc*>& columns)
+{
+    // Decided once for the table's columns.
+    if (m_pgTextFitsFor == columns.data() && m_pgTextFitsCount == columns.size())
+        return m_pgTextFits;
+    m_pgTextFitsFor = columns.data();
+    m_pgTextFitsCount = columns.size();
+    m_pgTextFits = PgTextColumnsFit(columns);
+    return m_pgTextFits;
+}
+
+bool CConvertRows::PgTextColumnsFit(const std::vector<RSColumnDesc*>& columns) const
+{
+    // The side file's form of a PostgreSQL target, for columns none of whose target-specific
+    // forms or commit counts can apply: only NULL, trailing blanks, zero dates and cut
+    // timestamps change their values.
+    const int source = SourceDbms();
+    if (!IsPostgresFamilyDbms(TargetDbms()) || (source == 0 && SourceSubtype() == 0) || source == 10 ||
+        source == 30)
+        return false;
+    for (const RSColumnDesc* c : columns)
+    {
+        if (c->Skipped)
+            continue;
+        if (c->SourceKind == 5 || c->SourceKind == 50 || c->Trait(RS_TRAIT_BIND_BINARY) ||
+            c->Trait(MVTrait::kTargetTextArray) || (c->SqlType == 10 && c->Trait(RS_TRAIT_TIME_AS_TEXT)))
+            return false;
+    }
+    return true;
+}
+
+int CConvertRows::ConvertPgTextRow(std::vector<RSColumnDesc*>& columns, const CExportDelimiters& d,
+                                   DataOutputer* outputer)
+{
+    const DB_VERSION_INFO* runSourceInfo = m_migrava->get_SourceDBVersionInfo();
+    const int runSource = runSourceInfo && runSourceInfo->primary.DbmsType != 36
+                              ? runSourceInfo->primary.DbmsType
+                              : SourceDbms();
+    const char* dateTimeFormat = m_migrava->get_DateTimeFormat() ? m_migrava->get_DateTimeFormat() : "";
+    const bool trimVarchar = m_migrava->get_RemoveTrailSpacesVarchar() ||
+                             !(IsPostgresFamilyDbms(runSource) || runSource == 1 || runSource == 2 ||
+                               runSource == 0 || runSource == 30 || runSource == 10 || runSource == 3);
+    const size_t keepChar = m_tabOrSqlServer ? 1 : 0;
+    const size_t last = LastNotSkippedCol(columns);
+    // Makes room for n bytes at the cursor; false when the buffer cannot hold them at all.
+    bool failed = false;
+    auto room = [&](size_t n)
+    {
+        if (n > static_cast<size_t>(m_capacity) - Buffered() && FlushBuffer(outputer) != 0)
+            failed = true;
+        return !failed && n <= static_cast<size_t>(m_capacity) - Buffered();
+    };
+    auto put = [&](const char* data, size_t n)
+    {
+        if (Put(outputer, data, n) != 0)
+            failed = true;
+    };
+    for (size_t i = 0; i < columns.size() && !failed; ++i)
+    {
+        RSColumnDesc* c = columns[i];
+        if (c->Skipped)
+            continue;
+        c->UpdateData();
+        if (c->IsLob)
+        {
+            int length = 0;
+            const char* inside = WriteLOBInside(outputer, c, &length, &m_conflict, MVFormat::kConflictRow);
+            m_xmlOpenTag.clear();
+            m_pgEscape = false;
+            if (inside == nullptr)
+            {
+                LogCompilerMessage(3, nullptr, 0, 0, "The value of column %s could not be written", c->Name);
+                return -1;
+            }
+        }
+        else if (c->Indicator == SQL_NULL_DATA)
+        {
+            m_textFormBytes += 2;
+            put("\\N", 2);
+        }
+        else
+        {
+            const int type = c->SqlType;
+            const char* v = reinterpret_cast<const char*>(c->Buffer);
+            size_t n = static_cast<size_t>(std::max<SQLLEN>(c->Indicator, 0));
+            if (type == 91 && n == 10 && std::memcmp(v, "0000-00-00", 10) == 0)
+                v = "0001-01-01";
+            else if (type == 93 && n == 19 && std::memcmp(v, "0000-00-00 00:00:00", 19) == 0)
+                v = "0001-01-01 00:00:00";
+            if (type == SQL_CHAR || type == SQL_WCHAR)
+            {
+                while (n > keepChar && v[n - 1] == ' ')
+                    --n;
+            }
+            else if ((type == SQL_VARCHAR || type == SQL_WVARCHAR) && trimVarchar &&
+                     !(runSource == 2 && n > 0 && v[0] == ' '))
+            {
+                while (n > 0 && v[n - 1] == ' ')
+                    --n;
+            }
+            if (IsTimestampType(type) && !c->Trait(RS_TRAIT_WANT_FRACTION) && *dateTimeFormat == '\0' &&
+                n > 19)
+                n = 19;
+            // The data size counts the value as read, not its escaped form.
+            m_bytesWritten += n;
+            if (room(n * kPostgreTextGrowth))
+            {
+                char* end = PostgreTextInto(m_cursor, v, n);
+                m_textFormBytes += static_cast<uint64_t>(end - m_cursor);
+                m_cursor = end;
+            }
+            else if (!failed)
+            {
+                m_pgText.clear();
+                AppendPostgreText(m_pgText, v, n);
+                m_textFormBytes += m_pgText.size();
+                put(m_pgText.data(), m_pgText.size());
+            }
+        }
+        if (i != last)
+            put(d.columnDelimiter.data(), d.columnDelimiter.size());
+    }
+    if (failed)
+        return -1;
+    put(d.lineDelimiter.data(), d.lineDelimiter.size());
+    return failed ? -1 : FlushBuffer(outputer);
+}
+
 int CConvertRows::ConvertRow(std::vector<RSColumnDesc*>& columns, int format, CExportDelimiters* delimiters,
                              DataOutputer* outputer)
 {
@@ -146,6 +274,8 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
     if (target == 3 && TargetSubtype() == 3)
         format = MVFormat::kSybaseIqRow;
     const bool conflictForm = format == MVFormat::kConflictRow;
+    if (conflictForm && PgTextRowFits(columns))
+        return ConvertPgTextRow(columns, d, outputer);
     const bool delimitedForm =
         format == MVFormat::kCsv || format == MVFormat::kTab || format == MVFormat::kSybaseIqRow;
     const bool csvLike = format == MVFormat::kCsv || (format == MVFormat::kTab && sybaseText);

@@ -374,6 +374,19 @@ void RSColumnDesc::CreateDataKeeper()
     DataKeeper = new DataSaver(Buffer);
 }
 
+void RSColumnDesc::RenewDataKeeper()
+{
+    // A keeper that kept nothing is emptied in place, without a free and a new for every row.
+    DataSaver* keeper = DataKeeper;
+    if (keeper != nullptr && keeper->File == nullptr && keeper->Memory == nullptr && keeper->Source == Buffer)
+    {
+        keeper->Length = 0;
+        keeper->HasData = keeper->IsNull = false;
+        return;
+    }
+    CreateDataKeeper();
+}
+
 void RSColumnDesc::DeleteDataKeeper()
 {
     delete DataKeeper;

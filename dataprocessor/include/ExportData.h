@@ -124,6 +124,10 @@ public:
     // The PostgreSQL text forms of a text and of a bytea value, appended to out.
     static void AppendPostgreText(std::string& out, const char* data, size_t length);
     static void AppendPostgreBytea(std::string& out, const char* data, size_t length);
+    // The text form of a text written at out, which has room for kPostgreTextGrowth bytes a byte;
+    // returns its end.
+    static constexpr size_t kPostgreTextGrowth = 6;
+    static char* PostgreTextInto(char* out, const char* data, size_t length);
     // Access OLE pictures: moves data past the header up to the bitmap signature.
     static void SkipOlePictureHeader(const char*& data, SQLLEN& length, bool& isPicture);
 
@@ -143,6 +147,16 @@ protected:
     {
         return Put(outputer, text.data(), text.size());
     }
+    // The PostgreSQL text forms of a long value: a text, a bytea, or a binary value in hexadecimal
+    // for a bytea.
+    enum class PgForm
+    {
+        Text,
+        Bytea,
+        Hex
+    };
+    // Puts a value in one of those forms, left out of the data size. 0 or -1.
+    int PutPostgreForm(DataOutputer* outputer, PgForm form, const char* data, size_t length);
     // Put for the bytes of the loaders' text forms, which the data size leaves out.
     int PutUncounted(DataOutputer* outputer, const char* data, size_t length)
     {
@@ -241,6 +255,12 @@ public:
 private:
     int ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format, CExportDelimiters* delimiters,
                        DataOutputer* outputer);
+    // The side-file row of a PostgreSQL target written straight into the row buffer, for rows
+    // whose columns PgTextRowFits.
+    bool PgTextRowFits(const std::vector<RSColumnDesc*>& columns);
+    bool PgTextColumnsFit(const std::vector<RSColumnDesc*>& columns) const;
+    int ConvertPgTextRow(std::vector<RSColumnDesc*>& columns, const CExportDelimiters& d,
+                         DataOutputer* outputer);
     // True when the columns from the one given on need no more than their values made ready.
     bool RestIsPlain(const std::vector<RSColumnDesc*>& columns, size_t from) const;
     // 1 when a long text of the row sends it to the PostgreSQL side file before anything of it is
@@ -268,4 +288,8 @@ private:
     int64_t m_rowStart = 0;
     bool m_rewriteRow = false;
     int m_format = 0;
+    // PgTextRowFits of the columns last asked about.
+    const RSColumnDesc* const* m_pgTextFitsFor = nullptr;
+    size_t m_pgTextFitsCount = 0;
+    bool m_pgTextFits = false;
 };

@@ -106,6 +106,8 @@ struct RSColumnDesc
 
     // The keeper of the current long value.
     void CreateDataKeeper();
+    // A keeper for a new row's value: as CreateDataKeeper after DeleteDataKeeper.
+    void RenewDataKeeper();
     void DeleteDataKeeper();
     void SaveData();
     int LoadData();

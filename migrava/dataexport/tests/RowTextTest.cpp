@@ -79,6 +79,87 @@ TEST(LoaderTextForms, EscapeTheBytesEachLoaderReadsSpecially)
     EXPECT_EQ(1, E::WriteSybaseIQTextFormat(nullptr, nullptr, -1));
 }
 
+// Long values are scanned sixteen bytes at a time: every byte value, at the edges of those blocks
+// and in dense runs, gets the escape a byte-by-byte reading gives it.
+TEST(LoaderTextForms, EveryByteKeepsItsEscapeAnywhereInALongValue)
+{
+    auto textEscape = [](unsigned char b) -> std::string
+    {
+        switch (b)
+        {
+        case 0:
+            return "\\\\000";
+        case '\b':
+            return "\\b";
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\v':
+            return "\\v";
+        case '\f':
+            return "\\f";
+        case '\r':
+            return "\\r";
+        case ',':
+            return "\\054";
+        case '\\':
+            return "\\\\";
+        default:
+            return std::string(1, static_cast<char>(b));
+        }
+    };
+    auto byteaEscape = [](unsigned char b) -> std::string
+    {
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "\\\\%03o", b);
+        switch (b)
+        {
+        case ',':
+            return "\\,";
+        case '\\':
+            return "\\\\\\\\";
+        case '|':
+            return "\\|";
+        default:
+            return b < ' ' || b >= 0x7f ? octal : std::string(1, static_cast<char>(b));
+        }
+    };
+    using Append = void (*)(std::string&, const char*, size_t);
+    const struct
+    {
+        const char* name;
+        Append append;
+        std::function<std::string(unsigned char)> escape;
+    } forms[] = {{"text", CExportData::AppendPostgreText, textEscape},
+                 {"bytea", CExportData::AppendPostgreBytea, byteaEscape}};
+    for (const auto& form : forms)
+    {
+        std::string dense;
+        std::string denseWanted;
+        for (int round = 0; round < 3; ++round)
+            for (int b = 0; b < 256; ++b)
+            {
+                dense += static_cast<char>(b);
+                denseWanted += form.escape(static_cast<unsigned char>(b));
+            }
+        std::string out = "kept";
+        form.append(out, dense.data(), dense.size());
+        EXPECT_EQ("kept" + denseWanted, out) << form.name;
+        for (int b = 0; b < 256; ++b)
+            for (size_t at : {0, 1, 14, 15, 16, 17, 31, 32, 40, 47})
+            {
+                std::string value(48, 'a');
+                value[at] = static_cast<char>(b);
+                const std::string wanted = std::string(at, 'a') + form.escape(static_cast<unsigned char>(b)) +
+                                           std::string(47 - at, 'a');
+                out.clear();
+                form.append(out, value.data(), value.size());
+                ASSERT_EQ(wanted, out) << form.name << " byte " << b << " at " << at;
+            }
+    }
+}
+
 TEST(LoaderTextForms, AnAccessPictureLosesItsOleHeader)
 {
     std::string value = std::string(10, 'x') + "aint.Picture" + std::string(32, 'p') + "BMrest";
@@ -162,8 +243,13 @@ protected:
             RSColumnDesc& c = manager.Columns.back();
             std::snprintf(c.Name, sizeof c.Name, "%s",
                           v.name.empty() ? ("c" + std::to_string(n)).c_str() : v.name.c_str());
+            // Room for the column's longest value in any row.
+            size_t room = 256;
+            for (const std::vector<Value>& row : rows)
+                if (static_cast<size_t>(n - 1) < row.size() && row[n - 1].text)
+                    room = std::max(room, row[n - 1].text->size() + 1);
             ++n;
-            buffers.emplace_back(256, 0);
+            buffers.emplace_back(room, 0);
             c.Buffer = buffers.back().data();
             c.BufferSize = buffers.back().size();
             c.SqlType = static_cast<int16_t>(v.sqlType);
@@ -395,6 +481,77 @@ TEST_F(RowTextTest, GoldenValuesPerTarget)
             Read(args), Driver().get_SourceDBVersionInfo()->primary.DbmsType = c.source;
         std::string out = Row(args, c.values, c.format, c.source);
         EXPECT_EQ(c.out, out) << c.name;
+    }
+}
+
+// A row moved to the PostgreSQL side file, in the COPY text form: NULL, trailing blanks, zero dates
+// and cut timestamps as the data file would have them, every value escaped, and a value whose text
+// form is longer than the row buffer whole.
+TEST_F(RowTextTest, SideFileRowsTakeThePostgreSqlTextForm)
+{
+    using V = Value;
+    const std::string big = std::string(200000, 'x') + ",\\" + std::string(200000, 'y');
+    const std::string bigOut = std::string(200000, 'x') + "\\054\\\\" + std::string(200000, 'y');
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<Value> values;
+        std::string out;
+        int source = 36;
+        std::string ini = {};
+    };
+    const std::vector<Case> cases = {
+        {"escapes, NULL and empty",
+         {"/OF=CSV"},
+         {V{SQL_VARCHAR, std::string("a,b\\c\td\r\ne")}, V{SQL_INTEGER, std::nullopt},
+          V{SQL_VARCHAR, std::string("")}, V{SQL_INTEGER, std::string("42")}},
+         "a\\054b\\\\c\\td\\r\\ne,\\N,,42\n"},
+        {"trailing blanks of char and varchar, zero dates, a timestamp cut to seconds",
+         {"/OF=CSV"},
+         {V{SQL_CHAR, std::string("ab  ")}, V{SQL_CHAR, std::string("   ")},
+          V{SQL_VARCHAR, std::string(" x  ")}, V{91, std::string("0000-00-00")},
+          V{93, std::string("0000-00-00 00:00:00")}, V{93, std::string("2011-03-04 15:07:08.125")},
+          V{93, std::string("2011-03-04 15:07:08.125"), 40, {RS_TRAIT_WANT_FRACTION}}},
+         "ab,, x,0001-01-01,0001-01-01 00:00:00,2011-03-04 15:07:08,2011-03-04 15:07:08.125\n"},
+        {"tab keeps one blank of a char",
+         {"/OF=TAB"},
+         {V{SQL_CHAR, std::string("   ")}, V{SQL_CHAR, std::string("a ")}},
+         " \ta\n"},
+        {"sql server varchar cut where asked, unless it begins with a blank",
+         {"/OF=CSV"},
+         {V{SQL_VARCHAR, std::string(" x  ")}, V{SQL_VARCHAR, std::string("y  ")}},
+         " x  ,y\n",
+         2,
+         "[data]\nremove_trail_spaces_varchar=Yes\n"},
+        {"sql server varchar keeps trailing blanks by default",
+         {"/OF=CSV"},
+         {V{SQL_VARCHAR, std::string("y  ")}},
+         "y  \n",
+         2},
+        {"postgresql varchar keeps trailing blanks",
+         {"/OF=CSV"},
+         {V{SQL_VARCHAR, std::string("y  ")}},
+         "y  \n",
+         7},
+        {"a value longer than the row buffer",
+         {"/OF=CSV"},
+         {V{SQL_VARCHAR, big}, V{SQL_INTEGER, std::string("1")}},
+         bigOut + ",1\n"},
+        {"a binary column bound as digits",
+         {"/OF=CSV"},
+         {V{SQL_BINARY, std::string("\x01\xab", 2), 40, {RS_TRAIT_BIND_BINARY}, 5},
+          V{SQL_VARCHAR, std::string("a,b")}},
+         "01AB,a\\054b\n"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> args = {"/D=x", "/TARGET=PostgreSQL"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        WriteIni(c.ini);
+        if (c.source != 36)
+            Read(args), Driver().get_SourceDBVersionInfo()->primary.DbmsType = c.source;
+        EXPECT_EQ(c.out, Row(args, c.values, MVFormat::kConflictRow, c.source)) << c.name;
     }
 }
 
