@@ -77,37 +77,42 @@ struct Fields
     int32_t value[4] = {0, 0, 0, 0};
 };
 
-// A line of plain fields only ("12" "-3" "7", one blank between them), as the grammar compiler
-// writes them, read in one pass; false leaves the line to the general reading.
-bool ReadPlainLine(const char* p, const char* lineEnd, size_t fieldCount, Fields& out)
+// A line of plain fields only ("12" "-3" "7", one blank between them, LF at once after the last), as
+// the grammar compiler writes them, read in one pass up to its LF. The text ends in a zero byte
+// (std::string), which ends every scan. Gives the LF, or nullptr to leave the line to the general
+// reading with out untouched.
+const char* ReadPlainLine(const char* p, size_t fieldCount, Fields& out)
 {
     Fields fields;
     size_t slot = 0;
-    while (p < lineEnd)
+    for (;;)
     {
         if (*p != '"')
-            return false;
+            return nullptr;
         ++p;
-        const bool negative = p < lineEnd && *p == '-';
+        const bool negative = *p == '-';
         if (negative)
             ++p;
         const char* const digits = p;
         int32_t value = 0;
         // Nine digits at most: a longer number is left to the general reading (a tenth digit is
         // not a quote).
-        for (; p < lineEnd && p - digits < 9 && static_cast<unsigned>(*p - '0') <= 9; ++p)
+        for (; p - digits < 9 && static_cast<unsigned>(*p - '0') <= 9; ++p)
             value = value * 10 + (*p - '0');
-        if (p == digits || p >= lineEnd || *p != '"')
-            return false;
+        if (p == digits || *p != '"')
+            return nullptr;
         ++p;
         if (slot < fieldCount && slot < 4)
             fields.value[slot] = negative ? -value : value;
         ++slot;
-        if (p < lineEnd && *p++ != ' ')
-            return false;
+        if (*p == '\n')
+        {
+            out = fields;
+            return p;
+        }
+        if (*p++ != ' ')
+            return nullptr;
     }
-    out = fields;
-    return true;
 }
 
 void Store(int32_t* table, int32_t index, const Fields& f)
@@ -380,28 +385,30 @@ std::shared_ptr<T[]> GetTableFromFile(const std::string& tableName, const std::s
                 ++pos;
             if (pos >= stop)
                 break;
-            const char* const lineEnd = static_cast<const char*>(std::memchr(pos, '\n', stop - pos));
-            if (lineEnd == nullptr)
-                break; // a last line without LF is not an entry
             Fields fields;
-            const char* p = static_cast<const char*>(std::memchr(pos, '"', lineEnd - pos));
-            size_t slot = 0;
-            if (p == pos && ReadPlainLine(p, lineEnd, fieldCount, fields))
-                p = nullptr;
-            if (p != nullptr)
+            const char* lineEnd = *pos == '"' ? ReadPlainLine(pos, fieldCount, fields) : nullptr;
+            if (lineEnd == nullptr)
             {
-                ++p;
-                while (p < lineEnd)
+                lineEnd = static_cast<const char*>(std::memchr(pos, '\n', stop - pos));
+                if (lineEnd == nullptr)
+                    break; // a last line without LF is not an entry
+                const char* p = static_cast<const char*>(std::memchr(pos, '"', lineEnd - pos));
+                size_t slot = 0;
+                if (p != nullptr)
                 {
-                    const char* end = p;
-                    while (end < lineEnd && *end != '"')
-                        ++end;
-                    if (slot < fieldCount && slot < 4)
-                        fields.value[slot] = ToInt32(p, end);
-                    ++slot;
-                    p = end;
-                    while (p < lineEnd && (*p == '"' || *p == ' '))
-                        ++p;
+                    ++p;
+                    while (p < lineEnd)
+                    {
+                        const char* end = p;
+                        while (end < lineEnd && *end != '"')
+                            ++end;
+                        if (slot < fieldCount && slot < 4)
+                            fields.value[slot] = ToInt32(p, end);
+                        ++slot;
+                        p = end;
+                        while (p < lineEnd && (*p == '"' || *p == ' '))
+                            ++p;
+                    }
                 }
             }
             if (known)

@@ -141,6 +141,19 @@ void LogPrintF(const char* format, ...)
     LogPrint(text.c_str());
 }
 
+bool LogTraceWritten()
+{
+    if (g_log == nullptr)
+        return false;
+    void* state = nullptr;
+    if (g_log->QueryInterface(ILogTraceState::GetIDI(), &state) != 0 || state == nullptr)
+        return true;
+    ILogTraceState* const traceState = static_cast<ILogTraceState*>(state);
+    const bool written = traceState->IsTraceWritten();
+    traceState->Release();
+    return written;
+}
+
 void LogTraceF(const char* format, ...)
 {
     if (g_log == nullptr || format == nullptr)

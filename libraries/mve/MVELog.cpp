@@ -150,6 +150,12 @@ int CLog::QueryInterface(const char* id, void** out)
         AddRef();
         return 0;
     }
+    if (MVDBIdEquals(id, ILogTraceState::GetIDI()))
+    {
+        *out = static_cast<ILogTraceState*>(this);
+        AddRef();
+        return 0;
+    }
     return MVDBUnknownT<ILog>::QueryInterface(id, out);
 }
 

@@ -1,6 +1,7 @@
 // Options schema reader and default registration.
 #include "XMLOptionReader.h"
 
+#include <cstring>
 
 #include "MVDBMain.h"
 #include "MVResources.h"
@@ -70,38 +71,88 @@ void XMLOptionReader::GetOption(xmlNodePtr node, void* userData)
     static_cast<XMLOptionReader*>(userData)->ParseOption(node);
 }
 
+namespace
+{
+
+// The attributes of an Option element that make its record, in the order they are read.
+enum OptionAttribute : size_t
+{
+    ATTR_NAME,
+    ATTR_TYPE,
+    ATTR_DEFAULT,
+    ATTR_NAME_WZD,
+    ATTR_INI_TYPE,
+    ATTR_COMMAND_LINE,
+    ATTR_INI_SECTION,
+    ATTR_VALID_VALUES,
+    ATTR_COUNT
+};
+
+constexpr const char* kOptionAttributeNames[ATTR_COUNT] = {
+    "name",       "type", "default", "nameWzd", "IniDataType", "CommandLineName", "INIFileSectionName",
+    "ValidValues"};
+
+// An attribute's text with entities replaced; a lone text child is read in place.
+std::string AttributeValue(xmlNodePtr node, xmlAttrPtr attribute)
+{
+    const xmlNode* child = attribute->children;
+    if (child == nullptr)
+        return std::string();
+    if (child->next == nullptr && child->type == XML_TEXT_NODE)
+        return child->content != nullptr ? reinterpret_cast<const char*>(child->content) : std::string();
+    std::string value;
+    if (xmlChar* content = xmlNodeListGetString(node->doc, attribute->children, 1))
+    {
+        value = reinterpret_cast<const char*>(content);
+        xmlFree(content);
+    }
+    return value;
+}
+
+} // namespace
+
 void XMLOptionReader::ParseOption(xmlNodePtr node)
 {
     MV_PROFILE_SCOPE("XMLOptionReader::ParseOption");
-    std::unique_ptr<std::map<std::string, std::string>> attributes;
-    GetNodeAttributes(node, attributes);
-    const auto find = [&](const char* name) -> const std::string*
-    {
-        const auto found = attributes->find(name);
-        return found == attributes->end() ? nullptr : &found->second;
-    };
+    std::string values[ATTR_COUNT];
+    bool present[ATTR_COUNT] = {};
+    if (node != nullptr)
+        for (xmlAttrPtr attribute = node->properties; attribute != nullptr; attribute = attribute->next)
+        {
+            const char* name = reinterpret_cast<const char*>(attribute->name);
+            for (size_t i = 0; i < ATTR_COUNT; ++i)
+                if (std::strcmp(name, kOptionAttributeNames[i]) == 0)
+                {
+                    // The last of equal names counts, as when the attributes were collected by name.
+                    values[i] = AttributeValue(node, attribute);
+                    present[i] = true;
+                    break;
+                }
+        }
+    const auto find = [&](OptionAttribute which) -> const std::string*
+    { return present[which] ? &values[which] : nullptr; };
     const auto orEmpty = [](const std::string& v) { return v == "NULL" ? std::string() : v; };
 
     OptionRecord record;
-    if (const std::string* v = find("name"))
+    if (const std::string* v = find(ATTR_NAME))
         record.KeyName = orEmpty(*v);
-    if (const std::string* v = find("type"))
+    if (const std::string* v = find(ATTR_TYPE))
         record.Type = ParseOptionType(*v);
-    if (const std::string* v = find("default"))
+    if (const std::string* v = find(ATTR_DEFAULT))
         record.Default = ParseOptionDefault(*v, record.Type);
-    if (const std::string* v = find("nameWzd"))
+    if (const std::string* v = find(ATTR_NAME_WZD))
         record.WizardName = orEmpty(*v);
-    if (const std::string* v = find("IniDataType"))
+    if (const std::string* v = find(ATTR_INI_TYPE))
         record.IniDataType = ParseOptionType(*v);
-    if (const std::string* v = find("CommandLineName"))
+    if (const std::string* v = find(ATTR_COMMAND_LINE))
         record.CommandLineName = *v;
-    if (const std::string* v = find("INIFileSectionName"))
+    if (const std::string* v = find(ATTR_INI_SECTION))
     {
         if (m_filter)
             record.Applies = DbmsNameMatchesType(*v, m_dbmsType);
         record.IniSection = orEmpty(*v);
     }
-    if (const std::string* v = find("ValidValues"))
+    if (const std::string* v = find(ATTR_VALID_VALUES))
     {
         const OptionValue* table = nullptr;
         const int count = FindValueTable(v->c_str(), &table);
@@ -111,7 +162,7 @@ void XMLOptionReader::ParseOption(xmlNodePtr node)
             record.ValueCount = count;
         }
     }
-    GetOptionRecordList().push_back(record);
+    GetOptionRecordList().push_back(std::move(record));
 }
 
 namespace

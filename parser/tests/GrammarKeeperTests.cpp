@@ -258,6 +258,16 @@ TEST(GrammarKeeper, TableFilesFieldByField)
     EXPECT_EQ(states[1].match, 10);
     EXPECT_EQ(states[2].def, 11);
     EXPECT_EQ(states[2].base, 0);
+    // A blank after the last field, a zero byte in a line, a number longer than nine digits.
+    states = GetTableFromFile<yl::yystate>(
+        "state", std::string("\"12\" \"13\" \n\"1\0\" \"2\"\n\"1234567890\" \"3\"\n", 37), count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(states[0].def, 12);
+    EXPECT_EQ(states[0].base, 13);
+    EXPECT_EQ(states[1].def, 1);
+    EXPECT_EQ(states[1].base, 2);
+    EXPECT_EQ(states[2].def, 1234567890);
+    EXPECT_EQ(states[2].base, 3);
     auto actions = GetTableFromFile<yl::yystateaction>("stateaction", "\"-4\" \"1\" \"258\" \"12\"\n", count);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(actions[0].base, -4);

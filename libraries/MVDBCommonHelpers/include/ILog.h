@@ -36,3 +36,16 @@ public:
 protected:
     ~ILog() = default;
 };
+
+// Asked of a log through QueryInterface: whether traced lines reach a file now, so that a caller
+// can leave out work done only for trace lines nobody keeps. A log without it keeps every line.
+class ILogTraceState : public IMVDBUnknown
+{
+public:
+    static const char* GetIDI() { return "IDILogTraceState"; }
+
+    virtual bool IsTraceWritten() = 0;
+
+protected:
+    ~ILogTraceState() = default;
+};

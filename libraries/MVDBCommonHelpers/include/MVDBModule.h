@@ -30,6 +30,8 @@ void LogPrint(const char* text);
 void LogTrace(const char* text);
 // Formats and prints; dropped without a log.
 void LogPrintF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Whether traced text reaches a file: false without a log, true for a log that does not say.
+bool LogTraceWritten();
 // Formats into the trace; dropped without a log.
 void LogTraceF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formats and writes to the console through the log; dropped without a log.

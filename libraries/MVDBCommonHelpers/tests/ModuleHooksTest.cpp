@@ -70,6 +70,18 @@ TEST(ModuleHooks, InstallingTheSameLogKeepsItsCount)
     EXPECT_EQ(GetLogTroubleshootingNotes(), "");
 }
 
+TEST(ModuleHooks, TraceCountsAsWrittenUnlessTheLogSaysOtherwise)
+{
+    SetGlobalLog(nullptr);
+    EXPECT_FALSE(LogTraceWritten());
+    // A log that cannot tell keeps every trace line, and the question leaves its count as it was.
+    IMVDBPtr<CRecordingLog> log(new CRecordingLog);
+    SetGlobalLog(log);
+    EXPECT_TRUE(LogTraceWritten());
+    EXPECT_EQ(log->RefCount(), 2);
+    SetGlobalLog(nullptr);
+}
+
 TEST(ModuleHooks, ProfilePointsRegisterOnceAfterTheProfilerArrives)
 {
     EXPECT_EQ(GetProfilePointId("X"), 0);

@@ -26,7 +26,7 @@ private:
     std::map<std::string, std::string> notes;
 };
 
-class CLog : public MVDBUnknownT<ILog>
+class CLog : public MVDBUnknownT<ILog>, public ILogTraceState
 {
 public:
     // Opens the log file (and the trace file when traceName is not empty) under folder, creating
@@ -36,7 +36,11 @@ public:
          bool detailTrace);
     ~CLog() override;
 
+    int AddRef() override { return MVDBUnknownT<ILog>::AddRef(); }
+    int Release() override { return MVDBUnknownT<ILog>::Release(); }
+    void Destroy() override { MVDBUnknownT<ILog>::Destroy(); }
     int QueryInterface(const char* id, void** out) override;
+    bool IsTraceWritten() override { return enabled && traceEnabled && traceFile != nullptr; }
 
     void SetTraceEnabled(bool on) override { traceEnabled = on; }
     void Print(const char* text) override;

@@ -202,6 +202,34 @@ TEST_F(LogTest, SecretsAreMaskedEverywhere)
     EXPECT_EQ(std::string::npos, console.find("pa55word"));
 }
 
+TEST_F(LogTest, TraceStateFollowsTheTraceFileAndBothSwitches)
+{
+    ::testing::internal::CaptureStdout();
+    {
+        const auto written = [](CLog& log)
+        {
+            void* out = nullptr;
+            EXPECT_EQ(0, log.QueryInterface(ILogTraceState::GetIDI(), &out));
+            auto* state = static_cast<ILogTraceState*>(out);
+            const bool result = state->IsTraceWritten();
+            state->Release();
+            return result;
+        };
+        IMVDBPtr<CLog> traced(new CLog(root, "t.log", "t.trc", false));
+        EXPECT_TRUE(written(*traced));
+        traced->SetTraceEnabled(false);
+        EXPECT_FALSE(written(*traced));
+        traced->SetTraceEnabled(true);
+        traced->SetEnabled(false);
+        EXPECT_FALSE(written(*traced));
+        // Without a trace file nothing is written, whatever the switch says.
+        IMVDBPtr<CLog> plain(new CLog(root, "p.log", "", false));
+        plain->SetTraceEnabled(true);
+        EXPECT_FALSE(written(*plain));
+    }
+    ::testing::internal::GetCapturedStdout();
+}
+
 TEST_F(LogTest, QueryInterface)
 {
     ::testing::internal::CaptureStdout();

@@ -253,7 +253,7 @@ public:
                 LogTraceF("\nERROR: Failed query:\n%s\n", query.c_str());
                 result = -1;
             }
-            else
+            else if (LogTraceWritten())
                 DescribeColumns(query);
         }
         catch (int code)
@@ -547,6 +547,8 @@ private:
             Execute();
     }
 
+    // Trace lines only; skipped while no trace is written, since describing a column can cost the
+    // driver a catalog query of its own (psqlODBC reads the column's table for its type name).
     void DescribeColumns(const std::string& query)
     {
         LogTraceF("debug info: query:\n%s\n", query.c_str());

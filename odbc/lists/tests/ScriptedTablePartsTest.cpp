@@ -4,10 +4,16 @@
 
 #include "CODBCTableInfo.h"
 #include "CODBCTablePartReaders.h"
+#include "MVEFile.h"
+#include "MVELog.h"
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -27,6 +33,17 @@ public:
     std::vector<std::string> calls;
     SQLRETURN catalogResult = SQL_SUCCESS;
     SQLRETURN fetchFailure = SQL_SUCCESS;
+    int describeCalls = 0;
+    int typeNameAsks = 0;
+
+    SQLRETURN SQLDescribeCol(SQLHSTMT, SQLUSMALLINT, SQLCHAR* name, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*,
+                             SQLULEN*, SQLSMALLINT*, SQLSMALLINT*) override
+    {
+        ++describeCalls;
+        if (name != nullptr)
+            name[0] = 0;
+        return SQL_SUCCESS;
+    }
 
     SQLRETURN SQLAllocStmt(SQLHDBC, SQLHSTMT* stmt) override
     {
@@ -44,9 +61,11 @@ public:
         *count = static_cast<SQLSMALLINT>(names.size());
         return SQL_SUCCESS;
     }
-    SQLRETURN SQLColAttribute(SQLHSTMT, SQLUSMALLINT column, SQLUSMALLINT, SQLPOINTER text, SQLSMALLINT size,
-                              SQLSMALLINT* length, SQLLEN*) override
+    SQLRETURN SQLColAttribute(SQLHSTMT, SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER text,
+                              SQLSMALLINT size, SQLSMALLINT* length, SQLLEN*) override
     {
+        if (field == SQL_DESC_TYPE_NAME)
+            ++typeNameAsks;
         std::snprintf(static_cast<char*>(text), static_cast<size_t>(size), "%s", names[column - 1].c_str());
         *length = static_cast<SQLSMALLINT>(names[column - 1].size());
         return SQL_SUCCESS;
@@ -612,3 +631,46 @@ TEST(ScriptedTableParts, TableNeverListedIsReadAloneAfterAReadOfAllTables)
 }
 
 } // namespace
+
+// The column descriptions after a list's query serve its trace lines only: a driver may pay a
+// catalog query for a type name, so they are asked for only while a trace file is written.
+TEST(ScriptedTableParts, ColumnsAreDescribedOnlyForAWrittenTrace)
+{
+    const std::string folder = ::testing::TempDir() + "scripted_parts_trace_" + std::to_string(getpid());
+    ::testing::internal::CaptureStdout();
+    const struct
+    {
+        const char* what;
+        const char* traceName; // nullptr: a log that cannot tell whether it traces
+        bool described;
+    } cases[] = {
+        {"a log that cannot tell", nullptr, true},
+        {"a log without a trace file", "", false},
+        {"a log with a trace file", "parts.trc", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Scripted s(Product(MVDB_DB_POSTGRESQL));
+        IMVDBPtr<CLog> log;
+        if (c.traceName != nullptr)
+        {
+            log = new CLog(folder, "parts.log", c.traceName, false);
+            SetGlobalLog(log.Get());
+        }
+        s.Script(3, {ScriptRow(3, std::string("v"))});
+        EXPECT_EQ(MVDBReadTablePart(s.session.Get(), 21, "", "S", "T", false), 0);
+        EXPECT_EQ(s.api->describeCalls > 0, c.described);
+        EXPECT_EQ(s.api->typeNameAsks > 0, c.described);
+        SetGlobalLog(nullptr);
+        log.Clear();
+        if (c.traceName != nullptr && c.described)
+        {
+            std::ifstream file(folder + "/parts.trc");
+            const std::string trace((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            EXPECT_NE(trace.find("debug info: SQLDescribeCol 1: colname - "), std::string::npos);
+        }
+    }
+    ::testing::internal::GetCapturedStdout();
+    DeletePath(folder, true);
+}
