@@ -874,7 +874,11 @@ TEST_F(CodeRoundTripTest, MariaDbSequenceCallsReachTheTargetsSequences)
     ASSERT_EQ(source.Execute("drop database if exists " + database), "");
     ASSERT_EQ(source.Execute("create database " + database), "");
     m_dropped.push_back(database);
-    ASSERT_EQ(source.Execute("use " + database), "");
+    // The database named at the connection: "use" through the MariaDB driver overruns a buffer.
+    MvTest::CTestConnection own;
+    ASSERT_EQ(own.ConnectWith(MvTest::TestConnectionString("mv_mysql", MvTest::EnvText("MV_TEST_PASSWORD")) +
+                              "DATABASE=" + database + ";"),
+              "");
     for (const std::string& statement :
          {std::string("create table t (id bigint primary key)"),
           std::string("create sequence seq_orders start with 100 increment by 5"),
@@ -888,7 +892,7 @@ TEST_F(CodeRoundTripTest, MariaDbSequenceCallsReachTheTargetsSequences)
               database + ".`order-seq`); end"),
           std::string("create procedure jump() begin declare x bigint; set x = setval(seq_orders, 500); "
                       "set x = setval(`order-seq`, 601, 0, 0); end")})
-        ASSERT_EQ(source.Execute(statement), "") << statement;
+        ASSERT_EQ(own.Execute(statement), "") << statement;
     PreparePostgreSqlTarget(target);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(target.Execute("create schema mv_sales"), "");
@@ -927,8 +931,7 @@ TEST_F(CodeRoundTripTest, MariaDbSequenceCallsReachTheTargetsSequences)
     for (const auto& [onSource, onTarget] : calls)
     {
         std::string one, other;
-        EXPECT_EQ(
-            onSource.rfind("call", 0) == 0 ? source.Execute(onSource) : source.QueryValue(onSource, one), "")
+        EXPECT_EQ(onSource.rfind("call", 0) == 0 ? own.Execute(onSource) : own.QueryValue(onSource, one), "")
             << onSource;
         EXPECT_EQ(onTarget.rfind("call", 0) == 0 ? target.Execute(onTarget)
                                                  : target.QueryValue(onTarget, other),
