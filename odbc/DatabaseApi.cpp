@@ -113,6 +113,34 @@ SQLRETURN CDatabaseApiODBC::SQLGetData(SQLHSTMT stmt, SQLUSMALLINT column, SQLSM
     return result;
 }
 
+SQLRETURN CDatabaseApiODBC::SQLSetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value,
+                                           SQLINTEGER length)
+{
+    if (m_narrowLengths && attribute == SQL_ATTR_ROW_ARRAY_SIZE && reinterpret_cast<SQLULEN>(value) != 1)
+        return SQL_ERROR;
+    ODBC_CALL("SQLSetStmtAttr", SQLSetStmtAttr(stmt, attribute, value, length));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLSetPos(SQLHSTMT stmt, SQLSETPOSIROW row, SQLUSMALLINT operation,
+                                      SQLUSMALLINT lock)
+{
+    ODBC_CALL("SQLSetPos", SQLSetPos(stmt, row, operation, lock));
+}
+
+SQLRETURN CDatabaseApiODBC::SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record,
+                                          SQLCHAR* state, SQLINTEGER* nativeError, SQLCHAR* message,
+                                          SQLSMALLINT bufferLength, SQLSMALLINT* length)
+{
+    return ::SQLGetDiagRec(type, handle, record, state, nativeError, message, bufferLength, length);
+}
+
+SQLRETURN CDatabaseApiODBC::SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record,
+                                            SQLSMALLINT field, SQLPOINTER value, SQLSMALLINT bufferLength,
+                                            SQLSMALLINT* length)
+{
+    return ::SQLGetDiagField(type, handle, record, field, value, bufferLength, length);
+}
+
 SQLRETURN CDatabaseApiODBC::SQLMoreResults(SQLHSTMT stmt)
 {
     return ::SQLMoreResults(stmt);

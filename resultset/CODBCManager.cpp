@@ -95,6 +95,8 @@ SQLRETURN CODBCManager::Open(const char* query, bool execute)
         SetErrorMessage("No database session");
         return SQL_ERROR;
     }
+    EndBlock(true);
+    BoundStatement = nullptr;
     ResultStatement = nullptr;
     const int source = SourceVersion().primary.DbmsType;
     SourceSendsUtf8 = CharFetchType == SQL_C_WCHAR &&
@@ -183,6 +185,7 @@ int CODBCManager::TextFetchType(const RSColumnDesc& column) const
 
 void CODBCManager::DeleteColumnsBuffers()
 {
+    EndBlock(true);
     Columns.clear();
 }
 
@@ -201,11 +204,13 @@ SQLRETURN CODBCManager::CloseStatement()
         return SQL_SUCCESS;
     const SQLRETURN rc = CloseStatement(ResultStatement);
     ResultStatement = nullptr;
+    EndBlock(false);
     return rc;
 }
 
 SQLRETURN CODBCManager::FreeStatementResources(bool keepColumns)
 {
+    EndBlock(true);
     if (StatementOpen)
     {
         if (!keepColumns)
@@ -241,14 +246,26 @@ SQLRETURN CODBCManager::SQLFetch()
     CDatabaseApi* api = Api(Session.Get());
     if (api == nullptr || ResultStatement == nullptr)
         return SQL_INVALID_HANDLE;
-    SQLRETURN rc = api->SQLFetch(ResultStatement);
+    // A result whose statement was closed or run again starts anew.
+    if (Block != BLOCK_UNSET && BlockStatement != ResultStatement)
+        EndBlock(false);
+    if (Block == BLOCK_UNSET)
+        StartBlock(*api);
+    const bool block = Block == BLOCK_ON;
+    const BlockDiagnostic* diagnostic = nullptr;
+    SQLRETURN rc = block ? NextBlockRow(*api, diagnostic) : api->SQLFetch(ResultStatement);
     if (rc == SQL_NO_DATA)
         return rc;
-    const int lobCuts = rc == SQL_SUCCESS_WITH_INFO ? OnlyBoundLobsCut(*api) : -1;
+    const int lobCuts = rc == SQL_SUCCESS_WITH_INFO ? OnlyBoundLobsCut(*api, block, diagnostic) : -1;
     if (lobCuts == 1)
         rc = SQL_SUCCESS;
     else if (rc != SQL_SUCCESS && lobCuts == -1)
-        SetErrorMessage(3, ResultStatement);
+    {
+        if (block)
+            ErrorMessage = diagnostic != nullptr ? diagnostic->Text : std::string();
+        else
+            SetErrorMessage(3, ResultStatement);
+    }
     if (rc < 0)
         return rc;
     for (RSColumnDesc& column : Columns)
@@ -321,6 +338,12 @@ SQLRETURN CODBCManager::SQLGetData(RSColumnDesc* column, int cType, const char* 
     SQLRETURN bound = SQL_SUCCESS;
     if (column->LobBoundCType != 0 && TakeBoundLob(*column, cType, bound))
         return bound;
+    if (Block == BLOCK_ON)
+    {
+        const SQLRETURN positioned = PositionOnRow(*api);
+        if (!SQL_SUCCEEDED(positioned))
+            return positioned;
+    }
     const SQLRETURN rc =
         api->SQLGetData(ResultStatement, static_cast<SQLUSMALLINT>(column->ColumnNumber),
                         static_cast<SQLSMALLINT>(cType), column->Buffer, kLobPieceSize, &column->Indicator);
@@ -357,7 +380,7 @@ SQLRETURN CODBCManager::SQLGetData(RSColumnDesc* column, int cType, const char* 
     return rc;
 }
 
-int CODBCManager::OnlyBoundLobsCut(CDatabaseApi& api)
+int CODBCManager::OnlyBoundLobsCut(CDatabaseApi& api, bool block, const BlockDiagnostic* diagnostic)
 {
     // A long value cut in its bound buffer is read again whole, so its truncation is no warning;
     // any other cut or diagnostic keeps the row's warning.
@@ -380,6 +403,18 @@ int CODBCManager::OnlyBoundLobsCut(CDatabaseApi& api)
     }
     if (!lobCut)
         return -1;
+    if (block)
+    {
+        if (diagnostic == nullptr)
+        {
+            ErrorMessage.clear();
+            return 0;
+        }
+        if (diagnostic->State == "01004")
+            return 1;
+        ErrorMessage = diagnostic->Text;
+        return 0;
+    }
     // The first record names the warning (drivers repeat it rather than step through records).
     SQLCHAR state[6] = {0};
     SQLINTEGER native = 0;
@@ -416,6 +451,7 @@ bool CODBCManager::TakeBoundLob(RSColumnDesc& column, int cType, SQLRETURN& rc)
         return false;
     column.LobBoundState = 2;
     column.Indicator = n;
+    CopyBoundLob(column);
     rc = SQL_SUCCESS;
     return true;
 }

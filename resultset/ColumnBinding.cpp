@@ -74,6 +74,9 @@ SQLRETURN CODBCManager::BindColumnsToChar(const char* skipList, bool formatFloat
                                           const char* dateMask, const char* timeMask)
 {
     const DB_VERSION_INFO source = SourceVersion();
+    // Bound again: the block of an earlier binding is dropped.
+    EndBlock(true);
+    BoundStatement = nullptr;
     for (RSColumnDesc& column : Columns)
     {
         const SQLRETURN rc =
@@ -81,6 +84,7 @@ SQLRETURN CODBCManager::BindColumnsToChar(const char* skipList, bool formatFloat
         if (rc != SQL_SUCCESS)
             return rc;
     }
+    BoundStatement = ResultStatement;
     return SQL_SUCCESS;
 }
 

@@ -107,6 +107,19 @@ public:
     {
         return SQL_ERROR;
     }
+    // Block cursors; a back-end without them answers SQL_ERROR.
+    virtual SQLRETURN SQLSetStmtAttr(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER) { return SQL_ERROR; }
+    virtual SQLRETURN SQLSetPos(SQLHSTMT, SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT) { return SQL_ERROR; }
+    virtual SQLRETURN SQLGetDiagRec(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLCHAR*, SQLINTEGER*, SQLCHAR*,
+                                    SQLSMALLINT, SQLSMALLINT*)
+    {
+        return SQL_NO_DATA;
+    }
+    virtual SQLRETURN SQLGetDiagField(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLSMALLINT, SQLPOINTER,
+                                      SQLSMALLINT, SQLSMALLINT*)
+    {
+        return SQL_ERROR;
+    }
 
     const DB_VERSION_INFO& GetDbmsVersion() const { return m_dbmsVersion; }
 
@@ -186,6 +199,15 @@ public:
                              SQLSMALLINT pkTableLength, SQLCHAR* fkCatalog, SQLSMALLINT fkCatalogLength,
                              SQLCHAR* fkSchema, SQLSMALLINT fkSchemaLength, SQLCHAR* fkTable,
                              SQLSMALLINT fkTableLength) override;
+    // Refuses a row array to a driver that writes 32-bit lengths: only one indicator a column is widened.
+    SQLRETURN SQLSetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value,
+                             SQLINTEGER length) override;
+    SQLRETURN SQLSetPos(SQLHSTMT stmt, SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT lock) override;
+    SQLRETURN SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record, SQLCHAR* state,
+                            SQLINTEGER* nativeError, SQLCHAR* message, SQLSMALLINT bufferLength,
+                            SQLSMALLINT* length) override;
+    SQLRETURN SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record, SQLSMALLINT field,
+                              SQLPOINTER value, SQLSMALLINT bufferLength, SQLSMALLINT* length) override;
 
     // Statement handles from SQLAllocStmt not yet passed to SQLFreeStmt.
     const std::set<SQLHSTMT>& GetOpenStatements() const { return m_statements; }

@@ -215,6 +215,15 @@ public:
     SQLRETURN SQLExecute();
     // The result statement is prepared and waits for SQLExecute.
     bool IsPrepared() const { return Prepared; }
+    // The most rows one driver fetch may bring for the results that follow (1, the default, fetches
+    // a row at a time). SQLFetch still hands out one row; the driver is asked again when the block is
+    // used up. A result whose driver or columns cannot take a block is read a row at a time.
+    void SetFetchBlockRows(int rows) { FetchBlockLimit = rows > 1 ? rows : 1; }
+    // The rows of the driver fetches of the current result: 0 before the first fetch.
+    unsigned long FetchBlockRows() const
+    {
+        return Block == BLOCK_ON ? static_cast<unsigned long>(BlockSize) : (Block == BLOCK_OFF ? 1 : 0);
+    }
     void DeleteColumnsBuffers();
     // The column of exactly this name, or null.
     RSColumnDesc* GetColumn(const char* name);
@@ -317,13 +326,67 @@ private:
     void BindLongColumn(RSColumnDesc& column, int src);
     // The fetched value of a bound long column when it fit; false when the driver must be asked.
     bool TakeBoundLob(RSColumnDesc& column, int cType, SQLRETURN& rc);
-    // After a fetch with a warning: 1 when its only warnings are long values cut in their bound
-    // buffers, 0 when another warning was read into ErrorMessage, -1 when nothing was read.
-    int OnlyBoundLobsCut(CDatabaseApi& api);
     // Set as a result statement opens: the source sends UTF-8 text, which a wide fetch would
     // only convert.
     bool SourceSendsUtf8 = false;
     bool Prepared = false;
+
+    // Block fetch of the result statement: each bound column is bound again to an array of rows, and
+    // the current row is copied into the column's own buffer, indicator and value fields.
+    struct BlockColumn
+    {
+        RSColumnDesc* Column = nullptr;
+        SQLSMALLINT CType = 0;
+        SQLLEN Size = 0; // bytes of one row's element
+        int8_t Kind = 0; // 0 text in Buffer, 1 double, 2 timestamp, 3 bound long value
+        std::vector<unsigned char> Values;
+        std::vector<SQLLEN> Indicators;
+    };
+    struct BlockDiagnostic
+    {
+        SQLLEN Row = 0; // 1-based row of the block, 0 when the driver does not say
+        std::string State;
+        std::string Text;
+    };
+    enum BlockMode : int8_t
+    {
+        BLOCK_UNSET = 0, // not yet decided for this result
+        BLOCK_OFF,       // one row a fetch, the columns' own bindings
+        BLOCK_ON,        // the arrays are bound; BlockSize rows a fetch
+    };
+    int32_t FetchBlockLimit = 1;
+    BlockMode Block = BLOCK_UNSET;
+    SQLHSTMT BlockStatement = nullptr;
+    SQLHSTMT BoundStatement = nullptr; // the statement BindColumnsToChar last bound
+    SQLULEN BlockSize = 0;             // rows asked of each fetch now
+    SQLULEN BlockWanted = 0;           // rows asked once the first row is in
+    bool BlockGetData = false;         // a long column may be read from the driver: rows are positioned
+    SQLULEN RowsInBlock = 0;           // rows the last fetch brought (written by the driver)
+    SQLULEN BlockRow = 0;              // the current row's index in the block
+    SQLULEN PositionedRow = 0;         // 1-based row the driver was positioned on, 0 none
+    SQLRETURN BlockResult = SQL_SUCCESS;
+    std::vector<SQLUSMALLINT> RowStatus;
+    std::vector<BlockColumn> BlockColumns;
+    std::vector<BlockDiagnostic> BlockDiagnostics;
+    // Forgets the block of the result; unbind drops the arrays' bindings of an open statement.
+    void EndBlock(bool unbind);
+    // Decides block fetch for the result at its first fetch and binds the arrays.
+    void StartBlock(CDatabaseApi& api);
+    // The next row of the block, fetching a block when it is used up; diagnostic is the row's.
+    SQLRETURN NextBlockRow(CDatabaseApi& api, const BlockDiagnostic*& diagnostic);
+    void ReadBlockDiagnostics(CDatabaseApi& api);
+    const BlockDiagnostic* RowDiagnostic(SQLULEN row) const;
+    // The current row of a block has a warning of its own: a cut value or a record of the row.
+    bool RowWarns() const;
+    bool RowWarnsByValue() const;
+    // Positions the driver on the current row of a block before it is asked for a long value.
+    SQLRETURN PositionOnRow(CDatabaseApi& api);
+    // The bound long value of the current row into the column's buffer.
+    void CopyBoundLob(RSColumnDesc& column);
+    // After a fetch with a warning: 1 when its only warnings are long values cut in their bound
+    // buffers, 0 when another warning was read into ErrorMessage, -1 when nothing was read. A row
+    // of a block takes its own diagnostic (none: no text).
+    int OnlyBoundLobsCut(CDatabaseApi& api, bool block, const BlockDiagnostic* diagnostic);
     // A new result statement for a query, run or only prepared.
     SQLRETURN Open(const char* query, bool execute);
     // The result of running the result statement; frees it on failure.

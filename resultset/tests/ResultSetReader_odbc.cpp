@@ -510,6 +510,187 @@ TEST_P(ReaderFixture, KeptLongValueReplaysOnceWithoutLeavingAFile)
     rmdir(folder);
 }
 
+// What a caller sees of one fetched row: the result, the warning, each column's view.
+struct SeenRow
+{
+    SQLRETURN rc = 0;
+    std::string warning;
+    std::vector<Value> values;
+    std::vector<SQLLEN> cuts;
+    bool operator==(const SeenRow& o) const
+    {
+        return rc == o.rc && warning == o.warning && values == o.values && cuts == o.cuts;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const SeenRow& row)
+{
+    out << "rc " << row.rc << " warning '" << row.warning << "'";
+    for (size_t i = 0; i < row.values.size(); ++i)
+        out << " ["
+            << (row.values[i]
+                    ? row.values[i]->substr(0, 20) + " (" + std::to_string(row.values[i]->size()) + ")"
+                    : "NULL")
+            << " cut " << row.cuts[i] << "]";
+    return out;
+}
+
+TEST_P(ReaderFixture, BlocksHandOutEveryRowAsTheOneRowFetch)
+{
+    // Blocks of 4 rows against the driver's one-row fetch, over results of 0, 1, 4, 5 and 9 rows:
+    // a cut value and NULLs in the last row of a block, long values past a block edge (read from
+    // the driver at the first and at a later row of a block), floats and masked timestamps.
+    const std::string dsn = GetParam();
+    const bool pg = dsn == "mv_pg";
+    const bool mysql = dsn == "mv_mysql";
+    const std::string types = pg      ? "v varchar, f double precision, ts timestamp, t text, b bytea"
+                              : mysql ? "v varchar(20), f double, ts datetime, t longtext, b longblob"
+                                      : "v varchar(10), f double, ts timestamp, t text, b blob";
+    const auto longText = [&](int n)
+    {
+        return pg || mysql ? "concat(repeat('x', " + std::to_string(n) + "), 'end')"
+                           : "hex(zeroblob(" + std::to_string(n / 2) + ")) || 'end'";
+    };
+    const auto longBytes = [&](int n)
+    {
+        return pg      ? "decode(repeat('ab', " + std::to_string(n) + ") || '01', 'hex')"
+               : mysql ? "unhex(concat(repeat('ab', " + std::to_string(n) + "), '01'))"
+                       : "zeroblob(" + std::to_string(n) + ")";
+    };
+    const std::string bytes = pg ? "decode('00ff5c', 'hex')" : "x'00ff5c'";
+    ASSERT_EQ(connection.Execute("DROP TABLE IF EXISTS mv_block_rows"), "");
+    ASSERT_EQ(connection.Execute("CREATE TABLE mv_block_rows (id int, " + types + ")"), "");
+    for (int i = 1; i <= 9; ++i)
+    {
+        const std::string id = std::to_string(i);
+        // Row 4 ends the first block: a value longer than its column's buffer (MariaDB keeps the
+        // declared length, so it has none) and NULLs.
+        const std::string v = i == 4   ? (pg      ? "repeat('c', 40000)"
+                                          : mysql ? "NULL"
+                                                  : "'" + std::string(40, 'c') + "'")
+                              : i == 8 ? "NULL"
+                                       : "'v" + id + "'";
+        const std::string f = i == 4 ? "NULL" : i == 3 ? "0" : id + ".25";
+        const std::string ts = i == 4 ? "NULL" : "'2001-02-0" + id + " 04:05:06'";
+        const std::string t = i == 4 ? "NULL" : i == 5 ? longText(70000) : "'t" + id + "'";
+        const std::string b = i == 8 ? "NULL" : i == 6 ? longBytes(70000) : i == 5 ? longBytes(66000) : bytes;
+        ASSERT_EQ(connection.Execute("INSERT INTO mv_block_rows VALUES (" + id + ", " + v + ", " + f + ", " +
+                                     ts + ", " + t + ", " + b + ")"),
+                  "");
+    }
+
+    const auto read = [&](int rows, int block, SQLULEN* blockRows)
+    {
+        Reader();
+        manager->SetFetchBlockRows(block);
+        const std::string query =
+            "select id, v, f, ts, t, b from mv_block_rows where id <= " + std::to_string(rows) +
+            " order by id";
+        std::vector<SeenRow> seen;
+        EXPECT_EQ(manager->SQLExecDirect(query.c_str()), 0) << manager->GetErrorMessage();
+        EXPECT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0) << manager->GetErrorMessage();
+        EXPECT_EQ(manager->BindColumnsToChar(nullptr, true, "YYYY-MM-DD HH24:MI:SS", nullptr, nullptr), 0)
+            << manager->GetErrorMessage();
+        SQLRETURN rc = 0;
+        while ((rc = manager->SQLFetch()) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
+        {
+            SeenRow row;
+            row.rc = rc;
+            if (rc == SQL_SUCCESS_WITH_INFO)
+                row.warning = manager->GetErrorMessage();
+            for (RSColumnDesc& column : manager->Columns)
+            {
+                row.cuts.push_back(column.CutLength);
+                if (column.IsLob)
+                    row.values.push_back(ReadLong(column));
+                else if (column.Indicator == SQL_NULL_DATA)
+                    row.values.push_back(std::nullopt);
+                else
+                    row.values.push_back(std::string(reinterpret_cast<const char*>(column.Buffer),
+                                                     static_cast<size_t>(column.Indicator)));
+            }
+            seen.push_back(row);
+        }
+        EXPECT_EQ(rc, SQL_NO_DATA) << manager->GetErrorMessage();
+        // The end stays the end.
+        EXPECT_EQ(manager->SQLFetch(), SQL_NO_DATA);
+        *blockRows = manager->FetchBlockRows();
+        manager->CloseStatement();
+        manager->FreeStatementResources(false);
+        return seen;
+    };
+    for (const int rows : {0, 1, 4, 5, 9})
+    {
+        SQLULEN oneRow = 0;
+        SQLULEN blockRows = 0;
+        const std::vector<SeenRow> expected = read(rows, 1, &oneRow);
+        const std::vector<SeenRow> blocks = read(rows, 4, &blockRows);
+        ASSERT_EQ(expected.size(), static_cast<size_t>(rows));
+        EXPECT_LE(oneRow, 1u);
+        EXPECT_EQ(blocks, expected) << rows;
+        // The first fetch brings one row. With long columns, MariaDB's driver cannot position a
+        // row of a block and SQLite's has no SQL_GD_BLOCK: their results keep the one-row fetch.
+        EXPECT_EQ(blockRows, pg && rows > 0 ? 4u : 1u) << rows;
+        if (rows < 9)
+            continue;
+        EXPECT_EQ(expected[3].values[1], pg      ? Value(std::string(32767, 'c'))
+                                         : mysql ? kNull
+                                                 : Value(std::string(40, 'c')));
+        if (pg)
+        {
+            EXPECT_EQ(expected[3].cuts[1], 40000);
+            EXPECT_EQ(expected[3].rc, SQL_SUCCESS_WITH_INFO);
+        }
+        EXPECT_EQ(expected[3].values[2], kNull);
+        EXPECT_EQ(expected[3].values[4], kNull);
+        EXPECT_EQ(expected[2].values[2], Value("0.0"));
+        EXPECT_EQ(expected[4].values[3], Value("2001-02-05 04:05:06"));
+        EXPECT_EQ(expected[4].values[4]->size(), 70003u);
+        EXPECT_EQ(expected[5].values[5]->size(), pg || mysql ? 70001u : 70000u);
+        EXPECT_EQ(expected[7].values[5], kNull);
+    }
+    connection.Execute("DROP TABLE mv_block_rows");
+}
+
+TEST_P(ReaderFixture, BlocksEndWhenTheStatementIsClosedOrRunAgain)
+{
+    // A result left mid-block by a new query or a close starts anew; a rebinding too.
+    Reader();
+    manager->SetFetchBlockRows(3);
+    const auto open = [&](const std::string& query)
+    {
+        ASSERT_EQ(manager->SQLExecDirect(query.c_str()), 0) << manager->GetErrorMessage();
+        ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0);
+        ASSERT_EQ(manager->BindColumnsToChar(nullptr, true, nullptr, nullptr, nullptr), 0);
+    };
+    const auto id = [&]() { return std::string(reinterpret_cast<const char*>(manager->Columns[0].Buffer)); };
+    open("select id from mv_types order by id");
+    for (const char* expected : {"1", "2", "3", "4"})
+    {
+        ASSERT_EQ(manager->SQLFetch(), 0) << manager->GetErrorMessage();
+        EXPECT_EQ(id(), expected);
+    }
+    // Without long columns every driver here takes blocks.
+    EXPECT_EQ(manager->FetchBlockRows(), 3u);
+    open("select id + 10 from mv_types order by id");
+    for (const char* expected : {"11", "12"})
+    {
+        ASSERT_EQ(manager->SQLFetch(), 0) << manager->GetErrorMessage();
+        EXPECT_EQ(id(), expected);
+    }
+    manager->CloseStatement();
+    manager->FreeStatementResources(false);
+    open("select id + 20 from mv_types where id <= 2 order by id");
+    ASSERT_EQ(manager->SQLFetch(), 0);
+    EXPECT_EQ(id(), "21");
+    ASSERT_EQ(manager->BindColumnsToChar(nullptr, true, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(manager->SQLFetch(), 0);
+    EXPECT_EQ(id(), "22");
+    EXPECT_EQ(manager->SQLFetch(), SQL_NO_DATA);
+    manager->CloseStatement();
+    manager->FreeStatementResources(false);
+}
+
 TEST_P(ReaderFixture, FailuresGiveTheDriversTextAndTheColumnCountCases)
 {
     Reader();
