@@ -403,7 +403,7 @@ int MVDataExporter::AllocateBuffers()
     MV_PROFILE_SCOPE("MVDataExporter::AllocateBuffers");
     LogTrace("\nEntered AllocateBuffers");
     // The export reads its rows in blocks where the driver allows.
-    m_manager->SetFetchBlockRows(256);
+    m_manager->SetFetchBlockRows(100);
     if (m_manager->BindColumnsToChar(m_migrava->get_ExcludedColumns(), !m_migrava->get_OdbcFloatConversion(),
                                      m_migrava->get_DateTimeFormat(), m_migrava->get_DateFormat(),
                                      m_migrava->get_TimeFormat()) != 0)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "DatabaseApi.h"
 #include "DbmsCatalog.h"
@@ -115,8 +116,12 @@ void CODBCManager::StartBlock(CDatabaseApi& api)
             (extensions & SQL_GD_BLOCK) == 0)
             return;
     }
-    const SQLULEN rows = static_cast<SQLULEN>(std::min<SQLLEN>(
+    SQLULEN rows = static_cast<SQLULEN>(std::min<SQLLEN>(
         FetchBlockLimit, rowBytes > 0 ? std::max<SQLLEN>(kBlockBytes / rowBytes, 1) : FetchBlockLimit));
+    // A divisor of the limit: a driver that reads ahead a multiple of it (psqlODBC's Fetch) ends
+    // its reads at block edges, so that a failing read fails the block of its own first row.
+    while (rows > 1 && FetchBlockLimit % static_cast<int32_t>(rows) != 0)
+        --rows;
     if (rows < 2)
         return;
     SQLHSTMT stmt = ResultStatement;
@@ -142,14 +147,21 @@ void CODBCManager::StartBlock(CDatabaseApi& api)
     }
     for (BlockColumn& b : columns)
     {
-        b.Values.assign(static_cast<size_t>(b.Size) * rows, 0);
+        b.Values.reset(new (std::nothrow) unsigned char[static_cast<size_t>(b.Size) * rows]);
+        if (b.Values == nullptr)
+        {
+            api.SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+            api.SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+            RowStatus.clear();
+            return;
+        }
         b.Indicators.assign(rows, SQL_NULL_DATA);
     }
     size_t bound = 0;
     for (; bound < columns.size(); ++bound)
     {
         BlockColumn& b = columns[bound];
-        if (api.SQLBindCol(stmt, static_cast<SQLUSMALLINT>(b.Column->ColumnNumber), b.CType, b.Values.data(),
+        if (api.SQLBindCol(stmt, static_cast<SQLUSMALLINT>(b.Column->ColumnNumber), b.CType, b.Values.get(),
                            b.Size, b.Indicators.data()) != SQL_SUCCESS)
             break;
     }
@@ -255,16 +267,18 @@ SQLRETURN CODBCManager::NextBlockRow(CDatabaseApi& api, const BlockDiagnostic*& 
     {
         if (BlockSize != BlockWanted && RowsInBlock > 0)
         {
-            // After the first row: blocks, when the driver can position a row for SQLGetData.
-            const bool positions =
-                !BlockGetData || SQL_SUCCEEDED(api.SQLSetPos(stmt, 1, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+            // After the first row: blocks, when the driver can position a row for SQLGetData. The
+            // second fetch brings one row less, so that the blocks end at multiples of their size.
+            const SQLULEN size = BlockSize == 1 ? BlockWanted - 1 : BlockWanted;
+            const bool positions = BlockSize != 1 || !BlockGetData ||
+                                   SQL_SUCCEEDED(api.SQLSetPos(stmt, 1, SQL_POSITION, SQL_LOCK_NO_CHANGE));
             if (positions &&
-                api.SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, Attribute(BlockWanted), 0) == SQL_SUCCESS)
-                BlockSize = BlockWanted;
+                api.SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, Attribute(size), 0) == SQL_SUCCESS)
+                BlockSize = size;
             else
             {
                 api.SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, Attribute(1), 0);
-                BlockWanted = BlockSize;
+                BlockWanted = BlockSize = 1;
             }
         }
         std::fill(RowStatus.begin(), RowStatus.begin() + static_cast<std::ptrdiff_t>(BlockSize), kNoStatus);
@@ -336,7 +350,7 @@ SQLRETURN CODBCManager::NextBlockRow(CDatabaseApi& api, const BlockDiagnostic*& 
     {
         RSColumnDesc& c = *b.Column;
         const SQLLEN indicator = b.Indicators[row];
-        const unsigned char* value = b.Values.data() + row * static_cast<size_t>(b.Size);
+        const unsigned char* value = b.Values.get() + row * static_cast<size_t>(b.Size);
         if (b.Kind == 3)
         {
             c.LobBoundIndicator = indicator;
@@ -387,7 +401,7 @@ void CODBCManager::CopyBoundLob(RSColumnDesc& column)
         const size_t n =
             static_cast<size_t>(std::min(column.LobBoundIndicator + Terminator(b.CType), b.Size));
         std::memcpy(column.Buffer,
-                    b.Values.data() + static_cast<size_t>(BlockRow) * static_cast<size_t>(b.Size), n);
+                    b.Values.get() + static_cast<size_t>(BlockRow) * static_cast<size_t>(b.Size), n);
         return;
     }
 }

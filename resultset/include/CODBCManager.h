@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,10 +220,13 @@ public:
     // a row at a time). SQLFetch still hands out one row; the driver is asked again when the block is
     // used up. A result whose driver or columns cannot take a block is read a row at a time.
     void SetFetchBlockRows(int rows) { FetchBlockLimit = rows > 1 ? rows : 1; }
-    // The rows of the driver fetches of the current result: 0 before the first fetch.
+    // The rows a driver fetch of the current result brings once under way: 0 before the first
+    // fetch, 1 when it reads a row at a time.
     unsigned long FetchBlockRows() const
     {
-        return Block == BLOCK_ON ? static_cast<unsigned long>(BlockSize) : (Block == BLOCK_OFF ? 1 : 0);
+        if (Block == BLOCK_ON)
+            return static_cast<unsigned long>(BlockSize > 1 ? BlockWanted : BlockSize);
+        return Block == BLOCK_OFF ? 1 : 0;
     }
     void DeleteColumnsBuffers();
     // The column of exactly this name, or null.
@@ -339,7 +343,8 @@ private:
         SQLSMALLINT CType = 0;
         SQLLEN Size = 0; // bytes of one row's element
         int8_t Kind = 0; // 0 text in Buffer, 1 double, 2 timestamp, 3 bound long value
-        std::vector<unsigned char> Values;
+        // Allocated unfilled: only the pages the driver writes are touched.
+        std::unique_ptr<unsigned char[]> Values;
         std::vector<SQLLEN> Indicators;
     };
     struct BlockDiagnostic
