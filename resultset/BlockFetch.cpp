@@ -45,7 +45,7 @@ void CODBCManager::EndBlock(bool unbind)
     }
     Block = BLOCK_UNSET;
     BlockStatement = nullptr;
-    BlockSize = BlockWanted = RowsInBlock = BlockRow = PositionedRow = 0;
+    BlockSize = BlockWanted = RowsInBlock = BlockRow = PositionedRow = BlockFetches = 0;
     BlockGetData = false;
     BlockResult = SQL_SUCCESS;
     BlockColumns.clear();
@@ -269,8 +269,9 @@ SQLRETURN CODBCManager::NextBlockRow(CDatabaseApi& api, const BlockDiagnostic*& 
         {
             // After the first row: blocks, when the driver can position a row for SQLGetData. The
             // second fetch brings one row less, so that the blocks end at multiples of their size.
-            const SQLULEN size = BlockSize == 1 ? BlockWanted - 1 : BlockWanted;
-            const bool positions = BlockSize != 1 || !BlockGetData ||
+            const bool second = BlockFetches == 1;
+            const SQLULEN size = second ? BlockWanted - 1 : BlockWanted;
+            const bool positions = !second || !BlockGetData ||
                                    SQL_SUCCEEDED(api.SQLSetPos(stmt, 1, SQL_POSITION, SQL_LOCK_NO_CHANGE));
             if (positions &&
                 api.SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, Attribute(size), 0) == SQL_SUCCESS)
@@ -286,6 +287,7 @@ SQLRETURN CODBCManager::NextBlockRow(CDatabaseApi& api, const BlockDiagnostic*& 
         BlockRow = 0;
         PositionedRow = 0;
         BlockDiagnostics.clear();
+        ++BlockFetches;
         BlockResult = api.SQLFetch(stmt);
         if (BlockResult == SQL_NO_DATA)
         {

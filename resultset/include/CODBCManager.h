@@ -369,6 +369,7 @@ private:
     SQLULEN RowsInBlock = 0;           // rows the last fetch brought (written by the driver)
     SQLULEN BlockRow = 0;              // the current row's index in the block
     SQLULEN PositionedRow = 0;         // 1-based row the driver was positioned on, 0 none
+    SQLULEN BlockFetches = 0;          // driver fetches of the result
     SQLRETURN BlockResult = SQL_SUCCESS;
     std::vector<SQLUSMALLINT> RowStatus;
     std::vector<BlockColumn> BlockColumns;
