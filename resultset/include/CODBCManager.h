@@ -220,13 +220,11 @@ public:
     // a row at a time). SQLFetch still hands out one row; the driver is asked again when the block is
     // used up. A result whose driver or columns cannot take a block is read a row at a time.
     void SetFetchBlockRows(int rows) { FetchBlockLimit = rows > 1 ? rows : 1; }
-    // The rows a driver fetch of the current result brings once under way: 0 before the first
-    // fetch, 1 when it reads a row at a time.
+    // The rows a driver fetch of the current result brings once under way (the first brings one):
+    // 0 before the first fetch, 1 when the result is read a row at a time.
     unsigned long FetchBlockRows() const
     {
-        if (Block == BLOCK_ON)
-            return static_cast<unsigned long>(BlockSize > 1 ? BlockWanted : BlockSize);
-        return Block == BLOCK_OFF ? 1 : 0;
+        return Block == BLOCK_ON ? static_cast<unsigned long>(BlockWanted) : (Block == BLOCK_OFF ? 1 : 0);
     }
     void DeleteColumnsBuffers();
     // The column of exactly this name, or null.

@@ -624,13 +624,15 @@ TEST_P(ReaderFixture, BlocksHandOutEveryRowAsTheOneRowFetch)
         SQLULEN oneRow = 0;
         SQLULEN blockRows = 0;
         const std::vector<SeenRow> expected = read(rows, 1, &oneRow);
-        const std::vector<SeenRow> blocks = read(rows, 4, &blockRows);
         ASSERT_EQ(expected.size(), static_cast<size_t>(rows));
         EXPECT_LE(oneRow, 1u);
-        EXPECT_EQ(blocks, expected) << rows;
-        // The first fetch brings one row. With long columns, MariaDB's driver cannot position a
-        // row of a block and SQLite's has no SQL_GD_BLOCK: their results keep the one-row fetch.
-        EXPECT_EQ(blockRows, pg && rows > 0 ? 4u : 1u) << rows;
+        for (const SQLULEN block : {4, 2})
+        {
+            EXPECT_EQ(read(rows, static_cast<int>(block), &blockRows), expected) << rows << " " << block;
+            // The first fetch brings one row. With long columns, MariaDB's driver cannot position
+            // a row of a block and SQLite's has no SQL_GD_BLOCK: their results keep one row.
+            EXPECT_EQ(blockRows, pg ? block : 1u) << rows;
+        }
         if (rows < 9)
             continue;
         EXPECT_EQ(expected[3].values[1], pg      ? Value(std::string(32767, 'c'))
