@@ -306,7 +306,7 @@ SQLRETURN CODBCManager::NextBlockRow(CDatabaseApi& api, const BlockDiagnostic*& 
             if (!counted || failed == RowStatus.begin() + static_cast<std::ptrdiff_t>(RowsInBlock))
             {
                 RowsInBlock = 0;
-                diagnostic = RowDiagnostic(1);
+                diagnostic = BlockDiagnostics.empty() ? nullptr : &BlockDiagnostics[0];
                 return SQL_ERROR;
             }
         }
