@@ -181,7 +181,7 @@ int CConvertRows::ChangeRowFormat(std::vector<RSColumnDesc*>& columns, DataOutpu
 
 int CConvertRows::ResolveDelimiterConflicts()
 {
-    if (!m_migrava->get_ResolveDelimiterConflicts() || !m_conflict)
+    if (!m_opt.resolveConflicts || !m_conflict)
         return 0;
     if (FlushBuffer(m_outputer) != 0)
         return -1;
@@ -257,7 +257,7 @@ int CConvertRows::ResolveDelimiterConflicts()
 
 int CConvertRows::SplitLargeDataFile()
 {
-    const int64_t partSize = m_migrava->get_DataFilePartSize();
+    const int64_t partSize = m_opt.dataFilePartSize;
     if (partSize == 0)
     {
         m_outputer->MVGetFileSizeEx(&m_mainFileSize);

@@ -116,6 +116,8 @@ int CExportData::compute(IMVDBObjectInfo* table)
     c = PreFetchRow(m_columns, format, m_outputer);
     uint64_t dataSize = 0;
     bool fetchFailed = false;
+    const int maxRows = m_migrava->get_RowCount();
+    const int startRow = m_migrava->get_StartRow();
     while (c == 0)
     {
         // A stopped run ends the table as a failed fetch does: what was read is written out.
@@ -146,14 +148,13 @@ int CExportData::compute(IMVDBObjectInfo* table)
             c = 0;
             break;
         }
-        const int maxRows = m_migrava->get_RowCount();
         if (maxRows != -1 && maxRows == m_rowsExported)
         {
             m_lastFetchCode = 100;
             c = 0;
             break;
         }
-        if (m_rowsSkipped + 1 < m_migrava->get_StartRow())
+        if (m_rowsSkipped + 1 < startRow)
             ++m_rowsSkipped;
         else
         {
@@ -216,8 +217,39 @@ int CExportData::computeRowsCount(IMVDBObjectInfo*)
     return 0;
 }
 
+void CExportData::ReadRowOptions()
+{
+    RowOptions& o = m_opt;
+    const DB_VERSION_INFO* runSource = m_migrava->get_SourceDBVersionInfo();
+    o.runSource = runSource && runSource->primary.DbmsType != 36 ? runSource->primary.DbmsType : SourceDbms();
+    const int16_t* format = m_migrava->get_OutputFormat();
+    o.format = format ? *format : 0;
+    auto text = [](const char* t) { return t ? t : ""; };
+    o.dateTimeFormat = text(m_migrava->get_DateTimeFormat());
+    o.statementDelimiter = text(m_migrava->get_StatementDelimiter());
+    o.replaceNewline = text(m_migrava->get_ReplaceNewline());
+    o.decimalPoint = m_migrava->get_DecimalPoint();
+    o.resolveConflicts = m_migrava->get_ResolveDelimiterConflicts();
+    o.lobInside = m_migrava->get_LobInside();
+    o.removeTrailSpacesVarchar = m_migrava->get_RemoveTrailSpacesVarchar();
+    o.convertEmptyToNull = m_migrava->get_ConvertEmptyStringsToNull();
+    o.removeNewline = m_migrava->get_RemoveNewline();
+    o.importSystem = m_migrava->get_ImportSystem();
+    o.dataFilePartSize = m_migrava->get_DataFilePartSize();
+    o.delimiters = m_migrava->get_ExportDelimiters();
+    o.fixSpaceForSign = -2;
+}
+
+int CExportData::FixSpaceForSign()
+{
+    if (m_opt.fixSpaceForSign == -2)
+        m_opt.fixSpaceForSign = m_migrava->GetIniValueLogic("data", "fix_space_for_sign");
+    return m_opt.fixSpaceForSign;
+}
+
 int CExportData::InitExport()
 {
+    ReadRowOptions();
     m_numericOverflowRows = m_rowDelimiterRows = m_columnDelimiterRows = 0;
     if (int* count = m_exporter->get_LobFileCount())
         *count = 0;
@@ -363,7 +395,18 @@ void CExportData::WriteExportRowProgress()
 {
     static std::string prefix;
     static int64_t next = TickMs();
+    // The clock is read every m_progressStride rows: the stride doubles while rows come faster
+    // than one a few milliseconds and halves when they come slower, so a slow table still
+    // shows its progress each second.
+    if (m_rowsExported != 0 && ++m_rowsSinceClock < m_progressStride)
+        return;
+    m_rowsSinceClock = 0;
     const int64_t now = TickMs();
+    if (now - m_lastProgressClock < 4 && m_progressStride < 128)
+        m_progressStride *= 2;
+    else if (now - m_lastProgressClock > 50 && m_progressStride > 1)
+        m_progressStride /= 2;
+    m_lastProgressClock = now;
     if (m_rowsExported == 0)
         prefix = "\n";
     if (now > next || m_rowsExported == 0)

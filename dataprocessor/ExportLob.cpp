@@ -549,7 +549,7 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     *length = 0;
     const int target = TargetDbms();
     const int source = SourceDbms();
-    const int format = *m_migrava->get_OutputFormat();
+    const int format = m_opt.format;
     const bool binary = column->LobKind == 2;
     const bool bytea = column->Trait(MVTrait::kTargetBytea);
     const bool pgFamily = IsPostgresFamilyDbms(target);
@@ -584,7 +584,7 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         return m_lobPath;
     }
     column->Indicator = static_cast<SQLLEN>(current->size());
-    if (current->empty() && target == 2 && !m_migrava->get_ConvertEmptyStringsToNull())
+    if (current->empty() && target == 2 && !m_opt.convertEmptyToNull)
     {
         changed = " ";
         current = &changed;
@@ -661,7 +661,7 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         textOf = &converted;
     }
 
-    const CExportDelimiters& d = *m_migrava->get_ExportDelimiters();
+    const CExportDelimiters& d = *m_opt.delimiters;
     bool lineHit = false;
     bool columnHit = false;
     {
@@ -678,7 +678,7 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
             m_pgEscape = true;
     }
     std::string escaped;
-    if (*rowConflict && m_migrava->get_ResolveDelimiterConflicts())
+    if (*rowConflict && m_opt.resolveConflicts)
     {
         escaped = EscapeDelimiters(*textOf, d);
         textOf = &escaped;

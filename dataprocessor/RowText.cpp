@@ -77,7 +77,7 @@ std::string XmlName(const char* name)
 bool CConvertRows::RestIsPlain(const std::vector<RSColumnDesc*>& columns, size_t from) const
 {
     // Geometry parts and long values written to files of their own leave work behind them.
-    const bool lobInside = m_migrava->get_LobInside();
+    const bool lobInside = m_opt.lobInside;
     for (size_t k = from; k < columns.size(); ++k)
     {
         const RSColumnDesc* c = columns[k];
@@ -92,7 +92,7 @@ int CConvertRows::LongTextMovesRow(const std::vector<RSColumnDesc*>& columns)
     // Only where the row's first pass would leave nothing behind: no LOB files, no geometry, no
     // commits counted by long values read, no picture headers to strip.
     const int source = SourceDbms();
-    if (!m_migrava->get_LobInside() || !RestIsPlain(columns, 0) || source == 12 ||
+    if (!m_opt.lobInside || !RestIsPlain(columns, 0) || source == 12 ||
         (source == 0 && SourceSubtype() == 0) || source == 10 || source == 30)
         return 0;
     for (RSColumnDesc* c : columns)
@@ -146,12 +146,9 @@ bool CConvertRows::PgTextColumnsFit(const std::vector<RSColumnDesc*>& columns) c
 int CConvertRows::ConvertPgTextRow(std::vector<RSColumnDesc*>& columns, const CExportDelimiters& d,
                                    DataOutputer* outputer)
 {
-    const DB_VERSION_INFO* runSourceInfo = m_migrava->get_SourceDBVersionInfo();
-    const int runSource = runSourceInfo && runSourceInfo->primary.DbmsType != 36
-                              ? runSourceInfo->primary.DbmsType
-                              : SourceDbms();
-    const char* dateTimeFormat = m_migrava->get_DateTimeFormat() ? m_migrava->get_DateTimeFormat() : "";
-    const bool trimVarchar = m_migrava->get_RemoveTrailSpacesVarchar() ||
+    const int runSource = m_opt.runSource;
+    const char* dateTimeFormat = m_opt.dateTimeFormat;
+    const bool trimVarchar = m_opt.removeTrailSpacesVarchar ||
                              !(IsPostgresFamilyDbms(runSource) || runSource == 1 || runSource == 2 ||
                                runSource == 0 || runSource == 30 || runSource == 10 || runSource == 3);
     const size_t keepChar = m_tabOrSqlServer ? 1 : 0;
@@ -266,9 +263,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
     const CExportDelimiters& d = *delimiters;
     const int target = TargetDbms();
     const int source = SourceDbms();
-    const DB_VERSION_INFO* runSourceInfo = m_migrava->get_SourceDBVersionInfo();
-    const int runSource =
-        runSourceInfo && runSourceInfo->primary.DbmsType != 36 ? runSourceInfo->primary.DbmsType : source;
+    const int runSource = m_opt.runSource;
     const bool pgTarget = IsPostgresFamilyDbms(target);
     const bool sybaseText = target == 3 && (TargetSubtype() == 2 || TargetSubtype() == 3);
     if (target == 3 && TargetSubtype() == 3)
@@ -279,12 +274,11 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
     const bool delimitedForm =
         format == MVFormat::kCsv || format == MVFormat::kTab || format == MVFormat::kSybaseIqRow;
     const bool csvLike = format == MVFormat::kCsv || (format == MVFormat::kTab && sybaseText);
-    const char* statementDelimiter =
-        m_migrava->get_StatementDelimiter() ? m_migrava->get_StatementDelimiter() : "";
-    const char* dateTimeFormat = m_migrava->get_DateTimeFormat() ? m_migrava->get_DateTimeFormat() : "";
-    const bool resolve = m_migrava->get_ResolveDelimiterConflicts();
-    const char* replaceNewline = m_migrava->get_ReplaceNewline() ? m_migrava->get_ReplaceNewline() : "";
-    const char decimalPoint = m_migrava->get_DecimalPoint();
+    const char* statementDelimiter = m_opt.statementDelimiter;
+    const char* dateTimeFormat = m_opt.dateTimeFormat;
+    const bool resolve = m_opt.resolveConflicts;
+    const char* replaceNewline = m_opt.replaceNewline;
+    const char decimalPoint = m_opt.decimalPoint;
 
     if (format == MVFormat::kIns)
     {
@@ -397,11 +391,10 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
 
         if (c->IsLob)
         {
-            const bool rawLater =
-                target == 1 && (c->Trait(MVTrait::kTargetRaw) ||
-                                (c->Trait(RS_TRAIT_LONG_RAW_TO_BLOB) && m_migrava->get_LobInside()));
+            const bool rawLater = target == 1 && (c->Trait(MVTrait::kTargetRaw) ||
+                                                  (c->Trait(RS_TRAIT_LONG_RAW_TO_BLOB) && m_opt.lobInside));
             int length = 0;
-            if (m_migrava->get_LobInside() || format == MVFormat::kIns || rawLater ||
+            if (m_opt.lobInside || format == MVFormat::kIns || rawLater ||
                 (c->LobKind == 1 && c->Trait(MVTrait::kNotClob)) || conflictForm)
             {
                 if (xmlOpenInRow)
@@ -469,7 +462,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
         const bool noSignRoom =
             format == MVFormat::kFix && !c->IsLob &&
             (type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_TINYINT || type == SQL_BIGINT) &&
-            c->BufferLength > 0 && m_migrava->GetIniValueLogic("data", "fix_space_for_sign") == 1;
+            c->BufferLength > 0 && FixSpaceForSign() == 1;
         if (noSignRoom)
             width = static_cast<size_t>(c->BufferLength - 1);
 
@@ -577,7 +570,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                     const bool trimSource =
                         !(IsPostgresFamilyDbms(runSource) || runSource == 1 || runSource == 2 ||
                           runSource == 0 || runSource == 30 || runSource == 10 || runSource == 3);
-                    bool trim = m_migrava->get_RemoveTrailSpacesVarchar() || trimSource;
+                    bool trim = m_opt.removeTrailSpacesVarchar || trimSource;
                     if (runSource == 2 && pgTarget && !v.empty() && v[0] == ' ')
                         trim = false;
                     if (trim)
@@ -614,7 +607,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
             }
             if (target == 2 && !isNull && v.empty())
             {
-                if (m_migrava->get_ConvertEmptyStringsToNull())
+                if (m_opt.convertEmptyToNull)
                     written = true;
                 else if (type == SQL_CHAR || c->Trait(RS_TRAIT_MIN_TEXT_BUFFER))
                     v = " ";
@@ -647,7 +640,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 enclose = true;
             if (pgTarget && (format == MVFormat::kCsv || format == MVFormat::kTab) && !m_conflict && !isNull)
             {
-                const int importSystem = m_migrava->get_ImportSystem();
+                const int importSystem = m_opt.importSystem;
                 bool rewrite = Contains(v, "\\.");
                 const bool lineFeed = Contains(v, '\n');
                 const bool lineBreaks = lineFeed || Contains(v, '\r');
@@ -785,7 +778,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                         ch == '\n' || crlf || (ch == '\r' && (pgTarget || format == MVFormat::kSybaseIqRow));
                     if (lineBreak)
                     {
-                        if (m_migrava->get_RemoveNewline())
+                        if (m_opt.removeNewline)
                         {
                             if (format == MVFormat::kFix)
                                 o += ' ';
@@ -912,7 +905,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
             else
             {
                 if (target == 1 && (c->Trait(MVTrait::kTargetRaw) ||
-                                    (c->Trait(RS_TRAIT_LONG_RAW_TO_BLOB) && m_migrava->get_LobInside())))
+                                    (c->Trait(RS_TRAIT_LONG_RAW_TO_BLOB) && m_opt.lobInside)))
                     ;
                 else if (c->Trait(MVTrait::kTargetTextArray) && IsPostgresFamilyDbms(runSource))
                     o += "/";
@@ -954,7 +947,7 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
     if (Put(outputer, o) != 0)
         return -1;
     // A row that moves to the conflict file must be on disk; other rows stay buffered.
-    if (m_conflict || m_rewriteRow || conflictForm || m_migrava->get_DataFilePartSize() != 0 ||
+    if (m_conflict || m_rewriteRow || conflictForm || m_opt.dataFilePartSize != 0 ||
         Buffered() > static_cast<size_t>(m_capacity) / 2)
         return FlushBuffer(outputer);
     return 0;

@@ -230,6 +230,33 @@ protected:
     bool m_pgEscape = false;
     // The local path of the LOB file the last WriteLOB wrote (empty for NULL or a kept reference).
     std::string m_lastLobFile;
+    // The run's options the row writers read for every row or value, read once a table by
+    // InitExport.
+    struct RowOptions
+    {
+        int runSource = 36; // the run's source product, else the session's
+        int format = 0;
+        const char* dateTimeFormat = "";
+        const char* statementDelimiter = "";
+        const char* replaceNewline = "";
+        char decimalPoint = 0;
+        bool resolveConflicts = false;
+        bool lobInside = false;
+        bool removeTrailSpacesVarchar = false;
+        bool convertEmptyToNull = false;
+        bool removeNewline = false;
+        int importSystem = 0;
+        int fixSpaceForSign = -2; // the INI setting of the FIX format, read at first use (-2)
+        int64_t dataFilePartSize = 0;
+        CExportDelimiters* delimiters = nullptr;
+    };
+    void ReadRowOptions();
+    int FixSpaceForSign();
+    RowOptions m_opt;
+    // WriteExportRowProgress: rows between clock reads, rows since the last read and its time.
+    int m_progressStride = 1;
+    int m_rowsSinceClock = 0;
+    int64_t m_lastProgressClock = 0;
 };
 
 class CConvertRows : public CExportData
