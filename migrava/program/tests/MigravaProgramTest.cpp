@@ -368,26 +368,20 @@ TEST_F(ProgramTest, AKilledConverterHostFailsOnlyItsScript)
     run.Start({kProgram, "/D=FIXED", "/SOURCE=MSSQL", "/TARGET=PostgreSQL",
                "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"},
               m_folder.string());
-    std::set<pid_t> hosts;
     pid_t killed = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    for (int poll = 0; std::chrono::steady_clock::now() < deadline; ++poll)
+    while (std::chrono::steady_clock::now() < deadline)
     {
         const std::string output = run.Output();
         if (output.find("\nTotal: ") != std::string::npos)
             break;
-        const bool due = killed == 0 && output.find(", 45 of 90)") != std::string::npos;
-        // The host's children are looked up now and then: the scan of /proc is not cheap.
-        if (due || poll % 10 == 0)
+        if (killed == 0 && output.find(", 45 of 90)") != std::string::npos)
         {
             for (const pid_t host : ChildrenNamed(run.GetPid(), "MigravaHost"))
             {
-                hosts.insert(host);
-                if (due && killed == 0)
-                {
-                    killed = host;
-                    kill(host, SIGKILL);
-                }
+                killed = host;
+                kill(host, SIGKILL);
+                break;
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -398,8 +392,13 @@ TEST_F(ProgramTest, AKilledConverterHostFailsOnlyItsScript)
     EXPECT_EQ(255, status.exitCode & 0xFF);
     EXPECT_NE(std::string::npos, output.find("Total: 90 script(s), 89 Ok, 1 Failed"))
         << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
-    // Hosts: the first, its replacements at 30 and 60, and the one after the killed host.
-    EXPECT_GE(hosts.size(), 3u);
+    // The limit replaced the host at least twice (at 30, and 30 objects after the killed one's
+    // replacement or at 60).
+    size_t restarts = 0;
+    for (size_t at = output.find("debug info: restart converter process"); at != std::string::npos;
+         at = output.find("debug info: restart converter process", at + 1))
+        ++restarts;
+    EXPECT_GE(restarts, 2u) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
 }
 
 TEST_F(ProgramTest, FixedRunCopiesPicturesBesideTheConvertedScripts)
