@@ -89,29 +89,26 @@ const char* ReadPlainLine(const char* p, size_t fieldCount, Fields& out)
     {
         if (*p != '"')
             return nullptr;
-        ++p;
-        const bool negative = *p == '-';
-        if (negative)
-            ++p;
-        const char* const digits = p;
-        int32_t value = 0;
-        // Nine digits at most: a longer number is left to the general reading (a tenth digit is
-        // not a quote).
-        for (; p - digits < 9 && static_cast<unsigned>(*p - '0') <= 9; ++p)
-            value = value * 10 + (*p - '0');
-        if (p == digits || *p != '"')
+        const bool negative = p[1] == '-';
+        const char* const digits = p + 1 + (negative ? 1 : 0);
+        p = digits;
+        // Unsigned, so a run of digits cannot overflow; more than nine go to the general reading.
+        uint32_t value = 0;
+        for (uint32_t d; (d = static_cast<uint32_t>(static_cast<unsigned char>(*p)) - '0') <= 9; ++p)
+            value = value * 10 + d;
+        if (p == digits || p - digits > 9 || *p != '"')
             return nullptr;
-        ++p;
         if (slot < fieldCount && slot < 4)
-            fields.value[slot] = negative ? -value : value;
+            fields.value[slot] = negative ? -static_cast<int32_t>(value) : static_cast<int32_t>(value);
         ++slot;
-        if (*p == '\n')
+        if (p[1] == '\n')
         {
             out = fields;
-            return p;
+            return p + 1;
         }
-        if (*p++ != ' ')
+        if (p[1] != ' ')
             return nullptr;
+        p += 2;
     }
 }
 
@@ -822,6 +819,24 @@ std::string CheckParserTables(const ParserGrammar& g, const std::string& actions
             return "unknown action type " + std::to_string(type);
         }
     };
+    // The common case without building a text: the entry's target exists.
+    auto targetExists = [&](uint8_t type, int32_t action, bool inTokenTable)
+    {
+        switch (type)
+        {
+        case yl::YYAT_SHIFT:
+            return action >= 0 && action < states;
+        case yl::YYAT_REDUCE:
+            return action >= 0 && action < g.reductionCount;
+        case yl::YYAT_ERROR:
+        case yl::YYAT_ACCEPT:
+            return true;
+        case yl::YYAT_DEFAULT:
+            return !inTokenTable && action >= 0 && action < states;
+        default:
+            return false;
+        }
+    };
     for (int32_t i = 0; i < g.reductionCount; ++i)
     {
         const yl::yyreduction& r = g.reduction[i];
@@ -838,16 +853,14 @@ std::string CheckParserTables(const ParserGrammar& g, const std::string& actions
             return At("tokenaction.dat", i,
                       "belongs to state " + std::to_string(t.check) + ", beyond the " +
                           std::to_string(states) + " entries of stateaction.dat");
-        const std::string problem = t.check < 0 ? std::string() : checkTarget(t.type, t.action, true);
-        if (!problem.empty())
-            return At("tokenaction.dat", i, problem);
+        if (t.check >= 0 && !targetExists(t.type, t.action, true))
+            return At("tokenaction.dat", i, checkTarget(t.type, t.action, true));
     }
     for (int32_t s = 0; s < states; ++s)
     {
         const auto& e = g.stateaction[s];
-        const std::string problem = checkTarget(e.type, e.action, false);
-        if (!problem.empty())
-            return At("stateaction.dat", s, problem);
+        if (!targetExists(e.type, e.action, false))
+            return At("stateaction.dat", s, checkTarget(e.type, e.action, false));
         const int32_t d = g.stategoto[s].def;
         if (d < -1 || d >= states || d == s)
             return At("stategoto.dat", s, "default state " + std::to_string(d) + " does not exist");

@@ -62,11 +62,12 @@ void RegisterAllTypeCatalogs(CTypeCatalogRegistry& registry)
 
     std::vector<SourceCatalogDef> sources;
     AppendAllSourceCatalogs(sources);
+    // A run looks up a few products' catalogs: the rest are listed only if reached.
     for (const SourceCatalogDef& def : sources)
-        registry.AddSourceCatalog(def);
+        registry.DeferSourceCatalog(def);
 
     std::vector<TargetCatalogDef> targets;
     AppendAllTargetCatalogs(targets);
     for (const TargetCatalogDef& def : targets)
-        registry.AddTargetCatalog(def);
+        registry.DeferTargetCatalog(def);
 }

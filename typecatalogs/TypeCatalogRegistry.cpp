@@ -121,6 +121,75 @@ void CTypeCatalogRegistry::AddTargetCatalog(const TargetCatalogDef& def)
         AddTargetType(catalog, def.Rows.rows[i]);
 }
 
+void CTypeCatalogRegistry::DeferSourceCatalog(const SourceCatalogDef& def)
+{
+    const DB_VERSION_INFO key(def.DbmsType, def.SubType, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1);
+    const int32_t dbms = key.primary.DbmsType;
+    if (dbms < 0 || dbms >= MV_SOURCE_DBMS_SLOTS)
+        throw CTypeCatalogException(MV_TYPECATALOG_E_FAIL,
+                                    "source catalog for DBMS id " + std::to_string(dbms) + " out of range");
+    std::unique_ptr<SourceTypeCatalog>& slot = m_source[dbms][key.primary.SubType + 1];
+    if (!slot)
+        slot = std::make_unique<SourceTypeCatalog>();
+    slot->Pending.push_back(def.Rows);
+}
+
+void CTypeCatalogRegistry::DeferTargetCatalog(const TargetCatalogDef& def)
+{
+    auto catalog = std::make_unique<TargetTypeCatalog>();
+    catalog->Key = def.Key;
+    catalog->Builder = def.Builder ? def.Builder : "";
+    catalog->Pending = def.Rows;
+    m_target.push_back(std::move(catalog));
+}
+
+const SourceTypeCatalog& CTypeCatalogRegistry::Filled(const SourceTypeCatalog& catalog) const
+{
+    std::lock_guard<std::mutex> lock(*m_fill);
+    if (catalog.Pending.empty())
+        return catalog;
+    // The registry owns the catalog; only its deferred rows are added, as AddSourceCatalog would.
+    auto& open = const_cast<SourceTypeCatalog&>(catalog);
+    try
+    {
+        if (open.List.empty())
+        {
+            open.FirstByName.reserve(MapBuckets);
+            open.LastByName.reserve(MapBuckets);
+        }
+        for (const RowTable<SourceTypeRecord>& rows : open.Pending)
+            for (size_t i = 0; i < rows.count; ++i)
+                AddSourceType(open, rows.rows[i]);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw CTypeCatalogException(MV_TYPECATALOG_E_OUTOFMEMORY, "out of memory building the type catalogs");
+    }
+    open.Pending.clear();
+    return catalog;
+}
+
+const TargetTypeCatalog& CTypeCatalogRegistry::Filled(const TargetTypeCatalog& catalog) const
+{
+    std::lock_guard<std::mutex> lock(*m_fill);
+    if (catalog.Pending.rows == nullptr)
+        return catalog;
+    auto& open = const_cast<TargetTypeCatalog&>(catalog);
+    try
+    {
+        open.FirstById.reserve(MapBuckets);
+        open.LastById.reserve(MapBuckets);
+        for (size_t i = 0; i < open.Pending.count; ++i)
+            AddTargetType(open, open.Pending.rows[i]);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw CTypeCatalogException(MV_TYPECATALOG_E_OUTOFMEMORY, "out of memory building the type catalogs");
+    }
+    open.Pending = {nullptr, 0};
+    return catalog;
+}
+
 // --- Catalog look-ups ---
 
 const SourceTypeCatalog& CTypeCatalogRegistry::FindSourceTypeCatalog(const DB_VERSION_INFO& key) const
@@ -132,7 +201,7 @@ const SourceTypeCatalog& CTypeCatalogRegistry::FindSourceTypeCatalog(const DB_VE
     auto found = slot.find(key.primary.SubType + 1);
     if (found == slot.end())
         found = slot.find(0);
-    return found == slot.end() ? EmptySourceCatalog() : *found->second;
+    return found == slot.end() ? EmptySourceCatalog() : Filled(*found->second);
 }
 
 const TargetTypeCatalog* CTypeCatalogRegistry::SelectTargetTypeCatalog(const DbmsDescriptor& wanted) const
@@ -171,11 +240,14 @@ const TargetTypeCatalog* CTypeCatalogRegistry::SelectTargetTypeCatalog(const Dbm
 
 const TargetTypeCatalog* CTypeCatalogRegistry::FindTargetTypeCatalog(const DB_VERSION_INFO& key) const
 {
-    if (const TargetTypeCatalog* catalog = SelectTargetTypeCatalog(key.primary))
-        return catalog;
-    DbmsDescriptor common;
-    common.DbmsType = MV_COMMON_DBMS_TYPE;
-    return SelectTargetTypeCatalog(common);
+    const TargetTypeCatalog* catalog = SelectTargetTypeCatalog(key.primary);
+    if (catalog == nullptr)
+    {
+        DbmsDescriptor common;
+        common.DbmsType = MV_COMMON_DBMS_TYPE;
+        catalog = SelectTargetTypeCatalog(common);
+    }
+    return catalog != nullptr ? &Filled(*catalog) : nullptr;
 }
 
 const TargetTypeCatalog& CTypeCatalogRegistry::GetTargetTypeCatalog(const DB_VERSION_INFO& key) const

@@ -303,6 +303,8 @@ public:
 
     // Transformers of the run's stylesheets, and the dependency document.
     int InitTransformHelper(int resourceId, const std::shared_ptr<xml::XMLTransformer>& transformer);
+    static int LoadTransformHelper(int resourceId, const std::shared_ptr<xml::XMLTransformer>& transformer,
+                                   const std::shared_ptr<xmlDoc>& options);
     std::shared_ptr<xml::XMLTransformer> GetTransformHelper(int resourceId) const;
     int MakeDepend(IMVDBDatabaseSession* session, int objectId);
     static const std::string& GetDependencyText();
@@ -706,7 +708,15 @@ private:
     std::string m_projectXml;
     CopyList m_copyList;
     std::string m_optionsXml;
-    std::vector<std::pair<int, std::shared_ptr<xml::XMLTransformer>>> m_transformers;
+    // Loaded at first use, with the options document of InitTransformHelpers' time.
+    struct TransformHelperRow
+    {
+        int id = 0;
+        std::shared_ptr<xml::XMLTransformer> transformer;
+        bool tried = false;
+    };
+    mutable std::vector<TransformHelperRow> m_transformers;
+    std::shared_ptr<xmlDoc> m_transformOptions;
     IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> m_objectLists[kObjectKindCount];
 
     std::set<int> m_notSupportedKinds;

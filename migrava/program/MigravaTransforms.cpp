@@ -279,6 +279,12 @@ bool GetTargetDbVersion(IMVDBDatabaseSession* session, DB_VERSION_INFO& target)
 
 int Migrava::InitTransformHelper(int resourceId, const std::shared_ptr<xml::XMLTransformer>& transformer)
 {
+    return LoadTransformHelper(resourceId, transformer, m_optionsDocument);
+}
+
+int Migrava::LoadTransformHelper(int resourceId, const std::shared_ptr<xml::XMLTransformer>& transformer,
+                                 const std::shared_ptr<xmlDoc>& options)
+{
     MV_PROFILE_SCOPE("Migrava::InitTransformHelper");
     FillResourceTable();
     std::string text;
@@ -291,8 +297,8 @@ int Migrava::InitTransformHelper(int resourceId, const std::shared_ptr<xml::XMLT
                   transformer->GetLastErrorText().c_str());
         return -1;
     }
-    if (m_optionsDocument)
-        transformer->SetDocumentParameter("Options", m_optionsDocument);
+    if (options)
+        transformer->SetDocumentParameter("Options", options);
     return 0;
 }
 
@@ -301,28 +307,27 @@ int Migrava::InitTransformHelpers()
     MV_PROFILE_SCOPE("Migrava::InitTransformHelpers");
     static const int kRows[] = {107, 110, 118, 120, 123, 124, 140};
     m_transformers.clear();
-    int result = 0;
-    // Every row is built: a failed stylesheet leaves its own transformer empty, not the later ones.
+    m_transformOptions = m_optionsDocument;
+    // A one-table run uses few of the sheets: each is compiled when first asked for.
     for (const int id : kRows)
-    {
-        std::shared_ptr<xml::XMLTransformer> transformer = xml::CreateXMLTransformer();
-        if (InitTransformHelper(id, transformer) != 0)
-        {
-            result = -1;
-            transformer.reset();
-        }
-        m_transformers.emplace_back(id, transformer);
-        if (id == 118 && transformer)
-            m_reportTransformer = transformer;
-    }
-    return result;
+        m_transformers.push_back({id, nullptr, false});
+    return 0;
 }
 
 std::shared_ptr<xml::XMLTransformer> Migrava::GetTransformHelper(int resourceId) const
 {
-    for (const auto& row : m_transformers)
-        if (row.first == resourceId)
-            return row.second;
+    for (auto& row : m_transformers)
+        if (row.id == resourceId)
+        {
+            if (!row.tried)
+            {
+                row.tried = true;
+                std::shared_ptr<xml::XMLTransformer> transformer = xml::CreateXMLTransformer();
+                if (LoadTransformHelper(resourceId, transformer, m_transformOptions) == 0)
+                    row.transformer = std::move(transformer);
+            }
+            return row.transformer;
+        }
     return nullptr;
 }
 

@@ -25,6 +25,8 @@ ReportWriter Migrava::MakeReportWriter()
     run.startTime = m_startTime;
     run.rulesFolder = MVXslt::GetExecutableDir() + "/rules";
     if (!m_reportTransformer)
+        m_reportTransformer = GetTransformHelper(118);
+    if (!m_reportTransformer)
     {
         // The reporting stylesheet is loaded once; a run without it writes no pages.
         auto transformer = xml::CreateXMLTransformer();

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,8 @@ struct SourceTypeCatalog
     std::vector<SourceTypeRecord> List;
     TypeNamePositionMap FirstByName;
     TypeNamePositionMap LastByName;
+    // Rows of deferred registrations, listed at the catalog's first look-up.
+    std::vector<RowTable<SourceTypeRecord>> Pending;
 };
 
 // One target catalog: its key, rows in registration order and the first and last row of each id.
@@ -60,6 +63,8 @@ struct TargetTypeCatalog
     TypeIdPositionMap FirstById;
     TypeIdPositionMap LastById;
     const char* Builder = ""; // static text naming the builder, for diagnostics
+    // Rows of a deferred registration, listed at the catalog's first look-up.
+    RowTable<TargetTypeRecord> Pending{nullptr, 0};
 };
 
 // Receives each trace line of the type mapping; nullptr switches tracing off.
@@ -89,6 +94,9 @@ public:
     // Registers a whole catalog of the catalog files.
     void AddSourceCatalog(const SourceCatalogDef& def);
     void AddTargetCatalog(const TargetCatalogDef& def);
+    // As the two above, with the rows listed only when a look-up or walk first reaches the catalog.
+    void DeferSourceCatalog(const SourceCatalogDef& def);
+    void DeferTargetCatalog(const TargetCatalogDef& def);
 
     // --- Catalog look-ups ---
 
@@ -129,25 +137,34 @@ public:
 
     // --- Walks, for checks and listings ---
 
-    const std::vector<std::unique_ptr<TargetTypeCatalog>>& TargetCatalogs() const { return m_target; }
+    const std::vector<std::unique_ptr<TargetTypeCatalog>>& TargetCatalogs() const
+    {
+        for (const auto& catalog : m_target)
+            Filled(*catalog);
+        return m_target;
+    }
     // Calls fn(dbmsType, subType, catalog) for every registered source catalog.
     template <typename F> void ForEachSourceCatalog(F&& fn) const
     {
         for (int32_t dbms = 0; dbms < MV_SOURCE_DBMS_SLOTS; ++dbms)
             for (const auto& entry : m_source[dbms])
-                fn(dbms, entry.first - 1, *entry.second);
+                fn(dbms, entry.first - 1, Filled(*entry.second));
     }
 
 private:
     std::string GetTargetDataType(const DB_VERSION_INFO& key, int32_t typeId, int32_t length,
                                   int32_t precision, int32_t scale, bool retried) const;
     const TargetTypeCatalog* SelectTargetTypeCatalog(const DbmsDescriptor& wanted) const;
+    // The catalog with its deferred rows listed (once, under m_fill).
+    const SourceTypeCatalog& Filled(const SourceTypeCatalog& catalog) const;
+    const TargetTypeCatalog& Filled(const TargetTypeCatalog& catalog) const;
 
     std::vector<SourceTypeRecord> m_internalList;
     TypeIdPositionMap m_internalMap;
     // Per DbmsType: subtype key (SubType + 1) to catalog.
     std::vector<std::map<int32_t, std::unique_ptr<SourceTypeCatalog>>> m_source{MV_SOURCE_DBMS_SLOTS};
     std::vector<std::unique_ptr<TargetTypeCatalog>> m_target;
+    std::unique_ptr<std::mutex> m_fill = std::make_unique<std::mutex>();
 };
 
 // Fills a registry with every catalog of the system, in registration order: the internal type

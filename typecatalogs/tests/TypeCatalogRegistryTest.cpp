@@ -1,10 +1,13 @@
 // The registry on catalogs built here: source catalog selection by product and edition, the
 // versioned target look-up, the Common fallback, and the row walks of the type mapping.
+#include "CatalogDefs.h"
+#include "TypeCatalogList.h"
 #include "TypeCatalogRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -325,4 +328,60 @@ TEST_F(TargetWalk, GetTargetDataTypeFallsBackToVarcharOnce)
     registry.GetTargetDataType(Key(1), 1, 300, 0, 0);
     ASSERT_EQ(g_trace.size(), 1u);
     EXPECT_EQ(g_trace[0], "\nDatatype mapping: VARCHAR2, 4000, 0, 0");
+}
+
+TEST(TypeCatalogRegistry, DeferredCatalogsAnswerAsCatalogsListedAtOnce)
+{
+    std::vector<SourceCatalogDef> sources;
+    AppendAllSourceCatalogs(sources);
+    std::vector<TargetCatalogDef> targets;
+    AppendAllTargetCatalogs(targets);
+    CTypeCatalogRegistry listed;
+    for (const SourceCatalogDef& def : sources)
+        listed.AddSourceCatalog(def);
+    for (const TargetCatalogDef& def : targets)
+        listed.AddTargetCatalog(def);
+    CTypeCatalogRegistry deferred;
+    for (const SourceCatalogDef& def : sources)
+        deferred.DeferSourceCatalog(def);
+    for (const TargetCatalogDef& def : targets)
+        deferred.DeferTargetCatalog(def);
+
+    // Look-ups first, each filling only what it reaches; a product with two subtype catalogs and a
+    // version without a catalog of its own among them.
+    for (const DB_VERSION_INFO& key : {Key(36, -1, 15, 0), Key(2, -1, 9, 0), Key(3, 1, 12, 5), Key(65)})
+    {
+        SCOPED_TRACE(key.primary.DbmsType);
+        EXPECT_EQ(deferred.SourceDataType(key, "VARCHAR(20)", 20, 0, 0),
+                  listed.SourceDataType(key, "VARCHAR(20)", 20, 0, 0));
+        EXPECT_EQ(deferred.GetTargetDataType(key, 1, 20, 0, 0), listed.GetTargetDataType(key, 1, 20, 0, 0));
+        EXPECT_EQ(deferred.FindSourceTypeCatalog(key).List.size(),
+                  listed.FindSourceTypeCatalog(key).List.size());
+    }
+    // Then every catalog through the walks, rows and maps alike.
+    std::vector<const SourceTypeCatalog*> a, b;
+    listed.ForEachSourceCatalog([&](int32_t, int32_t, const SourceTypeCatalog& c) { a.push_back(&c); });
+    deferred.ForEachSourceCatalog([&](int32_t, int32_t, const SourceTypeCatalog& c) { b.push_back(&c); });
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        ASSERT_EQ(a[i]->List.size(), b[i]->List.size()) << i;
+        for (size_t r = 0; r < a[i]->List.size(); ++r)
+            EXPECT_EQ(a[i]->List[r].Name, b[i]->List[r].Name);
+        EXPECT_EQ(a[i]->FirstByName, b[i]->FirstByName) << i;
+        EXPECT_EQ(a[i]->LastByName, b[i]->LastByName) << i;
+        EXPECT_TRUE(b[i]->Pending.empty());
+    }
+    const auto& ta = listed.TargetCatalogs();
+    const auto& tb = deferred.TargetCatalogs();
+    ASSERT_EQ(ta.size(), tb.size());
+    for (size_t i = 0; i < ta.size(); ++i)
+    {
+        EXPECT_EQ(ta[i]->Key.primary.DbmsType, tb[i]->Key.primary.DbmsType);
+        ASSERT_EQ(ta[i]->List.size(), tb[i]->List.size()) << ta[i]->Builder;
+        for (size_t r = 0; r < ta[i]->List.size(); ++r)
+            EXPECT_EQ(ta[i]->List[r].Name, tb[i]->List[r].Name);
+        EXPECT_EQ(ta[i]->FirstById, tb[i]->FirstById) << ta[i]->Builder;
+        EXPECT_EQ(ta[i]->LastById, tb[i]->LastById) << ta[i]->Builder;
+    }
 }

@@ -149,6 +149,27 @@ TEST_F(ScriptNameStages, OutputSchemaAndColumnCaseChangeTheNames)
         EXPECT_EQ(c.expected, Names(converter.Get(), marked))
             << (c.options.empty() ? "defaults" : c.options.begin()->first);
     }
+    // Only the DDL section counts; of two options of a name the first answers, and an empty one takes
+    // the default.
+    const struct
+    {
+        const char* options;
+        const char* expected;
+    } raw[] = {
+        {"<Option section=\"Other\" name=\"OUTSCHEMA\" value=\"no_s\"/>", "src.\"T1\" \"MixedCol\""},
+        {"<Option section=\"DDL\" name=\"OUTSCHEMA\" value=\"one_s\"/>"
+         "<Option section=\"DDL\" name=\"OUTSCHEMA\" value=\"two_s\"/>",
+         "one_s.\"T1\" \"MixedCol\""},
+        {"<Option section=\"DDL\" name=\"OUTSCHEMA\" value=\"\"/>", "src.\"T1\" \"MixedCol\""},
+    };
+    for (const auto& c : raw)
+    {
+        IMVDBPtr<IMVDBSQLConverter2> converter =
+            rs::Prepared(source.Get(), target.Get(),
+                         std::string("<Settings><Options>") + c.options + "</Options></Settings>");
+        ASSERT_TRUE(converter);
+        EXPECT_EQ(c.expected, Names(converter.Get(), marked)) << c.options;
+    }
 }
 
 // Targets whose catalogue quotes names in backquotes get the names in their own quotes (Ingres
