@@ -59,13 +59,18 @@ void CTypeCatalogRegistry::AddInternalType(const SourceTypeRecord& record)
     m_internalMap[record.TypeId] = m_internalList.size() - 1;
 }
 
-SourceTypeCatalog& CTypeCatalogRegistry::RegisterSourceTypeCatalog(const DB_VERSION_INFO& key)
+std::unique_ptr<SourceTypeCatalog>& CTypeCatalogRegistry::SourceSlot(const DB_VERSION_INFO& key)
 {
     const int32_t dbms = key.primary.DbmsType;
     if (dbms < 0 || dbms >= MV_SOURCE_DBMS_SLOTS)
         throw CTypeCatalogException(MV_TYPECATALOG_E_FAIL,
                                     "source catalog for DBMS id " + std::to_string(dbms) + " out of range");
-    std::unique_ptr<SourceTypeCatalog>& slot = m_source[dbms][key.primary.SubType + 1];
+    return m_source[dbms][key.primary.SubType + 1];
+}
+
+SourceTypeCatalog& CTypeCatalogRegistry::RegisterSourceTypeCatalog(const DB_VERSION_INFO& key)
+{
+    std::unique_ptr<SourceTypeCatalog>& slot = SourceSlot(key);
     if (!slot)
     {
         slot = std::make_unique<SourceTypeCatalog>();
@@ -124,11 +129,7 @@ void CTypeCatalogRegistry::AddTargetCatalog(const TargetCatalogDef& def)
 void CTypeCatalogRegistry::DeferSourceCatalog(const SourceCatalogDef& def)
 {
     const DB_VERSION_INFO key(def.DbmsType, def.SubType, -1, -1, -1, -1, 36, -1, -1, -1, -1, -1);
-    const int32_t dbms = key.primary.DbmsType;
-    if (dbms < 0 || dbms >= MV_SOURCE_DBMS_SLOTS)
-        throw CTypeCatalogException(MV_TYPECATALOG_E_FAIL,
-                                    "source catalog for DBMS id " + std::to_string(dbms) + " out of range");
-    std::unique_ptr<SourceTypeCatalog>& slot = m_source[dbms][key.primary.SubType + 1];
+    std::unique_ptr<SourceTypeCatalog>& slot = SourceSlot(key);
     if (!slot)
         slot = std::make_unique<SourceTypeCatalog>();
     slot->Pending.push_back(def.Rows);

@@ -158,6 +158,8 @@ private:
     // The catalog with its deferred rows listed (once, under m_fill).
     const SourceTypeCatalog& Filled(const SourceTypeCatalog& catalog) const;
     const TargetTypeCatalog& Filled(const TargetTypeCatalog& catalog) const;
+    // The slot of a source catalog key, empty until registered; throws for a DBMS id out of range.
+    std::unique_ptr<SourceTypeCatalog>& SourceSlot(const DB_VERSION_INFO& key);
 
     std::vector<SourceTypeRecord> m_internalList;
     TypeIdPositionMap m_internalMap;
