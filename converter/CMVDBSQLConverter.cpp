@@ -36,7 +36,35 @@ std::string GrammarOf(const std::string& library)
     return library.substr(prefix.size(), library.size() - prefix.size() - suffix.size());
 }
 
+// The parser library's file in folder, as CreateLibraryInstance resolves the name.
+std::string ParserLibraryFile(const std::string& folder)
+{
+    return ResolveLibraryPath((folder + "MVParser.dll").c_str());
+}
+
 } // namespace
+
+int CMVDBSQLConverter::PreloadSourceParser(const DB_VERSION_INFO& version)
+{
+    const std::string folder = ModuleFolder() + "/";
+    std::string grammar = GrammarOf(GetParserLibraryName(version));
+    if (grammar.empty())
+        return -1;
+    if (grammar != "Common" && !IsFolder(folder + "Grammar/" + grammar))
+        grammar = "Common";
+    const std::string file = ParserLibraryFile(folder);
+    if (file.empty())
+        return -1;
+    // Kept loaded, as CreateLibraryInstance keeps it.
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        return -1;
+    using PreloadFn = int (*)(const char*);
+    const auto preload = reinterpret_cast<PreloadFn>(dlsym(library, "MVParserPreloadGrammar"));
+    if (preload == nullptr)
+        return -1;
+    return preload(("MVParser" + grammar + ".dll").c_str());
+}
 
 std::string CMVDBSQLConverter::ModuleFolder()
 {

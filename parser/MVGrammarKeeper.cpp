@@ -7,7 +7,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -964,6 +967,168 @@ void LoadParserGrammar(const std::string& baseFolder, const std::string& grammar
     const std::string problem = CheckParserTables(g, actionsText);
     if (!problem.empty())
         throw CGrammarError(Damaged(g.folder, problem));
+}
+
+namespace
+{
+
+// A grammar loaded on a worker: each half with the trace lines and the error of its load.
+struct PreloadedGrammar
+{
+    LexerGrammar lexer;
+    std::vector<std::string> lexerTrace;
+    std::exception_ptr lexerError;
+    bool parserLoaded = false;
+    ParserGrammar parser;
+    std::vector<std::string> parserTrace;
+    std::exception_ptr parserError;
+};
+
+struct PreloadSlot
+{
+    std::string baseFolder;
+    std::string grammarName;
+    bool patternTool = false;
+    std::future<std::unique_ptr<PreloadedGrammar>> pending;
+    std::unique_ptr<PreloadedGrammar> ready;
+    bool lexerTaken = false;
+
+    bool Holds(const std::string& base, const std::string& name, bool tool) const
+    {
+        return (pending.valid() || ready) && baseFolder == base && grammarName == name && patternTool == tool;
+    }
+    // The worker's result, waited for once.
+    PreloadedGrammar& Ready()
+    {
+        if (!ready)
+            ready = pending.get();
+        return *ready;
+    }
+    void Clear()
+    {
+        if (pending.valid())
+            pending.wait();
+        pending = {};
+        ready.reset();
+        lexerTaken = false;
+    }
+};
+
+struct PreloadState
+{
+    PreloadState()
+    {
+        // The worker reads this table: made first, so it is destroyed after the slot's join.
+        GetActionArgumentCount(std::string());
+    }
+    ~PreloadState() { slot.Clear(); }
+    std::mutex mutex;
+    PreloadSlot slot;
+};
+
+PreloadState& Preloads()
+{
+    static PreloadState state;
+    return state;
+}
+
+std::unique_ptr<PreloadedGrammar> LoadBoth(std::string base, std::string name, bool tool)
+{
+    auto loaded = std::make_unique<PreloadedGrammar>();
+    MVParserTrace::KeepOnThisThread(&loaded->lexerTrace);
+    try
+    {
+        LoadLexerGrammar(base, name, tool, loaded->lexer);
+    }
+    catch (...)
+    {
+        loaded->lexerError = std::current_exception();
+    }
+    // A direct load does not reach the parser tables after a lexer that failed.
+    if (!loaded->lexerError)
+    {
+        MVParserTrace::KeepOnThisThread(&loaded->parserTrace);
+        try
+        {
+            LoadParserGrammar(base, name, tool, loaded->parser);
+        }
+        catch (...)
+        {
+            loaded->parserError = std::current_exception();
+        }
+        loaded->parserLoaded = true;
+    }
+    MVParserTrace::KeepOnThisThread(nullptr);
+    return loaded;
+}
+
+void Replay(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        MVParserTrace::Trace("%s", line.c_str());
+}
+
+} // namespace
+
+void PreloadGrammar(const std::string& baseFolder, const std::string& grammarName, bool patternTool)
+{
+    PreloadState& state = Preloads();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    PreloadSlot& slot = state.slot;
+    slot.Clear();
+    slot.baseFolder = baseFolder;
+    slot.grammarName = grammarName;
+    slot.patternTool = patternTool;
+    slot.pending = std::async(std::launch::async, LoadBoth, baseFolder, grammarName, patternTool);
+}
+
+bool TakeLexerGrammar(const std::string& baseFolder, const std::string& grammarName, bool patternTool,
+                      LexerGrammar& grammar)
+{
+    PreloadState& state = Preloads();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    PreloadSlot& slot = state.slot;
+    if (!slot.Holds(baseFolder, grammarName, patternTool) || slot.lexerTaken)
+        return false;
+    PreloadedGrammar& loaded = slot.Ready();
+    slot.lexerTaken = true;
+    Replay(loaded.lexerTrace);
+    if (loaded.lexerError)
+    {
+        const std::exception_ptr error = loaded.lexerError;
+        slot.Clear();
+        std::rethrow_exception(error);
+    }
+    grammar = std::move(loaded.lexer);
+    return true;
+}
+
+bool TakeParserGrammar(const std::string& baseFolder, const std::string& grammarName, bool patternTool,
+                       ParserGrammar& grammar)
+{
+    PreloadState& state = Preloads();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    PreloadSlot& slot = state.slot;
+    if (!slot.Holds(baseFolder, grammarName, patternTool))
+        return false;
+    PreloadedGrammar& loaded = slot.Ready();
+    if (!loaded.parserLoaded)
+        return false;
+    Replay(loaded.parserTrace);
+    const std::exception_ptr error = loaded.parserError;
+    if (!error)
+        grammar = std::move(loaded.parser);
+    slot.Clear();
+    if (error)
+        std::rethrow_exception(error);
+    return true;
+}
+
+void DropPreloadedGrammar()
+{
+    PreloadState& state = Preloads();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.slot.Clear();
 }
 
 } // namespace MVGrammarKeeper

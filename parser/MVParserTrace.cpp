@@ -14,7 +14,14 @@ Sink& CurrentSink()
     static Sink sink;
     return sink;
 }
+
+thread_local std::vector<std::string>* t_kept = nullptr;
 } // namespace
+
+void KeepOnThisThread(std::vector<std::string>* lines)
+{
+    t_kept = lines;
+}
 
 void SetSink(Sink sink)
 {
@@ -23,8 +30,9 @@ void SetSink(Sink sink)
 
 void Trace(const char* format, ...)
 {
-    Sink& sink = CurrentSink();
-    if (!sink)
+    std::vector<std::string>* const kept = t_kept;
+    Sink* const sink = kept == nullptr ? &CurrentSink() : nullptr;
+    if (sink != nullptr && !*sink)
         return;
     va_list args;
     va_start(args, format);
@@ -40,7 +48,10 @@ void Trace(const char* format, ...)
         text.assign(buffer.data(), static_cast<size_t>(needed));
     }
     va_end(args);
-    sink(text);
+    if (kept != nullptr)
+        kept->push_back(std::move(text));
+    else
+        (*sink)(text);
 }
 
 } // namespace MVParserTrace

@@ -1,5 +1,6 @@
 // The run's SQL converter: made once per process, in process from the converter library or out of
 // process behind the converter bridge, then given the sessions, log, profiler and settings XML.
+#include <dlfcn.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -40,16 +41,42 @@ std::string ExecuteFolder()
 
 } // namespace
 
+std::string Migrava::MultiprocessingOption()
+{
+    std::string multiprocessing;
+    GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "MULTIPROCESSING", &multiprocessing);
+    // The INI's COMMON settings of the host process are not session options until now.
+    if (multiprocessing.empty())
+        multiprocessing = OptionRecordList::GetValue("COMMON", "MULTIPROCESSING");
+    return multiprocessing;
+}
+
+void Migrava::PreloadConverter()
+{
+    if (m_converter || !m_session ||
+        (strcasecmp(MultiprocessingOption().c_str(), "Yes") == 0 && m_dataSource == "FIXED"))
+        return;
+    DB_VERSION_INFO version;
+    if (m_session->get_DbmsVersion(&version) < 0)
+        return;
+    // The library CreateConverter loads, found as CreateLibraryInstance finds it; kept loaded as it
+    // keeps it. Any failure here is left for CreateConverter to report.
+    const std::string file =
+        ResolveLibraryPath(m_converterLibrary.empty() ? kConverterLibrary : m_converterLibrary.c_str());
+    void* library = file.empty() ? nullptr : dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        return;
+    using PreloadFn = int (*)(const DB_VERSION_INFO*);
+    if (const auto preload = reinterpret_cast<PreloadFn>(dlsym(library, "MVDBSQLConverterPreload")))
+        preload(&version);
+}
+
 int Migrava::CreateConverter(const char* text)
 {
     MV_PROFILE_SCOPE("Migrava::CreateConverter");
     if (!m_converter)
     {
-        std::string multiprocessing;
-        GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "MULTIPROCESSING", &multiprocessing);
-        // The INI's COMMON settings of the host process are not session options until now.
-        if (multiprocessing.empty())
-            multiprocessing = OptionRecordList::GetValue("COMMON", "MULTIPROCESSING");
+        const std::string multiprocessing = MultiprocessingOption();
         std::string processLimit;
         GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "CONVERTER_PROCESS_LIMIT",
                                                     &processLimit);

@@ -332,6 +332,7 @@ int Migrava::Make()
         return -1;
     if (SetParamsAfterConnect() != 0)
         return -1;
+    PreloadConverter();
 
     try
     {

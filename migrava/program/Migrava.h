@@ -145,6 +145,9 @@ public:
     int ReadDataSourceStructure();
     int MakeDepend();
     int CreateConverter(const char* text);
+    // Right after the connect: starts, beside the structure read, what CreateConverter's in-process
+    // converter will load for this source (its grammar tables). Writes nothing.
+    void PreloadConverter();
     int CreateDataExporter();
     // The run's result-set reader (owned by the driver); 0.
     int CreateResultSetReader();
@@ -473,6 +476,7 @@ public:
     // Fills the hooks no caller set with this run's converter (ConvertDBObject, OnConvertError,
     // SetTranslator, TranslateScript).
     void UseConverterInObjectWalk();
+    std::string MultiprocessingOption();
     // Writes the object's "TargetScript" into its own file (or the group file) with the header lines
     // and the target's terminator, then makes its import script; 0, or -1 when the file cannot be
     // written. Extension empty for the default.

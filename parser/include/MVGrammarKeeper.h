@@ -110,6 +110,20 @@ void LoadLexerGrammar(const std::string& baseFolder, const std::string& grammarN
 void LoadParserGrammar(const std::string& baseFolder, const std::string& grammarName, bool patternTool,
                        ParserGrammar& grammar);
 
+// Starts loading a grammar's lexer and then its parser tables on a worker thread, for the next
+// TakeLexerGrammar and TakeParserGrammar with the same base folder, name and flag. One grammar is
+// held at a time: a new preload drops the one before. Nothing is traced from the worker.
+void PreloadGrammar(const std::string& baseFolder, const std::string& grammarName, bool patternTool);
+// The preloaded tables when the key matches, waiting for the worker: the load's trace lines are
+// written now, and its error is thrown now, as a direct load would. False (nothing taken) when no
+// preload matches; the caller then loads the grammar itself.
+bool TakeLexerGrammar(const std::string& baseFolder, const std::string& grammarName, bool patternTool,
+                      LexerGrammar& grammar);
+bool TakeParserGrammar(const std::string& baseFolder, const std::string& grammarName, bool patternTool,
+                       ParserGrammar& grammar);
+// Waits for a preload that was not taken and frees it.
+void DropPreloadedGrammar();
+
 // Consistency checks of loaded tables (with the texts of the defines and actions files, which
 // place a problem on its line): an empty text when sound, else "<file> line <n>: <what>".
 std::string CheckLexerTables(const LexerGrammar& grammar, const std::string& definesText = std::string(),

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace MVParserTrace
 {
@@ -14,5 +15,8 @@ using Sink = std::function<void(const std::string&)>;
 void SetSink(Sink sink);
 // printf-style trace line.
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// While lines is set, the calling thread's trace lines are appended to it instead of reaching the
+// sink (a worker keeps them for the thread that takes its result); nullptr ends that.
+void KeepOnThisThread(std::vector<std::string>* lines);
 
 } // namespace MVParserTrace

@@ -137,11 +137,15 @@ bool CMVDBSQLParser::ParentToolFlag()
     return g_parentTool;
 }
 
-CMVDBSQLParser::CMVDBSQLParser(const std::string& grammarName, const std::string& baseFolder)
+bool CMVDBSQLParser::PatternToolFlag()
 {
     const std::string exe = ExecutablePath();
-    m_patternTool =
-        exe.find("MVStyleForge") != std::string::npos || exe.find("MVLogicForge") != std::string::npos;
+    return exe.find("MVStyleForge") != std::string::npos || exe.find("MVLogicForge") != std::string::npos;
+}
+
+CMVDBSQLParser::CMVDBSQLParser(const std::string& grammarName, const std::string& baseFolder)
+{
+    m_patternTool = PatternToolFlag();
     LogTraceF("\nMVParser%s : Creation...", grammarName.c_str());
     m_lexer = std::make_unique<CSQLGrammarLexer>(grammarName, m_patternTool, baseFolder);
     m_parser = std::make_unique<CSQLGrammarParser>(grammarName, m_patternTool, baseFolder);

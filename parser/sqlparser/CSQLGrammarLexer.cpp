@@ -106,7 +106,8 @@ CSQLGrammarLexer::CSQLGrammarLexer(const std::string& grammarName, bool patternT
 {
     for (const char* symbol : kInitialSymbols)
         m_Extension.symbols.emplace_back(symbol);
-    MVGrammarKeeper::LoadLexerGrammar(baseFolder, grammarName, patternTool, m_grammar);
+    if (!MVGrammarKeeper::TakeLexerGrammar(baseFolder, grammarName, patternTool, m_grammar))
+        MVGrammarKeeper::LoadLexerGrammar(baseFolder, grammarName, patternTool, m_grammar);
     yytext_size = 100;
     yytext_max = 0;
     yyunput_size = 100;

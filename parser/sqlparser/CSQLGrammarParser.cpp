@@ -35,7 +35,8 @@ void CParserExtension::Reset(const std::string& text)
 CSQLGrammarParser::CSQLGrammarParser(const std::string& grammarName, bool patternTool,
                                      const std::string& baseFolder)
 {
-    MVGrammarKeeper::LoadParserGrammar(baseFolder, grammarName, patternTool, m_grammar);
+    if (!MVGrammarKeeper::TakeParserGrammar(baseFolder, grammarName, patternTool, m_grammar))
+        MVGrammarKeeper::LoadParserGrammar(baseFolder, grammarName, patternTool, m_grammar);
     m_Extension.tree.grammarName = grammarName;
     m_Extension.tree.unexpected = &m_Extension.unexpected;
     yyreductiontab = m_grammar.reduction.get();

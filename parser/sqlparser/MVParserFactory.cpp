@@ -13,9 +13,14 @@
 
 #include "CMVDBSQLParser.h"
 #include "IMVDBError.h"
+#include "MVGrammarKeeper.h"
 #include "MVDBMain.h"
 
 extern "C" MVDB_EXPORT int MVDBLIBCreateInstance(const char* request, void** out, IMVDBErrorInfo** error);
+// Starts loading, beside the caller, the grammar tables of the parser that a later
+// MVDBLIBCreateInstance for the same library name ("MVParserPostgreSQL.dll") builds here; that
+// parser takes them. 0 when started, -1 when this library would not build that parser itself.
+extern "C" MVDB_EXPORT int MVParserPreloadGrammar(const char* library);
 
 namespace
 {
@@ -98,6 +103,16 @@ std::string FindLibraryFile(const std::string& folder, const std::string& base)
     return found;
 }
 
+// The grammar a request's library name names ("MVParserPostgreSQL.dll" -> "PostgreSQL").
+bool GrammarOfRequest(const std::string& library, std::string& grammar)
+{
+    const size_t dll = library.find(".dll");
+    const bool named = StartsWith(library, "MVParser");
+    grammar =
+        named ? library.substr(8, dll == std::string::npos ? std::string::npos : dll - 8) : std::string();
+    return named && IsNameText(grammar);
+}
+
 void ReportLoadFailure(IMVDBErrorInfo** error, const std::string& library, int number,
                        const std::string& text)
 {
@@ -126,11 +141,8 @@ extern "C" MVDB_EXPORT int MVDBLIBCreateInstance(const char* request, void** out
 
     if (IsFolder(folder + "/Grammar"))
     {
-        const size_t dll = library.find(".dll");
-        const bool named = StartsWith(library, "MVParser");
-        const std::string grammar =
-            named ? library.substr(8, dll == std::string::npos ? std::string::npos : dll - 8) : std::string();
-        if (!named || !IsNameText(grammar))
+        std::string grammar;
+        if (!GrammarOfRequest(library, grammar))
         {
             LogTraceF("\nMVParser: CreateInstance(): unknown DBname\n");
             return -1;
@@ -177,4 +189,21 @@ extern "C" MVDB_EXPORT int MVDBLIBCreateInstance(const char* request, void** out
         return -10;
     }
     return factory(id.c_str(), out, error);
+}
+
+extern "C" MVDB_EXPORT int MVParserPreloadGrammar(const char* library)
+{
+    try
+    {
+        const std::string folder = LibraryFolder();
+        std::string grammar;
+        if (library == nullptr || !IsFolder(folder + "/Grammar") || !GrammarOfRequest(library, grammar))
+            return -1;
+        MVGrammarKeeper::PreloadGrammar(folder, grammar, CMVDBSQLParser::PatternToolFlag());
+        return 0;
+    }
+    catch (...)
+    {
+        return -1;
+    }
 }

@@ -86,6 +86,8 @@ public:
 
     // The library's parent-tool flag (the last set_DatabaseInfo of the process sets it).
     static bool ParentToolFlag();
+    // True when the running program is one of the rule-building tools, which read the ".CR" grammars.
+    static bool PatternToolFlag();
 
 protected:
     int RunParser(bool showErrors);

@@ -101,6 +101,54 @@ TEST(Factory, WithoutGrammarTheNamedLibraryIsLoadedFromTheLibraryFolder)
     fs::remove_all(folder);
 }
 
+TEST(Factory, APreloadedGrammarServesTheNextParserOfItsName)
+{
+    const std::string path = std::string(MV_BIN_DIR) + "/MVParser.so";
+    MVDBLIBCreateInstanceFn factory = LoadFactory(path);
+    ASSERT_NE(nullptr, factory);
+    using PreloadFn = int (*)(const char*);
+    const auto preload = reinterpret_cast<PreloadFn>(
+        dlsym(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL), "MVParserPreloadGrammar"));
+    ASSERT_NE(nullptr, preload);
+    // Names the factory would not build a parser for here start nothing.
+    EXPECT_EQ(-1, preload(nullptr));
+    EXPECT_EQ(-1, preload("MVParser../Ansi.dll"));
+    EXPECT_EQ(-1, preload("MVDBParserOracleOCI.dll"));
+
+    auto serialOf = [&](IMVDBPtr<IMVDBSQLParser>& parser)
+    {
+        auto info = MakeInfo(11);
+        EXPECT_EQ(0, parser->set_DatabaseInfo(info.Get()));
+        EXPECT_EQ(0, parser->set_Mode(""));
+        parser->set_Query("SELECT a, b FROM t WHERE a = 1;");
+        EXPECT_EQ(0, parser->Parse(true));
+        std::string serial;
+        parser->get_SerialText(serial);
+        return serial;
+    };
+    ASSERT_EQ(0, preload("MVParserAnsi.dll"));
+    IMVDBPtr<IMVDBSQLParser> preloaded, direct;
+    ASSERT_EQ(0, Create(factory, "IDIMVDBSQLParserMVParserAnsi.dll", preloaded));
+    ASSERT_EQ(0, Create(factory, "IDIMVDBSQLParserMVParserAnsi.dll", direct));
+    const std::string serial = serialOf(preloaded);
+    EXPECT_NE(std::string::npos, serial.find(">WHERE</T__WHERE>"));
+    EXPECT_EQ(serial, serialOf(direct));
+
+    // A grammar whose files are missing fails at the parser's creation, as without the preload.
+    ASSERT_EQ(0, preload("MVParserNoSuchGrammar.dll"));
+    IMVDBPtr<IMVDBSQLParser> missing;
+    EXPECT_EQ(-1, Create(factory, "IDIMVDBSQLParserMVParserNoSuchGrammar.dll", missing));
+    EXPECT_EQ(nullptr, missing.Get());
+
+    // Beside a library without a Grammar folder nothing is loaded.
+    const fs::path folder = LonelyFolder();
+    const auto lonely = reinterpret_cast<PreloadFn>(
+        dlsym(dlopen((folder / "MVParser.so").c_str(), RTLD_NOW | RTLD_LOCAL), "MVParserPreloadGrammar"));
+    ASSERT_NE(nullptr, lonely);
+    EXPECT_EQ(-1, lonely("MVParserAnsi.dll"));
+    fs::remove_all(folder);
+}
+
 TEST(Factory, ScriptOfAThousandStatementsSerialises)
 {
     MVDBLIBCreateInstanceFn factory = LoadFactory(std::string(MV_BIN_DIR) + "/MVParser.so");
