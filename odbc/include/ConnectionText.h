@@ -11,5 +11,8 @@ std::string BracedConnectionValue(const std::string& value);
 // size), so that a large table is read in blocks instead of whole into memory. Empty when the data
 // source sets UseDeclareFetch itself, or when its name or the user name would need braces (psqlODBC
 // keeps them in a user name): the caller then opens it as it is.
+// psqlODBC's connection attribute of the same switch, read by each statement as it runs.
+constexpr int kDeclareFetchAttribute = 65539;
+
 std::string StreamingConnectionText(const std::string& dataSource, const std::string& user,
                                     const std::string& password);

@@ -385,23 +385,29 @@ bool RunsAsCursor(SQLHDBC dbc)
     return cursors == 1;
 }
 
-TEST_F(SessionOdbcTest, PostgreSQLDataSourceWithoutUseDeclareFetchStreamsResults)
+TEST_F(SessionOdbcTest, PostgreSQLDataSourceWithoutUseDeclareFetchStreamsWhatAsksTo)
 {
     const struct
     {
         const char* dsn;
-        bool cursor;
+        bool switches; // the session opened it streaming: only what asks streams
+        bool always;   // the data source's own UseDeclareFetch holds for every statement
     } cases[] = {
-        {"mv_pg_default", true}, // no UseDeclareFetch: the session asks for streaming
-        {"mv_pg", false},        // UseDeclareFetch=0: the data source's own choice holds
-        {"mv_pg_stream", true},
+        {"mv_pg_default", true, false},
+        {"mv_pg", false, false}, // UseDeclareFetch=0
+        {"mv_pg_stream", false, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.dsn);
         ASSERT_EQ(Connect(c.dsn, EnvText("MV_TEST_USER"), EnvText("MV_TEST_PASSWORD")), 0);
-        EXPECT_EQ(RunsAsCursor(session->GetConnectionHandle()), c.cursor);
+        EXPECT_EQ(RunsAsCursor(session->GetConnectionHandle()), c.always);
+        EXPECT_EQ(session->StreamResults(true), c.switches ? 1 : 0);
+        EXPECT_EQ(RunsAsCursor(session->GetConnectionHandle()), c.switches || c.always);
+        EXPECT_EQ(session->StreamResults(false), c.switches ? 1 : 0);
+        EXPECT_EQ(RunsAsCursor(session->GetConnectionHandle()), c.always);
         session->Disconnect();
+        EXPECT_EQ(session->StreamResults(true), 0);
     }
 
     // The streaming connection text carries the password as it is.
@@ -411,6 +417,7 @@ TEST_F(SessionOdbcTest, PostgreSQLDataSourceWithoutUseDeclareFetchStreamsResults
     const std::string password = " p;w{o}}r=d+%41";
     ASSERT_EQ(admin.CreateLogin(user, password), "");
     ASSERT_EQ(Connect("mv_pg_default", user, password), 0);
+    EXPECT_EQ(session->StreamResults(true), 1);
     EXPECT_TRUE(RunsAsCursor(session->GetConnectionHandle()));
     session->Disconnect();
     EXPECT_EQ(Connect("mv_pg_default", user, password.substr(1)), -1);
