@@ -456,6 +456,10 @@ SQLHDBC CODBCDatabaseSession::AllocateConnect(const std::string& name, const std
     m_streamsOnRequest =
         !streaming.empty() &&
         SQL_SUCCEEDED(m_api->SQLSetConnectAttr(dbc, kDeclareFetchAttribute, nullptr, SQL_IS_INTEGER));
+    // Without a cursor, a statement prepared on the server takes four round trips (parse,
+    // describe, execute, deallocate) where the driver's own preparing takes one, as the cursor's did.
+    if (m_streamsOnRequest && !DataSourceSets(name, "UseServerSidePrepare", "C8"))
+        m_api->SQLSetConnectAttr(dbc, kServerSidePrepareAttribute, nullptr, SQL_IS_INTEGER);
     return dbc;
 }
 

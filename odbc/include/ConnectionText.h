@@ -11,8 +11,14 @@ std::string BracedConnectionValue(const std::string& value);
 // size), so that a large table is read in blocks instead of whole into memory. Empty when the data
 // source sets UseDeclareFetch itself, or when its name or the user name would need braces (psqlODBC
 // keeps them in a user name): the caller then opens it as it is.
-// psqlODBC's connection attribute of the same switch, read by each statement as it runs.
+// psqlODBC's connection attributes of UseDeclareFetch and UseServerSidePrepare, read by each
+// statement as it runs.
 constexpr int kDeclareFetchAttribute = 65539;
+constexpr int kServerSidePrepareAttribute = 65540;
+
+// Whether the data source's section of odbc.ini (user or system) gives a psqlODBC key a value,
+// under its name or its short name.
+bool DataSourceSets(const std::string& dataSource, const char* key, const char* shortKey);
 
 std::string StreamingConnectionText(const std::string& dataSource, const std::string& user,
                                     const std::string& password);

@@ -6,6 +6,7 @@
 #include "DbmsCatalog.h"
 #include "TestConnection.h"
 #include "SkipWhenMissing.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -385,6 +386,14 @@ bool RunsAsCursor(SQLHDBC dbc)
     return cursors == 1;
 }
 
+// psqlODBC's UseServerSidePrepare on the connection.
+int ServerSidePrepare(SQLHDBC dbc)
+{
+    SQLINTEGER value = -1;
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLGetConnectAttr(dbc, 65540, &value, 0, nullptr)));
+    return value;
+}
+
 TEST_F(SessionOdbcTest, PostgreSQLDataSourceWithoutUseDeclareFetchStreamsWhatAsksTo)
 {
     const struct
@@ -402,6 +411,8 @@ TEST_F(SessionOdbcTest, PostgreSQLDataSourceWithoutUseDeclareFetchStreamsWhatAsk
         SCOPED_TRACE(c.dsn);
         ASSERT_EQ(Connect(c.dsn, EnvText("MV_TEST_USER"), EnvText("MV_TEST_PASSWORD")), 0);
         EXPECT_EQ(RunsAsCursor(session->GetConnectionHandle()), c.always);
+        // The driver prepares what the server would: one round trip a statement, as with a cursor.
+        EXPECT_EQ(ServerSidePrepare(session->GetConnectionHandle()), c.switches ? 0 : 1);
         EXPECT_EQ(session->StreamResults(true), c.switches ? 1 : 0);
         EXPECT_EQ(RunsAsCursor(session->GetConnectionHandle()), c.switches || c.always);
         EXPECT_EQ(session->StreamResults(false), c.switches ? 1 : 0);
@@ -409,6 +420,24 @@ TEST_F(SessionOdbcTest, PostgreSQLDataSourceWithoutUseDeclareFetchStreamsWhatAsk
         session->Disconnect();
         EXPECT_EQ(session->StreamResults(true), 0);
     }
+
+    // A data source that sets UseServerSidePrepare keeps it.
+    MvTest::CTempFolder folder("mv_stream_prepare.");
+    const char* sources = std::getenv("ODBCINI");
+    ASSERT_NE(sources, nullptr);
+    const std::string oldSources = sources;
+    std::ifstream in(oldSources);
+    std::ofstream(folder.Path() / "odbc.ini")
+        << in.rdbuf() << "\n[mv_pg_own_prepare]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort="
+        << EnvText("MV_PG_PORT") << "\nDatabase=mv_test\nUseServerSidePrepare=1\n";
+    setenv("ODBCINI", (folder.Path() / "odbc.ini").c_str(), 1);
+    const int connected = Connect("mv_pg_own_prepare", EnvText("MV_TEST_USER"), EnvText("MV_TEST_PASSWORD"));
+    setenv("ODBCINI", oldSources.c_str(), 1);
+    ASSERT_EQ(connected, 0);
+    EXPECT_EQ(ServerSidePrepare(session->GetConnectionHandle()), 1);
+    EXPECT_EQ(session->StreamResults(true), 1);
+    EXPECT_TRUE(RunsAsCursor(session->GetConnectionHandle()));
+    session->Disconnect();
 
     // The streaming connection text carries the password as it is.
     MvTest::CTestConnection admin;
