@@ -7,10 +7,6 @@
 // a user name or password can never add or change an attribute.
 std::string BracedConnectionValue(const std::string& value);
 
-// The text that opens a psqlODBC data source streaming its results (UseDeclareFetch=1 and a fetch
-// size), so that a large table is read in blocks instead of whole into memory. Empty when the data
-// source sets UseDeclareFetch itself, or when its name or the user name would need braces (psqlODBC
-// keeps them in a user name): the caller then opens it as it is.
 // psqlODBC's connection attributes of UseDeclareFetch and UseServerSidePrepare, read by each
 // statement as it runs.
 constexpr int kDeclareFetchAttribute = 65539;
@@ -20,5 +16,9 @@ constexpr int kServerSidePrepareAttribute = 65540;
 // under its name or its short name.
 bool DataSourceSets(const std::string& dataSource, const char* key, const char* shortKey);
 
+// The text that opens a psqlODBC data source streaming its results (UseDeclareFetch=1 and a fetch
+// size), so that a large table is read in blocks instead of whole into memory. Empty when the data
+// source sets UseDeclareFetch itself, or when its name or the user name would need braces (psqlODBC
+// keeps them in a user name): the caller then opens it as it is.
 std::string StreamingConnectionText(const std::string& dataSource, const std::string& user,
                                     const std::string& password);
