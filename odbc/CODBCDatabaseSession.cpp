@@ -393,6 +393,7 @@ SQLHDBC CODBCDatabaseSession::AllocateConnect(const std::string& name, const std
     const bool plainConnect = product == MVDB_DB_MySQL || product == MVDB_DB_INGRES;
     const std::string currentCatalog = plainConnect ? std::string() : catalog;
     SQLRETURN rc = SQL_SUCCESS;
+    std::string streaming;
     if (!currentCatalog.empty())
     {
         // Given zero-terminated: the driver manager keeps a copy of exactly the given length for the
@@ -413,7 +414,7 @@ SQLHDBC CODBCDatabaseSession::AllocateConnect(const std::string& name, const std
         // Without a user name the data source's own login applies.
         // A PostgreSQL data source that leaves UseDeclareFetch unset streams results, so that an
         // export keeps memory flat; the text holds the password and is never traced.
-        const std::string streaming =
+        streaming =
             product == MVDB_DB_POSTGRESQL ? StreamingConnectionText(name, user, password) : std::string();
         if (!streaming.empty())
         {
@@ -450,7 +451,25 @@ SQLHDBC CODBCDatabaseSession::AllocateConnect(const std::string& name, const std
         m_api->SQLFreeConnect(dbc);
         return SQL_NULL_HDBC;
     }
+    // Only the statements that ask stream (the data query); catalog reads are cheaper without a
+    // cursor. A driver without the switch streams every result, as the connection text asked.
+    m_streamsOnRequest =
+        !streaming.empty() &&
+        SQL_SUCCEEDED(m_api->SQLSetConnectAttr(dbc, kDeclareFetchAttribute, nullptr, SQL_IS_INTEGER));
+    // Without a cursor, a statement prepared on the server takes four round trips (parse,
+    // describe, execute, deallocate) where the driver's own preparing takes one, as the cursor's did.
+    if (m_streamsOnRequest && !DataSourceSets(name, "UseServerSidePrepare", "C8"))
+        m_api->SQLSetConnectAttr(dbc, kServerSidePrepareAttribute, nullptr, SQL_IS_INTEGER);
     return dbc;
+}
+
+int CODBCDatabaseSession::StreamResults(bool stream)
+{
+    if (!m_streamsOnRequest || m_hdbc == SQL_NULL_HDBC)
+        return 0;
+    SQLPOINTER value = reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(stream ? 1 : 0));
+    return SQL_SUCCEEDED(m_api->SQLSetConnectAttr(m_hdbc, kDeclareFetchAttribute, value, SQL_IS_INTEGER)) ? 1
+                                                                                                          : 0;
 }
 
 std::string CODBCDatabaseSession::GetDSNDescription()
@@ -527,6 +546,7 @@ int CODBCDatabaseSession::Disconnect()
         step("\nGet UnInitializeEnv() begin...", "\nUnInitializeEnv() error", [this] { UnInitializeEnv(); });
     m_hdbc = SQL_NULL_HDBC;
     m_hFreeDbc = SQL_NULL_HDBC;
+    m_streamsOnRequest = false;
     return result;
 }
 

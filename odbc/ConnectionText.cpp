@@ -5,14 +5,6 @@
 namespace
 {
 
-// Whether the data source's section of odbc.ini (user or system) gives the key a value.
-bool DataSourceSets(const std::string& dataSource, const char* key)
-{
-    char value[64] = {0};
-    return SQLGetPrivateProfileString(dataSource.c_str(), key, "", value, sizeof value, "odbc.ini") > 0 &&
-           value[0] != 0;
-}
-
 std::string InBraces(const std::string& value)
 {
     std::string text = "{";
@@ -27,6 +19,18 @@ std::string InBraces(const std::string& value)
 
 } // namespace
 
+bool DataSourceSets(const std::string& dataSource, const char* key, const char* shortKey)
+{
+    for (const char* name : {key, shortKey})
+    {
+        char value[64] = {0};
+        if (SQLGetPrivateProfileString(dataSource.c_str(), name, "", value, sizeof value, "odbc.ini") > 0 &&
+            value[0] != 0)
+            return true;
+    }
+    return false;
+}
+
 std::string BracedConnectionValue(const std::string& value)
 {
     if (value.find_first_of(";{}=") == std::string::npos && (value.empty() || value.front() != ' '))
@@ -37,8 +41,7 @@ std::string BracedConnectionValue(const std::string& value)
 std::string StreamingConnectionText(const std::string& dataSource, const std::string& user,
                                     const std::string& password)
 {
-    // "B6" is psqlODBC's short name of the same key.
-    if (DataSourceSets(dataSource, "UseDeclareFetch") || DataSourceSets(dataSource, "B6"))
+    if (DataSourceSets(dataSource, "UseDeclareFetch", "B6"))
         return std::string();
     if (BracedConnectionValue(dataSource) != dataSource || BracedConnectionValue(user) != user)
         return std::string();

@@ -83,7 +83,9 @@ SQLRETURN CODBCManager::SQLExecute()
         SetErrorMessage("There is no prepared statement");
         return SQL_ERROR;
     }
-    return Opened(*api, api->SQLExecute(ResultStatement));
+    const SQLRETURN rc = api->SQLExecute(ResultStatement);
+    Session->StreamResults(false);
+    return Opened(*api, rc);
 }
 
 SQLRETURN CODBCManager::Open(const char* query, bool execute)
@@ -113,6 +115,9 @@ SQLRETURN CODBCManager::Open(const char* query, bool execute)
         return rc;
     }
     SQLCHAR* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(query));
+    // The data query streams, where the session's connection can (a large table is read in blocks);
+    // the statements after it need not.
+    Session->StreamResults(true);
     if (!execute)
     {
         // A statement the driver cannot describe before it runs is run at once.
@@ -125,7 +130,9 @@ SQLRETURN CODBCManager::Open(const char* query, bool execute)
             return SQL_SUCCESS;
         }
     }
-    return Opened(*api, api->SQLExecDirect(ResultStatement, text, SQL_NTS));
+    rc = api->SQLExecDirect(ResultStatement, text, SQL_NTS);
+    Session->StreamResults(false);
+    return Opened(*api, rc);
 }
 
 SQLRETURN CODBCManager::Opened(CDatabaseApi& api, SQLRETURN rc)

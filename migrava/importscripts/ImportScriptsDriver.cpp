@@ -911,8 +911,14 @@ std::string Migrava::WriteGrantsScript(const WriterSettings& writer)
     // An account's privileges on every database go with the account, where the run writes it.
     for (const IMVDBPtr<IMVDBObjectInfo>& account : GetOutObjects(4))
         add('u', account.Get(), 4);
+    // Only the kinds of grant the run's objects take are read (every kind when it writes none).
+    std::string kinds;
+    for (const auto& object : objects)
+        if (kinds.find(object.first[0]) == std::string::npos)
+            kinds += object.first[0];
     std::string answer;
-    if (session->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+    if (session->ExecuteDatabaseQueryCached(ObjectGrantsQuery(source, globalPrivileges, kinds).c_str(),
+                                            answer, true) < 0)
     {
         LogPrint("\nReading grants on objects...Failed: grants on objects are not migrated");
         return std::string();

@@ -176,6 +176,7 @@ public:
     int CacheSystemTables() override;
     // The number of rows; -1 when the table cannot be counted.
     long GetTableRowCount(const char* table) override;
+    int StreamResults(bool stream) override;
     int ExecuteDatabaseQuery(const char* query, std::string& result) override;
     int create_new_object(IMVDBObjectInfo** object, int32_t kind) override;
     int get_Objects(int32_t kind, const char* catalog, const char* schema, const char* name,
@@ -240,6 +241,8 @@ private:
     std::string m_connectName;
     std::string m_dsnDescription;
     std::string m_completedConnection;
+    // The connection streams only the results a reader asks to (StreamResults).
+    bool m_streamsOnRequest = false;
     std::string m_initialCatalog;
     CQueryBuilder m_queryBuilder;
     std::string m_emulatedDbmsName;

@@ -61,6 +61,10 @@ public:
     virtual int CacheSystemTables() = 0;
     // Rows of a table; 0 on any failure.
     virtual long GetTableRowCount(const char* table) = 0;
+    // Whether the statements run next read their results in blocks through a server cursor, on a
+    // connection the session opened that way (a PostgreSQL data source that leaves UseDeclareFetch
+    // unset): 1 when switched, 0 when the connection has no such switch and keeps its own way.
+    virtual int StreamResults(bool stream) = 0;
 
 protected:
     ~IMVDBDatabaseSession() = default;

@@ -17,97 +17,106 @@ const char kPgTo[] =
 // was taken away the statements revoke it first. An owner's own privileges are not granted again.
 // A schema's default privileges (those given to the objects a role creates there) come after the
 // schema's own.
-std::string PostgresGrants()
+std::string PostgresGrants(const std::string& kinds)
 {
+    const auto asked = [&](char kind) { return kinds.empty() || kinds.find(kind) != std::string::npos; };
     const std::string to = kPgTo;
     const std::string routine = "CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END";
     const std::string type = "CASE t.typtype WHEN 'd' THEN 'DOMAIN' ELSE 'TYPE' END";
     std::string hex;
     for (const char* field : {"k", "s", "n", "c", "b", "o", "a"})
         hex += std::string(hex.empty() ? "" : ", ") + "encode(convert_to(" + field + ", 'UTF8'), 'hex')";
-    return "SELECT string_agg(concat_ws(':', " + hex +
-           "), ' ' ORDER BY k, s, n, r, c, b, a) AS g FROM ("
-           "SELECT 'r' AS k, ns.nspname AS s, c.relname AS n, 1 AS r, '' AS c, format('GRANT %s ON %s ', "
-           "a.privilege_type, CASE WHEN c.relkind = 'S' THEN 'SEQUENCE' ELSE 'TABLE' END) AS b, "
-           "format('%I.%I', ns.nspname, c.relname) AS o, format(' TO %s%s', " +
-           to +
-           ") AS a "
-           "FROM pg_class c JOIN pg_namespace ns ON ns.oid = c.relnamespace, aclexplode(c.relacl) a "
-           "WHERE c.relacl IS NOT NULL AND a.grantee <> c.relowner AND c.relkind IN ('r', 'p', 'v', 'm', "
-           "'S', 'f') "
-           "UNION ALL "
-           "SELECT 'r', ns.nspname, c.relname, 2, quote_ident(t.attname), "
-           "format('GRANT %s () ON TABLE ', a.privilege_type), "
-           "format('%I.%I', ns.nspname, c.relname), format(' TO %s%s', " +
-           to +
-           ") "
-           "FROM pg_attribute t JOIN pg_class c ON c.oid = t.attrelid JOIN pg_namespace ns ON ns.oid = "
-           "c.relnamespace, aclexplode(t.attacl) a WHERE t.attacl IS NOT NULL AND t.attnum > 0 AND NOT "
-           "t.attisdropped AND a.grantee <> c.relowner AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
-           "UNION ALL "
-           "SELECT 'f', ns.nspname, p.proname, 0, '', format('REVOKE EXECUTE ON %s ', " +
-           routine +
-           "), "
-           "format('%I.%I', ns.nspname, p.proname), format('(%s) FROM PUBLIC', "
-           "pg_get_function_identity_arguments(p.oid)) "
-           "FROM pg_proc p JOIN pg_namespace ns ON ns.oid = p.pronamespace "
-           "WHERE p.proacl IS NOT NULL AND NOT EXISTS (SELECT 1 FROM aclexplode(p.proacl) x WHERE x.grantee "
-           "= 0) "
-           "UNION ALL "
-           "SELECT 'f', ns.nspname, p.proname, 1, '', format('GRANT %s ON %s ', a.privilege_type, " +
-           routine +
-           "), "
-           "format('%I.%I', ns.nspname, p.proname), format('(%s) TO %s%s', "
-           "pg_get_function_identity_arguments(p.oid), " +
-           to +
-           ") "
-           "FROM pg_proc p JOIN pg_namespace ns ON ns.oid = p.pronamespace, aclexplode(p.proacl) a "
-           "WHERE p.proacl IS NOT NULL AND a.grantee <> p.proowner AND a.grantee <> 0 "
-           "UNION ALL "
-           "SELECT 's', ns.nspname, '', 1, '', format('GRANT %s ON SCHEMA ', a.privilege_type), "
-           "quote_ident(ns.nspname), format(' TO %s%s', " +
-           to +
-           ") "
-           "FROM pg_namespace ns, aclexplode(ns.nspacl) a WHERE ns.nspacl IS NOT NULL AND a.grantee <> "
-           "ns.nspowner "
-           "UNION ALL "
-           "SELECT 'q', tn.nspname, tc.relname, 1, quote_ident(t.attname), format('GRANT %s ON SEQUENCE ', "
-           "a.privilege_type), format('%I.%I', tn.nspname, tc.relname), format(' TO %s%s', " +
-           to +
-           ") "
-           "FROM pg_class c JOIN pg_depend d ON d.classid = 'pg_class'::regclass AND d.objid = c.oid AND "
-           "d.refclassid = 'pg_class'::regclass AND d.deptype IN ('a', 'i') JOIN pg_class tc ON tc.oid = "
-           "d.refobjid JOIN pg_namespace tn ON tn.oid = tc.relnamespace JOIN pg_attribute t ON t.attrelid = "
-           "tc.oid AND t.attnum = d.refobjsubid, aclexplode(c.relacl) a "
-           "WHERE c.relkind = 'S' AND c.relacl IS NOT NULL AND a.grantee <> c.relowner "
-           "UNION ALL "
-           "SELECT 't', ns.nspname, t.typname, 0, '', format('REVOKE USAGE ON %s ', " +
-           type +
-           "), "
-           "format('%I.%I', ns.nspname, t.typname), ' FROM PUBLIC' "
-           "FROM pg_type t JOIN pg_namespace ns ON ns.oid = t.typnamespace "
-           "WHERE t.typacl IS NOT NULL AND NOT EXISTS (SELECT 1 FROM aclexplode(t.typacl) x WHERE x.grantee "
-           "= 0) "
-           "UNION ALL "
-           "SELECT 't', ns.nspname, t.typname, 1, '', format('GRANT %s ON %s ', a.privilege_type, " +
-           type +
-           "), "
-           "format('%I.%I', ns.nspname, t.typname), format(' TO %s%s', " +
-           to +
-           ") "
-           "FROM pg_type t JOIN pg_namespace ns ON ns.oid = t.typnamespace, aclexplode(t.typacl) a "
-           "WHERE t.typacl IS NOT NULL AND a.grantee <> t.typowner AND a.grantee <> 0 "
-           "UNION ALL "
-           "SELECT 's', ns.nspname, '', 2, '', format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA ', "
-           "pg_get_userbyid(d.defaclrole)), quote_ident(ns.nspname), format(' GRANT %s ON %s TO %s%s', "
-           "a.privilege_type, CASE d.defaclobjtype WHEN 'r' THEN 'TABLES' WHEN 'S' THEN 'SEQUENCES' WHEN 'f' "
-           "THEN 'FUNCTIONS' ELSE 'TYPES' END, " +
-           to +
-           ") "
-           "FROM pg_default_acl d JOIN pg_namespace ns ON ns.oid = d.defaclnamespace, "
-           "aclexplode(d.defaclacl) "
-           "a WHERE d.defaclobjtype IN ('r', 'S', 'f', 'T')"
-           ") x WHERE s NOT IN ('pg_catalog', 'information_schema')";
+    // One branch per kind of row; the first names the columns and is always asked.
+    const struct
+    {
+        char kind;
+        std::string text;
+    } branches[] = {
+        {'r',
+         "SELECT 'r' AS k, ns.nspname AS s, c.relname AS n, 1 AS r, '' AS c, format('GRANT %s ON %s ', "
+         "a.privilege_type, CASE WHEN c.relkind = 'S' THEN 'SEQUENCE' ELSE 'TABLE' END) AS b, "
+         "format('%I.%I', ns.nspname, c.relname) AS o, format(' TO %s%s', " +
+             to +
+             ") AS a "
+             "FROM pg_class c JOIN pg_namespace ns ON ns.oid = c.relnamespace, aclexplode(c.relacl) a "
+             "WHERE c.relacl IS NOT NULL AND a.grantee <> c.relowner AND c.relkind IN ('r', 'p', 'v', 'm', "
+             "'S', 'f') "},
+        {'r',
+         "SELECT 'r', ns.nspname, c.relname, 2, quote_ident(t.attname), "
+         "format('GRANT %s () ON TABLE ', a.privilege_type), "
+         "format('%I.%I', ns.nspname, c.relname), format(' TO %s%s', " +
+             to +
+             ") "
+             "FROM pg_attribute t JOIN pg_class c ON c.oid = t.attrelid JOIN pg_namespace ns ON ns.oid = "
+             "c.relnamespace, aclexplode(t.attacl) a WHERE t.attacl IS NOT NULL AND t.attnum > 0 AND NOT "
+             "t.attisdropped AND a.grantee <> c.relowner AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "},
+        {'f', "SELECT 'f', ns.nspname, p.proname, 0, '', format('REVOKE EXECUTE ON %s ', " + routine +
+                  "), "
+                  "format('%I.%I', ns.nspname, p.proname), format('(%s) FROM PUBLIC', "
+                  "pg_get_function_identity_arguments(p.oid)) "
+                  "FROM pg_proc p JOIN pg_namespace ns ON ns.oid = p.pronamespace "
+                  "WHERE p.proacl IS NOT NULL AND NOT EXISTS (SELECT 1 FROM aclexplode(p.proacl) x WHERE "
+                  "x.grantee "
+                  "= 0) "},
+        {'f', "SELECT 'f', ns.nspname, p.proname, 1, '', format('GRANT %s ON %s ', a.privilege_type, " +
+                  routine +
+                  "), "
+                  "format('%I.%I', ns.nspname, p.proname), format('(%s) TO %s%s', "
+                  "pg_get_function_identity_arguments(p.oid), " +
+                  to +
+                  ") "
+                  "FROM pg_proc p JOIN pg_namespace ns ON ns.oid = p.pronamespace, aclexplode(p.proacl) a "
+                  "WHERE p.proacl IS NOT NULL AND a.grantee <> p.proowner AND a.grantee <> 0 "},
+        {'s',
+         "SELECT 's', ns.nspname, '', 1, '', format('GRANT %s ON SCHEMA ', a.privilege_type), "
+         "quote_ident(ns.nspname), format(' TO %s%s', " +
+             to +
+             ") "
+             "FROM pg_namespace ns, aclexplode(ns.nspacl) a WHERE ns.nspacl IS NOT NULL AND a.grantee <> "
+             "ns.nspowner "},
+        {'q',
+         "SELECT 'q', tn.nspname, tc.relname, 1, quote_ident(t.attname), format('GRANT %s ON SEQUENCE ', "
+         "a.privilege_type), format('%I.%I', tn.nspname, tc.relname), format(' TO %s%s', " +
+             to +
+             ") "
+             "FROM pg_class c JOIN pg_depend d ON d.classid = 'pg_class'::regclass AND d.objid = c.oid AND "
+             "d.refclassid = 'pg_class'::regclass AND d.deptype IN ('a', 'i') JOIN pg_class tc ON tc.oid = "
+             "d.refobjid JOIN pg_namespace tn ON tn.oid = tc.relnamespace JOIN pg_attribute t ON t.attrelid "
+             "= "
+             "tc.oid AND t.attnum = d.refobjsubid, aclexplode(c.relacl) a "
+             "WHERE c.relkind = 'S' AND c.relacl IS NOT NULL AND a.grantee <> c.relowner "},
+        {'t', "SELECT 't', ns.nspname, t.typname, 0, '', format('REVOKE USAGE ON %s ', " + type +
+                  "), "
+                  "format('%I.%I', ns.nspname, t.typname), ' FROM PUBLIC' "
+                  "FROM pg_type t JOIN pg_namespace ns ON ns.oid = t.typnamespace "
+                  "WHERE t.typacl IS NOT NULL AND NOT EXISTS (SELECT 1 FROM aclexplode(t.typacl) x WHERE "
+                  "x.grantee "
+                  "= 0) "},
+        {'t', "SELECT 't', ns.nspname, t.typname, 1, '', format('GRANT %s ON %s ', a.privilege_type, " +
+                  type +
+                  "), "
+                  "format('%I.%I', ns.nspname, t.typname), format(' TO %s%s', " +
+                  to +
+                  ") "
+                  "FROM pg_type t JOIN pg_namespace ns ON ns.oid = t.typnamespace, aclexplode(t.typacl) a "
+                  "WHERE t.typacl IS NOT NULL AND a.grantee <> t.typowner AND a.grantee <> 0 "},
+        {'s',
+         "SELECT 's', ns.nspname, '', 2, '', format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA ', "
+         "pg_get_userbyid(d.defaclrole)), quote_ident(ns.nspname), format(' GRANT %s ON %s TO %s%s', "
+         "a.privilege_type, CASE d.defaclobjtype WHEN 'r' THEN 'TABLES' WHEN 'S' THEN 'SEQUENCES' WHEN 'f' "
+         "THEN 'FUNCTIONS' ELSE 'TYPES' END, " +
+             to +
+             ") "
+             "FROM pg_default_acl d JOIN pg_namespace ns ON ns.oid = d.defaclnamespace, "
+             "aclexplode(d.defaclacl) "
+             "a WHERE d.defaclobjtype IN ('r', 'S', 'f', 'T')"},
+    };
+    std::string rows;
+    for (const auto& branch : branches)
+        if (rows.empty() || asked(branch.kind == 'q' ? 'r' : branch.kind))
+            rows += (rows.empty() ? "" : "UNION ALL ") + branch.text;
+    return "SELECT string_agg(concat_ws(':', " + hex + "), ' ' ORDER BY k, s, n, r, c, b, a) AS g FROM (" +
+           rows + ") x WHERE s NOT IN ('pg_catalog', 'information_schema')";
 }
 
 // Whether a row's User and Host name a role.
@@ -348,10 +357,10 @@ std::string ObjectGrant::ColumnName() const
     return Undelimited(column);
 }
 
-std::string ObjectGrantsQuery(int sourceId, bool globalPrivileges)
+std::string ObjectGrantsQuery(int sourceId, bool globalPrivileges, const std::string& kinds)
 {
     if (sourceId == 7)
-        return PostgresGrants();
+        return PostgresGrants(kinds);
     if (sourceId == 4)
     {
         std::string hex;

@@ -6,6 +6,7 @@
 #include "DbmsCatalog.h"
 #include "TestConnection.h"
 #include "SkipWhenMissing.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -385,24 +386,58 @@ bool RunsAsCursor(SQLHDBC dbc)
     return cursors == 1;
 }
 
-TEST_F(SessionOdbcTest, PostgreSQLDataSourceWithoutUseDeclareFetchStreamsResults)
+// psqlODBC's UseServerSidePrepare on the connection.
+int ServerSidePrepare(SQLHDBC dbc)
+{
+    SQLINTEGER value = -1;
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLGetConnectAttr(dbc, 65540, &value, 0, nullptr)));
+    return value;
+}
+
+TEST_F(SessionOdbcTest, PostgreSQLDataSourceWithoutUseDeclareFetchStreamsWhatAsksTo)
 {
     const struct
     {
         const char* dsn;
-        bool cursor;
+        bool switches; // the session opened it streaming: only what asks streams
+        bool always;   // the data source's own UseDeclareFetch holds for every statement
     } cases[] = {
-        {"mv_pg_default", true}, // no UseDeclareFetch: the session asks for streaming
-        {"mv_pg", false},        // UseDeclareFetch=0: the data source's own choice holds
-        {"mv_pg_stream", true},
+        {"mv_pg_default", true, false},
+        {"mv_pg", false, false}, // UseDeclareFetch=0
+        {"mv_pg_stream", false, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.dsn);
         ASSERT_EQ(Connect(c.dsn, EnvText("MV_TEST_USER"), EnvText("MV_TEST_PASSWORD")), 0);
-        EXPECT_EQ(RunsAsCursor(session->GetConnectionHandle()), c.cursor);
+        EXPECT_EQ(RunsAsCursor(session->GetConnectionHandle()), c.always);
+        // The driver prepares what the server would: one round trip a statement, as with a cursor.
+        EXPECT_EQ(ServerSidePrepare(session->GetConnectionHandle()), c.switches ? 0 : 1);
+        EXPECT_EQ(session->StreamResults(true), c.switches ? 1 : 0);
+        EXPECT_EQ(RunsAsCursor(session->GetConnectionHandle()), c.switches || c.always);
+        EXPECT_EQ(session->StreamResults(false), c.switches ? 1 : 0);
+        EXPECT_EQ(RunsAsCursor(session->GetConnectionHandle()), c.always);
         session->Disconnect();
+        EXPECT_EQ(session->StreamResults(true), 0);
     }
+
+    // A data source that sets UseServerSidePrepare keeps it.
+    MvTest::CTempFolder folder("mv_stream_prepare.");
+    const char* sources = std::getenv("ODBCINI");
+    ASSERT_NE(sources, nullptr);
+    const std::string oldSources = sources;
+    std::ifstream in(oldSources);
+    std::ofstream(folder.Path() / "odbc.ini")
+        << in.rdbuf() << "\n[mv_pg_own_prepare]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort="
+        << EnvText("MV_PG_PORT") << "\nDatabase=mv_test\nUseServerSidePrepare=1\n";
+    setenv("ODBCINI", (folder.Path() / "odbc.ini").c_str(), 1);
+    const int connected = Connect("mv_pg_own_prepare", EnvText("MV_TEST_USER"), EnvText("MV_TEST_PASSWORD"));
+    setenv("ODBCINI", oldSources.c_str(), 1);
+    ASSERT_EQ(connected, 0);
+    EXPECT_EQ(ServerSidePrepare(session->GetConnectionHandle()), 1);
+    EXPECT_EQ(session->StreamResults(true), 1);
+    EXPECT_TRUE(RunsAsCursor(session->GetConnectionHandle()));
+    session->Disconnect();
 
     // The streaming connection text carries the password as it is.
     MvTest::CTestConnection admin;
@@ -411,6 +446,7 @@ TEST_F(SessionOdbcTest, PostgreSQLDataSourceWithoutUseDeclareFetchStreamsResults
     const std::string password = " p;w{o}}r=d+%41";
     ASSERT_EQ(admin.CreateLogin(user, password), "");
     ASSERT_EQ(Connect("mv_pg_default", user, password), 0);
+    EXPECT_EQ(session->StreamResults(true), 1);
     EXPECT_TRUE(RunsAsCursor(session->GetConnectionHandle()));
     session->Disconnect();
     EXPECT_EQ(Connect("mv_pg_default", user, password.substr(1)), -1);

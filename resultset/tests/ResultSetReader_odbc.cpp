@@ -1,6 +1,8 @@
 // The result-set reader on the test databases: every column of the type fixture as text, the
 // date/time masks and the SQL Server target forms, long values in pieces equal to the server's
 // bytes, their keeper's replay, and the failure texts.
+#include "ConnectionText.h"
+#include "DatabaseApi.h"
 #include "ReaderTestSupport.h"
 #include "TransferColumns.h"
 
@@ -808,5 +810,134 @@ TEST_P(ReaderFixture, IdentityDefinitionReadForTheTransferUnlessTurnedOff)
     manager->CloseStatement();
     manager->FreeStatementResources(false);
 }
+
+} // namespace
+
+namespace
+{
+
+// A driver without psqlODBC's switch of streaming on an open connection.
+class CApiWithoutStreamingSwitch : public CDatabaseApiODBC
+{
+public:
+    SQLRETURN SQLSetConnectAttr(SQLHDBC dbc, SQLINTEGER attribute, SQLPOINTER value,
+                                SQLINTEGER length) override
+    {
+        if (attribute == kDeclareFetchAttribute)
+            return SQL_ERROR;
+        return CDatabaseApiODBC::SQLSetConnectAttr(dbc, attribute, value, length);
+    }
+};
+
+// The reader on each PostgreSQL data source: mv_pg_default leaves UseDeclareFetch unset (the
+// session opens it streaming), mv_pg sets 0 and mv_pg_stream 1.
+class PgStreaming : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        MV_SKIP_WITHOUT_TEST_DATABASES();
+        session = new CODBCDatabaseSession();
+    }
+    void Connect(bool withoutSwitch)
+    {
+        if (withoutSwitch)
+            session->SetApiFactoryForTests([](const std::string&)
+                                           { return std::make_shared<CApiWithoutStreamingSwitch>(); });
+        session->SetDataSourceName(GetParam().c_str());
+        session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+        session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+        ASSERT_EQ(session->Connect(), 0);
+        DB_VERSION_INFO target;
+        target.primary.DbmsType = 36;
+        manager.reset(new CODBCManager(session.Get(), target, SQL_C_CHAR, true));
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        session.Clear();
+    }
+    // The server cursors whose query holds the mark, asked on a statement of its own (the pattern
+    // is joined on the server, so that this query never matches it).
+    int Cursors(const char* mark)
+    {
+        SQLHSTMT probe = SQL_NULL_HSTMT;
+        EXPECT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, session->GetConnectionHandle(), &probe)));
+        const std::string text = mark;
+        const std::string query = "select count(*) from pg_cursors where statement like '%' || '" +
+                                  text.substr(0, 3) + "' || '" + text.substr(3) + "' || '%'";
+        SQLINTEGER count = -1;
+        SQLLEN indicator = 0;
+        EXPECT_TRUE(SQL_SUCCEEDED(SQLExecDirect(probe, (SQLCHAR*)query.c_str(), SQL_NTS)));
+        EXPECT_TRUE(SQL_SUCCEEDED(SQLFetch(probe)));
+        EXPECT_TRUE(SQL_SUCCEEDED(SQLGetData(probe, 1, SQL_C_SLONG, &count, 0, &indicator)));
+        SQLFreeHandle(SQL_HANDLE_STMT, probe);
+        return count;
+    }
+    // Runs the data query with a catalog read and a plain statement beside it on the same
+    // connection; reads every row (more than one fetch block of the driver).
+    void ExportBesideOtherStatements(bool exportStreams, bool othersStream)
+    {
+        ASSERT_EQ(manager->SQLExecDirect("select g as mv_export_probe from generate_series(1, 25000) g"), 0)
+            << manager->GetErrorMessage();
+        ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0) << manager->GetErrorMessage();
+        ASSERT_EQ(manager->BindColumnsToChar(nullptr, true, nullptr, nullptr, nullptr), 0);
+        long rows = 0;
+        long long sum = 0;
+        const auto fetch = [&](long upTo)
+        {
+            while (rows < upTo && SQL_SUCCEEDED(manager->SQLFetch()))
+            {
+                RSColumnDesc& column = manager->Columns[0];
+                column.RowDone = false;
+                column.UpdateData();
+                sum += std::atol(std::string(reinterpret_cast<const char*>(column.Buffer),
+                                             static_cast<size_t>(column.Indicator))
+                                     .c_str());
+                ++rows;
+            }
+        };
+        fetch(12000);
+        std::string answer;
+        EXPECT_EQ(session->ExecuteDatabaseQuery(
+                      "select relname as r from pg_class where relname = 'pg_cursors'", answer),
+                  0);
+        EXPECT_EQ(answer, "<Result><Row r=\"pg_cursors\" /></Result>");
+        SQLHSTMT plain = session->AllocateStatement();
+        EXPECT_TRUE(SQL_SUCCEEDED(SQLExecDirect(
+            plain, (SQLCHAR*)"select g as mv_plain_probe from generate_series(1, 50000) g", SQL_NTS)));
+        EXPECT_TRUE(SQL_SUCCEEDED(SQLFetch(plain)));
+        EXPECT_EQ(Cursors("mv_plain_probe"), othersStream ? 1 : 0);
+        EXPECT_EQ(Cursors("mv_export_probe"), exportStreams ? 1 : 0);
+        session->FreeStatement(plain);
+        fetch(1000000);
+        EXPECT_EQ(rows, 25000);
+        EXPECT_EQ(sum, 25000LL * 25001 / 2);
+        manager->CloseStatement();
+        manager->FreeStatementResources(false);
+        EXPECT_EQ(Cursors("mv_export_probe"), 0);
+    }
+
+    IMVDBPtr<CODBCDatabaseSession> session;
+    std::unique_ptr<CODBCManager> manager;
+};
+
+TEST_P(PgStreaming, OnlyTheDataQueryStreamsUnlessTheDataSourceSaysOtherwise)
+{
+    Connect(false);
+    const std::string dsn = GetParam();
+    ExportBesideOtherStatements(dsn != "mv_pg", dsn == "mv_pg_stream");
+}
+
+TEST_P(PgStreaming, ADriverWithoutTheSwitchStreamsEverythingAsTheConnectionAsked)
+{
+    Connect(true);
+    EXPECT_EQ(session->StreamResults(false), 0);
+    const std::string dsn = GetParam();
+    ExportBesideOtherStatements(dsn != "mv_pg", dsn != "mv_pg");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dsn, PgStreaming, ::testing::Values("mv_pg_default", "mv_pg", "mv_pg_stream"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -34,6 +34,9 @@ struct ObjectGrant
 // empty for a product without one (PostgreSQL 7, MariaDB 4).
 // MariaDB's privileges on every database come only with globalPrivileges (MariaDB 10.4 and later
 // keep them where the query reads them).
-std::string ObjectGrantsQuery(int sourceId, bool globalPrivileges = true);
+// On PostgreSQL, kinds (of "rfstq") names the kinds of rows asked; empty asks them all ('q' rows
+// come with 'r').
+std::string ObjectGrantsQuery(int sourceId, bool globalPrivileges = true,
+                              const std::string& kinds = std::string());
 // The rows of that column; a row without its seven fields, or not of one line, is left out.
 std::vector<ObjectGrant> ParseObjectGrants(const std::string& hexRows);

@@ -450,4 +450,65 @@ TEST_F(RecordReplayOdbcTest, GrantsOfTheDatabaseReadReplayAsTheSameStatements)
     my.Execute("drop user " + account);
 }
 
+// The rows of a query's answer with their kind, as the run reads them.
+std::vector<std::string> GrantRows(CODBCDatabaseSession* session, const std::string& kinds)
+{
+    std::string answer;
+    EXPECT_EQ(session->ExecuteDatabaseQuery(ObjectGrantsQuery(7, true, kinds).c_str(), answer), 0) << answer;
+    std::vector<std::string> rows;
+    for (const ObjectGrant& grant : ParseObjectGrants(RowValue(answer)))
+        rows.push_back(std::string(1, grant.kind) + " " + grant.Statement());
+    return rows;
+}
+
+TEST_F(RecordReplayOdbcTest, GrantsOfSomeKindsAreTheRowsOfThoseKindsOfAllGrants)
+{
+    const std::string grantee = MvTest::OwnName("mv_kind_grantee");
+    MvTest::CTestConnection pg;
+    ASSERT_EQ("", pg.Connect("mv_pg"));
+    pg.Execute("drop role if exists " + grantee);
+    ASSERT_EQ("", pg.Execute("create role " + grantee));
+    {
+        MvTest::COwnPgDatabase own(MvTest::OwnName("mv_kind_grants"));
+        ASSERT_EQ(
+            own.Create({"create table t (a int generated always as identity, b text)",
+                        "grant select on t to " + grantee,
+                        "grant update (b) on t to " + grantee + " with grant option",
+                        "grant usage on sequence t_a_seq to " + grantee,
+                        "create function f(x int) returns int language sql as 'select x'",
+                        "revoke execute on function f(int) from public",
+                        "grant execute on function f(int) to " + grantee, "create type mood as enum ('ok')",
+                        "revoke usage on type mood from public", "grant usage on type mood to " + grantee,
+                        "grant usage on schema public to " + grantee,
+                        "alter default privileges in schema public grant select on tables to " + grantee}),
+            "");
+        ASSERT_EQ(own.UseInDataSources("mv_pg_kind_grants"), "");
+        IMVDBPtr<CODBCDatabaseSession> live(new CODBCDatabaseSession());
+        live->SetDataSourceName("mv_pg_kind_grants");
+        live->SetUserName(EnvText("MV_TEST_USER").c_str());
+        live->SetPassword(EnvText("MV_TEST_PASSWORD").c_str());
+        ASSERT_EQ(live->Connect(), 0);
+        const std::vector<std::string> all = GrantRows(live.Get(), "");
+        for (const char kind : std::string("rfstq"))
+            EXPECT_NE(
+                std::find_if(all.begin(), all.end(), [&](const std::string& row) { return row[0] == kind; }),
+                all.end())
+                << kind;
+        // 'q' rows come with 'r'; the first branch's 'r' rows come always and are left out here.
+        for (const std::string kinds : {"r", "s", "f", "t", "rs", "ft", "rsft"})
+        {
+            SCOPED_TRACE(kinds);
+            std::vector<std::string> expected;
+            for (const std::string& row : all)
+                if (kinds.find(row[0] == 'q' ? 'r' : row[0]) != std::string::npos)
+                    expected.push_back(row);
+            std::vector<std::string> asked;
+            for (const std::string& row : GrantRows(live.Get(), kinds))
+                if (kinds.find(row[0] == 'q' ? 'r' : row[0]) != std::string::npos)
+                    asked.push_back(row);
+            EXPECT_EQ(asked, expected);
+        }
+    }
+    pg.Execute("drop role " + grantee);
+}
 } // namespace
