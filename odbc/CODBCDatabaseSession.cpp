@@ -645,7 +645,13 @@ void CODBCDatabaseSession::FreeStatement(SQLHSTMT stmt)
 // Runs one statement as a list that yields no items; the result rows are not read.
 int CODBCDatabaseSession::ExecuteDirect(const char* sql)
 {
-    return SessionExecuteDirect(this, sql);
+    // A script's statement may return a large result: it is read in blocks where the connection
+    // streams on request, as every statement was before.
+    const bool streamed = StreamResults(true) == 1;
+    const int result = SessionExecuteDirect(this, sql);
+    if (streamed)
+        StreamResults(false);
+    return result;
 }
 
 int CODBCDatabaseSession::set_DbmsVersion(const DB_VERSION_INFO* version)

@@ -421,6 +421,18 @@ TEST_F(SessionOdbcTest, PostgreSQLDataSourceWithoutUseDeclareFetchStreamsWhatAsk
         EXPECT_EQ(session->StreamResults(true), 0);
     }
 
+    // A statement run directly (a batch script's) streams as every statement did before.
+    ASSERT_EQ(Connect("mv_pg_default", EnvText("MV_TEST_USER"), EnvText("MV_TEST_PASSWORD")), 0);
+    ASSERT_GE(session->ExecuteDirect(
+                  "SELECT set_config('mv.cursors', (SELECT count(*) FROM pg_cursors)::text, false)"),
+              0);
+    std::string seen;
+    ASSERT_EQ(session->ExecuteDatabaseQueryCached("SELECT current_setting('mv.cursors') AS c", seen, false),
+              0);
+    EXPECT_NE(seen.find("c=\"1\""), std::string::npos) << seen;
+    EXPECT_FALSE(RunsAsCursor(session->GetConnectionHandle()));
+    session->Disconnect();
+
     // A data source that sets UseServerSidePrepare keeps it.
     MvTest::CTempFolder folder("mv_stream_prepare.");
     const char* sources = std::getenv("ODBCINI");
