@@ -78,6 +78,12 @@ bool UserTypeQueryNeeded(IMVDBDatabaseInfo2* sourceInfo, const std::string& type
     const DB_VERSION_INFO* version = sourceInfo != nullptr ? sourceInfo->GetDbmsVersionPtr() : nullptr;
     if (version == nullptr || version->primary.DbmsType != MVDB_DB_POSTGRESQL || !IsPlainTypeName(typeName))
         return true;
+    // A session that records or replays its queries keeps asking the ones it always did.
+    std::istream* replay = nullptr;
+    std::ostream* record = nullptr;
+    if ((sourceInfo->GetInputStream(&replay) == 0 && replay != nullptr) ||
+        (sourceInfo->GetOutputStream(&record) == 0 && record != nullptr))
+        return true;
     std::string answer;
     if (sourceInfo->ExecuteDatabaseQueryCached(kPostgreSqlDomainNamesQuery, answer, true) < 0)
         return true;
