@@ -125,25 +125,46 @@ std::string AttributeValue(xmlNodePtr node, xmlAttrPtr attribute)
 size_t OptionAttributeIndex(const char* name, size_t length)
 {
     for (size_t i = 0; i < ATTR_COUNT; ++i)
-        if (std::strlen(kOptionAttributeNames[i]) == length &&
+        if (kOptionAttributeNames[i][0] == name[0] && std::strlen(kOptionAttributeNames[i]) == length &&
             std::memcmp(name, kOptionAttributeNames[i], length) == 0)
             return i;
     return ATTR_COUNT;
 }
 
-bool IsXmlSpace(char c)
+// Character classes of the plain reading, by byte.
+enum CharClass : unsigned char
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+    CHAR_SPACE = 1,
+    CHAR_NAME_START = 2,
+    CHAR_NAME = 4,
+    CHAR_BEYOND = 8 // beyond plain XML: not ASCII, or a control character
+};
 
-bool IsNameStart(char c)
+struct CharClasses
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+    unsigned char of[256] = {};
+    constexpr CharClasses()
+    {
+        for (int c = 0; c < 256; ++c)
+        {
+            unsigned char k = 0;
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+                k = CHAR_SPACE;
+            else if (c < 0x20 || c >= 0x80)
+                k = CHAR_BEYOND;
+            else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
+                k = CHAR_NAME_START | CHAR_NAME;
+            else if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+                k = CHAR_NAME;
+            of[c] = k;
+        }
+    }
+};
+constexpr CharClasses kCharClasses;
 
-bool IsNameChar(char c)
+bool Is(char c, unsigned char classes)
 {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    return (kCharClasses.of[static_cast<unsigned char>(c)] & classes) != 0;
 }
 
 // "Option" in any case: the element reader matches its handlers without regard to case.
@@ -166,22 +187,22 @@ bool ScanPlainOptions(const std::string& text, std::vector<PlainOption>& options
 {
     constexpr size_t kMaxDepth = 200;
     for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80 || (static_cast<unsigned char>(c) < 0x20 && !IsXmlSpace(c)))
+        if (Is(c, CHAR_BEYOND))
             return false;
     const char* q = text.data();
     const char* const end = q + text.size();
     const auto skipSpace = [&q, end]
     {
         const char* from = q;
-        while (q < end && IsXmlSpace(*q))
+        while (q < end && Is(*q, CHAR_SPACE))
             ++q;
         return q != from;
     };
     const auto readName = [&q, end]
     {
         const char* from = q;
-        if (q < end && IsNameStart(*q))
-            while (q < end && IsNameChar(*q))
+        if (q < end && Is(*q, CHAR_NAME_START))
+            while (q < end && Is(*q, CHAR_NAME))
                 ++q;
         return std::string_view(from, static_cast<size_t>(q - from));
     };
