@@ -370,7 +370,13 @@ void XMLOptionReader::AddRecord(const std::string* values, const bool* present)
     if (const std::string* v = find(ATTR_INI_SECTION))
     {
         if (m_filter)
-            record.Applies = DbmsNameMatchesType(*v, m_dbmsType);
+        {
+            // Sections repeat: each is matched to the product once a read.
+            auto found = m_sectionApplies.find(*v);
+            if (found == m_sectionApplies.end())
+                found = m_sectionApplies.emplace(*v, DbmsNameMatchesType(*v, m_dbmsType)).first;
+            record.Applies = found->second;
+        }
         record.IniSection = orEmpty(*v);
     }
     if (const std::string* v = find(ATTR_VALID_VALUES))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "OptionValueTables.h"
@@ -63,6 +64,7 @@ private:
 
     int m_dbmsType = 0;
     bool m_filter = false;
+    std::unordered_map<std::string, bool> m_sectionApplies;
 };
 
 // 2 for "UINT", 1 for "BOOL", 0 for anything else.
