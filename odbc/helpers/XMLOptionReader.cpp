@@ -4,7 +4,9 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "MVDBMain.h"
@@ -182,8 +184,9 @@ struct PlainOption
 // The Option elements of a document in a plain subset of XML, in document order, the inside of an
 // Option not searched (as the element reader walks): ASCII only; elements, attributes and comments;
 // attribute values without entities, "<" or white space other than blanks. False for anything
-// else, and for every document that is not well formed, which the XML parser then reads.
-bool ScanPlainOptions(const std::string& text, std::vector<PlainOption>& options)
+// else, and for every document that is not well formed, which the XML parser then reads. Each
+// Option found goes to onOption as it is read (a slot's value counts only where it is present).
+template <class OnOption> bool ScanPlainOptions(const std::string& text, OnOption&& onOption)
 {
     constexpr size_t kMaxDepth = 200;
     for (const char c : text)
@@ -207,6 +210,8 @@ bool ScanPlainOptions(const std::string& text, std::vector<PlainOption>& options
         return std::string_view(from, static_cast<size_t>(q - from));
     };
     std::vector<std::string_view> open;
+    std::vector<std::string_view> attributes;
+    PlainOption option;
     size_t optionDepth = 0; // the depth of the open Option element, 0 outside one
     bool rooted = false;
     while (q < end)
@@ -249,8 +254,8 @@ bool ScanPlainOptions(const std::string& text, std::vector<PlainOption>& options
         if (name.empty() || (open.empty() && rooted))
             return false;
         const bool handled = optionDepth == 0 && IsOptionName(name);
-        PlainOption option;
-        std::vector<std::string_view> attributes;
+        std::fill(std::begin(option.present), std::end(option.present), false);
+        attributes.clear();
         bool closed = false;
         for (;;)
         {
@@ -301,7 +306,7 @@ bool ScanPlainOptions(const std::string& text, std::vector<PlainOption>& options
             ++q;
         }
         if (handled)
-            options.push_back(std::move(option));
+            onOption(option);
         rooted = true;
         if (!closed)
         {
@@ -319,12 +324,14 @@ bool ScanPlainOptions(const std::string& text, std::vector<PlainOption>& options
 
 bool XMLOptionReader::ReadPlainSchema(const std::string& schema)
 {
-    std::vector<PlainOption> options;
-    if (!ScanPlainOptions(schema, options))
-        return false;
-    for (const PlainOption& option : options)
-        AddRecord(option.values, option.present);
-    return true;
+    std::vector<OptionRecord>& records = GetOptionRecordList();
+    const size_t before = records.size();
+    if (ScanPlainOptions(schema,
+                         [this](const PlainOption& option) { AddRecord(option.values, option.present); }))
+        return true;
+    // The XML parser reads the text again from the start.
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(before), records.end());
+    return false;
 }
 
 void XMLOptionReader::ParseOption(xmlNodePtr node)
