@@ -256,9 +256,14 @@ int OptionRecordList::ApplyTo(IMVDBOptionSet* object)
     if (!GetParam<IMVDBOptionSet, DB_VERSION_INFO>(object, "TargetDB", &target))
         target = DB_VERSION_INFO();
     const int targetType = target.primary.DbmsType;
+    // A section's product, found once for the records of that section.
+    std::unordered_map<std::string, int> sectionTypes;
     for (const OptionRecord& record : Records())
     {
-        const int sectionType = GetSectionDbmsType(record.IniSection);
+        auto found = sectionTypes.find(record.IniSection);
+        if (found == sectionTypes.end())
+            found = sectionTypes.emplace(record.IniSection, GetSectionDbmsType(record.IniSection)).first;
+        const int sectionType = found->second;
         if (sectionType < 0 || sectionType != targetType)
             continue;
         const std::string& name = record.KeyName.empty() ? record.WizardName : record.KeyName;

@@ -1,9 +1,13 @@
 // The Migrava console program: one migration run from the command line to the exit code.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <thread>
+
+#include <malloc.h>
 
 #include "ExceptionReport.h"
 #include "MVDBModule.h"
@@ -26,10 +30,24 @@ void PrintFinal(const char* text)
     std::fflush(stdout);
 }
 
+// A run frees and asks again for many large blocks (files read whole, XML buffers, the grammar
+// tables): kept in the heap, they cost no new page faults. The allocator's settings a user gives
+// in GLIBC_TUNABLES stay as given.
+void KeepFreedHeap()
+{
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (tunables != nullptr && std::strstr(tunables, "glibc.malloc.") != nullptr)
+        return;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    KeepFreedHeap();
     InstallStopSignals();
     Migrava* driver = Migrava::GetInstance(argc, argv);
     int result = 0;

@@ -1,7 +1,13 @@
 // Options schema reader and default registration.
 #include "XMLOptionReader.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "MVDBMain.h"
 #include "MVResources.h"
@@ -55,14 +61,22 @@ void XMLOptionReader::Read()
         LogTraceF("\nERROR: FindResource returns NULL(ID = %d)", kOptionsSchemaResourceId);
         return;
     }
+    ReadSchema(schema);
+}
+
+bool XMLOptionReader::ReadSchema(const std::string& schema)
+{
+    if (ReadPlainSchema(schema))
+        return true;
     LoadFromMemory(schema.data(), static_cast<int>(schema.size()));
     if (GetDocument() == nullptr)
     {
         LogTraceF("\nERROR: the options schema (ID = %d) does not parse", kOptionsSchemaResourceId);
-        return;
+        return false;
     }
     SetElementHandler("Option", &XMLOptionReader::GetOption, this);
     Process();
+    return false;
 }
 
 void XMLOptionReader::GetOption(xmlNodePtr node, void* userData)
@@ -109,7 +123,216 @@ std::string AttributeValue(xmlNodePtr node, xmlAttrPtr attribute)
     return value;
 }
 
+// The attribute's slot, ATTR_COUNT for a name the record does not keep.
+size_t OptionAttributeIndex(const char* name, size_t length)
+{
+    for (size_t i = 0; i < ATTR_COUNT; ++i)
+        if (kOptionAttributeNames[i][0] == name[0] && std::strlen(kOptionAttributeNames[i]) == length &&
+            std::memcmp(name, kOptionAttributeNames[i], length) == 0)
+            return i;
+    return ATTR_COUNT;
+}
+
+// Character classes of the plain reading, by byte.
+enum CharClass : unsigned char
+{
+    CHAR_SPACE = 1,
+    CHAR_NAME_START = 2,
+    CHAR_NAME = 4,
+    CHAR_BEYOND = 8 // beyond plain XML: not ASCII, or a control character
+};
+
+struct CharClasses
+{
+    unsigned char of[256] = {};
+    constexpr CharClasses()
+    {
+        for (int c = 0; c < 256; ++c)
+        {
+            unsigned char k = 0;
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+                k = CHAR_SPACE;
+            else if (c < 0x20 || c >= 0x80)
+                k = CHAR_BEYOND;
+            else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
+                k = CHAR_NAME_START | CHAR_NAME;
+            else if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+                k = CHAR_NAME;
+            of[c] = k;
+        }
+    }
+};
+constexpr CharClasses kCharClasses;
+
+bool Is(char c, unsigned char classes)
+{
+    return (kCharClasses.of[static_cast<unsigned char>(c)] & classes) != 0;
+}
+
+// "Option" in any case: the element reader matches its handlers without regard to case.
+bool IsOptionName(std::string_view name)
+{
+    return name.size() == 6 && strncasecmp(name.data(), "Option", 6) == 0;
+}
+
+struct PlainOption
+{
+    std::string values[ATTR_COUNT];
+    bool present[ATTR_COUNT] = {};
+};
+
+// The Option elements of a document in a plain subset of XML, in document order, the inside of an
+// Option not searched (as the element reader walks): ASCII only; elements, attributes and comments;
+// attribute values without entities, "<" or white space other than blanks. False for anything
+// else, and for every document that is not well formed, which the XML parser then reads. Each
+// Option found goes to onOption as it is read (a slot's value counts only where it is present).
+template <class OnOption> bool ScanPlainOptions(const std::string& text, OnOption&& onOption)
+{
+    constexpr size_t kMaxDepth = 200;
+    for (const char c : text)
+        if (Is(c, CHAR_BEYOND))
+            return false;
+    const char* q = text.data();
+    const char* const end = q + text.size();
+    const auto skipSpace = [&q, end]
+    {
+        const char* from = q;
+        while (q < end && Is(*q, CHAR_SPACE))
+            ++q;
+        return q != from;
+    };
+    const auto readName = [&q, end]
+    {
+        const char* from = q;
+        if (q < end && Is(*q, CHAR_NAME_START))
+            while (q < end && Is(*q, CHAR_NAME))
+                ++q;
+        return std::string_view(from, static_cast<size_t>(q - from));
+    };
+    std::vector<std::string_view> open;
+    std::vector<std::string_view> attributes;
+    PlainOption option;
+    size_t optionDepth = 0; // the depth of the open Option element, 0 outside one
+    bool rooted = false;
+    while (q < end)
+    {
+        if (*q != '<')
+        {
+            const char* lt = std::find(q, end, '<');
+            const std::string_view content(q, static_cast<size_t>(lt - q));
+            if (open.empty() ? content.find_first_not_of(" \t\n\r") != std::string_view::npos
+                             : content.find('&') != std::string_view::npos ||
+                                   content.find("]]>") != std::string_view::npos)
+                return false;
+            q = lt;
+            continue;
+        }
+        const std::string_view rest(q, static_cast<size_t>(end - q));
+        if (rest.compare(0, 4, "<!--") == 0)
+        {
+            const size_t dashes = rest.find("--", 4);
+            if (dashes == std::string_view::npos || rest.compare(dashes, 3, "-->") != 0)
+                return false;
+            q += dashes + 3;
+            continue;
+        }
+        ++q;
+        if (q < end && *q == '/')
+        {
+            ++q;
+            const std::string_view name = readName();
+            skipSpace();
+            if (open.empty() || name != open.back() || q >= end || *q != '>')
+                return false;
+            ++q;
+            if (optionDepth == open.size())
+                optionDepth = 0;
+            open.pop_back();
+            continue;
+        }
+        const std::string_view name = readName();
+        if (name.empty() || (open.empty() && rooted))
+            return false;
+        const bool handled = optionDepth == 0 && IsOptionName(name);
+        std::fill(std::begin(option.present), std::end(option.present), false);
+        attributes.clear();
+        bool closed = false;
+        for (;;)
+        {
+            const bool spaced = skipSpace();
+            if (q >= end)
+                return false;
+            if (*q == '>')
+            {
+                ++q;
+                break;
+            }
+            if (*q == '/')
+            {
+                if (q + 1 >= end || q[1] != '>')
+                    return false;
+                q += 2;
+                closed = true;
+                break;
+            }
+            const std::string_view attribute = readName();
+            if (!spaced || attribute.empty() ||
+                std::find(attributes.begin(), attributes.end(), attribute) != attributes.end())
+                return false;
+            attributes.push_back(attribute);
+            skipSpace();
+            if (q >= end || *q != '=')
+                return false;
+            ++q;
+            skipSpace();
+            if (q >= end || (*q != '"' && *q != '\''))
+                return false;
+            const char quote = *q++;
+            const char* value = q;
+            while (q < end && *q != quote)
+            {
+                if (*q == '<' || *q == '&' || *q == '\t' || *q == '\n' || *q == '\r')
+                    return false;
+                ++q;
+            }
+            if (q >= end)
+                return false;
+            const size_t slot = OptionAttributeIndex(attribute.data(), attribute.size());
+            if (handled && slot < ATTR_COUNT)
+            {
+                option.values[slot].assign(value, static_cast<size_t>(q - value));
+                option.present[slot] = true;
+            }
+            ++q;
+        }
+        if (handled)
+            onOption(option);
+        rooted = true;
+        if (!closed)
+        {
+            open.push_back(name);
+            if (open.size() > kMaxDepth)
+                return false;
+            if (handled)
+                optionDepth = open.size();
+        }
+    }
+    return rooted && open.empty();
+}
+
 } // namespace
+
+bool XMLOptionReader::ReadPlainSchema(const std::string& schema)
+{
+    std::vector<OptionRecord>& records = GetOptionRecordList();
+    const size_t before = records.size();
+    if (ScanPlainOptions(schema,
+                         [this](const PlainOption& option) { AddRecord(option.values, option.present); }))
+        return true;
+    // The XML parser reads the text again from the start.
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(before), records.end());
+    return false;
+}
 
 void XMLOptionReader::ParseOption(xmlNodePtr node)
 {
@@ -119,16 +342,21 @@ void XMLOptionReader::ParseOption(xmlNodePtr node)
     if (node != nullptr)
         for (xmlAttrPtr attribute = node->properties; attribute != nullptr; attribute = attribute->next)
         {
-            const char* name = reinterpret_cast<const char*>(attribute->name);
-            for (size_t i = 0; i < ATTR_COUNT; ++i)
-                if (std::strcmp(name, kOptionAttributeNames[i]) == 0)
-                {
-                    // The last of equal names counts, as when the attributes were collected by name.
-                    values[i] = AttributeValue(node, attribute);
-                    present[i] = true;
-                    break;
-                }
+            const size_t i =
+                OptionAttributeIndex(reinterpret_cast<const char*>(attribute->name),
+                                     std::strlen(reinterpret_cast<const char*>(attribute->name)));
+            if (i < ATTR_COUNT)
+            {
+                // The last of equal names counts, as when the attributes were collected by name.
+                values[i] = AttributeValue(node, attribute);
+                present[i] = true;
+            }
         }
+    AddRecord(values, present);
+}
+
+void XMLOptionReader::AddRecord(const std::string* values, const bool* present)
+{
     const auto find = [&](OptionAttribute which) -> const std::string*
     { return present[which] ? &values[which] : nullptr; };
     const auto orEmpty = [](const std::string& v) { return v == "NULL" ? std::string() : v; };
@@ -149,7 +377,13 @@ void XMLOptionReader::ParseOption(xmlNodePtr node)
     if (const std::string* v = find(ATTR_INI_SECTION))
     {
         if (m_filter)
-            record.Applies = DbmsNameMatchesType(*v, m_dbmsType);
+        {
+            // Sections repeat: each is matched to the product once a read.
+            auto found = m_sectionApplies.find(*v);
+            if (found == m_sectionApplies.end())
+                found = m_sectionApplies.emplace(*v, DbmsNameMatchesType(*v, m_dbmsType)).first;
+            record.Applies = found->second;
+        }
         record.IniSection = orEmpty(*v);
     }
     if (const std::string* v = find(ATTR_VALID_VALUES))

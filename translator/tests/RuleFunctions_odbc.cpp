@@ -13,6 +13,7 @@
 #include "MVDBOptionAccess.h"
 #include "MVResources.h"
 #include "MVXslt.h"
+#include "RuleTypeQueries.h"
 #include "TestConnection.h"
 #include "TranslatorTestSupport.h"
 
@@ -151,6 +152,96 @@ TEST_F(RuleFunctionsOdbcTest, LookupsQueriesAndTypesOnPostgreSQL)
     // A domain maps as its base type with the domain's length.
     const std::string mapped = Call("db:GetDefDBMSToDBMSStr(0, 0, 0, 0, 'dom20', '', 0, 0, 0, 0, 0, 1)");
     EXPECT_NE(std::string::npos, mapped.find("VARCHAR(20)")) << mapped;
+}
+
+// The source's user-type query is left out only for names it cannot find: built-in names, an enum,
+// a composite and an array type; a domain is still looked up, one named like a built-in type in
+// another schema too, and with a domain name beyond ASCII every name is.
+TEST_F(RuleFunctionsOdbcTest, UserTypeQueryIsLeftOutOnlyWhereItFindsNothing)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    MvTest::CTestConnection connection;
+    ASSERT_EQ("", connection.Connect("mv_pg"));
+    const std::string longName = "mv_udt_" + std::string(56, 'x'); // 63 bytes, a name's whole length
+    for (const std::string& statement :
+         {std::string("DROP SCHEMA IF EXISTS mv_udt_fx CASCADE"), std::string("CREATE SCHEMA mv_udt_fx"),
+          std::string("CREATE DOMAIN mv_udt_fx.dom20 AS varchar(20)"),
+          std::string("CREATE DOMAIN mv_udt_fx.macaddr8 AS varchar(40)"),
+          std::string("CREATE DOMAIN mv_udt_fx.") + longName + " AS varchar(9)",
+          std::string("CREATE TYPE mv_udt_fx.mood AS ENUM ('sad', 'happy')"),
+          std::string("CREATE TYPE mv_udt_fx.pair AS (a integer, b text)")})
+        ASSERT_EQ("", connection.Execute(statement));
+
+    const auto connect = []
+    {
+        IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+        session->SetDataSourceName("mv_pg");
+        session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+        session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+        EXPECT_EQ(0, session->Connect());
+        return session;
+    };
+    IMVDBPtr<CODBCDatabaseSession> session = connect();
+    // What the query itself finds for the name.
+    const auto finds = [&session](const std::string& name)
+    {
+        std::string query, answer;
+        EXPECT_EQ(0, session->GetQuery(query, 6, name.c_str()));
+        EXPECT_EQ(0, session->ExecuteDatabaseQuery(query.c_str(), answer)) << query;
+        return answer.find("col_type=") != std::string::npos;
+    };
+    const struct
+    {
+        std::string name;
+        bool asked;
+    } cases[] = {
+        {"INTEGER", false},
+        {"VARCHAR", false},
+        {"TEXT", false},
+        {"NUMERIC", false},
+        {"TIMESTAMP", false},
+        {"BYTEA", false},
+        {"int4", false},
+        {"mood", false},
+        {"PAIR", false},
+        {"_int4", false},
+        {"INTEGER[]", true},
+        {"dom20", true},
+        {"DOM20", true},
+        {"Dom20", true},
+        {"MACADDR8", true},
+        {"macaddr8", true},
+        {"CARDINAL_NUMBER", true /* information_schema's own domain */},
+        {"x' OR '1'='1", true},
+        {longName, true},
+        {longName + "y", true /* the server compares the first 63 bytes */},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.asked, UserTypeQueryNeeded(session.Get(), c.name)) << c.name;
+        if (!c.asked)
+        {
+            EXPECT_FALSE(finds(c.name)) << c.name;
+        }
+    }
+    EXPECT_TRUE(finds(longName + "y"));
+
+    // Mapped through the rules, the domain named like a built-in type is its base type.
+    IMVDBPtr<CMVDBDatabaseInfo> mysql =
+        new CMVDBDatabaseInfo(DB_VERSION_INFO(MVDB_DB_MySQL, -1, 10, 6, -1, -1, 36, -1, -1, -1, -1, -1));
+    info.m_dbHelper.set_SourceDatabaseInfo(session.Get());
+    info.m_dbHelper.set_TargetDatabaseInfo(mysql.Get());
+    info.m_optimizeByPerformance = true;
+    const std::string mapped = Call("db:GetDefDBMSToDBMSStr(0, 0, 0, 0, 'MACADDR8', '', 0, 0, 0, 0, 0, 1)");
+    EXPECT_NE(std::string::npos, mapped.find("VARCHAR(40)")) << mapped;
+
+    // A domain whose name the server may fold to match: a new session asks for every name.
+    ASSERT_EQ("", connection.Execute("CREATE DOMAIN mv_udt_fx.\"d\xC3\xA9\" AS integer"));
+    session = connect();
+    EXPECT_TRUE(UserTypeQueryNeeded(session.Get(), "INTEGER"));
+    info.m_dbHelper.set_SourceDatabaseInfo(nullptr);
+    session.Clear();
+    EXPECT_EQ("", connection.Execute("DROP SCHEMA mv_udt_fx CASCADE"));
 }
 
 } // namespace

@@ -54,7 +54,57 @@ bool HasSignificantDigit(const std::string& text)
     return text.find_first_of("123456789") != std::string::npos;
 }
 
+// Every domain's name on a PostgreSQL source, read once a session (the answer is cached).
+constexpr const char* kPostgreSqlDomainNamesQuery =
+    "SELECT typname AS domain_name FROM pg_catalog.pg_type WHERE typtype = 'd'";
+
+// ASCII letters, digits, "_" and spaces, within a PostgreSQL name's 63 bytes (the server cuts a
+// longer literal to that length before it compares).
+bool IsPlainTypeName(const std::string& name)
+{
+    for (const char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == ' '))
+            return false;
+    return !name.empty() && name.size() <= 63;
+}
+
 } // namespace
+
+bool UserTypeQueryNeeded(IMVDBDatabaseInfo2* sourceInfo, const std::string& typeName)
+{
+    // The user-type query matches a domain of that name, or of the name in lower case, in any
+    // schema: a plain name that no domain has (compared without regard to ASCII case) finds none.
+    const DB_VERSION_INFO* version = sourceInfo != nullptr ? sourceInfo->GetDbmsVersionPtr() : nullptr;
+    if (version == nullptr || version->primary.DbmsType != MVDB_DB_POSTGRESQL || !IsPlainTypeName(typeName))
+        return true;
+    // A session that records or replays its queries keeps asking the ones it always did.
+    std::istream* replay = nullptr;
+    std::ostream* record = nullptr;
+    if ((sourceInfo->GetInputStream(&replay) == 0 && replay != nullptr) ||
+        (sourceInfo->GetOutputStream(&record) == 0 && record != nullptr))
+        return true;
+    std::string answer;
+    if (sourceInfo->ExecuteDatabaseQueryCached(kPostgreSqlDomainNamesQuery, answer, true) < 0)
+        return true;
+    static const std::string kAttribute = " domain_name=\"";
+    for (size_t at = answer.find(kAttribute); at != std::string::npos; at = answer.find(kAttribute, at))
+    {
+        at += kAttribute.size();
+        const size_t end = answer.find('"', at);
+        if (end == std::string::npos)
+            return true;
+        const std::string name = answer.substr(at, end - at);
+        // The server folds the name with its own locale: a domain name beyond ASCII may match.
+        for (const unsigned char c : name)
+            if (c >= 0x80)
+                return true;
+        if (Same(name, typeName.c_str()))
+            return true;
+        at = end;
+    }
+    return false;
+}
 
 int32_t ExtractSizeSolumn(const std::string& text)
 {
@@ -107,7 +157,7 @@ bool PrepareRuleDataType(IMVDBDatabaseInfo2* sourceInfo, IMVDBDatabaseInfo2* tar
     IMVDBPtr<IMVDBDatabaseSession> session;
     sourceInfo->QueryInterface(IMVDBDatabaseSession::GetIDI(), session.GetVoidAddressOf());
     std::string query;
-    if (session && !typeName.empty())
+    if (session && !typeName.empty() && UserTypeQueryNeeded(sourceInfo, typeName))
         session->GetQuery(query, kUserTypeQuery, typeName.c_str());
     std::string answer;
     if (!query.empty() && sourceInfo->ExecuteDatabaseQueryCached(query.c_str(), answer, true) >= 0 &&

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "OptionValueTables.h"
@@ -51,12 +52,19 @@ public:
     static void GetOption(xmlNodePtr node, void* userData);
     // Parses one Option element and appends its record.
     void ParseOption(xmlNodePtr node);
+    // Reads a schema's text: true when a plain reading of the text did, false when the XML parser
+    // did (for a text beyond plain XML, or one that is not well formed).
+    bool ReadSchema(const std::string& schema);
 
 private:
     void Read();
+    bool ReadPlainSchema(const std::string& schema);
+    // Appends the record of an Option's attributes (slots as the reader numbers them).
+    void AddRecord(const std::string* values, const bool* present);
 
     int m_dbmsType = 0;
     bool m_filter = false;
+    std::unordered_map<std::string, bool> m_sectionApplies;
 };
 
 // 2 for "UINT", 1 for "BOOL", 0 for anything else.

@@ -1,6 +1,8 @@
 // The options schema: its shape, the records read from it, and the defaults registered per product.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -155,6 +157,87 @@ TEST(OptionsSchema, RecordsReadFromTheSchema)
         again.ReadOptions();
     }
     EXPECT_EQ(1026u, GetOptionRecordList().size());
+    GetOptionRecordList().clear();
+}
+
+namespace
+{
+
+// Every field of the records, one line a record.
+std::string RecordsText(const std::vector<OptionRecord>& records)
+{
+    std::string text;
+    for (const OptionRecord& r : records)
+        text += std::to_string(r.Type) + "|" + std::to_string(r.IniDataType) + "|" + r.CommandLineName + "|" +
+                r.KeyName + "|" + r.WizardName + "|" + r.IniSection + "|" +
+                std::to_string(reinterpret_cast<uintptr_t>(r.ValueTable)) + "|" +
+                std::to_string(r.ValueCount) + "|" + r.Default + "|" + (r.Applies ? "1" : "0") +
+                (r.Extra ? "1" : "0") + "\n";
+    return text;
+}
+
+// The records the XML parser's walk reads from a text.
+std::string ParsedRecords(const std::string& text)
+{
+    GetOptionRecordList().clear();
+    {
+        XMLOptionReader reader;
+        reader.LoadFromMemory(text.data(), static_cast<int>(text.size()));
+        reader.SetElementHandler("Option", &XMLOptionReader::GetOption, &reader);
+        reader.Process();
+    }
+    return RecordsText(GetOptionRecordList());
+}
+
+} // namespace
+
+// The schema's text is read without the XML parser where the text is plain XML: the same records
+// as the parser's walk; any text beyond that (or not well formed) is left to the parser.
+TEST(OptionsSchema, PlainReadingGivesTheParsersRecords)
+{
+    std::string schema;
+    ASSERT_TRUE(MVLoadResource("XML", kOptionsSchemaResourceId, schema));
+    const struct
+    {
+        std::string text;
+        bool plain;
+    } cases[] = {
+        {schema, true},
+        {"<a><Option name=\"x\" type=\"BOOL\" default=\"TRUE\" ValidValues='g_OutputCmdFiles'/>"
+         "<option name='y' other=\"1\"></option><b><OPTION name=\"z\"><Option name=\"inner\"/></OPTION></b>"
+         "<Options><Option   name = \"w\"\n type=\"UINT\" default=\"OFR_UNIX\" /></Options></a>",
+         true},
+        {"<!-- c -->\n<a>text > <!-- <Option name=\"no\"/> --><Option name=\"x\" nameWzd=\"\"/></a>\n", true},
+        {"<a><Option name=\"a&amp;b\" default=\"&#65;\"/></a>", false},
+        {"<a><Option name=\"a\tb\" default=\"c\nd\"/></a>", false},
+        {"<a><Option name=\"\xC3\xA9\"/></a>", false},
+        {"<?xml version=\"1.0\"?><a><Option name=\"x\"/></a>", false},
+        {"<a xmlns:p=\"u\"><p:Option name=\"x\"/></a>", false},
+        {"<a><![CDATA[x]]><Option name=\"x\"/></a>", false},
+        // not well formed: the parser reads no record
+        {"<a><Option name=\"x\"></a>", false},
+        {"<a><Option name=\"x\" name=\"y\"/></a>", false},
+        {"<a><Option name=\"x\"type=\"BOOL\"/></a>", false},
+        {"<a/><b><Option name=\"x\"/></b>", false},
+        {"x<a><Option name=\"x\"/></a>", false},
+        {"<a>]]><Option name=\"x\"/></a>", false},
+        {"<a>&<Option name=\"x\"/></a>", false},
+        {"<a><!-- a -- b --><Option name=\"x\"/></a>", false},
+        {"<a><Option name=\"x\"/>", false},
+        {"<a><Option name=\"x/></a>", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        const std::string parsed = ParsedRecords(c.text);
+        GetOptionRecordList().clear();
+        const bool plain = XMLOptionReader().ReadSchema(c.text);
+        EXPECT_EQ(c.plain, plain);
+        EXPECT_EQ(parsed, RecordsText(GetOptionRecordList()));
+    }
+    const std::string records = ParsedRecords(schema);
+    EXPECT_EQ(513, std::count(records.begin(), records.end(), '\n'));
     GetOptionRecordList().clear();
 }
 

@@ -39,5 +39,8 @@ std::string MapRuleDataType(IMVDBDatabaseInfo2* source, IMVDBDatabaseInfo2* targ
 // the product pair's adjustments made (asXml: the node-set form's steps). False without both infos.
 bool PrepareRuleDataType(IMVDBDatabaseInfo2* source, IMVDBDatabaseInfo2* target,
                          const RuleTypeArguments& arguments, bool asXml, DataTypeRuleQuery& query);
+// False when the source's user-type query is sure to find nothing for the name: on PostgreSQL, a
+// plain name that no domain of the database has (one query a session lists them).
+bool UserTypeQueryNeeded(IMVDBDatabaseInfo2* source, const std::string& typeName);
 // The number between the first "(" and the first ")" of a type text; -1 without both.
 int32_t ExtractSizeSolumn(const std::string& text);
