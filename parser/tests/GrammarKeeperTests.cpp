@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "GrammarCopies.h"
 #include "MVGrammarKeeper.h"
 #include "MVPackedContainer.h"
 #include "MVParserTrace.h"
@@ -16,25 +17,9 @@ using namespace MVGrammarKeeper;
 namespace
 {
 
-struct TraceCapture
-{
-    std::string text;
-    TraceCapture()
-    {
-        MVParserTrace::SetSink([this](const std::string& t) { text += t; });
-    }
-    ~TraceCapture() { MVParserTrace::SetSink(nullptr); }
-};
-
-// A copy of a compiled test grammar below a temporary base folder.
 std::string CopyGrammar(const std::string& name, const std::string& tag)
 {
-    const fs::path base = fs::path(::testing::TempDir()) / ("keeper_" + tag);
-    fs::remove_all(base);
-    fs::create_directories(base / "Grammar");
-    fs::copy(fs::path(MV_TEST_GRAMMAR_BASE) / "Grammar" / name, base / "Grammar" / name,
-             fs::copy_options::recursive);
-    return base.string();
+    return CopyGrammarTo(name, "keeper_" + tag);
 }
 
 std::string Read(const fs::path& p)

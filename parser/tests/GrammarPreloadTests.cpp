@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "GrammarCopies.h"
 #include "MVGrammarKeeper.h"
 #include "MVParserTrace.h"
 
@@ -14,24 +15,9 @@ using namespace MVGrammarKeeper;
 namespace
 {
 
-struct TraceCapture
-{
-    std::string text;
-    TraceCapture()
-    {
-        MVParserTrace::SetSink([this](const std::string& t) { text += t; });
-    }
-    ~TraceCapture() { MVParserTrace::SetSink(nullptr); }
-};
-
 std::string CopyGrammar(const std::string& name, const std::string& tag)
 {
-    const fs::path base = fs::path(::testing::TempDir()) / ("preload_" + tag);
-    fs::remove_all(base);
-    fs::create_directories(base / "Grammar");
-    fs::copy(fs::path(MV_TEST_GRAMMAR_BASE) / "Grammar" / name, base / "Grammar" / name,
-             fs::copy_options::recursive);
-    return base.string();
+    return CopyGrammarTo(name, "preload_" + tag);
 }
 
 bool operator==(const yl::yytransition& a, const yl::yytransition& b)
