@@ -36,10 +36,10 @@ std::string GrammarOf(const std::string& library)
     return library.substr(prefix.size(), library.size() - prefix.size() - suffix.size());
 }
 
-// The parser library's file in folder, as CreateLibraryInstance resolves the name.
-std::string ParserLibraryFile(const std::string& folder)
+// A product grammar with no folder below folder: the source is parsed with the Common grammar.
+bool GrammarMissing(const std::string& folder, const std::string& grammar)
 {
-    return ResolveLibraryPath((folder + "MVParser.dll").c_str());
+    return !grammar.empty() && grammar != "Common" && !IsFolder(folder + "Grammar/" + grammar);
 }
 
 } // namespace
@@ -50,17 +50,11 @@ int CMVDBSQLConverter::PreloadSourceParser(const DB_VERSION_INFO& version)
     std::string grammar = GrammarOf(GetParserLibraryName(version));
     if (grammar.empty())
         return -1;
-    if (grammar != "Common" && !IsFolder(folder + "Grammar/" + grammar))
+    if (GrammarMissing(folder, grammar))
         grammar = "Common";
-    const std::string file = ParserLibraryFile(folder);
-    if (file.empty())
-        return -1;
-    // Kept loaded, as CreateLibraryInstance keeps it.
-    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        return -1;
     using PreloadFn = int (*)(const char*);
-    const auto preload = reinterpret_cast<PreloadFn>(dlsym(library, "MVParserPreloadGrammar"));
+    const auto preload = reinterpret_cast<PreloadFn>(
+        FindLibraryExport((folder + "MVParser.dll").c_str(), "MVParserPreloadGrammar"));
     if (preload == nullptr)
         return -1;
     return preload(("MVParser" + grammar + ".dll").c_str());
@@ -192,7 +186,7 @@ int CMVDBSQLConverter::CreateSourceParser(IMVDBDatabaseInfo2* info)
         DB_VERSION_INFO version;
         const std::string grammar =
             info->get_DbmsVersion(&version) >= 0 ? GrammarOf(GetParserLibraryName(version)) : std::string();
-        if (!grammar.empty() && grammar != "Common" && !IsFolder(folder + "Grammar/" + grammar))
+        if (GrammarMissing(folder, grammar))
         {
             LogPrint(("\nConverter warning: no grammar " + grammar + "; parsing with the Common grammar\n")
                          .c_str());

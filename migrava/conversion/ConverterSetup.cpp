@@ -1,6 +1,5 @@
 // The run's SQL converter: made once per process, in process from the converter library or out of
 // process behind the converter bridge, then given the sessions, log, profiler and settings XML.
-#include <dlfcn.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -59,15 +58,11 @@ void Migrava::PreloadConverter()
     DB_VERSION_INFO version;
     if (m_session->get_DbmsVersion(&version) < 0)
         return;
-    // The library CreateConverter loads, found as CreateLibraryInstance finds it; kept loaded as it
-    // keeps it. Any failure here is left for CreateConverter to report.
-    const std::string file =
-        ResolveLibraryPath(m_converterLibrary.empty() ? kConverterLibrary : m_converterLibrary.c_str());
-    void* library = file.empty() ? nullptr : dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        return;
+    // The library CreateConverter loads; any failure here is left for CreateConverter to report.
     using PreloadFn = int (*)(const DB_VERSION_INFO*);
-    if (const auto preload = reinterpret_cast<PreloadFn>(dlsym(library, "MVDBSQLConverterPreload")))
+    if (const auto preload = reinterpret_cast<PreloadFn>(
+            FindLibraryExport(m_converterLibrary.empty() ? kConverterLibrary : m_converterLibrary.c_str(),
+                              "MVDBSQLConverterPreload")))
         preload(&version);
 }
 

@@ -83,6 +83,13 @@ std::string ResolveLibraryPath(const char* libraryName)
     return found;
 }
 
+void* FindLibraryExport(const char* libraryName, const char* exportName)
+{
+    const std::string path = ResolveLibraryPath(libraryName);
+    void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return library != nullptr ? dlsym(library, exportName) : nullptr;
+}
+
 int CreateLibraryInstance(const char* libraryName, const char* id, void** out, IMVDBErrorInfo** errorInfo)
 {
     MV_PROFILE_SCOPE("CreateLibraryInstance");

@@ -54,3 +54,6 @@ int GetXsltText(std::string& text, int32_t id);
 int CreateLibraryInstance(const char* libraryName, const char* id, void** out, IMVDBErrorInfo** errorInfo);
 // The file that CreateLibraryInstance would load for a name (empty when none is found).
 std::string ResolveLibraryPath(const char* libraryName);
+// An export of the library CreateLibraryInstance would load for a name, the library loaded and kept
+// as it keeps it; nullptr, with nothing written, when the library or the export is missing.
+void* FindLibraryExport(const char* libraryName, const char* exportName);
