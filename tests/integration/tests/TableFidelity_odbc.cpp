@@ -279,27 +279,25 @@ protected:
         ASSERT_EQ("", m_fresh->ConnectWith(
                           MvTest::TestConnectionString(target, MvTest::EnvText("MV_TEST_PASSWORD")) +
                           (toPg ? "Database=" : "DATABASE=") + m_target + ";"));
-        // The run reads tables only: a schema and its types stand first, as the user makes them.
-        if (toPg && source == "mv_pg" && fixture != "TableFidelity")
-            ASSERT_EQ("", m_fresh->Execute("CREATE SCHEMA " + tables.substr(0, tables.find('.'))));
-        else if (toPg && source == "mv_pg")
+        // The schema stands first, as the user makes it; the run brings the types its columns use.
+        const std::string schema = tables.substr(0, tables.find('.'));
+        if (toPg && source == "mv_pg")
         {
-            ASSERT_EQ(
-                "", m_fresh->Execute("CREATE SCHEMA mv_fid; CREATE DOMAIN mv_fid.positive AS integer CHECK"
-                                     " (VALUE > 0); CREATE TYPE mv_fid.mood AS ENUM ('sad', 'ok', 'happy')"));
+            ASSERT_EQ("", m_fresh->Execute("CREATE SCHEMA " + schema));
         }
         std::ofstream(m_folder / "migrava.ini")
             << "[common]\nimport_system=UNIX\n[" << (toPg ? "postgre" : "mysql")
             << "]\nhost=127.0.0.1\nport=" << MvTest::EnvText(toPg ? "MV_PG_PORT" : "MV_MYSQL_PORT")
             << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n";
-        std::string selection = " '/T=" + tables + "'";
+        std::string selection =
+            " '/T=" + tables + "'" + (toPg && source == "mv_pg" ? " '/UDF=" + schema + ".%'" : std::string());
         if (!project.empty())
         {
-            const std::string schema = source == "mv_pg" ? tables.substr(0, tables.find('.')) : "mv_test";
             std::ofstream file(m_folder / "project.xml");
             file << "<?xml version=\"1.0\"?>\n<DatabaseInfo><SelectedObjects><Tables>";
             for (const std::string& name : project)
-                file << "<Table schema=\"" << schema << "\" name=\"" << name << "\"/>";
+                file << "<Table schema=\"" << (source == "mv_pg" ? schema : "mv_test") << "\" name=\"" << name
+                     << "\"/>";
             file << "</Tables></SelectedObjects></DatabaseInfo>\n";
             selection = " /PRJF=project.xml";
         }
