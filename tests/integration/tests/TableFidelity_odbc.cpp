@@ -504,8 +504,8 @@ TEST_F(TableFidelity, SqliteToPostgreSqlKeepsTheChecksOfItsTableTexts)
     EXPECT_EQ("", m_fresh->Execute("INSERT INTO fx_types (c_int) VALUES (1)"));
 }
 
-// Each foreign key as table, column, referenced table and column, one a line, the same text on
-// both servers.
+// Each foreign key of the key-order fixture's tables as table, column, referenced table and column,
+// one a line, the same text on both servers.
 std::string ForeignKeyFacts(MvTest::CTestConnection& c, bool pg, const std::string& schema)
 {
     if (pg)
@@ -518,7 +518,8 @@ std::string ForeignKeyFacts(MvTest::CTestConnection& c, bool pg, const std::stri
             schema + "'::regnamespace ORDER BY 1, 2");
     return c.QueryText("SELECT TABLE_NAME, COLUMN_NAME, REFERENCED_TABLE_NAME, REFERENCED_COLUMN_NAME FROM"
                        " information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = '" +
-                       schema + "' AND REFERENCED_TABLE_NAME IS NOT NULL ORDER BY 1, 2");
+                       schema +
+                       "' AND TABLE_NAME LIKE 'ko\\_%' AND REFERENCED_TABLE_NAME IS NOT NULL ORDER BY 1, 2");
 }
 
 struct KeyOrderCase
