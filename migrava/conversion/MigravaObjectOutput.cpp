@@ -1,5 +1,6 @@
 // The driver's written objects, translated object names, flat lists, object files and comments.
 #include <chrono>
+#include <set>
 
 #include "DbmsCatalog.h"
 #include "IdentifierRules.h"
@@ -9,6 +10,8 @@
 #include "ObjectTexts.h"
 #include "ReportManager.h"
 #include "TableNames.h"
+#include "TableWalk.h"
+#include "DependencySort.h"
 #include "Migrava.h"
 #include "NormalizeName.h"
 #include "ObjectConversion.h"
@@ -111,7 +114,11 @@ int Migrava::ConvertObjects(MVDBObjectInfoList::const_iterator first, MVDBObject
         }
         m_accessViewNames.emplace_back(IMVDBPtr<IMVDBObjectInfo>(view), std::move(upper));
     };
-    run.targetSchemas = [this](const std::string& text) { return MovedSearchPath() + MoveSchemaNames(text); };
+    run.targetSchemas = [this](IMVDBObjectInfo* object, int kind, const std::string& text)
+    {
+        const std::string routine = RoutineSearchPath(object, kind);
+        return (routine.empty() ? MovedSearchPath() : routine) + MoveSchemaNames(text);
+    };
     return ConvertObjectRange(run, first, last);
 }
 
@@ -257,6 +264,13 @@ int WriteSection(FILE* file, const std::string& text)
     return 0;
 }
 
+bool InitImportObject(IMVDBObjectInfo* object)
+{
+    bool init = false;
+    ::GetParam<IMVDBObjectInfo, bool>(object, "IsInitImportObject", &init);
+    return init;
+}
+
 } // namespace
 
 int Migrava::WriteObjectsShellSection(int kind, MVDBObjectInfoList::const_iterator first,
@@ -294,6 +308,8 @@ int Migrava::WriteObjectsShellSectionAll(FILE* file, const ShellSectionStyle& st
         GetReferenceString(text, object, style.marker);
         return text;
     };
+    for (const IMVDBPtr<IMVDBObjectInfo>& function : FunctionsBeforeTables())
+        run.madeBefore.insert(function.Get());
     bool groupsWritten = true;
     const int result = WriteSection(file, BuildImportAllSection(m_outputObjects, style, run, &groupsWritten));
     return groupsWritten ? result : -1;
@@ -302,4 +318,65 @@ int Migrava::WriteObjectsShellSectionAll(FILE* file, const ShellSectionStyle& st
 void Migrava::SetScriptGroups(const std::vector<ScriptGroup>& groups)
 {
     m_scriptGroups = groups;
+}
+
+MVDBObjectInfoList Migrava::FunctionsBeforeTables()
+{
+    const MVDBObjectInfoList functions = GetOutObjects(7);
+    const MVDBTableInfoList tables = GetTableLists(m_tableWalk.GetTableList());
+    if (functions.empty() || tables.empty())
+        return MVDBObjectInfoList();
+    const auto uses = [](IMVDBObjectInfo* object, IMVDBObjectInfo* other)
+    {
+        int32_t type = 0;
+        return object != other && object->GetDepend(other, &type) == 0;
+    };
+    // The functions a table uses, and what they use in turn.
+    std::set<IMVDBObjectInfo*> wanted;
+    for (const auto& function : functions)
+        for (const auto& table : tables)
+            if (uses(table.Get(), function.Get()))
+                wanted.insert(function.Get());
+    for (bool grew = !wanted.empty(); grew;)
+    {
+        grew = false;
+        for (const auto& function : functions)
+            if (wanted.count(function.Get()) == 0)
+                for (IMVDBObjectInfo* user : wanted)
+                    if (uses(user, function.Get()))
+                    {
+                        grew = wanted.insert(function.Get()).second || grew;
+                        break;
+                    }
+    }
+    // One that needs a table or view first cannot come before the tables, nor what uses it.
+    std::set<IMVDBObjectInfo*> late;
+    const MVDBObjectInfoList views = GetOutObjects(2);
+    for (IMVDBObjectInfo* function : wanted)
+    {
+        for (const auto& table : tables)
+            if (uses(function, table.Get()))
+                late.insert(function);
+        for (const auto& view : views)
+            if (uses(function, view.Get()))
+                late.insert(function);
+    }
+    for (bool grew = !late.empty(); grew;)
+    {
+        grew = false;
+        for (IMVDBObjectInfo* function : wanted)
+            if (late.count(function) == 0)
+                for (IMVDBObjectInfo* needed : late)
+                    if (uses(function, needed))
+                    {
+                        grew = late.insert(function).second || grew;
+                        break;
+                    }
+    }
+    MVDBObjectInfoList before;
+    for (const auto& function : functions)
+        if (wanted.count(function.Get()) != 0 && late.count(function.Get()) == 0 &&
+            !InitImportObject(function.Get()))
+            before.push_back(function);
+    return DependencySort::SortByDepend(before);
 }

@@ -133,3 +133,28 @@ std::string Migrava::MovedSearchPath()
     const std::string moved = TargetSchema("public");
     return moved.empty() ? std::string() : "SET search_path TO " + moved + ", public;\n";
 }
+
+std::string Migrava::RoutineSearchPath(IMVDBObjectInfo* object, int kind)
+{
+    if (object == nullptr || (kind != 6 && kind != 7) ||
+        !BothPostgreSql(m_sourceVersion.primary.DbmsType, get_TargetDbms().primary.DbmsType))
+        return std::string();
+    const std::string schema = GetObjectSchemaText(object);
+    if (schema.empty())
+        return std::string();
+    std::string path = TargetSchema(schema);
+    if (path.empty() && schema == "public")
+        return std::string();
+    if (path.empty())
+    {
+        path = "\"";
+        for (const char c : schema)
+            path += c == '"' ? std::string("\"\"") : std::string(1, c);
+        path += "\"";
+    }
+    // Names the source wrote without a schema that its search path found in public follow.
+    const std::string movedPublic = schema == "public" ? std::string() : TargetSchema("public");
+    if (!movedPublic.empty() && m_runSchemas.count("public") != 0)
+        path += ", " + movedPublic;
+    return "SET search_path TO " + path + ", public;\n";
+}

@@ -219,7 +219,10 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
                 run.onConvertError(object);
             result = -1;
         }
-        text = run.targetSchemas && rc == 0 ? run.targetSchemas(converted) : converted;
+        // A text left unconverted is a comment that names itself so: nothing goes before it.
+        text = run.targetSchemas && rc == 0 && notConvertible.empty()
+                   ? run.targetSchemas(object, kind, converted)
+                   : converted;
         if (dropTableMet)
             SetSessionText(run.session, "NLS_LENGTH_SEMANTICS", savedSemantics);
 

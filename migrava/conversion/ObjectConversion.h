@@ -50,8 +50,9 @@ struct ObjectConversionRun
     std::function<std::string(const std::string&)> targetName;
     // Told the names an Access view's statement uses (the views it may read).
     std::function<void(IMVDBObjectInfo*, const std::set<std::string>&)> namesUsed;
-    // The converted text as the target's schemas name its objects; may be empty.
-    std::function<std::string(const std::string&)> targetSchemas;
+    // The converted text of an object of a kind as the target's schemas name its objects; may be
+    // empty.
+    std::function<std::string(IMVDBObjectInfo*, int kind, const std::string&)> targetSchemas;
 };
 
 // Converts the objects [first, last) in order and stores each "TargetScript" (an object whose

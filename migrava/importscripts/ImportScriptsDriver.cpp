@@ -29,6 +29,7 @@
 #include "ObjectGrants.h"
 #include "ObjectKinds.h"
 #include "ObjectNames.h"
+#include "ObjectOutput.h"
 #include "ObjectTexts.h"
 #include "ObjectWriter.h"
 #include "OptionRecordList.h"
@@ -813,6 +814,25 @@ GeneralScriptSettings Migrava::GetGeneralScriptSettings(ScriptForm form)
         }
         g.kindSections +=
             Captured([&](FILE* file) { WriteObjectsShellSection(kind, list.cbegin(), last, file, style); });
+    }
+    // The functions the tables' checks, defaults and indexes call come before the tables.
+    const MVDBObjectInfoList early = FunctionsBeforeTables();
+    if (!early.empty())
+    {
+        ShellSectionRun section;
+        section.sourceId = source;
+        section.targetId = g.targetId;
+        section.targetSubType = targetSub;
+        for (const IMVDBPtr<IMVDBObjectInfo>& function : early)
+            if (!Flag(function.Get(), "Exclude"))
+                ++section.count;
+        section.references = [this, &style](IMVDBObjectInfo* object)
+        {
+            std::string text;
+            GetReferenceString(text, object, style.marker);
+            return text;
+        };
+        g.kindSections += BuildShellSection(7, early.cbegin(), early.cend(), style, section);
     }
     g.allSection = Captured([&](FILE* file) { WriteObjectsShellSectionAll(file, style); });
     return g;

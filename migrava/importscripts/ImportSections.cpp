@@ -108,7 +108,7 @@ std::string BuildImportAllSection(const OutputObjectSet& outputs, const ShellSec
     MVDBObjectInfoList collected;
     for (int kind : ImportAllKinds(run, true))
         for (const auto& object : outputs.OfKind(kind))
-            if (!BoolParam(object.Get(), "IsInitImportObject"))
+            if (!BoolParam(object.Get(), "IsInitImportObject") && run.madeBefore.count(object.Get()) == 0)
                 collected.push_back(object);
     const MVDBObjectInfoList ordered = DependencySort::SortByDepend(collected);
 
@@ -138,6 +138,13 @@ std::string BuildImportAllSection(const OutputObjectSet& outputs, const ShellSec
         section.targetId = run.targetId;
         section.targetSubType = run.targetSubType;
         section.count = outputs.CountOfKind(kind);
+        for (IMVDBObjectInfo* made : run.madeBefore)
+        {
+            std::string xmlName;
+            ::GetParam<IMVDBObjectInfo, std::string>(made, "XMLName", &xmlName);
+            if (xmlName == name && !BoolParam(made, "Exclude") && section.count > 0)
+                --section.count;
+        }
         section.references = run.references;
         text += BuildShellSection(kind, position, end, style, section);
         position = end;

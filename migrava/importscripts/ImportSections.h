@@ -2,6 +2,7 @@
 // cut into one section per kind; and the group files of two-step runs.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct ImportAllRun
     std::vector<ScriptGroup> groups;
     // The reference list of an object (see JoinReferenceNames).
     std::function<std::string(IMVDBObjectInfo*)> references;
+    // Objects the script makes before the tables: left out here.
+    std::set<IMVDBObjectInfo*> madeBefore;
 };
 
 // Whether the section takes user accounts: written in the source's own statements, they reach a

@@ -376,11 +376,15 @@ int Migrava::Make()
     try
     {
         MakeDepend();
+        TieTableRoutines();
     }
     catch (...)
     {
         LogTrace("\nERROR: Building dependencies is completed uncorrectly");
     }
+    // A table whose column types the target lacks fails at import: the run stops before export.
+    if (CheckTableUserTypes() != 0)
+        return -1;
     if (ILog* log = GetGlobalLog())
         log->TraceDetail(ProfilerReportSinceSnapshot("ReadDataSourceStructure").c_str());
 

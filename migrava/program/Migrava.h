@@ -143,6 +143,13 @@ public:
     int BuildOptions();
     int InitTransformHelpers();
     int ReadDataSourceStructure();
+    // From PostgreSQL: ties each table read to the functions read that its checks, defaults,
+    // generated columns and index expressions call (the server's own dependencies), so that the
+    // import makes those functions first.
+    void TieTableRoutines();
+    // Between PostgreSQL servers: -1, with each one named, when a table read has columns of a
+    // domain or enum type the run does not read (/UDF); else 0.
+    int CheckTableUserTypes();
     int MakeDepend();
     int CreateConverter(const char* text);
     // Right after the connect: starts, beside the structure read, what CreateConverter's in-process
@@ -447,6 +454,10 @@ public:
     std::string TargetSchema(const std::string& schema);
     std::string MoveSchemaNames(const std::string& text);
     std::string MovedSearchPath();
+    // Between PostgreSQL servers, the line a routine's script starts with so that the names its
+    // body writes without a schema (a type, a table) reach its own schema's objects, which the
+    // server looks up when it creates the routine: "SET search_path TO s, public;"; else empty.
+    std::string RoutineSearchPath(IMVDBObjectInfo* object, int kind);
     // The list's objects in output order (see FlattenObjectList); out is replaced.
     MVDBObjectInfoList& CreateFlatObjectList(MVDBObjectInfoList& out, IMVDBListT<IMVDBObjectInfo>* list);
     // Opens an object's output file in the target's and the grouping's mode; null on failure.
@@ -497,6 +508,10 @@ public:
                                  const ShellSectionStyle& style);
     // The import-all section into file; -1 when a write fails.
     int WriteObjectsShellSectionAll(FILE* file, const ShellSectionStyle& style);
+    // The written functions the run's tables use (see TieTableRoutines) with the functions they use,
+    // in dependency order: the import makes them before the tables. One that uses a table or view
+    // of the run, or uses such a function, is left to its own step.
+    MVDBObjectInfoList FunctionsBeforeTables();
     // Project-only: the group files of a two-step run.
     void SetScriptGroups(const std::vector<ScriptGroup>& groups);
     // The file of a converted script or application source: name and extension by the products,

@@ -20,6 +20,7 @@
 #include "MigravaTransforms.h"
 #include "ObjectTexts.h"
 #include "ParserLoader.h"
+#include "ProjectFile.h"
 #include "XMLDatabaseInfoBuilder.h"
 
 namespace
@@ -214,8 +215,10 @@ int MakeDependency(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>* t
         // Only the tables are described: the dependency stylesheet orders them.
         builder.Build(tables, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                       nullptr, nullptr, false);
-        DependencyText() =
-            "<ROOT><ProjectFile>" + projectXml + "</ProjectFile>" + builder.get_Xml() + "</ROOT>";
+        // The project stands inside the document: its declaration would leave it unreadable, and
+        // the tables without the ties of their keys.
+        DependencyText() = "<ROOT><ProjectFile>" + ProjectRootText(projectXml) + "</ProjectFile>" +
+                           builder.get_Xml() + "</ROOT>";
     }
     if (ILog* log = GetGlobalLog())
         log->TraceDetail(DependencyText().c_str());
@@ -223,7 +226,11 @@ int MakeDependency(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>* t
     InstallDatabaseInfoObjectParser(parserFolder);
     if (InstallSessionObjectParser(session, parserFolder) != 0)
         LogTrace("\nWARNING: the session library takes no object parser");
-    return DependXsltPart(session, objectId);
+    const int result = DependXsltPart(session, objectId);
+    if (result < 0 && objectId == -1)
+        LogTrace("\nERROR: the dependencies of the tables could not be built: they are written in the order "
+                 "read");
+    return result;
 }
 
 int TieObjectDependencies(IMVDBListT<IMVDBObjectInfo>* const* lists, int count)

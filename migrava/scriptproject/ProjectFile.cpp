@@ -258,3 +258,70 @@ std::string RemoveSelectedObjects(const std::string& project)
         return project;
     return project.substr(0, at) + project.substr(end + close.size());
 }
+
+namespace
+{
+
+// The position after a document type declaration starting at `at` ("<!"): quoted texts, the
+// internal subset and its comments and processing instructions may hold ">" and "]".
+size_t AfterDocumentType(const std::string& text, size_t at)
+{
+    char quote = 0;
+    int depth = 0;
+    for (size_t i = at + 2; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (depth > 0 && (text.compare(i, 4, "<!--") == 0 || text.compare(i, 2, "<?") == 0))
+        {
+            const bool comment = text[i + 1] == '!';
+            const size_t end = text.find(comment ? "-->" : "?>", i + (comment ? 4 : 2));
+            if (end == std::string::npos)
+                return end;
+            i = end + (comment ? 2 : 1);
+        }
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '[')
+            ++depth;
+        else if (c == ']' && depth > 0)
+            --depth;
+        else if (c == '>' && depth == 0)
+            return i + 1;
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
+std::string ProjectRootText(const std::string& project)
+{
+    size_t at = project.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (;;)
+    {
+        at = project.find_first_not_of(" \t\r\n", at);
+        if (at == std::string::npos)
+            return std::string();
+        if (project.compare(at, 4, "<!--") == 0)
+        {
+            const size_t end = project.find("-->", at + 4);
+            at = end == std::string::npos ? end : end + 3;
+        }
+        else if (project.compare(at, 2, "<?") == 0)
+        {
+            const size_t end = project.find("?>", at + 2);
+            at = end == std::string::npos ? end : end + 2;
+        }
+        else if (project.compare(at, 2, "<!") == 0)
+            at = AfterDocumentType(project, at);
+        else
+            return project.substr(at);
+        if (at == std::string::npos)
+            return std::string();
+    }
+}

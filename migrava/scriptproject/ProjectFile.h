@@ -23,5 +23,9 @@ void BuildScriptProject(const std::string& scriptList, std::string& project, Cop
 std::string MergeProjectText(const std::string& project, const std::string& scripts);
 // "&", "<", ">", double quote and apostrophe as entities (an attribute value).
 std::string XmlAttributeValue(const std::string& text);
+// The project from its root element on: what stands before it (a byte-order mark, white space,
+// the XML declaration, comments, processing instructions, a document type) dropped, so that the
+// text can stand inside another document.
+std::string ProjectRootText(const std::string& project);
 // The project without its first SelectedObjects element (a query export converts no objects).
 std::string RemoveSelectedObjects(const std::string& project);

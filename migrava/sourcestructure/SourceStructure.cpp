@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -113,7 +114,136 @@ void NoteMariaDbEvents(IMVDBDatabaseSession* session)
     }
 }
 
+// The texts of a query answer's value of hexadecimal words separated by blanks.
+std::vector<std::string> HexWords(const std::string& value)
+{
+    std::vector<std::string> words;
+    std::istringstream in(value);
+    std::string hex;
+    while (in >> hex)
+    {
+        std::string word;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            word += static_cast<char>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16));
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::string SchemaAndName(const std::string& schema, const std::string& name)
+{
+    return schema + '\x01' + name;
+}
+
+// The objects of a list by schema and name.
+std::multimap<std::string, IMVDBObjectInfo*> ObjectsByName(IMVDBListT<IMVDBObjectInfo>* list)
+{
+    std::multimap<std::string, IMVDBObjectInfo*> objects;
+    if (list == nullptr)
+        return objects;
+    list->Reset();
+    IMVDBPtr<IMVDBObjectInfo> object;
+    while (list->get_Next(object.GetAddressOf()) == 0 && object)
+        objects.emplace(SchemaAndName(GetObjectSchemaText(object.Get()), GetObjectNameText(object.Get())),
+                        object.Get());
+    list->Reset();
+    return objects;
+}
+
+std::string Hex(const char* expression)
+{
+    return std::string("encode(convert_to(") + expression + ", 'UTF8'), 'hex')";
+}
+
 } // namespace
+
+void Migrava::TieTableRoutines()
+{
+    IMVDBDatabaseSession* session = m_session.Get();
+    if (session == nullptr || !IsPostgresFamilyDbms(m_sourceVersion.primary.DbmsType) || !m_objectLists[0] ||
+        !m_objectLists[7])
+        return;
+    // A check, a default or generated expression, or an index expression of a table that calls a
+    // function.
+    const std::string query =
+        "SELECT string_agg(DISTINCT " + Hex("tn.nspname") + " || ' ' || " + Hex("tc.relname") +
+        " || ' ' || " + Hex("fn.nspname") + " || ' ' || " + Hex("p.proname") +
+        ", ' ') AS d FROM pg_catalog.pg_depend d JOIN pg_catalog.pg_proc p ON d.refclassid ="
+        " 'pg_catalog.pg_proc'::pg_catalog.regclass AND p.oid = d.refobjid JOIN pg_catalog.pg_namespace fn ON"
+        " fn.oid = p.pronamespace LEFT JOIN pg_catalog.pg_constraint k ON d.classid ="
+        " 'pg_catalog.pg_constraint'::pg_catalog.regclass AND k.oid = d.objid LEFT JOIN pg_catalog.pg_attrdef"
+        " ad ON d.classid = 'pg_catalog.pg_attrdef'::pg_catalog.regclass AND ad.oid = d.objid LEFT JOIN"
+        " pg_catalog.pg_index x ON d.classid = 'pg_catalog.pg_class'::pg_catalog.regclass AND x.indexrelid ="
+        " d.objid JOIN pg_catalog.pg_class tc ON tc.oid = COALESCE(k.conrelid, ad.adrelid, x.indrelid) AND"
+        " tc.relkind IN ('r', 'p') JOIN pg_catalog.pg_namespace tn ON tn.oid = tc.relnamespace WHERE"
+        " fn.nspname NOT IN ('pg_catalog', 'information_schema')";
+    std::string answer;
+    if (session->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+    {
+        LogTrace("\nERROR: the functions the tables use could not be read");
+        return;
+    }
+    const std::vector<std::string> words = HexWords(FirstRowValue(answer, "d"));
+    const auto tables = ObjectsByName(m_objectLists[0].Get());
+    const auto functions = ObjectsByName(m_objectLists[7].Get());
+    int ties = 0;
+    for (size_t i = 0; i + 3 < words.size(); i += 4)
+    {
+        const auto table = tables.find(SchemaAndName(words[i], words[i + 1]));
+        if (table == tables.end())
+            continue;
+        const auto range = functions.equal_range(SchemaAndName(words[i + 2], words[i + 3]));
+        for (auto it = range.first; it != range.second; ++it)
+        {
+            table->second->AddDepend(it->second, 1);
+            ++ties;
+        }
+    }
+    LogTraceF("\nTable function uses: %d tie(s)\n", ties);
+}
+
+int Migrava::CheckTableUserTypes()
+{
+    IMVDBDatabaseSession* session = m_session.Get();
+    if (session == nullptr || !IsPostgresFamilyDbms(m_sourceVersion.primary.DbmsType) ||
+        !IsPostgresFamilyDbms(get_TargetDbms().primary.DbmsType) || !m_objectLists[0])
+        return 0;
+    // Each table's columns of a domain or enum type (or an array of one) outside the system's
+    // schemas, with the type's kind.
+    const std::string query =
+        "SELECT string_agg(" + Hex("n.nspname") + " || ' ' || " + Hex("c.relname") + " || ' ' || " +
+        Hex("tn.nspname") + " || ' ' || " + Hex("t.typname") + " || ' ' || " + Hex("t.typtype::text") +
+        ", ' ') AS u FROM (SELECT DISTINCT a.attrelid, CASE WHEN at.typcategory = 'A' THEN at.typelem ELSE"
+        " at.oid END AS typ FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type at ON at.oid = a.atttypid"
+        " WHERE a.attnum > 0 AND NOT a.attisdropped) u JOIN pg_catalog.pg_class c ON c.oid = u.attrelid AND"
+        " c.relkind IN ('r', 'p') JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN"
+        " pg_catalog.pg_type t ON t.oid = u.typ AND t.typtype IN ('d', 'e') JOIN pg_catalog.pg_namespace tn"
+        " ON tn.oid = t.typnamespace WHERE tn.nspname NOT IN ('pg_catalog', 'information_schema')";
+    std::string answer;
+    if (session->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+    {
+        LogTrace("\nERROR: the types of the tables' columns could not be read");
+        return 0;
+    }
+    const std::vector<std::string> words = HexWords(FirstRowValue(answer, "u"));
+    const auto tables = ObjectsByName(m_objectLists[0].Get());
+    const auto types = ObjectsByName(m_objectLists[12].Get());
+    std::map<std::string, std::string> missing; // type -> its kind and the tables using it
+    for (size_t i = 0; i + 4 < words.size(); i += 5)
+    {
+        if (tables.count(SchemaAndName(words[i], words[i + 1])) == 0 ||
+            types.count(SchemaAndName(words[i + 2], words[i + 3])) != 0)
+            continue;
+        std::string& line = missing[words[i + 2] + "." + words[i + 3]];
+        line += (line.empty() ? std::string(words[i + 4] == "d" ? "domain" : "enum") + " used by " : ", ") +
+                words[i] + "." + words[i + 1];
+    }
+    for (const auto& [type, uses] : missing)
+        LogPrintF("\nERROR: the type %s (%s) is not read: select it with /UDF (/UDF=%s) or leave its "
+                  "tables out",
+                  type.c_str(), uses.c_str(), type.c_str());
+    return missing.empty() ? 0 : -1;
+}
 
 int Migrava::ReadDataSourceStructure()
 {

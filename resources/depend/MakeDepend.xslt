@@ -344,7 +344,10 @@
     <xslt:variable name="tableId" select="string($table/@id)"/>
     <!-- The referenced table: looked up in $all runs, which keep its id for the single-object runs. -->
     <xslt:variable name="saved" select="dbinfo:RestoreNode(substring(dbinfo:GetOption($id, 'DependReferenced'), 1 div not($all)))/Table"/>
-    <xslt:variable name="R" select="(key('tablesByName', concat($fk/@ref_schema, '.', $fk/@ref_table))[$all] | $saved[not($all)])[@name = $fk/@ref_table and @schema = $fk/@ref_schema][1]"/>
+    <!-- A key without the referenced table's schema (MySQL) refers to its own table's schema, which
+         a table selected by its qualified name holds. -->
+    <xslt:variable name="refSchema" select="concat(string(@ref_schema), substring(string($table/@schema), 1 div (string(@ref_schema) = '')))"/>
+    <xslt:variable name="R" select="(key('tablesByName', concat($refSchema, '.', $fk/@ref_table))[$all] | $saved[not($all)])[@name = $fk/@ref_table and @schema = $refSchema][1]"/>
     <xslt:if test="$all">
       <xslt:value-of select="dbinfo:SetOption($id, 'DependReferenced', string($R/@id))"/>
     </xslt:if>
@@ -428,7 +431,8 @@
     <xslt:param name="fk"/>
     <xslt:variable name="fkTable" select="key('tablesByName', concat($fk/@fk_schema, '.', $fk/@fk_table))[@name = $fk/@fk_table and @schema = $fk/@fk_schema]"/>
     <xslt:variable name="table" select="$fkTable[1] | $fk/ancestor::Table[1][not($fkTable)]"/>
-    <xslt:variable name="R" select="key('tablesByName', concat($fk/@ref_schema, '.', $fk/@ref_table))[@name = $fk/@ref_table and @schema = $fk/@ref_schema][1]"/>
+    <xslt:variable name="refSchema" select="concat(string($fk/@ref_schema), substring(string($table/@schema), 1 div (string($fk/@ref_schema) = '')))"/>
+    <xslt:variable name="R" select="key('tablesByName', concat($refSchema, '.', $fk/@ref_table))[@name = $fk/@ref_table and @schema = $refSchema][1]"/>
     <xslt:for-each select="$fk/REFERENCE">
       <xslt:variable name="reference" select="."/>
       <xslt:variable name="own" select="$table/Columns/Column[@name = $reference/@column][1]"/>

@@ -456,6 +456,96 @@ TEST_F(CodeRoundTripTest, PostgreSqlObjectsOfPublicMoveIntoTheOutputSchemaAndUse
     MovesEveryObjectIntoAnotherSchema("public");
 }
 
+// The checks and the column defaults and generated expressions of a PostgreSQL schema's tables.
+std::string PgTableExpressions(MvTest::CTestConnection& connection, const std::string& schema)
+{
+    return connection.QueryText(
+               "select c.relname, k.conname, pg_get_constraintdef(k.oid) from pg_constraint k"
+               " join pg_class c on c.oid = k.conrelid where c.relnamespace = '" +
+               schema + "'::regnamespace order by 1, 2") +
+           connection.QueryText(
+               "select c.relname, a.attname, a.attgenerated, pg_get_expr(d.adbin, d.adrelid) from"
+               " pg_attrdef d join pg_class c on c.oid = d.adrelid join pg_attribute a on"
+               " a.attrelid = d.adrelid and a.attnum = d.adnum where c.relnamespace = '" +
+               schema + "'::regnamespace order by 1, 2");
+}
+
+class RoutineUseTest : public CodeRoundTripTest
+{
+protected:
+    // The fixture in the test's own source database, which mv_pg reaches, and an empty target
+    // database holding the fixture's schema.
+    void Prepare(MvTest::CTestConnection& source, MvTest::CTestConnection& target)
+    {
+        ASSERT_EQ(m_pgSource.Create(), "");
+        ASSERT_EQ(m_pgSource.UseInDataSources(), "");
+        ASSERT_EQ(source.ConnectWith(m_pgSource.ConnectionString()), "");
+        ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_pg", "RoutineUse", m_pgSource.Name), "");
+        PreparePostgreSqlTarget(target);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(target.Execute("create schema mv_ru"), "");
+    }
+};
+
+// A table's check, default, generated column and index call functions the script makes before the
+// table; functions whose bodies name a type or table of their schema without it are made in that
+// schema's search path, and one that sets its own search path keeps it as a list.
+TEST_F(RoutineUseTest, TablesFindTheFunctionsTheyCallAndFunctionsTheObjectsOfTheirSchema)
+{
+    MvTest::CTestConnection source, target;
+    Prepare(source, target);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto import = MigrateAndImport(
+        {"/D=mv_pg", "/T=mv_ru.%", "/FN=mv_ru.%", "/UDF=mv_ru.%", "/TARGET=PostgreSQL"}, "PGPASSWORD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    ASSERT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
+    Snapshot before, after;
+    ASSERT_EQ(PgSnapshot(source, "mv_ru", before), "");
+    ASSERT_EQ(PgSnapshot(target, "mv_ru", after), "");
+    for (const char* kind : {"table", "index", "routine", "type"})
+        EXPECT_FALSE(before[kind].empty()) << kind;
+    EXPECT_EQ("", Differences(before, after)) << m_run.output << import.output;
+    const std::string expressions = PgTableExpressions(source, "mv_ru");
+    EXPECT_NE(std::string::npos, expressions.find("CHECK (mv_ru.z_valid_code(code))")) << expressions;
+    EXPECT_EQ(expressions, PgTableExpressions(target, "mv_ru"));
+    // The functions without a search path of their own read their schema's objects as the caller's
+    // path finds them, on both sides.
+    ASSERT_EQ(source.Execute("set search_path to mv_ru, public"), "");
+    ASSERT_EQ(target.Execute("set search_path to mv_ru, public"), "");
+    for (const char* sql : {"select proconfig::text from pg_proc where proname = 'b_share_sum'",
+                            "select string_agg(concat_ws(' ', id, code, name_key), ', ' order by id) from"
+                            " mv_ru.a_items",
+                            "select mv_ru.b_share_sum()", "select b_level_name(2) || ' ' || b_item_count()"})
+    {
+        std::string was, is;
+        EXPECT_EQ(source.QueryValue(sql, was), "") << sql;
+        EXPECT_EQ(target.QueryValue(sql, is), "") << sql;
+        EXPECT_FALSE(was.empty()) << sql;
+        EXPECT_EQ(was, is) << sql;
+    }
+    // Made with the table's defaults and checks, new rows take them.
+    EXPECT_EQ("", target.Execute("insert into mv_ru.a_items (id, name) values (3, ' Screw')"));
+    EXPECT_NE("", target.Execute("insert into mv_ru.a_items (id, code) values (4, 'lower')"));
+}
+
+// Tables whose columns take a domain or an enum of the source, read without /UDF: the run stops
+// before it exports anything, naming each type and the option that brings it.
+TEST_F(RoutineUseTest, TablesWithoutTheirTypesStopTheRunBeforeExport)
+{
+    MvTest::CTestConnection source, target;
+    Prepare(source, target);
+    ASSERT_FALSE(HasFatalFailure());
+    MigrateAndImport({"/D=mv_pg", "/T=mv_ru.%", "/FN=mv_ru.%", "/TARGET=PostgreSQL"}, "PGPASSWORD");
+    EXPECT_NE(0, m_run.exitCode) << m_run.output;
+    for (const char* line :
+         {"\nERROR: the type mv_ru.grade (enum used by mv_ru.a_items) is not read: select it"
+          " with /UDF (/UDF=mv_ru.grade) or leave its tables out",
+          "\nERROR: the type mv_ru.percent (domain used by mv_ru.a_items) is not read:"})
+        EXPECT_NE(std::string::npos, m_run.output.find(line)) << m_run.output;
+    EXPECT_FALSE(fs::exists(m_folder / "out" / "mv_ru_a_items.sh"));
+    EXPECT_FALSE(fs::exists(m_folder / "out" / "mv_ru_a_items.txt"));
+}
+
 TEST_F(CodeRoundTripTest, OneTableGetsTheRunWideScriptAndKeepsItsCapitals)
 {
     MvTest::CTestConnection source, target;
@@ -622,8 +712,9 @@ TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableSt
     MvTest::CTestConnection source, target;
     PreparePostgreSql(source, target);
     ASSERT_FALSE(HasFatalFailure());
-    const std::vector<std::string> options = {"/D=mv_pg",      "/T=mv_code.%",  "/V=mv_code.%",
-                                              "/FN=mv_code.%", "/TG=mv_code.%", "/TARGET=PostgreSQL"};
+    const std::vector<std::string> options = {"/D=mv_pg",      "/T=mv_code.%",      "/V=mv_code.%",
+                                              "/FN=mv_code.%", "/TG=mv_code.%",     "/UDF=mv_code.%",
+                                              "/SQ=mv_code.%", "/TARGET=PostgreSQL"};
     MigrateAndImport(options, "PGPASSWORD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     const fs::path out = m_folder / "out";
@@ -635,14 +726,7 @@ TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableSt
     };
     const auto rerun = [&]()
     {
-        // The run selects no types or sequences: the target holds the domains, the enum and the
-        // composite type its tables' columns use, and the sequence a column's default draws from.
-        target.Execute("drop schema mv_code cascade; create schema mv_code; "
-                       "create domain mv_code.positive_int as integer check (value > 0); "
-                       "create domain mv_code.short_code as varchar(8) not null check (value ~ '^[A-Z]+$'); "
-                       "create type mv_code.mood as enum ('sad', 'ok', 'happy'); "
-                       "create type mv_code.money_pair as (amount numeric(10,2), currency char(3)); "
-                       "create sequence mv_code.ticket_numbers increment -5");
+        target.Execute("drop schema mv_code cascade; create schema mv_code");
         return RunProgram("/bin/sh", out, {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
                           {"LANG=C", "PGPASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     };

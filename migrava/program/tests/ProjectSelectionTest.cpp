@@ -119,6 +119,36 @@ TEST_F(SelectionTest, MergeKeepsTheSelectionAndReplacesScripts)
                               "<X/></DatabaseInfo>"));
 }
 
+TEST_F(SelectionTest, AProjectStandsInsideAnotherDocumentWithoutItsProlog)
+{
+    // What the wizard, an editor or the script project write before the root element.
+    const struct
+    {
+        const char* project;
+        const char* root;
+    } cases[] = {
+        {"<?xml version=\"1.0\" ?><DatabaseInfo/>", "<DatabaseInfo/>"},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<DatabaseInfo><T/></DatabaseInfo>\n",
+         "<DatabaseInfo><T/></DatabaseInfo>\n"},
+        {"<!-- saved by hand -->\n<?pi x?><!DOCTYPE DatabaseInfo [<!ELEMENT DatabaseInfo "
+         "ANY>]><DatabaseInfo/>",
+         "<DatabaseInfo/>"},
+        {"<DatabaseInfo><!-- kept --></DatabaseInfo>", "<DatabaseInfo><!-- kept --></DatabaseInfo>"},
+        {"<?xml version=\"1.0\"", ""},
+        {"<!-- open", ""},
+        {"  \n", ""},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.root, ProjectRootText(c.project)) << c.project;
+        const std::string inside = "<ROOT>" + ProjectRootText(c.project) + "</ROOT>";
+        xmlDocPtr document = xmlReadMemory(inside.data(), static_cast<int>(inside.size()), "p.xml", nullptr,
+                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        EXPECT_NE(nullptr, document) << inside;
+        xmlFreeDoc(document);
+    }
+}
+
 TEST_F(SelectionTest, FileWithoutFolderOrExtension)
 {
     WriteBytes(m_folder / "src" / "README", "text");

@@ -1,6 +1,7 @@
 // Fuzz target: project files, object list files and table-list files as the run reads them.
 // Nothing may crash; a project without a selection is replaced by the generated script project;
-// object lists are never padded; escaped attribute values always parse.
+// object lists are never padded; escaped attribute values always parse; a project without its
+// prolog still parses.
 #include <libxml/parser.h>
 
 #include <cstdint>
@@ -47,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)RemoveSelectedObjects(project);
     if (project.find("<Script") == std::string::npos &&
         project.find("</SelectedObjects>") == std::string::npos && !project.empty() && merged != generated)
+        std::abort();
+
+    // A well-formed project stands inside another element once its prolog is dropped (one that
+    // declares entities or another encoding aside).
+    if (bytes.find('\0') == std::string::npos && bytes.find("<!ENTITY") == std::string::npos &&
+        bytes.find("encoding") == std::string::npos && WellFormed(bytes) &&
+        !WellFormed("<r>" + ProjectRootText(bytes) + "</r>"))
         std::abort();
 
     (void)TableListTemplate(bytes, size > 0 && (data[0] & 1) ? "| " : "|");

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,9 +82,10 @@ std::string DdlScripts(const fs::path& out)
 }
 
 // The columns, indexes, keys and checks of a MariaDB database's fixture tables, one fact a line.
-std::string MariaDbCatalog(MvTest::CTestConnection& c, const std::string& database)
+std::string MariaDbCatalog(MvTest::CTestConnection& c, const std::string& database,
+                           const std::string& tables = "fid\\_%")
 {
-    const std::string where = "TABLE_SCHEMA = '" + database + "' AND TABLE_NAME LIKE 'fid\\_%'";
+    const std::string where = "TABLE_SCHEMA = '" + database + "' AND TABLE_NAME LIKE '" + tables + "'";
     return c.QueryText("SELECT TABLE_NAME, ORDINAL_POSITION, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE,"
                        " COLUMN_DEFAULT, EXTRA, GENERATION_EXPRESSION, CHARACTER_SET_NAME, COLLATION_NAME"
                        " FROM information_schema.COLUMNS WHERE " +
@@ -96,19 +98,20 @@ std::string MariaDbCatalog(MvTest::CTestConnection& c, const std::string& databa
                        where + " ORDER BY 1, 2") +
            c.QueryText("SELECT TABLE_NAME, CONSTRAINT_NAME, CHECK_CLAUSE FROM"
                        " information_schema.CHECK_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = '" +
-                       database + "' AND TABLE_NAME LIKE 'fid\\_%' ORDER BY 1, 2");
+                       database + "' AND TABLE_NAME LIKE '" + tables + "' ORDER BY 1, 2");
 }
 
 // Each fixture table's row count and a sum of its rows' hashes over every value as the server
 // quotes it.
-std::string MariaDbChecksums(MvTest::CTestConnection& c, const std::string& database)
+std::string MariaDbChecksums(MvTest::CTestConnection& c, const std::string& database,
+                             const std::string& pattern = "fid\\_%")
 {
     std::vector<MvTest::TestRow> tables;
     const std::string failure =
         c.QueryRows("SELECT TABLE_NAME, GROUP_CONCAT(CONCAT('QUOTE(`', COLUMN_NAME, '`)') ORDER BY"
                     " ORDINAL_POSITION SEPARATOR ', ') FROM information_schema.COLUMNS WHERE TABLE_SCHEMA"
-                    " = ? AND TABLE_NAME LIKE 'fid\\_%' GROUP BY TABLE_NAME ORDER BY 1",
-                    tables, {database});
+                    " = ? AND TABLE_NAME LIKE ? GROUP BY TABLE_NAME ORDER BY 1",
+                    tables, {database, pattern});
     if (!failure.empty())
         return failure;
     std::string out;
@@ -240,9 +243,9 @@ protected:
     void SetUp() override
     {
         MV_SKIP_WITHOUT_TEST_DATABASES();
-        m_folder =
-            fs::temp_directory_path() / ("mv_fidelity_" + std::to_string(getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_folder = fs::temp_directory_path() / ("mv_fidelity_" + std::to_string(getpid()) + "_" + name);
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }
@@ -257,9 +260,11 @@ protected:
 
     // The fixture in the source, a fresh database m_target on the target's server (m_server) with
     // a connection to it (m_fresh), the program's run over the source's tables into "out" and the
-    // run-wide import script's run.
+    // run-wide import script's run. With project names, the run selects those tables through a
+    // project file as the wizard writes it (schema and name, in name order), not /T.
     void MigrateAndImport(const std::string& source, const std::string& tables, const std::string& target,
-                          const std::string& fixture = "TableFidelity")
+                          const std::string& fixture = "TableFidelity",
+                          const std::vector<std::string>& project = {})
     {
         ASSERT_EQ("", m_source.Connect(source));
         ASSERT_EQ("", MvTest::RunFixtureScript(m_source, source, fixture));
@@ -274,24 +279,34 @@ protected:
         ASSERT_EQ("", m_fresh->ConnectWith(
                           MvTest::TestConnectionString(target, MvTest::EnvText("MV_TEST_PASSWORD")) +
                           (toPg ? "Database=" : "DATABASE=") + m_target + ";"));
-        // The run reads tables only: a schema and its types stand first, as the user makes them.
+        // The schema stands first, as the user makes it; the run brings the types its columns use.
+        const std::string schema = tables.substr(0, tables.find('.'));
         if (toPg && source == "mv_pg")
         {
-            ASSERT_EQ(
-                "", m_fresh->Execute("CREATE SCHEMA mv_fid; CREATE DOMAIN mv_fid.positive AS integer CHECK"
-                                     " (VALUE > 0); CREATE TYPE mv_fid.mood AS ENUM ('sad', 'ok', 'happy')"));
+            ASSERT_EQ("", m_fresh->Execute("CREATE SCHEMA " + schema));
         }
         std::ofstream(m_folder / "migrava.ini")
             << "[common]\nimport_system=UNIX\n[" << (toPg ? "postgre" : "mysql")
             << "]\nhost=127.0.0.1\nport=" << MvTest::EnvText(toPg ? "MV_PG_PORT" : "MV_MYSQL_PORT")
             << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n";
+        std::string selection =
+            " '/T=" + tables + "'" + (toPg && source == "mv_pg" ? " '/UDF=" + schema + ".%'" : std::string());
+        if (!project.empty())
+        {
+            std::ofstream file(m_folder / "project.xml");
+            file << "<?xml version=\"1.0\"?>\n<DatabaseInfo><SelectedObjects><Tables>";
+            for (const std::string& name : project)
+                file << "<Table schema=\"" << (source == "mv_pg" ? schema : "mv_test") << "\" name=\"" << name
+                     << "\"/>";
+            file << "</Tables></SelectedObjects></DatabaseInfo>\n";
+            selection = " /PRJF=project.xml";
+        }
         const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
-        const ShellRun run =
-            InFolder(m_folder,
-                     "'" MV_BIN_DIR "/Migrava' /D=" + source + " /U=" + MvTest::EnvText("MV_TEST_USER") +
-                         " '/T=" + tables + "' /TARGET=" + (toPg ? "PostgreSQL" : "MySQL") +
-                         " /DIR=out /INI=migrava.ini",
-                     {{"HOME", m_folder.string()}, {"MIGRAVA_PASSWORD", password}});
+        const ShellRun run = InFolder(
+            m_folder,
+            "'" MV_BIN_DIR "/Migrava' /D=" + source + " /U=" + MvTest::EnvText("MV_TEST_USER") + selection +
+                " /TARGET=" + (toPg ? "PostgreSQL" : "MySQL") + " /DIR=out /INI=migrava.ini",
+            {{"HOME", m_folder.string()}, {"MIGRAVA_PASSWORD", password}});
         m_console = run.output;
         ASSERT_EQ(0, run.status) << run.output;
         const ShellRun import = InFolder(m_folder / "out", "/bin/sh ./migrava_all.sh all",
@@ -488,5 +503,87 @@ TEST_F(TableFidelity, SqliteToPostgreSqlKeepsTheChecksOfItsTableTexts)
     EXPECT_NE("", m_fresh->Execute("INSERT INTO fx_types (c_int) VALUES (-1)"));
     EXPECT_EQ("", m_fresh->Execute("INSERT INTO fx_types (c_int) VALUES (1)"));
 }
+
+// Each foreign key of the key-order fixture's tables as table, column, referenced table and column,
+// one a line, the same text on both servers.
+std::string ForeignKeyFacts(MvTest::CTestConnection& c, bool pg, const std::string& schema)
+{
+    if (pg)
+        return c.QueryText(
+            "SELECT c.relname, a.attname, r.relname, ra.attname FROM pg_constraint k JOIN pg_class c"
+            " ON c.oid = k.conrelid JOIN pg_class r ON r.oid = k.confrelid JOIN pg_attribute a"
+            " ON a.attrelid = k.conrelid AND a.attnum = k.conkey[1] JOIN pg_attribute ra ON"
+            " ra.attrelid = k.confrelid AND ra.attnum = k.confkey[1] WHERE k.contype = 'f' AND"
+            " c.relnamespace = '" +
+            schema + "'::regnamespace ORDER BY 1, 2");
+    return c.QueryText("SELECT TABLE_NAME, COLUMN_NAME, REFERENCED_TABLE_NAME, REFERENCED_COLUMN_NAME FROM"
+                       " information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = '" +
+                       schema +
+                       "' AND TABLE_NAME LIKE 'ko\\_%' AND REFERENCED_TABLE_NAME IS NOT NULL ORDER BY 1, 2");
+}
+
+struct KeyOrderCase
+{
+    const char* source;
+    const char* target;
+    bool project;
+};
+
+class KeyOrder : public TableFidelity, public ::testing::WithParamInterface<KeyOrderCase>
+{
+};
+
+// Thirty tables whose keys refer to tables named before and after them and to themselves arrive
+// whole, whether /T or a project file selects them: the run-wide script makes and loads every
+// table after those it refers to.
+TEST_P(KeyOrder, EveryTableArrivesAfterTheTablesItRefersTo)
+{
+    const KeyOrderCase c = GetParam();
+    const bool fromPg = std::string(c.source) == "mv_pg";
+    const bool toPg = std::string(c.target) == "mv_pg";
+    std::vector<std::string> tables;
+    for (int n = 1; n <= 30; ++n)
+        tables.push_back((n < 10 ? "ko_0" : "ko_") + std::to_string(n));
+    MigrateAndImport(c.source, fromPg ? "mv_ko.%" : "ko\\_%", c.target, "KeyOrder",
+                     c.project ? tables : std::vector<std::string>());
+    if (HasFailure())
+        return;
+    const std::string sourceSchema = fromPg ? "mv_ko" : "mv_test";
+    const std::string targetSchema = toPg ? (fromPg ? "mv_ko" : "public") : m_target;
+    const std::string keys = ForeignKeyFacts(m_source, fromPg, sourceSchema);
+    EXPECT_NE(std::string::npos, keys.find("ko_01|ko_08_id|ko_08|id|")) << keys;
+    EXPECT_NE(std::string::npos, keys.find("ko_14|up_id|ko_14|id|")) << keys;
+    EXPECT_NE(std::string::npos, keys.find("ko_02|ko_01_id|ko_01|id|")) << keys;
+    EXPECT_EQ(
+        "", MvTest::CatalogDifference(keys, ForeignKeyFacts(toPg ? *m_fresh : m_server, toPg, targetSchema)))
+        << DdlScripts(m_folder / "out");
+    if (fromPg && toPg)
+    {
+        EXPECT_EQ("", MvTest::CatalogDifference(PgCatalog(m_source, "mv_ko"), PgCatalog(*m_fresh, "mv_ko")));
+        EXPECT_EQ(PgChecksums(m_source, "mv_ko"), PgChecksums(*m_fresh, "mv_ko"));
+    }
+    else if (!fromPg && !toPg)
+    {
+        EXPECT_EQ("", MvTest::CatalogDifference(MariaDbCatalog(m_source, "mv_test", "ko\\_%"),
+                                                MariaDbCatalog(m_server, m_target, "ko\\_%")));
+        EXPECT_EQ(MariaDbChecksums(m_source, "mv_test", "ko\\_%"),
+                  MariaDbChecksums(m_server, m_target, "ko\\_%"));
+    }
+    else
+        ExpectEqualChecksums(m_source, fromPg, sourceSchema, *m_fresh, toPg, targetSchema, tables, {});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothServersEachWay, KeyOrder,
+    ::testing::Values(KeyOrderCase{"mv_pg", "mv_pg", false}, KeyOrderCase{"mv_pg", "mv_pg", true},
+                      KeyOrderCase{"mv_mysql", "mv_mysql", false}, KeyOrderCase{"mv_mysql", "mv_mysql", true},
+                      KeyOrderCase{"mv_pg", "mv_mysql", false}, KeyOrderCase{"mv_pg", "mv_mysql", true},
+                      KeyOrderCase{"mv_mysql", "mv_pg", false}, KeyOrderCase{"mv_mysql", "mv_pg", true}),
+    [](const ::testing::TestParamInfo<KeyOrderCase>& info)
+    {
+        return std::string(MvTest::FixtureSuffix(info.param.source)) + "To" +
+               MvTest::FixtureSuffix(info.param.target) +
+               (info.param.project ? "WithProjectFile" : "WithTemplate");
+    });
 
 } // namespace
