@@ -1696,8 +1696,19 @@
          read alike are written in MySQL's words; one calling another function (MySQL takes no
          stored function in a check) or using another PostgreSQL form is left out and named. -->
     <xslt:variable name="pgToMySql" select="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql'"/>
-    <xslt:variable name="plainClause">
+    <xslt:variable name="uncast">
       <xslt:if test="$pgToMySql"><xslt:call-template name="ddl.drop-casts"><xslt:with-param name="text" select="string($check/@clause)"/></xslt:call-template></xslt:if>
+    </xslt:variable>
+    <xslt:variable name="plainClause">
+      <xslt:if test="$pgToMySql"><xslt:call-template name="ddl.pg-in-lists"><xslt:with-param name="text" select="string($uncast)"/></xslt:call-template></xslt:if>
+    </xslt:variable>
+    <xslt:variable name="code">
+      <xslt:if test="$pgToMySql">
+        <xslt:call-template name="ddl.pg-check-mysql">
+          <xslt:with-param name="text" select="string($plainClause)"/>
+          <xslt:with-param name="mode" select="'code'"/>
+        </xslt:call-template>
+      </xslt:if>
     </xslt:variable>
     <xslt:variable name="refused">
       <xslt:if test="$pgToMySql">
@@ -1705,6 +1716,10 @@
           <xslt:with-param name="text" select="string($plainClause)"/>
           <xslt:with-param name="mode" select="'refused'"/>
         </xslt:call-template>
+        <xslt:if test="contains($code, '~')">, the operator ~ without a pattern text</xslt:if>
+        <xslt:if test="contains($code, '::')">, a cast</xslt:if>
+        <xslt:if test="contains($code, '||')">, the operator ||</xslt:if>
+        <xslt:if test="contains($code, '[') or contains($code, ' ANY (') or contains($code, ' ALL (') or contains($code, ' SIMILAR TO ')">, an array or pattern form of PostgreSQL</xslt:if>
       </xslt:if>
     </xslt:variable>
     <xslt:if test="$check and $convert = '1' and string($refused) != ''">
@@ -1785,15 +1800,12 @@
           <xslt:text>REGEXP </xslt:text>
         </xslt:if>
       </xslt:when>
+      <xslt:when test="$mode = 'code'"><xslt:value-of select="concat($plainCode, ' ')"/></xslt:when>
       <xslt:otherwise>
         <xslt:call-template name="ddl.pg-check-calls">
           <xslt:with-param name="code" select="string($plainCode)"/>
           <xslt:with-param name="mode" select="'refused'"/>
         </xslt:call-template>
-        <xslt:if test="contains($plainCode, '~')">, the operator ~ without a pattern text</xslt:if>
-        <xslt:if test="contains($plainCode, '::')">, a cast</xslt:if>
-        <xslt:if test="contains($plainCode, '||')">, the operator ||</xslt:if>
-        <xslt:if test="contains($plainCode, '[') or contains($plainCode, ' ANY (') or contains($plainCode, ' ALL (') or contains($plainCode, ' SIMILAR TO ')">, an array or pattern form of PostgreSQL</xslt:if>
       </xslt:otherwise>
     </xslt:choose>
     <xslt:if test="$literal">
@@ -1817,6 +1829,37 @@
         <xslt:with-param name="mode" select="$mode"/>
       </xslt:call-template>
     </xslt:if>
+  </xslt:template>
+
+  <!-- PostgreSQL's form of an IN list in a check (its casts dropped), "x = ANY (ARRAY[...])" and
+       "x <> ALL (ARRAY[...])", as IN and NOT IN lists; another use of an array stays as it is. -->
+  <xslt:template name="ddl.pg-in-lists">
+    <xslt:param name="text"/>
+    <!-- The brackets an array cast leaves ("(ARRAY[...])::text[]" is "ARRAY[...][]" without its cast). -->
+    <xslt:variable name="typed"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$text"/><xslt:with-param name="from" select="'][]'"/><xslt:with-param name="to" select="']'"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="any2"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($typed)"/><xslt:with-param name="from" select="' = ANY ((ARRAY['"/><xslt:with-param name="to" select="' IN ({MV-IN-2}'"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="any1"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($any2)"/><xslt:with-param name="from" select="' = ANY (ARRAY['"/><xslt:with-param name="to" select="' IN ({MV-IN-1}'"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="all2"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($any1)"/><xslt:with-param name="from" select="' &lt;&gt; ALL ((ARRAY['"/><xslt:with-param name="to" select="' NOT IN ({MV-IN-2}'"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="all1"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($all2)"/><xslt:with-param name="from" select="' &lt;&gt; ALL (ARRAY['"/><xslt:with-param name="to" select="' NOT IN ({MV-IN-1}'"/></xslt:call-template></xslt:variable>
+    <xslt:call-template name="ddl.pg-in-close"><xslt:with-param name="text" select="string($all1)"/></xslt:call-template>
+  </xslt:template>
+
+  <!-- Each marked list ends at its "]" and the one or two parentheses that closed the array. -->
+  <xslt:template name="ddl.pg-in-close">
+    <xslt:param name="text"/>
+    <xslt:variable name="after" select="substring-after($text, '{MV-IN-')"/>
+    <xslt:variable name="depth" select="number(substring($after, 1, 1))"/>
+    <xslt:variable name="list" select="substring($after, 3)"/>
+    <xslt:variable name="rest" select="substring-after($list, ']')"/>
+    <xslt:choose>
+      <xslt:when test="not(contains($text, '{MV-IN-'))"><xslt:value-of select="$text"/></xslt:when>
+      <xslt:when test="contains($list, ']') and starts-with($rest, substring('))', 1, $depth))">
+        <xslt:value-of select="concat(substring-before($text, '{MV-IN-'), substring-before($list, ']'), ')')"/>
+        <xslt:call-template name="ddl.pg-in-close"><xslt:with-param name="text" select="substring($rest, $depth + 1)"/></xslt:call-template>
+      </xslt:when>
+      <!-- Not a list of its own: the array is written back, which the check's test refuses. -->
+      <xslt:otherwise><xslt:value-of select="concat(substring-before($text, '{MV-IN-'), 'ARRAY[', $list)"/></xslt:otherwise>
+    </xslt:choose>
   </xslt:template>
 
   <!-- The function calls of a piece of a PostgreSQL check outside its literals: in mode "text" the

@@ -580,19 +580,24 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbConvertsChecksOrNamesThem)
     EXPECT_EQ("k_code_upper|\nk_name_digits|\nk_name_long|\n",
               m_fresh->QueryText("SELECT CONSTRAINT_NAME FROM information_schema.CHECK_CONSTRAINTS WHERE"
                                  " CONSTRAINT_SCHEMA = DATABASE() AND TABLE_NAME = 'checks' ORDER BY 1"));
+    // clang-format off
     const struct
     {
-        const char* row;
+        const char* insert;
         bool accepted;
     } rows[] = {
-        {"(3, 'EF', 'third', 6)", true}, {"(4, 'ef', 'fourth', 8)", false}, // "~" compares case
-        {"(5, 'GH', 'x1', 10)", false},                                     // "!~"
-        {"(6, 'IJ', 'é', 12)", false},                                      // length counts characters
-        {"(7, 'KL', 'odd', 3)", true},                                      // the check left out
+        {"checks VALUES (3, 'EF', 'third', 6)", true},
+        {"checks VALUES (4, 'ef', 'fourth', 8)", false}, // "~" compares case
+        {"checks VALUES (5, 'GH', 'x1', 10)", false},    // "!~"
+        {"checks VALUES (6, 'IJ', 'é', 12)", false},     // length counts characters
+        {"checks VALUES (7, 'KL', 'odd', 3)", true},     // the check left out
+        {"defaults (label) VALUES ('zz')", false},       // IN
+        {"child VALUES (9, NULL, 2)", false},            // NOT IN
+        {"child VALUES (10, NULL, 4)", true},
     };
+    // clang-format on
     for (const auto& r : rows)
-        EXPECT_EQ(r.accepted, m_fresh->Execute(std::string("INSERT INTO checks VALUES ") + r.row).empty())
-            << r.row;
+        EXPECT_EQ(r.accepted, m_fresh->Execute(std::string("INSERT INTO ") + r.insert).empty()) << r.insert;
     const std::string ddl = DdlScripts(m_folder / "out");
     EXPECT_NE(
         std::string::npos,
