@@ -736,6 +736,36 @@
     </xslt:choose>
   </xslt:template>
 
+  <!-- "SEQUENCE NAME n " of a PostgreSQL identity or serial column for the same product, when its
+       sequence is not named as the target would name it (a table renamed since, or a second
+       table of that name before it: "t_id_seq1"): the target then holds the same sequences. -->
+  <xslt:template name="ddl.pg-sequence-name">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:if test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg'">
+      <xslt:variable name="q">'</xslt:variable>
+      <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="$q"/><xslt:with-param name="to" select="concat($q, $q)"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="$q"/><xslt:with-param name="to" select="concat($q, $q)"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="name"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$column"/><xslt:with-param name="from" select="$q"/><xslt:with-param name="to" select="concat($q, $q)"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="rows">
+        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT s.relname AS q, t.relname || '_' || a.attname || '_seq' AS d FROM pg_catalog.pg_class s JOIN pg_catalog.pg_depend p ON p.objid = s.oid AND p.classid = 'pg_catalog.pg_class'::regclass AND p.refclassid = 'pg_catalog.pg_class'::regclass AND p.deptype IN ('a', 'i') JOIN pg_catalog.pg_class t ON t.oid = p.refobjid JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum = p.refobjsubid WHERE s.relkind = 'S' AND n.nspname = '&quot;, $schema, &quot;' AND t.relname = '&quot;, $table, &quot;' AND a.attname = '&quot;, $name, &quot;'&quot;))/descendant-or-self::Row"/>
+      </xslt:variable>
+      <xslt:variable name="row" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($rows)/Row[1]"/>
+      <xslt:if test="$row and string($row/@q) != '' and string($row/@q) != string($row/@d)">
+        <xslt:text>SEQUENCE NAME </xslt:text>
+        <xslt:choose>
+          <xslt:when test="translate($row/@q, $ddl.plainWord, '') = '' and translate(substring($row/@q, 1, 1), '0123456789', '') != ''"><xslt:value-of select="$row/@q"/></xslt:when>
+          <xslt:otherwise>
+            <xslt:text>"</xslt:text>
+            <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($row/@q)"/><xslt:with-param name="from" select="'&quot;'"/><xslt:with-param name="to" select="'&quot;&quot;'"/></xslt:call-template>
+            <xslt:text>"</xslt:text>
+          </xslt:otherwise>
+        </xslt:choose>
+        <xslt:text> </xslt:text>
+      </xslt:if>
+    </xslt:if>
+  </xslt:template>
+
   <!-- A MySQL table's storage engine other than the server's InnoDB (MEMORY, MyISAM, Aria...), kept
        by the same product: its indexes' methods (a MEMORY table's HASH) depend on it. -->
   <xslt:template name="ddl.mysql-engine">
@@ -1218,7 +1248,9 @@
             <xslt:otherwise>BY DEFAULT</xslt:otherwise>
           </xslt:choose>
           <!-- Start and increment pass as text: 64-bit values stay exact. -->
-          <xslt:value-of select="concat(' AS IDENTITY (START WITH ', @identity_start, ' INCREMENT BY ', @identity_inc, ')')"/>
+          <xslt:text> AS IDENTITY (</xslt:text>
+          <xslt:call-template name="ddl.pg-sequence-name"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="string(@name)"/></xslt:call-template>
+          <xslt:value-of select="concat('START WITH ', @identity_start, ' INCREMENT BY ', @identity_inc, ')')"/>
         </xslt:when>
         <xslt:when test="@identity_start and $convertIdentity = '1'">
           <xslt:text> </xslt:text>
