@@ -519,8 +519,8 @@ TEST_F(TableFidelity, MariaDbToMariaDbKeepsDefaultsEnginesIndexesAndTheirNames)
     EXPECT_EQ(MariaDbChecksums(m_source, "mv_test", "kd\\_"), MariaDbChecksums(m_server, m_target, "kd\\_"));
     // A row given only its key takes the defaults, zero dates among them.
     EXPECT_EQ("", m_fresh->Execute("INSERT INTO kd_defaults (id) VALUES (9)"));
-    EXPECT_EQ("||0000-00-00 00:00:00|0000-00-00|\n",
-              m_fresh->QueryText("SELECT name, note, made, born FROM kd_defaults WHERE id = 9"));
+    EXPECT_EQ("||0000-00-00 00:00:00|0000-00-00|0000-00-00 00:00:00.000000|\n",
+              m_fresh->QueryText("SELECT name, note, made, born, stamp FROM kd_defaults WHERE id = 9"));
 }
 
 // MariaDB's zero dates reach PostgreSQL in one form, in the rows as in the defaults, and the run
@@ -532,20 +532,22 @@ TEST_F(TableFidelity, MariaDbToPostgreSqlGivesZeroDatesOneFormAndKeepsEmptyDefau
         return;
     ExpectEqualChecksums(m_source, false, "mv_test", *m_fresh, true, "public",
                          {"kd_defaults", "kd_memory", "kd_parent", "kd_child"},
-                         {"kd_defaults.made", "kd_defaults.born"});
+                         {"kd_defaults.made", "kd_defaults.born", "kd_defaults.stamp"});
     EXPECT_EQ(
-        m_source.QueryText("SELECT id, REPLACE(made, '0000-00-00', '0001-01-01'), REPLACE(born,"
-                           " '0000-00-00', '0001-01-01') FROM kd_defaults ORDER BY id"),
-        m_fresh->QueryText("SELECT id, to_char(made, 'YYYY-MM-DD HH24:MI:SS'), to_char(born, 'YYYY-MM-DD')"
-                           " FROM kd_defaults ORDER BY id"));
+        m_source.QueryText("SELECT id, REPLACE(made, '0000-00-00', '0001-01-01'), REPLACE(born, '0000-00-00',"
+                           " '0001-01-01'), REPLACE(stamp, '0000-00-00', '0001-01-01') FROM kd_defaults"
+                           " ORDER BY id"),
+        m_fresh->QueryText("SELECT id, to_char(made, 'YYYY-MM-DD HH24:MI:SS'), to_char(born, 'YYYY-MM-DD'),"
+                           " to_char(stamp, 'YYYY-MM-DD HH24:MI:SS.US') FROM kd_defaults ORDER BY id"));
     EXPECT_EQ("name|''::character varying|\nnote|''::character varying|\nmade|'0001-01-01 "
-              "00:00:00'::timestamp without time zone|\nborn|'0001-01-01'::date|\n",
+              "00:00:00'::timestamp without time zone|\nborn|'0001-01-01'::date|\nstamp|'0001-01-01 "
+              "00:00:00'::timestamp without time zone|\n",
               m_fresh->QueryText("SELECT a.attname, pg_get_expr(d.adbin, d.adrelid) FROM pg_attribute a JOIN"
                                  " pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE"
                                  " a.attrelid = 'kd_defaults'::regclass ORDER BY a.attnum"));
     EXPECT_EQ("", m_fresh->Execute("INSERT INTO kd_defaults (id) VALUES (9)"));
-    EXPECT_EQ(m_fresh->QueryText("SELECT name, note, made, born FROM kd_defaults WHERE id = 3"),
-              m_fresh->QueryText("SELECT name, note, made, born FROM kd_defaults WHERE id = 9"));
+    EXPECT_EQ(m_fresh->QueryText("SELECT name, note, made, born, stamp FROM kd_defaults WHERE id = 3"),
+              m_fresh->QueryText("SELECT name, note, made, born, stamp FROM kd_defaults WHERE id = 9"));
     EXPECT_EQ("city|\nk_note_a|\nk_note_b|\n",
               m_fresh->QueryText("SELECT indexname FROM pg_indexes WHERE tablename = 'kd_defaults' AND"
                                  " indexname NOT LIKE '%pkey' ORDER BY 1"));
@@ -555,14 +557,15 @@ TEST_F(TableFidelity, MariaDbToPostgreSqlGivesZeroDatesOneFormAndKeepsEmptyDefau
          {"made DEFAULT '0000-00-00 00:00:00' is the zero date, which the target lacks: '0001-01-01 "
           "00:00:00' "
           "as in its rows",
+          "stamp DEFAULT '0000-00-00 00:00:00.000000' is the zero date, which the target lacks: '0001-01-01 "
+          "00:00:00.000000' as in its rows",
           "born DEFAULT '0000-00-00' is the zero date, which the target lacks: '0001-01-01' as in its rows"})
         EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
     std::ifstream in(m_folder / "out" / "reports" / "NormalizeNameReport.xml");
     const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(
-        std::string::npos,
-        report.find("PatName=\"not converted (default)\" PatReport=\"born DEFAULT &apos;0000-00-00&apos; is "
-                    "the zero date"))
+    EXPECT_NE(std::string::npos,
+              report.find("PatName=\"not converted (default)\" PatReport=\"stamp DEFAULT &apos;0000-00-00 "
+                          "00:00:00.000000&apos; is the zero date"))
         << report;
 }
 
