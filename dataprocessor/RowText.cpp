@@ -44,6 +44,17 @@ bool IsDecimalType(int t)
     return t == 2 || t == 3 || t == 6 || t == 7 || t == 8;
 }
 
+// MySQL's zero timestamp with a fraction of zeros ("0000-00-00 00:00:00.000000").
+bool IsZeroFractionTimestamp(const char* v, size_t n)
+{
+    if (n < 21 || std::memcmp(v, "0000-00-00 00:00:00.", 20) != 0)
+        return false;
+    for (size_t i = 20; i < n; ++i)
+        if (v[i] != '0')
+            return false;
+    return true;
+}
+
 bool Contains(const std::string& value, std::string_view part)
 {
     return !part.empty() && value.find(part) != std::string::npos;
@@ -194,10 +205,16 @@ int CConvertRows::ConvertPgTextRow(std::vector<RSColumnDesc*>& columns, const CE
             const int type = c->SqlType;
             const char* v = reinterpret_cast<const char*>(c->Buffer);
             size_t n = static_cast<size_t>(std::max<SQLLEN>(c->Indicator, 0));
+            std::string zeroDay;
             if (type == 91 && n == 10 && std::memcmp(v, "0000-00-00", 10) == 0)
                 v = "0001-01-01";
             else if (type == 93 && n == 19 && std::memcmp(v, "0000-00-00 00:00:00", 19) == 0)
                 v = "0001-01-01 00:00:00";
+            else if (type == 93 && IsZeroFractionTimestamp(v, n))
+            {
+                zeroDay = "0001-01-01" + std::string(v + 10, n - 10);
+                v = zeroDay.c_str();
+            }
             if (type == SQL_CHAR || type == SQL_WCHAR)
             {
                 while (n > keepChar && v[n - 1] == ' ')
@@ -529,6 +546,8 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                 v = "0001-01-01";
             if (pgTarget && type == 93 && v.size() == 19 && v == "0000-00-00 00:00:00")
                 v = "0001-01-01 00:00:00";
+            if (pgTarget && type == 93 && IsZeroFractionTimestamp(v.data(), v.size()))
+                v.replace(0, 10, "0001-01-01");
             if (target == 1 && type == 92 && v == "24:00:00")
                 v = "00:00:00";
             if (type == 10 && c->Trait(RS_TRAIT_TIME_AS_TEXT))

@@ -335,10 +335,15 @@ void ReportManager::AddSkippedObjects(const std::string& lines)
         std::istringstream fields(line);
         SkippedObject skipped;
         std::string kind;
-        if (!std::getline(fields, kind, '\t') || !std::getline(fields, skipped.name, '\t') ||
-            kind.find_first_not_of("0123456789") != std::string::npos || kind.empty() || kind.size() > 3)
+        if (!std::getline(fields, kind, '\t') || !std::getline(fields, skipped.name, '\t') || kind.empty())
             continue;
-        skipped.kind = GetObjectTypeDisplayName(std::stoi(kind));
+        // An object kind's number, or the word of a kind that has none (a collation).
+        if (kind.find_first_not_of("0123456789") == std::string::npos && kind.size() <= 3)
+            skipped.kind = GetObjectTypeDisplayName(std::stoi(kind));
+        else if (kind == "collation")
+            skipped.kind = kind;
+        else
+            continue;
         if (!std::getline(fields, skipped.reason) || skipped.reason.empty())
             skipped.reason = "body is not available";
         m_skipped.push_back(skipped);

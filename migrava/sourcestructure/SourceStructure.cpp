@@ -82,14 +82,21 @@ void ConsoleOnly(const std::string& text)
 
 // Names an object, or a kind's template, among what the run did not read: the summary's and
 // the report's "Not read:" list.
-void NoteNotRead(IMVDBDatabaseSession* session, int kind, std::string name, const std::string& reason)
+// A kind without an object kind of its own (a collation) is named by its word.
+void NoteNotRead(IMVDBDatabaseSession* session, const std::string& kind, std::string name,
+                 const std::string& reason)
 {
     std::replace_if(
         name.begin(), name.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     std::string skipped;
     GetParam<IMVDBDatabaseSession, std::string>(session, "SkippedObjects", &skipped);
-    skipped += std::to_string(kind) + "\t" + name + "\t" + reason + "\n";
+    skipped += kind + "\t" + name + "\t" + reason + "\n";
     SetParam<IMVDBDatabaseSession, std::string>(session, "SkippedObjects", &skipped);
+}
+
+void NoteNotRead(IMVDBDatabaseSession* session, int kind, const std::string& name, const std::string& reason)
+{
+    NoteNotRead(session, std::to_string(kind), name, reason);
 }
 
 // A run that selects no events (/EV) names each MariaDB event of the database read. The names come
@@ -153,6 +160,27 @@ std::multimap<std::string, IMVDBObjectInfo*> ObjectsByName(IMVDBListT<IMVDBObjec
 std::string Hex(const char* expression)
 {
     return std::string("encode(convert_to(") + expression + ", 'UTF8'), 'hex')";
+}
+
+// Names each collation a PostgreSQL database's users made (CREATE COLLATION): no reader reads
+// them, and a column or index using one needs it in the target first. Names come in hexadecimal
+// as the events' do.
+void NotePgCollations(IMVDBDatabaseSession* session)
+{
+    std::string answer;
+    if (session->ExecuteDatabaseQueryCached("SELECT string_agg(encode(convert_to(n.nspname || '.' || "
+                                            "c.collname, 'UTF8'), 'hex'), ' ' ORDER BY "
+                                            "n.nspname, c.collname) AS e FROM pg_catalog.pg_collation c JOIN "
+                                            "pg_catalog.pg_namespace n ON n.oid = "
+                                            "c.collnamespace WHERE n.nspname NOT IN ('pg_catalog', "
+                                            "'information_schema') AND n.nspname NOT LIKE "
+                                            "'pg!_%' ESCAPE '!'",
+                                            answer, true) < 0)
+        return;
+    for (const std::string& name : HexWords(FirstRowValue(answer, "e")))
+        if (!name.empty())
+            NoteNotRead(session, "collation", name,
+                        "no reader reads collations: create it in the target first");
 }
 
 } // namespace
@@ -328,6 +356,9 @@ int Migrava::ReadDataSourceStructure()
     }
     if (sourceType == MVDB_DB_MySQL && m_objectFilters[16].empty())
         NoteMariaDbEvents(session);
+    if (sourceType == MVDB_DB_POSTGRESQL || sourceType == MVDB_DB_ENTERPRISEDB ||
+        sourceType == MVDB_DB_VPOSTGRES)
+        NotePgCollations(session);
     PrintMemoryStatus(m_trace, "After reading database structure");
     ConsoleOnly(")");
     char line[64];

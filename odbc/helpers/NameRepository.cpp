@@ -69,6 +69,8 @@ NamingModel ModelOf(const DB_VERSION_INFO& version)
         break;
     case 4:
         // Tables and views share a namespace; procedures, functions and triggers each have one.
+        // A table's keys, indexes and checks are named apart from its columns (an index "city" on
+        // the column city).
         return {{0, 1, 2, 6, 8, 7, 9, 4, 5, 10, 22, 23},
                 {32, 17, 18, 19, 20, 21, 24, 25},
                 false,
@@ -80,7 +82,8 @@ NamingModel ModelOf(const DB_VERSION_INFO& version)
                  {0, 1, 2, 4, 5, 9, 10},
                  {32},
                  {22, 23},
-                 {17, 18, 19, 20, 21, 24, 25, 36, 39},
+                 {17, 18, 19, 20, 36, 39},
+                 {21, 24, 25},
                  {34}}};
     case 35:
         return {{0, 1, 2, 6, 8, 7, 9, 4, 5, 10, 22, 23},

@@ -1723,9 +1723,16 @@ void CODBCTriggerList::SetFirstBodyLine()
                 joined += (joined.empty() ? "" : " OR ") + event;
             const std::string qualifiedTable =
                 table.empty() ? table : QualifiedName(m_strRowSchema, table, 0);
-            head = "CREATE TRIGGER " + Normalize(m_strRowName, 8) + " " + timing + " " + joined + " ON " +
-                   qualifiedTable + (referencing.empty() ? "" : " " + referencing) + " FOR EACH " +
-                   orientation + " ";
+            // A constraint trigger: its FROM table and checking time follow the table.
+            const bool constraint = referencing.rfind("CONSTRAINT", 0) == 0;
+            if (constraint)
+            {
+                const size_t rest = referencing.find_first_not_of(' ', 10);
+                referencing = rest == std::string::npos ? std::string() : referencing.substr(rest);
+            }
+            head = std::string(constraint ? "CREATE CONSTRAINT TRIGGER " : "CREATE TRIGGER ") +
+                   Normalize(m_strRowName, 8) + " " + timing + " " + joined + " ON " + qualifiedTable +
+                   (referencing.empty() ? "" : " " + referencing) + " FOR EACH " + orientation + " ";
         }
         else
         {

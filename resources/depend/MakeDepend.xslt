@@ -217,8 +217,9 @@
         </xslt:choose>
       </xslt:if>
     </xslt:for-each>
-    <!-- 3. A repeated index (same method, columns, prefixes and orders) for targets that refuse one. -->
-    <xslt:if test="$destDB = 'ORA' or $destMySQL">
+    <!-- 3. A repeated index (same method, columns, prefixes and orders) for targets that refuse one
+         (MySQL takes it with a note, as its source did). -->
+    <xslt:if test="$destDB = 'ORA' or $destDB = 'INGRES'">
       <xslt:variable name="key"><xslt:value-of select="concat(@method, ':')"/><xslt:for-each select="ON"><xslt:value-of select="concat(@name, '(', @prefix, ') ', @order, ' ')"/></xslt:for-each></xslt:variable>
       <xslt:for-each select="preceding-sibling::Index">
         <xslt:variable name="other"><xslt:value-of select="concat(@method, ':')"/><xslt:for-each select="ON"><xslt:value-of select="concat(@name, '(', @prefix, ') ', @order, ' ')"/></xslt:for-each></xslt:variable>
@@ -271,16 +272,21 @@
     <xslt:param name="name"/>
     <xslt:variable name="body" select="dbinfo:NodeSet(dbinfo:GetOption(string($table/@id), 'BodyXML'))"/>
     <xslt:variable name="element" select="$body/Table | $table[not($body/Table)]"/>
-    <xslt:variable name="text"><xslt:for-each select="$columns"><xslt:value-of select="."/></xslt:for-each></xslt:variable>
+    <xslt:variable name="listed"><xslt:for-each select="$columns"><xslt:value-of select="concat(., '|')"/></xslt:for-each></xslt:variable>
     <xslt:variable name="found">
-      <!-- A primary key or unique constraint on the same columns is the index. -->
+      <!-- MySQL takes a key or index whose leading columns are the key's as the key's index; the
+           key waits for it. -->
+      <xslt:variable name="count" select="count($columns)"/>
       <xslt:for-each select="$element//PrimaryKey | $element//UniqueConstraint">
-        <xslt:variable name="keyed"><xslt:for-each select="REFERENCE"><xslt:value-of select="@column"/></xslt:for-each></xslt:variable>
-        <xslt:if test="string($keyed) = string($text)">1</xslt:if>
+        <xslt:variable name="keyed"><xslt:for-each select="REFERENCE[position() &lt;= $count]"><xslt:value-of select="concat(@column, '|')"/></xslt:for-each></xslt:variable>
+        <xslt:if test="string($keyed) = string($listed)">
+          <xslt:if test="self::UniqueConstraint"><xslt:value-of select="dbinfo:AddDepend(string($fk), string(@id), 0)"/></xslt:if>
+          <xslt:text>1</xslt:text>
+        </xslt:if>
       </xslt:for-each>
       <xslt:for-each select="$element//Index">
-        <xslt:variable name="on"><xslt:for-each select="ON"><xslt:value-of select="@name"/></xslt:for-each></xslt:variable>
-        <xslt:if test="string($on) = string($text)">
+        <xslt:variable name="on"><xslt:for-each select="ON[position() &lt;= $count]"><xslt:value-of select="concat(@name, '|')"/></xslt:for-each></xslt:variable>
+        <xslt:if test="string($on) = string($listed) and not(ON[position() &lt;= $count][string(@prefix) != '' or @expr = 'yes']) and not(@method = 'fulltext' or @method = 'spatial')">
           <xslt:value-of select="dbinfo:AddDepend(string($fk), string(@id), 0)"/>
           <xslt:value-of select="dbinfo:SetOption(string(@id), 'SplitElementP', '0')"/>
           <xslt:text>1</xslt:text>

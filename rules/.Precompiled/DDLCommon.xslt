@@ -736,6 +736,58 @@
     </xslt:choose>
   </xslt:template>
 
+  <!-- "SEQUENCE NAME n " of a PostgreSQL identity or serial column for the same product, when its
+       sequence is not named as the target would name it (a table renamed since, or a second
+       table of that name before it: "t_id_seq1"): the target then holds the same sequences. -->
+  <xslt:template name="ddl.pg-sequence-name">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:if test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg'">
+      <xslt:variable name="q">'</xslt:variable>
+      <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="$q"/><xslt:with-param name="to" select="concat($q, $q)"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="$q"/><xslt:with-param name="to" select="concat($q, $q)"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="name"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$column"/><xslt:with-param name="from" select="$q"/><xslt:with-param name="to" select="concat($q, $q)"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="rows">
+        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT s.relname AS q, t.relname || '_' || a.attname || '_seq' AS d FROM pg_catalog.pg_class s JOIN pg_catalog.pg_depend p ON p.objid = s.oid AND p.classid = 'pg_catalog.pg_class'::regclass AND p.refclassid = 'pg_catalog.pg_class'::regclass AND p.deptype IN ('a', 'i') JOIN pg_catalog.pg_class t ON t.oid = p.refobjid JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum = p.refobjsubid WHERE s.relkind = 'S' AND n.nspname = '&quot;, $schema, &quot;' AND t.relname = '&quot;, $table, &quot;' AND a.attname = '&quot;, $name, &quot;'&quot;))/descendant-or-self::Row"/>
+      </xslt:variable>
+      <xslt:variable name="row" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($rows)/Row[1]"/>
+      <xslt:if test="$row and string($row/@q) != '' and string($row/@q) != string($row/@d)">
+        <xslt:text>SEQUENCE NAME </xslt:text>
+        <xslt:choose>
+          <xslt:when test="translate($row/@q, $ddl.plainWord, '') = '' and translate(substring($row/@q, 1, 1), '0123456789', '') != ''"><xslt:value-of select="$row/@q"/></xslt:when>
+          <xslt:otherwise>
+            <xslt:text>"</xslt:text>
+            <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($row/@q)"/><xslt:with-param name="from" select="'&quot;'"/><xslt:with-param name="to" select="'&quot;&quot;'"/></xslt:call-template>
+            <xslt:text>"</xslt:text>
+          </xslt:otherwise>
+        </xslt:choose>
+        <xslt:text> </xslt:text>
+      </xslt:if>
+    </xslt:if>
+  </xslt:template>
+
+  <!-- A MySQL table's storage engine other than the server's InnoDB (MEMORY, MyISAM, Aria...), kept
+       by the same product: its indexes' methods (a MEMORY table's HASH) depend on it. -->
+  <xslt:template name="ddl.mysql-engine">
+    <xslt:param name="facts"/>
+    <xslt:variable name="engine"><xslt:call-template name="ddl.mysql-engine-name"><xslt:with-param name="facts" select="$facts"/></xslt:call-template></xslt:variable>
+    <xslt:if test="$engine != ''"><xslt:value-of select="concat(' ENGINE=', $engine)"/></xslt:if>
+  </xslt:template>
+
+  <!-- The storage engine of a MySQL table for the same product, upper case; empty for InnoDB. -->
+  <xslt:template name="ddl.mysql-engine-name">
+    <xslt:param name="facts"/>
+    <xslt:if test="$ddl.sourceDialect = 'mysql' and $ddl.target = 'mysql'">
+      <xslt:variable name="table"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@name)"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="schema"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@schema)"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="rows">
+        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT UPPER(ENGINE) AS e FROM information_schema.TABLES WHERE TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE()) AND TABLE_NAME = '&quot;, $table, &quot;' AND TABLE_TYPE = 'BASE TABLE'&quot;))/descendant-or-self::Row"/>
+      </xslt:variable>
+      <xslt:variable name="engine" xmlns:exsl="http://exslt.org/common" select="string(exsl:node-set($rows)/Row[1]/@e)"/>
+      <xslt:if test="$engine != 'INNODB' and translate($engine, $ddl.plain, '') = ''"><xslt:value-of select="$engine"/></xslt:if>
+    </xslt:if>
+  </xslt:template>
+
   <!-- A partitioned source table: the target table holds every row (the partitions are no tables
        of their own), and a report line names the partitioning that is not carried. -->
   <xslt:template name="ddl.partitioning">
@@ -940,6 +992,17 @@
     <xslt:variable name="number" select="translate($value, '0123456789.-+eE()', '') = '' and $value != ''"/>
     <xslt:choose>
       <xslt:when test="$text = '' or $u = 'NULL' or starts-with($u, 'NULL::')"/>
+      <!-- MySQL's zero date: the target has none, its rows arrive as 0001-01-01 and so does the
+           default, with a report line naming the column. -->
+      <xslt:when test="$ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql' and starts-with($text, &quot;'0000-00-00&quot;) and translate($text, &quot;0-:. '&quot;, '') = ''">
+        <xslt:variable name="day" select="concat(&quot;'0001-01-01&quot;, substring($text, 12))"/>
+        <xslt:value-of select="concat(' DEFAULT ', $day, ' ')"/>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'default'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' DEFAULT ', $text, ' is the zero date, which the target lacks: ', $day, ' as in its rows')"/>
+        </xslt:call-template>
+      </xslt:when>
       <xslt:when test="starts-with($text, &quot;'&quot;)">
         <xslt:text> DEFAULT </xslt:text>
         <xslt:call-template name="ddl.literal">
@@ -1185,7 +1248,9 @@
             <xslt:otherwise>BY DEFAULT</xslt:otherwise>
           </xslt:choose>
           <!-- Start and increment pass as text: 64-bit values stay exact. -->
-          <xslt:value-of select="concat(' AS IDENTITY (START WITH ', @identity_start, ' INCREMENT BY ', @identity_inc, ')')"/>
+          <xslt:text> AS IDENTITY (</xslt:text>
+          <xslt:call-template name="ddl.pg-sequence-name"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="string(@name)"/></xslt:call-template>
+          <xslt:value-of select="concat('START WITH ', @identity_start, ' INCREMENT BY ', @identity_inc, ')')"/>
         </xslt:when>
         <xslt:when test="@identity_start and $convertIdentity = '1'">
           <xslt:text> </xslt:text>
@@ -1260,6 +1325,7 @@
       <xslt:if test="$identity and $identity/@identity_start != '1'">
         <xslt:value-of select="concat(' AUTO_INCREMENT=', $identity/@identity_start)"/>
       </xslt:if>
+      <xslt:call-template name="ddl.mysql-engine"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
     </xslt:if>
     <xslt:call-template name="ddl.partitioning"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
     <xslt:call-template name="ddl.end"/>
@@ -1494,6 +1560,8 @@
         <xslt:with-param name="facts" select="$facts"/>
         <xslt:with-param name="names" select="$key/REFERENCE/@column"/>
       </xslt:call-template>
+      <!-- A key checked at the end of the transaction stays one there (the PostgreSQL family). -->
+      <xslt:if test="$ddl.target = 'pg' and $ddl.sourceDialect = 'pg' and (string($key/@deferrable) = 'DEFERRABLE' or string($key/@deferrable) = 'DEFERRABLE INITIALLY DEFERRED')"><xslt:value-of select="concat(' ', $key/@deferrable)"/></xslt:if>
       <xslt:call-template name="ddl.end"/>
     </xslt:if>
   </xslt:template>
@@ -1656,7 +1724,60 @@
       </xslt:call-template>
       <xslt:text>&#10;</xslt:text>
     </xslt:if>
-    <xslt:if test="$check and $convert = '1' and not($ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql' and starts-with(translate($check/@clause, $ddl.upper, $ddl.lower), 'json_valid('))">
+    <!-- A PostgreSQL check for MySQL: its regular-expression operators and the functions both
+         read alike are written in MySQL's words; one calling another function (MySQL takes no
+         stored function in a check) or using another PostgreSQL form is left out and named. -->
+    <xslt:variable name="pgToMySql" select="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql'"/>
+    <xslt:variable name="uncast">
+      <xslt:if test="$pgToMySql"><xslt:call-template name="ddl.drop-casts"><xslt:with-param name="text" select="string($check/@clause)"/></xslt:call-template></xslt:if>
+    </xslt:variable>
+    <xslt:variable name="plainClause">
+      <xslt:if test="$pgToMySql"><xslt:call-template name="ddl.pg-in-lists"><xslt:with-param name="text" select="string($uncast)"/></xslt:call-template></xslt:if>
+    </xslt:variable>
+    <xslt:variable name="code">
+      <xslt:if test="$pgToMySql">
+        <xslt:call-template name="ddl.pg-check-mysql">
+          <xslt:with-param name="text" select="string($plainClause)"/>
+          <xslt:with-param name="mode" select="'code'"/>
+        </xslt:call-template>
+      </xslt:if>
+    </xslt:variable>
+    <xslt:variable name="refused">
+      <xslt:if test="$pgToMySql">
+        <xslt:call-template name="ddl.pg-check-mysql">
+          <xslt:with-param name="text" select="string($plainClause)"/>
+          <xslt:with-param name="mode" select="'refused'"/>
+        </xslt:call-template>
+        <xslt:if test="contains($code, '~')">, the operator ~ without a pattern text</xslt:if>
+        <xslt:if test="contains($code, '::')">, a cast</xslt:if>
+        <xslt:if test="contains($code, '||')">, the operator ||</xslt:if>
+        <xslt:if test="contains($code, '[') or contains($code, ' ANY (') or contains($code, ' ALL (') or contains($code, ' SIMILAR TO ')">, an array or pattern form of PostgreSQL</xslt:if>
+      </xslt:if>
+    </xslt:variable>
+    <xslt:if test="$check and $convert = '1' and string($refused) != ''">
+      <xslt:call-template name="ddl.not-converted">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="construct" select="'check'"/>
+        <xslt:with-param name="text" select="concat($check/@name, ' CHECK (', $plainClause, ') is left out: it uses', substring($refused, 2), ', which the target cannot use in a check')"/>
+      </xslt:call-template>
+      <xslt:text>&#10;</xslt:text>
+    </xslt:if>
+    <xslt:if test="$check and $convert = '1' and string($refused) = '' and $pgToMySql">
+      <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+      <xslt:call-template name="ddl.constraint-name">
+        <xslt:with-param name="facts" select="$facts"/>
+        <xslt:with-param name="kind" select="'CheckConstraint'"/>
+        <xslt:with-param name="name" select="string($check/@name)"/>
+      </xslt:call-template>
+      <xslt:text>CHECK (</xslt:text>
+      <xslt:call-template name="ddl.pg-check-mysql">
+        <xslt:with-param name="text" select="string($plainClause)"/>
+        <xslt:with-param name="mode" select="'text'"/>
+      </xslt:call-template>
+      <xslt:text>)</xslt:text>
+      <xslt:call-template name="ddl.end"/>
+    </xslt:if>
+    <xslt:if test="$check and $convert = '1' and not($pgToMySql) and not($ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql' and starts-with(translate($check/@clause, $ddl.upper, $ddl.lower), 'json_valid('))">
       <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
       <xslt:call-template name="ddl.constraint-name">
         <xslt:with-param name="facts" select="$facts"/>
@@ -1670,6 +1791,162 @@
       <xslt:text>)</xslt:text>
       <xslt:call-template name="ddl.end"/>
     </xslt:if>
+  </xslt:template>
+
+  <!-- A PostgreSQL check clause (its casts dropped) for MySQL, literal by literal: in mode "text"
+       the clause in MySQL's words ("~" as REGEXP with PCRE's case option in its pattern, names
+       in backticks, the functions both read alike), in mode "refused" what MySQL cannot take,
+       each part as ", the ..." (empty when nothing). -->
+  <xslt:template name="ddl.pg-check-mysql">
+    <xslt:param name="text"/>
+    <xslt:param name="mode"/>
+    <xslt:param name="option" select="''"/>
+    <xslt:variable name="q">'</xslt:variable>
+    <xslt:variable name="code">
+      <xslt:choose>
+        <xslt:when test="contains($text, $q)"><xslt:value-of select="substring-before($text, $q)"/></xslt:when>
+        <xslt:otherwise><xslt:value-of select="$text"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:variable name="literal" select="contains($text, $q)"/>
+    <!-- The regular-expression operator before a literal, longest first. -->
+    <xslt:variable name="n" select="string-length($code)"/>
+    <xslt:variable name="operator">
+      <xslt:choose>
+        <xslt:when test="not($literal)"/>
+        <xslt:when test="substring($code, $n - 4) = ' !~* '">!~*</xslt:when>
+        <xslt:when test="substring($code, $n - 3) = ' ~* '">~*</xslt:when>
+        <xslt:when test="substring($code, $n - 3) = ' !~ '">!~</xslt:when>
+        <xslt:when test="substring($code, $n - 2) = ' ~ '">~</xslt:when>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:variable name="plainCode" select="substring($code, 1, $n - string-length($operator) - 1 * number($operator != ''))"/>
+    <xslt:choose>
+      <xslt:when test="$mode = 'text'">
+        <xslt:call-template name="ddl.pg-check-calls">
+          <xslt:with-param name="code" select="string($plainCode)"/>
+          <xslt:with-param name="mode" select="'text'"/>
+        </xslt:call-template>
+        <xslt:if test="$operator != ''">
+          <xslt:if test="starts-with($operator, '!')">NOT </xslt:if>
+          <xslt:text>REGEXP </xslt:text>
+        </xslt:if>
+      </xslt:when>
+      <xslt:when test="$mode = 'code'"><xslt:value-of select="concat($plainCode, ' ')"/></xslt:when>
+      <xslt:otherwise>
+        <xslt:call-template name="ddl.pg-check-calls">
+          <xslt:with-param name="code" select="string($plainCode)"/>
+          <xslt:with-param name="mode" select="'refused'"/>
+        </xslt:call-template>
+      </xslt:otherwise>
+    </xslt:choose>
+    <xslt:if test="$literal">
+      <xslt:variable name="rest" select="substring-after($text, $q)"/>
+      <xslt:variable name="body"><xslt:call-template name="ddl.literal-raw"><xslt:with-param name="text" select="$rest"/></xslt:call-template></xslt:variable>
+      <xslt:if test="$mode = 'text'">
+        <xslt:value-of select="$q"/>
+        <xslt:choose>
+          <xslt:when test="$operator = '~*' or $operator = '!~*'">(?i)</xslt:when>
+          <xslt:when test="$operator != ''">(?-i)</xslt:when>
+        </xslt:choose>
+        <!-- MySQL reads a backslash in a literal as an escape. -->
+        <xslt:call-template name="ddl.replace">
+          <xslt:with-param name="text" select="string($body)"/>
+          <xslt:with-param name="from" select="'\'"/>
+          <xslt:with-param name="to" select="'\\'"/>
+        </xslt:call-template>
+      </xslt:if>
+      <xslt:call-template name="ddl.pg-check-mysql">
+        <xslt:with-param name="text" select="substring($rest, string-length($body) + 1)"/>
+        <xslt:with-param name="mode" select="$mode"/>
+      </xslt:call-template>
+    </xslt:if>
+  </xslt:template>
+
+  <!-- PostgreSQL's form of an IN list in a check (its casts dropped), "x = ANY (ARRAY[...])" and
+       "x <> ALL (ARRAY[...])", as IN and NOT IN lists; another use of an array stays as it is. -->
+  <xslt:template name="ddl.pg-in-lists">
+    <xslt:param name="text"/>
+    <!-- The brackets an array cast leaves ("(ARRAY[...])::text[]" is "ARRAY[...][]" without its cast). -->
+    <xslt:variable name="typed"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="$text"/><xslt:with-param name="from" select="'][]'"/><xslt:with-param name="to" select="']'"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="any2"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($typed)"/><xslt:with-param name="from" select="' = ANY ((ARRAY['"/><xslt:with-param name="to" select="' IN ({MV-IN-2}'"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="any1"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($any2)"/><xslt:with-param name="from" select="' = ANY (ARRAY['"/><xslt:with-param name="to" select="' IN ({MV-IN-1}'"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="all2"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($any1)"/><xslt:with-param name="from" select="' &lt;&gt; ALL ((ARRAY['"/><xslt:with-param name="to" select="' NOT IN ({MV-IN-2}'"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="all1"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($all2)"/><xslt:with-param name="from" select="' &lt;&gt; ALL (ARRAY['"/><xslt:with-param name="to" select="' NOT IN ({MV-IN-1}'"/></xslt:call-template></xslt:variable>
+    <xslt:call-template name="ddl.pg-in-close"><xslt:with-param name="text" select="string($all1)"/></xslt:call-template>
+  </xslt:template>
+
+  <!-- Each marked list ends at its "]" and the one or two parentheses that closed the array. -->
+  <xslt:template name="ddl.pg-in-close">
+    <xslt:param name="text"/>
+    <xslt:variable name="after" select="substring-after($text, '{MV-IN-')"/>
+    <xslt:variable name="depth" select="number(substring($after, 1, 1))"/>
+    <xslt:variable name="list" select="substring($after, 3)"/>
+    <xslt:variable name="rest" select="substring-after($list, ']')"/>
+    <xslt:choose>
+      <xslt:when test="not(contains($text, '{MV-IN-'))"><xslt:value-of select="$text"/></xslt:when>
+      <xslt:when test="contains($list, ']') and starts-with($rest, substring('))', 1, $depth))">
+        <xslt:value-of select="concat(substring-before($text, '{MV-IN-'), substring-before($list, ']'), ')')"/>
+        <xslt:call-template name="ddl.pg-in-close"><xslt:with-param name="text" select="substring($rest, $depth + 1)"/></xslt:call-template>
+      </xslt:when>
+      <!-- Not a list of its own: the array is written back, which the check's test refuses. -->
+      <xslt:otherwise><xslt:value-of select="concat(substring-before($text, '{MV-IN-'), 'ARRAY[', $list)"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- The function calls of a piece of a PostgreSQL check outside its literals: in mode "text" the
+       piece with names in backticks and each function in MySQL's name, in mode "refused" each
+       function MySQL has not alike as ", the function f". -->
+  <xslt:template name="ddl.pg-check-calls">
+    <xslt:param name="code"/>
+    <xslt:param name="mode"/>
+    <xslt:variable name="before" select="substring-before($code, '(')"/>
+    <xslt:variable name="word">
+      <xslt:if test="contains($code, '(')">
+        <xslt:call-template name="ddl.trailing-name"><xslt:with-param name="text" select="$before"/></xslt:call-template>
+      </xslt:if>
+    </xslt:variable>
+    <xslt:variable name="bare" select="translate($word, concat('&quot;', $ddl.upper), $ddl.lower)"/>
+    <xslt:variable name="mapped">
+      <xslt:choose>
+        <xslt:when test="$bare = 'length' or $bare = 'char_length' or $bare = 'character_length'">CHAR_LENGTH</xslt:when>
+        <xslt:when test="contains('|lower|upper|abs|coalesce|nullif|greatest|least|round|floor|ceil|ceiling|trim|ltrim|rtrim|replace|left|right|mod|sign|sqrt|power|concat|lpad|rpad|reverse|substr|substring|position|', concat('|', $bare, '|'))"><xslt:value-of select="translate($bare, $ddl.lower, $ddl.upper)"/></xslt:when>
+      </xslt:choose>
+    </xslt:variable>
+    <xslt:choose>
+      <xslt:when test="not(contains($code, '('))">
+        <xslt:if test="$mode = 'text'"><xslt:value-of select="translate($code, '&quot;', '`')"/></xslt:if>
+      </xslt:when>
+      <xslt:otherwise>
+        <xslt:choose>
+          <xslt:when test="$mode = 'text'">
+            <xslt:value-of select="translate(substring($before, 1, string-length($before) - string-length($word)), '&quot;', '`')"/>
+            <xslt:value-of select="concat($mapped, '(')"/>
+          </xslt:when>
+          <xslt:when test="$word != '' and string($mapped) = ''"><xslt:value-of select="concat(', the function ', translate($word, '&quot;', ''))"/></xslt:when>
+        </xslt:choose>
+        <xslt:call-template name="ddl.pg-check-calls">
+          <xslt:with-param name="code" select="substring-after($code, '(')"/>
+          <xslt:with-param name="mode" select="$mode"/>
+        </xslt:call-template>
+      </xslt:otherwise>
+    </xslt:choose>
+  </xslt:template>
+
+  <!-- The name at the end of a text (letters, digits, "_", "." and double quotes). -->
+  <xslt:template name="ddl.trailing-name">
+    <xslt:param name="text"/>
+    <xslt:param name="length" select="0"/>
+    <xslt:variable name="c" select="substring($text, string-length($text) - $length, 1)"/>
+    <xslt:choose>
+      <xslt:when test="$length &lt; string-length($text) and $c != '' and translate($c, concat($ddl.plain, '.&quot;$'), '') = ''">
+        <xslt:call-template name="ddl.trailing-name">
+          <xslt:with-param name="text" select="$text"/>
+          <xslt:with-param name="length" select="$length + 1"/>
+        </xslt:call-template>
+      </xslt:when>
+      <xslt:otherwise><xslt:value-of select="substring($text, string-length($text) - $length + 1)"/></xslt:otherwise>
+    </xslt:choose>
   </xslt:template>
 
   <!-- A source expression of a check or an index for the target: PostgreSQL's casts of literals
@@ -1848,6 +2125,11 @@
         </xslt:for-each>
         <xslt:text>)</xslt:text>
         <xslt:if test="$ddl.target = 'mysql' and $sameProduct and $method = 'hash'"> USING HASH</xslt:if>
+        <!-- A MEMORY table's indexes are HASH ones unless they say otherwise. -->
+        <xslt:if test="$ddl.target = 'mysql' and $sameProduct and $method = 'btree'">
+          <xslt:variable name="engine"><xslt:call-template name="ddl.mysql-engine-name"><xslt:with-param name="facts" select="$facts"/></xslt:call-template></xslt:variable>
+          <xslt:if test="$engine = 'MEMORY'"> USING BTREE</xslt:if>
+        </xslt:if>
         <xslt:if test="$index/ON[@include = 'yes'] and $ddl.target = 'pg'">
           <xslt:text> INCLUDE (</xslt:text>
           <xslt:for-each select="$index/ON[@include = 'yes']">

@@ -122,8 +122,10 @@ TEST(ReportManagerTest, TheReportListsWhatWasNotConvertedAndWhatNoReaderGave)
     manager.AddObject(whole.Get());
     manager.AddObject(clean.Get());
     EXPECT_EQ("", manager.GetNotReadSummary());
-    manager.AddSkippedObjects("7\tdb.hidden\n6\tdb.p\tno rights\nnot a line\nx\ty\n");
-    EXPECT_EQ("Not read: function db.hidden (body is not available), stored procedure db.p (no rights)",
+    manager.AddSkippedObjects(
+        "7\tdb.hidden\n6\tdb.p\tno rights\nnot a line\nx\ty\ncollation\ts.nocase\tnone\n");
+    EXPECT_EQ("Not read: function db.hidden (body is not available), stored procedure db.p (no rights), "
+              "collation s.nocase (none)",
               manager.GetNotReadSummary());
     const std::string html = manager.GetReportHTML();
     EXPECT_NE(std::string::npos, html.find("<strong>Objects Not Converted</strong>")) << html;

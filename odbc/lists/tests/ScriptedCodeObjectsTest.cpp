@@ -437,17 +437,24 @@ TEST(ScriptedCodeObjectsTest, PostgresHeadsAndTriggerFunctionFlag)
               "LANGUAGE sql STABLE\n\n\n");
 
     s.api->answers["trigs 's' '%' ''"] = {{"s", "t1", "EXECUTE FUNCTION s.f()", "1", kNull},
-                                          {"s", "t2", "EXECUTE FUNCTION s.f()", "1", kNull}};
+                                          {"s", "t2", "EXECUTE FUNCTION s.f()", "1", kNull},
+                                          {"s", "t3", "EXECUTE FUNCTION s.f()", "1", kNull}};
     s.api->answers["tparams 's' 't1' ''"] = {{"BEFORE", "INSERT", "Tab", "ROW", kNull},
                                              {"BEFORE", "UPDATE OF a", "Tab", "ROW WHEN ((new.a > 0))", kNull}};
-    EXPECT_EQ(s.Read(8, "s"),
-              (Objects{{"t1", "CREATE TRIGGER t1 BEFORE INSERT OR UPDATE OF a ON s.\"Tab\" FOR EACH "
-                              "ROW WHEN ((new.a > 0)) EXECUTE FUNCTION s.f()"},
-                       {"t2", "CREATE TRIGGER t2   ON  FOR EACH  EXECUTE FUNCTION s.f()"}}));
+    // A constraint trigger keeps its FROM table and checking time.
+    s.api->answers["tparams 's' 't3' ''"] = {
+        {"AFTER", "INSERT", "t", "ROW", "CONSTRAINT FROM s.r DEFERRABLE INITIALLY DEFERRED"}};
+    EXPECT_EQ(
+        s.Read(8, "s"),
+        (Objects{{"t1", "CREATE TRIGGER t1 BEFORE INSERT OR UPDATE OF a ON s.\"Tab\" FOR EACH "
+                        "ROW WHEN ((new.a > 0)) EXECUTE FUNCTION s.f()"},
+                 {"t2", "CREATE TRIGGER t2   ON  FOR EACH  EXECUTE FUNCTION s.f()"},
+                 {"t3", "CREATE CONSTRAINT TRIGGER t3 AFTER INSERT ON s.t FROM s.r DEFERRABLE INITIALLY "
+                        "DEFERRED FOR EACH ROW EXECUTE FUNCTION s.f()"}}));
     Scripted none(Product(7, -1, 15), {{"TRIGGERLIST", "trigs"}});
     none.api->answers = s.api->answers;
     const Objects unsupported = none.Read(8, "s");
-    ASSERT_EQ(unsupported.size(), 2u);
+    ASSERT_EQ(unsupported.size(), 3u);
     EXPECT_EQ(unsupported[0].second, "CREATE TRIGGER t1   ON  FOR EACH  EXECUTE FUNCTION s.f()");
 }
 

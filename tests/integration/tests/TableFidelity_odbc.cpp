@@ -81,12 +81,15 @@ std::string DdlScripts(const fs::path& out)
     return text;
 }
 
-// The columns, indexes, keys and checks of a MariaDB database's fixture tables, one fact a line.
+// The engines, columns, indexes, keys and checks of a MariaDB database's fixture tables (names
+// matching the pattern), one fact a line.
 std::string MariaDbCatalog(MvTest::CTestConnection& c, const std::string& database,
                            const std::string& tables = "fid\\_%")
 {
     const std::string where = "TABLE_SCHEMA = '" + database + "' AND TABLE_NAME LIKE '" + tables + "'";
-    return c.QueryText("SELECT TABLE_NAME, ORDINAL_POSITION, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE,"
+    return c.QueryText("SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES WHERE " + where +
+                       " ORDER BY 1") +
+           c.QueryText("SELECT TABLE_NAME, ORDINAL_POSITION, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE,"
                        " COLUMN_DEFAULT, EXTRA, GENERATION_EXPRESSION, CHARACTER_SET_NAME, COLLATION_NAME"
                        " FROM information_schema.COLUMNS WHERE " +
                        where + " ORDER BY 1, 2") +
@@ -260,10 +263,14 @@ protected:
 
     // The fixture in the source, a fresh database m_target on the target's server (m_server) with
     // a connection to it (m_fresh), the program's run over the source's tables into "out" and the
-    // run-wide import script's run. With project names, the run selects those tables through a
-    // project file as the wizard writes it (schema and name, in name order), not /T.
+    // run-wide import script's run. Further options of the run go after /T; prepare runs in the
+    // fresh database before the run (what the user makes first). With project names, the run
+    // selects those tables through a project file as the wizard writes it (schema and name, in name
+    // order), not /T.
     void MigrateAndImport(const std::string& source, const std::string& tables, const std::string& target,
                           const std::string& fixture = "TableFidelity",
+                          const std::string& options = std::string(),
+                          const std::string& prepare = std::string(),
                           const std::vector<std::string>& project = {})
     {
         ASSERT_EQ("", m_source.Connect(source));
@@ -281,7 +288,9 @@ protected:
                           (toPg ? "Database=" : "DATABASE=") + m_target + ";"));
         // The schema stands first, as the user makes it; the run brings the types its columns use.
         const std::string schema = tables.substr(0, tables.find('.'));
-        if (toPg && source == "mv_pg")
+        if (!prepare.empty())
+            ASSERT_EQ("", m_fresh->Execute(prepare));
+        else if (toPg && source == "mv_pg")
         {
             ASSERT_EQ("", m_fresh->Execute("CREATE SCHEMA " + schema));
         }
@@ -302,11 +311,12 @@ protected:
             selection = " /PRJF=project.xml";
         }
         const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
-        const ShellRun run = InFolder(
-            m_folder,
-            "'" MV_BIN_DIR "/Migrava' /D=" + source + " /U=" + MvTest::EnvText("MV_TEST_USER") + selection +
-                " /TARGET=" + (toPg ? "PostgreSQL" : "MySQL") + " /DIR=out /INI=migrava.ini",
-            {{"HOME", m_folder.string()}, {"MIGRAVA_PASSWORD", password}});
+        const ShellRun run =
+            InFolder(m_folder,
+                     "'" MV_BIN_DIR "/Migrava' /D=" + source + " /U=" + MvTest::EnvText("MV_TEST_USER") +
+                         selection + " /TARGET=" + (toPg ? "PostgreSQL" : "MySQL") +
+                         " /DIR=out /INI=migrava.ini" + (options.empty() ? "" : " " + options),
+                     {{"HOME", m_folder.string()}, {"MIGRAVA_PASSWORD", password}});
         m_console = run.output;
         ASSERT_EQ(0, run.status) << run.output;
         const ShellRun import = InFolder(m_folder / "out", "/bin/sh ./migrava_all.sh all",
@@ -544,7 +554,7 @@ TEST_P(KeyOrder, EveryTableArrivesAfterTheTablesItRefersTo)
     std::vector<std::string> tables;
     for (int n = 1; n <= 30; ++n)
         tables.push_back((n < 10 ? "ko_0" : "ko_") + std::to_string(n));
-    MigrateAndImport(c.source, fromPg ? "mv_ko.%" : "ko\\_%", c.target, "KeyOrder",
+    MigrateAndImport(c.source, fromPg ? "mv_ko.%" : "ko\\_%", c.target, "KeyOrder", "", "",
                      c.project ? tables : std::vector<std::string>());
     if (HasFailure())
         return;
@@ -585,5 +595,165 @@ INSTANTIATE_TEST_SUITE_P(
                MvTest::FixtureSuffix(info.param.target) +
                (info.param.project ? "WithProjectFile" : "WithTemplate");
     });
+
+// What a MariaDB table holds beside its types, taken by the same product as it is: empty-text and
+// zero-date defaults, a MEMORY table with its HASH and BTREE indexes, an index named like its
+// column, two indexes over one column and a foreign key whose index is a longer key of its own.
+TEST_F(TableFidelity, MariaDbToMariaDbKeepsDefaultsEnginesIndexesAndTheirNames)
+{
+    MigrateAndImport("mv_mysql", "kd\\_%", "mv_mysql", "KeptDetails");
+    if (HasFailure())
+        return;
+    const std::string catalog = MariaDbCatalog(m_source, "mv_test", "kd\\_%");
+    for (const char* fact : {"kd_memory|MEMORY|", "|name|varchar(20)|NO|''|", "|note|varchar(20)|YES|''|",
+                             "|made|datetime|NO|'0000-00-00 00:00:00'|", "kd_memory|k_code|1|code|NULL|HASH|",
+                             "kd_memory|k_code_tree|1|code|NULL|BTREE|", "kd_defaults|city|1|city|",
+                             "kd_defaults|k_note_b|1|note|", "kd_child|k_parent_kind|1|parent_id|"})
+        EXPECT_NE(std::string::npos, catalog.find(fact)) << fact << "\n" << catalog;
+    EXPECT_EQ("", MvTest::CatalogDifference(catalog, MariaDbCatalog(m_server, m_target, "kd\\_%")))
+        << DdlScripts(m_folder / "out");
+    EXPECT_EQ(MariaDbChecksums(m_source, "mv_test", "kd\\_%"),
+              MariaDbChecksums(m_server, m_target, "kd\\_%"));
+    // A row given only its key takes the defaults, zero dates among them.
+    EXPECT_EQ("", m_fresh->Execute("INSERT INTO kd_defaults (id) VALUES (9)"));
+    EXPECT_EQ("||0000-00-00 00:00:00|0000-00-00|0000-00-00 00:00:00.000000|\n",
+              m_fresh->QueryText("SELECT name, note, made, born, stamp FROM kd_defaults WHERE id = 9"));
+}
+
+// MariaDB's zero dates reach PostgreSQL in one form, in the rows as in the defaults, and the run
+// names each column so given; empty-text defaults stay; indexes keep their names.
+TEST_F(TableFidelity, MariaDbToPostgreSqlGivesZeroDatesOneFormAndKeepsEmptyDefaults)
+{
+    MigrateAndImport("mv_mysql", "kd\\_%", "mv_pg", "KeptDetails");
+    if (HasFailure())
+        return;
+    ExpectEqualChecksums(m_source, false, "mv_test", *m_fresh, true, "public",
+                         {"kd_defaults", "kd_memory", "kd_parent", "kd_child"},
+                         {"kd_defaults.made", "kd_defaults.born", "kd_defaults.stamp"});
+    EXPECT_EQ(
+        m_source.QueryText("SELECT id, REPLACE(made, '0000-00-00', '0001-01-01'), REPLACE(born, '0000-00-00',"
+                           " '0001-01-01'), REPLACE(stamp, '0000-00-00', '0001-01-01') FROM kd_defaults"
+                           " ORDER BY id"),
+        m_fresh->QueryText("SELECT id, to_char(made, 'YYYY-MM-DD HH24:MI:SS'), to_char(born, 'YYYY-MM-DD'),"
+                           " to_char(stamp, 'YYYY-MM-DD HH24:MI:SS.US') FROM kd_defaults ORDER BY id"));
+    EXPECT_EQ("name|''::character varying|\nnote|''::character varying|\nmade|'0001-01-01 "
+              "00:00:00'::timestamp without time zone|\nborn|'0001-01-01'::date|\nstamp|'0001-01-01 "
+              "00:00:00'::timestamp without time zone|\n",
+              m_fresh->QueryText("SELECT a.attname, pg_get_expr(d.adbin, d.adrelid) FROM pg_attribute a JOIN"
+                                 " pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE"
+                                 " a.attrelid = 'kd_defaults'::regclass ORDER BY a.attnum"));
+    EXPECT_EQ("", m_fresh->Execute("INSERT INTO kd_defaults (id) VALUES (9)"));
+    EXPECT_EQ(m_fresh->QueryText("SELECT name, note, made, born, stamp FROM kd_defaults WHERE id = 3"),
+              m_fresh->QueryText("SELECT name, note, made, born, stamp FROM kd_defaults WHERE id = 9"));
+    EXPECT_EQ("city|\nk_note_a|\nk_note_b|\n",
+              m_fresh->QueryText("SELECT indexname FROM pg_indexes WHERE tablename = 'kd_defaults' AND"
+                                 " indexname NOT LIKE '%pkey' ORDER BY 1"));
+    // The script names each such column; the report keeps a table's last line of a kind.
+    const std::string ddl = DdlScripts(m_folder / "out");
+    for (const char* line :
+         {"made DEFAULT '0000-00-00 00:00:00' is the zero date, which the target lacks: '0001-01-01 "
+          "00:00:00' "
+          "as in its rows",
+          "stamp DEFAULT '0000-00-00 00:00:00.000000' is the zero date, which the target lacks: '0001-01-01 "
+          "00:00:00.000000' as in its rows",
+          "born DEFAULT '0000-00-00' is the zero date, which the target lacks: '0001-01-01' as in its rows"})
+        EXPECT_NE(std::string::npos, ddl.find(line)) << line << "\n" << ddl;
+    std::ifstream in(m_folder / "out" / "reports" / "NormalizeNameReport.xml");
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos,
+              report.find("PatName=\"not converted (default)\" PatReport=\"stamp DEFAULT &apos;0000-00-00 "
+                          "00:00:00.000000&apos; is the zero date"))
+        << report;
+}
+
+// PostgreSQL checks MariaDB refuses as written: regular-expression operators become REGEXP with
+// PostgreSQL's case rule, a function both read alike its MariaDB form, and a check calling the
+// schema's own function is left out and named. Empty-text defaults stay, and a foreign key's
+// longer index serves it without one more.
+TEST_F(TableFidelity, PostgreSqlToMariaDbConvertsChecksOrNamesThem)
+{
+    MigrateAndImport("mv_pg", "mv_kept.%", "mv_mysql", "KeptDetails");
+    if (HasFailure())
+        return;
+    ExpectEqualChecksums(m_source, true, "mv_kept", *m_fresh, false, m_target,
+                         {"defaults", "checks", "parent", "child", "items", "items_old"}, {});
+    EXPECT_EQ("k_code_upper|\nk_name_digits|\nk_name_long|\n",
+              m_fresh->QueryText("SELECT CONSTRAINT_NAME FROM information_schema.CHECK_CONSTRAINTS WHERE"
+                                 " CONSTRAINT_SCHEMA = DATABASE() AND TABLE_NAME = 'checks' ORDER BY 1"));
+    // clang-format off
+    const struct
+    {
+        const char* insert;
+        bool accepted;
+    } rows[] = {
+        {"checks VALUES (3, 'EF', 'third', 6)", true},
+        {"checks VALUES (4, 'ef', 'fourth', 8)", false}, // "~" compares case
+        {"checks VALUES (5, 'GH', 'x1', 10)", false},    // "!~"
+        {"checks VALUES (6, 'IJ', 'é', 12)", false},     // length counts characters
+        {"checks VALUES (7, 'KL', 'odd', 3)", true},     // the check left out
+        {"defaults (label) VALUES ('zz')", false},       // IN
+        {"child VALUES (9, NULL, 2)", false},            // NOT IN
+        {"child VALUES (10, NULL, 4)", true},
+    };
+    // clang-format on
+    for (const auto& r : rows)
+        EXPECT_EQ(r.accepted, m_fresh->Execute(std::string("INSERT INTO ") + r.insert).empty()) << r.insert;
+    const std::string ddl = DdlScripts(m_folder / "out");
+    EXPECT_NE(
+        std::string::npos,
+        ddl.find("/* Migrava: not converted (check): k_qty_even CHECK (mv_kept.is_even(qty)) is left out: "
+                 "it uses the function mv_kept.is_even, which the target cannot use in a check */"))
+        << ddl;
+    EXPECT_EQ("name|''|\nnote|''|\ncode|''|\n",
+              m_fresh->QueryText("SELECT COLUMN_NAME, COLUMN_DEFAULT FROM information_schema.COLUMNS WHERE"
+                                 " TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'defaults' AND COLUMN_NAME IN"
+                                 " ('name', 'note', 'code') ORDER BY ORDINAL_POSITION"));
+    EXPECT_EQ("k_child_parent|\nPRIMARY|\n",
+              m_fresh->QueryText("SELECT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA ="
+                                 " DATABASE() AND TABLE_NAME = 'child' AND SEQ_IN_INDEX = 1 ORDER BY 1"));
+    EXPECT_EQ(
+        "child_parent_id_fkey|FOREIGN KEY|\n",
+        m_fresh->QueryText("SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE FROM information_schema.TABLE_CONSTRAINTS"
+                           " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'child' AND CONSTRAINT_TYPE"
+                           " = 'FOREIGN KEY'"));
+}
+
+// A PostgreSQL schema's constraint trigger, deferrable key, empty-text defaults, repeated index and
+// serial columns arrive as they were, with no sequence more; its own collation, which no reader
+// reads, is named.
+TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsConstraintTriggersAndDeferrableKeys)
+{
+    MigrateAndImport("mv_pg", "mv_kept.%", "mv_pg", "KeptDetails",
+                     "/SQ=mv_kept.% /FN=mv_kept.trg% /TG=mv_kept.%",
+                     "CREATE SCHEMA mv_kept; CREATE COLLATION mv_kept.nocase (provider = icu, locale ="
+                     " 'und-u-ks-level2', deterministic = false); CREATE FUNCTION mv_kept.is_even(v integer)"
+                     " RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT v % 2 = 0'");
+    if (HasFailure())
+        return;
+    for (const char* query :
+         {"SELECT c.relname, k.conname, k.contype, pg_get_constraintdef(k.oid) FROM pg_constraint k JOIN"
+          " pg_class c ON c.oid = k.conrelid WHERE c.relnamespace = 'mv_kept'::regnamespace ORDER BY 1, 2",
+          "SELECT tgname, pg_get_triggerdef(oid) FROM pg_trigger WHERE NOT tgisinternal AND"
+          " tgrelid::regclass::text LIKE 'mv_kept.%' ORDER BY 1",
+          "SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = 'mv_kept' ORDER BY 1",
+          "SELECT sequencename FROM pg_sequences WHERE schemaname = 'mv_kept' ORDER BY 1",
+          "SELECT c.relname, a.attname, pg_get_expr(d.adbin, d.adrelid) FROM pg_attrdef d JOIN pg_attribute a"
+          " ON a.attrelid = d.adrelid AND a.attnum = d.adnum JOIN pg_class c ON c.oid = d.adrelid WHERE"
+          " c.relnamespace = 'mv_kept'::regnamespace AND a.attname <> 'id' ORDER BY 1, 2"})
+        EXPECT_EQ(m_source.QueryText(query), m_fresh->QueryText(query)) << query << "\n"
+                                                                        << DdlScripts(m_folder / "out");
+    EXPECT_NE(std::string::npos,
+              m_source.QueryText("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE tgname = 'k_qty_limit'")
+                  .find("CREATE CONSTRAINT TRIGGER k_qty_limit AFTER INSERT OR UPDATE ON mv_kept.checks "
+                        "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW"));
+    EXPECT_EQ(PgChecksums(m_source, "mv_kept"), PgChecksums(*m_fresh, "mv_kept"));
+    // A serial column goes on from where the source's stood.
+    EXPECT_EQ("", m_fresh->Execute("INSERT INTO mv_kept.defaults (name) VALUES ('next')"));
+    EXPECT_EQ("4|\n", m_fresh->QueryText("SELECT id FROM mv_kept.defaults WHERE name = 'next'"));
+    EXPECT_NE(std::string::npos,
+              m_console.find("collation mv_kept.nocase (no reader reads collations: create it in the target "
+                             "first)"))
+        << m_console;
+}
 
 } // namespace
