@@ -11,6 +11,7 @@
 #include "ObjectNames.h"
 #include "ObjectOutput.h"
 #include "ObjectTexts.h"
+#include "StopSignals.h"
 
 namespace
 {
@@ -323,7 +324,9 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
         }
         else if (run.statisticsMode != 4)
         {
+            SetStopActivity("converting " + display);
             result = run.convert ? run.convert(object) : -1;
+            SetStopActivity(std::string());
             if (run.fileName)
                 fileName = run.fileName(object, kind);
         }
