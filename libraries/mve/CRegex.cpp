@@ -36,11 +36,13 @@ CRegex::CRegex(const std::string& pattern) : m_pattern(pattern)
                            &offset, nullptr);
     if (m_code)
         m_matchData = pcre2_match_data_create_from_pattern(m_code, nullptr);
+    m_context = LimitedContext();
 }
 
 CRegex::~CRegex()
 {
     MV_PROFILE_SCOPE("CRegex::~CRegex");
+    pcre2_match_context_free(m_context);
     pcre2_match_data_free(m_matchData);
     pcre2_code_free(m_code);
 }
@@ -52,9 +54,8 @@ bool CRegex::Match(const std::string& subject)
     m_matched = false;
     if (!m_code || !m_matchData)
         return false;
-    static pcre2_match_context* const context = LimitedContext();
     const int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(m_subject.c_str()), m_subject.size(), 0,
-                               0, m_matchData, context);
+                               0, m_matchData, m_context);
     m_matched = rc >= 0;
     return m_matched;
 }
