@@ -428,6 +428,24 @@ TEST_F(ProgramTest, AKilledConverterHostFailsOnlyItsScript)
     EXPECT_GE(restarts, 2u) << Tail(output);
 }
 
+// A host stopped (SIGSTOP) in the middle of the scripts is ended once it has stayed stopped for
+// the run's CONVERTER_STOPPED_TIMEOUT: its script fails, naming why, and the run goes on with a
+// new host.
+TEST_F(ProgramTest, AConverterHostStoppedTooLongFailsOnlyItsScript)
+{
+    WriteScripts(m_folder, 20);
+    std::ofstream(m_folder / "migrava.ini") << "[COMMON]\nMULTIPROCESSING=Yes\nCONVERTER_STOPPED_TIMEOUT=2\n";
+    const HostSignalRun run = RunAndSignalTheHost(m_folder, ", 10 of 20)", SIGSTOP);
+    ASSERT_NE(0, run.host) << Tail(run.output);
+    EXPECT_EQ(255, run.status.exitCode & 0xFF) << Tail(run.output);
+    EXPECT_NE(std::string::npos, run.output.find("Total: 20 script(s), 19 Ok, 1 Failed")) << Tail(run.output);
+    const std::string log = ReadWhole(m_folder / "out" / "migrava.log");
+    EXPECT_NE(std::string::npos, log.find("The converter host was stopped for 2 s and was ended."))
+        << Tail(log);
+    // The stopped host is gone, not left behind.
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(run.host) + "/exe"));
+}
+
 // A PostgreSQL script of `functions` loop functions: one conversion that takes minutes.
 void WriteLongScript(const std::filesystem::path& file, int functions)
 {
