@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <utility>
 
 namespace
@@ -23,6 +27,45 @@ bool OwnedFile(const std::string& path, struct stat* info)
 }
 
 } // namespace
+
+std::string MigravaStopEventName(pid_t pid)
+{
+    return std::string(kMigravaStopEventName) + "." + std::to_string(pid);
+}
+
+struct timespec ProcessStartTime(pid_t pid)
+{
+    struct timespec now = {};
+    struct timespec boot = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    // Field 22 of the process's stat file: the start in clock ticks since boot, behind the command's
+    // closing parenthesis (the command may hold blanks).
+    std::ifstream stat(pid == 0 ? std::string("/proc/self/stat") : "/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    unsigned long long ticks = 0;
+    if (close != std::string::npos)
+    {
+        std::istringstream fields(text.substr(close + 1));
+        std::string field;
+        for (int index = 3; index <= 22 && fields >> field; ++index)
+        {
+            if (index == 22)
+                ticks = std::strtoull(field.c_str(), nullptr, 10);
+        }
+    }
+    const long hertz = sysconf(_SC_CLK_TCK);
+    if (ticks == 0 || hertz <= 0)
+        return now;
+    const long double sinceStart = (static_cast<long double>(boot.tv_sec) + boot.tv_nsec / 1e9L) -
+                                   static_cast<long double>(ticks) / hertz;
+    const long double start = static_cast<long double>(now.tv_sec) + now.tv_nsec / 1e9L - sinceStart;
+    struct timespec result = {};
+    result.tv_sec = static_cast<time_t>(start);
+    result.tv_nsec = static_cast<long>((start - static_cast<long double>(result.tv_sec)) * 1e9L);
+    return result;
+}
 
 MVNamedEvent::MVNamedEvent(std::string name) : m_name(std::move(name)) {}
 
@@ -66,6 +109,31 @@ bool MVNamedEvent::Open()
     if (m_semaphore != nullptr)
         return true;
     return OpenChecked(0);
+}
+
+bool MVNamedEvent::OpenMadeSince(const struct timespec& notBefore)
+{
+    if (m_semaphore != nullptr)
+        return true;
+    // A name's change time is when it was linked; a post does not change it.
+    struct stat info = {};
+    const std::string path = SemaphoreFilePath(m_name);
+    if (!OwnedFile(path, &info))
+        return false;
+    if (info.st_ctim.tv_sec < notBefore.tv_sec ||
+        (info.st_ctim.tv_sec == notBefore.tv_sec && info.st_ctim.tv_nsec < notBefore.tv_nsec))
+    {
+        sem_unlink(m_name.c_str());
+        return false;
+    }
+    if (!OpenChecked(0))
+        return false;
+    if (m_device != info.st_dev || m_inode != info.st_ino)
+    {
+        Close();
+        return false;
+    }
+    return true;
 }
 
 bool MVNamedEvent::Create()

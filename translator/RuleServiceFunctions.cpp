@@ -13,7 +13,6 @@
 #include <iostream>
 #include <map>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -84,11 +83,12 @@ int DbmsIdOf(IMVDBDatabaseInfo2* info)
 
 bool IsDynamicIdentifier(const std::string& part)
 {
-    static const std::regex kPlaceholder("^\\?\\d+\\?");
     for (const char* marker : {"* SDynExp", "* SDynId", "* EDynExp", "* EDynId"})
         if (part.find(marker) != std::string::npos)
             return true;
-    return std::regex_match(part, kPlaceholder);
+    // A placeholder: "?" digits "?".
+    return part.size() > 2 && part.front() == '?' && part.back() == '?' &&
+           part.find_first_not_of("0123456789", 1) == part.size() - 1;
 }
 
 std::string MakeRandomName(const std::string& prefix)

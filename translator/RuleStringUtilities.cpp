@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <regex>
+#include <vector>
 
 #include "CMigravaDatabaseInfo.h"
 #include "DbmsNames.h"
@@ -113,6 +113,46 @@ std::string Ascii2Str(double code)
     return std::string(1, static_cast<char>(c));
 }
 
+bool IsRegexBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The blank lines after the first line end at or after `from` that blank lines follow: [start,
+// end) runs from behind that line end to the end of the last line end of the blank run. False
+// when there is none.
+bool FindBlankLines(const std::string& text, size_t from, size_t& start, size_t& end)
+{
+    for (size_t p = text.find_first_of("\r\n", from); p != std::string::npos;
+         p = text.find_first_of("\r\n", p + 1))
+    {
+        // The line end is "\r\n", "\n" or "\n\r", tried in that order.
+        std::vector<size_t> ends;
+        if (text.compare(p, 2, "\r\n") == 0)
+            ends.push_back(p + 2);
+        if (text[p] == '\n')
+        {
+            ends.push_back(p + 1);
+            if (text.compare(p, 2, "\n\r") == 0)
+                ends.push_back(p + 2);
+        }
+        for (const size_t after : ends)
+        {
+            size_t run = after;
+            while (run < text.size() && IsRegexBlank(text[run]))
+                ++run;
+            const size_t last = run > after ? text.rfind('\n', run - 1) : std::string::npos;
+            if (last != std::string::npos && last >= after)
+            {
+                start = after;
+                end = last + 1;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void AddStringUtilityBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies)
@@ -172,11 +212,11 @@ void AddStringUtilityBodies(CMigravaDatabaseInfo& info, RuleBodyMap& bodies)
             const DB_VERSION_INFO* version = target != nullptr ? target->GetDbmsVersionPtr() : nullptr;
             if (version == nullptr || GetDbmsCodeNameOf(*version) != "ORA")
                 return a[0].Text;
-            static const std::regex kBlankLines("(\\r\\n|\\n|\\n\\r)(\\s*(\\r\\n|\\n|\\n\\r))");
+            // Each run of blank lines becomes one line end.
             std::string out = a[0].Text;
-            std::smatch match;
-            while (std::regex_search(out, match, kBlankLines) && match.length(2) > 0)
-                out.erase(static_cast<size_t>(match.position(2)), static_cast<size_t>(match.length(2)));
+            size_t start = 0, end = 0;
+            while (FindBlankLines(out, start, start, end))
+                out.erase(start, end - start);
             return out;
         });
     bodies["HexToInt"] = text(

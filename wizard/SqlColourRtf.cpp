@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <regex>
 
 const char* const kSqlColourTable =
     "{\\colortbl \\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red0\\green128"
@@ -178,6 +177,35 @@ bool NextRun(const std::string& rtf, size_t& at, TextRun& run)
     return false;
 }
 
+// Where the first "{\\colortbl ... }" group on one line starts; `end` is behind its "}".
+size_t FindColourTable(const std::string& rtf, size_t& end)
+{
+    static const std::string opening = "{\\colortbl";
+    for (size_t at = rtf.find(opening); at != std::string::npos; at = rtf.find(opening, at + 1))
+    {
+        const size_t close = rtf.find_first_of("}\n", at + opening.size());
+        if (close != std::string::npos && rtf[close] == '}')
+        {
+            end = close + 1;
+            return at;
+        }
+    }
+    return std::string::npos;
+}
+
+// Where the first "\\deflang" with a number starts.
+size_t FindDeflang(const std::string& rtf)
+{
+    static const std::string word = "\\deflang";
+    for (size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1))
+    {
+        const size_t digit = at + word.size();
+        if (digit < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[digit])) != 0)
+            return at;
+    }
+    return std::string::npos;
+}
+
 } // namespace
 
 std::string RemoveColouring(const std::string& rtf)
@@ -222,14 +250,13 @@ int ColourRtf(const std::string& rtfIn, const std::vector<ColourSpan>& spans, st
     for (const char c : rtf)
         if (c != '\r')
             work += c;
-    static const std::regex table(R"(\{\\colortbl.*?\})");
-    static const std::regex deflang(R"(\\deflang\d+)");
-    std::smatch match;
-    if (std::regex_search(work, match, table))
-        work.replace(static_cast<size_t>(match.position(0)), static_cast<size_t>(match.length(0)),
-                     kSqlColourTable);
-    else if (std::regex_search(work, match, deflang))
-        work.insert(static_cast<size_t>(match.position(0)), kSqlColourTable);
+    size_t tableEnd = 0;
+    const size_t table = FindColourTable(work, tableEnd);
+    const size_t deflang = table == std::string::npos ? FindDeflang(work) : std::string::npos;
+    if (table != std::string::npos)
+        work.replace(table, tableEnd - table, kSqlColourTable);
+    else if (deflang != std::string::npos)
+        work.insert(deflang, kSqlColourTable);
     else
         return -1;
     const long start = DocumentStart(work);

@@ -7,9 +7,12 @@
 
 #include <cerrno>
 
-EventSender::EventSender() : m_Event(std::make_unique<MVNamedEvent>(kMigravaStopEventName))
+EventSender::EventSender(qint64 pid)
+    : m_Event(std::make_unique<MVNamedEvent>(MigravaStopEventName(static_cast<pid_t>(pid))))
 {
-    if (!m_Event->Create())
+    struct timespec since = ProcessStartTime(static_cast<pid_t>(pid));
+    since.tv_sec -= 1;
+    if (!m_Event->OpenMadeSince(since) && !m_Event->Create())
         Fail("EventSender m_Event == 0");
 }
 
@@ -21,9 +24,9 @@ EventSender::~EventSender()
     m_Event->Close();
 }
 
-void EventSender::create(std::unique_ptr<EventSender>& holder)
+void EventSender::create(std::unique_ptr<EventSender>& holder, qint64 pid)
 {
-    holder = std::make_unique<EventSender>();
+    holder = std::make_unique<EventSender>(pid);
 }
 
 bool EventSender::Fail(const char* context)

@@ -6,6 +6,27 @@
 
 #include "MVDBModule.h"
 
+namespace
+{
+
+// Bounds on one match, so that a pattern that backtracks on a long subject gives up (no match)
+// instead of running on.
+constexpr uint32_t kMatchLimit = 10000000;
+constexpr uint32_t kDepthLimit = 100000;
+
+pcre2_match_context* LimitedContext()
+{
+    pcre2_match_context* context = pcre2_match_context_create(nullptr);
+    if (context != nullptr)
+    {
+        pcre2_set_match_limit(context, kMatchLimit);
+        pcre2_set_depth_limit(context, kDepthLimit);
+    }
+    return context;
+}
+
+} // namespace
+
 CRegex::CRegex(const std::string& pattern) : m_pattern(pattern)
 {
     MV_PROFILE_SCOPE("CRegex::CRegex");
@@ -15,11 +36,13 @@ CRegex::CRegex(const std::string& pattern) : m_pattern(pattern)
                            &offset, nullptr);
     if (m_code)
         m_matchData = pcre2_match_data_create_from_pattern(m_code, nullptr);
+    m_context = LimitedContext();
 }
 
 CRegex::~CRegex()
 {
     MV_PROFILE_SCOPE("CRegex::~CRegex");
+    pcre2_match_context_free(m_context);
     pcre2_match_data_free(m_matchData);
     pcre2_code_free(m_code);
 }
@@ -32,7 +55,7 @@ bool CRegex::Match(const std::string& subject)
     if (!m_code || !m_matchData)
         return false;
     const int rc = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(m_subject.c_str()), m_subject.size(), 0,
-                               0, m_matchData, nullptr);
+                               0, m_matchData, m_context);
     m_matched = rc >= 0;
     return m_matched;
 }

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <vector>
 
 namespace
@@ -198,49 +197,136 @@ const Function* FindFunction(const std::string& upper)
     return found == functions.end() ? nullptr : &found->second;
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Takes one to `most` digits at `at` into `value`; false when there is none.
+bool TakeNumber(const std::string& text, size_t& at, size_t most, int& value)
+{
+    const size_t start = at;
+    value = 0;
+    while (at < text.size() && at - start < most && IsDigit(text[at]))
+        value = value * 10 + (text[at++] - '0');
+    return at > start;
+}
+
+bool TakeChar(const std::string& text, size_t& at, char c)
+{
+    if (at >= text.size() || text[at] != c)
+        return false;
+    ++at;
+    return true;
+}
+
+void SkipBlanks(const std::string& text, size_t& at)
+{
+    while (at < text.size() && IsBlank(text[at]))
+        ++at;
+}
+
+// What may follow a date: nothing, or blanks and then one line.
+bool DateTail(const std::string& text, size_t at)
+{
+    if (at == text.size())
+        return true;
+    if (!IsBlank(text[at]))
+        return false;
+    SkipBlanks(text, at);
+    return text.find_first_of("\r\n", at) == std::string::npos;
+}
+
+// month/day/year (two or four digits) or year-month-day; `rest` is what follows the date.
+bool ReadDate(const std::string& text, int& year, int& month, int& day, std::string& rest)
+{
+    size_t start = 0;
+    SkipBlanks(text, start);
+    size_t at = start;
+    if (TakeNumber(text, at, 2, month) && TakeChar(text, at, '/') && TakeNumber(text, at, 2, day) &&
+        TakeChar(text, at, '/'))
+    {
+        for (const size_t digits : {size_t{2}, size_t{4}})
+        {
+            size_t end = at;
+            if (TakeNumber(text, end, digits, year) && end - at == digits && DateTail(text, end))
+            {
+                if (digits == 2)
+                    year += year < 30 ? 2000 : 1900;
+                rest = text.substr(end);
+                return true;
+            }
+        }
+        return false;
+    }
+    at = start;
+    if (TakeNumber(text, at, 4, year) && at - start == 4 && TakeChar(text, at, '-') &&
+        TakeNumber(text, at, 2, month) && TakeChar(text, at, '-') && TakeNumber(text, at, 2, day) &&
+        DateTail(text, at))
+    {
+        rest = text.substr(at);
+        return true;
+    }
+    return false;
+}
+
+// Blanks, hours:minutes[:seconds], an optional AM or PM, blanks; `meridiem` is empty without one.
+bool ReadClock(const std::string& text, int& hour, int& minute, int& second, std::string& meridiem)
+{
+    size_t at = 0;
+    SkipBlanks(text, at);
+    if (at == 0 || !TakeNumber(text, at, 2, hour) || !TakeChar(text, at, ':'))
+        return false;
+    size_t start = at;
+    if (!TakeNumber(text, at, 2, minute) || at - start != 2)
+        return false;
+    second = 0;
+    if (TakeChar(text, at, ':'))
+    {
+        start = at;
+        if (!TakeNumber(text, at, 2, second) || at - start != 2)
+            return false;
+    }
+    SkipBlanks(text, at);
+    meridiem.clear();
+    const std::string two = Upper(text.substr(at, 2));
+    if (two == "AM" || two == "PM")
+    {
+        meridiem = text.substr(at, 2);
+        at += 2;
+    }
+    SkipBlanks(text, at);
+    return at == text.size();
+}
+
 // A #date# literal as a PostgreSQL DATE or TIMESTAMP: month/day/year (a two-digit year below 30
 // is in this century, as Access reads it) or year-month-day, with an optional time.
 std::string DateLiteral(const std::string& text)
 {
-    static const std::regex us(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})(\s+.*)?$)");
-    static const std::regex iso(R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(\s+.*)?$)");
-    static const std::regex clock(R"(^\s+(\d{1,2}):(\d{2})(?::(\d{2}))?\s*(AM|PM)?\s*$)", std::regex::icase);
-    std::smatch m;
     int year = 0, month = 0, day = 0;
-    if (std::regex_match(text, m, us))
-    {
-        month = std::stoi(m[1]);
-        day = std::stoi(m[2]);
-        year = std::stoi(m[3]);
-        if (m[3].length() == 2)
-            year += year < 30 ? 2000 : 1900;
-    }
-    else if (std::regex_match(text, m, iso))
-    {
-        year = std::stoi(m[1]);
-        month = std::stoi(m[2]);
-        day = std::stoi(m[3]);
-    }
-    else
+    std::string rest;
+    if (!ReadDate(text, year, month, day, rest))
         throw Failure{"date literal #" + text + "#"};
     if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1)
         throw Failure{"date literal #" + text + "#"};
     char date[48];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
-    const std::string rest = m[4].str();
     if (rest.find_first_not_of(" \t") == std::string::npos)
         return std::string("DATE '") + date + "'";
-    std::smatch t;
-    if (!std::regex_match(rest, t, clock))
+    int hour = 0, minute = 0, second = 0;
+    std::string meridiem;
+    if (!ReadClock(rest, hour, minute, second, meridiem))
         throw Failure{"date literal #" + text + "#"};
-    int hour = std::stoi(t[1]);
-    const int minute = std::stoi(t[2]);
-    const int second = t[3].matched ? std::stoi(t[3]) : 0;
-    if (t[4].matched)
+    if (!meridiem.empty())
     {
         if (hour < 1 || hour > 12)
             throw Failure{"date literal #" + text + "#"};
-        hour = hour % 12 + (Upper(t[4]) == "PM" ? 12 : 0);
+        hour = hour % 12 + (Upper(meridiem) == "PM" ? 12 : 0);
     }
     if (hour > 23 || minute > 59 || second > 59)
         throw Failure{"date literal #" + text + "#"};

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "IMVDBSQLConverter.h"
 #include "LibraryLoading.h"
@@ -101,6 +102,13 @@ int Migrava::CreateConverter(const char* text)
             m_message = message;
             LogTrace(message);
             return -1;
+        }
+        // How long a converter host may stay stopped before its object fails (seconds, 0: no end).
+        const std::string stoppedTimeout = OptionRecordList::GetValue("COMMON", "CONVERTER_STOPPED_TIMEOUT");
+        if (outOfProcess && !stoppedTimeout.empty())
+        {
+            const int seconds = std::atoi(stoppedTimeout.c_str());
+            SetParam<IMVDBSQLConverter2, int>(m_converter.Get(), "StoppedHostTimeout", &seconds);
         }
         // The log first, so the trace shows the source grammar's parser being made.
         m_converter->set_Log(m_log.Get());

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
 
 #include "IMVDBObjectInfo.h"
 #include "MVDBModule.h"
@@ -12,6 +11,7 @@
 #include "ObjectNames.h"
 #include "ObjectOutput.h"
 #include "ObjectTexts.h"
+#include "StopSignals.h"
 
 namespace
 {
@@ -77,6 +77,68 @@ std::string StripQuotes(std::string text)
     if (!text.empty() && (text.back() == '"' || text.back() == '`' || text.back() == ']'))
         text.pop_back();
     return text;
+}
+
+bool IsWordChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+size_t WordEnd(const std::string& text, size_t at)
+{
+    while (at < text.size() && IsWordChar(text[at]))
+        ++at;
+    return at;
+}
+
+// The first `execute sp_addtype name, "type"` of a script: the name and the text up to the line's
+// last double quote.
+bool FindAddType(const std::string& text, std::string& name, std::string& type)
+{
+    static const std::string call = "execute sp_addtype ";
+    for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1))
+    {
+        const size_t nameStart = at + call.size();
+        const size_t nameEnd = WordEnd(text, nameStart);
+        if (nameEnd == nameStart || text.compare(nameEnd, 3, ", \"") != 0)
+            continue;
+        const size_t typeStart = nameEnd + 3;
+        const size_t lineEnd = std::min(text.find_first_of("\r\n", typeStart), text.size());
+        const size_t quote = text.rfind('"', lineEnd - 1);
+        if (lineEnd == typeStart || quote == std::string::npos || quote <= typeStart)
+            continue;
+        name = text.substr(nameStart, nameEnd - nameStart);
+        type = text.substr(typeStart, quote - typeStart);
+        return true;
+    }
+    return false;
+}
+
+// The name of the first `class Name {` of a C++ header, or `otherwise`.
+std::string FindClassName(const std::string& header, const std::string& otherwise)
+{
+    for (size_t at = header.find("class"); at != std::string::npos; at = header.find("class", at + 1))
+    {
+        size_t i = at + 5;
+        const size_t blanks = i;
+        while (i < header.size() && IsBlank(header[i]))
+            ++i;
+        const size_t nameStart = i;
+        const size_t nameEnd = WordEnd(header, nameStart);
+        if (i == blanks || nameEnd == nameStart)
+            continue;
+        i = nameEnd;
+        while (i < header.size() && IsBlank(header[i]))
+            ++i;
+        if (i < header.size() && header[i] == '{')
+            return header.substr(nameStart, nameEnd - nameStart);
+    }
+    return otherwise;
 }
 
 } // namespace
@@ -255,16 +317,16 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
         int result = 0;
         if (run.targetId == 1 && run.sourceId == 3 && kind == 12)
         {
-            static const std::regex addType("execute sp_addtype (\\w+), \"(.+)\"");
-            std::smatch match;
-            if (std::regex_search(text, match, addType))
+            std::string typeName, baseType;
+            if (FindAddType(text, typeName, baseType))
                 SetText(object, "TargetScript",
-                        "CREATE TYPE " + match[1].str() + " AS OBJECT (textdoc_typ  " + match[2].str() +
-                            ");");
+                        "CREATE TYPE " + typeName + " AS OBJECT (textdoc_typ  " + baseType + ");");
         }
         else if (run.statisticsMode != 4)
         {
+            SetStopActivity("converting " + display);
             result = run.convert ? run.convert(object) : -1;
+            SetStopActivity(std::string());
             if (run.fileName)
                 fileName = run.fileName(object, kind);
         }
@@ -301,10 +363,7 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
             if (CutUpCPPObjectText(TextParam(object, "TargetScript"), header, body))
             {
                 // A header without a class keeps the object's own file name.
-                static const std::regex classDeclaration("class\\s+(\\w+)\\s*\\{");
-                std::smatch match;
-                const std::string className =
-                    std::regex_search(header, match, classDeclaration) ? match[1].str() : fileName;
+                const std::string className = FindClassName(header, fileName);
                 SetText(object, "TargetScript", header);
                 write(className, "h");
                 SetText(object, "TargetScript", body);

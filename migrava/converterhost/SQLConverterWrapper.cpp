@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -77,7 +78,13 @@ void RemoveLiveSections()
 void KeepSection(const std::string& name, bool live)
 {
     static std::once_flag registered;
-    std::call_once(registered, []() { std::atexit(&RemoveLiveSections); });
+    std::call_once(registered,
+                   []()
+                   {
+                       std::atexit(&RemoveLiveSections);
+                       // A run its stop watcher ends removes them too.
+                       std::at_quick_exit(&RemoveLiveSections);
+                   });
     std::lock_guard<std::mutex> guard(g_sectionsLock);
     if (live)
         LiveSections().insert(name);
@@ -390,7 +397,51 @@ bool SQLConverterWrapper::StartHost(bool restart)
         return false;
     }
     m_hostError.clear();
+    m_hostStopped = false;
+    m_stoppedTooLong = false;
+    // A host stopped for too long fails its request as a dead one does.
+    Mve::MVEProcess* child = m_manager->process.get();
+    m_manager->eventClient->peerAlive = [this, child]()
+    { return child->IsRunning() && !HostStoppedTooLong(); };
     return true;
+}
+
+bool SQLConverterWrapper::HostStoppedTooLong()
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    if (m_stoppedTooLong)
+        return true;
+    if (now - m_lastStateCheck < std::chrono::milliseconds(100))
+        return false;
+    m_lastStateCheck = now;
+    int limit = 60;
+    if (HasOption("StoppedHostTimeout"))
+        GetParam<IMVDBOptionSet, int>(static_cast<IMVDBSQLConverter2*>(this), "StoppedHostTimeout", &limit);
+    // The state letter follows the command's closing parenthesis in /proc/<pid>/stat.
+    char state = '?';
+    if (FILE* stat =
+            std::fopen(("/proc/" + std::to_string(m_manager->process->GetPid()) + "/stat").c_str(), "r"))
+    {
+        char text[512] = "";
+        const size_t length = std::fread(text, 1, sizeof text - 1, stat);
+        std::fclose(stat);
+        text[length] = '\0';
+        if (const char* close = std::strrchr(text, ')'))
+            state = close[1] == ' ' ? close[2] : '?';
+    }
+    if (state != 'T' && state != 't')
+    {
+        m_hostStopped = false;
+        return false;
+    }
+    if (!m_hostStopped)
+    {
+        m_hostStopped = true;
+        m_stoppedSince = now;
+    }
+    m_stoppedTooLong = limit > 0 && now - m_stoppedSince >= std::chrono::seconds(limit);
+    return m_stoppedTooLong;
 }
 
 void SQLConverterWrapper::NoteHostEnd()
@@ -404,7 +455,15 @@ void SQLConverterWrapper::NoteHostEnd()
     }
     const Mve::MVProcessStatus status = process->GetStatus();
     char text[160];
-    if (status.signal != 0)
+    if (m_stoppedTooLong)
+    {
+        int limit = 60;
+        if (HasOption("StoppedHostTimeout"))
+            GetParam<IMVDBOptionSet, int>(static_cast<IMVDBSQLConverter2*>(this), "StoppedHostTimeout",
+                                          &limit);
+        std::snprintf(text, sizeof text, "The converter host was stopped for %d s and was ended.", limit);
+    }
+    else if (status.signal != 0)
         std::snprintf(text, sizeof text, "The converter host ended by signal %d (%s).", status.signal,
                       strsignal(status.signal));
     else

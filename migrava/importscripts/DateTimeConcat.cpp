@@ -1,9 +1,9 @@
 // Loader control rewrite of date and time column pairs.
 #include "DateTimeConcat.h"
 
+#include <cctype>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <utility>
 #include <vector>
 
@@ -38,6 +38,38 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         return;
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
+}
+
+// The first `TM_name DATE "HH24:MI:SS"` declaration of a control file (blanks and tabs between
+// the words): the whole declaration and the field's name.
+bool FindTimeDeclaration(const std::string& text, std::string& declaration, std::string& field)
+{
+    static const std::string format = "\"HH24:MI:SS\"";
+    const auto blanks = [&text](size_t at)
+    {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+            ++at;
+        return at;
+    };
+    for (size_t at = text.find("TM_"); at != std::string::npos; at = text.find("TM_", at + 1))
+    {
+        size_t end = at + 3;
+        while (end < text.size() &&
+               (std::isalnum(static_cast<unsigned char>(text[end])) != 0 || text[end] == '_'))
+            ++end;
+        const size_t nameEnd = end;
+        end = blanks(nameEnd);
+        if (end == nameEnd || text.compare(end, 4, "DATE") != 0)
+            continue;
+        const size_t dateEnd = end + 4;
+        end = blanks(dateEnd);
+        if (end == dateEnd || text.compare(end, format.size(), format) != 0)
+            continue;
+        declaration = text.substr(at, end + format.size() - at);
+        field = text.substr(at, nameEnd - at);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -80,16 +112,12 @@ std::string ApplyDateTimeConcatMapping(const std::string& controlText, FILE* fil
             mapping[time] = std::make_pair(date, pattern);
     }
 
-    static const std::regex declarationPattern("TM_[a-zA-Z0-9_]*[ \t]+DATE[ \t]+\"HH24:MI:SS\"");
-    static const std::regex tailPattern("[ \t]+DATE[ \t]+\"HH24:MI:SS\"");
     std::string work = controlText;
     std::string result = controlText;
-    std::smatch match;
-    while (std::regex_search(work, match, declarationPattern))
+    std::string declaration, time;
+    while (FindTimeDeclaration(work, declaration, time))
     {
-        const std::string declaration = match.str(0);
         ReplaceAll(work, declaration, "");
-        const std::string time = std::regex_replace(declaration, tailPattern, "");
         const auto found = mapping.find(time);
         if (found == mapping.end())
             continue;

@@ -238,6 +238,8 @@ int Migrava::StartImport(CMVCommandLineParser* parser, const char* generalComman
 int Migrava::PrintStoppedBySignal()
 {
     const int signal = GetStopSignal();
+    if (!ClaimRunEnd())
+        return StopSignalExitCode(signal);
     std::string line = "\nStopped by signal " + std::to_string(signal);
     if (!m_stoppedTable.empty())
         line += ": table " + m_stoppedTable + " left incomplete";
@@ -285,6 +287,23 @@ int Migrava::Make()
     OpenControlSockets(static_cast<int32_t>(requestPort), static_cast<int32_t>(eventPort));
     // Once the channel is open, "terminated\n" goes out on every way out of the run.
     const CDisconnectGuard closeChannel([this]() { CloseControlSockets(); });
+    // A run busy inside one step when a stop comes is ended by the watcher.
+    m_stopEvent.StartWatch(
+        [](bool bySignal)
+        {
+            if (!bySignal)
+            {
+                LogPrint("\nTerminated by user\n");
+                return;
+            }
+            std::string line = "\nStopped by signal " + std::to_string(GetStopSignal());
+            const std::string activity = GetStopActivity();
+            if (!activity.empty())
+                line += " while " + activity;
+            LogPrint((line + "\n").c_str());
+        },
+        std::chrono::milliseconds(1500));
+    const CDisconnectGuard endWatch([this]() { m_stopEvent.StopWatch(); });
 
     if (m_stopEvent.IsSet())
     {

@@ -2,13 +2,18 @@
 // Make runs the whole migration and answers the program's exit code.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CMVDBDatabaseInfo.h"
@@ -67,11 +72,13 @@ int TraceNotBuilt(const char* operation);
 // Writes to the log file and the trace (not the console).
 void LogWriteText(const char* text);
 
-// The run's stop event "MigravaStopEvent": a controlling program posts it to stop the run.
+// The run's stop event "/MigravaStopEvent.<pid>": a controlling program creates and posts it to
+// stop this run. An event made before the run started is stale and not heeded.
 class StopEvent
 {
 public:
     StopEvent();
+    // Ends the watcher.
     ~StopEvent();
     StopEvent(const StopEvent&) = delete;
     StopEvent& operator=(const StopEvent&) = delete;
@@ -79,10 +86,27 @@ public:
     // True once a stop was asked for or a stop signal came (a run that saw a stop stays stopped);
     // opens the event while it is missing.
     bool IsSet();
+    const std::string& GetName() const { return m_event.GetName(); }
+
+    // Starts a thread that looks for a stop every 100 ms; when the run has not ended `grace` after
+    // one, it calls `end` (true for a stop signal) for the run's last line, unless the run claimed
+    // its end itself (ClaimRunEnd), and ends the process with the run's exit code.
+    void StartWatch(std::function<void(bool bySignal)> end, std::chrono::milliseconds grace);
+    // Ends the watcher (the run has ended).
+    void StopWatch();
 
 private:
+    bool Poll();
+    void Watch(std::function<void(bool bySignal)> end, std::chrono::milliseconds grace);
+
     MVNamedEvent m_event;
-    bool m_seen = false;
+    struct timespec m_notBefore = {};
+    std::mutex m_lock; // the event, polled by the run and by the watcher
+    std::atomic<bool> m_seen{false};
+    std::mutex m_quitLock;
+    std::condition_variable m_quitSignal;
+    bool m_quit = false;
+    std::thread m_watcher;
 };
 
 // Prints "\nTerminated by user\n" and traces it once more; nothing when a stop signal came (the

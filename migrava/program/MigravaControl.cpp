@@ -1,6 +1,9 @@
 // How a controlling program watches and stops a run: the stop event polled by the run, and the
 // control channel on the /REQPORT and /EVENTPORT loopback ports.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "MVDBModule.h"
@@ -8,28 +11,93 @@
 #include "Migrava.h"
 #include "StopSignals.h"
 
-StopEvent::StopEvent() : m_event(kMigravaStopEventName) {}
+StopEvent::StopEvent() : m_event(MigravaStopEventName(getpid()))
+{
+    // A second of slack for the clocks the start time is worked out from.
+    m_notBefore = ProcessStartTime();
+    m_notBefore.tv_sec -= 1;
+}
 
 StopEvent::~StopEvent()
 {
+    StopWatch();
     std::fputs("~StopEvent\n", stdout);
+}
+
+void StopEvent::StopWatch()
+{
+    if (!m_watcher.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_quitLock);
+        m_quit = true;
+    }
+    m_quitSignal.notify_all();
+    m_watcher.join();
+    m_quit = false;
+}
+
+bool StopEvent::Poll()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_seen)
+        return true;
+    // The asking side may create the event at any time during the run.
+    if (!m_event.IsOpen() && !m_event.OpenMadeSince(m_notBefore))
+        return false;
+    if (m_event.TryWait())
+        m_seen = true;
+    return m_seen;
 }
 
 bool StopEvent::IsSet()
 {
     if (GetStopSignal() != 0 || m_seen)
         return true;
-    // The asking side may create the event at any time during the run.
-    if (!m_event.IsOpen() && !m_event.Open())
-        return false;
-    m_seen = m_event.TryWait();
-    return m_seen;
+    return Poll();
+}
+
+void StopEvent::StartWatch(std::function<void(bool bySignal)> end, std::chrono::milliseconds grace)
+{
+    if (m_watcher.joinable())
+        return;
+    m_watcher = std::thread([this, end, grace]() { Watch(end, grace); });
+}
+
+void StopEvent::Watch(std::function<void(bool bySignal)> end, std::chrono::milliseconds grace)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point asked{};
+    bool stopping = false;
+    std::unique_lock<std::mutex> lock(m_quitLock);
+    while (!m_quitSignal.wait_for(lock, std::chrono::milliseconds(100), [this]() { return m_quit; }))
+    {
+        if (!stopping)
+        {
+            stopping = GetStopSignal() != 0 || Poll();
+            asked = Clock::now();
+            continue;
+        }
+        if (Clock::now() - asked < grace)
+            continue;
+        const int signal = GetStopSignal();
+        if (ClaimRunEnd())
+        {
+            if (end)
+                end(signal != 0);
+        }
+        else if (Clock::now() - asked < 2 * grace)
+            continue; // the run is writing its own last line
+        std::fflush(stdout);
+        // The main thread is still busy: no destructors, only the handlers meant for this end.
+        std::quick_exit(signal != 0 ? StopSignalExitCode(signal) : 255);
+    }
 }
 
 void PrintTerminatedByUser()
 {
     // A stop signal ends the run with a line of its own.
-    if (GetStopSignal() != 0)
+    if (GetStopSignal() != 0 || !ClaimRunEnd())
         return;
     LogPrint("\nTerminated by user\n");
     LogTrace("\nTerminated by user\n");

@@ -140,6 +140,8 @@ void Migrava::WriteLogHeader()
     std::string commandLine;
     m_log->WriteLog(GetCmdLineString(commandLine, true).c_str());
     m_log->WriteLog(("\nIni file path: " + m_iniPath).c_str());
+    // A user's script that stops this run posts the event named here.
+    m_log->WriteLog(("\nStop event: " + m_stopEvent.GetName()).c_str());
     if (CommandValue("/PRJF").empty())
         m_log->WriteLog("\n\nProject file path: none\n");
     if (m_dataSource != "FIXED")

@@ -2,9 +2,12 @@
 // read their columns, parameters, characteristics and events.
 #include "CODBCCodeObjectReaders.h"
 
+#include <strings.h>
+
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <map>
-#include <regex>
 
 #include "CODBCColumnLists.h"
 #include "CODBCTablePartReaders.h"
@@ -231,6 +234,39 @@ int HandOutRowList(CODBCDatabaseSession* session, const std::string& section, co
     {
         return -1;
     }
+}
+
+bool IsBlankChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+bool WordAt(const std::string& text, size_t at, const char* word)
+{
+    const size_t length = std::strlen(word);
+    return at + length <= text.size() && strncasecmp(text.c_str() + at, word, length) == 0;
+}
+
+// Whether an Access query text holds the words AS PARAMETERS followed by a blank.
+bool DeclaresParameters(const std::string& text)
+{
+    for (size_t at = 0; at + 2 <= text.size(); ++at)
+    {
+        if ((at > 0 && IsWordChar(text[at - 1])) || !WordAt(text, at, "AS"))
+            continue;
+        size_t next = at + 2;
+        while (next < text.size() && IsBlankChar(text[next]))
+            ++next;
+        if (next > at + 2 && WordAt(text, next, "PARAMETERS") && next + 10 < text.size() &&
+            IsBlankChar(text[next + 10]))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -748,8 +784,7 @@ int CODBCViewList::CreateItem(IMVDBObjectInfo** out)
         m_colBody.text += "\n;";
     // An Access parameter query declares its parameters before its SELECT: no target's view takes
     // that, so it is written as not converted and the import goes on past it.
-    static const std::regex parameters(R"(\bAS\s+PARAMETERS\s)", std::regex::icase);
-    const bool parameterQuery = IsAccess() && std::regex_search(m_colBody.text, parameters);
+    const bool parameterQuery = IsAccess() && DeclaresParameters(m_colBody.text);
     const int result = Base::CreateItem(out);
     if (result == 0 && parameterQuery && out != nullptr && *out != nullptr)
     {

@@ -4,12 +4,20 @@
 #pragma once
 
 #include <semaphore.h>
+#include <time.h>
 #include <sys/types.h>
 
 #include <string>
 
-// The event a controlling program posts to stop a migration run.
+// The stem of the event a controlling program posts to stop a migration run; each run's event
+// adds "." and the run's process id.
 constexpr const char* kMigravaStopEventName = "/MigravaStopEvent";
+
+// The stop event of the migration run with process id `pid`: "/MigravaStopEvent.<pid>".
+std::string MigravaStopEventName(pid_t pid);
+
+// When process `pid` (0: this one) started, on the real-time clock; now when that is unknown.
+struct timespec ProcessStartTime(pid_t pid = 0);
 
 class MVNamedEvent
 {
@@ -23,6 +31,9 @@ public:
 
     // Opens the existing event; false when there is none or it belongs to another user.
     bool Open();
+    // Opens the existing event unless its name was made before `notBefore` (a stale one left by
+    // a program that has gone): that name is removed and false answered.
+    bool OpenMadeSince(const struct timespec& notBefore);
     // Creates the event (not posted) or opens an existing one of this user; false when that fails
     // or the event belongs to another user. An event created here is removed by Close.
     bool Create();

@@ -2,7 +2,10 @@
 // removal by the creator, and events of another user left alone.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -120,6 +123,57 @@ TEST(NamedEventTest, RelinkMakesARemovedNameAgainAndCloseLeavesAnothersName)
     ASSERT_TRUE(third.Create());
     second.Close();
     EXPECT_EQ(0, access(EventFile(name).c_str(), F_OK));
+}
+
+// A watcher heeds an event made since the moment it names; an older one is stale: not opened,
+// and its name removed so that the next asker makes a fresh one.
+TEST(NamedEventTest, AnEventMadeBeforeTheWatchersStartIsStaleAndRemoved)
+{
+    const std::string name = TestEventName("stale");
+    MVNamedEvent asker(name);
+    ASSERT_TRUE(asker.Create());
+    ASSERT_TRUE(asker.Post());
+    struct timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct timespec later = now;
+    later.tv_sec += 5;
+    struct timespec earlier = now;
+    earlier.tv_sec -= 5;
+
+    MVNamedEvent fresh(name);
+    ASSERT_TRUE(fresh.OpenMadeSince(earlier));
+    EXPECT_TRUE(fresh.TryWait());
+    fresh.Close();
+
+    MVNamedEvent watcher(name);
+    EXPECT_FALSE(watcher.OpenMadeSince(later));
+    EXPECT_FALSE(watcher.IsOpen());
+    EXPECT_NE(0, access(EventFile(name).c_str(), F_OK));
+    // The stale event's asker no longer owns the name and leaves it alone.
+    EXPECT_FALSE(asker.IsLinked());
+}
+
+// The start time of a process lies between its fork and now.
+TEST(NamedEventTest, ProcessStartTimeIsWhenTheProcessBegan)
+{
+    struct timespec before = {};
+    clock_gettime(CLOCK_REALTIME, &before);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    const struct timespec started = ProcessStartTime(child);
+    struct timespec after = {};
+    clock_gettime(CLOCK_REALTIME, &after);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const double seconds = started.tv_sec + started.tv_nsec / 1e9;
+    // The start is counted in clock ticks: a tick of slack before the fork.
+    EXPECT_GE(seconds, before.tv_sec + before.tv_nsec / 1e9 - 0.05);
+    EXPECT_LE(seconds, after.tv_sec + after.tv_nsec / 1e9);
 }
 
 } // namespace

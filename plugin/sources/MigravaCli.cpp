@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSet>
 #include <QTextCodec>
 #include <QThread>
 
@@ -24,13 +23,6 @@ namespace
 const char* const kQuotedKeys[] = {"/PRJF=", "/INI=", "/TBLDDL="};
 const char* const kApiDbKeys[] = {"/SOURCE_API=", "/SOURCE_DB=", "/TARGET_API=", "/TARGET_DB="};
 const char kMask[] = "*****";
-
-// The runners of this program whose run goes on: one stop event serves them all.
-QSet<const MigravaCli*>& runningRunners()
-{
-    static QSet<const MigravaCli*> runners;
-    return runners;
-}
 
 } // namespace
 
@@ -69,18 +61,10 @@ MigravaCli::MigravaCli(QObject* parent) : ChildProcess(parent), d(std::make_uniq
                 appendOutput("\n" + text + "\n");
             });
     // A request nobody consumed must not stop the next run.
-    connect(this, &ChildProcess::finished, this,
-            [this]
-            {
-                runningRunners().remove(this);
-                d->stopper.prepareRun();
-            });
+    connect(this, &ChildProcess::finished, this, [this] { d->stopper.prepareRun(); });
 }
 
-MigravaCli::~MigravaCli()
-{
-    runningRunners().remove(this);
-}
+MigravaCli::~MigravaCli() = default;
 
 QPair<QString, QString> MigravaCli::conversion() const
 {
@@ -257,18 +241,15 @@ void MigravaCli::start(const QString& outputPath)
     clearEnvironmentVariables();
     for (const auto& variable : run.environment)
         setEnvironmentVariable(variable.first, variable.second);
-    if (ChildProcess::start(programPath(), run.arguments))
-        runningRunners().insert(this);
-    else
+    if (!ChildProcess::start(programPath(), run.arguments))
         appendOutput(tr("\nCan't start %1: %2\n").arg(programPath(), errorString()));
     clearEnvironmentVariables();
 }
 
 void MigravaCli::stop()
 {
-    // With another run going, the one event would stop whichever run polls first; without the event
-    // no run hears the request: ask at once.
-    if (state() != QProcess::NotRunning && (runningRunners().size() > 1 || !d->stopper.eventOpen()))
+    // Each run has its own event; without it the run does not hear the request: ask at once.
+    if (state() != QProcess::NotRunning && !d->stopper.openEvent(this))
     {
         emit ShowTerminateDialog();
         return;

@@ -6,7 +6,6 @@
 
 StopConversion::StopConversion(QObject* parent) : QObject(parent)
 {
-    EventSender::create(m_sender);
     m_timer.setInterval(3000);
     // A coarse timer may fire up to 5% early; the prompt comes after the full 3 s.
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -22,13 +21,18 @@ void StopConversion::report(bool ok)
 
 void StopConversion::prepareRun()
 {
-    report(m_sender->Ensure());
-    report(m_sender->Reset());
+    // The last run's event goes with a request it did not take.
+    m_sender.reset();
 }
 
-bool StopConversion::eventOpen() const
+bool StopConversion::openEvent(ChildProcess* process)
 {
-    return m_sender->isOpen();
+    if (!m_sender && process != nullptr)
+    {
+        EventSender::create(m_sender, process->processId());
+        report(m_sender->isOpen());
+    }
+    return m_sender && m_sender->isOpen();
 }
 
 bool StopConversion::running() const
@@ -42,7 +46,8 @@ void StopConversion::stop(ChildProcess* process)
     m_process = process;
     if (!running())
         return;
-    // Without the event the prompt still comes after the wait.
+    // The event of this run only; without it the prompt still comes after the wait.
+    openEvent(m_process);
     report(m_sender->Send());
     if (!running())
         return;
@@ -62,6 +67,6 @@ void StopConversion::terminate()
 {
     if (m_process != nullptr)
         m_process->kill();
-    report(m_sender->Reset());
+    m_sender.reset();
     m_timer.stop();
 }

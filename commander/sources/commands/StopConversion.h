@@ -1,5 +1,6 @@
-// Stops a conversion run: asks the migration program through its stop event and, when the
-// program is still running 3 s later, asks for the prompt that offers to kill it.
+// Stops a conversion run: asks the migration program through the stop event of that run (named
+// with its process id) and, when the program is still running 3 s later, asks for the prompt that
+// offers to kill it.
 #pragma once
 
 #include <QObject>
@@ -18,13 +19,13 @@ public:
     explicit StopConversion(QObject* parent = nullptr);
     ~StopConversion() override;
 
-    // Sets the stop event for a running process and starts the 3 s check.
+    // Sets the stop event of a running process (made at the first stop) and starts the 3 s check.
     void stop(ChildProcess* process);
-    // Before a run: the event's name made again when another program removed it, a request that
-    // no run consumed taken back.
+    // Before a run and after one: the last run's event removed, with a request it did not take.
     void prepareRun();
-    // False when the stop event could not be made: no run hears a stop request.
-    bool eventOpen() const;
+    // Makes the stop event of the process's run unless it is made; false when it could not be
+    // made: the run would not hear a stop request.
+    bool openEvent(ChildProcess* process);
 
 signals:
     void showTerminationDialog();
@@ -33,7 +34,7 @@ signals:
 
 public slots:
     void timeOut();
-    // Kills the process's group, takes back the stop request, stops the timer.
+    // Kills the process's group, removes the stop event, stops the timer.
     void terminate();
 
 private:

@@ -5,6 +5,7 @@
 
 struct pcre2_real_code_8;
 struct pcre2_real_match_data_8;
+struct pcre2_real_match_context_8;
 
 class CRegex
 {
@@ -26,6 +27,7 @@ public:
 private:
     pcre2_real_code_8* m_code = nullptr;
     pcre2_real_match_data_8* m_matchData = nullptr;
+    pcre2_real_match_context_8* m_context = nullptr; // the match limits
     std::string m_pattern;
     std::string m_subject;
     bool m_matched = false;

@@ -224,6 +224,50 @@ TEST_F(ConversionLoopTest, MySqlScriptRoutinesCarryDelimiterLines)
     EXPECT_EQ(Script(view).find("DELIMITER"), std::string::npos);
 }
 
+TEST_F(ConversionLoopTest, MySqlScriptDelimitersFollowTheStatementBehindItsComments)
+{
+    struct Case
+    {
+        const char* statement;
+        bool delimited;
+    };
+    const Case cases[] = {
+        {"-- a\n# b\n/* c; */\n  CREATE PROCEDURE p() BEGIN SELECT 1; END;", true},
+        {"create or replace definer = `u`@`%`  aggregate function f() returns int begin return 1; end;",
+         true},
+        {"CREATE\tEVENT e ON SCHEDULE EVERY 1 DAY DO BEGIN DELETE FROM t; DELETE FROM u; END;", true},
+        {"CREATE OR REPLACE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.a = 1; END;", true},
+        // Not a routine: another statement, a longer word, a comment never closed, no blank.
+        {"CREATE TABLE t (a INT); INSERT INTO t VALUES (1);", false},
+        {"CREATE FUNCTIONS f() BEGIN SELECT 1; END;", false},
+        {"/* CREATE PROCEDURE p() BEGIN SELECT 1; END;", false},
+        {"-- CREATE PROCEDURE p() BEGIN SELECT 1; END;", false},
+        {"CREATEPROCEDURE p() BEGIN SELECT 1; END;", false},
+        {"SELECT 1; CREATE PROCEDURE p() BEGIN SELECT 1; END;", false},
+    };
+    IMVDBObjectInfo* script = Add("Script", "s");
+    run.targetId = 4;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.statement);
+        converted = std::string(c.statement) + "--MigravaSD";
+        Convert();
+        EXPECT_EQ(Script(script).find("DELIMITER //\n") != std::string::npos, c.delimited) << Script(script);
+    }
+
+    // pg_dump writes a run of comment lines before each statement; a long run is read in one pass.
+    std::string comments;
+    for (int line = 0; line < 20000; ++line)
+        comments += "--\n-- Name: f" + std::to_string(line) + "; Type: FUNCTION; Schema: public\n";
+    converted = comments + "CREATE FUNCTION f() RETURNS INT BEGIN RETURN 1; END;--MigravaSD" + comments +
+                "CREATE TABLE t (a INT);--MigravaSD";
+    Convert();
+    const std::string text = Script(script);
+    EXPECT_EQ(text.find("DELIMITER //\n--\n-- Name: f0;"), 0u);
+    EXPECT_NE(text.find("RETURN 1; END\n//\nDELIMITER ;\n--\n-- Name: f0;"), std::string::npos);
+    EXPECT_EQ(text.find("DELIMITER //", 1), std::string::npos);
+}
+
 TEST_F(ConversionLoopTest, AnObjectNoTargetCanTakeBecomesItsMarkedCommentWithoutTheConverter)
 {
     IMVDBObjectInfo* internal =

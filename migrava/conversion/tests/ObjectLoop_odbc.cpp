@@ -117,8 +117,8 @@ TEST_F(ObjectLoopTest, ATableLeftMarkedStopsThePassesAtTheLimit)
     EXPECT_TRUE(fs::exists(m_folder / "out" / "migrava.log"));
 }
 
-// Runs the program in a mount namespace of its own with a private /dev/shm, where the stop event
-// is created and posted once the program's output holds `marker`; the exit code (1000 + signal,
+// Runs the program in a mount namespace of its own with a private /dev/shm, where the run's stop
+// event is created and posted once the program's output holds `marker`; the exit code (1000 + signal,
 // or 120-125 when the set-up failed) and the output.
 ProgramResult RunAndStopAt(const fs::path& folder, std::vector<std::string> args,
                            const std::vector<std::string>& env, const std::string& marker)
@@ -134,9 +134,6 @@ ProgramResult RunAndStopAt(const fs::path& folder, std::vector<std::string> args
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") != 0)
             _exit(120);
-        MVNamedEvent event(kMigravaStopEventName);
-        if (!event.Create())
-            _exit(121);
         const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0)
             _exit(122);
@@ -150,6 +147,10 @@ ProgramResult RunAndStopAt(const fs::path& folder, std::vector<std::string> args
             execv(argv[0], argv.data());
             _exit(124);
         }
+        // The event of this run, as a controlling program makes it once the run has started.
+        MVNamedEvent event(MigravaStopEventName(program));
+        if (!event.Create())
+            _exit(121);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         int status = 0;
         bool posted = false;

@@ -3,6 +3,8 @@
 // fresh host every so many objects or after the host died.
 #pragma once
 
+#include <chrono>
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -176,6 +178,9 @@ private:
     int SendDatabaseInfo(int32_t code, IMVDBDatabaseInfo2* info);
     bool StartHost(bool restart);
     void NoteHostEnd();
+    // Whether the host has been stopped (SIGSTOP, a debugger) for longer than the run allows
+    // (option "StoppedHostTimeout", seconds; 0 waits on); looks at the process every 100 ms.
+    bool HostStoppedTooLong();
 
     bool m_restartEnabled = false;
     int32_t m_processLimit = 0;
@@ -192,6 +197,10 @@ private:
 
     HostHandleTable m_handles;
     std::string m_hostError; // why the host stopped answering; empty while it serves
+    std::chrono::steady_clock::time_point m_lastStateCheck{};
+    std::chrono::steady_clock::time_point m_stoppedSince{}; // when the host was first seen stopped
+    bool m_hostStopped = false;
+    bool m_stoppedTooLong = false;
     std::vector<int32_t> m_sentCodes;
 };
 

@@ -8,12 +8,15 @@
 #include <sys/stat.h>
 #include <sys/socket.h>
 #include <poll.h>
+#include <semaphore.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "MVNamedEvent.h"
 #include "ProgramRunner.h"
@@ -153,10 +156,19 @@ TEST_F(ControlTest, OnePortAloneOpensNoChannel)
     }
 }
 
-// Runs the program in a mount namespace of its own with a private /dev/shm that holds the stop
-// event, posted and owned by `owner`; the exit code (or 1000 + signal) and the output.
+// Who left the stop event that a run finds posted at its start.
+enum class Poster
+{
+    Run,     // made for this run once it started
+    Foreign, // made for this run by another user
+    Stale,   // left, posted, by a program that has gone, before this run's process existed
+};
+
+// Runs the program as process 2 of a pid and mount namespace of its own, with a private /dev/shm
+// that holds the run's stop event "/MigravaStopEvent.2", posted; the exit code (or 1000 + signal)
+// and the output.
 ProgramResult RunWithPrivateStopEvent(const std::filesystem::path& folder,
-                                      const std::vector<std::string>& args, uid_t owner)
+                                      const std::vector<std::string>& args, Poster poster)
 {
     const std::filesystem::path outFile = folder / "stdout.txt";
     std::vector<std::string> texts = args;
@@ -164,23 +176,54 @@ ProgramResult RunWithPrivateStopEvent(const std::filesystem::path& folder,
     for (std::string& text : texts)
         argv.push_back(text.data());
     argv.push_back(nullptr);
+    const auto postEvent = [poster]()
+    {
+        // Left in place, as by a requester that ended without removing it.
+        sem_t* event = sem_open(MigravaStopEventName(2).c_str(), O_CREAT | O_EXCL, 0600, 0);
+        if (event == SEM_FAILED || sem_post(event) != 0)
+            _exit(121);
+        sem_close(event);
+        const uid_t owner = poster == Poster::Foreign ? 65534 : geteuid();
+        if (owner != geteuid() && chown("/dev/shm/sem.MigravaStopEvent.2", owner, owner) != 0)
+            _exit(122);
+    };
     const pid_t child = fork();
     if (child == 0)
     {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (unshare(CLONE_NEWNS | CLONE_NEWPID) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") != 0)
             _exit(120);
-        MVNamedEvent event(kMigravaStopEventName);
-        if (!event.Create() || !event.Post())
-            _exit(121);
-        if (owner != geteuid() && chown("/dev/shm/sem.MigravaStopEvent", owner, owner) != 0)
-            _exit(122);
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || chdir(folder.c_str()) != 0)
-            _exit(123);
-        setenv("HOME", folder.c_str(), 1);
-        execv(argv[0], argv.data());
-        _exit(124);
+        if (poster == Poster::Stale)
+        {
+            postEvent();
+            // Older than the run by more than the slack the run allows its clocks.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        }
+        const pid_t init = fork();
+        if (init == 0)
+        {
+            const pid_t program = fork();
+            if (program == 0)
+            {
+                if (getpid() != 2)
+                    _exit(125);
+                if (poster != Poster::Stale)
+                    postEvent();
+                const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || chdir(folder.c_str()) != 0)
+                    _exit(123);
+                setenv("HOME", folder.c_str(), 1);
+                execv(argv[0], argv.data());
+                _exit(124);
+            }
+            int status = 0;
+            waitpid(program, &status, 0);
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 100);
+        }
+        int status = 0;
+        waitpid(init, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 100);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -190,20 +233,30 @@ ProgramResult RunWithPrivateStopEvent(const std::filesystem::path& folder,
     return result;
 }
 
-TEST_F(ControlTest, StopEventPostedBeforeTheRunEndsItUnlessAnotherUserOwnsIt)
+TEST_F(ControlTest, ARunHeedsOnlyItsOwnFreshStopEvent)
 {
     if (geteuid() != 0)
-        MV_SKIP_MISSING("needs root for a private /dev/shm");
-    const ProgramResult stopped = RunWithPrivateStopEvent(m_folder, FailingRun({}), geteuid());
-    ASSERT_FALSE(stopped.exitCode >= 120 && stopped.exitCode <= 124) << "no private stop event";
-    EXPECT_EQ(255, stopped.exitCode);
-    EXPECT_NE(std::string::npos, stopped.output.find("\nTerminated by user\n")) << stopped.output;
-    EXPECT_EQ(std::string::npos, stopped.output.find("Connecting to")) << stopped.output;
-
-    const ProgramResult foreign = RunWithPrivateStopEvent(m_folder, FailingRun({}), 65534);
-    ASSERT_FALSE(foreign.exitCode >= 120 && foreign.exitCode <= 124) << "no private stop event";
-    EXPECT_EQ(std::string::npos, foreign.output.find("Terminated by user")) << foreign.output;
-    EXPECT_NE(std::string::npos, foreign.output.find("Connecting to")) << foreign.output;
+        MV_SKIP_MISSING("needs root for a private pid namespace and /dev/shm");
+    const struct
+    {
+        Poster poster;
+        bool stops;
+    } cases[] = {{Poster::Run, true}, {Poster::Foreign, false}, {Poster::Stale, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.poster));
+        const ProgramResult run = RunWithPrivateStopEvent(m_folder, FailingRun({}), c.poster);
+        ASSERT_FALSE(run.exitCode >= 120 && run.exitCode <= 125) << "no private stop event " << run.exitCode;
+        EXPECT_EQ(c.stops, run.output.find("\nTerminated by user\n") != std::string::npos) << run.output;
+        EXPECT_EQ(c.stops, run.output.find("Connecting to") == std::string::npos) << run.output;
+        if (c.stops)
+        {
+            EXPECT_EQ(255, run.exitCode);
+        }
+        // The run's log names the event a user's script posts to stop it.
+        EXPECT_NE(std::string::npos,
+                  ReadWhole(m_folder / "migrava.log").find("\nStop event: /MigravaStopEvent.2\n"));
+    }
 }
 
 } // namespace

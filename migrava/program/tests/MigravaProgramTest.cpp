@@ -2,12 +2,15 @@
 // names, a program folder without the session library, and the files a script run copies.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
 
+#include "MVNamedEvent.h"
 #include "Migrava.h"
 #include "ProgramRunner.h"
 #include "RunningProgram.h"
@@ -349,55 +352,208 @@ std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name)
     return children;
 }
 
-// With MULTIPROCESSING the host killed in the middle of 90 scripts fails only the script it was
-// converting; the next one starts a new host, CONVERTER_PROCESS_LIMIT replaces it every 30, and
-// the run exits non-zero.
-TEST_F(ProgramTest, AKilledConverterHostFailsOnlyItsScript)
+// `count` one-line scripts s000.sql ... in `folder`/src.
+void WriteScripts(const std::filesystem::path& folder, int count)
 {
-    constexpr int kScripts = 90;
-    std::filesystem::create_directories(m_folder / "src");
-    for (int i = 0; i < kScripts; ++i)
+    std::filesystem::create_directories(folder / "src");
+    for (int i = 0; i < count; ++i)
     {
         char name[32];
         std::snprintf(name, sizeof name, "s%03d.sql", i);
-        std::ofstream(m_folder / "src" / name) << "select a" << i << " from t;";
+        std::ofstream(folder / "src" / name) << "select a" << i << " from t;";
     }
-    std::ofstream(m_folder / "migrava.ini") << "[COMMON]\nMULTIPROCESSING=Yes\nCONVERTER_PROCESS_LIMIT=30\n";
+}
+
+struct HostSignalRun
+{
+    pid_t host = 0; // the host that got the signal
+    Mve::MVProcessStatus status;
+    std::string output;
+};
+
+// A MULTIPROCESSING run over the scripts of `folder`/src whose converter host gets `signal` when
+// the run reaches `marker`.
+HostSignalRun RunAndSignalTheHost(const std::filesystem::path& folder, const std::string& marker, int signal)
+{
     MvMigravaTest::RunningProgram run;
     run.Start({kProgram, "/D=FIXED", "/SOURCE=MSSQL", "/TARGET=PostgreSQL",
-               "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"},
-              m_folder.string());
-    pid_t killed = 0;
+               "/F=" + (folder / "src").string() + "/*.*", "/DIR=out"},
+              folder.string());
+    HostSignalRun result;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (std::chrono::steady_clock::now() < deadline)
     {
         const std::string output = run.Output();
         if (output.find("\nTotal: ") != std::string::npos)
             break;
-        if (killed == 0 && output.find(", 45 of 90)") != std::string::npos)
+        if (result.host == 0 && output.find(marker) != std::string::npos)
         {
             for (const pid_t host : ChildrenNamed(run.GetPid(), "MigravaHost"))
             {
-                killed = host;
-                kill(host, SIGKILL);
+                result.host = host;
+                kill(host, signal);
                 break;
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const Mve::MVProcessStatus status = run.Finish(std::chrono::seconds(120));
-    const std::string output = run.Output();
-    ASSERT_NE(0, killed) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
-    EXPECT_EQ(255, status.exitCode & 0xFF);
-    EXPECT_NE(std::string::npos, output.find("Total: 90 script(s), 89 Ok, 1 Failed"))
-        << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+    result.status = run.Finish(std::chrono::seconds(120));
+    result.output = run.Output();
+    return result;
+}
+
+std::string Tail(const std::string& text)
+{
+    return text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+}
+
+// With MULTIPROCESSING the host killed in the middle of 90 scripts fails only the script it was
+// converting; the next one starts a new host, CONVERTER_PROCESS_LIMIT replaces it every 30, and
+// the run exits non-zero.
+TEST_F(ProgramTest, AKilledConverterHostFailsOnlyItsScript)
+{
+    WriteScripts(m_folder, 90);
+    std::ofstream(m_folder / "migrava.ini") << "[COMMON]\nMULTIPROCESSING=Yes\nCONVERTER_PROCESS_LIMIT=30\n";
+    const HostSignalRun run = RunAndSignalTheHost(m_folder, ", 45 of 90)", SIGKILL);
+    const std::string& output = run.output;
+    ASSERT_NE(0, run.host) << Tail(output);
+    EXPECT_EQ(255, run.status.exitCode & 0xFF);
+    EXPECT_NE(std::string::npos, output.find("Total: 90 script(s), 89 Ok, 1 Failed")) << Tail(output);
     // The limit replaced the host at least twice (at 30, and 30 objects after the killed one's
     // replacement or at 60).
     size_t restarts = 0;
     for (size_t at = output.find("debug info: restart converter process"); at != std::string::npos;
          at = output.find("debug info: restart converter process", at + 1))
         ++restarts;
-    EXPECT_GE(restarts, 2u) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+    EXPECT_GE(restarts, 2u) << Tail(output);
+}
+
+// A host stopped (SIGSTOP) in the middle of the scripts is ended once it has stayed stopped for
+// the run's CONVERTER_STOPPED_TIMEOUT: its script fails, naming why, and the run goes on with a
+// new host.
+TEST_F(ProgramTest, AConverterHostStoppedTooLongFailsOnlyItsScript)
+{
+    WriteScripts(m_folder, 20);
+    std::ofstream(m_folder / "migrava.ini") << "[COMMON]\nMULTIPROCESSING=Yes\nCONVERTER_STOPPED_TIMEOUT=2\n";
+    const HostSignalRun run = RunAndSignalTheHost(m_folder, ", 10 of 20)", SIGSTOP);
+    ASSERT_NE(0, run.host) << Tail(run.output);
+    EXPECT_EQ(255, run.status.exitCode & 0xFF) << Tail(run.output);
+    EXPECT_NE(std::string::npos, run.output.find("Total: 20 script(s), 19 Ok, 1 Failed")) << Tail(run.output);
+    const std::string log = ReadWhole(m_folder / "out" / "migrava.log");
+    EXPECT_NE(std::string::npos, log.find("The converter host was stopped for 2 s and was ended."))
+        << Tail(log);
+    // The stopped host is gone, not left behind.
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(run.host) + "/exe"));
+}
+
+// A PostgreSQL script of `functions` loop functions: one conversion that takes minutes.
+void WriteLongScript(const std::filesystem::path& file, int functions)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file);
+    for (int i = 0; i < functions; ++i)
+        out << "CREATE FUNCTION f" << i << "(a integer) RETURNS integer AS $$\nDECLARE\n  r integer := 0;\n"
+            << "BEGIN\n  FOR i IN 1..a LOOP\n    IF i % 2 = 0 THEN r := r + i; ELSE r := r - 1; END IF;\n"
+            << "  END LOOP;\n  RETURN r;\nEND;\n$$ LANGUAGE plpgsql;\n";
+}
+
+std::vector<std::string> LongConversion(const std::filesystem::path& folder)
+{
+    return {kProgram,
+            "/D=FIXED",
+            "/SOURCE=PostgreSQL",
+            "/TARGET=MySQL",
+            "/F=" + (folder / "src").string() + "/*.*",
+            "/DIR=out"};
+}
+
+// Waits until the run's output holds `text`; false when the run ended first.
+bool WaitForOutput(MvMigravaTest::RunningProgram& run, const std::string& text)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (run.Output().find(text) == std::string::npos)
+    {
+        if (std::chrono::steady_clock::now() > deadline ||
+            !std::filesystem::exists("/proc/" + std::to_string(run.GetPid())))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A stop signal in the middle of one long conversion ends the run without waiting for that
+// conversion, naming it; a second signal ends the run at once.
+TEST_F(ProgramTest, AStopSignalEndsARunInsideOneLongConversion)
+{
+    WriteLongScript(m_folder / "src" / "f.sql", 150);
+    const struct
+    {
+        std::vector<int> signals;
+        int exitCode;
+        const char* line;
+    } cases[] = {
+        {{SIGTERM}, 143, "\nStopped by signal 15 while converting f.sql\n"},
+        {{SIGINT, SIGINT}, 130, "\nStopped at once by signal 2\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        MvMigravaTest::RunningProgram run;
+        run.Start(LongConversion(m_folder), m_folder.string());
+        ASSERT_TRUE(WaitForOutput(run, "Converting file (f.sql)")) << run.Output();
+        for (const int signal : c.signals)
+        {
+            ASSERT_EQ(0, kill(run.GetPid(), signal));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const Mve::MVProcessStatus status = run.Finish(std::chrono::seconds(120));
+        const std::string output = run.Output();
+        EXPECT_EQ(0, status.signal) << output;
+        EXPECT_EQ(c.exitCode, status.exitCode & 0xFF) << output;
+        EXPECT_NE(std::string::npos, output.find(c.line)) << output;
+        EXPECT_EQ(std::string::npos, output.find("\nTotal: ")) << output;
+        // The first signal's line is the log's last.
+        const std::string log = ReadWhole(m_folder / "out" / "migrava.log");
+        if (c.signals.size() == 1)
+        {
+            EXPECT_EQ(log.size() - std::strlen(c.line), log.rfind(c.line)) << Tail(log);
+        }
+    }
+}
+
+// Two runs side by side: the stop event of one (named with its process id, as its log says) ends
+// that run, even inside a long conversion; the other run converts all of its scripts.
+TEST_F(ProgramTest, AStopEventEndsOnlyTheRunItNames)
+{
+    const std::filesystem::path stopped = m_folder / "stopped";
+    const std::filesystem::path other = m_folder / "other";
+    WriteLongScript(stopped / "src" / "f.sql", 150);
+    WriteScripts(other, 20);
+    MvMigravaTest::RunningProgram first;
+    first.Start(LongConversion(stopped), stopped.string());
+    ASSERT_TRUE(WaitForOutput(first, "Converting file (f.sql)")) << first.Output();
+    MvMigravaTest::RunningProgram second;
+    second.Start({kProgram, "/D=FIXED", "/SOURCE=MSSQL", "/TARGET=PostgreSQL",
+                  "/F=" + (other / "src").string() + "/*.*", "/DIR=out"},
+                 other.string());
+    ASSERT_TRUE(WaitForOutput(second, "Converting file (s000.sql)")) << second.Output();
+
+    const std::string name = MigravaStopEventName(first.GetPid());
+    EXPECT_NE(std::string::npos,
+              ReadWhole(stopped / "out" / "migrava.log").find("\nStop event: " + name + "\n"));
+    MVNamedEvent event(name);
+    ASSERT_TRUE(event.Create());
+    ASSERT_TRUE(event.Post());
+    ASSERT_EQ(std::string::npos, second.Output().find("\nTotal: ")) << "the other run ended before the stop";
+
+    const Mve::MVProcessStatus firstStatus = first.Finish(std::chrono::seconds(120));
+    EXPECT_EQ(255, firstStatus.exitCode & 0xFF) << first.Output();
+    EXPECT_NE(std::string::npos, first.Output().find("\nTerminated by user\n")) << first.Output();
+    const Mve::MVProcessStatus secondStatus = second.Finish(std::chrono::seconds(300));
+    EXPECT_EQ(0, secondStatus.exitCode) << Tail(second.Output());
+    EXPECT_NE(std::string::npos, second.Output().find("Total: 20 script(s), 20 Ok, 0 Failed"))
+        << Tail(second.Output());
+    EXPECT_EQ(std::string::npos, second.Output().find("Terminated by user")) << Tail(second.Output());
 }
 
 TEST_F(ProgramTest, FixedRunCopiesPicturesBesideTheConvertedScripts)

@@ -119,6 +119,49 @@ TEST_F(ScriptFileRunsTest, ASchemaDumpLoadsIntoTheOtherServerWithWhatItCannotCon
     }
 }
 
+// pg_dump writes a run of comment lines before every statement; a dump with long runs converts
+// for MySQL and loads, its function delimited for the client.
+TEST_F(ScriptFileRunsTest, ADumpWithLongRunsOfCommentLinesConvertsAndLoads)
+{
+    const auto comments = [](const std::string& kind)
+    {
+        std::string text;
+        for (int i = 0; i < 500; ++i)
+            text += "--\n-- Name: " + kind + std::to_string(i) + "; Type: " + kind +
+                    "; Schema: public; Owner: -\n";
+        return text + "\n";
+    };
+    std::ofstream(m_folder / "src" / "dump.sql")
+        << "SET client_encoding = 'UTF8';\n\n"
+        << comments("TABLE") << "CREATE TABLE public.items (id integer NOT NULL, qty integer);\n\n"
+        << comments("FUNCTION")
+        << "CREATE FUNCTION public.mv_next(a integer) RETURNS integer\n    LANGUAGE plpgsql\n    AS "
+           "$$\nBEGIN\n"
+        << "  RETURN a + 1;\nEND;\n$$;\n\n"
+        << comments("ACL");
+    const auto run = RunProgram(kBin + "/Migrava", m_folder,
+                                {"/D=FIXED", "/SOURCE=PostgreSQL", "/TARGET=MySQL",
+                                 "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"},
+                                {"HOME=" + m_folder.string()});
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    const std::string converted = ReadWhole(m_folder / "out" / "dump.sql");
+    EXPECT_NE(std::string::npos, converted.find("RETURN a + 1;\nEND\n//\nDELIMITER ;\n"))
+        << converted.substr(0, 2000);
+
+    const std::string database = MvTest::OwnName("mv_scriptf_comments");
+    MvTest::CTestConnection admin;
+    ASSERT_EQ(admin.Connect("mv_mysql"), "");
+    admin.Execute("drop database if exists " + database);
+    ASSERT_EQ(admin.Execute("create database " + database), "");
+    const std::string client = MvTest::MariaDbCommand(database);
+    std::string output;
+    EXPECT_EQ(0, MvTest::RunClientScript(client, converted, "MYSQL_PWD", &output)) << output;
+    output.clear();
+    EXPECT_EQ(0, MvTest::RunClientScript(client + " -N -B", "SELECT mv_next(41);\n", "MYSQL_PWD", &output));
+    EXPECT_EQ("42\n", output);
+    admin.Execute("drop database if exists " + database);
+}
+
 // Parameter types with a comma in them (numeric(12,2)) stay whole: the routines take their
 // parameters with their types on MariaDB, PostgreSQL keeps the text, and both give the source's
 // results.

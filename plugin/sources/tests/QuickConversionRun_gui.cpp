@@ -561,17 +561,25 @@ TEST(QuickConversionRun, PauseResumeAndStopReachOnlyTheRunsGroup)
     EXPECT_EQ(QStringLiteral("Resume"), s.run()->toolTip());
     s.run()->trigger();
 
-    // With a second document's run going, Stop asks at once; Yes ends only the asking run.
+    // With a second document's run going, Stop reaches that run through its own event: it ends,
+    // the paused run goes on.
     s.open(QStringLiteral("second.sql"), text);
     s.run()->trigger();
-    question.clear();
-    answerNextBox(QMessageBox::Yes, &question);
-    clock.restart();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]
+        {
+            children = MigravaChildren();
+            children.removeAll(other.processId());
+            children.removeAll(next);
+            return children.size() == 1;
+        },
+        10000));
+    const qint64 second = children.first();
     s.action("stopAction")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !question.isEmpty(); }, 10000));
-    EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return s.log().contains(QLatin1String("Terminated by user")); }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(second)); }, 10000));
     EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(next)));
     other.kill();
     other.waitForFinished();
@@ -745,21 +753,20 @@ TEST(QuickConversionRun, WithoutItsStopEventStopAsksAtOnce)
 {
     if (!g_privateShm)
         MV_SKIP_MISSING("root, for a /dev/shm of the tests' own");
-    // Another user's file holds the event's name, so the runner cannot make the event.
-    const QByteArray event = "/dev/shm/sem.MigravaStopEvent";
-    {
-        QFile squatter(QString::fromLatin1(event));
-        ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
-        squatter.write(QByteArray(32, '\0'));
-    }
-    ASSERT_EQ(0, ::chown(event.constData(), 65534, 65534));
+    // Another user's file holds the name of the run's event, so the runner cannot make it.
+    QByteArray event;
     {
         RunSession s;
         s.open(QStringLiteral("nostop.sql"), kView);
         const qint64 pid = startPaused(s);
         ASSERT_NE(0, pid);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s.log().contains(QLatin1String("EventSender")); }, 5000))
-            << s.log().toStdString();
+        event = "/dev/shm/sem.MigravaStopEvent." + QByteArray::number(pid);
+        {
+            QFile squatter(QString::fromLatin1(event));
+            ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
+            squatter.write(QByteArray(32, '\0'));
+        }
+        ASSERT_EQ(0, ::chown(event.constData(), 65534, 65534));
         QString question;
         answerNextBox(QMessageBox::Yes, &question);
         QElapsedTimer clock;
@@ -767,6 +774,7 @@ TEST(QuickConversionRun, WithoutItsStopEventStopAsksAtOnce)
         s.action("stopAction")->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !question.isEmpty(); }, 10000));
         EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_TRUE(s.log().contains(QLatin1String("EventSender"))) << s.log().toStdString();
         ASSERT_TRUE(s.waitEnded(10000));
         EXPECT_TRUE(s.log().contains(QLatin1String("Terminated by user"))) << s.log().toStdString();
     }
@@ -776,11 +784,7 @@ TEST(QuickConversionRun, WithoutItsStopEventStopAsksAtOnce)
 TEST(QuickConversionRun, FailingRunsLoadNothingAndALeftStopRequestStopsNothing)
 {
     RunSession s;
-    const QString event = QStringLiteral("/dev/shm/sem.MigravaStopEvent");
     s.open(QStringLiteral("fail.sql"), kView);
-    EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                  QFileDevice::WriteUser,
-              QFile(event).permissions());
 
     // Migrava refuses the options (exit 255): an older file of the Target folder stays unshown.
     const QString old = s.targetFolder() + QStringLiteral("fail.sql");
@@ -812,7 +816,8 @@ TEST(QuickConversionRun, FailingRunsLoadNothingAndALeftStopRequestStopsNothing)
             qobject_cast<QDialog*>(dialog)->accept();
         });
     menuAction(s, "Migration...")->trigger();
-    sem_t* stop = sem_open("/MigravaStopEvent", 0);
+    // Left, posted, under the one name every run once shared.
+    sem_t* stop = sem_open("/MigravaStopEvent", O_CREAT, 0600, 0);
     ASSERT_NE(SEM_FAILED, stop);
     ASSERT_EQ(0, sem_post(stop));
     sem_close(stop);
@@ -822,7 +827,7 @@ TEST(QuickConversionRun, FailingRunsLoadNothingAndALeftStopRequestStopsNothing)
         << s.log().toStdString();
 
     s.close();
-    EXPECT_FALSE(QFileInfo::exists(event));
+    sem_unlink("/MigravaStopEvent");
 }
 
 } // namespace

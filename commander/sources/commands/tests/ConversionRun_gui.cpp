@@ -34,7 +34,11 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const char* const kStopEventFile = "/dev/shm/sem.MigravaStopEvent";
+// Where the stop event of the run with process id `pid` lies.
+fs::path StopEventFile(qint64 pid)
+{
+    return "/dev/shm/sem.MigravaStopEvent." + std::to_string(pid);
+}
 
 // Before main (threads cannot change their mount namespace): the stop event of these tests lives
 // in a /dev/shm of their own, so no other migration run on the machine sees their requests.
@@ -326,14 +330,17 @@ TEST_F(ConversionRunTest, StopEndsALongRunOrderly)
     conversion->execute();
     // Past the first scripts (the first loads the parser) a request is seen at the next script.
     ASSERT_TRUE(WaitOutput(*conversion, " 4 of 300)", 180000)) << conversion->standardOutput().constData();
-    struct stat info = {};
-    ASSERT_EQ(0, stat(kStopEventFile, &info));
-    EXPECT_EQ(0600u, info.st_mode & 0777);
+    const qint64 pid = conversion->processId();
+    EXPECT_FALSE(fs::exists(StopEventFile(pid)));
 
     QSignalSpy prompts(conversion.get(), &Conversion::showTerminateDialog);
     QElapsedTimer clock;
     clock.start();
     conversion->stop();
+    // The event of this run only, made by the stop.
+    struct stat info = {};
+    ASSERT_EQ(0, stat(StopEventFile(pid).c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
     // The request is seen when the script in hand is done: on a loaded machine one takes seconds.
     EXPECT_TRUE(WaitOutput(*conversion, "Terminated by user", 30000))
         << conversion->standardOutput().constData();
@@ -352,7 +359,7 @@ TEST_F(ConversionRunTest, StopEndsALongRunOrderly)
         EXPECT_LE(prompts.count(), 1) << ended << " ms";
     }
     conversion.reset();
-    EXPECT_FALSE(fs::exists(kStopEventFile));
+    EXPECT_FALSE(fs::exists(StopEventFile(pid)));
 }
 
 // The prompt comes once per stop request, and only for a process still running 3 s later.
@@ -435,17 +442,15 @@ TEST_F(ConversionRunTest, APausedRunGetsOnePromptAndTerminateLeavesNoProcessOfIt
         EXPECT_TRUE(fs::exists(m_folder.Path() / "out2" / name)) << name;
 
     Commander::destroyInstance();
-    EXPECT_FALSE(fs::exists(kStopEventFile));
+    EXPECT_FALSE(fs::exists(StopEventFile(pid)));
 }
 
-// Of two programs using the stop event, the second still stops its run after the first has gone
-// (and removed the event's name).
+// Of two programs that stop runs, the second still stops its run after the first has gone.
 TEST_F(ConversionRunTest, TheSecondOfTwoCommandersStillStopsItsRun)
 {
     auto first = std::make_unique<Conversion>();
     Conversion second;
     first.reset();
-    EXPECT_FALSE(fs::exists(kStopEventFile));
 
     Prepare(second, ManyScripts("many", 300), m_folder.Path() / "out");
     second.execute();
