@@ -594,7 +594,8 @@ std::string PostgresLoadFileText(const WriterSettings& s, const std::string& dat
         table = qualifier + loading;
         rename = "ALTER TABLE " + table + " RENAME TO " + last + ";" + end + "COMMIT;" + end;
     }
-    text += "\\COPY " + table + " FROM " + SqlLiteral(OneLine(JoinFolder(s.importDir, dataFile, s.form)), false) +
+    text += "\\COPY " + table + " FROM " +
+            SqlLiteral(OneLine(JoinFolder(s.importDir, dataFile, s.form)), false) +
             "     WITH      DELIMITER AS " + SqlLiteral(s.columnDelimiter, false);
     if (csv)
         text += "    NULL AS ''        CSV QUOTE AS '\"'             ESCAPE AS '\"'";

@@ -311,7 +311,10 @@ std::string AdjustIdentifierCharacters(const std::string& name, int kind, int32_
     }
     // MySQL refuses a name that ends in a blank (errors 1103, 1166).
     if (dbmsType == 4)
-        result.erase(result.find_last_not_of(' ') == std::string::npos ? 0 : result.find_last_not_of(' ') + 1);
+    {
+        const size_t end = result.find_last_not_of(' ');
+        result.erase(end == std::string::npos ? 0 : end + 1);
+    }
     return result;
 }
 

@@ -18,6 +18,63 @@ namespace fs = std::filesystem;
 namespace
 {
 
+// A name quoted for one server's SQL.
+std::string Quoted(const std::string& name, bool postgres)
+{
+    const char quote = postgres ? '"' : '`';
+    std::string text(1, quote);
+    for (char c : name)
+        text += c == quote ? std::string(2, c) : std::string(1, c);
+    return text + quote;
+}
+
+// What every table and view of a schema holds, names aside: per object its kind, its column names
+// and its rows, sorted. A column name is compared without trailing blanks (MySQL takes none) and
+// back quotes, a carriage return in it as a line feed: the target names such columns so.
+std::vector<std::string> Contents(MvTest::CTestConnection& connection, bool postgres,
+                                  const std::string& schema)
+{
+    std::vector<MvTest::TestRow> objects;
+    const std::string failure = connection.QueryRows(
+        "select table_name, table_type from information_schema.tables where table_schema = ? and "
+        "table_name <> 'mv_fixture_loaded'",
+        objects, {schema});
+    if (!failure.empty())
+        return {failure};
+    std::vector<std::string> contents;
+    for (const auto& object : objects)
+    {
+        const std::string name = object.at(0).value_or("");
+        std::vector<MvTest::TestRow> columns;
+        connection.QueryRows("select column_name from information_schema.columns where table_schema = ? and "
+                             "table_name = ? order by ordinal_position",
+                             columns, {schema, name});
+        std::string names, list;
+        for (const auto& column : columns)
+        {
+            std::string text = column.at(0).value_or("");
+            list += (list.empty() ? "" : ", ") + Quoted(text, postgres);
+            text.erase(text.find_last_not_of(' ') + 1);
+            text.erase(std::remove(text.begin(), text.end(), '`'), text.end());
+            std::replace(text.begin(), text.end(), '\r', '\n');
+            names += text + ",";
+        }
+        const std::string row = "concat_ws(',', " + list + ")";
+        const std::string from = postgres ? Quoted(schema, true) + "." + Quoted(name, true)
+                                          : Quoted(schema, false) + "." + Quoted(name, false);
+        std::vector<MvTest::TestRow> rows;
+        const std::string read = connection.QueryRows(
+            postgres ? "select string_agg(" + row + ", ';' order by " + row + ") from " + from
+                     : "select group_concat(" + row + " order by 1 separator ';') from " + from,
+            rows);
+        const bool view = object.at(1).value_or("") == "VIEW";
+        contents.push_back((view ? "view " : "table ") + names + ": " +
+                           (read.empty() && !rows.empty() ? rows[0].at(0).value_or("") : read));
+    }
+    std::sort(contents.begin(), contents.end());
+    return contents;
+}
+
 // One server's side: the catalog rows of the tables' columns, the triggers and the rows.
 std::string Catalog(MvTest::CTestConnection& connection, const std::string& schema)
 {
@@ -102,7 +159,7 @@ protected:
     // through a data source of its own and the run-wide script into the target; then both
     // catalogs. "more" runs in the source after the fixture; "moreScope" adds to the tables read.
     void Migrate(bool fromPostgres, const std::string& more = std::string(),
-                 const std::string& moreScope = std::string())
+                 const std::string& moreScope = std::string(), const std::string& fixture = "NameClash")
     {
         for (const std::string& database : {m_source, m_target})
         {
@@ -110,9 +167,8 @@ protected:
             ASSERT_EQ(server.Execute("drop database if exists " + database), "");
             ASSERT_EQ(server.Execute("create database " + database), "");
         }
-        ASSERT_EQ(
-            MvTest::RunFixtureScriptWithClient(fromPostgres ? "mv_pg" : "mv_mysql", "NameClash", m_source),
-            "");
+        ASSERT_EQ(MvTest::RunFixtureScriptWithClient(fromPostgres ? "mv_pg" : "mv_mysql", fixture, m_source),
+                  "");
         if (!more.empty())
         {
             std::string output;
@@ -127,7 +183,8 @@ protected:
             << "[common]\nimport_system=UNIX\n"
             << (fromPostgres ? "[mysql]\n" : "[postgre]\n")
             << "host=127.0.0.1\nport=" << MvTest::EnvText(fromPostgres ? "MV_MYSQL_PORT" : "MV_PG_PORT")
-            << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n";
+            << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n"
+            << m_moreIni;
         const std::string scope = (fromPostgres ? "public.%" : m_source + ".%") + moreScope;
         const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
         m_run = RunProgram(
@@ -148,6 +205,11 @@ protected:
         const std::string myCatalog = Catalog(m_mysql, fromPostgres ? m_target : m_source);
         m_before = fromPostgres ? pgCatalog : myCatalog;
         m_after = fromPostgres ? myCatalog : pgCatalog;
+        const std::vector<std::string> pgContents = Contents(pgSide, true, "public");
+        const std::vector<std::string> myContents =
+            Contents(m_mysql, false, fromPostgres ? m_target : m_source);
+        m_contentsBefore = fromPostgres ? pgContents : myContents;
+        m_contentsAfter = fromPostgres ? myContents : pgContents;
     }
 
     std::string m_source, m_target;
@@ -155,6 +217,8 @@ protected:
     MvTest::CTestConnection m_pg, m_mysql;
     MvMigravaTest::ProgramResult m_run, m_import;
     std::string m_before, m_after;
+    std::vector<std::string> m_contentsBefore, m_contentsAfter;
+    std::string m_moreIni;
 };
 
 TEST_F(NameClashRoundTripTest, TablesNamedLikeAnotherWithANumberKeepTheirNames)
@@ -173,6 +237,64 @@ TEST_F(NameClashRoundTripTest, TablesNamedLikeAnotherWithANumberKeepTheirNames)
         // Nothing was renamed: the report lists no changed name.
         EXPECT_EQ(std::string::npos,
                   ReadWhole(m_folder / "out" / "reports" / "migrava_report.html").find("Names Changed"));
+    }
+}
+
+TEST_F(NameClashRoundTripTest, HostileNamesArriveWithEveryRowAndRunNothing)
+{
+    // Names holding line feeds, carriage returns, quotes, "$(...)", ";", a trailing blank, case-only
+    // differences and 63 bytes of UTF-8 reach comments, echo lines, file names and shell words of
+    // the generated files. Every table and view arrives whole; no part of a name runs.
+    for (const bool fromPostgres : {true, false})
+    {
+        SCOPED_TRACE(fromPostgres ? "PostgreSQL to MySQL" : "MySQL to PostgreSQL");
+        Migrate(fromPostgres, std::string(), std::string(), "HostileNames");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(0, m_run.exitCode) << m_run.output;
+        EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+        EXPECT_EQ(fromPostgres ? 13u : 12u, m_contentsBefore.size());
+        EXPECT_EQ(m_contentsBefore, m_contentsAfter) << m_run.output << m_import.output;
+        MvTest::CTestConnection pgSide;
+        ASSERT_EQ("", ConnectPg(pgSide, fromPostgres ? m_source : m_target));
+        const std::string injected = "select count(*) from information_schema.tables where table_name like "
+                                     "'injected%' and table_schema = ";
+        EXPECT_EQ("0\n", Text(pgSide, injected + "'public'"));
+        EXPECT_EQ("0\n", Text(m_mysql, injected + "'" + (fromPostgres ? m_target : m_source) + "'"));
+        for (const auto& entry : fs::recursive_directory_iterator(m_folder))
+            EXPECT_NE("injected_by_name", entry.path().filename().string());
+    }
+}
+
+TEST_F(NameClashRoundTripTest, TheRunWideScriptRunsAgainOverATargetItFilledWhenDropTablesAreAsked)
+{
+    // A rerun after a target crash meets the tables the first run made, keys between them too.
+    m_moreIni = "[DDL]\nGENERATE_DROP_TABLE=1\n";
+    for (const bool fromPostgres : {true, false})
+    {
+        SCOPED_TRACE(fromPostgres ? "PostgreSQL to MySQL" : "MySQL to PostgreSQL");
+        Migrate(fromPostgres, "CREATE TABLE parent (id int PRIMARY KEY);\n"
+                              "CREATE TABLE child (id int, p int REFERENCES parent (id));\n"
+                              "INSERT INTO parent VALUES (1), (2); INSERT INTO child VALUES (7, 2);\n");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+        ASSERT_EQ(0, m_import.exitCode) << m_import.output;
+        // The second run leaves what the first left: every table once, with its rows once.
+        const std::vector<std::string> once = m_contentsAfter;
+        EXPECT_EQ(m_contentsBefore.size(), once.size());
+        const MvMigravaTest::ProgramResult again = RunProgram(
+            "/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
+            {"LANG=C", (fromPostgres ? "MYSQL_PWD=" : "PGPASSWORD=") + MvTest::EnvText("MV_TEST_PASSWORD")});
+        EXPECT_EQ(0, again.exitCode) << again.output;
+        MvTest::CTestConnection pgTarget;
+        ASSERT_TRUE(fromPostgres || ConnectPg(pgTarget, m_target).empty());
+        EXPECT_EQ(once,
+                  fromPostgres ? Contents(m_mysql, false, m_target) : Contents(pgTarget, true, "public"));
+        // The child's key stands again.
+        const std::string keys =
+            "select count(*) from information_schema.table_constraints where "
+            "constraint_type = 'FOREIGN KEY' and table_name = 'child' and table_schema = ";
+        EXPECT_EQ("1\n", fromPostgres ? Text(m_mysql, keys + "'" + m_target + "'")
+                                      : Text(pgTarget, keys + "'public'"));
     }
 }
 
