@@ -322,8 +322,9 @@
         <xslt:choose>
           <xslt:when test="contains($text, '*/') or contains($text, '/*')">
             <xslt:text>/* Migrava: not converted (table statement): */&#10;-- </xslt:text>
+            <!-- A carriage return ends a PostgreSQL line comment as a line feed does. -->
             <xslt:call-template name="ddl.replace">
-              <xslt:with-param name="text" select="string($text)"/>
+              <xslt:with-param name="text" select="translate(string($text), '&#13;', '&#10;')"/>
               <xslt:with-param name="from" select="'&#10;'"/>
               <xslt:with-param name="to" select="'&#10;-- '"/>
             </xslt:call-template>

@@ -262,6 +262,11 @@ TEST_F(NameClashRoundTripTest, HostileNamesArriveWithEveryRowAndRunNothing)
         EXPECT_EQ("0\n", Text(m_mysql, injected + "'" + (fromPostgres ? m_target : m_source) + "'"));
         for (const auto& entry : fs::recursive_directory_iterator(m_folder))
             EXPECT_NE("injected_by_name", entry.path().filename().string());
+        // The function arrives too, under a name of its own.
+        const std::string routines =
+            "select count(*) from information_schema.routines where routine_schema = ";
+        EXPECT_EQ("1\n", fromPostgres ? Text(m_mysql, routines + "'" + m_target + "'")
+                                      : Text(pgSide, routines + "'public'"));
     }
 }
 
