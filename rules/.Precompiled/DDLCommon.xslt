@@ -342,11 +342,13 @@
       </xslt:when>
       <xslt:when test="$kind = 'Table'">
         <xslt:call-template name="ddl.create-table"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+        <!-- The checks the drop step turned off stand again before any key is added (MariaDB adds a
+             key without them as NO ACTION). -->
+        <xslt:if test="$ddl.target = 'mysql' and dbinfo:GetDatabaseParamValue('GENERATE_DROP_TABLE') = '1'">SET FOREIGN_KEY_CHECKS = 1<xslt:call-template name="ddl.end"/></xslt:if>
       </xslt:when>
       <xslt:when test="$kind = 'DropTable'">
         <!-- MySQL drops no table another's key names, nor makes it again while that key stands: the
-             checks are off for the rest of this file's session (the keys are made again with their
-             tables, the rows are loaded in sessions of their own). -->
+             checks are off until the table stands again (the keys are made again with their tables). -->
         <xslt:if test="$ddl.target = 'mysql'">SET FOREIGN_KEY_CHECKS = 0<xslt:call-template name="ddl.end"/></xslt:if>
         <xslt:text>DROP TABLE </xslt:text>
         <xslt:if test="$ddl.ifExists">IF EXISTS </xslt:if>

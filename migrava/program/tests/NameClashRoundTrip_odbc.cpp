@@ -252,7 +252,7 @@ TEST_F(NameClashRoundTripTest, HostileNamesArriveWithEveryRowAndRunNothing)
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(0, m_run.exitCode) << m_run.output;
         EXPECT_EQ(0, m_import.exitCode) << m_import.output;
-        EXPECT_EQ(fromPostgres ? 13u : 12u, m_contentsBefore.size());
+        EXPECT_EQ(fromPostgres ? 14u : 12u, m_contentsBefore.size());
         EXPECT_EQ(m_contentsBefore, m_contentsAfter) << m_run.output << m_import.output;
         MvTest::CTestConnection pgSide;
         ASSERT_EQ("", ConnectPg(pgSide, fromPostgres ? m_source : m_target));
