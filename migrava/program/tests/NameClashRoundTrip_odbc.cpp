@@ -161,9 +161,12 @@ protected:
     void Migrate(bool fromPostgres, const std::string& more = std::string(),
                  const std::string& moreScope = std::string(), const std::string& fixture = "NameClash")
     {
+        // The target is the other product, or with m_sameProduct the source's own.
+        const bool toPostgres = m_sameProduct ? fromPostgres : !fromPostgres;
         for (const std::string& database : {m_source, m_target})
         {
-            MvTest::CTestConnection& server = (database == m_source) == fromPostgres ? m_pg : m_mysql;
+            MvTest::CTestConnection& server =
+                (database == m_source ? fromPostgres : toPostgres) ? m_pg : m_mysql;
             ASSERT_EQ(server.Execute("drop database if exists " + database), "");
             ASSERT_EQ(server.Execute("create database " + database), "");
         }
@@ -181,35 +184,41 @@ protected:
         const fs::path odbcIni = MvMigravaTest::WriteOdbcIniFor(m_folder, m_source);
         std::ofstream(m_folder / "migrava.ini")
             << "[common]\nimport_system=UNIX\n"
-            << (fromPostgres ? "[mysql]\n" : "[postgre]\n")
-            << "host=127.0.0.1\nport=" << MvTest::EnvText(fromPostgres ? "MV_MYSQL_PORT" : "MV_PG_PORT")
+            << (toPostgres ? "[postgre]\n" : "[mysql]\n")
+            << "host=127.0.0.1\nport=" << MvTest::EnvText(toPostgres ? "MV_PG_PORT" : "MV_MYSQL_PORT")
             << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n"
             << m_moreIni;
         const std::string scope = (fromPostgres ? "public.%" : m_source + ".%") + moreScope;
         const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
+        std::vector<std::string> options = {"/U=" + MvTest::EnvText("MV_TEST_USER"),
+                                            "/DIR=out",
+                                            "/IMPS=UNIX",
+                                            "/INI=" + (m_folder / "migrava.ini").string(),
+                                            fromPostgres ? "/D=mv_pg" : "/D=mv_mysql",
+                                            "/T=" + scope,
+                                            toPostgres ? "/TARGET=PostgreSQL" : "/TARGET=MySQL",
+                                            "/GENRPT=yes"};
+        if (!m_tablesOnly)
+            for (const char* kind : {"/FN=", "/SP=", "/TG=", "/V="})
+                options.push_back(kind + scope);
         m_run = RunProgram(
-            std::string(MV_BIN_DIR) + "/Migrava", m_folder,
-            {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
-             "/INI=" + (m_folder / "migrava.ini").string(), fromPostgres ? "/D=mv_pg" : "/D=mv_mysql",
-             "/T=" + scope, "/FN=" + scope, "/SP=" + scope, "/TG=" + scope, "/V=" + scope,
-             fromPostgres ? "/TARGET=MySQL" : "/TARGET=PostgreSQL", "/GENRPT=yes"},
+            std::string(MV_BIN_DIR) + "/Migrava", m_folder, options,
             {"HOME=" + m_folder.string(), "ODBCINI=" + odbcIni.string(), "MIGRAVA_PASSWORD=" + password});
         m_import = RunProgram("/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
-                              {"LANG=C", (fromPostgres ? "MYSQL_PWD=" : "PGPASSWORD=") + password});
+                              {"LANG=C", (toPostgres ? "PGPASSWORD=" : "MYSQL_PWD=") + password});
 
-        MvTest::CTestConnection pgSide;
-        ASSERT_EQ(pgSide.ConnectWith(MvTest::TestConnectionString("mv_pg", password) +
-                                     "Database=" + (fromPostgres ? m_source : m_target) + ";"),
-                  "");
-        const std::string pgCatalog = Catalog(pgSide, "public");
-        const std::string myCatalog = Catalog(m_mysql, fromPostgres ? m_target : m_source);
-        m_before = fromPostgres ? pgCatalog : myCatalog;
-        m_after = fromPostgres ? myCatalog : pgCatalog;
-        const std::vector<std::string> pgContents = Contents(pgSide, true, "public");
-        const std::vector<std::string> myContents =
-            Contents(m_mysql, false, fromPostgres ? m_target : m_source);
-        m_contentsBefore = fromPostgres ? pgContents : myContents;
-        m_contentsAfter = fromPostgres ? myContents : pgContents;
+        // Each database's catalog and contents, from its own server.
+        for (const bool source : {true, false})
+        {
+            const std::string& database = source ? m_source : m_target;
+            MvTest::CTestConnection pgSide;
+            const bool postgres = source ? fromPostgres : toPostgres;
+            ASSERT_TRUE(!postgres || ConnectPg(pgSide, database).empty());
+            MvTest::CTestConnection& server = postgres ? pgSide : m_mysql;
+            const std::string schema = postgres ? "public" : database;
+            (source ? m_before : m_after) = Catalog(server, schema);
+            (source ? m_contentsBefore : m_contentsAfter) = Contents(server, postgres, schema);
+        }
     }
 
     std::string m_source, m_target;
@@ -219,6 +228,8 @@ protected:
     std::string m_before, m_after;
     std::vector<std::string> m_contentsBefore, m_contentsAfter;
     std::string m_moreIni;
+    bool m_sameProduct = false;
+    bool m_tablesOnly = false; // no views, routines or triggers are read
 };
 
 TEST_F(NameClashRoundTripTest, TablesNamedLikeAnotherWithANumberKeepTheirNames)
@@ -244,30 +255,51 @@ TEST_F(NameClashRoundTripTest, HostileNamesArriveWithEveryRowAndRunNothing)
 {
     // Names holding line feeds, carriage returns, quotes, "$(...)", ";", a trailing blank, case-only
     // differences and 63 bytes of UTF-8 reach comments, echo lines, file names and shell words of
-    // the generated files. Every table and view arrives whole; no part of a name runs.
+    // the generated files. Every table arrives whole from each server into each, and between the
+    // two products the views and the function too; no part of a name runs. (Code between one
+    // product's databases passes unchanged, so it does not follow tables renamed for case.)
     for (const bool fromPostgres : {true, false})
-    {
-        SCOPED_TRACE(fromPostgres ? "PostgreSQL to MySQL" : "MySQL to PostgreSQL");
-        Migrate(fromPostgres, std::string(), std::string(), "HostileNames");
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(0, m_run.exitCode) << m_run.output;
-        EXPECT_EQ(0, m_import.exitCode) << m_import.output;
-        EXPECT_EQ(fromPostgres ? 14u : 12u, m_contentsBefore.size());
-        EXPECT_EQ(m_contentsBefore, m_contentsAfter) << m_run.output << m_import.output;
-        MvTest::CTestConnection pgSide;
-        ASSERT_EQ("", ConnectPg(pgSide, fromPostgres ? m_source : m_target));
-        const std::string injected = "select count(*) from information_schema.tables where table_name like "
-                                     "'injected%' and table_schema = ";
-        EXPECT_EQ("0\n", Text(pgSide, injected + "'public'"));
-        EXPECT_EQ("0\n", Text(m_mysql, injected + "'" + (fromPostgres ? m_target : m_source) + "'"));
-        for (const auto& entry : fs::recursive_directory_iterator(m_folder))
-            EXPECT_NE("injected_by_name", entry.path().filename().string());
-        // The function arrives too, under a name of its own.
-        const std::string routines =
-            "select count(*) from information_schema.routines where routine_schema = ";
-        EXPECT_EQ("1\n", fromPostgres ? Text(m_mysql, routines + "'" + m_target + "'")
-                                      : Text(pgSide, routines + "'public'"));
-    }
+        for (const bool sameProduct : {false, true})
+        {
+            const bool toPostgres = sameProduct ? fromPostgres : !fromPostgres;
+            SCOPED_TRACE(std::string(fromPostgres ? "PostgreSQL" : "MySQL") + " to " +
+                         (toPostgres ? "PostgreSQL" : "MySQL"));
+            m_sameProduct = sameProduct;
+            m_tablesOnly = sameProduct;
+            Migrate(fromPostgres, std::string(), std::string(), "HostileNames");
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(0, m_run.exitCode) << m_run.output;
+            EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+            std::vector<std::string> expected = m_contentsBefore;
+            if (sameProduct)
+                expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                              [](const std::string& object)
+                                              { return object.rfind("view ", 0) == 0; }),
+                               expected.end());
+            EXPECT_EQ((fromPostgres ? 11u : 10u) + (sameProduct ? 0 : fromPostgres ? 3 : 2), expected.size());
+            EXPECT_EQ(expected, m_contentsAfter) << m_run.output << m_import.output;
+            for (const std::string& database : {m_source, m_target})
+            {
+                const bool postgres = database == m_source ? fromPostgres : toPostgres;
+                MvTest::CTestConnection pgSide;
+                ASSERT_TRUE(!postgres || ConnectPg(pgSide, database).empty());
+                MvTest::CTestConnection& server = postgres ? pgSide : m_mysql;
+                const std::string schema = "'" + (postgres ? std::string("public") : database) + "'";
+                EXPECT_EQ("0\n", Text(server, "select count(*) from information_schema.tables where "
+                                              "table_name like 'injected%' and table_schema = " +
+                                                  schema))
+                    << database;
+                // The function arrives too, under a name of its own.
+                EXPECT_EQ(
+                    sameProduct && database == m_target ? "0\n" : "1\n",
+                    Text(server,
+                         "select count(*) from information_schema.routines where routine_schema = " + schema))
+                    << database;
+            }
+            for (const auto& entry : fs::recursive_directory_iterator(m_folder))
+                EXPECT_NE("injected_by_name", entry.path().filename().string());
+        }
+    m_sameProduct = m_tablesOnly = false;
 }
 
 TEST_F(NameClashRoundTripTest, TheRunWideScriptRunsAgainOverATargetItFilledWhenDropTablesAreAsked)
