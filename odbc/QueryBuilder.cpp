@@ -529,8 +529,8 @@ bool CQueryBuilder::CheckQuery(xmlNode* node)
     if (!CheckQueryAttributes(node))
         return false;
     GetBody(node);
-    m_current.body = Substitute(m_current.body, GetParams(node));
-    GetKeys(node);
+    // The query's own lines are joined before the parameters go in: a name's line break or tab
+    // is part of the name.
     std::string body;
     body.reserve(m_current.body.size());
     for (const char c : m_current.body)
@@ -542,7 +542,8 @@ bool CQueryBuilder::CheckQuery(xmlNode* node)
         else
             body += c;
     }
-    m_current.body = std::move(body);
+    m_current.body = Substitute(body, GetParams(node));
+    GetKeys(node);
     if (m_firstOnly)
         return true;
     m_results.push_back(m_current);

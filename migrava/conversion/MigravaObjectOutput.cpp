@@ -45,6 +45,12 @@ std::string Migrava::GetTranslatedTableHeaderName(IMVDBObjectInfo* table)
     return GetTranslatedObjectName(GetOutTableName(table, noSchemas ? 0 : 1, noSchemas), 0);
 }
 
+std::string Migrava::GetTableHeaderCommentName(IMVDBObjectInfo* table)
+{
+    const bool block = get_TargetDbms().primary.DbmsType == 10;
+    return CommentSafeText(TranslateScript(GetTranslatedTableHeaderName(table)), block);
+}
+
 MVDBObjectInfoList& Migrava::CreateFlatObjectList(MVDBObjectInfoList& out, IMVDBListT<IMVDBObjectInfo>* list)
 {
     out = FlattenObjectList(list);

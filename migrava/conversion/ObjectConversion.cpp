@@ -281,7 +281,14 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
             run.developerMode(object, kind);
 
         if (kind == 5 && generateDrop && run.targetId != 4 && run.targetId != 35 && run.targetId != 10)
-            text = "DROP SEQUENCE " + (run.fullName ? run.fullName(object, 5) : std::string()) + ";\n" + text;
+        {
+            // A first import meets no sequence: where both dialects take it, the drop is conditional.
+            const auto postgresFamily = [](int id) { return id == 7 || id == 8 || id == 9 || id == 32; };
+            const bool ifExists =
+                postgresFamily(run.targetId) && (postgresFamily(run.sourceId) || run.sourceId == 4);
+            text = std::string(ifExists ? "DROP SEQUENCE IF EXISTS " : "DROP SEQUENCE ") +
+                   (run.fullName ? run.fullName(object, 5) : std::string()) + ";\n" + text;
+        }
 
         std::string converted = text;
         std::string notConvertible = TextParam(object, "NotConvertible");

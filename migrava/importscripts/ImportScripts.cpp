@@ -83,13 +83,67 @@ bool PlainWord(const std::string& word)
     return true;
 }
 
-// A text shown in a comment or an echo line: line breaks made "_".
+// A text shown in a comment or an echo line: line breaks and the other control characters made "_".
 std::string OneLine(std::string text)
 {
     for (char& c : text)
-        if (c == '\n' || c == '\r')
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
             c = '_';
     return text;
+}
+
+// A qualified PostgreSQL name whose quoted parts hold no control character: such a part is
+// written in the U&"..." form, the character as a \XXXX escape.
+std::string PostgresOneLineName(const std::string& name)
+{
+    std::string out;
+    for (size_t i = 0; i < name.size();)
+    {
+        if (name[i] != '"')
+        {
+            out += name[i++];
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < name.size() && !(name[end] == '"' && (end + 1 >= name.size() || name[end + 1] != '"')))
+            end += name[end] == '"' ? 2 : 1;
+        const std::string part = name.substr(i, end + 1 - i);
+        i = end + 1;
+        if (OneLine(part) == part)
+        {
+            out += part;
+            continue;
+        }
+        static const char digits[] = "0123456789ABCDEF";
+        out += "U&";
+        for (const char c : part)
+        {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (c == '\\')
+                out += "\\\\";
+            else if (u < 0x20 || u == 0x7f)
+                out += std::string("\\00") + digits[u >> 4] + digits[u & 15];
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+// The last part of a qualified name (outside double quotes) and what stands before its dot.
+void SplitLastPart(const std::string& name, std::string& qualifier, std::string& last)
+{
+    bool quoted = false;
+    size_t dot = std::string::npos;
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        if (name[i] == '"')
+            quoted = !quoted;
+        else if (name[i] == '.' && !quoted)
+            dot = i;
+    }
+    qualifier = dot == std::string::npos ? std::string() : name.substr(0, dot + 1);
+    last = dot == std::string::npos ? name : name.substr(dot + 1);
 }
 
 std::string ToCrLf(const std::string& text)
@@ -523,13 +577,29 @@ std::string PostgresLoadFileText(const WriterSettings& s, const std::string& dat
     if (((s.targetId == 7 || s.targetId == 8) && VersionAtLeast(s.targetMajor, s.targetMinor, 8, 4)) ||
         s.targetId == 32)
         text += "SET IntervalStyle TO sql_standard;" + end;
-    // The data path and the delimiter are literals; \copy keeps the command on one line.
-    text += "\\COPY " + OneLine(s.tableName) + " FROM " +
+    // The data path and the delimiter are literals; \copy keeps the command on one line. A table
+    // whose name holds a line break, which no \copy line can carry, is loaded under a name of one
+    // line for the time of the load, in one transaction.
+    std::string table = s.tableName;
+    std::string qualifier, last, rename;
+    if (OneLine(table) != table)
+    {
+        SplitLastPart(PostgresOneLineName(table), qualifier, last);
+        std::string base = dataFile.substr(0, dataFile.find('.'));
+        for (char& c : base)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        const std::string loading = "\"mv_load_" + base + "\"";
+        text += "BEGIN;" + end + "ALTER TABLE " + qualifier + last + " RENAME TO " + loading + ";" + end;
+        table = qualifier + loading;
+        rename = "ALTER TABLE " + table + " RENAME TO " + last + ";" + end + "COMMIT;" + end;
+    }
+    text += "\\COPY " + table + " FROM " +
             SqlLiteral(OneLine(JoinFolder(s.importDir, dataFile, s.form)), false) +
             "     WITH      DELIMITER AS " + SqlLiteral(s.columnDelimiter, false);
     if (csv)
         text += "    NULL AS ''        CSV QUOTE AS '\"'             ESCAPE AS '\"'";
-    return text + end;
+    return text + end + rename;
 }
 
 std::string NetezzaLoadFileText(const WriterSettings& s, const std::string& dataFile, bool csv)

@@ -57,3 +57,31 @@ std::string GetObjectTypeDisplayName(int kind)
     }
     return words;
 }
+
+std::string CommentSafeText(const std::string& text, bool blockComment)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7f)
+        {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        else if (blockComment && c == '*' && i + 1 < text.size() && text[i + 1] == '/')
+            out += "* ";
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}

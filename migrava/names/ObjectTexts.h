@@ -15,3 +15,8 @@ std::string GetObjectTypeDisplayName(int kind);
 std::string GetObjectSchemaText(IMVDBObjectInfo* object);
 std::string GetObjectNameText(IMVDBObjectInfo* object);
 std::string GetObjectCatalogText(IMVDBObjectInfo* object);
+
+// A name as a comment line of a generated file shows it: every control character (a line break
+// too) written as "\n", "\r", "\t" or "\xHH", so that the name cannot end the comment; with
+// blockComment a "*/" is broken up as "* /" as well.
+std::string CommentSafeText(const std::string& text, bool blockComment = false);

@@ -468,6 +468,8 @@ public:
     // The table as its DDL files' headers name it: where the target has no schemas, by the name
     // its schema's table got there (s2.t may arrive as t2).
     std::string GetTranslatedTableHeaderName(IMVDBObjectInfo* table);
+    // That name resolved now and made safe for a comment line of the target's DDL files.
+    std::string GetTableHeaderCommentName(IMVDBObjectInfo* table);
     // Between PostgreSQL and MySQL: the schemas of the objects the run reads, noted before they are
     // written; a source schema's target as the DDL writes it, empty when it stays; from PostgreSQL
     // to PostgreSQL, a text with the names of those the run moves elsewhere (/OSN) in their target

@@ -128,6 +128,14 @@ void Migrava::SetSessionParams(IMVDBOptionSet* session)
     const std::string detail = IniText("common", "detail_report");
     if (!detail.empty())
         setText("DETAIL_REPORT", detail == "1" || IniYes("common", "detail_report") ? "1" : "0");
+    // The drop steps of the DDL files ([DDL] generate_drop_table): the dependency stylesheet and
+    // the conversion read them from the session as "1" or "0".
+    const std::string drop = IniText("ddl", "generate_drop_table");
+    if (!drop.empty())
+        setText("GENERATE_DROP_TABLE",
+                drop == "1" || IniYes("ddl", "generate_drop_table") || strcasecmp(drop.c_str(), "true") == 0
+                    ? "1"
+                    : "0");
     bool dataMigrationTool = false;
     GetParam<IMVDBOptionSet, bool>(session, "USE_DATA_MIGRATION_TOOL", &dataMigrationTool);
     if (dataMigrationTool)

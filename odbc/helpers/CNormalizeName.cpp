@@ -207,7 +207,7 @@ std::string CNormalizeName::PrepareSingleObjectName(const std::string& name, int
         w = DoubleIdentifierQuotes(version, w);
     // The characters MySQL and Ingres once refused in a table name are dropped from names made for
     // the target only: an existing table's name is written exactly, or it names no table.
-    const bool dropsCharacters = (dbmsType == 4 || dbmsType == 35) && kind == 0;
+    const bool dropsCharacters = dbmsType == 4 || (dbmsType == 35 && kind == 0);
     if (!dropsCharacters || (info != nullptr && info == TargetDatabaseInfo))
         w = AdjustIdentifierCharacters(w, kind, dbmsType);
 

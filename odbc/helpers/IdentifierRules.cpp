@@ -309,6 +309,12 @@ std::string AdjustIdentifierCharacters(const std::string& name, int kind, int32_
                 kept += c;
         result.swap(kept);
     }
+    // MySQL refuses a name that ends in a blank (errors 1103, 1166).
+    if (dbmsType == 4)
+    {
+        const size_t end = result.find_last_not_of(' ');
+        result.erase(end == std::string::npos ? 0 : end + 1);
+    }
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "DbmsCatalog.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -248,6 +249,20 @@ TEST_F(QueryBuilderTest, ParametersAreFilledOnceAsLiteralsOrIdentifiers)
         builder.SetVersionInfo(Version(c.dbms, -1, 15, 0));
         EXPECT_EQ(Ask(35, c.parameters, true), c.expected);
     }
+}
+
+TEST_F(QueryBuilderTest, ANameWithLineBreaksAndTabsReachesTheQueryWhole)
+{
+    // The query's own lines are joined; the name's line feed, carriage return and tab stay.
+    builder.SetVersionInfo(Version(MVDB_DB_POSTGRESQL, -1, 15, 0));
+    const std::string name = "new\nline\r\tx";
+    const std::string query = builder.GetQuery(
+        35, QueryParameters{{"ObjectPattern", name}, {"Table", "t"}, {"ColumnPattern", ""}}, true);
+    std::string rest = query;
+    for (size_t at = rest.find(name); at != std::string::npos; at = rest.find(name))
+        rest.erase(at, name.size());
+    EXPECT_NE(rest, query);
+    EXPECT_EQ(std::string::npos, rest.find_first_of("\n\r\t")) << query;
 }
 
 TEST_F(QueryBuilderTest, ObjectKindRequestsResolveOrAnswerEmpty)

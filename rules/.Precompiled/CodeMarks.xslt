@@ -40,8 +40,9 @@
          early or, on PostgreSQL, nest -->
     <xslt:when test="contains($safe, '*/') or contains($safe, '/*')">
       <xslt:value-of select="concat('/* Migrava: not converted (', $construct, '): */&#10;-- ')"/>
+      <!-- a carriage return ends a PostgreSQL line comment as a line feed does -->
       <xslt:call-template name="replace">
-        <xslt:with-param name="text" select="string($safe)"/>
+        <xslt:with-param name="text" select="translate(string($safe), '&#13;', '&#10;')"/>
         <xslt:with-param name="from" select="'&#10;'"/>
         <xslt:with-param name="to" select="'&#10;-- '"/>
       </xslt:call-template>

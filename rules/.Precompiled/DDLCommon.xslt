@@ -301,9 +301,11 @@
         <xslt:otherwise><xslt:value-of select="$n1"/></xslt:otherwise>
       </xslt:choose>
     </xslt:variable>
-    <xslt:variable name="plainFacts" select="dbinfo:GetTableColumns(string($schema), string($table))/descendant-or-self::Table[1]"/>
-    <!-- A name the source must delimit is looked up as written. -->
-    <xslt:variable name="facts" select="$plainFacts[Columns/Column] | dbinfo:GetTableColumns(string($schema), string($next[2 * number($dots &gt;= 1 and not($column and $dots = 1))] | $first[not($dots &gt;= 1 and not($column and $dots = 1))]))/descendant-or-self::Table[1][not($plainFacts/Columns/Column)]"/>
+    <!-- A name the source delimits is looked up as written first: "CASE" is not the table case. -->
+    <xslt:variable name="written" select="string($next[2 * number($dots &gt;= 1 and not($column and $dots = 1))] | $first[not($dots &gt;= 1 and not($column and $dots = 1))])"/>
+    <xslt:variable name="writtenFacts" select="dbinfo:GetTableColumns(string($schema), $written)/descendant-or-self::Table[1][starts-with($written, '&quot;') or starts-with($written, '`')]"/>
+    <xslt:variable name="plainFacts" select="dbinfo:GetTableColumns(string($schema), string($table))/descendant-or-self::Table[1][not($writtenFacts/Columns/Column)]"/>
+    <xslt:variable name="facts" select="$writtenFacts[Columns/Column] | $plainFacts[Columns/Column] | dbinfo:GetTableColumns(string($schema), $written)/descendant-or-self::Table[1][not($writtenFacts/Columns/Column) and not($plainFacts/Columns/Column)]"/>
     <xslt:choose>
       <xslt:when test="not($facts/Columns/Column) and (($ddl.sourceDialect = 'pg' and $ddl.target = 'mysql') or ($ddl.sourceDialect = 'mysql' and $ddl.target = 'pg')) and not($kind = 'Index' and //create_view_statement[T__MATERIALIZED])">
         <!-- Another server's statement without the table's facts (a script file's): marked, as the
@@ -320,8 +322,9 @@
         <xslt:choose>
           <xslt:when test="contains($text, '*/') or contains($text, '/*')">
             <xslt:text>/* Migrava: not converted (table statement): */&#10;-- </xslt:text>
+            <!-- A carriage return ends a PostgreSQL line comment as a line feed does. -->
             <xslt:call-template name="ddl.replace">
-              <xslt:with-param name="text" select="string($text)"/>
+              <xslt:with-param name="text" select="translate(string($text), '&#13;', '&#10;')"/>
               <xslt:with-param name="from" select="'&#10;'"/>
               <xslt:with-param name="to" select="'&#10;-- '"/>
             </xslt:call-template>
@@ -339,8 +342,14 @@
       </xslt:when>
       <xslt:when test="$kind = 'Table'">
         <xslt:call-template name="ddl.create-table"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+        <!-- The checks the drop step turned off stand again before any key is added (MariaDB adds a
+             key without them as NO ACTION). -->
+        <xslt:if test="$ddl.target = 'mysql' and dbinfo:GetDatabaseParamValue('GENERATE_DROP_TABLE') = '1'">SET FOREIGN_KEY_CHECKS = 1<xslt:call-template name="ddl.end"/></xslt:if>
       </xslt:when>
       <xslt:when test="$kind = 'DropTable'">
+        <!-- MySQL drops no table another's key names, nor makes it again while that key stands: the
+             checks are off until the table stands again (the keys are made again with their tables). -->
+        <xslt:if test="$ddl.target = 'mysql'">SET FOREIGN_KEY_CHECKS = 0<xslt:call-template name="ddl.end"/></xslt:if>
         <xslt:text>DROP TABLE </xslt:text>
         <xslt:if test="$ddl.ifExists">IF EXISTS </xslt:if>
         <xslt:call-template name="ddl.table-name">

@@ -157,6 +157,20 @@ TEST_F(ConversionLoopTest, SequenceDropIsConvertedWithTheSourceAndTheCommentGoes
     Convert();
     EXPECT_EQ(seen[0], "create sequence s|CHAR");
     EXPECT_EQ(Script(sequence), "x;\nCREATE SEQUENCE S;");
+
+    // A first import into PostgreSQL meets no sequence to drop: from a PostgreSQL or MySQL source
+    // the drop is conditional.
+    run.targetId = 7;
+    for (const auto& [source, drop] :
+         std::vector<std::pair<int, std::string>>{{4, "DROP SEQUENCE IF EXISTS HR.SEQ;\n"},
+                                                  {7, "DROP SEQUENCE IF EXISTS HR.SEQ;\n"},
+                                                  {1, "DROP SEQUENCE HR.SEQ;\n"}})
+    {
+        run.sourceId = source;
+        seen.clear();
+        Convert();
+        EXPECT_EQ(0u, seen.at(0).rfind(drop, 0)) << source << ": " << seen[0];
+    }
 }
 
 TEST_F(ConversionLoopTest, MarkersDelimitersPrimaryKeysAndScripts)

@@ -1,5 +1,6 @@
 // Target names of objects, quoted paths and the output-file parameters.
 #include "ObjectNames.h"
+#include "ObjectTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -155,4 +156,23 @@ TEST(ObjectNames, AFileNumberedPerObjectLeavesOffTheConvertersNumber)
     target = "`touch_row2`";
     run.numbersEachObject = false;
     EXPECT_EQ(MakeObjectFileName(run, "s", "touch_row", 8, object.Get()), "touch_row2");
+}
+
+TEST(CommentSafeText, NoNameEndsTheCommentLineItIsShownIn)
+{
+    struct Case
+    {
+        std::string name;
+        bool block;
+        std::string shown;
+    } cases[] = {
+        {"inj\nCREATE TABLE x (i int);\n--", false, "inj\\nCREATE TABLE x (i int);\\n--"},
+        {"cr\rname", false, "cr\\rname"},
+        {std::string("a\tb\x01\x1f\x7f", 6), false, "a\\tb\\x01\\x1F\\x7F"},
+        {"x */ DROP TABLE t; /*", true, "x * / DROP TABLE t; /*"},
+        {"x */ y", false, "x */ y"},
+        {"plain \xC3\xA9 name", false, "plain \xC3\xA9 name"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown, CommentSafeText(c.name, c.block)) << c.name;
 }

@@ -18,6 +18,63 @@ namespace fs = std::filesystem;
 namespace
 {
 
+// A name quoted for one server's SQL.
+std::string Quoted(const std::string& name, bool postgres)
+{
+    const char quote = postgres ? '"' : '`';
+    std::string text(1, quote);
+    for (char c : name)
+        text += c == quote ? std::string(2, c) : std::string(1, c);
+    return text + quote;
+}
+
+// What every table and view of a schema holds, names aside: per object its kind, its column names
+// and its rows, sorted. A column name is compared without trailing blanks (MySQL takes none) and
+// back quotes, a carriage return in it as a line feed: the target names such columns so.
+std::vector<std::string> Contents(MvTest::CTestConnection& connection, bool postgres,
+                                  const std::string& schema)
+{
+    std::vector<MvTest::TestRow> objects;
+    const std::string failure = connection.QueryRows(
+        "select table_name, table_type from information_schema.tables where table_schema = ? and "
+        "table_name <> 'mv_fixture_loaded'",
+        objects, {schema});
+    if (!failure.empty())
+        return {failure};
+    std::vector<std::string> contents;
+    for (const auto& object : objects)
+    {
+        const std::string name = object.at(0).value_or("");
+        std::vector<MvTest::TestRow> columns;
+        connection.QueryRows("select column_name from information_schema.columns where table_schema = ? and "
+                             "table_name = ? order by ordinal_position",
+                             columns, {schema, name});
+        std::string names, list;
+        for (const auto& column : columns)
+        {
+            std::string text = column.at(0).value_or("");
+            list += (list.empty() ? "" : ", ") + Quoted(text, postgres);
+            text.erase(text.find_last_not_of(' ') + 1);
+            text.erase(std::remove(text.begin(), text.end(), '`'), text.end());
+            std::replace(text.begin(), text.end(), '\r', '\n');
+            names += text + ",";
+        }
+        const std::string row = "concat_ws(',', " + list + ")";
+        const std::string from = postgres ? Quoted(schema, true) + "." + Quoted(name, true)
+                                          : Quoted(schema, false) + "." + Quoted(name, false);
+        std::vector<MvTest::TestRow> rows;
+        const std::string read = connection.QueryRows(
+            postgres ? "select string_agg(" + row + ", ';' order by " + row + ") from " + from
+                     : "select group_concat(" + row + " order by 1 separator ';') from " + from,
+            rows);
+        const bool view = object.at(1).value_or("") == "VIEW";
+        contents.push_back((view ? "view " : "table ") + names + ": " +
+                           (read.empty() && !rows.empty() ? rows[0].at(0).value_or("") : read));
+    }
+    std::sort(contents.begin(), contents.end());
+    return contents;
+}
+
 // One server's side: the catalog rows of the tables' columns, the triggers and the rows.
 std::string Catalog(MvTest::CTestConnection& connection, const std::string& schema)
 {
@@ -102,17 +159,19 @@ protected:
     // through a data source of its own and the run-wide script into the target; then both
     // catalogs. "more" runs in the source after the fixture; "moreScope" adds to the tables read.
     void Migrate(bool fromPostgres, const std::string& more = std::string(),
-                 const std::string& moreScope = std::string())
+                 const std::string& moreScope = std::string(), const std::string& fixture = "NameClash")
     {
+        // The target is the other product, or with m_sameProduct the source's own.
+        const bool toPostgres = m_sameProduct ? fromPostgres : !fromPostgres;
         for (const std::string& database : {m_source, m_target})
         {
-            MvTest::CTestConnection& server = (database == m_source) == fromPostgres ? m_pg : m_mysql;
+            MvTest::CTestConnection& server =
+                (database == m_source ? fromPostgres : toPostgres) ? m_pg : m_mysql;
             ASSERT_EQ(server.Execute("drop database if exists " + database), "");
             ASSERT_EQ(server.Execute("create database " + database), "");
         }
-        ASSERT_EQ(
-            MvTest::RunFixtureScriptWithClient(fromPostgres ? "mv_pg" : "mv_mysql", "NameClash", m_source),
-            "");
+        ASSERT_EQ(MvTest::RunFixtureScriptWithClient(fromPostgres ? "mv_pg" : "mv_mysql", fixture, m_source),
+                  "");
         if (!more.empty())
         {
             std::string output;
@@ -125,29 +184,41 @@ protected:
         const fs::path odbcIni = MvMigravaTest::WriteOdbcIniFor(m_folder, m_source);
         std::ofstream(m_folder / "migrava.ini")
             << "[common]\nimport_system=UNIX\n"
-            << (fromPostgres ? "[mysql]\n" : "[postgre]\n")
-            << "host=127.0.0.1\nport=" << MvTest::EnvText(fromPostgres ? "MV_MYSQL_PORT" : "MV_PG_PORT")
-            << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n";
+            << (toPostgres ? "[postgre]\n" : "[mysql]\n")
+            << "host=127.0.0.1\nport=" << MvTest::EnvText(toPostgres ? "MV_PG_PORT" : "MV_MYSQL_PORT")
+            << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << m_target << "\n"
+            << m_moreIni;
         const std::string scope = (fromPostgres ? "public.%" : m_source + ".%") + moreScope;
         const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
+        std::vector<std::string> options = {"/U=" + MvTest::EnvText("MV_TEST_USER"),
+                                            "/DIR=out",
+                                            "/IMPS=UNIX",
+                                            "/INI=" + (m_folder / "migrava.ini").string(),
+                                            fromPostgres ? "/D=mv_pg" : "/D=mv_mysql",
+                                            "/T=" + scope,
+                                            toPostgres ? "/TARGET=PostgreSQL" : "/TARGET=MySQL",
+                                            "/GENRPT=yes"};
+        if (!m_tablesOnly)
+            for (const char* kind : {"/FN=", "/SP=", "/TG=", "/V="})
+                options.push_back(kind + scope);
         m_run = RunProgram(
-            std::string(MV_BIN_DIR) + "/Migrava", m_folder,
-            {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
-             "/INI=" + (m_folder / "migrava.ini").string(), fromPostgres ? "/D=mv_pg" : "/D=mv_mysql",
-             "/T=" + scope, "/FN=" + scope, "/SP=" + scope, "/TG=" + scope, "/V=" + scope,
-             fromPostgres ? "/TARGET=MySQL" : "/TARGET=PostgreSQL", "/GENRPT=yes"},
+            std::string(MV_BIN_DIR) + "/Migrava", m_folder, options,
             {"HOME=" + m_folder.string(), "ODBCINI=" + odbcIni.string(), "MIGRAVA_PASSWORD=" + password});
         m_import = RunProgram("/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
-                              {"LANG=C", (fromPostgres ? "MYSQL_PWD=" : "PGPASSWORD=") + password});
+                              {"LANG=C", (toPostgres ? "PGPASSWORD=" : "MYSQL_PWD=") + password});
 
-        MvTest::CTestConnection pgSide;
-        ASSERT_EQ(pgSide.ConnectWith(MvTest::TestConnectionString("mv_pg", password) +
-                                     "Database=" + (fromPostgres ? m_source : m_target) + ";"),
-                  "");
-        const std::string pgCatalog = Catalog(pgSide, "public");
-        const std::string myCatalog = Catalog(m_mysql, fromPostgres ? m_target : m_source);
-        m_before = fromPostgres ? pgCatalog : myCatalog;
-        m_after = fromPostgres ? myCatalog : pgCatalog;
+        // Each database's catalog and contents, from its own server.
+        for (const bool source : {true, false})
+        {
+            const std::string& database = source ? m_source : m_target;
+            MvTest::CTestConnection pgSide;
+            const bool postgres = source ? fromPostgres : toPostgres;
+            ASSERT_TRUE(!postgres || ConnectPg(pgSide, database).empty());
+            MvTest::CTestConnection& server = postgres ? pgSide : m_mysql;
+            const std::string schema = postgres ? "public" : database;
+            (source ? m_before : m_after) = Catalog(server, schema);
+            (source ? m_contentsBefore : m_contentsAfter) = Contents(server, postgres, schema);
+        }
     }
 
     std::string m_source, m_target;
@@ -155,6 +226,10 @@ protected:
     MvTest::CTestConnection m_pg, m_mysql;
     MvMigravaTest::ProgramResult m_run, m_import;
     std::string m_before, m_after;
+    std::vector<std::string> m_contentsBefore, m_contentsAfter;
+    std::string m_moreIni;
+    bool m_sameProduct = false;
+    bool m_tablesOnly = false; // no views, routines or triggers are read
 };
 
 TEST_F(NameClashRoundTripTest, TablesNamedLikeAnotherWithANumberKeepTheirNames)
@@ -173,6 +248,90 @@ TEST_F(NameClashRoundTripTest, TablesNamedLikeAnotherWithANumberKeepTheirNames)
         // Nothing was renamed: the report lists no changed name.
         EXPECT_EQ(std::string::npos,
                   ReadWhole(m_folder / "out" / "reports" / "migrava_report.html").find("Names Changed"));
+    }
+}
+
+TEST_F(NameClashRoundTripTest, HostileNamesArriveWithEveryRowAndRunNothing)
+{
+    // Names holding line feeds, carriage returns, quotes, "$(...)", ";", a trailing blank, case-only
+    // differences and 63 bytes of UTF-8 reach comments, echo lines, file names and shell words of
+    // the generated files. Every table arrives whole from each server into each, and between the
+    // two products the views and the function too; no part of a name runs. (Code between one
+    // product's databases passes unchanged, so it does not follow tables renamed for case.)
+    for (const bool fromPostgres : {true, false})
+        for (const bool sameProduct : {false, true})
+        {
+            const bool toPostgres = sameProduct ? fromPostgres : !fromPostgres;
+            SCOPED_TRACE(std::string(fromPostgres ? "PostgreSQL" : "MySQL") + " to " +
+                         (toPostgres ? "PostgreSQL" : "MySQL"));
+            m_sameProduct = sameProduct;
+            m_tablesOnly = sameProduct;
+            Migrate(fromPostgres, std::string(), std::string(), "HostileNames");
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(0, m_run.exitCode) << m_run.output;
+            EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+            std::vector<std::string> expected = m_contentsBefore;
+            if (sameProduct)
+                expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                              [](const std::string& object)
+                                              { return object.rfind("view ", 0) == 0; }),
+                               expected.end());
+            EXPECT_EQ((fromPostgres ? 11u : 10u) + (sameProduct ? 0 : fromPostgres ? 3 : 2), expected.size());
+            EXPECT_EQ(expected, m_contentsAfter) << m_run.output << m_import.output;
+            for (const std::string& database : {m_source, m_target})
+            {
+                const bool postgres = database == m_source ? fromPostgres : toPostgres;
+                MvTest::CTestConnection pgSide;
+                ASSERT_TRUE(!postgres || ConnectPg(pgSide, database).empty());
+                MvTest::CTestConnection& server = postgres ? pgSide : m_mysql;
+                const std::string schema = "'" + (postgres ? std::string("public") : database) + "'";
+                EXPECT_EQ("0\n", Text(server, "select count(*) from information_schema.tables where "
+                                              "table_name like 'injected%' and table_schema = " +
+                                                  schema))
+                    << database;
+                // The function arrives too, under a name of its own.
+                EXPECT_EQ(
+                    sameProduct && database == m_target ? "0\n" : "1\n",
+                    Text(server,
+                         "select count(*) from information_schema.routines where routine_schema = " + schema))
+                    << database;
+            }
+            for (const auto& entry : fs::recursive_directory_iterator(m_folder))
+                EXPECT_NE("injected_by_name", entry.path().filename().string());
+        }
+    m_sameProduct = m_tablesOnly = false;
+}
+
+TEST_F(NameClashRoundTripTest, TheRunWideScriptRunsAgainOverATargetItFilledWhenDropTablesAreAsked)
+{
+    // A rerun after a target crash meets the tables the first run made, keys between them too.
+    m_moreIni = "[DDL]\nGENERATE_DROP_TABLE=1\n";
+    for (const bool fromPostgres : {true, false})
+    {
+        SCOPED_TRACE(fromPostgres ? "PostgreSQL to MySQL" : "MySQL to PostgreSQL");
+        Migrate(fromPostgres, "CREATE TABLE parent (id int PRIMARY KEY);\n"
+                              "CREATE TABLE child (id int, p int REFERENCES parent (id));\n"
+                              "INSERT INTO parent VALUES (1), (2); INSERT INTO child VALUES (7, 2);\n");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+        ASSERT_EQ(0, m_import.exitCode) << m_import.output;
+        // The second run leaves what the first left: every table once, with its rows once.
+        const std::vector<std::string> once = m_contentsAfter;
+        EXPECT_EQ(m_contentsBefore.size(), once.size());
+        const MvMigravaTest::ProgramResult again = RunProgram(
+            "/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
+            {"LANG=C", (fromPostgres ? "MYSQL_PWD=" : "PGPASSWORD=") + MvTest::EnvText("MV_TEST_PASSWORD")});
+        EXPECT_EQ(0, again.exitCode) << again.output;
+        MvTest::CTestConnection pgTarget;
+        ASSERT_TRUE(fromPostgres || ConnectPg(pgTarget, m_target).empty());
+        EXPECT_EQ(once,
+                  fromPostgres ? Contents(m_mysql, false, m_target) : Contents(pgTarget, true, "public"));
+        // The child's key stands again.
+        const std::string keys =
+            "select count(*) from information_schema.table_constraints where "
+            "constraint_type = 'FOREIGN KEY' and table_name = 'child' and table_schema = ";
+        EXPECT_EQ("1\n", fromPostgres ? Text(m_mysql, keys + "'" + m_target + "'")
+                                      : Text(pgTarget, keys + "'public'"));
     }
 }
 

@@ -64,6 +64,11 @@ TEST(IdentifierRules, AdjustAndDoubleQuotes)
     EXPECT_EQ("x", AdjustIdentifierCharacters(".\\/:*?\"<>|[]'`;x", 0, 35));
     EXPECT_EQ("col", AdjustIdentifierCharacters("col  ", 17, 2));
     EXPECT_EQ("col  ", AdjustIdentifierCharacters("col  ", 0, 2));
+    // MySQL takes no name ending in a blank, of any kind.
+    EXPECT_EQ("trail", AdjustIdentifierCharacters("trail  ", 0, 4));
+    EXPECT_EQ("c ol", AdjustIdentifierCharacters("c ol ", 17, 4));
+    EXPECT_EQ("", AdjustIdentifierCharacters("  ", 2, 4));
+    EXPECT_EQ("trail ", AdjustIdentifierCharacters("trail ", 0, 7));
     EXPECT_EQ("a\"\"b", DoubleIdentifierQuotes(Key(3, 3), "a\"b"));
     EXPECT_EQ("a\"b", DoubleIdentifierQuotes(Key(3, 1), "a\"b"));
     EXPECT_EQ("a\"b", DoubleIdentifierQuotes(Key(7), "a\"b"));
