@@ -4,8 +4,8 @@
 # program reads it and writes for the same product and for the other one, migrava_all.sh imports
 # the result into a fresh database, and a line per schema and direction gives, for tables, views,
 # functions, procedures and triggers, how many the source has, how many the target then has
-# (created), how many of the missing ones the run names (the report's objects not converted, the
-# import's failed scripts: named), and how many are neither (lost). Each run's folder keeps the
+# (created), how many of the missing ones the run names (the report's objects not converted whole,
+# the import's failed scripts: named), and how many are neither (lost). Each run's folder keeps the
 # lists (source.KIND, target.KIND, missing-named.KIND, lost.KIND).
 #   scripts/real-schemas.sh [SCHEMA...]   (lago-api ledgersmb employees zoneminder; default all)
 #   MIGRAVA=path        the program (default build/bin/Migrava, else build/san/bin/Migrava)
@@ -96,7 +96,7 @@ names() { # product database schemas kind
     fi | tr 'A-Z' 'a-z' | LC_ALL=C sort
 }
 
-# the objects of one kind the run names: rows of the report's "Objects Not Converted" table and the
+# the objects of one kind the run names: the report's objects not converted (whole) or not read, the
 # import's failed scripts, lower case and without their schema, one a line, sorted
 named() { # run folder kind
     local word
@@ -105,8 +105,9 @@ named() { # run folder kind
     procedures) word="stored procedure" ;; triggers) word=trigger ;;
     esac
     {
-        grep -o '<tr><td width="25%">[^<]*</td>' "$1/out/reports/migrava_report.html" 2>/dev/null |
-            sed -n "s/^<tr><td width=\"25%\">\(.*\) ($word)<\/td>\$/\1/p"
+        grep -o -E '<tr><td width="25%">[^<]*</td><td width="\*">Not (converted|read):' \
+            "$1/out/reports/migrava_report.html" 2>/dev/null |
+            sed -n "s/^<tr><td width=\"25%\">\(.*\) ($word)<\/td>.*\$/\1/p"
         sed -n 's/^Failed: \(.*\)\.sql (log: .*$/\1/p' "$1/import.txt"
     } | sed 's/^.*\.//' | tr 'A-Z' 'a-z' | LC_ALL=C sort -u
 }

@@ -76,7 +76,7 @@ std::map<std::string, std::string> RenamedTables(const fs::path& report)
     return names;
 }
 
-// The objects the run's report names as not converted, whole or in part, with the reason: kind ->
+// The objects the run's report names as not converted (whole) or not read, with the reason: kind ->
 // lower-case names without schema.
 std::map<std::string, std::set<std::string>> NamedObjects(const fs::path& report)
 {
@@ -90,6 +90,11 @@ std::map<std::string, std::set<std::string>> NamedObjects(const fs::path& report
         if (to == std::string::npos)
             break;
         const std::string cell = Unescaped(text.substr(from, to - from));
+        const std::string reason = "</td><td width=\"*\">Not ";
+        if (text.compare(to, reason.size(), reason) != 0 ||
+            (text.compare(to + reason.size(), 11, "converted: ") != 0 &&
+             text.compare(to + reason.size(), 6, "read: ") != 0))
+            continue;
         const size_t kind = cell.rfind(" (");
         if (kind == std::string::npos || cell.back() != ')')
             continue;
