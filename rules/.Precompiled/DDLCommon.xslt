@@ -605,6 +605,17 @@
     <xslt:if test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and ($dt/@createParams = 'TEXT' or ($dt/@createParams = 'VARCHAR' and string($dt/@length) = '4000'))">1</xslt:if>
   </xslt:template>
 
+  <!-- The most characters MySQL's key size leaves a column of a primary, unique or foreign key
+       (of the key of most columns that holds it); empty when no such key holds it. -->
+  <xslt:template name="ddl.key-length">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:for-each select="(($facts//PrimaryKey)[1] | $facts//UniqueConstraint | $facts//ForeignKey)[REFERENCE/@column = $column/@name] | $facts//Index[@unique = 'yes'][ON/@name = $column/@name]">
+      <xslt:sort select="count(REFERENCE | ON)" data-type="number" order="descending"/>
+      <xslt:if test="position() = 1"><xslt:value-of select="floor(768 div count(REFERENCE | ON))"/></xslt:if>
+    </xslt:for-each>
+  </xslt:template>
+
   <!-- The target type of a column: the catalogs' mapping of its source type, VARCHAR(255) with a
        report line when the target has none. -->
   <xslt:template name="ddl.type">
@@ -694,14 +705,14 @@
         </xslt:call-template>
       </xslt:when>
       <!-- PostgreSQL's text and character varying without a length hold text of any length:
-           MySQL's unbounded text (a unique key over it goes by its hash, an index over it takes
-           its first part), except in a primary or foreign key, which MySQL makes over no more
-           than 3072 bytes. A row of many VARCHAR(4000) would pass MySQL's row size. -->
+           MySQL's unbounded text (an index over it takes its first part), except in a primary,
+           unique or foreign key, which MySQL makes over no more than 3072 bytes (a unique key
+           over more goes by its hash, which no foreign key can refer to). A row of many
+           VARCHAR(4000) would pass MySQL's row size. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and string($unbounded) = '1'">
-        <xslt:variable name="key" select="(($facts//PrimaryKey)[1] | $facts//ForeignKey)[REFERENCE/@column = $column/@name][1]"/>
+        <xslt:variable name="length"><xslt:call-template name="ddl.key-length"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="$column"/></xslt:call-template></xslt:variable>
         <xslt:choose>
-          <xslt:when test="$key">
-            <xslt:variable name="length" select="floor(768 div count($key/REFERENCE))"/>
+          <xslt:when test="string($length) != ''">
             <xslt:value-of select="concat('VARCHAR(', $length, ') ')"/>
             <xslt:call-template name="ddl.not-converted">
               <xslt:with-param name="facts" select="$facts"/>
@@ -1820,14 +1831,15 @@
         <xslt:with-param name="names" select="$keys[not(@expr = 'yes')][not(@prefix)]/@name"/>
       </xslt:call-template>
     </xslt:variable>
-    <!-- PostgreSQL text of any length: MySQL's unbounded text outside a primary and a foreign key,
-         within them as long as the key may be; an index of several columns takes part of each. -->
+    <!-- PostgreSQL text of any length: MySQL's unbounded text outside a primary, unique and foreign
+         key, within them as long as the key may be; an index of several columns takes part of each. -->
     <xslt:variable name="longKeyNames">
       <xslt:if test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and not($index/@unique = 'yes')">
         <xslt:for-each select="$facts/Columns/Column[@name = $keys[not(@expr = 'yes')]/@name]">
           <xslt:variable name="column" select="."/>
           <xslt:variable name="unbounded"><xslt:call-template name="ddl.pg-unbounded"><xslt:with-param name="column" select="."/></xslt:call-template></xslt:variable>
-          <xslt:if test="$unbounded = '1' and (count($keys) &gt; 1 or not((($facts//PrimaryKey)[1] | $facts//ForeignKey)[REFERENCE/@column = $column/@name]))"><xslt:value-of select="concat('|', @name, '|')"/></xslt:if>
+          <xslt:variable name="length"><xslt:call-template name="ddl.key-length"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="$column"/></xslt:call-template></xslt:variable>
+          <xslt:if test="$unbounded = '1' and (count($keys) &gt; 1 or string($length) = '')"><xslt:value-of select="concat('|', @name, '|')"/></xslt:if>
         </xslt:for-each>
       </xslt:if>
     </xslt:variable>

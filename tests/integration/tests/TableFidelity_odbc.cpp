@@ -379,9 +379,9 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
                            " c_int_arr::text, c_money::text, c_timetz::text FROM mv_fid.types ORDER BY id"),
         m_fresh->QueryText("SELECT id, c_mood, c_positive, c_jsonb, c_tstz, c_interval, c_int_arr, c_money,"
                            " c_timetz FROM types ORDER BY id"));
-    // Text of any length: unbounded where no key holds it, within MariaDB's key size in a primary
-    // and a foreign key; every key and index is there, the index over the first parts.
-    EXPECT_EQ("c1|longtext|\nc20|longtext|\ncode|varchar(768)|\nparent|varchar(768)|\n",
+    // Text of any length: unbounded where no key holds it, within MariaDB's key size in a primary,
+    // unique or foreign key; every key and index is there, the index over the first parts.
+    EXPECT_EQ("c1|varchar(384)|\nc20|longtext|\ncode|varchar(768)|\nparent|varchar(768)|\n",
               m_fresh->QueryText("SELECT COLUMN_NAME, COLUMN_TYPE FROM information_schema.COLUMNS WHERE"
                                  " TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'texts' AND COLUMN_NAME IN"
                                  " ('code', 'parent', 'c1', 'c20') ORDER BY 1"));
