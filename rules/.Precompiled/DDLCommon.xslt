@@ -1832,14 +1832,15 @@
       </xslt:call-template>
     </xslt:variable>
     <!-- PostgreSQL text of any length: MySQL's unbounded text outside a primary, unique and foreign
-         key, within them as long as the key may be; an index of several columns takes part of each. -->
+         key, within them as long as the key may be; an index of several columns takes part of each
+         that is longer than its share. -->
     <xslt:variable name="longKeyNames">
       <xslt:if test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and not($index/@unique = 'yes')">
         <xslt:for-each select="$facts/Columns/Column[@name = $keys[not(@expr = 'yes')]/@name]">
           <xslt:variable name="column" select="."/>
           <xslt:variable name="unbounded"><xslt:call-template name="ddl.pg-unbounded"><xslt:with-param name="column" select="."/></xslt:call-template></xslt:variable>
           <xslt:variable name="length"><xslt:call-template name="ddl.key-length"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="$column"/></xslt:call-template></xslt:variable>
-          <xslt:if test="$unbounded = '1' and (count($keys) &gt; 1 or string($length) = '')"><xslt:value-of select="concat('|', @name, '|')"/></xslt:if>
+          <xslt:if test="$unbounded = '1' and (string($length) = '' or (count($keys) &gt; 1 and floor(720 div count($keys)) &lt; number($length)))"><xslt:value-of select="concat('|', @name, '|')"/></xslt:if>
         </xslt:for-each>
       </xslt:if>
     </xslt:variable>
