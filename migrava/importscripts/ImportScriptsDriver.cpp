@@ -843,12 +843,34 @@ void Migrava::WriteLanguageScript(const WriterSettings& writer)
     const std::string name = writer.form == ScriptForm::Shell ? "create_lang.sh" : "create_lang.bat";
     if (!WriteScriptFile(m_outputFolder, name, LanguageScriptText(writer)))
         LogCompilerMessage(3, "", 0, 0, "%s", m_systemError.GetErrorMessage("Creating language file", errno));
-    std::string sql = LanguageSqlText(writer.targetMajor, writer.targetMinor);
+    std::string sql = LanguageSqlText(writer.targetMajor, writer.targetMinor) + SourceExtensionsSql();
     if (writer.form == ScriptForm::Batch)
         sql.insert(sql.size() - 1, "\r");
     if (!WriteScriptFile(m_outputFolder, "create_lang.sql", sql))
         LogCompilerMessage(3, "", 0, 0, "%s",
                            m_systemError.GetErrorMessage("Creating language sql file", errno));
+}
+
+std::string Migrava::SourceExtensionsSql()
+{
+    // A PostgreSQL source's extensions, which its tables' types, operator classes and defaults may
+    // use, go first on a PostgreSQL target; the server quotes their names.
+    IMVDBDatabaseSession* session = m_session.Get();
+    if (m_sourceVersion.primary.DbmsType != 7 || get_TargetDbms().primary.DbmsType != 7 || session == nullptr)
+        return std::string();
+    std::string answer;
+    if (session->ExecuteDatabaseQueryCached(
+            "SELECT coalesce(string_agg(CASE WHEN n.nspname <> 'public' THEN format('CREATE SCHEMA IF"
+            " NOT EXISTS %I;' || chr(10), n.nspname) ELSE '' END || format('CREATE EXTENSION IF NOT"
+            " EXISTS %I WITH SCHEMA %I;', e.extname, n.nspname) || chr(10), '' ORDER BY e.oid), '') AS g"
+            " FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname <>"
+            " 'plpgsql'",
+            answer, true) < 0)
+    {
+        LogPrint("\nReading extensions...Failed: the target must have the source's extensions");
+        return std::string();
+    }
+    return FirstRowValue(answer, "g");
 }
 
 std::string Migrava::WriteGrantsScript(const WriterSettings& writer)

@@ -608,6 +608,9 @@ public:
     void SetAsideFailedTable(IMVDBObjectInfo* table);
     GeneralScriptSettings GetGeneralScriptSettings(ScriptForm form);
     void WriteLanguageScript(const WriterSettings& writer);
+    // Project-only: the statements that make a PostgreSQL source's extensions (and their schemas) on a
+    // PostgreSQL target, one a line; empty for other runs.
+    std::string SourceExtensionsSql();
     // A same-product run's grants on its objects as their own script; its name, or empty for none.
     std::string WriteGrantsScript(const WriterSettings& writer);
     const std::string& GetShellLocation() const { return m_shellLocation; }

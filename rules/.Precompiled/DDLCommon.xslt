@@ -606,6 +606,25 @@
     </xslt:call-template>
   </xslt:template>
 
+  <!-- "1" for a PostgreSQL text or character varying without a length going to MySQL (the
+       catalogs give the second a length of 4000). -->
+  <xslt:template name="ddl.pg-unbounded">
+    <xslt:param name="column"/>
+    <xslt:variable name="dt" select="$column/DataType"/>
+    <xslt:if test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and ($dt/@createParams = 'TEXT' or ($dt/@createParams = 'VARCHAR' and string($dt/@length) = '4000'))">1</xslt:if>
+  </xslt:template>
+
+  <!-- The most characters MySQL's key size leaves a column of a primary, unique or foreign key
+       (of the key of most columns that holds it); empty when no such key holds it. -->
+  <xslt:template name="ddl.key-length">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:for-each select="(($facts//PrimaryKey)[1] | $facts//UniqueConstraint | $facts//ForeignKey)[REFERENCE/@column = $column/@name] | $facts//Index[@unique = 'yes'][ON/@name = $column/@name]">
+      <xslt:sort select="count(REFERENCE | ON)" data-type="number" order="descending"/>
+      <xslt:if test="position() = 1"><xslt:value-of select="floor(768 div count(REFERENCE | ON))"/></xslt:if>
+    </xslt:for-each>
+  </xslt:template>
+
   <!-- The target type of a column: the catalogs' mapping of its source type, VARCHAR(255) with a
        report line when the target has none. -->
   <xslt:template name="ddl.type">
@@ -635,6 +654,9 @@
     <xslt:variable name="catalogType" select="translate(string($row/@d), $ddl.upper, $ddl.lower)"/>
     <!-- A MySQL fixed character column's length from its catalog row (0 for any other type). -->
     <xslt:variable name="charLength" select="number(concat('0', $row/@l)) * number($catalogType = 'char')"/>
+    <xslt:variable name="unbounded">
+      <xslt:call-template name="ddl.pg-unbounded"><xslt:with-param name="column" select="$column"/></xslt:call-template>
+    </xslt:variable>
     <xslt:variable name="mapped">
       <xslt:call-template name="ddl.unsigned-type">
         <xslt:with-param name="internal" select="string($dt/@type)"/>
@@ -691,6 +713,25 @@
           <xslt:with-param name="text" select="concat($column/@name, ' ', $row/@t, ' holds its values as text')"/>
         </xslt:call-template>
       </xslt:when>
+      <!-- PostgreSQL's text and character varying without a length hold text of any length:
+           MySQL's unbounded text (an index over it takes its first part), except in a primary,
+           unique or foreign key, which MySQL makes over no more than 3072 bytes (a unique key
+           over more goes by its hash, which no foreign key can refer to). A row of many
+           VARCHAR(4000) would pass MySQL's row size. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and string($unbounded) = '1'">
+        <xslt:variable name="length"><xslt:call-template name="ddl.key-length"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="$column"/></xslt:call-template></xslt:variable>
+        <xslt:choose>
+          <xslt:when test="string($length) != ''">
+            <xslt:value-of select="concat('VARCHAR(', $length, ') ')"/>
+            <xslt:call-template name="ddl.not-converted">
+              <xslt:with-param name="facts" select="$facts"/>
+              <xslt:with-param name="construct" select="'data type'"/>
+              <xslt:with-param name="text" select="concat($column/@name, ' ', $dt/@completeName, ' of a key holds at most ', $length, ' characters in MySQL')"/>
+            </xslt:call-template>
+          </xslt:when>
+          <xslt:otherwise><xslt:value-of select="$ddl.longText"/></xslt:otherwise>
+        </xslt:choose>
+      </xslt:when>
       <!-- PostgreSQL's JSON documents: MySQL's JSON. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and ($row/@t = 'json' or $row/@t = 'jsonb')">JSON</xslt:when>
       <xslt:when test="(contains($dt/@name, '[]') or contains($row/@t, '[]')) and not($ddl.sourceDialect = 'pg' and $ddl.target = 'pg')">
@@ -711,6 +752,17 @@
           <xslt:with-param name="facts" select="$facts"/>
           <xslt:with-param name="construct" select="'data type'"/>
           <xslt:with-param name="text" select="concat($column/@name, ' BIGINT UNSIGNED identity is a BIGINT identity: keys above 9223372036854775807 do not load')"/>
+        </xslt:call-template>
+      </xslt:when>
+      <!-- A BIGINT UNSIGNED column whose foreign key refers to such an identity: the same BIGINT,
+           which the key needs. -->
+      <xslt:when test="string($row/@fi) = '1' and $ddl.identityForm = 'generated' and $dt/@type = 'UBIGINT' and not(contains(translate($mapped, $ddl.lower, $ddl.upper), 'INT'))">
+        <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="dbinfo:GetDefDBMSToDBMSStr(0, 0, 0, 0, 'BIGINT', 'BIGINT', 0, 0, 0, 0, 0, 1)"/></xslt:call-template>
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'data type'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' BIGINT UNSIGNED refers to a BIGINT identity and is a BIGINT: keys above 9223372036854775807 do not load')"/>
         </xslt:call-template>
       </xslt:when>
       <xslt:when test="$column/@identity_start and $ddl.target = 'mysql' and translate($mapped, $ddl.lower, $ddl.upper) != 'BIGINT' and (string-length($column/@identity_max) &gt; 9 or string-length($column/@identity_start) &gt; 9)">BIGINT</xslt:when>
@@ -1183,7 +1235,7 @@
       <xslt:if test="$ddl.sourceDialect = 'mysql'">
         <xslt:variable name="table"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@name)"/></xslt:call-template></xslt:variable>
         <xslt:variable name="schema"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@schema)"/></xslt:call-template></xslt:variable>
-        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT c.COLUMN_NAME AS c, c.EXTRA AS e, c.IS_NULLABLE AS n, c.DATETIME_PRECISION AS p, c.COLUMN_TYPE AS t, c.DATA_TYPE AS d, c.CHARACTER_SET_NAME AS cs, c.COLLATION_NAME AS co, t.TABLE_COLLATION AS tc, c.GENERATION_EXPRESSION AS g, c.CHARACTER_MAXIMUM_LENGTH AS l FROM information_schema.COLUMNS c JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME WHERE c.TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE()) AND c.TABLE_NAME = '&quot;, $table, &quot;'&quot;))/descendant-or-self::Row"/>
+        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT c.COLUMN_NAME AS c, c.EXTRA AS e, c.IS_NULLABLE AS n, c.DATETIME_PRECISION AS p, c.COLUMN_TYPE AS t, c.DATA_TYPE AS d, c.CHARACTER_SET_NAME AS cs, c.COLLATION_NAME AS co, t.TABLE_COLLATION AS tc, c.GENERATION_EXPRESSION AS g, c.CHARACTER_MAXIMUM_LENGTH AS l, (SELECT MAX(r.EXTRA LIKE '%auto_increment%' AND r.COLUMN_TYPE LIKE 'bigint%unsigned%') FROM information_schema.KEY_COLUMN_USAGE k JOIN information_schema.COLUMNS r ON r.TABLE_SCHEMA = k.REFERENCED_TABLE_SCHEMA AND r.TABLE_NAME = k.REFERENCED_TABLE_NAME AND r.COLUMN_NAME = k.REFERENCED_COLUMN_NAME WHERE k.TABLE_SCHEMA = c.TABLE_SCHEMA AND k.TABLE_NAME = c.TABLE_NAME AND k.COLUMN_NAME = c.COLUMN_NAME) AS fi FROM information_schema.COLUMNS c JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME WHERE c.TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE()) AND c.TABLE_NAME = '&quot;, $table, &quot;'&quot;))/descendant-or-self::Row"/>
       </xslt:if>
       <xslt:if test="$ddl.sourceDialect = 'pg'">
         <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
@@ -1657,7 +1709,8 @@
     <xslt:if test="$ddl.target != 'pg' and $ddl.target != 'ansi' and ($ddl.target != 'mysql' or $mysql)">
       <xslt:for-each select="$facts/Columns/Column[@name = $names]">
         <xslt:variable name="type"><xslt:call-template name="ddl.type"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="."/></xslt:call-template></xslt:variable>
-        <xslt:variable name="upper" select="translate($type, $ddl.lower, $ddl.upper)"/>
+        <!-- The type without its report comment. -->
+        <xslt:variable name="upper" select="translate(substring-before(concat($type, ' /*'), ' /*'), $ddl.lower, $ddl.upper)"/>
         <xslt:if test="contains($upper, 'TEXT') or contains($upper, 'BLOB') or contains($upper, 'CLOB') or contains($upper, '(MAX)') or contains($upper, 'IMAGE') or starts-with($upper, 'LONG')">1</xslt:if>
       </xslt:for-each>
     </xslt:if>
@@ -2064,6 +2117,20 @@
         <xslt:with-param name="names" select="$keys[not(@expr = 'yes')][not(@prefix)]/@name"/>
       </xslt:call-template>
     </xslt:variable>
+    <!-- PostgreSQL text of any length: MySQL's unbounded text outside a primary, unique and foreign
+         key, within them as long as the key may be; an index of several columns takes part of each
+         that is longer than its share. -->
+    <xslt:variable name="longKeyNames">
+      <xslt:if test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and not($index/@unique = 'yes')">
+        <xslt:for-each select="$facts/Columns/Column[@name = $keys[not(@expr = 'yes')]/@name]">
+          <xslt:variable name="column" select="."/>
+          <xslt:variable name="unbounded"><xslt:call-template name="ddl.pg-unbounded"><xslt:with-param name="column" select="."/></xslt:call-template></xslt:variable>
+          <xslt:variable name="length"><xslt:call-template name="ddl.key-length"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="$column"/></xslt:call-template></xslt:variable>
+          <xslt:if test="$unbounded = '1' and (string($length) = '' or (count($keys) &gt; 1 and floor(720 div count($keys)) &lt; number($length)))"><xslt:value-of select="concat('|', @name, '|')"/></xslt:if>
+        </xslt:for-each>
+      </xslt:if>
+    </xslt:variable>
+    <xslt:variable name="longKeys" select="$keys[contains($longKeyNames, concat('|', @name, '|'))]"/>
     <xslt:choose>
       <xslt:when test="not($index) or not($ownIndex)"/>
       <xslt:when test="$lostMethod">
@@ -2124,6 +2191,9 @@
             </xslt:when>
             <!-- A column prefix: MySQL's own form; PostgreSQL indexes the same leading part. -->
             <xslt:when test="string(@prefix) != '' and $ddl.target = 'mysql'"><xslt:value-of select="concat($columnName, '(', @prefix, ')')"/></xslt:when>
+            <!-- A PostgreSQL text of any length is MySQL's unbounded text: a plain index takes its
+                 first part, the parts together within MySQL's 3072 bytes. -->
+            <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and not($index/@unique = 'yes') and $longKeys[@name = current()/@name]"><xslt:value-of select="concat($columnName, '(', floor(720 div count($keys)), ')')"/></xslt:when>
             <xslt:when test="string(@prefix) != '' and $ddl.target = 'pg'"><xslt:value-of select="concat('(substring(', $columnName, ', 1, ', @prefix, '))')"/></xslt:when>
             <xslt:otherwise><xslt:value-of select="$columnName"/></xslt:otherwise>
           </xslt:choose>

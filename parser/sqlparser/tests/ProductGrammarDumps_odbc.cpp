@@ -4,6 +4,7 @@
 // and SHOW CREATE of each kind. Passwords reach the tools through their environment variables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "ProductGrammarSupport.h"
+#include "RealSchemas.h"
 #include "SerialCheck.h"
 #include "SkipWhenMissing.h"
 
@@ -338,6 +340,53 @@ TEST(ProductGrammarDumps, MariaDbDumpAndShowCreateParseWhole)
         EXPECT_TRUE(ParsesWhole(run, text)) << show.statement;
     }
 }
+
+// The public application schemas of the shared test data, loaded by their own load.sh and dumped
+// whole (mariadb-dump with routines and triggers), parse whole.
+class RealSchemaDump : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(RealSchemaDump, ParsesWhole)
+{
+    const MvTest::RealSchema& schema = *MvTest::FindRealSchema(GetParam());
+    if (Env(schema.pg ? "MV_PG_PORT" : "MV_MYSQL_PORT").empty())
+        MV_SKIP_MISSING("the test servers are not running");
+    if (MvTest::SharedTestData(std::string("real/") + schema.name).empty())
+        MV_SKIP_MISSING(std::string("shared/testdata/real/") + schema.name +
+                        " is not beside the source tree");
+    setenv("PGPASSWORD", Env("MV_TEST_PASSWORD").c_str(), 1);
+    setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
+    std::string db = std::string("mv_grammar_real_") + schema.name;
+    std::replace(db.begin(), db.end(), '-', '_');
+    ASSERT_EQ("", MvTest::LoadRealSchema(schema, db));
+    const std::string dump =
+        schema.pg
+            ? Output("pg_dump -h 127.0.0.1 -p " + Env("MV_PG_PORT") + " -U " + Env("MV_TEST_USER") + " " + db)
+            : Output("mariadb-dump --routines --triggers --events -h 127.0.0.1 -P " + Env("MV_MYSQL_PORT") +
+                     " -u " + Env("MV_TEST_USER") + " " + db);
+    ASSERT_NE(std::string::npos, dump.find("CREATE TABLE")) << dump.substr(0, 2000);
+    GrammarRun run(schema.pg ? "PostgreSQL" : "MySQL", schema.pg ? 7 : 4);
+    const ParseResult result = run.Parse(dump);
+    ASSERT_TRUE(result.unexpected.empty())
+        << "line " << result.unexpected[0].first << " - unexpected token " << result.unexpected[0].second;
+    EXPECT_TRUE(ParsesWhole(run, dump));
+    if (schema.pg)
+        MvTest::RealSchemaShell(
+            MvTest::RealSchemaClient(true, Env("MV_TEST_USER")) + " -c 'DROP DATABASE " + db + "'", nullptr);
+    else
+        MvTest::RealSchemaShell(MvTest::RealSchemaClient(false, "") + " -e 'DROP DATABASE " + db + "'",
+                                nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemas, RealSchemaDump,
+                         ::testing::Values("lago-api", "ledgersmb", "employees", "zoneminder"),
+                         [](const ::testing::TestParamInfo<const char*>& info)
+                         {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 // Every word of information_schema.KEYWORDS that the server takes as an unquoted column name
 // names a table and a column in the grammar, except the few the grammar still takes as its own.

@@ -394,7 +394,8 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
     // are held otherwise and compared below: a numeric without precision gets the scale of
     // DECIMAL(65,30), a uuid arrives in the driver's capitals.
     ExpectEqualChecksums(m_source, true, "mv_fid", *m_fresh, false, m_target,
-                         {"types", "generated", "indexes", "parts"}, {"types.c_num_free", "types.c_uuid"});
+                         {"types", "generated", "indexes", "parts", "texts"},
+                         {"types.c_num_free", "types.c_uuid"});
     EXPECT_EQ(m_source.QueryText("SELECT id, c_uuid::text FROM mv_fid.types ORDER BY id"),
               m_fresh->QueryText("SELECT id, LOWER(c_uuid) FROM types ORDER BY id"));
     EXPECT_EQ(
@@ -403,6 +404,23 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
                            " c_int_arr::text, c_money::text, c_timetz::text FROM mv_fid.types ORDER BY id"),
         m_fresh->QueryText("SELECT id, c_mood, c_positive, c_jsonb, c_tstz, c_interval, c_int_arr, c_money,"
                            " c_timetz FROM types ORDER BY id"));
+    // Text of any length: unbounded where no key holds it, within MariaDB's key size in a primary,
+    // unique or foreign key; every key and index is there, the index over the first parts.
+    EXPECT_EQ("c1|varchar(384)|\nc20|longtext|\ncode|varchar(768)|\nparent|varchar(768)|\n",
+              m_fresh->QueryText("SELECT COLUMN_NAME, COLUMN_TYPE FROM information_schema.COLUMNS WHERE"
+                                 " TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'texts' AND COLUMN_NAME IN"
+                                 " ('code', 'parent', 'c1', 'c20') ORDER BY 1"));
+    EXPECT_EQ("PRIMARY|code|NULL|\ntexts_c1_c2_key|c1|NULL|\ntexts_c1_c2_key|c2|NULL|\n"
+              "k_texts|c3|240|\nk_texts|c4|240|\nk_texts|code|240|\ntexts_parent_fkeyIdx|parent|NULL|\n",
+              m_fresh->QueryText("SELECT INDEX_NAME, COLUMN_NAME, SUB_PART FROM information_schema.STATISTICS"
+                                 " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'texts' ORDER BY"
+                                 " INDEX_NAME = 'PRIMARY' DESC, INDEX_NAME LIKE 'texts_c%' DESC, INDEX_NAME,"
+                                 " SEQ_IN_INDEX"));
+    EXPECT_EQ(
+        "texts_parent_fkey|FOREIGN KEY|\n",
+        m_fresh->QueryText("SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE FROM information_schema.TABLE_CONSTRAINTS"
+                           " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'texts' AND CONSTRAINT_TYPE"
+                           " = 'FOREIGN KEY'"));
     // A numeric without a precision keeps its digits; an enum its values.
     EXPECT_EQ("1|\n1|\n",
               m_fresh->QueryText("SELECT c_num_free = CASE id WHEN 1 THEN 12345678901234.012345 ELSE"
@@ -443,7 +461,8 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold
 
 TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEveryTableAndNamesWhatItCannotHold)
 {
-    MigrateAndImport("mv_mysql", "fid_types|fid_values|fid_generated|fid_indexes|fid_parts", "mv_pg");
+    MigrateAndImport("mv_mysql", "fid_types|fid_values|fid_generated|fid_indexes|fid_parts|fid_ids|fid_refs",
+                     "mv_pg");
     if (HasFailure())
         return;
     // The values arrived, and the enum's and set's checks let no other value in.
@@ -455,15 +474,26 @@ TEST_F(TableFidelity, MariaDbToPostgreSqlLoadsEveryTableAndNamesWhatItCannotHold
     // bits.
     // The columns left out are compared as numbers, bits and addresses below: zerofill is MariaDB's
     // display, a FLOAT(7,3) arrives as its three decimals, an inet address without its mask.
-    ExpectEqualChecksums(m_source, false, "mv_test", *m_fresh, true, "public",
-                         {"fid_types", "fid_values", "fid_generated", "fid_indexes", "fid_parts"},
-                         {"fid_types.c_zero", "fid_types.c_float_ps", "fid_types.c_bit", "fid_types.c_inet4",
-                          "fid_types.c_inet6"});
+    ExpectEqualChecksums(
+        m_source, false, "mv_test", *m_fresh, true, "public",
+        {"fid_types", "fid_values", "fid_generated", "fid_indexes", "fid_parts", "fid_ids", "fid_refs"},
+        {"fid_types.c_zero", "fid_types.c_float_ps", "fid_types.c_bit", "fid_types.c_inet4",
+         "fid_types.c_inet6"});
     EXPECT_EQ(
         m_source.QueryText("SELECT id, c_zero + 0, ROUND(c_float_ps, 3), c_inet4, c_inet6 FROM fid_types"
                            " ORDER BY id"),
         m_fresh->QueryText("SELECT id, c_zero, round(c_float_ps::numeric, 3), host(c_inet4), host(c_inet6)"
                            " FROM fid_types ORDER BY id"));
+    // A key referring to an unsigned BIGINT identity is the identity's BIGINT, and holds.
+    EXPECT_EQ(
+        "fid_refs_ref|FOREIGN KEY (ref) REFERENCES fid_ids(id) ON UPDATE RESTRICT ON DELETE CASCADE|\n",
+        m_fresh->QueryText("SELECT conname, pg_get_constraintdef(oid) FROM pg_constraint WHERE conrelid ="
+                           " 'fid_refs'::regclass AND contype = 'f'"));
+    EXPECT_EQ(
+        "bigint|bigint|\n",
+        m_fresh->QueryText("SELECT format_type(a.atttypid, a.atttypmod), format_type(b.atttypid, b.atttypmod)"
+                           " FROM pg_attribute a, pg_attribute b WHERE a.attrelid = 'fid_refs'::regclass AND"
+                           " a.attname = 'ref' AND b.attrelid = 'fid_ids'::regclass AND b.attname = 'id'"));
     EXPECT_EQ("1|10101|\n2|NULL|\n3|NULL|\n",
               m_fresh->QueryText("SELECT id, c_bit FROM fid_types ORDER BY id"));
     // The generated columns PostgreSQL reads alike are stored ones there (it has no virtual ones);

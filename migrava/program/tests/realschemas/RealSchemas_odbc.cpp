@@ -1,0 +1,352 @@
+// The public application schemas of the shared test data through the program as a user runs it:
+// each schema is loaded by its own load.sh, the program reads it from the database and writes for
+// its own product and for the other one, and migrava_all.sh imports the result into a fresh
+// database. Every table then arrives with every row (each table's checksum computed by each
+// server), its primary key, unique keys and foreign keys; and a run whose program and import both
+// end with 0 has created every view, function, procedure and trigger of the source or named it in
+// its report with the reason.
+#include "CatalogSummary.h"
+#include "ProgramRunner.h"
+#include "RealSchemas.h"
+#include "TestConnection.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+
+using MvMigravaTest::CatalogLines;
+using MvMigravaTest::CatalogLower;
+using MvMigravaTest::CatalogServer;
+using MvMigravaTest::CatalogSummary;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// "&lt;" and the other entities of the report's texts as their characters.
+std::string Unescaped(std::string text)
+{
+    for (const auto& [entity, c] : {std::pair<const char*, const char*>{"&apos;", "'"},
+                                    {"&quot;", "\""},
+                                    {"&lt;", "<"},
+                                    {"&gt;", ">"},
+                                    {"&amp;", "&"}})
+        for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+            text.replace(at, std::string(entity).size(), c);
+    return text;
+}
+
+std::string WithoutSchema(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+// The value of attribute in the element text starting at "<"; empty when it has none.
+std::string Attribute(const std::string& element, const std::string& attribute)
+{
+    const std::string key = " " + attribute + "=\"";
+    const size_t at = element.find(key);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t from = at + key.size();
+    const size_t to = element.find('"', from);
+    return to == std::string::npos ? std::string() : Unescaped(element.substr(from, to - from));
+}
+
+// The tables the target names otherwise (the run's name report): source name -> target name, both
+// lower case, without schema and delimiters.
+std::map<std::string, std::string> RenamedTables(const fs::path& report)
+{
+    const std::string text = MvMigravaTest::ReadWhole(report);
+    std::map<std::string, std::string> names;
+    const std::string open = "<Identifier type=\"Table\"";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1))
+    {
+        const std::string element = text.substr(at, text.find('>', at) - at);
+        std::string target = Attribute(element, "target");
+        target.erase(
+            std::remove_if(target.begin(), target.end(), [](char c) { return c == '`' || c == '"'; }),
+            target.end());
+        const std::string source = CatalogLower(WithoutSchema(Attribute(element, "source")));
+        if (!source.empty() && source != CatalogLower(WithoutSchema(target)))
+            names[source] = CatalogLower(WithoutSchema(target));
+    }
+    return names;
+}
+
+// The objects the run's report names as not converted (whole) or not read, with the reason: kind ->
+// lower-case names without schema.
+std::map<std::string, std::set<std::string>> NamedObjects(const fs::path& report)
+{
+    std::map<std::string, std::set<std::string>> named;
+    const std::string text = MvMigravaTest::ReadWhole(report);
+    const std::string open = "<tr><td width=\"25%\">";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1))
+    {
+        const size_t from = at + open.size();
+        const size_t to = text.find("</td>", from);
+        if (to == std::string::npos)
+            break;
+        const std::string cell = Unescaped(text.substr(from, to - from));
+        const std::string reason = "</td><td width=\"*\">Not ";
+        if (text.compare(to, reason.size(), reason) != 0 ||
+            (text.compare(to + reason.size(), 11, "converted: ") != 0 &&
+             text.compare(to + reason.size(), 6, "read: ") != 0))
+            continue;
+        const size_t kind = cell.rfind(" (");
+        if (kind == std::string::npos || cell.back() != ')')
+            continue;
+        named[cell.substr(kind + 2, cell.size() - kind - 3)].insert(
+            CatalogLower(WithoutSchema(cell.substr(0, kind))));
+    }
+    return named;
+}
+
+// The names of a database's views, functions, procedures and triggers by kind (the report's kind
+// words), lower case and without schema; PostgreSQL: of the schemas given, less extensions' objects.
+std::map<std::string, std::multiset<std::string>> CodeObjects(MvTest::CTestConnection& c, bool pg,
+                                                              const std::vector<std::string>& schemas)
+{
+    std::string in;
+    for (const std::string& schema : schemas)
+        in += (in.empty() ? "'" : ", '") + schema + "'";
+    const std::string sql =
+        pg ? "select 'view', relname from pg_class where relnamespace::regnamespace::text in (" + in +
+                 ") and relkind in ('v', 'm') union all select case prokind when 'p' then 'stored procedure'"
+                 " else 'function' end, proname from pg_proc p where pronamespace::regnamespace::text in (" +
+                 in +
+                 ") and prokind in ('f', 'p', 'a') and not exists (select 1 from pg_depend d where d.objid ="
+                 " p.oid and d.deptype = 'e') union all select 'trigger', tgname from pg_trigger t join"
+                 " pg_class r on r.oid = t.tgrelid where r.relnamespace::regnamespace::text in (" +
+                 in + ") and not t.tgisinternal"
+           : "select 'view', table_name from information_schema.views where table_schema = database() union"
+             " all select case routine_type when 'PROCEDURE' then 'stored procedure' else 'function' end,"
+             " routine_name from information_schema.routines where routine_schema = database() union all"
+             " select 'trigger', trigger_name from information_schema.triggers where trigger_schema ="
+             " database()";
+    std::vector<MvTest::TestRow> rows;
+    EXPECT_EQ("", c.QueryRows(sql, rows));
+    std::map<std::string, std::multiset<std::string>> objects;
+    for (const MvTest::TestRow& row : rows)
+        objects[row[0].value_or("")].insert(CatalogLower(row[1].value_or("")));
+    return objects;
+}
+
+// The catalog lines of the tables of these schemas (MariaDB: the database), the kinds together.
+CatalogSummary TablesOf(MvTest::CTestConnection& c, CatalogServer server,
+                        const std::vector<std::string>& schemas)
+{
+    CatalogSummary all;
+    for (const std::string& schema : schemas)
+    {
+        CatalogSummary one;
+        EXPECT_EQ("", MvMigravaTest::ReadCatalogSummary(c, server, schema, one)) << schema;
+        for (auto& [kind, lines] : one.kinds)
+            all.kinds[kind].insert(all.kinds[kind].end(), lines.begin(), lines.end());
+    }
+    // A unique index is a key; the others are the rules' matter.
+    auto& indexes = all.kinds["index"];
+    indexes.erase(std::remove_if(indexes.begin(), indexes.end(),
+                                 [](const std::string& line) {
+                                     return line.size() < 7 ||
+                                            line.compare(line.size() - 7, 7, " unique") != 0;
+                                 }),
+                  indexes.end());
+    for (auto& kind : all.kinds)
+        std::sort(kind.second.begin(), kind.second.end());
+    return all;
+}
+
+struct Direction
+{
+    const char* schema;
+    bool toPg;
+};
+
+class RealSchemaRun : public ::testing::TestWithParam<Direction>
+{
+};
+
+TEST_P(RealSchemaRun, EveryTableRowAndKeyArrivesAndEveryObjectIsCreatedOrNamed)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    const Direction& d = GetParam();
+    const MvTest::RealSchema& schema = *MvTest::FindRealSchema(d.schema);
+    if (MvTest::SharedTestData(std::string("real/") + d.schema).empty())
+        MV_SKIP_MISSING(std::string("shared/testdata/real/") + d.schema + " is not beside the source tree");
+    const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
+    setenv("PGPASSWORD", password.c_str(), 1);
+    setenv("MYSQL_PWD", password.c_str(), 1);
+
+    // The source of this case alone: the cases run in parallel.
+    std::string id = std::string(d.schema) + (d.toPg ? "_pg" : "_my");
+    std::replace(id.begin(), id.end(), '-', '_');
+    const std::string sourceDb = "mv_real_" + id;
+    const std::string targetDb = "mv_real_" + id + "_target";
+    ASSERT_EQ("", MvTest::LoadRealSchema(schema, sourceDb));
+
+    const fs::path folder = fs::temp_directory_path() / ("mv_real_" + std::to_string(getpid()) + "_" + id);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path ini = MvMigravaTest::WriteOdbcIniFor(folder, sourceDb);
+    const std::string sourceDsn = schema.pg ? "mv_pg" : "mv_mysql";
+    const std::string targetDsn = d.toPg ? "mv_pg" : "mv_mysql";
+    MvTest::CTestConnection source, target;
+    ASSERT_EQ("", source.ConnectWith(MvTest::TestConnectionString(sourceDsn, password) +
+                                     "Database=" + sourceDb + ";"));
+    {
+        MvTest::CTestConnection admin;
+        ASSERT_EQ("", admin.Connect(targetDsn));
+        ASSERT_EQ("", admin.Execute(d.toPg ? "drop database if exists " + targetDb + " with (force)"
+                                           : "drop database if exists " + targetDb));
+        ASSERT_EQ("",
+                  admin.Execute("create database " + targetDb +
+                                (d.toPg ? " encoding 'UTF8' template template0" : " character set utf8mb4")));
+    }
+    ASSERT_EQ("", target.ConnectWith(MvTest::TestConnectionString(targetDsn, password) +
+                                     "Database=" + targetDb + ";"));
+    // The schemas the DDL names stand first on a PostgreSQL target, as the user makes them.
+    const bool samePg = schema.pg && d.toPg;
+    if (samePg)
+    {
+        for (const std::string& name : schema.schemas)
+            ASSERT_EQ("", target.Execute("create schema if not exists " + name));
+    }
+
+    std::ofstream(folder / "migrava.ini")
+        << "[common]\nimport_system=UNIX\n[" << (d.toPg ? "postgre" : "mysql")
+        << "]\nhost=127.0.0.1\nport=" << MvTest::EnvText(d.toPg ? "MV_PG_PORT" : "MV_MYSQL_PORT")
+        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << targetDb << "\n";
+    std::vector<std::string> arguments = {"/D=" + sourceDsn, "/U=" + MvTest::EnvText("MV_TEST_USER"),
+                                          "/DIR=out", "/INI=" + (folder / "migrava.ini").string(),
+                                          std::string("/TARGET=") + (d.toPg ? "PostgreSQL" : "MySQL")};
+    if (schema.pg)
+    {
+        std::string names;
+        for (const std::string& name : schema.schemas)
+            names += (names.empty() ? "" : "|") + name + ".%";
+        for (const char* option : {"/O=", "/UDF=", "/SQ="})
+            arguments.push_back(option + names);
+    }
+    else
+        arguments.push_back("/O=%");
+    const MvMigravaTest::ProgramResult run = MvMigravaTest::RunProgram(
+        MV_BIN_DIR "/Migrava", folder, arguments,
+        {"ODBCINI=" + ini.string(), "HOME=" + folder.string(), "MIGRAVA_PASSWORD=" + password}, true);
+    ASSERT_TRUE(fs::exists(folder / "out" / "migrava_all.sh")) << run.output;
+    const MvMigravaTest::ProgramResult import = MvMigravaTest::RunProgram(
+        "/bin/sh", folder / "out", {"./migrava_all.sh", "all"},
+        {"LANG=C", std::string(d.toPg ? "PGPASSWORD=" : "MYSQL_PWD=") + password}, true);
+
+    // Every table, row and key, under the names the report gives.
+    const CatalogServer from = schema.pg ? CatalogServer::PostgreSql : CatalogServer::MySql;
+    const CatalogServer to = d.toPg ? CatalogServer::PostgreSql : CatalogServer::MySql;
+    const std::vector<std::string> sourceSchemas =
+        schema.pg ? schema.schemas : std::vector<std::string>{sourceDb};
+    const std::vector<std::string> targetSchemas =
+        samePg ? schema.schemas : std::vector<std::string>{d.toPg ? "public" : targetDb};
+    CatalogSummary was = TablesOf(source, from, sourceSchemas);
+    const CatalogSummary is = TablesOf(target, to, targetSchemas);
+    ASSERT_FALSE(was.kinds["table"].empty()) << "no source tables read";
+    // A partition is no table of its own on the target: its table holds every row (the console
+    // names the partitioning).
+    if (schema.pg)
+    {
+        std::vector<MvTest::TestRow> partitions;
+        ASSERT_EQ("", source.QueryRows("select relname from pg_class where relispartition and relkind = 'r'",
+                                       partitions));
+        for (const MvTest::TestRow& partition : partitions)
+        {
+            const std::string name = CatalogLower(partition[0].value_or(""));
+            for (auto& kind : was.kinds)
+                kind.second.erase(std::remove_if(kind.second.begin(), kind.second.end(),
+                                                 [&](const std::string& line)
+                                                 {
+                                                     return line.compare(0, name.size(), name) == 0 &&
+                                                            (line.size() == name.size() ||
+                                                             std::string(" .:").find(line[name.size()]) !=
+                                                                 std::string::npos);
+                                                 }),
+                                  kind.second.end());
+        }
+    }
+    const auto renamed = RenamedTables(folder / "out" / "reports" / "NormalizeNameReport.xml");
+    for (auto& kind : was.kinds)
+    {
+        for (std::string& line : kind.second)
+            for (const auto& [before, after] : renamed)
+                for (size_t at = line.find(before); at != std::string::npos;
+                     at = line.find(before, at + after.size()))
+                {
+                    const bool starts = at == 0 || line[at - 1] == ' ';
+                    const size_t end = at + before.size();
+                    if (starts &&
+                        (end == line.size() || std::string(" .:(").find(line[end]) != std::string::npos))
+                        line.replace(at, before.size(), after);
+                }
+        std::sort(kind.second.begin(), kind.second.end());
+    }
+    for (const char* kind : {"table", "primary key", "index", "foreign key", "checksum"})
+    {
+        const auto s = was.kinds.find(kind);
+        const auto t = is.kinds.find(kind);
+        EXPECT_EQ(s == was.kinds.end() ? "" : CatalogLines(s->second),
+                  t == is.kinds.end() ? "" : CatalogLines(t->second))
+            << kind << "\nprogram (" << run.exitCode << "):\n"
+            << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0) << "\nimport ("
+            << import.exitCode << "):\n"
+            << import.output.substr(import.output.size() > 3000 ? import.output.size() - 3000 : 0);
+    }
+
+    // The code objects: created or named by the report, unless the program or the import failed.
+    const auto sourceObjects =
+        CodeObjects(source, schema.pg, schema.pg ? schema.schemas : std::vector<std::string>{});
+    const auto targetObjects =
+        CodeObjects(target, d.toPg, samePg ? schema.schemas : std::vector<std::string>{"public"});
+    EXPECT_FALSE(sourceObjects.empty()) << "no source views, routines or triggers read";
+    const auto named = NamedObjects(folder / "out" / "reports" / "migrava_report.html");
+    std::string lost;
+    for (const auto& [kind, names] : sourceObjects)
+    {
+        std::multiset<std::string> missing = names;
+        const auto there = targetObjects.find(kind);
+        if (there != targetObjects.end())
+            for (const std::string& name : there->second)
+                if (missing.count(name) != 0)
+                    missing.erase(missing.find(name));
+        const auto said = named.find(kind);
+        for (const std::string& name : std::set<std::string>(missing.begin(), missing.end()))
+            if (said == named.end() || said->second.count(name) == 0)
+                lost += kind + " " + name + "\n";
+    }
+    if (run.exitCode == 0 && import.exitCode == 0)
+    {
+        EXPECT_EQ("", lost) << "neither created nor named";
+    }
+    if (HasFailure())
+        return;
+    fs::remove_all(folder);
+    for (const auto& [pg, database] : {std::pair<bool, std::string>{schema.pg, sourceDb}, {d.toPg, targetDb}})
+        MvTest::RealSchemaShell(pg ? MvTest::RealSchemaClient(true, MvTest::EnvText("MV_TEST_USER")) +
+                                         " -c 'DROP DATABASE IF EXISTS " + database + " WITH (FORCE)'"
+                                   : MvTest::RealSchemaClient(false, "") + " -e 'DROP DATABASE IF EXISTS " +
+                                         database + "'",
+                                nullptr);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Direction>& info)
+{
+    std::string name = info.param.schema;
+    name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+    return name + (info.param.toPg ? "ToPostgreSql" : "ToMariaDb");
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemas, RealSchemaRun,
+                         ::testing::Values(Direction{"lago-api", true}, Direction{"employees", true},
+                                           Direction{"employees", false}, Direction{"zoneminder", true},
+                                           Direction{"zoneminder", false}),
+                         CaseName);
+
+} // namespace
