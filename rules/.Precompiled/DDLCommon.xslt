@@ -632,6 +632,15 @@
         <xslt:with-param name="mapped" select="string($catalogMapped)"/>
       </xslt:call-template>
     </xslt:variable>
+    <!-- "yes" when the column is a foreign key's column referring to an unsigned BIGINT identity -->
+    <xslt:variable name="refersToIdentity">
+      <xslt:if test="$dt/@type = 'UBIGINT' and not($column/@identity_start)">
+        <xslt:for-each select="$facts//ForeignKey/REFERENCE[@column = $column/@name]">
+          <xslt:variable name="to" select="string(@ref_column)"/>
+          <xslt:if test="dbinfo:GetTableColumns(string(../@ref_schema), string(../@ref_table))/descendant-or-self::Table[1]/Columns/Column[@name = $to][@identity_start][DataType/@type = 'UBIGINT']">yes</xslt:if>
+        </xslt:for-each>
+      </xslt:if>
+    </xslt:variable>
     <xslt:choose>
       <!-- MySQL to MySQL: the catalog's complete type, with the character set and collation where
            they are not the table's. -->
@@ -702,6 +711,16 @@
           <xslt:with-param name="facts" select="$facts"/>
           <xslt:with-param name="construct" select="'data type'"/>
           <xslt:with-param name="text" select="concat($column/@name, ' BIGINT UNSIGNED identity is a BIGINT identity: keys above 9223372036854775807 do not load')"/>
+        </xslt:call-template>
+      </xslt:when>
+      <!-- A key column referring to such an identity takes its type, as the key needs. -->
+      <xslt:when test="not($column/@identity_start) and $ddl.identityForm = 'generated' and $dt/@type = 'UBIGINT' and not(contains(translate($mapped, $ddl.lower, $ddl.upper), 'INT')) and $refersToIdentity != ''">
+        <xslt:call-template name="ddl.last-part"><xslt:with-param name="text" select="dbinfo:GetDefDBMSToDBMSStr(0, 0, 0, 0, 'BIGINT', 'BIGINT', 0, 0, 0, 0, 0, 1)"/></xslt:call-template>
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'data type'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' BIGINT UNSIGNED refers to a BIGINT identity: values above 9223372036854775807 do not load')"/>
         </xslt:call-template>
       </xslt:when>
       <xslt:when test="$column/@identity_start and $ddl.target = 'mysql' and translate($mapped, $ddl.lower, $ddl.upper) != 'BIGINT' and (string-length($column/@identity_max) &gt; 9 or string-length($column/@identity_start) &gt; 9)">BIGINT</xslt:when>
