@@ -440,7 +440,8 @@ END
 CALL p_continue_handler(30);
 SELECT id FROM scratch;
 --@ call pg
-SELECT 30;
+CALL p_continue_handler(30);
+SELECT id FROM scratch;
 --@ object trg_audit trigger
 CREATE TRIGGER trg_audit AFTER INSERT ON items FOR EACH ROW
 INSERT INTO audit (item_id, action) VALUES (NEW.id, 'INSERT')
@@ -629,3 +630,21 @@ END
 SELECT f_initials('apple', 2), f_initials('fig', 5), f_initials(NULL, 1);
 --@ call pg
 SELECT f_initials('apple', 2), f_initials('fig', 5), f_initials(NULL, 1);
+--@ object p_keep_going procedure
+CREATE PROCEDURE p_keep_going(IN k INT)
+BEGIN
+  DECLARE failures INT DEFAULT 0;
+  DECLARE CONTINUE HANDLER FOR SQLEXCEPTION SET failures = failures + 1;
+  INSERT INTO scratch (id) VALUES (k);
+  INSERT INTO scratch (id) VALUES (k);
+  INSERT INTO scratch (id) VALUES (k + 1);
+  INSERT INTO log_t (msg) VALUES (CONCAT('failures ', failures));
+END
+--@ call mysql
+CALL p_keep_going(40);
+SELECT id FROM scratch WHERE id >= 40 ORDER BY id;
+SELECT msg FROM log_t ORDER BY id DESC LIMIT 1;
+--@ call pg
+CALL p_keep_going(40);
+SELECT id FROM scratch WHERE id >= 40 ORDER BY id;
+SELECT msg FROM log_t ORDER BY id DESC LIMIT 1;
