@@ -214,13 +214,15 @@ struct CorpusObject
 
 struct Corpus
 {
+    // A folder of the shared real schemas whose load.sh builds the source ("--@ load <folder>").
+    std::string load;
     std::string pgSetup;
     std::string mySetup;
     std::vector<CorpusObject> objects;
 };
 
 // "--@ setup pg", "--@ setup mysql", "--@ object <name> <kind>", "--@ call pg", "--@ call mysql"
-// start the sections of a corpus file.
+// start the sections of a corpus file; "--@ load <folder>" names a real schema the source starts from.
 Corpus ReadCorpus(const fs::path& path)
 {
     Corpus corpus;
@@ -234,7 +236,9 @@ Corpus ReadCorpus(const fs::path& path)
             std::istringstream words(line.substr(4));
             std::string verb, a, b;
             words >> verb >> a >> b;
-            if (verb == "setup")
+            if (verb == "load")
+                corpus.load = a;
+            else if (verb == "setup")
                 section = a == "pg" ? &corpus.pgSetup : &corpus.mySetup;
             else if (verb == "object")
             {
@@ -268,6 +272,10 @@ std::string DatabasePrefix(const std::string& file, const std::string& kind)
 {
     if (file.find("Catalog") != std::string::npos)
         return kind + "_cat";
+    if (file.rfind("builtins/", 0) == 0)
+        return kind + "_bi";
+    if (file.rfind("real/", 0) == 0)
+        return kind + "_real" + std::to_string(file.size());
     return file.find("/Shop") != std::string::npos ? kind + "_shop" : kind;
 }
 
@@ -456,6 +464,23 @@ TEST(CodeObjectsTest, MariaDbSuiteCodeConvertsToPostgreSql)
     RunDirection(false, "outside/MariaDbSuite.sql", 15, true);
 }
 
+// The folder of a shared real schema (read-only test data): MV_REAL_SCHEMAS, else testdata/real in
+// the first "shared" folder beside the source tree or above it; "" when there is none.
+std::string RealSchemaFolder(const std::string& name)
+{
+    if (const char* set = std::getenv("MV_REAL_SCHEMAS"); set != nullptr && *set != '\0')
+        return std::string(set) + "/" + name;
+    std::string folder = MV_SOURCE_DIR;
+    for (int up = 0; up < 4; ++up)
+    {
+        folder += "/..";
+        const fs::path path = fs::path(folder) / "shared" / "testdata" / "real" / name / "load.sh";
+        if (fs::exists(path))
+            return fs::canonical(path.parent_path()).string();
+    }
+    return std::string();
+}
+
 // A failed import's console and the log of each step it names as failed ("Failed: x.sql (log:
 // x.log)"), printed first: the folder goes with the test.
 std::string ImportFailure(const fs::path& folder, const std::string& output)
@@ -472,7 +497,8 @@ std::string ImportFailure(const fs::path& folder, const std::string& output)
 // source of its own; the source's calls run; the run-wide script builds everything in a fresh target
 // database, and the calls run there in the same order. An object the run names as not converted is
 // flagged.
-void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
+// goal: the share in percent of each kind's objects that must give equal results (0: none).
+void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, int goal = 0)
 {
     setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
     setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
@@ -489,10 +515,24 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
              at = object.source.find("`mv_code_my`", at + 1))
             object.source.replace(at, std::strlen("`mv_code_my`"), "`" + sourceDb + "`");
     }
+    if (!corpus.load.empty())
+    {
+        const std::string loader = RealSchemaFolder(corpus.load);
+        ASSERT_FALSE(loader.empty()) << "no shared real schema " << corpus.load;
+        const auto loaded = MvMigravaTest::RunProgram(
+            loader + "/load.sh", fs::temp_directory_path(),
+            {"127.0.0.1", MvTest::EnvText(fromPostgres ? "MV_PG_PORT" : "MV_MYSQL_PORT"),
+             MvTest::EnvText("MV_TEST_USER"), sourceDb},
+            {std::string(fromPostgres ? "PGPASSWORD=" : "MYSQL_PWD=") + MvTest::EnvText("MV_TEST_PASSWORD")});
+        ASSERT_EQ(0, loaded.exitCode) << loaded.output;
+    }
     const RunResult setup = RunClient(fromPostgres, sourceDb, fromPostgres ? corpus.pgSetup : corpus.mySetup);
     ASSERT_EQ(0, setup.status) << setup.output;
     for (const CorpusObject& object : corpus.objects)
     {
+        // an object of a loaded schema is there already
+        if (object.source.find_first_not_of(" \t\r\n") == std::string::npos)
+            continue;
         const RunResult created =
             RunClient(fromPostgres, sourceDb, fromPostgres ? object.source : MySqlScript(object.source));
         ASSERT_EQ(0, created.status) << object.name << ": " << created.output;
@@ -550,8 +590,11 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
         SCOPED_TRACE(object.name);
         Outcome outcome = Outcome::Equal;
         std::string detail;
+        // a call the servers both take is written once
+        const std::string& ownCall = fromPostgres ? object.myCall : object.pgCall;
         const RunResult actual =
-            RunClient(!fromPostgres, targetDb, fromPostgres ? object.myCall : object.pgCall);
+            RunClient(!fromPostgres, targetDb,
+                      ownCall.empty() ? (fromPostgres ? object.pgCall : object.myCall) : ownCall);
         // the report names a trigger by its own name, not its function's
         std::string names = object.name;
         const std::regex trigger("CREATE\\s+(OR\\s+REPLACE\\s+)?TRIGGER\\s+(\\w+)", std::regex::icase);
@@ -591,8 +634,12 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
     }
     const char* direction = fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL";
     for (const auto& [kind, t] : tallies)
+    {
         std::printf("%s %-10s equal %d, flagged %d, failed %d, differs %d\n", direction, kind.c_str(),
                     t.equal, t.flagged, t.failed, t.differs);
+        EXPECT_GE(t.equal * 100, (t.equal + t.flagged + t.failed + t.differs) * goal)
+            << kind << ": fewer than " << goal << "% of the objects give equal results";
+    }
     const int total = all.equal + all.flagged + all.failed + all.differs;
     std::printf("%s all        equal %d of %d (%d%%) through Migrava from the database, %d of them named in "
                 "part\n",
@@ -618,6 +665,23 @@ TEST(CodeObjectsTest, OutsideCodeThroughTheProgramFromADatabase)
     MV_SKIP_WITHOUT_TEST_DATABASES();
     RunFromDatabase(true, "outside/PostgreSQLManual.sql", true);
     RunFromDatabase(false, "outside/MariaDbSuite.sql", true);
+}
+
+// Schemas nobody here wrote, loaded as their own scripts load them (employees: views, functions,
+// procedures; ZoneMinder: triggers), called by statements of ours.
+TEST(CodeObjectsTest, RealMySqlSchemasThroughTheProgramFromADatabase)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunFromDatabase(false, "real/Employees.sql", true, 80);
+    RunFromDatabase(false, "real/ZoneMinder.sql", true, 80);
+}
+
+// MariaDB's built-ins, one view per example of its help tables (written by the generator beside the
+// fixture), each family on its own.
+TEST(CodeObjectsTest, MariaDbBuiltinsThroughTheProgramFromADatabase)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunFromDatabase(false, "builtins/MariaDbBuiltins.sql", true, 45);
 }
 
 // A shop's schema each way, written as its developers write it: tables, views, functions,

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "DbmsCatalog.h"
 #include "IMVDBSQLConverter.h"
 #include "LibraryLoading.h"
 #include "MVDBModule.h"
@@ -18,6 +19,60 @@ namespace
 {
 
 const char kSupportAddress[] = "support@migrava.org";
+
+bool WordAt(const std::string& text, size_t at, const char* word)
+{
+    const size_t n = std::strlen(word);
+    return at + n <= text.size() && strncasecmp(text.c_str() + at, word, n) == 0 &&
+           (at + n == text.size() ||
+            !(std::isalnum(static_cast<unsigned char>(text[at + n])) || text[at + n] == '_'));
+}
+
+// Whether a MySQL CREATE statement names a definer or an SQL SECURITY before its object's kind
+// (CREATE [OR REPLACE] [ALGORITHM = x] [DEFINER = u] [SQL SECURITY x] VIEW ...); comments and
+// blanks before it are skipped. A linear scan of the statement's head.
+bool HasDefinerClause(const std::string& text)
+{
+    size_t at = 0;
+    const auto skip = [&]()
+    {
+        while (at < text.size())
+        {
+            if (std::isspace(static_cast<unsigned char>(text[at])))
+                ++at;
+            else if (text.compare(at, 2, "/*") == 0 && text.compare(at, 3, "/*!") != 0)
+            {
+                const size_t end = text.find("*/", at + 2);
+                at = end == std::string::npos ? text.size() : end + 2;
+            }
+            else if (text.compare(at, 2, "--") == 0 || text[at] == '#')
+            {
+                const size_t end = text.find('\n', at);
+                at = end == std::string::npos ? text.size() : end + 1;
+            }
+            else
+                return;
+        }
+    };
+    skip();
+    if (!WordAt(text, at, "CREATE"))
+        return false;
+    at += 6;
+    for (int words = 0; words < 12 && at < text.size(); ++words)
+    {
+        skip();
+        if (WordAt(text, at, "DEFINER") || WordAt(text, at, "SECURITY"))
+            return true;
+        if (WordAt(text, at, "VIEW") || WordAt(text, at, "PROCEDURE") || WordAt(text, at, "FUNCTION") ||
+            WordAt(text, at, "TRIGGER") || WordAt(text, at, "EVENT"))
+            return false;
+        while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at])) && text[at] != '=')
+            ++at;
+        if (at < text.size() && text[at] == '=')
+            ++at;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -46,6 +101,9 @@ int Migrava::ConvertDBObject(IMVDBObjectInfo* object, const std::string& source,
     SetTranslator(object);
     if (m_converter)
         m_converter->set_ConvertingObject(object);
+    if (kind != 0 && m_sourceVersion.primary.DbmsType == MVDB_DB_MySQL &&
+        get_TargetDbms().primary.DbmsType != MVDB_DB_MySQL && HasDefinerClause(source))
+        ++m_definersLeftOut;
     return ConvertDBObject(source, out);
 }
 

@@ -420,6 +420,10 @@ int Migrava::Make()
         return PrintStoppedBySignal();
     if (loopResult == -1)
         return -1;
+    if (m_definersLeftOut > 0)
+        LogPrint(("\nINFO: DEFINER and SQL SECURITY of " + std::to_string(m_definersLeftOut) +
+                  " MySQL object(s) are left out: on the target the importing user owns them\n")
+                     .c_str());
 
     m_translatorReport = GetTranslatorReportXML();
     CopyUnchangedFiles();

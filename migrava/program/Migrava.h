@@ -732,6 +732,10 @@ private:
     std::string m_outputSchema;
     bool m_emptySchema = false;
 
+    // Objects of a MySQL source whose DEFINER or SQL SECURITY another target leaves out: one
+    // report line for the run.
+    int m_definersLeftOut = 0;
+
     // Run reports: the reporting stylesheet's transformer and the translator's report text.
     std::shared_ptr<xml::XMLTransformer> m_reportTransformer;
     std::string m_translatorReport;

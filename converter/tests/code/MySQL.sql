@@ -440,7 +440,8 @@ END
 CALL p_continue_handler(30);
 SELECT id FROM scratch;
 --@ call pg
-SELECT 30;
+CALL p_continue_handler(30);
+SELECT id FROM scratch;
 --@ object trg_audit trigger
 CREATE TRIGGER trg_audit AFTER INSERT ON items FOR EACH ROW
 INSERT INTO audit (item_id, action) VALUES (NEW.id, 'INSERT')
@@ -609,3 +610,41 @@ SELECT @c;
 --@ call pg
 CALL p_counted(15, NULL);
 CALL p_counted(1000, NULL);
+--@ object v_text_parts view
+CREATE VIEW v_text_parts AS SELECT id, SUBSTRING(name, 2, 3) AS mid3, SUBSTRING(name, -2) AS last2,
+  SUBSTRING(name, id - 2, 2) AS moving, SUBSTRING(qty, 1, 1) AS digit, MID(name, 0, 2) AS none,
+  SUBSTR(name, 2, id - 3) AS cut, IF(created < CURRENT_DATE(), 'past', 'future') AS era FROM items
+--@ call mysql
+SELECT * FROM v_text_parts ORDER BY id;
+--@ call pg
+SELECT * FROM v_text_parts ORDER BY id;
+--@ object f_initials function
+CREATE FUNCTION f_initials(s VARCHAR(50), n INT) RETURNS VARCHAR(50) DETERMINISTIC
+BEGIN
+  IF CURRENT_DATE() < '2000-01-01' THEN
+    RETURN NULL;
+  END IF;
+  RETURN CONCAT(SUBSTRING(s, 1, 1), SUBSTRING(s, -n, n));
+END
+--@ call mysql
+SELECT f_initials('apple', 2), f_initials('fig', 5), f_initials(NULL, 1);
+--@ call pg
+SELECT f_initials('apple', 2), f_initials('fig', 5), f_initials(NULL, 1);
+--@ object p_keep_going procedure
+CREATE PROCEDURE p_keep_going(IN k INT)
+BEGIN
+  DECLARE failures INT DEFAULT 0;
+  DECLARE CONTINUE HANDLER FOR SQLEXCEPTION SET failures = failures + 1;
+  INSERT INTO scratch (id) VALUES (k);
+  INSERT INTO scratch (id) VALUES (k);
+  INSERT INTO scratch (id) VALUES (k + 1);
+  INSERT INTO log_t (msg) VALUES (CONCAT('failures ', failures));
+END
+--@ call mysql
+CALL p_keep_going(40);
+SELECT id FROM scratch WHERE id >= 40 ORDER BY id;
+SELECT msg FROM log_t ORDER BY id DESC LIMIT 1;
+--@ call pg
+CALL p_keep_going(40);
+SELECT id FROM scratch WHERE id >= 40 ORDER BY id;
+SELECT msg FROM log_t ORDER BY id DESC LIMIT 1;

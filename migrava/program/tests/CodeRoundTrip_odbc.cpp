@@ -776,8 +776,9 @@ TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)
                                          "MYSQL_PWD");
     ASSERT_EQ(0, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
-    // An event runs as its definer, who stays behind.
-    EXPECT_NE(std::string::npos, m_run.output.find("cx_purge_audit in part (definer)")) << m_run.output;
+    // The definers go with the objects to a server of the same product: nothing is left out.
+    EXPECT_EQ(std::string::npos, m_run.output.find("(definer)")) << m_run.output;
+    EXPECT_EQ(std::string::npos, m_run.output.find("DEFINER and SQL SECURITY")) << m_run.output;
 
     Snapshot before, after;
     ASSERT_EQ(MySqlSnapshot(source, "mv_test", "cx_", before), "");
@@ -866,23 +867,23 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
     EXPECT_NE(std::string::npos, m_run.output.find("Total: 3 trigger(s), 2 Ok, 1 Failed")) << m_run.output;
     EXPECT_NE(std::string::npos, m_run.output.find("Not converted: cx_orders_note (trigger order)"))
         << m_run.output;
-    // The function and the views that ran with their definer's rights run with the importing user's;
-    // the view that ran with its invoker's keeps them.
-    for (const char* name : {"cx_with_tax", "cx_b_big_orders", "cx_z_order_lines"})
-        EXPECT_NE(std::string::npos, m_run.output.find(std::string(name) + " in part (definer)"))
-            << name << m_run.output;
-    EXPECT_EQ(std::string::npos, m_run.output.find("cx_a_order_totals in part")) << m_run.output;
+    // DEFINER and SQL SECURITY are MySQL's: one line of the run says they are left out, and no object
+    // is named for them.
+    const std::string leftOut = "\nINFO: DEFINER and SQL SECURITY of ";
+    const size_t line = m_run.output.find(leftOut);
+    EXPECT_NE(std::string::npos, line) << m_run.output;
+    EXPECT_EQ(std::string::npos, m_run.output.find(leftOut, line + 1)) << m_run.output;
+    EXPECT_EQ(std::string::npos, m_run.output.find("(definer)")) << m_run.output;
     // PostgreSQL has no events: each is named and not counted Ok.
     EXPECT_NE(std::string::npos, m_run.output.find("Total: 2 event(s), 0 Ok, 2 Failed")) << m_run.output;
     EXPECT_NE(std::string::npos,
               m_run.output.find("Not converted: cx_close_year (event), cx_purge_audit (event)"))
         << m_run.output;
-    EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "cx_z_order_lines.sql")
-                                     .find("\n/* Migrava: not converted (definer): DEFINER = "))
-        << ReadWhole(m_folder / "out" / "cx_z_order_lines.sql");
+    const std::string view = ReadWhole(m_folder / "out" / "cx_z_order_lines.sql");
+    EXPECT_EQ(std::string::npos, view.find("not converted")) << view;
+    EXPECT_EQ(std::string::npos, view.find("DEFINER")) << view;
     const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
-    EXPECT_NE(std::string::npos, report.find("cx_z_order_lines (view)</td><td width=\"*\">Converted in part"))
-        << report;
+    EXPECT_EQ(std::string::npos, report.find("cx_z_order_lines (view)</td>")) << report;
     // The sequence goes on where the source's would after a restart, with its step, bounds and cycle.
     std::string want, got;
     ASSERT_EQ(source.QueryValue("select concat_ws(' ', next_not_cached_value, increment, minimum_value, "

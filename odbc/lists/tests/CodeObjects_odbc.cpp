@@ -389,10 +389,9 @@ TEST_F(CodeObjectsOdbcTest, MariaDbObjectsRecreateFromTheirBodies)
     ASSERT_EQ(procedures.size(), 2u);
     ASSERT_EQ(functions.size(), 1u);
     ASSERT_EQ(triggers.size(), 2u);
-    // The view runs with its definer's rights: the note of the definer it loses comes first.
-    EXPECT_EQ(Body(views, "c20 my AS view").find("/* Migrava: not converted (definer): DEFINER = "), 0u)
-        << Body(views, "c20 my AS view");
-    EXPECT_NE(Body(views, "c20 my AS view").find(" */\nCREATE VIEW `c20 my AS view` AS select 1"),
+    // The view names its definer and its SQL SECURITY, as SHOW CREATE VIEW does.
+    EXPECT_EQ(Body(views, "c20 my AS view").find("CREATE DEFINER=`"), 0u) << Body(views, "c20 my AS view");
+    EXPECT_NE(Body(views, "c20 my AS view").find("` SQL SECURITY DEFINER VIEW `c20 my AS view` AS select 1"),
               std::string::npos)
         << Body(views, "c20 my AS view");
 

@@ -344,11 +344,11 @@ TEST_F(RecordReplayOdbcTest, MariaDbEventsReplayWithTheirWholeStatements)
     ASSERT_EQ(MvTest::RunFixtureScriptWithClient("mv_mysql", "CodeObjects", "mv_test"), "");
     const std::string all = RecordedBodiesReplay("mv_mysql", "", {16, 8});
     for (const char* part :
-         {"16 cx_close_year: <Body >/* Migrava: not converted (definer): DEFINER = ",
-          "CREATE EVENT `cx_close_year` ON SCHEDULE AT &apos;2031-12-31 23:00:00&apos; ON COMPLETION "
+         {"16 cx_close_year: <Body >CREATE DEFINER=`",
+          "` EVENT `cx_close_year` ON SCHEDULE AT &apos;2031-12-31 23:00:00&apos; ON COMPLETION "
           "PRESERVE "
           "ENABLE\nDO BEGIN UPDATE",
-          "CREATE EVENT `cx_purge_audit` ON SCHEDULE EVERY &apos;1:30&apos; HOUR_MINUTE STARTS "
+          "` EVENT `cx_purge_audit` ON SCHEDULE EVERY &apos;1:30&apos; HOUR_MINUTE STARTS "
           "&apos;2030-01-01 "
           "00:00:00&apos; ENDS &apos;2031-01-01 00:00:00&apos; ON COMPLETION NOT PRESERVE DISABLE COMMENT "
           "&apos;keeps a month&apos;&apos;s rows&apos;\nDO DELETE",
