@@ -256,14 +256,32 @@ void CMigrationPage::UpdateCtrlsState()
     CWzdPage::UpdateCtrlsState();
 }
 
+bool CMigrationPage::IsRunning() const
+{
+    switch (m_state)
+    {
+    case MigrationStarting:
+    case MigrationStarted:
+    case MigrationTerminating:
+    case RunStarting:
+    case RunActive:
+    case RunTerminating:
+    case RunTerminated:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Leaving the page while a run is under way would start a second run on top of it.
 bool CMigrationPage::IsBackBtnEnable()
 {
-    return m_state != RunActive && CWzdPage::IsBackBtnEnable();
+    return !IsRunning() && CWzdPage::IsBackBtnEnable();
 }
 
 bool CMigrationPage::IsNextBtnEnable()
 {
-    return m_state != RunActive;
+    return !IsRunning();
 }
 
 void CMigrationPage::OnSetActive()

@@ -76,6 +76,8 @@ public:
     bool OnQueryCancel() override;
     bool IsBackBtnEnable() override;
     bool IsNextBtnEnable() override;
+    // True from a run's start until it has completed or its stop has ended it.
+    bool IsRunning() const;
     void UpdateCtrlsState() override;
 
     int State() const { return m_state; }

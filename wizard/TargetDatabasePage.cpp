@@ -651,3 +651,9 @@ bool CTargetDatabasePage::QueryNextPage()
     DoDataExchange(true);
     return true;
 }
+
+bool CTargetDatabasePage::QueryBackPage()
+{
+    DoDataExchange(true);
+    return true;
+}

@@ -33,6 +33,7 @@ public:
     void SetOptionValidValues(int id, const void* table, int count) override;
     bool IsNextBtnEnable() override { return true; }
     bool QueryNextPage() override;
+    bool QueryBackPage() override;
     void OnSetActive() override;
 
     // True: controls into members; false: members into controls.

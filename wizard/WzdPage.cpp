@@ -1,6 +1,7 @@
 // The wizard page base.
 #include "WzdPage.h"
 
+#include <QAbstractButton>
 #include <QMetaObject>
 
 #include <cstdlib>
@@ -146,6 +147,9 @@ void CWzdPage::UpdateWizardButtons()
         {
             setFinalPage(IsFinishBtnEnable());
             emit completeChanged();
+            // The sheet has just set Back by its history alone; the page may forbid it.
+            if (Sheet() != nullptr && Sheet()->currentPage() == this)
+                Sheet()->button(QWizard::BackButton)->setEnabled(IsBackBtnEnable());
         },
         Qt::QueuedConnection);
 }
@@ -177,6 +181,12 @@ bool CWzdPage::validatePage()
     if (Sheet() != nullptr)
         Sheet()->OnLeavePage(m_templateId);
     return true;
+}
+
+void CWzdPage::cleanupPage()
+{
+    SaveCtrlsState();
+    QueryBackPage();
 }
 
 bool CWzdPage::isComplete() const

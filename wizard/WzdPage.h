@@ -54,6 +54,8 @@ public:
     // The page became the current one (by Next, Back or a jump).
     virtual void OnSetActive();
     bool validatePage() override;
+    // Back: the page keeps what the user typed, as Next does.
+    void cleanupPage() override;
     bool isComplete() const override;
     int nextId() const override;
 

@@ -319,8 +319,11 @@ void FormatCompleteInfo(IOptionExchange& exchange, const ComposedCommands& comma
                         std::string& text)
 {
     Texts t(exchange);
-    const uint64_t exportSpan = WholeSeconds(times.ExportEnd) - WholeSeconds(times.ExportStart);
-    const uint64_t importSpan = WholeSeconds(times.ImportEnd) - WholeSeconds(times.ImportStart);
+    // A step that never ended (or ended before its latest start) took no time of its own.
+    const auto span = [](uint64_t start, uint64_t end)
+    { return end >= start ? WholeSeconds(end) - WholeSeconds(start) : uint64_t{0}; };
+    const uint64_t exportSpan = span(times.ExportStart, times.ExportEnd);
+    const uint64_t importSpan = span(times.ImportStart, times.ImportEnd);
     text += "Migration elapsed time: " + Elapsed(exportSpan + importSpan) +
             "\r\n\tExport: " + Elapsed(exportSpan) + "\r\n\tImport: " + Elapsed(importSpan) + "\r\n";
     text += "\r\nSource Database: " + t.Source() + "\r\n";

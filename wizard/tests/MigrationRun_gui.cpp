@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -352,6 +353,59 @@ TEST_F(MigrationRun, ClosingDuringARunKillsTheTreeFirst)
     ASSERT_FALSE(first.empty());
     EXPECT_FALSE(Alive(first));
     EXPECT_FALSE(Alive(second));
+}
+
+// A user's Back or Next, by click or by key, while a run goes on: the page stays and so does the run;
+// once it has ended, Back works again and the completion page gives plain times.
+TEST_F(MigrationRun, BackAndNextStayOffWhileTheRunGoesOn)
+{
+    const fs::path go = m_home.Path() / "go";
+    StandIn("echo started\nwhile [ ! -f '" + go.string() + "' ]; do sleep 0.1; done\nexit 0\n");
+    bool checked = false;
+    CMigravaWzdApp app({"MigravaWzd"}, m_program.Path().string());
+    app.SetSheetHook(
+        [&](CMigravaWzdDlg& sheet)
+        {
+            QTimer::singleShot(
+                0, &sheet,
+                [&]
+                {
+                    Set(463, 1);
+                    while (sheet.currentId() != IDD_MIGRATION && sheet.nextId() != -1)
+                        sheet.next();
+                    auto* page = static_cast<CMigrationPage*>(sheet.Page(IDD_MIGRATION));
+                    QAbstractButton* back = sheet.button(QWizard::BackButton);
+                    QAbstractButton* next = sheet.button(QWizard::NextButton);
+                    const bool started =
+                        WaitFor([&] { return View(*page).find("started") != std::string::npos; }, 20000);
+                    // The sheet's own queued button updates have run.
+                    WaitFor([] { return false; }, 300);
+                    EXPECT_TRUE(started) << View(*page);
+                    EXPECT_FALSE(back->isEnabled());
+                    EXPECT_FALSE(next->isEnabled());
+                    QTest::mouseClick(back, Qt::LeftButton);
+                    QTest::keyClick(&sheet, Qt::Key_B, Qt::AltModifier);
+                    QTest::mouseClick(next, Qt::LeftButton);
+                    QTest::keyClick(&sheet, Qt::Key_N, Qt::AltModifier);
+                    WaitFor([] { return false; }, 200);
+                    EXPECT_EQ(sheet.currentId(), IDD_MIGRATION);
+                    EXPECT_EQ(page->State(), RunActive);
+                    std::ofstream(go) << "";
+                    EXPECT_TRUE(Settle(*page)) << page->State();
+                    WaitFor([] { return false; }, 300);
+                    EXPECT_TRUE(back->isEnabled());
+                    EXPECT_TRUE(next->isEnabled());
+                    QTest::mouseClick(next, Qt::LeftButton);
+                    EXPECT_EQ(sheet.currentId(), IDD_COMPLETION);
+                    const std::string summary =
+                        static_cast<CCompletionPage*>(sheet.Page(IDD_COMPLETION))->Summary();
+                    EXPECT_EQ(summary.find(" days "), std::string::npos) << summary;
+                    checked = true;
+                    static_cast<QDialog&>(sheet).done(0);
+                });
+        });
+    app.InitInstance();
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(MigrationRun, TheCompletionPageIsRebuiltWithTheTimes)

@@ -3,6 +3,7 @@
 // the INI file it leaves.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -488,6 +489,60 @@ TEST_F(TargetPage, PostgreSqlConnectionReachesTheIniFileWithTheScrambledPassword
         EXPECT_EQ(readPassword, savePassword != 0 ? password : "");
         std::filesystem::remove(m_ini);
     }
+}
+
+// Back and Next, by the sheet's buttons, leave every value the user typed on the page, the
+// password included, whether it is saved to the INI file or not.
+TEST_F(TargetPage, TypedValuesAndThePasswordSurviveBackAndNext)
+{
+    const std::string password = "Tgt-Kept-7";
+    struct Field
+    {
+        int Id;
+        const char* Text;
+    };
+    const Field fields[] = {
+        {346, "127.0.0.1"}, {348, "mv_db"}, {349, "mv_user"}, {350, password.c_str()}, {351, "55432"}};
+    std::vector<std::string> afterNext, afterBack;
+    OnTargetPage(
+        [&](CMigravaWzdDlg& sheet, CTargetDatabasePage& page)
+        {
+            Choose(page, 14);
+            for (const Field& field : fields)
+                Type(page, field.Id, field.Text);
+            const auto read = [&]
+            {
+                std::vector<std::string> texts;
+                for (const Field& field : fields)
+                    texts.push_back(qobject_cast<QLineEdit*>(page.Control(field.Id))->text().toStdString());
+                return texts;
+            };
+            const auto press = [&](QWizard::WizardButton which)
+            {
+                QTest::mouseClick(sheet.button(which), Qt::LeftButton);
+                QApplication::processEvents();
+            };
+            press(QWizard::NextButton);
+            EXPECT_NE(sheet.currentId(), IDD_TARGET_DATABASE);
+            press(QWizard::BackButton);
+            EXPECT_EQ(sheet.currentId(), IDD_TARGET_DATABASE);
+            afterNext = read();
+            // Typed, then Back at once: the page before, and forward again.
+            Type(page, 349, "other_user");
+            press(QWizard::BackButton);
+            EXPECT_EQ(sheet.currentId(), IDD_SOURCE_DATABASE);
+            // No source connection here, so the source page's Next button is off.
+            sheet.next();
+            EXPECT_EQ(sheet.currentId(), IDD_TARGET_DATABASE);
+            afterBack = read();
+        });
+    ASSERT_EQ(afterNext.size(), std::size(fields));
+    for (size_t i = 0; i < std::size(fields); ++i)
+        EXPECT_EQ(afterNext[i], fields[i].Text) << fields[i].Id;
+    ASSERT_EQ(afterBack.size(), std::size(fields));
+    for (size_t i = 0; i < std::size(fields); ++i)
+        EXPECT_EQ(afterBack[i], fields[i].Id == 349 ? std::string("other_user") : std::string(fields[i].Text))
+            << fields[i].Id;
 }
 
 } // namespace
