@@ -218,6 +218,8 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
             if (run.onConvertError)
                 run.onConvertError(object);
             result = -1;
+            // The source as it stands would pass for its conversion: it goes out marked.
+            converted = NotConvertedComment("conversion failed", text);
         }
         text = run.targetSchemas && rc == 0 ? run.targetSchemas(converted) : converted;
         if (dropTableMet)

@@ -2,6 +2,11 @@
 // names, a program folder without the session library, and the files a script run copies.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -179,6 +184,18 @@ TEST_F(ProgramTest, BadInputsEndWithOneLineBeforeAnyConnection)
         {{"/D=x", "/PRJF=bad.xml"},
          "Loading project file - " + folder + "/bad.xml - not a well-formed XML document",
          ""},
+        // Bytes no name of a UTF-8 run holds would select nothing without a word.
+        {{"/D=x", "/T=ab\xFF\xFE%"},
+         "The /T pattern \"ab\\xFF\\xFE%\" is not UTF-8 text: no object name can match it.",
+         ""},
+        {{"/D=x", "/O=\xC3"}, "The /O pattern \"\\xC3\" is not UTF-8 text: no object name can match it.", ""},
+        // Logins longer than a connection carries: the length is named, never the text.
+        {{"/D=x", "/U=" + std::string(2048, 'u')},
+         "The user name (/U) is 2048 bytes long: a connection carries at most 256.",
+         ""},
+        {{"/D=x", "/U=u", "/P=" + std::string(2100, 'p')},
+         "The password is 2100 bytes long: a connection carries at most 1024.",
+         ""},
     };
     const std::string banner = "\n" + GetProgramBanner() + " - " + GetProgramDescription();
     for (const BadCommandLine& c : cases)
@@ -268,6 +285,46 @@ TEST_F(ProgramTest, AScriptInTheAnsiCodePageConvertsToItsText)
         EXPECT_NE(std::string::npos, converted.find("'" + cyrillic + "'")) << name << ": " << converted;
         EXPECT_EQ(std::string::npos, converted.find(cp1251)) << name;
     }
+}
+
+// A run killed before its end leaves its shared memory section: the next run removes the sections
+// of ended runs and leaves those of live ones.
+TEST_F(ProgramTest, ARunRemovesTheSharedMemoryOfEndedRuns)
+{
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(ended, waitpid(ended, nullptr, 0));
+    const std::string dead = "MigravaSharedMemory" + std::to_string(ended) + "_0badf00d";
+    const std::string live = "MigravaSharedMemory" + std::to_string(getpid()) + "_0badf00d";
+    const std::string other = "MigravaSharedMemoryX" + std::to_string(ended) + "_0badf00d";
+    for (const std::string& name : {dead, live, other})
+    {
+        const int fd = shm_open(("/" + name).c_str(), O_CREAT | O_RDWR, 0600);
+        ASSERT_GE(fd, 0) << name;
+        close(fd);
+    }
+    const auto result = Run({"/HELP"});
+    EXPECT_EQ(255, result.exitCode) << result.output;
+    EXPECT_FALSE(std::filesystem::exists("/dev/shm/" + dead));
+    EXPECT_TRUE(std::filesystem::exists("/dev/shm/" + live));
+    EXPECT_TRUE(std::filesystem::exists("/dev/shm/" + other));
+    shm_unlink(("/" + live).c_str());
+    shm_unlink(("/" + other).c_str());
+    shm_unlink(("/" + dead).c_str());
+}
+
+// A script the parser cannot read fails the run, and its file says it was not converted.
+TEST_F(ProgramTest, AScriptTheParserCannotReadFailsTheRun)
+{
+    std::filesystem::create_directories(m_folder / "src");
+    std::ofstream(m_folder / "src/bad.sql") << "CREATE FUNCTION ((( garbage $$ not sql at all\n";
+    const auto result = Run({"/D=FIXED", "/SOURCE=PostgreSQL", "/TARGET=MySQL",
+                             "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"});
+    EXPECT_EQ(255, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("Total: 1 script(s), 0 Ok, 1 Failed")) << result.output;
+    EXPECT_EQ(0u, ReadWhole(m_folder / "out" / "bad.sql").find("/* Migrava: not converted ("));
 }
 
 // A script with nothing to read fails, in the exit code and in the summary alike.
