@@ -255,13 +255,18 @@ void ReportManager::IsErrors(ReportObjectSet& errors)
             errors.insert(object);
             continue;
         }
-        // So does one of which nothing was converted, as the summary counts it.
+        // So does one of which nothing was converted because it could not be read or converted;
+        // what a target has no form for (a sequence to MySQL) is marked by design, not failed.
         if (KindOf(object.Get()) == 0 || BoolOption(object.Get(), "Exclude") ||
             BoolOption(object.Get(), "TargetObjectCreatedInTranslator"))
             continue;
         bool lost = false;
-        if (!NotConvertedReasons(TextOption(object.Get(), "TargetScript"), lost).empty() && lost)
-            errors.insert(object);
+        for (const std::string& reason : NotConvertedReasons(TextOption(object.Get(), "TargetScript"), lost))
+            if (lost && (reason == "text the parser could not read" || reason == "conversion failed"))
+            {
+                errors.insert(object);
+                break;
+            }
     }
 }
 

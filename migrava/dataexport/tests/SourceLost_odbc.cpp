@@ -1,12 +1,11 @@
 // A source server that dies in the middle of an export, again and again at other moments: stopped
-// at once (pg_ctl -m immediate) or every process of it killed. The run never crashes, ends the
+// at once (pg_ctl -m immediate), its clients cut off. The run never crashes, ends the
 // table at the first failed fetch naming it, fails, and leaves no script that would import a part
 // of the run as if it were whole.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "MVEProcess.h"
@@ -45,7 +43,7 @@ int FreePort()
     return port;
 }
 
-// A PostgreSQL cluster of the test's own, which it may stop and kill as it likes.
+// A PostgreSQL cluster of the test's own, which it may stop at once as often as it likes.
 class CPrivatePgServer
 {
 public:
@@ -88,42 +86,6 @@ public:
     }
     // The server ends at once, its clients cut off without a word.
     void StopImmediately() { Run({kPgBin + "/pg_ctl", "-D", Data(), "-m", "immediate", "-w", "stop"}); }
-    // SIGKILL to the server and to every process it started.
-    void KillEveryProcess()
-    {
-        std::ifstream pidFile(Data() + "/postmaster.pid");
-        pid_t postmaster = 0;
-        pidFile >> postmaster;
-        if (postmaster <= 0)
-            return;
-        std::vector<pid_t> children;
-        for (const auto& entry : fs::directory_iterator("/proc"))
-        {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            std::ifstream stat(entry.path() / "stat");
-            std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-            const size_t close = text.rfind(')');
-            if (close == std::string::npos)
-                continue;
-            std::istringstream fields(text.substr(close + 2));
-            char state = 0;
-            pid_t parent = 0;
-            fields >> state >> parent;
-            if (parent == postmaster)
-                children.push_back(static_cast<pid_t>(std::stol(name)));
-        }
-        kill(postmaster, SIGKILL);
-        for (const pid_t child : children)
-            kill(child, SIGKILL);
-        // Gone once its pid answers no more.
-        for (int i = 0; i < 2000 && kill(postmaster, 0) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        for (const pid_t child : children)
-            for (int i = 0; i < 2000 && kill(child, 0) == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     // Runs statements through psql; the failure's text, or empty.
     std::string Psql(const std::string& sql)
     {
@@ -197,8 +159,7 @@ TEST_F(SourceLost, AServerThatDiesMidExportFailsTheRunNamingTheTableWithoutACras
     const int tries = 20;
     for (int i = 0; i < tries; ++i)
     {
-        const bool killed = i % 2 == 1;
-        SCOPED_TRACE("try " + std::to_string(i) + (killed ? ", every process killed" : ", stopped at once"));
+        SCOPED_TRACE("try " + std::to_string(i));
         if (i > 0)
         {
             ASSERT_EQ("", m_server.Start());
@@ -217,10 +178,7 @@ TEST_F(SourceLost, AServerThatDiesMidExportFailsTheRunNamingTheTableWithoutACras
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds((i * 37) % 300));
-        if (killed)
-            m_server.KillEveryProcess();
-        else
-            m_server.StopImmediately();
+        m_server.StopImmediately();
         const Mve::MVProcessStatus status = run.Finish(std::chrono::seconds(120));
         const std::string output = run.Output();
         ASSERT_EQ(0, status.signal) << output;

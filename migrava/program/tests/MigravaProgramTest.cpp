@@ -327,6 +327,30 @@ TEST_F(ProgramTest, AScriptTheParserCannotReadFailsTheRun)
     EXPECT_EQ(0u, ReadWhole(m_folder / "out" / "bad.sql").find("/* Migrava: not converted ("));
 }
 
+// A routine of 5,000 nested IF blocks recurses deeper in the stylesheets than a default stack
+// holds: the object fails with the translator's error, the run ends by itself and fails.
+TEST_F(ProgramTest, DeeplyNestedCodeFailsItsObjectWithoutACrash)
+{
+    std::filesystem::create_directories(m_folder / "src");
+    std::string body;
+    for (int i = 0; i < 5000; ++i)
+        body += "IF a > " + std::to_string(i) + " THEN\n";
+    body += "a := a + 1;\n";
+    for (int i = 0; i < 5000; ++i)
+        body += "END IF;\n";
+    std::ofstream(m_folder / "src/deep.sql")
+        << "CREATE FUNCTION f_deep(a integer) RETURNS integer AS $$\nBEGIN\n"
+        << body << "RETURN a;\nEND $$ LANGUAGE plpgsql;\n";
+    const auto result = Run({"/D=FIXED", "/SOURCE=PostgreSQL", "/TARGET=MySQL",
+                             "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"});
+    EXPECT_EQ(255, result.exitCode) << result.output.substr(0, 3000);
+    EXPECT_NE(std::string::npos, result.output.find("Error Translator: Transform "))
+        << result.output.substr(0, 3000);
+    EXPECT_NE(std::string::npos, result.output.find("Total: 1 script(s), 0 Ok, 1 Failed")) << result.output;
+    EXPECT_EQ(
+        0u, ReadWhole(m_folder / "out" / "deep.sql").find("/* Migrava: not converted (conversion failed): "));
+}
+
 // A script with nothing to read fails, in the exit code and in the summary alike.
 TEST_F(ProgramTest, AnEmptyScriptCountsAsFailed)
 {

@@ -185,8 +185,8 @@ TEST(ReportManagerTest, ScriptsAreGroupedByTheEndOfTheirTargetName)
     EXPECT_EQ("\nTotal: 2 script(s), 2 Ok, 0 Failed, 11 line(s), 0 sec", Summary(single, 13, true));
 }
 
-// What the summary counts Failed fails the run: an object of which nothing was converted is an
-// error, one converted in part is not, and neither is a table's script.
+// An object of which nothing could be read or converted is an error; one converted in part is
+// not, nor one the target has no form for.
 TEST(ReportManagerTest, AnObjectOfWhichNothingWasConvertedIsAnError)
 {
     ReportManager manager(nullptr);
@@ -199,7 +199,10 @@ TEST(ReportManagerTest, AnObjectOfWhichNothingWasConvertedIsAnError)
                         "CREATE FUNCTION f_part() BEGIN\n/* Migrava: not converted (cursor): x */\nEND;");
     SetOpt<std::string>(excluded.Get(), "TargetScript", "/* Migrava: not converted (event): x */");
     SetOpt<bool>(excluded.Get(), "Exclude", true);
-    for (auto* object : {whole.Get(), part.Get(), excluded.Get()})
+    // What the target has no form for is marked by design, not failed.
+    auto sequence = Object("Sequence", "s_ids", 0, 1);
+    SetOpt<std::string>(sequence.Get(), "TargetScript", "/* Migrava: not converted (sequence): x */");
+    for (auto* object : {whole.Get(), part.Get(), excluded.Get(), sequence.Get()})
         manager.AddObject(object);
     ReportObjectSet errors;
     manager.IsErrors(errors);
