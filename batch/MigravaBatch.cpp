@@ -306,7 +306,22 @@ int CMigravaBatch::ProcessSqls()
                       static_cast<long long>(zero));
         return kBatchStopped;
     }
-    CStatementSplitter splitter(m_script.data(), m_script.size(), m_delimiter, DialectOfSession());
+    const SqlDialect dialect = DialectOfSession();
+    {
+        // A quote or comment left open swallows the rest of the script: run none of it.
+        CStatementSplitter check(m_script.data(), m_script.size(), m_delimiter, dialect);
+        SqlStatementPiece last;
+        for (SqlStatementPiece piece; check.Next(&piece);)
+            last = piece;
+        if (last.unclosed)
+        {
+            ConsolePrintF("\nSQL file (%s) ends inside a quoted text or comment opened in the statement at "
+                          "offset %lld: nothing was run",
+                          m_scriptPath.c_str(), static_cast<long long>(last.statement));
+            return kBatchStopped;
+        }
+    }
+    CStatementSplitter splitter(m_script.data(), m_script.size(), m_delimiter, dialect);
     int result = kBatchAllRan;
     SqlStatementPiece piece;
     while (splitter.Next(&piece))
@@ -358,6 +373,9 @@ bool CMigravaBatch::ReadScript()
         return false;
     }
     m_script.resize(read);
+    // A UTF-8 byte-order mark marks the file, it is no part of the first statement.
+    if (m_script.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        m_script.erase(0, 3);
     DropCarriageReturns(m_script);
     return true;
 }

@@ -77,7 +77,9 @@ bool CStatementSplitter::Next(SqlStatementPiece* piece)
             found.next = at + delimiter;
             break;
         }
+        m_ranOff = false;
         const size_t skipped = SkipQuotedOrComment(at, found.begin);
+        found.unclosed = m_ranOff;
         if (skipped != at)
         {
             // A quoted text is part of the statement; a comment is not.
@@ -195,6 +197,7 @@ size_t CStatementSplitter::SkipQuoted(size_t at, char quote, bool backslashEscap
         else if (m_text[i] == quote)
             return i + 1;
     }
+    m_ranOff = true;
     return m_length;
 }
 
@@ -216,6 +219,7 @@ size_t CStatementSplitter::SkipBlockComment(size_t at) const
             ++i;
         }
     }
+    m_ranOff = true;
     return m_length;
 }
 
@@ -238,5 +242,6 @@ size_t CStatementSplitter::SkipDollarQuoted(size_t at, size_t pieceBegin) const
         if (m_text[i] == '$' && memcmp(m_text + i, m_text + at, tagLength) == 0)
             return i + tagLength;
     }
+    m_ranOff = true;
     return m_length;
 }

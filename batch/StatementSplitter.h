@@ -19,11 +19,12 @@ enum class SqlDialect
 // gap or overlap and together hold every byte of the script.
 struct SqlStatementPiece
 {
-    size_t begin = 0;     // first byte after the previous delimiter
-    size_t statement = 0; // first byte of the statement: after the blanks and line comments before it
-    size_t end = 0;       // one past the statement's last byte: where its delimiter starts
-    size_t next = 0;      // one past the delimiter; end when the text ended the statement
-    bool empty = true;    // the statement holds only blanks and comments
+    size_t begin = 0;      // first byte after the previous delimiter
+    size_t statement = 0;  // first byte of the statement: after the blanks and line comments before it
+    size_t end = 0;        // one past the statement's last byte: where its delimiter starts
+    size_t next = 0;       // one past the delimiter; end when the text ended the statement
+    bool empty = true;     // the statement holds only blanks and comments
+    bool unclosed = false; // a quoted text, block comment or dollar body opened and the text ended in it
 };
 
 class CStatementSplitter
@@ -58,6 +59,7 @@ private:
     bool m_delimiterIsWord;
     bool m_dollarQuotes;
     size_t m_position = 0;
+    mutable bool m_ranOff = false; // the last skip found no closing quote, comment end or tag
 };
 
 // True for the blanks that separate statements: space, tab, line feed, vertical tab, form feed

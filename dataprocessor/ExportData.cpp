@@ -82,21 +82,21 @@ void CExportData::SetOutputer(DataOutputer* outputer)
 
 void CExportData::ReportFetchFailure(const std::string& message)
 {
-    LogPrint("Failed");
+    LogPrint(" Failed");
     LogCompilerMessage(3, nullptr, 0, 0, "%s", message.c_str());
-    LogPrintF("%d rows exported\n", m_rowsExported);
+    LogPrintF("\n%d rows exported\n", m_rowsExported);
 }
 
 void CExportData::ReportOsError(const char* context, int code, bool warning)
 {
-    LogPrint("Failed");
+    LogPrint(" Failed");
     LogCompilerMessage(warning ? 2 : 3, nullptr, 0, 0, "%s", m_error.GetErrorMessage(context, code));
     LogTrace(GetProfilerCallStack(10).c_str());
 }
 
 void CExportData::ReportReaderError(const char* context)
 {
-    LogPrint("Failed");
+    LogPrint(" Failed");
     const std::string text = m_reader ? m_reader->GetErrorMessage() : std::string();
     LogCompilerMessage(3, nullptr, 0, 0, "%s\n%s", context, text.c_str());
 }

@@ -27,6 +27,9 @@
 namespace
 {
 
+// The longest connection text handed to the driver manager (its own buffer holds 2048 bytes).
+constexpr size_t kMaxConnectionText = 2000;
+
 SQLCHAR* Sql(const std::string& text)
 {
     return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
@@ -438,6 +441,19 @@ SQLHDBC CODBCDatabaseSession::AllocateConnect(const std::string& name, const std
         std::string text = "FILEDSN=" + BracedConnectionValue(name);
         if (!user.empty())
             text += ";UID=" + BracedConnectionValue(user) + ";PWD=" + BracedConnectionValue(password);
+        // The driver manager aborts the process on a text past its buffer of 2048 bytes.
+        if (text.size() > kMaxConnectionText)
+        {
+            const std::string why =
+                "The connection text of the file data source, user name and password is " +
+                std::to_string(text.size()) + " bytes long: the driver manager carries at most " +
+                std::to_string(kMaxConnectionText) + ".";
+            IMVDBPtr<IMVDBErrorInfo> info(new CMVDBErrorInfo(0, "Connecting error.", why.c_str()));
+            m_errorInfo = info;
+            LogTrace(("\n<<<<SQLError\n" + why + "\nConnecting error.\n>>>>\n").c_str());
+            m_api->SQLFreeConnect(dbc);
+            return SQL_NULL_HDBC;
+        }
         SQLCHAR completed[1024] = {0};
         SQLSMALLINT completedLength = 0;
         rc = m_api->SQLDriverConnect(dbc, nullptr, Sql(text), SQL_NTS, completed, sizeof completed,

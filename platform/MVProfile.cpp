@@ -2,6 +2,7 @@
 // write, rewritten with every other line kept as it was (through a temporary file and a rename).
 #include "MVProfile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,6 +242,20 @@ unsigned int CopyList(const std::vector<std::string>& items, char* buffer, unsig
     return size - 2;
 }
 
+// Creates "<path>.mvtmp<pid>.<n>" exclusively (never through a link) with mode 0600.
+int CreatePrivateTemp(const std::string& path, std::string& temp)
+{
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        temp = path + ".mvtmp" + std::to_string(getpid()) + "." + std::to_string(++counter);
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 bool SaveToDisk(const IniFile& file, const char* fileName)
 {
     // A linked file is rewritten where the link points, the link stays.
@@ -250,31 +265,40 @@ bool SaveToDisk(const IniFile& file, const char* fileName)
         path = resolved;
         std::free(resolved);
     }
-    const std::string temp = path + ".mvtmp" + std::to_string(getpid());
+    std::string text = file.bom;
+    for (size_t i = 0; i < file.lines.size(); ++i)
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << file.bom;
-        for (size_t i = 0; i < file.lines.size(); ++i)
-        {
-            out << file.lines[i];
-            if (i + 1 < file.lines.size() || file.endsWithNewline)
-                out << file.newline;
-        }
-        out.flush();
-        if (!out)
-        {
-            std::remove(temp.c_str());
-            return false;
-        }
+        text += file.lines[i];
+        if (i + 1 < file.lines.size() || file.endsWithNewline)
+            text += file.newline;
     }
+    // The temporary file is new, ours alone and 0600 from its first byte: it may hold a password.
+    std::string temp;
+    const int fd = CreatePrivateTemp(path, temp);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < text.size())
+    {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    // An existing file keeps its mode; the text is whole before the mode opens up.
     struct stat st;
-    if (stat(path.c_str(), &st) == 0)
-        chmod(temp.c_str(), st.st_mode & 07777);
+    if (done == text.size() && stat(path.c_str(), &st) == 0)
+        fchmod(fd, st.st_mode & 07777);
+    if (close(fd) != 0 || done != text.size())
+    {
+        unlink(temp.c_str());
+        return false;
+    }
     if (std::rename(temp.c_str(), path.c_str()) != 0)
     {
-        std::remove(temp.c_str());
+        unlink(temp.c_str());
         return false;
     }
     return true;

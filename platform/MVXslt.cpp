@@ -650,6 +650,13 @@ public:
         xmlDoc* result =
             ok ? xsltApplyStylesheetUser(m_style, m_input.get(), nullptr, nullptr, nullptr, ctxt) : nullptr;
         ok = result != nullptr && ctxt->state != XSLT_STATE_ERROR && ctxt->state != XSLT_STATE_STOPPED;
+        // A transform stopped at the template depth it allows says so.
+        if (!ok && m_lastError.empty() && ctxt->depth >= ctxt->maxTemplateDepth - 1)
+            m_lastError = "the code is nested deeper than the converter holds (" +
+                          std::to_string(ctxt->maxTemplateDepth) + " levels of templates)";
+        if (!ok && m_lastError.empty())
+            if (const xmlError* error = xmlGetLastError(); error != nullptr && error->message != nullptr)
+                m_lastError = error->message;
         if (ok && m_keepDocument)
         {
             m_resultDocument.reset(result, XmlDocFree());

@@ -263,6 +263,16 @@ SQLRETURN CODBCManager::NextBlockRow(CDatabaseApi& api, const BlockDiagnostic*& 
     SQLHSTMT stmt = ResultStatement;
     if (RowsInBlock > 0 && BlockRow + 1 < RowsInBlock)
         ++BlockRow;
+    else if (BlockResult == SQL_ERROR)
+    {
+        // The result failed: the statement is never fetched again (a lost connection's driver
+        // state may not survive it), every later call answers the first failure.
+        RowsInBlock = 0;
+        if (BlockDiagnostics.empty())
+            BlockDiagnostics.assign(1, {0, "HY000", "The fetch of the result failed before"});
+        diagnostic = &BlockDiagnostics[0];
+        return SQL_ERROR;
+    }
     else
     {
         if (BlockSize != BlockWanted && RowsInBlock > 0)
@@ -296,6 +306,17 @@ SQLRETURN CODBCManager::NextBlockRow(CDatabaseApi& api, const BlockDiagnostic*& 
         }
         if (BlockResult == SQL_SUCCESS_WITH_INFO || BlockResult == SQL_ERROR)
             ReadBlockDiagnostics(api);
+        // A connection that broke while the block came ends the result, whatever rows it brought.
+        if (BlockResult == SQL_SUCCESS_WITH_INFO)
+            for (const BlockDiagnostic& d : BlockDiagnostics)
+                if (d.State.compare(0, 2, "08") == 0)
+                {
+                    BlockResult = SQL_ERROR;
+                    RowsInBlock = 0;
+                    BlockDiagnostics.assign(1, d);
+                    diagnostic = &BlockDiagnostics[0];
+                    return SQL_ERROR;
+                }
         const bool counted = RowsInBlock > 0 && RowsInBlock <= BlockSize;
         if (BlockResult == SQL_ERROR)
         {

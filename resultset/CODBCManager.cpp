@@ -45,6 +45,25 @@ void CopyText(char* out, size_t size, const std::string& text)
     out[n] = '\0';
 }
 
+// A diagnostic of the statement in the connection-exception class (SQLSTATE 08...).
+bool ConnectionBroke(CDatabaseApi& api, SQLHSTMT statement)
+{
+    for (SQLSMALLINT record = 1; record < 100; ++record)
+    {
+        SQLCHAR state[6] = {0};
+        SQLINTEGER native = 0;
+        SQLCHAR text[8] = {0};
+        SQLSMALLINT length = 0;
+        const SQLRETURN rc =
+            api.SQLGetDiagRec(SQL_HANDLE_STMT, statement, record, state, &native, text, sizeof text, &length);
+        if (!SQL_SUCCEEDED(rc))
+            return false;
+        if (state[0] == '0' && state[1] == '8')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CODBCManager::CODBCManager(IMVDBDatabaseSession* session, const DB_VERSION_INFO& target,
@@ -260,9 +279,16 @@ SQLRETURN CODBCManager::SQLFetch()
         StartBlock(*api);
     const bool block = Block == BLOCK_ON;
     const BlockDiagnostic* diagnostic = nullptr;
+    // After a failed fetch the statement is not called again: the first failure stands.
+    if (!block && BlockResult == SQL_ERROR)
+        return SQL_ERROR;
     SQLRETURN rc = block ? NextBlockRow(*api, diagnostic) : api->SQLFetch(ResultStatement);
     if (rc == SQL_NO_DATA)
         return rc;
+    if (!block && rc == SQL_SUCCESS_WITH_INFO && ConnectionBroke(*api, ResultStatement))
+        rc = SQL_ERROR;
+    if (!block && rc == SQL_ERROR)
+        BlockResult = SQL_ERROR;
     const int lobCuts = rc == SQL_SUCCESS_WITH_INFO ? OnlyBoundLobsCut(*api, block, diagnostic) : -1;
     if (lobCuts == 1)
         rc = SQL_SUCCESS;

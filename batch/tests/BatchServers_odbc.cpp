@@ -114,20 +114,59 @@ TEST_F(BatchServersTest, SqliteScriptRunsStatementByStatementAndFailsOnlyItsFail
         << run.output;
 }
 
-TEST_F(BatchServersTest, AScriptWithAZeroByteRunsNoStatement)
+// A script that would run only a part of what it says runs no statement and fails.
+TEST_F(BatchServersTest, AScriptCutShortByAZeroByteOrAnOpenCommentRunsNoStatement)
 {
-    Sqlite("DROP TABLE IF EXISTS mvb_zero; CREATE TABLE mvb_zero (k int)");
-    const std::string script =
+    struct Case
+    {
+        std::string script;
+        std::string line; // what the run says after "Executing cut.sql"
+    };
+    const std::string zero =
         std::string("INSERT INTO mvb_zero VALUES (1);\nINSERT INTO mvb_zero VALUES (2") + '\0' + ");\n";
-    Write("zero.sql", script);
-    const BatchRun run = Run({"/D=mv_sqlite", "/SF=zero.sql"});
-    EXPECT_EQ(-1, run.exitCode);
-    EXPECT_NE(std::string::npos,
-              run.output.find("\nExecuting zero.sql\nSQL file (zero.sql) holds a zero byte at offset " +
-                              std::to_string(script.find('\0')) + "\nDisconnected from mv_sqlite.\n"))
+    const std::string open = "INSERT INTO mvb_zero VALUES (1);\n/* the rest is a comment;\n"
+                             "INSERT INTO mvb_zero VALUES (2);\n";
+    const std::string quote = "INSERT INTO mvb_zero VALUES (1);\nINSERT INTO mvb_zero VALUES ('2);\n";
+    const Case cases[] = {
+        {zero, "SQL file (cut.sql) holds a zero byte at offset " + std::to_string(zero.find('\0'))},
+        {open,
+         "SQL file (cut.sql) ends inside a quoted text or comment opened in the statement at offset 33: "
+         "nothing was run"},
+        {quote,
+         "SQL file (cut.sql) ends inside a quoted text or comment opened in the statement at offset 33: "
+         "nothing was run"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        Sqlite("DROP TABLE IF EXISTS mvb_zero; CREATE TABLE mvb_zero (k int)");
+        Write("cut.sql", c.script);
+        const BatchRun run = Run({"/D=mv_sqlite", "/SF=cut.sql"});
+        EXPECT_EQ(-1, run.exitCode);
+        EXPECT_NE(std::string::npos,
+                  run.output.find("\nExecuting cut.sql\n" + c.line + "\nDisconnected from mv_sqlite.\n"))
+            << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("Executing SQL Statement"));
+        EXPECT_EQ("0\n", Sqlite("SELECT count(*) FROM mvb_zero"));
+    }
+}
+
+// A UTF-8 byte-order mark is the file's, not the first statement's: PostgreSQL runs the statement.
+TEST_F(BatchServersTest, AByteOrderMarkDoesNotReachTheServer)
+{
+    MvTest::CTestConnection pg;
+    ASSERT_EQ("", pg.Connect("mv_pg"));
+    ASSERT_EQ("", pg.Execute("DROP TABLE IF EXISTS mvb_bom"));
+    Write("bom.sql", "\xEF\xBB\xBF"
+                     "CREATE TABLE mvb_bom (k int);\r\nINSERT INTO mvb_bom VALUES (7);\r\n");
+    const BatchRun run = Run(ServerArgs("mv_pg", "bom.sql"), PasswordEnvironment());
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("\nExecuting SQL Statement CREATE TABLE...Ok"))
         << run.output;
-    EXPECT_EQ(std::string::npos, run.output.find("Executing SQL Statement"));
-    EXPECT_EQ("0\n", Sqlite("SELECT count(*) FROM mvb_zero"));
+    std::string value;
+    EXPECT_EQ("", pg.QueryValue("SELECT k FROM mvb_bom", value));
+    EXPECT_EQ("7", value);
+    pg.Execute("DROP TABLE IF EXISTS mvb_bom");
 }
 
 TEST_F(BatchServersTest, PostgresTakesThePasswordFromTheEnvironmentAndRunsDollarQuotedBodiesWhole)

@@ -106,4 +106,43 @@ TEST(StatementSplitterTest, DelimitersInsideQuotesAndCommentsEndNoStatement)
     }
 }
 
+// Only a quote, block comment or dollar body that the text ends in marks its piece unclosed; a
+// line comment or a closed comment at the very end does not.
+TEST(StatementSplitterTest, APieceThatEndsInsideAQuoteOrCommentSaysSo)
+{
+    const SqlDialect G = SqlDialect::Generic, P = SqlDialect::PostgreSQL, M = SqlDialect::MySQL;
+    struct Case
+    {
+        SqlDialect dialect;
+        const char* text;
+        bool unclosed;
+    };
+    const Case cases[] = {
+        {G, "SELECT 1; /* never closed\nSELECT 2;", true},
+        {G, "/* only an open comment", true},
+        {G, "SELECT 1; /* closed at the end */", false},
+        {G, "SELECT 1; -- a line comment at the end", false},
+        {G, "SELECT 'a;b", true},
+        {G, "SELECT \"name", true},
+        {M, "SELECT 'it\\'s", true},
+        {M, "SELECT `x", true},
+        {P, "/* a /* b */ still open", true},
+        {P, "/* a /* b */ c */", false},
+        {P, "DO $b$ BEGIN END; $c$", true},
+        {P, "DO $b$ BEGIN END; $b$", false},
+        {G, "SELECT 1;", false},
+        {G, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.text;
+        CStatementSplitter splitter(text.data(), text.size(), ";", c.dialect);
+        SqlStatementPiece piece, last;
+        while (splitter.Next(&piece))
+            last = piece;
+        EXPECT_EQ(c.unclosed, last.unclosed);
+    }
+}
+
 } // namespace

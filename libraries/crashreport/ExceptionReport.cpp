@@ -6,6 +6,7 @@
 #include <elf.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdarg.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -21,6 +22,9 @@ constexpr int kMaxFrames = 128;
 const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 
 char g_reportPath[4096] = "";
+// The report in the run's output folder, for a program whose own folder cannot be written.
+char g_fallbackPath[4096] = "";
+volatile sig_atomic_t g_fallbackReady = 0;
 long g_utcOffset = 0; // seconds east of UTC when the handler was installed
 struct sigaction g_previous[NSIG];
 bool g_saved[NSIG] = {};
@@ -545,8 +549,28 @@ ExceptionReport::ExceptionReport()
     }
     if (g_reportPath[0] != '\0')
         m_fd = open(g_reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_fd < 0 && g_fallbackReady)
+        m_fd = open(g_fallbackPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_fd >= 0)
         fchmod(m_fd, 0600);
+}
+
+void SetCrashReportFolder(const char* folder)
+{
+    g_fallbackReady = 0;
+    if (folder == nullptr || folder[0] == '\0' || g_reportPath[0] == '\0')
+        return;
+    const char* slash = strrchr(g_reportPath, '/');
+    const char* name = slash != nullptr ? slash + 1 : g_reportPath;
+    size_t length = strlen(folder);
+    while (length > 1 && folder[length - 1] == '/')
+        --length;
+    if (length + 1 + strlen(name) + 1 > sizeof g_fallbackPath)
+        return;
+    memcpy(g_fallbackPath, folder, length);
+    g_fallbackPath[length] = '/';
+    strcpy(g_fallbackPath + length + 1, name);
+    g_fallbackReady = 1;
 }
 
 ExceptionReport::ExceptionReport(const char* path)
@@ -762,4 +786,61 @@ void InstallCrashHandler()
         if (sigaction(signal, &action, &g_previous[signal]) == 0)
             g_saved[signal] = true;
     }
+}
+
+namespace
+{
+struct LargeStackCall
+{
+    int (*work)(void*);
+    void* argument;
+    int result;
+    sigset_t mask; // the caller's signal mask, the worker's own
+};
+alignas(16) char g_workerAlternateStack[64 * 1024];
+} // namespace
+
+int RunOnLargeStack(size_t bytes, int (*work)(void*), void* argument)
+{
+    LargeStackCall call{work, argument, 0, {}};
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return work(argument);
+    // A fault signal sent to the process reaches the thread that runs the work, as it reached the
+    // program's only thread before: the waiting thread holds it off.
+    sigset_t faults, previous;
+    sigemptyset(&faults);
+    for (const int signal : kCrashSignals)
+        sigaddset(&faults, signal);
+    pthread_sigmask(SIG_BLOCK, &faults, &previous);
+    call.mask = previous;
+    pthread_t thread;
+    const bool started = pthread_attr_setstacksize(&attributes, bytes) == 0 &&
+                         pthread_create(
+                             &thread, &attributes,
+                             [](void* p) -> void*
+                             {
+                                 // A stack overflow is reported from a stack of its own.
+                                 stack_t alternate = {};
+                                 alternate.ss_sp = g_workerAlternateStack;
+                                 alternate.ss_size = sizeof g_workerAlternateStack;
+                                 sigaltstack(&alternate, nullptr);
+                                 LargeStackCall* c = static_cast<LargeStackCall*>(p);
+                                 pthread_sigmask(SIG_SETMASK, &c->mask, nullptr);
+                                 c->result = c->work(c->argument);
+                                 // The stack is ours, not the thread library's to free.
+                                 alternate.ss_flags = SS_DISABLE;
+                                 sigaltstack(&alternate, nullptr);
+                                 return nullptr;
+                             },
+                             &call) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!started)
+    {
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        return work(argument);
+    }
+    pthread_join(thread, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return call.result;
 }

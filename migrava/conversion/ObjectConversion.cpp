@@ -315,6 +315,8 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
             if (run.onConvertError)
                 run.onConvertError(object);
             result = -1;
+            // The source as it stands would pass for its conversion: it goes out marked.
+            converted = NotConvertedComment("conversion failed", text);
         }
         // A text left unconverted is a comment that names itself so: nothing goes before it.
         text = run.targetSchemas && rc == 0 && notConvertible.empty()

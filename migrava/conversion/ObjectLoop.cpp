@@ -117,6 +117,7 @@ int Migrava::RunObjectLoop(int passLimit)
     NoteRunSchemas();
     int result = 0;
     const bool queryRun = m_hasSelect || !m_selectFileName.empty();
+    bool tableSummaryShown = false;
     while (queryRun || NeedConvertIteration() || (viewsToTables && m_objectLists[2]))
     {
         ++m_conversionPass;
@@ -144,8 +145,10 @@ int Migrava::RunObjectLoop(int passLimit)
             m_listFile.reset();
         }
         const int selected = m_tableWalk.GetTableCount();
-        if (selected > 1 && m_tableListFile.empty())
+        // The tables' summary is the first pass's: later passes export no table again.
+        if (selected > 1 && m_tableListFile.empty() && !tableSummaryShown)
         {
+            tableSummaryShown = true;
             LogPrint("\n");
             LogPrint(Summary(this, 0).c_str());
             if (!m_nonStop && m_tableWalk.GetSuccessCount() != selected)

@@ -1,6 +1,15 @@
 // Field encodings of the converter host's messages.
 #include "ConverterHostProtocol.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -11,6 +20,37 @@ const char kSectionBaseName[] = "MigravaSharedMemory";
 const char kDriverRecord[] = "MigravaEvent";
 const char kHostRecord[] = "SqlConverterEvent";
 const char kHostProgram[] = "MigravaHost";
+
+int RemoveDeadSections()
+{
+    DIR* folder = opendir("/dev/shm");
+    if (folder == nullptr)
+        return 0;
+    const size_t baseLength = std::strlen(kSectionBaseName);
+    int removed = 0;
+    while (const dirent* entry = readdir(folder))
+    {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, kSectionBaseName, baseLength) != 0)
+            continue;
+        const char* digits = name + baseLength;
+        char* end = nullptr;
+        errno = 0;
+        const long pid = std::strtol(digits, &end, 10);
+        if (end == digits || *end != '_' || errno != 0 || pid <= 0 || pid != static_cast<pid_t>(pid))
+            continue;
+        struct stat st;
+        if (fstatat(dirfd(folder), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != geteuid())
+            continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        if (shm_unlink((std::string("/") + name).c_str()) == 0)
+            ++removed;
+    }
+    closedir(folder);
+    return removed;
+}
 
 namespace
 {

@@ -319,16 +319,17 @@ struct GeneralScriptSettings
     bool dataOnly = false;
     int tableCount = 0;
     int convertedCount = 0;
+    std::vector<std::string> failedTables;    // source names of the tables that failed, in order
     std::vector<std::string> tableScripts;    // base names of converted, not excluded tables in order
     std::vector<std::string> tableReferences; // batch: the reference line of each table
     int viewTriggerProcedureCount = 0;
     int objectCount = 0;       // output triggers, procedures and views, for the "below 2" rule
     bool passwordStep = false; // PostgreSQL family: password_info is called
     std::string initSection;   // the initialization objects' calls
-    std::string kindSections;  // the Default, Rule, UserDefinedType, Sequence (and batch UserAccount) sections
-    std::string allSection;    // the remaining objects
-    std::string afterImport;   // batch: "gcmd_after_imp_cmd"
-    std::string grantsScript;  // the grants step's script, run last; empty: none
+    std::string kindSections; // the Default, Rule, UserDefinedType, Sequence (and batch UserAccount) sections
+    std::string allSection;   // the remaining objects
+    std::string afterImport;  // batch: "gcmd_after_imp_cmd"
+    std::string grantsScript; // the grants step's script, run last; empty: none
 };
 // False when the form writes nothing.
 bool BuildGeneralScript(const GeneralScriptSettings& settings, std::string& text);

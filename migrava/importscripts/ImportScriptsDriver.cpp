@@ -141,6 +141,26 @@ std::string ProgramFolder()
     return slash == std::string::npos ? std::string(".") : text.substr(0, slash == 0 ? 1 : slash);
 }
 
+// A script of the tables that worked would import a part of a failed run as if it were whole, and
+// an older run's script beside the new files would load them too: neither is left. True when the
+// run failed for a table.
+bool RefuseGeneralScriptOfFailedRun(const std::string& folder, const GeneralScriptSettings& g)
+{
+    if (g.failedTables.empty())
+        return false;
+    const std::string name = GeneralScriptName(g);
+    const std::string path = PathManager::JoinPath(folder, name);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        LogPrint(("\nRemoving general import script (" + path + "): " + std::strerror(errno)).c_str());
+    std::string names;
+    for (const std::string& table : g.failedTables)
+        names += (names.empty() ? "" : ", ") + table;
+    LogPrint(("\nGeneral import script (" + name + ") not written: " + std::to_string(g.failedTables.size()) +
+              " of " + std::to_string(g.tableCount) + " table(s) failed: " + names)
+                 .c_str());
+    return true;
+}
+
 } // namespace
 
 WriterSettings Migrava::GetImportWriterSettings()
@@ -730,6 +750,7 @@ GeneralScriptSettings Migrava::GetGeneralScriptSettings(ScriptForm form)
         {
             const std::string base = GetOutputFileBaseName(object);
             LogTraceF("%s conversion failed\n", base.empty() ? "Table" : base.c_str());
+            g.failedTables.push_back(GetOutTableName(object, 0, true));
             continue;
         }
         ++g.convertedCount;
@@ -1003,6 +1024,11 @@ void Migrava::CreateGeneralShellScript()
         return;
     }
     GeneralScriptSettings g = GetGeneralScriptSettings(ScriptForm::Shell);
+    if (RefuseGeneralScriptOfFailedRun(m_outputFolder, g))
+    {
+        m_generalCommandFile.clear();
+        return;
+    }
     const WriterSettings writer = GetImportWriterSettings();
     g.grantsScript = WriteGrantsScript(writer);
     std::string text;
@@ -1056,6 +1082,11 @@ void Migrava::CreateGeneralCmd()
     }
     else
     {
+        if (RefuseGeneralScriptOfFailedRun(m_outputFolder, g))
+        {
+            m_generalCommandFile.clear();
+            return;
+        }
         g.grantsScript = WriteGrantsScript(GetImportWriterSettings());
         if (!BuildGeneralScript(g, text))
             return;

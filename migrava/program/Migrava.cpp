@@ -5,11 +5,14 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
 
+#include "ConverterHostProtocol.h"
 #include "DbmsCatalog.h"
+#include "ExceptionReport.h"
 #include "IMVDBSQLConverter.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
@@ -277,7 +280,15 @@ int Migrava::Make()
     }
 
     InitLogSystem();
+    // A program installed in a folder it cannot write leaves its crash report with the run.
+    if (char* folder = realpath(m_outputFolder.empty() ? "." : m_outputFolder.c_str(), nullptr))
+    {
+        SetCrashReportFolder(folder);
+        std::free(folder);
+    }
     WriteLogHeader();
+    if (const int removed = HostProtocol::RemoveDeadSections())
+        LogTraceF("\nRemoved %d shared memory section(s) of ended runs", removed);
     PrintMemoryStatus(m_trace, "Migrava::Make: Beginning");
 
     if (HasCommand("/REQPORT"))

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <utf8.h>
+
 #include "DbmsCatalog.h"
 #include "MVDBModule.h"
 #include "MVECodePage.h"
@@ -21,6 +23,34 @@
 
 namespace
 {
+
+// The longest login values a connection text carries (user names of the servers are far shorter).
+constexpr size_t kMaxUserNameBytes = 256;
+constexpr size_t kMaxPasswordBytes = 1024;
+
+bool IsWellFormedUtf8(const std::string& text)
+{
+    return utf8::find_invalid(text.begin(), text.end()) == text.end();
+}
+
+// The text with every byte outside printable ASCII written as \xNN, for a line about it.
+std::string EscapedBytes(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+    {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F)
+            out += c;
+        else
+        {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        }
+    }
+    return out;
+}
 
 bool EqualsNoCase(const std::string& a, const char* b)
 {
@@ -458,6 +488,22 @@ int Migrava::SetParamsBody()
     m_dataSource2 = CommandValue("/D2");
     m_user2 = CommandValue("/U2");
     m_password2 = HasCommand("/P2") ? CommandValue("/P2") : EnvText("MIGRAVA_PASSWORD2");
+    // The driver manager aborts the process on a connection text it cannot hold: a login longer
+    // than any connection carries is refused here, its length named, never its text.
+    const struct
+    {
+        const std::string& value;
+        const char* what;
+        size_t limit;
+    } logins[] = {{m_user, "user name (/U)", kMaxUserNameBytes}, {m_password, "password", kMaxPasswordBytes}};
+    for (const auto& login : logins)
+        if (login.value.size() > login.limit)
+        {
+            LogPrint(("The " + std::string(login.what) + " is " + std::to_string(login.value.size()) +
+                      " bytes long: a connection carries at most " + std::to_string(login.limit) + ".")
+                         .c_str());
+            return -1;
+        }
 
     // Object name patterns
     const bool hasAll = HasCommand("/O");
@@ -481,6 +527,15 @@ int Migrava::SetParamsBody()
             value = CommandValue(pattern.option);
         else if (pattern.fromAll && hasAll)
             value = all;
+        // A pattern of bytes no name in a UTF-8 run can hold would select nothing without a word.
+        if (IsAnsiCodePageUtf8() && !IsWellFormedUtf8(value))
+        {
+            const std::string given = HasCommand(pattern.option) ? pattern.option : "/O";
+            LogPrint(("The " + given + " pattern \"" + EscapedBytes(value) +
+                      "\" is not UTF-8 text: no object name can match it.")
+                         .c_str());
+            return -1;
+        }
         m_objectFilters[pattern.kind] = value;
         anyPattern = anyPattern || !value.empty();
     }

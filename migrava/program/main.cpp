@@ -17,6 +17,9 @@
 namespace
 {
 
+// The run's stack: 1 GB of address space, of which only what the run touches is memory.
+constexpr size_t kRunStackBytes = size_t(1) << 30;
+
 // Before main: a fault anywhere in the run leaves the crash report beside the program.
 const bool g_crashHandlerInstalled = (InstallCrashHandler(), true);
 
@@ -43,13 +46,18 @@ void KeepFreedHeap()
     mallopt(M_TOP_PAD, 16 << 20);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+struct Arguments
 {
-    KeepFreedHeap();
-    InstallStopSignals();
-    Migrava* driver = Migrava::GetInstance(argc, argv);
+    int argc;
+    char** argv;
+};
+
+// The whole run, on a stack that deeply nested code cannot exhaust before libxslt's own depth limit
+// fails the object.
+int Run(void* arguments)
+{
+    const Arguments& a = *static_cast<Arguments*>(arguments);
+    Migrava* driver = Migrava::GetInstance(a.argc, a.argv);
     int result = 0;
     try
     {
@@ -82,4 +90,14 @@ int main(int argc, char** argv)
     if (driver->HadControlChannel() && !driver->GetStopEvent().IsSet())
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    KeepFreedHeap();
+    InstallStopSignals();
+    Arguments arguments{argc, argv};
+    return RunOnLargeStack(kRunStackBytes, &Run, &arguments);
 }

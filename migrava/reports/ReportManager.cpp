@@ -251,7 +251,22 @@ void ReportManager::IsErrors(ReportObjectSet& errors)
     {
         // An object that never got a status did not finish: it counts as failed.
         if (IntOption(object.Get(), "ConvertStatus", -1) != 0)
+        {
             errors.insert(object);
+            continue;
+        }
+        // So does one of which nothing was converted because it could not be read or converted;
+        // what a target has no form for (a sequence to MySQL) is marked by design, not failed.
+        if (KindOf(object.Get()) == 0 || BoolOption(object.Get(), "Exclude") ||
+            BoolOption(object.Get(), "TargetObjectCreatedInTranslator"))
+            continue;
+        bool lost = false;
+        for (const std::string& reason : NotConvertedReasons(TextOption(object.Get(), "TargetScript"), lost))
+            if (lost && (reason == "text the parser could not read" || reason == "conversion failed"))
+            {
+                errors.insert(object);
+                break;
+            }
     }
 }
 
@@ -354,8 +369,8 @@ std::string ReportManager::GetNotReadSummary() const
 {
     std::string text;
     for (const SkippedObject& skipped : m_skipped)
-        text += (text.empty() ? "Not read: " : ", ") + skipped.kind + " " + skipped.name + " (" + skipped.reason +
-                ")";
+        text += (text.empty() ? "Not read: " : ", ") + skipped.kind + " " + skipped.name + " (" +
+                skipped.reason + ")";
     return text;
 }
 
@@ -371,17 +386,20 @@ std::string ReportManager::GetLostObjectsHTML()
     {
         IMVDBObjectInfo* object = entry.Get();
         const int kind = KindOf(object);
-        if (kind == 0 || BoolOption(object, "Exclude") || BoolOption(object, "TargetObjectCreatedInTranslator"))
+        if (kind == 0 || BoolOption(object, "Exclude") ||
+            BoolOption(object, "TargetObjectCreatedInTranslator"))
             continue;
         bool whole = false;
-        const std::vector<std::string> reasons = NotConvertedReasons(TextOption(object, "TargetScript"), whole);
+        const std::vector<std::string> reasons =
+            NotConvertedReasons(TextOption(object, "TargetScript"), whole);
         if (reasons.empty())
             continue;
         std::string why = whole ? "Not converted: " : "Converted in part, not converted: ";
         for (size_t i = 0; i < reasons.size(); ++i)
             why += (i == 0 ? "" : ", ") + reasons[i];
         const std::string schema = GetObjectSchemaText(object);
-        row((schema.empty() ? "" : schema + ".") + GetObjectNameText(object), GetObjectTypeDisplayName(kind), why);
+        row((schema.empty() ? "" : schema + ".") + GetObjectNameText(object), GetObjectTypeDisplayName(kind),
+            why);
     }
     for (const SkippedObject& skipped : m_skipped)
         row(skipped.name, skipped.kind, "Not read: " + skipped.reason);

@@ -5,6 +5,9 @@
 
 #include <strings.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -39,13 +42,35 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }
 
 // Writes the text as it is (LF line ends); false when the file cannot be created.
+// The whole text or no file: a file the disk could not take is removed, not left short or empty.
 bool WriteTextFile(const std::string& path, const std::string& text)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out << text;
-    return static_cast<bool>(out.flush());
+    bool written = false;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out << text;
+        out.close();
+        written = static_cast<bool>(out);
+    }
+    if (!written)
+    {
+        const int code = errno;
+        std::remove(path.c_str());
+        errno = code;
+    }
+    return written;
+}
+
+// The line of a report file that could not be written, on a line of its own.
+void PrintReportFileFailure(const std::string& path)
+{
+    const int code = errno;
+    std::string line = "\nError: Can't create report file " + path;
+    if (code != 0)
+        line += std::string(": ") + std::strerror(code);
+    LogPrint(line.c_str());
 }
 
 void CreateParentFolders(const std::string& path)
@@ -230,42 +255,35 @@ void ReportWriter::WriteReport(const std::string& path, const std::string& xml, 
     LogTraceF("WriteReport: %s\n", path.c_str());
     CreateParentFolders(path);
     const std::string detail = GetReportOption("DETAIL_REPORT");
-    std::ofstream page(path, std::ios::binary | std::ios::trunc);
-    if (!page)
-        LogPrint("Error: Can't create report file");
+    std::string body;
+    if (!m_transformer)
+        LogTrace("\nWriteReport: the reporting stylesheet is not loaded");
     else
     {
-        std::string body;
-        if (!m_transformer)
-            LogTrace("\nWriteReport: the reporting stylesheet is not loaded");
+        m_transformer->Reset();
+        LogTraceF("SCRIPT_NAME: %s\n", ("'" + scriptName + "'").c_str());
+        const auto extensions = PageExtensions(m_source, m_run.rulesFolder);
+        if (m_transformer->LoadInput(xml, path) && m_transformer->SetTextParameter("DETAIL_REPORT", detail) &&
+            m_transformer->SetTextParameter("REPORT_TYPE", type) &&
+            m_transformer->SetTextParameter("SCRIPT_NAME", scriptName) &&
+            m_transformer->Transform(extensions))
+            body = WithoutXmlDeclarations(m_transformer->GetResult());
         else
-        {
-            m_transformer->Reset();
-            LogTraceF("SCRIPT_NAME: %s\n", ("'" + scriptName + "'").c_str());
-            const auto extensions = PageExtensions(m_source, m_run.rulesFolder);
-            if (m_transformer->LoadInput(xml, path) &&
-                m_transformer->SetTextParameter("DETAIL_REPORT", detail) &&
-                m_transformer->SetTextParameter("REPORT_TYPE", type) &&
-                m_transformer->SetTextParameter("SCRIPT_NAME", scriptName) &&
-                m_transformer->Transform(extensions))
-                body = WithoutXmlDeclarations(m_transformer->GetResult());
-            else
-                LogPrint(("Error: Can't transform report " + path).c_str());
-        }
-        m_lastReportText = body;
-        // The main page ends with the objects that failed.
-        const std::string errors = strcasecmp(type.c_str(), "main") == 0 ? m_manager.GetReportHTML() : "";
-        page << ReportManager::GetCommonHTMLReportHeader(" ") << "<font face=\"Arial\">" << body << errors
-             << "</font>" << ReportManager::ReportFooter();
-        page.close();
-        if (!page)
-            LogPrint("Error: Can't create report file");
+            LogPrint(("\nError: Can't transform report " + path).c_str());
     }
+    m_lastReportText = body;
+    // The main page ends with the objects that failed.
+    const std::string errors = strcasecmp(type.c_str(), "main") == 0 ? m_manager.GetReportHTML() : "";
+    errno = 0;
+    if (!WriteTextFile(path, ReportManager::GetCommonHTMLReportHeader(" ") + "<font face=\"Arial\">" + body +
+                                 errors + "</font>" + ReportManager::ReportFooter()))
+        PrintReportFileFailure(path);
     if (strcasecmp(type.c_str(), "main") == 0 && m_manager.GetExportTablesCount() > 0)
     {
         const std::string xmlPath = std::filesystem::path(path).replace_extension(".xml").string();
+        errno = 0;
         if (!WriteTextFile(xmlPath, m_manager.GetExportDataXml()))
-            LogPrint("Error: Can't create report file");
+            PrintReportFileFailure(xmlPath);
     }
 }
 

@@ -326,9 +326,11 @@ int DDLGenerator::Generate(IMVDBObjectInfo* table, Position first, Position end)
     }
 
     const std::string whole = driver.TranslateScript(tablePart + constraintPart + indexPart);
-    if (WriteDDLScript(whole, oneFile) != 0)
+    // A failed write has printed its reason: the status starts a line of its own.
+    const bool written = WriteDDLScript(whole, oneFile) == 0;
+    if (!written)
         status = -1;
-    LogPrint(ReportManager::ParseConvertStatus(status).c_str());
+    LogPrint(((written ? "" : "\n") + ReportManager::ParseConvertStatus(status)).c_str());
     // A partitioning the target table does not carry is named on the console too.
     static const std::string kPartitioning = "/* Migrava: not converted (partitioning): ";
     for (size_t at = whole.find(kPartitioning); at != std::string::npos; at = whole.find(kPartitioning, at))

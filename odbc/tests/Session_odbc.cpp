@@ -228,6 +228,38 @@ TEST_F(SessionOdbcTest, ReconnectsToTheSameDataSource)
     EXPECT_EQ(session->ExecuteDirect("select 1"), 0);
 }
 
+// The driver manager aborts on a file data source's connection text past its buffer: a login that
+// makes the text too long fails to connect with a line naming the length, never the text.
+TEST_F(SessionOdbcTest, AFileDataSourceLoginTooLongForTheConnectionTextFailsWithoutAnAbort)
+{
+    char folder[] = "/tmp/mv_filedsnXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/pg.dsn";
+    std::ofstream(path) << "[ODBC]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort="
+                        << EnvText("MV_PG_PORT") << "\nDatabase=" << EnvText("MV_TEST_USER") << "\n";
+    const std::string secret = std::string(2100, 'p');
+    const struct
+    {
+        std::string user, password;
+    } cases[] = {{std::string(2048, 'u'), "x"}, {EnvText("MV_TEST_USER"), secret}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Connect(path.c_str(), c.user, c.password), -1);
+        IMVDBPtr<IMVDBErrorInfo> error;
+        ASSERT_EQ(session->get_ErrorInfo(error.GetAddressOf()), 0);
+        ASSERT_TRUE(error);
+        char native[512];
+        unsigned length = 0;
+        error->get_NativeInfo(native, sizeof native, &length);
+        EXPECT_NE(std::string(native).find("bytes long: the driver manager carries at most 2000."),
+                  std::string::npos)
+            << native;
+        EXPECT_EQ(trace.Text().find(secret), std::string::npos);
+    }
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+
 TEST_F(SessionOdbcTest, FileDataSourceOpensTheCatalogTheClientNames)
 {
     MvTest::CTestConnection admin;

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -215,6 +218,40 @@ TEST_F(IniFixture, ABatchWritesTheFileOnceWithEveryValue)
     EXPECT_TRUE(batch.Commit());
     ASSERT_TRUE(WritePrivateProfileString("C", "x", "1", path.c_str()));
     EXPECT_NE(Read().find("[C]\nx=1"), std::string::npos);
+}
+
+// The rewrite goes through a file of its own: a link planted under a temporary name is never
+// written through, a new INI is 0600 and an existing one keeps its mode.
+TEST_F(IniFixture, AWriteNeverFollowsAPlantedLinkAndKeepsTheFilePrivate)
+{
+    const std::string victim = path + ".victim";
+    Write("[S]\nold=1\n");
+    {
+        std::ofstream(victim) << "untouched";
+    }
+    const std::string stem = path + ".mvtmp" + std::to_string(getpid());
+    std::vector<std::string> links = {stem};
+    for (int i = 1; i <= 30; ++i)
+        links.push_back(stem + "." + std::to_string(i));
+    for (const std::string& link : links)
+        ASSERT_EQ(0, symlink(victim.c_str(), link.c_str())) << link;
+    chmod(path.c_str(), 0640);
+    EXPECT_TRUE(WritePrivateProfileString("S", "password", "secret", path.c_str()));
+    EXPECT_EQ(ReadProfileString("S", "password", "", path), "secret");
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "untouched");
+    struct stat st = {};
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+    for (const std::string& link : links)
+        std::remove(link.c_str());
+    std::remove(victim.c_str());
+
+    const std::string fresh = path + ".new.ini";
+    EXPECT_TRUE(WritePrivateProfileString("S", "password", "secret", fresh.c_str()));
+    ASSERT_EQ(0, stat(fresh.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 07777);
+    std::remove(fresh.c_str());
 }
 
 TEST_F(IniFixture, ABatchThatCannotWriteSaysSoAtCommit)

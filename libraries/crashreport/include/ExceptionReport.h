@@ -58,3 +58,10 @@ void TopLevelExceptionFilter(int signal, siginfo_t* info, void* context);
 // Installs TopLevelExceptionFilter for SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and SIGTRAP on an
 // alternate stack of the calling thread, with the report beside the running program.
 void InstallCrashHandler();
+// Names the folder (the run's output folder) that takes the report, under the program's report
+// name, when the file beside the program cannot be opened; null or "" takes the choice back.
+void SetCrashReportFolder(const char* folder);
+// Runs work(argument) on a thread whose stack holds `bytes` (deeply nested code recurses far in
+// libxslt and libxml2), with an alternate signal stack of its own for the report, and waits for
+// it; answers work's result. Without such a thread, work runs on the calling thread.
+int RunOnLargeStack(size_t bytes, int (*work)(void*), void* argument);

@@ -100,6 +100,33 @@ TEST_F(CrashReportTest, ReportIsNotWrittenThroughASymbolicLink)
     EXPECT_TRUE(std::filesystem::is_symlink(probe + ".RPT"));
 }
 
+// Beside the program when it can be written there, else in the run's folder, never both.
+TEST_F(CrashReportTest, AReportThatCannotLieBesideTheProgramGoesToTheRunFolder)
+{
+    const std::string probe = CopyProgram(kProbe);
+    const std::filesystem::path run = m_folder / "run";
+    const std::filesystem::path inRun = run / (std::filesystem::path(probe).filename().string() + ".RPT");
+    for (const bool besideBlocked : {false, true})
+    {
+        SCOPED_TRACE(besideBlocked);
+        std::filesystem::remove_all(probe + ".RPT");
+        std::filesystem::remove_all(run);
+        std::filesystem::create_directories(run);
+        // A folder under the report's name: no one, root included, can open it as the report.
+        if (besideBlocked)
+            std::filesystem::create_directory(probe + ".RPT");
+        EXPECT_EQ(SIGSEGV, RunToEnd({probe, "segv", m_folder.string(), run.string()}).signal);
+        const std::string report = besideBlocked ? inRun.string() : probe + ".RPT";
+        struct stat info = {};
+        ASSERT_EQ(0, stat(report.c_str(), &info));
+        ASSERT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(0600u, info.st_mode & 0777);
+        EXPECT_EQ(std::vector<std::string>{"Exception code: C0000005 ACCESS_VIOLATION"},
+                  LinesStartingWith(MvTest::ReadFileBytes(report), "Exception code:"));
+        EXPECT_EQ(besideBlocked, std::filesystem::exists(inRun));
+    }
+}
+
 TEST(CrashReportPathTest, ExtensionOfThreeOrMoreBecomesRptElseRptIsAdded)
 {
     const std::map<std::string, std::string> cases = {

@@ -112,7 +112,8 @@ TEST_F(ConversionLoopTest, EmptyTextsAreSkippedAndFailuresDoNotStopTheLoop)
     EXPECT_EQ(Convert(), -1);
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(Script(empty), "old");
-    EXPECT_EQ(Script(failing), "select 1");
+    // A failed object's script is marked, never the source passing for its conversion.
+    EXPECT_EQ(Script(failing), "/* Migrava: not converted (conversion failed): select 1 */");
     EXPECT_EQ(Script(fine), "f");
     EXPECT_EQ(seen.size(), 2u);
 }

@@ -19,6 +19,10 @@ extern const char kHostRecord[];      // "SqlConverterEvent"
 extern const char kHostProgram[];     // "MigravaHost"
 constexpr unsigned kSectionSize = 104857600;
 
+// Removes this user's sections "MigravaSharedMemory<pid>_..." whose process has ended (a killed
+// run leaves its section behind: nothing drops it with its last handle); the count removed.
+int RemoveDeadSections();
+
 // Requests of the driver, served by the host.
 enum Request : int32_t
 {

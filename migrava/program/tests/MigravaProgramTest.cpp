@@ -2,7 +2,11 @@
 // names, a program folder without the session library, and the files a script run copies.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -182,6 +186,18 @@ TEST_F(ProgramTest, BadInputsEndWithOneLineBeforeAnyConnection)
         {{"/D=x", "/PRJF=bad.xml"},
          "Loading project file - " + folder + "/bad.xml - not a well-formed XML document",
          ""},
+        // Bytes no name of a UTF-8 run holds would select nothing without a word.
+        {{"/D=x", "/T=ab\xFF\xFE%"},
+         "The /T pattern \"ab\\xFF\\xFE%\" is not UTF-8 text: no object name can match it.",
+         ""},
+        {{"/D=x", "/O=\xC3"}, "The /O pattern \"\\xC3\" is not UTF-8 text: no object name can match it.", ""},
+        // Logins longer than a connection carries: the length is named, never the text.
+        {{"/D=x", "/U=" + std::string(2048, 'u')},
+         "The user name (/U) is 2048 bytes long: a connection carries at most 256.",
+         ""},
+        {{"/D=x", "/U=u", "/P=" + std::string(2100, 'p')},
+         "The password is 2100 bytes long: a connection carries at most 1024.",
+         ""},
     };
     const std::string banner = "\n" + GetProgramBanner() + " - " + GetProgramDescription();
     for (const BadCommandLine& c : cases)
@@ -271,6 +287,70 @@ TEST_F(ProgramTest, AScriptInTheAnsiCodePageConvertsToItsText)
         EXPECT_NE(std::string::npos, converted.find("'" + cyrillic + "'")) << name << ": " << converted;
         EXPECT_EQ(std::string::npos, converted.find(cp1251)) << name;
     }
+}
+
+// A run killed before its end leaves its shared memory section: the next run removes the sections
+// of ended runs and leaves those of live ones.
+TEST_F(ProgramTest, ARunRemovesTheSharedMemoryOfEndedRuns)
+{
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(ended, waitpid(ended, nullptr, 0));
+    const std::string dead = "MigravaSharedMemory" + std::to_string(ended) + "_0badf00d";
+    const std::string live = "MigravaSharedMemory" + std::to_string(getpid()) + "_0badf00d";
+    const std::string other = "MigravaSharedMemoryX" + std::to_string(ended) + "_0badf00d";
+    for (const std::string& name : {dead, live, other})
+    {
+        const int fd = shm_open(("/" + name).c_str(), O_CREAT | O_RDWR, 0600);
+        ASSERT_GE(fd, 0) << name;
+        close(fd);
+    }
+    const auto result = Run({"/HELP"});
+    EXPECT_EQ(255, result.exitCode) << result.output;
+    EXPECT_FALSE(std::filesystem::exists("/dev/shm/" + dead));
+    EXPECT_TRUE(std::filesystem::exists("/dev/shm/" + live));
+    EXPECT_TRUE(std::filesystem::exists("/dev/shm/" + other));
+    shm_unlink(("/" + live).c_str());
+    shm_unlink(("/" + other).c_str());
+    shm_unlink(("/" + dead).c_str());
+}
+
+// A script the parser cannot read fails the run, and its file says it was not converted.
+TEST_F(ProgramTest, AScriptTheParserCannotReadFailsTheRun)
+{
+    std::filesystem::create_directories(m_folder / "src");
+    std::ofstream(m_folder / "src/bad.sql") << "CREATE FUNCTION ((( garbage $$ not sql at all\n";
+    const auto result = Run({"/D=FIXED", "/SOURCE=PostgreSQL", "/TARGET=MySQL",
+                             "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"});
+    EXPECT_EQ(255, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("Total: 1 script(s), 0 Ok, 1 Failed")) << result.output;
+    EXPECT_EQ(0u, ReadWhole(m_folder / "out" / "bad.sql").find("/* Migrava: not converted ("));
+}
+
+// A routine of 5,000 nested IF blocks recurses deeper in the stylesheets than a default stack
+// holds: the object fails with the translator's error, the run ends by itself and fails.
+TEST_F(ProgramTest, DeeplyNestedCodeFailsItsObjectWithoutACrash)
+{
+    std::filesystem::create_directories(m_folder / "src");
+    std::string body;
+    for (int i = 0; i < 5000; ++i)
+        body += "IF a > " + std::to_string(i) + " THEN\n";
+    body += "a := a + 1;\n";
+    for (int i = 0; i < 5000; ++i)
+        body += "END IF;\n";
+    std::ofstream(m_folder / "src/deep.sql")
+        << "CREATE FUNCTION f_deep(a integer) RETURNS integer AS $$\nBEGIN\n"
+        << body << "RETURN a;\nEND $$ LANGUAGE plpgsql;\n";
+    const auto result = Run({"/D=FIXED", "/SOURCE=PostgreSQL", "/TARGET=MySQL",
+                             "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"});
+    EXPECT_EQ(255, result.exitCode) << result.output.substr(0, 3000);
+    EXPECT_NE(std::string::npos, result.output.find("Error Translator: Transform "))
+        << result.output.substr(0, 3000);
+    EXPECT_NE(std::string::npos, result.output.find("Total: 1 script(s), 0 Ok, 1 Failed")) << result.output;
+    EXPECT_EQ(
+        0u, ReadWhole(m_folder / "out" / "deep.sql").find("/* Migrava: not converted (conversion failed): "));
 }
 
 // A script with nothing to read fails, in the exit code and in the summary alike.

@@ -117,7 +117,8 @@ TEST(ReportManagerTest, TheReportListsWhatWasNotConvertedAndWhatNoReaderGave)
     ReportManager manager(nullptr);
     auto whole = Object("Function", "f<1>", 0, 1);
     auto clean = Object("Function", "f_ok", 0, 2);
-    SetOpt<std::string>(whole.Get(), "TargetScript", "/* Migrava: not converted (function in internal): x */\n");
+    SetOpt<std::string>(whole.Get(), "TargetScript",
+                        "/* Migrava: not converted (function in internal): x */\n");
     SetOpt<std::string>(clean.Get(), "TargetScript", "CREATE FUNCTION f_ok() RETURNS int RETURN 1;");
     manager.AddObject(whole.Get());
     manager.AddObject(clean.Get());
@@ -129,8 +130,9 @@ TEST(ReportManagerTest, TheReportListsWhatWasNotConvertedAndWhatNoReaderGave)
               manager.GetNotReadSummary());
     const std::string html = manager.GetReportHTML();
     EXPECT_NE(std::string::npos, html.find("<strong>Objects Not Converted</strong>")) << html;
-    EXPECT_NE(std::string::npos, html.find("f&lt;1&gt; (function)</td><td width=\"*\">Not converted: function in "
-                                           "internal</td>"))
+    EXPECT_NE(std::string::npos,
+              html.find("f&lt;1&gt; (function)</td><td width=\"*\">Not converted: function in "
+                        "internal</td>"))
         << html;
     EXPECT_NE(std::string::npos, html.find("db.hidden (function)</td><td width=\"*\">Not read: body is not "
                                            "available</td>"))
@@ -183,6 +185,34 @@ TEST(ReportManagerTest, ScriptsAreGroupedByTheEndOfTheirTargetName)
     single.AddObject(a.Get());
     single.AddObject(d.Get());
     EXPECT_EQ("\nTotal: 2 script(s), 2 Ok, 0 Failed, 11 line(s), 0 sec", Summary(single, 13, true));
+}
+
+// An object of which nothing could be read or converted is an error; one converted in part is
+// not, nor one the target has no form for.
+TEST(ReportManagerTest, AnObjectOfWhichNothingWasConvertedIsAnError)
+{
+    ReportManager manager(nullptr);
+    auto whole = Object("Function", "f_unread", 0, 1);
+    auto part = Object("Function", "f_part", 0, 3);
+    auto excluded = Object("Function", "f_excluded", 0, 1);
+    SetOpt<std::string>(whole.Get(), "TargetScript",
+                        "/* Migrava: not converted (text the parser could not read): CREATE FUNCTION ((( */");
+    SetOpt<std::string>(part.Get(), "TargetScript",
+                        "CREATE FUNCTION f_part() BEGIN\n/* Migrava: not converted (cursor): x */\nEND;");
+    SetOpt<std::string>(excluded.Get(), "TargetScript", "/* Migrava: not converted (event): x */");
+    SetOpt<bool>(excluded.Get(), "Exclude", true);
+    // What the target has no form for is marked by design, not failed.
+    auto sequence = Object("Sequence", "s_ids", 0, 1);
+    SetOpt<std::string>(sequence.Get(), "TargetScript", "/* Migrava: not converted (sequence): x */");
+    for (auto* object : {whole.Get(), part.Get(), excluded.Get(), sequence.Get()})
+        manager.AddObject(object);
+    ReportObjectSet errors;
+    manager.IsErrors(errors);
+    EXPECT_EQ(1u, errors.size());
+    EXPECT_EQ(1u, errors.count(IMVDBPtr<IMVDBObjectInfo>(whole.Get())));
+    EXPECT_EQ("Total: 2 function(s), 1 Ok, 1 Failed, 4 line(s), 0 sec\nNot converted: f_unread (text the "
+              "parser could not read), f_part in part (cursor)",
+              Summary(manager, 7));
 }
 
 TEST(ReportManagerTest, FailedAndUnfinishedObjectsAreListedOnceAsErrors)

@@ -105,4 +105,22 @@ TEST_F(PartialTableTest, AFullOutputDeviceLeavesOnlyThePartialFile)
     ExpectOnlyPartial("small", Run("mv_pg", "small"));
 }
 
+// A report file the disk cannot take is not left behind empty, and the line saying so stands alone.
+TEST_F(PartialTableTest, AReportTheDiskCannotTakeLeavesNoEmptyFile)
+{
+    const fs::path reports = m_folder / "out" / "reports";
+    fs::create_directories(reports);
+    fs::create_symlink("/dev/full", reports / "migrava_report.html");
+    const auto run = Run("mv_pg", "small");
+    const size_t line = run.output.find("\nError: Can't create report file ");
+    ASSERT_NE(std::string::npos, line) << run.output;
+    EXPECT_EQ(run.output.find("migrava_report.html: No space left on device\n", line),
+              run.output.find('\n', line + 1) -
+                  std::string("migrava_report.html: No space left on device").size())
+        << run.output;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(reports / "migrava_report.html")));
+    for (const auto& entry : fs::directory_iterator(reports))
+        EXPECT_GT(fs::file_size(entry.path()), 0u) << entry.path();
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // Dies the way its argument names, with the crash handler installed: segv, stack, divide, trap,
-// breakpoint, abort, bus, library (a fault inside the C library), exit (no fault).
+// breakpoint, abort, bus, library (a fault inside the C library), exit (no fault). A third
+// argument names the run's folder that takes the report when the program's folder cannot.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -56,6 +57,8 @@ __attribute__((noinline, no_sanitize("undefined"))) size_t LibraryFault()
 int main(int argc, char** argv)
 {
     InstallCrashHandler();
+    if (argc > 3)
+        SetCrashReportFolder(argv[3]);
     const std::string how = argc > 1 ? argv[1] : "";
     if (how == "segv")
         WriteThroughNull();
