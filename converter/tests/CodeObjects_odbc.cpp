@@ -268,6 +268,10 @@ std::string DatabasePrefix(const std::string& file, const std::string& kind)
 {
     if (file.find("Catalog") != std::string::npos)
         return kind + "_cat";
+    if (file.find("Builtins") != std::string::npos)
+        return kind + "_bi";
+    if (file.find("ServerForms") != std::string::npos)
+        return kind + "_sf";
     return file.find("/Shop") != std::string::npos ? kind + "_shop" : kind;
 }
 
@@ -471,8 +475,8 @@ std::string ImportFailure(const fs::path& folder, const std::string& output)
 // created in a fresh source database; one Migrava run reads it (tables, data and code) through a data
 // source of its own; the source's calls run; the run-wide script builds everything in a fresh target
 // database, and the calls run there in the same order. An object the run names as not converted is
-// flagged.
-void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
+// flagged. kindPercent: the share of each kind's objects that must give equal results.
+void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, int kindPercent = 0)
 {
     setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
     setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
@@ -542,6 +546,7 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
          at = run.output.find("Not converted: ", at + 1))
         report += ", " + run.output.substr(at + 15, run.output.find('\n', at) - at - 15);
     std::map<std::string, Tally> tallies;
+    std::map<std::string, std::string> flaggedNames;
     Tally all;
     int namedButEqual = 0;
     for (size_t i = 0; i < corpus.objects.size(); ++i)
@@ -583,6 +588,8 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
             t->differs += outcome == Outcome::Differs;
         }
         EXPECT_NE(Outcome::Differs, outcome) << detail;
+        if (outcome == Outcome::Flagged)
+            flaggedNames[object.kind] += " " + object.name;
         if (outcome == Outcome::Failed)
             std::printf("%s %s: failed\n%s\n", file.c_str(), object.name.c_str(), detail.c_str());
         else if (outcome == Outcome::Flagged && std::getenv("MV_CODE_SHOW") != nullptr)
@@ -591,8 +598,13 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside)
     }
     const char* direction = fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL";
     for (const auto& [kind, t] : tallies)
-        std::printf("%s %-10s equal %d, flagged %d, failed %d, differs %d\n", direction, kind.c_str(),
-                    t.equal, t.flagged, t.failed, t.differs);
+    {
+        std::printf("%s %-10s equal %d, flagged %d, failed %d, differs %d%s%s\n", direction, kind.c_str(),
+                    t.equal, t.flagged, t.failed, t.differs,
+                    flaggedNames[kind].empty() ? "" : "; flagged:", flaggedNames[kind].c_str());
+        EXPECT_GE(100 * t.equal, kindPercent * (t.equal + t.flagged + t.failed + t.differs))
+            << kind << ": fewer than " << kindPercent << "% of the objects give equal results";
+    }
     const int total = all.equal + all.flagged + all.failed + all.differs;
     std::printf("%s all        equal %d of %d (%d%%) through Migrava from the database, %d of them named in "
                 "part\n",
@@ -611,6 +623,22 @@ TEST(CodeObjectsTest, CorpusThroughTheProgramFromADatabase)
     MV_SKIP_WITHOUT_TEST_DATABASES();
     RunFromDatabase(true, "PostgreSQL.sql", false);
     RunFromDatabase(false, "MySQL.sql", false);
+}
+
+// PostgreSQL's built-in functions and operators, one view each, as the server's catalog lists them
+// by family (the fixture's generator says how): each family mostly converts with equal results, and
+// every other case is named.
+TEST(CodeObjectsTest, PostgreSqlBuiltinsThroughTheProgramFromADatabase)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunFromDatabase(true, "PostgreSQLBuiltins.sql", true, 75);
+}
+
+// Views, routines and triggers in the forms the PostgreSQL server prints them.
+TEST(CodeObjectsTest, PostgreSqlServerFormsThroughTheProgramFromADatabase)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunFromDatabase(true, "PostgreSQLServerForms.sql", false);
 }
 
 TEST(CodeObjectsTest, OutsideCodeThroughTheProgramFromADatabase)
