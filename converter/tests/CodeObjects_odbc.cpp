@@ -475,8 +475,10 @@ std::string ImportFailure(const fs::path& folder, const std::string& output)
 // created in a fresh source database; one Migrava run reads it (tables, data and code) through a data
 // source of its own; the source's calls run; the run-wide script builds everything in a fresh target
 // database, and the calls run there in the same order. An object the run names as not converted is
-// flagged. kindPercent: the share of each kind's objects that must give equal results.
-void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, int kindPercent = 0)
+// flagged. kindPercent: the share of each kind's objects that must give equal results, unless
+// kindExceptions names its own share for the kind.
+void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, int kindPercent = 0,
+                     const std::map<std::string, int>& kindExceptions = {})
 {
     setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
     setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
@@ -602,8 +604,10 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, i
         std::printf("%s %-10s equal %d, flagged %d, failed %d, differs %d%s%s\n", direction, kind.c_str(),
                     t.equal, t.flagged, t.failed, t.differs,
                     flaggedNames[kind].empty() ? "" : "; flagged:", flaggedNames[kind].c_str());
-        EXPECT_GE(100 * t.equal, kindPercent * (t.equal + t.flagged + t.failed + t.differs))
-            << kind << ": fewer than " << kindPercent << "% of the objects give equal results";
+        const auto own = kindExceptions.find(kind);
+        const int percent = own == kindExceptions.end() ? kindPercent : own->second;
+        EXPECT_GE(100 * t.equal, percent * (t.equal + t.flagged + t.failed + t.differs))
+            << kind << ": fewer than " << percent << "% of the objects give equal results";
     }
     const int total = all.equal + all.flagged + all.failed + all.differs;
     std::printf("%s all        equal %d of %d (%d%%) through Migrava from the database, %d of them named in "
@@ -631,7 +635,8 @@ TEST(CodeObjectsTest, CorpusThroughTheProgramFromADatabase)
 TEST(CodeObjectsTest, PostgreSqlBuiltinsThroughTheProgramFromADatabase)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
-    RunFromDatabase(true, "PostgreSQLBuiltins.sql", true, 75);
+    // MySQL's standard deviations and variances are doubles or decimals of other digits: marked
+    RunFromDatabase(true, "PostgreSQLBuiltins.sql", true, 75, {{"aggregate", 60}});
 }
 
 // Views, routines and triggers in the forms the PostgreSQL server prints them.
@@ -785,6 +790,19 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "/* Migrava: not converted (GET DIAGNOSTICS of this form): "},
         {false, "CREATE VIEW v AS SELECT SUBSTRING_INDEX(a, '.', n) FROM t",
          "/* Migrava: not converted (SUBSTRING_INDEX of this form): SUBSTRING_INDEX(a, '.', n) */NULL"},
+        // a comparison with an array MySQL has no list form of; an interval of several units
+        {true, "CREATE VIEW v AS SELECT a FROM t WHERE a > ANY (ARRAY[1, 2]);",
+         "/* Migrava: not converted (comparison with an array): a > ANY (ARRAY[1, 2]) */NULL"},
+        {true, "CREATE VIEW v AS SELECT d + '1 mon 2 days'::interval FROM t;",
+         "/* Migrava: not converted (interval of this form): '1 mon 2 days'::interval */NULL"},
+        // built-ins MySQL has with another meaning (all matches replaced) or lacks
+        {true, "CREATE VIEW v AS SELECT regexp_replace(a, 'x', 'y'), initcap(a) FROM t;",
+         "/* Migrava: not converted (built-in function regexp_replace): regexp_replace(a, 'x', 'y') "
+         "*/NULL, /* Migrava: not converted (built-in function initcap): initcap(a) */NULL"},
+        {true,
+         "CREATE TRIGGER w BEFORE INSERT ON d FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(tv, "
+         "'pg_catalog.english', body);",
+         "/* Migrava: not converted (built-in full-text trigger function): CREATE TRIGGER w"},
         // transaction control outside a procedure (whose transaction MySQL code opens itself)
         {true, "CREATE FUNCTION f() RETURNS int LANGUAGE plpgsql AS $$ BEGIN ROLLBACK; RETURN 1; END $$;",
          "/* Migrava: not converted (transaction control): ROLLBACK */DO NULL;"},
@@ -814,6 +832,32 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
         ASSERT_FALSE(converted.empty()) << error;
         EXPECT_NE(std::string::npos, converted.find(c.marker)) << converted;
     }
+}
+
+// A plain query of a script reads on MySQL as on PostgreSQL: || joins text, :: casts.
+TEST(CodeObjectsTest, PlainPostgreSqlQueriesTakeMySqlForms)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    static FullInstallation installation;
+    const std::string table =
+        "CREATE TABLE q (id int, a varchar(10), b varchar(10));\nINSERT INTO q VALUES (1, "
+        "'x', 'y'), (20, 'p', NULL);\n";
+    const std::string query =
+        "SELECT id::text || ':' || a || ' ' || b, id::text, a || id FROM q ORDER BY id;";
+    FreshDatabase(true, "mv_code_plain");
+    FreshDatabase(false, "mv_code_plain");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const RunResult expected = RunClient(true, "mv_code_plain", table + query + "\n");
+    ASSERT_EQ(0, expected.status) << expected.output;
+    std::string error;
+    const std::string converted = installation.Convert(kPg, kMy, query, &error);
+    ASSERT_FALSE(converted.empty()) << error;
+    EXPECT_EQ(std::string::npos, converted.find("||")) << converted;
+    const RunResult actual = RunClient(false, "mv_code_plain", table + converted + "\n");
+    ASSERT_EQ(0, actual.status) << actual.output << converted;
+    EXPECT_EQ(expected.output, actual.output) << converted;
 }
 
 // A pair without code rules marks each view, routine and trigger, naming the pair; code for its own
