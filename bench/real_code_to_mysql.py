@@ -58,7 +58,18 @@ def main():
         if line.startswith("Not converted: "):
             for name in re.findall(r"(?:^|, )([^,() ]+)(?: in part)? \(", line[len("Not converted: "):]):
                 marked.add(name.split(".")[-1].lower())
+    # Where the import stops at a table the target refuses, every table it can create is made and
+    # each code object is loaded on its own, so that the code is counted whatever the tables do.
+    out = os.path.join(work, "out")
+    load = lambda path: subprocess.run(my + ["--force", target], stdin=open(path), env=env, capture_output=True,
+                                       text=True)
     failed = set(m.lower() for m in re.findall(r"Failed: (\S+)\.sql", imp.stdout))
+    if imp.returncode != 0:
+        for rounds in range(3):
+            for f in sorted(os.listdir(out)):
+                if f.endswith("_ddl.sql"):
+                    load(os.path.join(out, f))
+        failed = set()
     kinds = {"view": "v", "function": "f", "trigger": "t"}
     counts = {}
     for kind, code in kinds.items():
@@ -81,6 +92,13 @@ def main():
             if n in marked:
                 c["marked"] += 1
                 continue
+            if imp.returncode != 0:
+                path = os.path.join(out, name + ".sql")
+                made = load(path) if os.path.exists(path) else None
+                if made is None or "ERROR" in made.stderr:
+                    c["failed"] += 1
+                    print("%s %s: %s" % (kind, name, made.stderr.strip()[:200] if made else "no file"))
+                    continue
             if kind == "view":
                 a = subprocess.run(pg + ["-c", "SELECT * FROM %s.%s ORDER BY 1" % (schemas[0], name)], env=env,
                                    capture_output=True, text=True)

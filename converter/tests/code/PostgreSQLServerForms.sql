@@ -82,6 +82,14 @@ $$ LANGUAGE SQL;
 SELECT owner_total('ann', 1), owner_total('ann', 2), owner_total('zed', 1);
 --@ call mysql
 SELECT owner_total('ann', 1), owner_total('ann', 2), owner_total('zed', 1);
+--@ object owner_count function
+CREATE FUNCTION owner_count(p_owner varchar, p_from integer) RETURNS bigint AS $$
+  SELECT count(*) FROM tickets WHERE owner = $1 AND id >= $2;
+$$ LANGUAGE SQL;
+--@ call pg
+SELECT owner_count('ann', 1), owner_count('ann', 3), owner_count(NULL, 1);
+--@ call mysql
+SELECT owner_count('ann', 1), owner_count('ann', 3), owner_count(NULL, 1);
 --@ object open_tickets function
 CREATE FUNCTION open_tickets(who varchar) RETURNS SETOF tickets AS $$
   SELECT * FROM tickets WHERE owner = who AND status <> 'closed' ORDER BY id;
