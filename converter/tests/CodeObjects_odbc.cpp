@@ -272,10 +272,12 @@ std::string DatabasePrefix(const std::string& file, const std::string& kind)
 {
     if (file.find("Catalog") != std::string::npos)
         return kind + "_cat";
-    if (file.rfind("builtins/", 0) == 0)
+    if (file.rfind("builtins/", 0) == 0 || file.find("Builtins") != std::string::npos)
         return kind + "_bi";
     if (file.rfind("real/", 0) == 0)
         return kind + "_real" + std::to_string(file.size());
+    if (file.find("ServerForms") != std::string::npos)
+        return kind + "_sf";
     return file.find("/Shop") != std::string::npos ? kind + "_shop" : kind;
 }
 
@@ -496,9 +498,10 @@ std::string ImportFailure(const fs::path& folder, const std::string& output)
 // created in a fresh source database; one Migrava run reads it (tables, data and code) through a data
 // source of its own; the source's calls run; the run-wide script builds everything in a fresh target
 // database, and the calls run there in the same order. An object the run names as not converted is
-// flagged.
-// goal: the share in percent of each kind's objects that must give equal results (0: none).
-void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, int goal = 0)
+// flagged. kindPercent: the share of each kind's objects that must give equal results, unless
+// kindExceptions names its own share for the kind.
+void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, int kindPercent = 0,
+                     const std::map<std::string, int>& kindExceptions = {})
 {
     setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
     setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
@@ -582,6 +585,7 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, i
          at = run.output.find("Not converted: ", at + 1))
         report += ", " + run.output.substr(at + 15, run.output.find('\n', at) - at - 15);
     std::map<std::string, Tally> tallies;
+    std::map<std::string, std::string> flaggedNames;
     Tally all;
     int namedButEqual = 0;
     for (size_t i = 0; i < corpus.objects.size(); ++i)
@@ -626,6 +630,8 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, i
             t->differs += outcome == Outcome::Differs;
         }
         EXPECT_NE(Outcome::Differs, outcome) << detail;
+        if (outcome == Outcome::Flagged)
+            flaggedNames[object.kind] += " " + object.name;
         if (outcome == Outcome::Failed)
             std::printf("%s %s: failed\n%s\n", file.c_str(), object.name.c_str(), detail.c_str());
         else if (outcome == Outcome::Flagged && std::getenv("MV_CODE_SHOW") != nullptr)
@@ -635,10 +641,13 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, i
     const char* direction = fromPostgres ? "PostgreSQL -> MySQL" : "MySQL -> PostgreSQL";
     for (const auto& [kind, t] : tallies)
     {
-        std::printf("%s %-10s equal %d, flagged %d, failed %d, differs %d\n", direction, kind.c_str(),
-                    t.equal, t.flagged, t.failed, t.differs);
-        EXPECT_GE(t.equal * 100, (t.equal + t.flagged + t.failed + t.differs) * goal)
-            << kind << ": fewer than " << goal << "% of the objects give equal results";
+        std::printf("%s %-10s equal %d, flagged %d, failed %d, differs %d%s%s\n", direction, kind.c_str(),
+                    t.equal, t.flagged, t.failed, t.differs,
+                    flaggedNames[kind].empty() ? "" : "; flagged:", flaggedNames[kind].c_str());
+        const auto own = kindExceptions.find(kind);
+        const int percent = own == kindExceptions.end() ? kindPercent : own->second;
+        EXPECT_GE(100 * t.equal, percent * (t.equal + t.flagged + t.failed + t.differs))
+            << kind << ": fewer than " << percent << "% of the objects give equal results";
     }
     const int total = all.equal + all.flagged + all.failed + all.differs;
     std::printf("%s all        equal %d of %d (%d%%) through Migrava from the database, %d of them named in "
@@ -658,6 +667,23 @@ TEST(CodeObjectsTest, CorpusThroughTheProgramFromADatabase)
     MV_SKIP_WITHOUT_TEST_DATABASES();
     RunFromDatabase(true, "PostgreSQL.sql", false);
     RunFromDatabase(false, "MySQL.sql", false);
+}
+
+// PostgreSQL's built-in functions and operators, one view each, as the server's catalog lists them
+// by family (the fixture's generator says how): each family mostly converts with equal results, and
+// every other case is named.
+TEST(CodeObjectsTest, PostgreSqlBuiltinsThroughTheProgramFromADatabase)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    // MySQL's standard deviations and variances are doubles or decimals of other digits: marked
+    RunFromDatabase(true, "PostgreSQLBuiltins.sql", true, 75, {{"aggregate", 60}});
+}
+
+// Views, routines and triggers in the forms the PostgreSQL server prints them.
+TEST(CodeObjectsTest, PostgreSqlServerFormsThroughTheProgramFromADatabase)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunFromDatabase(true, "PostgreSQLServerForms.sql", false);
 }
 
 TEST(CodeObjectsTest, OutsideCodeThroughTheProgramFromADatabase)
@@ -821,6 +847,19 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "/* Migrava: not converted (GET DIAGNOSTICS of this form): "},
         {false, "CREATE VIEW v AS SELECT SUBSTRING_INDEX(a, '.', n) FROM t",
          "/* Migrava: not converted (SUBSTRING_INDEX of this form): SUBSTRING_INDEX(a, '.', n) */NULL"},
+        // a comparison with an array MySQL has no list form of; an interval of several units
+        {true, "CREATE VIEW v AS SELECT a FROM t WHERE a > ANY (ARRAY[1, 2]);",
+         "/* Migrava: not converted (comparison with an array): a > ANY (ARRAY[1, 2]) */NULL"},
+        {true, "CREATE VIEW v AS SELECT d + '1 mon 2 days'::interval FROM t;",
+         "/* Migrava: not converted (interval of this form): '1 mon 2 days'::interval */NULL"},
+        // built-ins MySQL has with another meaning (all matches replaced) or lacks
+        {true, "CREATE VIEW v AS SELECT regexp_replace(a, 'x', 'y'), initcap(a) FROM t;",
+         "/* Migrava: not converted (built-in function regexp_replace): regexp_replace(a, 'x', 'y') "
+         "*/NULL, /* Migrava: not converted (built-in function initcap): initcap(a) */NULL"},
+        {true,
+         "CREATE TRIGGER w BEFORE INSERT ON d FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(tv, "
+         "'pg_catalog.english', body);",
+         "/* Migrava: not converted (built-in full-text trigger function): CREATE TRIGGER w"},
         // transaction control outside a procedure (whose transaction MySQL code opens itself)
         {true, "CREATE FUNCTION f() RETURNS int LANGUAGE plpgsql AS $$ BEGIN ROLLBACK; RETURN 1; END $$;",
          "/* Migrava: not converted (transaction control): ROLLBACK */DO NULL;"},
@@ -850,6 +889,32 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
         ASSERT_FALSE(converted.empty()) << error;
         EXPECT_NE(std::string::npos, converted.find(c.marker)) << converted;
     }
+}
+
+// A plain query of a script reads on MySQL as on PostgreSQL: || joins text, :: casts.
+TEST(CodeObjectsTest, PlainPostgreSqlQueriesTakeMySqlForms)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
+    static FullInstallation installation;
+    const std::string table =
+        "CREATE TABLE q (id int, a varchar(10), b varchar(10));\nINSERT INTO q VALUES (1, "
+        "'x', 'y'), (20, 'p', NULL);\n";
+    const std::string query =
+        "SELECT id::text || ':' || a || ' ' || b, id::text, a || id FROM q ORDER BY id;";
+    FreshDatabase(true, "mv_code_plain");
+    FreshDatabase(false, "mv_code_plain");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const RunResult expected = RunClient(true, "mv_code_plain", table + query + "\n");
+    ASSERT_EQ(0, expected.status) << expected.output;
+    std::string error;
+    const std::string converted = installation.Convert(kPg, kMy, query, &error);
+    ASSERT_FALSE(converted.empty()) << error;
+    EXPECT_EQ(std::string::npos, converted.find("||")) << converted;
+    const RunResult actual = RunClient(false, "mv_code_plain", table + converted + "\n");
+    ASSERT_EQ(0, actual.status) << actual.output << converted;
+    EXPECT_EQ(expected.output, actual.output) << converted;
 }
 
 // A pair without code rules marks each view, routine and trigger, naming the pair; code for its own

@@ -647,7 +647,7 @@ $$ LANGUAGE plpgsql;
 --@ call pg
 SELECT ifnull(NULL, 'x');
 --@ call mysql
-SELECT ifnull(NULL, 'x');
+SELECT ifnull2(NULL, 'x');
 --@ object v_ifnull_user view
 CREATE VIEW v_ifnull_user AS SELECT id, ifnull(name, '-') AS shown FROM items
 --@ call pg

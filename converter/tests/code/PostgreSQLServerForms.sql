@@ -1,0 +1,174 @@
+-- Code as PostgreSQL developers write it, read back from the server in the forms its catalog prints
+-- (IN lists as = ANY of an array, intervals cast from text, SQL bodies with $n), with the
+-- constructs whose MySQL form differs in meaning or spelling.
+--@ setup pg
+CREATE TABLE tickets (id int PRIMARY KEY, status varchar(20) NOT NULL, opened_at timestamp NOT NULL,
+  title varchar(40), owner varchar(40), amount numeric(10,2), note varchar(40));
+INSERT INTO tickets VALUES (1, 'open', localtimestamp - interval '3 days', 'Disk full', 'ann', 12.50, NULL),
+  (2, 'closed', localtimestamp - interval '40 days', 'Old printer', 'bob', 3.00, NULL),
+  (3, 'waiting', localtimestamp - interval '10 days', 'VPN', 'ann', 7.25, NULL),
+  (4, 'open', localtimestamp - interval '90 days', 'Mail', NULL, 100.00, NULL);
+CREATE TABLE ticket_log (n serial PRIMARY KEY, op varchar(10), tbl varchar(30), arg varchar(30), id int,
+  detail varchar(60));
+CREATE TABLE docs (id int PRIMARY KEY, title varchar(40), body varchar(200), words tsvector);
+CREATE TABLE language (id int PRIMARY KEY, code varchar(5), label varchar(30));
+--@ object v_live_tickets view
+CREATE VIEW v_live_tickets AS SELECT id, title FROM tickets WHERE status IN ('open', 'waiting');
+--@ call pg
+SELECT * FROM v_live_tickets ORDER BY id;
+--@ call mysql
+SELECT * FROM v_live_tickets ORDER BY id;
+--@ object v_recent_tickets view
+CREATE VIEW v_recent_tickets AS SELECT id, title FROM tickets
+  WHERE opened_at > now() - interval '30 days' AND opened_at <= localtimestamp(0) + '1 day'::interval;
+--@ call pg
+SELECT * FROM v_recent_tickets ORDER BY id;
+--@ call mysql
+SELECT * FROM v_recent_tickets ORDER BY id;
+--@ object v_ticket_labels view
+CREATE VIEW v_ticket_labels AS SELECT id, title || ' (' || coalesce(owner, '-') || ')' AS label,
+  id::text || '/' || status AS code FROM tickets WHERE id NOT IN (2, 3);
+--@ call pg
+SELECT * FROM v_ticket_labels ORDER BY id;
+--@ call mysql
+SELECT * FROM v_ticket_labels ORDER BY id;
+--@ object countdown function
+CREATE FUNCTION countdown(hi integer, lo integer) RETURNS text AS $$
+DECLARE
+  s text := '';
+BEGIN
+  FOR i IN REVERSE hi..lo LOOP
+    s := s || i::text || ' ';
+  END LOOP;
+  FOR i IN REVERSE hi - 1 .. lo + 1 LOOP
+    s := s || '<' || i;
+  END LOOP;
+  RETURN s;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT countdown(5, 1), countdown(1, 5), countdown(3, 3);
+--@ call mysql
+SELECT countdown(5, 1), countdown(1, 5), countdown(3, 3);
+--@ object last_day function
+-- a user function named as a MySQL built-in keeps its own meaning
+CREATE FUNCTION last_day(d date) RETURNS integer AS $$
+BEGIN
+  RETURN extract(day from d)::integer;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT last_day(date '2024-02-10');
+--@ call mysql
+SELECT last_day2(DATE '2024-02-10');
+--@ object half_share function
+-- unconstrained numeric operands: a parameter, a variable, a cast literal
+CREATE FUNCTION half_share(a numeric) RETURNS numeric AS $$
+DECLARE
+  n numeric := a * 2;
+BEGIN
+  RETURN round(a / 100::numeric, 4) + round(n / 3, 2);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT half_share(25), half_share(12.5);
+--@ call mysql
+SELECT half_share(25), half_share(12.5);
+--@ object owner_total function
+CREATE FUNCTION owner_total(varchar, integer) RETURNS numeric AS $$
+  SELECT coalesce(sum(amount), 0) FROM tickets WHERE owner = $1 AND id >= $2;
+$$ LANGUAGE SQL;
+--@ call pg
+SELECT owner_total('ann', 1), owner_total('ann', 2), owner_total('zed', 1);
+--@ call mysql
+SELECT owner_total('ann', 1), owner_total('ann', 2), owner_total('zed', 1);
+--@ object owner_count function
+CREATE FUNCTION owner_count(p_owner varchar, p_from integer) RETURNS bigint AS $$
+  SELECT count(*) FROM tickets WHERE owner = $1 AND id >= $2;
+$$ LANGUAGE SQL;
+--@ call pg
+SELECT owner_count('ann', 1), owner_count('ann', 3), owner_count(NULL, 1);
+--@ call mysql
+SELECT owner_count('ann', 1), owner_count('ann', 3), owner_count(NULL, 1);
+--@ object open_tickets function
+CREATE FUNCTION open_tickets(who varchar) RETURNS SETOF tickets AS $$
+  SELECT * FROM tickets WHERE owner = who AND status <> 'closed' ORDER BY id;
+$$ LANGUAGE SQL;
+--@ call pg
+SELECT * FROM open_tickets('ann');
+--@ call mysql
+CALL open_tickets('ann');
+--@ object ticket_line function
+CREATE FUNCTION ticket_line(p_id integer) RETURNS text AS $$
+DECLARE
+  r RECORD;
+BEGIN
+  SELECT title, owner INTO r FROM tickets WHERE id = p_id;
+  IF NOT FOUND THEN
+    RETURN 'none';
+  END IF;
+  RETURN r.title || ':' || coalesce(r.owner, '?');
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT ticket_line(1), ticket_line(4), ticket_line(9);
+--@ call mysql
+SELECT ticket_line(1), ticket_line(4), ticket_line(9);
+--@ object trg_ticket_change trigger
+CREATE FUNCTION trg_ticket_change_fn() RETURNS trigger AS $$
+BEGIN
+  IF NEW.status IS DISTINCT FROM OLD.status THEN
+    INSERT INTO ticket_log (op, tbl, arg, id, detail) VALUES (TG_OP, TG_TABLE_NAME, TG_ARGV[0], NEW.id,
+      OLD.status || '>' || NEW.status);
+  END IF;
+  RETURN NEW;
+END;
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER trg_ticket_change AFTER UPDATE OF status ON tickets FOR EACH ROW
+  WHEN (OLD.owner IS NOT NULL) EXECUTE FUNCTION trg_ticket_change_fn('audit');
+--@ call pg
+UPDATE tickets SET status = 'closed' WHERE id IN (1, 4);
+UPDATE tickets SET title = 'VPN down' WHERE id = 3;
+SELECT op, tbl, arg, id, detail FROM ticket_log ORDER BY n;
+--@ call mysql
+UPDATE tickets SET status = 'closed' WHERE id IN (1, 4);
+UPDATE tickets SET title = 'VPN down' WHERE id = 3;
+SELECT op, tbl, arg, id, detail FROM ticket_log ORDER BY n;
+--@ object trg_ticket_note trigger
+CREATE FUNCTION trg_ticket_note_fn() RETURNS trigger AS $$
+BEGIN
+  SELECT count(*) || ' by ' || NEW.owner INTO NEW.note FROM tickets WHERE owner = NEW.owner;
+  RETURN NEW;
+END;
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER trg_ticket_note BEFORE INSERT ON tickets FOR EACH ROW EXECUTE FUNCTION trg_ticket_note_fn();
+--@ call pg
+INSERT INTO tickets (id, status, opened_at, owner) VALUES (10, 'open', '2024-01-01', 'ann');
+SELECT id, note FROM tickets WHERE id = 10;
+--@ call mysql
+INSERT INTO tickets (id, status, opened_at, owner) VALUES (10, 'open', '2024-01-01', 'ann');
+SELECT id, note FROM tickets WHERE id = 10;
+--@ object language trigger
+-- a trigger named as its table and as a MySQL reserved word
+CREATE FUNCTION language_fn() RETURNS trigger AS $$
+BEGIN
+  NEW.code := lower(NEW.code);
+  RETURN NEW;
+END;
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER language BEFORE INSERT OR UPDATE ON language FOR EACH ROW EXECUTE FUNCTION language_fn();
+--@ call pg
+INSERT INTO language VALUES (1, 'EN', 'English');
+SELECT * FROM language;
+--@ call mysql
+INSERT INTO language VALUES (1, 'EN', 'English');
+SELECT * FROM language;
+--@ object trg_docs_words trigger
+CREATE TRIGGER trg_docs_words BEFORE INSERT OR UPDATE ON docs FOR EACH ROW
+  EXECUTE FUNCTION tsvector_update_trigger(words, 'pg_catalog.english', title, body);
+--@ call pg
+INSERT INTO docs (id, title, body) VALUES (1, 'Garden', 'Tulips grow');
+SELECT id, title FROM docs;
+--@ call mysql
+INSERT INTO docs (id, title, body) VALUES (1, 'Garden', 'Tulips grow');
+SELECT id, title FROM docs;
