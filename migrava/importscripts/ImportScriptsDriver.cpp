@@ -879,6 +879,10 @@ std::string Migrava::SourceExtensionsSql()
     IMVDBDatabaseSession* session = m_session.Get();
     if (m_sourceVersion.primary.DbmsType != 7 || get_TargetDbms().primary.DbmsType != 7 || session == nullptr)
         return std::string();
+    // A run without tables (accounts, code alone) needs none, and its user may not make them.
+    int tables = 0;
+    if (!m_objectLists[0] || m_objectLists[0]->get_Length(&tables) != 0 || tables == 0)
+        return std::string();
     std::string answer;
     if (session->ExecuteDatabaseQueryCached(
             "SELECT coalesce(string_agg(CASE WHEN n.nspname <> 'public' THEN format('CREATE SCHEMA IF"
