@@ -168,6 +168,8 @@ TEST(RuleFolder, PackedCopyConvertsAsThePlainFolder)
         ASSERT_EQ(0, converter->Init(rs::Settings().c_str())) << rs::LastError(converter.Get());
         texts[i] = rs::Convert(converter.Get(), statement);
     }
-    EXPECT_NE(std::string::npos, texts[0].find("`note` LONGTEXT COMMENT 'it''s a note'")) << texts[0];
+    // The fixture's note column is a unique key's (a foreign key refers to it): within MySQL's key size.
+    EXPECT_NE(std::string::npos, texts[0].find("`note` VARCHAR(768) ")) << texts[0];
+    EXPECT_NE(std::string::npos, texts[0].find(" COMMENT 'it''s a note'")) << texts[0];
     EXPECT_EQ(texts[0], texts[1]);
 }

@@ -19,23 +19,11 @@ using MvMigravaTest::CatalogLines;
 using MvMigravaTest::CatalogLower;
 using MvMigravaTest::CatalogServer;
 using MvMigravaTest::CatalogSummary;
+using MvMigravaTest::Unescaped;
 namespace fs = std::filesystem;
 
 namespace
 {
-
-// "&lt;" and the other entities of the report's texts as their characters.
-std::string Unescaped(std::string text)
-{
-    for (const auto& [entity, c] : {std::pair<const char*, const char*>{"&apos;", "'"},
-                                    {"&quot;", "\""},
-                                    {"&lt;", "<"},
-                                    {"&gt;", ">"},
-                                    {"&amp;", "&"}})
-        for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
-            text.replace(at, std::string(entity).size(), c);
-    return text;
-}
 
 std::string WithoutSchema(const std::string& name)
 {
@@ -311,11 +299,18 @@ TEST_P(RealSchemaRun, EveryTableRowAndKeyArrivesAndEveryObjectIsCreatedOrNamed)
     for (const auto& [kind, names] : sourceObjects)
     {
         std::multiset<std::string> missing = names;
-        const auto there = targetObjects.find(kind);
-        if (there != targetObjects.end())
-            for (const std::string& name : there->second)
-                if (missing.count(name) != 0)
-                    missing.erase(missing.find(name));
+        // A MySQL procedure that hands back rows becomes a PostgreSQL function.
+        std::vector<std::string> kinds = {kind};
+        if (kind == "stored procedure" && d.toPg && !schema.pg)
+            kinds.push_back("function");
+        for (const std::string& as : kinds)
+        {
+            const auto there = targetObjects.find(as);
+            if (there != targetObjects.end())
+                for (const std::string& name : there->second)
+                    if (missing.count(name) != 0)
+                        missing.erase(missing.find(name));
+        }
         const auto said = named.find(kind);
         for (const std::string& name : std::set<std::string>(missing.begin(), missing.end()))
             if (said == named.end() || said->second.count(name) == 0)
