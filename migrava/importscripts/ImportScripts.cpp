@@ -1,5 +1,6 @@
 // Import scripts: tool commands, load files and the script frames.
 #include "ImportScripts.h"
+#include "ObjectNames.h"
 
 #include "MySqlLoadSession.h"
 #include "ImportToolText.h"
@@ -128,22 +129,6 @@ std::string PostgresOneLineName(const std::string& name)
         }
     }
     return out;
-}
-
-// The last part of a qualified name (outside double quotes) and what stands before its dot.
-void SplitLastPart(const std::string& name, std::string& qualifier, std::string& last)
-{
-    bool quoted = false;
-    size_t dot = std::string::npos;
-    for (size_t i = 0; i < name.size(); ++i)
-    {
-        if (name[i] == '"')
-            quoted = !quoted;
-        else if (name[i] == '.' && !quoted)
-            dot = i;
-    }
-    qualifier = dot == std::string::npos ? std::string() : name.substr(0, dot + 1);
-    last = dot == std::string::npos ? name : name.substr(dot + 1);
 }
 
 std::string ToCrLf(const std::string& text)
@@ -584,7 +569,10 @@ std::string PostgresLoadFileText(const WriterSettings& s, const std::string& dat
     std::string qualifier, last, rename;
     if (OneLine(table) != table)
     {
-        SplitLastPart(PostgresOneLineName(table), qualifier, last);
+        const std::string oneLine = PostgresOneLineName(table);
+        SplitName(oneLine, qualifier, last);
+        if (last.size() != oneLine.size())
+            qualifier += '.';
         std::string base = dataFile.substr(0, dataFile.find('.'));
         for (char& c : base)
             if (!std::isalnum(static_cast<unsigned char>(c)))

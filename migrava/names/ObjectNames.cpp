@@ -248,3 +248,19 @@ std::string MakeObjectFileName(const ObjectFileNameRun& run, const std::string& 
     LogTrace("\n");
     return fileName;
 }
+
+// Splits "schema.name" at its last dot outside double quotes; the parts keep their quotes.
+void SplitName(const std::string& name, std::string& schema, std::string& table)
+{
+    bool quoted = false;
+    size_t dot = std::string::npos;
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        if (name[i] == '"')
+            quoted = !quoted;
+        else if (name[i] == '.' && !quoted)
+            dot = i;
+    }
+    schema = dot == std::string::npos ? std::string() : name.substr(0, dot);
+    table = dot == std::string::npos ? name : name.substr(dot + 1);
+}

@@ -7,6 +7,9 @@
 class IMVDBDatabaseInfo2;
 class IMVDBObjectInfo;
 
+// Splits "schema.name" at its last dot outside double quotes; the parts keep their quotes.
+void SplitName(const std::string& name, std::string& schema, std::string& table);
+
 // "schema.name" with both parts normalised by the database's name normaliser (the schema as
 // kind 33), or the normalised name alone when the schema is empty. Without a normaliser the
 // parts stay as given.

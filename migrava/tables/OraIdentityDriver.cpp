@@ -11,6 +11,7 @@
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
 #include "Migrava.h"
+#include "ObjectNames.h"
 #include "OraIdentity.h"
 
 namespace
@@ -57,22 +58,6 @@ std::string PgLiteral(const std::string& text)
         out += c;
     }
     return out + "'";
-}
-
-// Splits "schema.name" at its last dot outside double quotes; the parts keep their quotes.
-void SplitName(const std::string& name, std::string& schema, std::string& table)
-{
-    bool quoted = false;
-    size_t dot = std::string::npos;
-    for (size_t i = 0; i < name.size(); ++i)
-    {
-        if (name[i] == '"')
-            quoted = !quoted;
-        else if (name[i] == '.' && !quoted)
-            dot = i;
-    }
-    schema = dot == std::string::npos ? std::string() : name.substr(0, dot);
-    table = dot == std::string::npos ? name : name.substr(dot + 1);
 }
 
 std::string Unquoted(const std::string& name)

@@ -576,4 +576,17 @@ inline void ExpectSameCatalog(const CatalogSummary& source, const CatalogSummary
     }
 }
 
+// "&lt;" and the other entities of the report's texts as their characters.
+inline std::string Unescaped(std::string text)
+{
+    for (const auto& [entity, c] : {std::pair<const char*, const char*>{"&apos;", "'"},
+                                    {"&quot;", "\""},
+                                    {"&lt;", "<"},
+                                    {"&gt;", ">"},
+                                    {"&amp;", "&"}})
+        for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+            text.replace(at, std::string(entity).size(), c);
+    return text;
+}
+
 } // namespace MvMigravaTest

@@ -17,6 +17,7 @@
 
 using MvMigravaTest::CatalogServer;
 using MvMigravaTest::CatalogSummary;
+using MvMigravaTest::Unescaped;
 namespace fs = std::filesystem;
 
 namespace
@@ -47,18 +48,6 @@ class CrossProductRunTest : public ::testing::TestWithParam<Direction>
 
 // Each case runs as a process of its own, in parallel with the others: each loads a target of its own.
 const std::string kTargetDatabase = "mv_xp_target_" + std::to_string(getpid());
-
-std::string Unescaped(std::string text)
-{
-    for (const auto& [entity, c] : {std::pair<const char*, const char*>{"&apos;", "'"},
-                                    {"&quot;", "\""},
-                                    {"&lt;", "<"},
-                                    {"&gt;", ">"},
-                                    {"&amp;", "&"}})
-        for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
-            text.replace(at, std::string(entity).size(), c);
-    return text;
-}
 
 // The tables of the run's name report: source name -> target name, without delimiters.
 // The reports name a source table with its schema; the catalogs compared name it without.
