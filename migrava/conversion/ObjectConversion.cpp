@@ -283,9 +283,8 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
         if (kind == 5 && generateDrop && run.targetId != 4 && run.targetId != 35 && run.targetId != 10)
         {
             // A first import meets no sequence: where both dialects take it, the drop is conditional.
-            const auto postgresFamily = [](int id) { return id == 7 || id == 8 || id == 9 || id == 32; };
-            const bool ifExists =
-                postgresFamily(run.targetId) && (postgresFamily(run.sourceId) || run.sourceId == 4);
+            const bool ifExists = IsPostgresFamilyDbms(run.targetId) &&
+                                  (IsPostgresFamilyDbms(run.sourceId) || run.sourceId == MVDB_DB_MySQL);
             text = std::string(ifExists ? "DROP SEQUENCE IF EXISTS " : "DROP SEQUENCE ") +
                    (run.fullName ? run.fullName(object, 5) : std::string()) + ";\n" + text;
         }

@@ -168,14 +168,12 @@ std::string Hex(const char* expression)
 void NotePgCollations(IMVDBDatabaseSession* session)
 {
     std::string answer;
-    if (session->ExecuteDatabaseQueryCached("SELECT string_agg(encode(convert_to(n.nspname || '.' || "
-                                            "c.collname, 'UTF8'), 'hex'), ' ' ORDER BY "
-                                            "n.nspname, c.collname) AS e FROM pg_catalog.pg_collation c JOIN "
-                                            "pg_catalog.pg_namespace n ON n.oid = "
-                                            "c.collnamespace WHERE n.nspname NOT IN ('pg_catalog', "
-                                            "'information_schema') AND n.nspname NOT LIKE "
-                                            "'pg!_%' ESCAPE '!'",
-                                            answer, true) < 0)
+    const std::string query =
+        "SELECT string_agg(" + Hex("n.nspname || '.' || c.collname") +
+        ", ' ' ORDER BY n.nspname, c.collname) AS e FROM pg_catalog.pg_collation c JOIN"
+        " pg_catalog.pg_namespace n ON n.oid = c.collnamespace WHERE n.nspname NOT IN"
+        " ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg!_%' ESCAPE '!'";
+    if (session->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
         return;
     for (const std::string& name : HexWords(FirstRowValue(answer, "e")))
         if (!name.empty())
