@@ -149,6 +149,8 @@ QuickConversionWidget::QuickConversionWidget(const QString& sourceFile, const QS
 
     d->source->editor()->addInputBinding(&d->input);
     d->target->editor()->addInputBinding(&d->input);
+    d->source->editor()->installEventFilter(this);
+    d->target->editor()->installEventFilter(this);
     connect(&d->input, &Input::SaveText, this, &QuickConversionWidget::saveSlot);
 
     pairTargetFile(target);
@@ -291,22 +293,34 @@ void QuickConversionWidget::openOptions()
     perspective->openOptionsFromPerspective();
 }
 
+bool QuickConversionWidget::runKeyCommand(const QKeyEvent* event)
+{
+    if (!perspective || !(event->modifiers() & Qt::ControlModifier))
+        return false;
+    if (event->key() == Qt::Key_R)
+    {
+        perspective->createNewPatternFromPerspective();
+        return true;
+    }
+    if (event->key() == Qt::Key_T)
+    {
+        perspective->openOptionsFromPerspective();
+        return true;
+    }
+    return false;
+}
+
 void QuickConversionWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() & Qt::ControlModifier)
-    {
-        if (event->key() == Qt::Key_R)
-        {
-            perspective->createNewPatternFromPerspective();
-            return;
-        }
-        if (event->key() == Qt::Key_T)
-        {
-            perspective->openOptionsFromPerspective();
-            return;
-        }
-    }
-    QWidget::keyPressEvent(event);
+    if (!runKeyCommand(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool QuickConversionWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && runKeyCommand(static_cast<QKeyEvent*>(event)))
+        return true;
+    return qmdiWidget::eventFilter(watched, event);
 }
 
 void QuickConversionWidget::layoutChanged(QAction* action)

@@ -86,8 +86,13 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Ctrl+R and Ctrl+T in either editor reach the widget before the editor binds them to its own
+    // commands (Ctrl+T swaps lines there).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Ctrl+R: the new-pattern dialog; Ctrl+T: the option dialog. True when the key was one of them.
+    bool runKeyCommand(const QKeyEvent* event);
     void createViewActions();
     void pairTargetFile(const QString& target);
     QString convertedBaseName() const;

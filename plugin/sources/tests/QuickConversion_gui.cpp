@@ -493,7 +493,8 @@ TEST(QuickConversionWidget, SaveLayoutSearchAndKeys)
     const QString html = results->toPlainText();
     EXPECT_EQ(html.count(QStringLiteral("2 : select x, x, x from t;")), 3) << html.toStdString();
 
-    // Ctrl+R, Ctrl+Shift+R: the pattern dialog; Ctrl+T: the option dialog.
+    // Ctrl+R, Ctrl+Shift+R: the pattern dialog; Ctrl+T: the option dialog; typed in either editor
+    // (where the editor's own Ctrl+T swaps two lines) or on the document, the text stays as it was.
     const struct
     {
         Qt::KeyboardModifiers modifiers;
@@ -501,14 +502,26 @@ TEST(QuickConversionWidget, SaveLayoutSearchAndKeys)
         const char* dialog;
     } keys[] = {{Qt::ControlModifier, Qt::Key_R, "NewPatternDlg"},
                 {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_R, "NewPatternDlg"},
-                {Qt::ControlModifier, Qt::Key_T, "OptionDlg"}};
-    for (const auto& k : keys)
-    {
-        QString shown;
-        MvTest::OnModal([&shown](QWidget* modal) { shown = modal->objectName(); });
-        QTest::keyClick(doc, k.key, k.modifiers);
-        EXPECT_EQ(shown, QLatin1String(k.dialog));
-    }
+                {Qt::ControlModifier, Qt::Key_T, "OptionDlg"},
+                {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_T, "OptionDlg"}};
+    auto* sourceSci = qobject_cast<QsciScintilla*>(sourceEditor);
+    auto* targetSci = qobject_cast<QsciScintilla*>(targetEditor);
+    for (QWidget* typedIn : {sourceEditor, targetEditor, doc})
+        for (const auto& k : keys)
+        {
+            const QString sourceText = sourceSci->text();
+            const QString targetText = targetSci->text();
+            const bool modified = sourceSci->isModified();
+            sourceSci->setCursorPosition(1, 0);
+            typedIn->setFocus();
+            QString shown;
+            MvTest::OnModal([&shown](QWidget* modal) { shown = modal->objectName(); });
+            QTest::keyClick(typedIn, k.key, k.modifiers);
+            EXPECT_EQ(shown, QLatin1String(k.dialog)) << typedIn->objectName().toStdString() << " " << k.key;
+            EXPECT_EQ(sourceText.toStdString(), sourceSci->text().toStdString()) << k.key;
+            EXPECT_EQ(targetText.toStdString(), targetSci->text().toStdString()) << k.key;
+            EXPECT_EQ(modified, sourceSci->isModified());
+        }
 
     // The destructor stores the font size.
     QSettings().remove(QStringLiteral("SizeFont"));
