@@ -250,6 +250,38 @@ qint64 startPaused(RunSession& s)
 
 QStringList messages;
 
+// Clicks the tool-bar button of a Run or Stop action, as a user does.
+void press(const RunSession& s, QAction* action)
+{
+    QWidget* button = s.window->toolBarNamed(QStringLiteral("Migrava"))->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The one Migrava child of this program besides s.other, once it runs the program; 0 when none came.
+qint64 waitForChild(const RunSession& s)
+{
+    qint64 pid = 0;
+    const bool found = QTest::qWaitFor(
+        [&]
+        {
+            QList<qint64> children = MigravaChildren();
+            children.removeAll(s.other);
+            pid = children.size() == 1 ? children.first() : 0;
+            return pid != 0 && MvTest::ProcItems(pid, "cmdline").value(0).endsWith(QLatin1String("/Migrava"));
+        },
+        10000);
+    return found ? pid : 0;
+}
+
+QByteArray ManyViews(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "CREATE VIEW v" + QByteArray::number(i) + " AS SELECT " + QByteArray::number(i) + " AS a;\n";
+    return text;
+}
+
 TEST(QuickConversionRun, ConnectionAndMigrationOptionsReachTheRunThePasswordOnlyItsEnvironment)
 {
     const QString odbcIni = qEnvironmentVariable("ODBCINI");
@@ -828,6 +860,69 @@ TEST(QuickConversionRun, FailingRunsLoadNothingAndALeftStopRequestStopsNothing)
 
     s.close();
     sem_unlink("/MigravaStopEvent");
+}
+
+// The plug-in's Stop reaches its own run only: a console Migrava started beside it runs to its end.
+// The plug-in's run is paused while its request is out, so the console run is the only one that
+// could take it.
+TEST(QuickConversionRun, StopEndsItsOwnRunNotAConsoleRunBesideIt)
+{
+    RunSession s;
+    s.open(QStringLiteral("own.sql"), ManyViews(4000));
+    const QString script = s.home.filePath(QStringLiteral("console.sql"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ManyViews(300));
+    }
+    QProcess console;
+    console.setProcessChannelMode(QProcess::MergedChannels);
+    console.start(QStringLiteral(MV_MIGRAVA_SO).section(QLatin1Char('/'), 0, -2) + QStringLiteral("/Migrava"),
+                  {QStringLiteral("/F=") + script,
+                   QStringLiteral("/DIR=") + s.home.filePath(QStringLiteral("console/")),
+                   QStringLiteral("/SOURCE=PostgreSQL"), QStringLiteral("/TARGET=MySQL")});
+    ASSERT_TRUE(console.waitForStarted());
+    // Held until the plug-in's request is out.
+    const qint64 consolePid = console.processId();
+    ASSERT_EQ(0, ::kill(consolePid, SIGSTOP));
+    s.other = consolePid;
+
+    press(s, s.run());
+    const qint64 own = waitForChild(s);
+    ASSERT_NE(0, own);
+    press(s, s.run());
+    EXPECT_TRUE(ProcessState(own).startsWith(QLatin1Char('T'))) << ProcessState(own).toStdString();
+    QString question;
+    answerNextBox(QMessageBox::No, &question);
+    press(s, s.action("stopAction"));
+    ASSERT_EQ(0, ::kill(consolePid, SIGCONT));
+    // The paused run cannot answer: the question comes, and No leaves the request out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !question.isEmpty(); }, 20000));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console.state() == QProcess::NotRunning; }, 300000));
+    const QString consoleOutput = QString::fromUtf8(console.readAll());
+    EXPECT_EQ(QProcess::NormalExit, console.exitStatus());
+    EXPECT_EQ(0, console.exitCode()) << consoleOutput.toStdString();
+    EXPECT_FALSE(consoleOutput.contains(QLatin1String("Terminated by user"))) << consoleOutput.toStdString();
+    EXPECT_TRUE(ReadAll(s.home.filePath(QStringLiteral("console/console.sql"))).contains("v299"))
+        << consoleOutput.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(own)));
+    // The console run watched an event of its own name; the plug-in's request is still out.
+    EXPECT_TRUE(ReadAll(s.home.filePath(QStringLiteral("console/migrava.log")))
+                    .contains("\nStop event: /MigravaStopEvent." + QByteArray::number(consolePid) + "\n"));
+    sem_t* request = sem_open(("/MigravaStopEvent." + std::to_string(own)).c_str(), 0);
+    ASSERT_NE(SEM_FAILED, request);
+    int pending = 0;
+    EXPECT_EQ(0, sem_getvalue(request, &pending));
+    EXPECT_EQ(1, pending);
+
+    // Resumed, the plug-in's run takes its own request and ends without its last views.
+    s.other = 0;
+    press(s, s.run());
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(s.log().contains(QLatin1String("Terminated by user"))) << s.log().toStdString();
+    EXPECT_FALSE(ReadAll(s.targetFolder() + QStringLiteral("own.sql")).contains("v3999"));
+    sem_close(request);
 }
 
 } // namespace
