@@ -72,6 +72,10 @@ ConnectionOptionsDialog::ConnectionOptionsDialog(QWidget* parent, bool userDsnCh
     common->addWidget(leUserName, 6, 2);
     common->addWidget(Named(new QLabel("Password", this), "lPassword"), 7, 1);
     common->addWidget(lePassword, 7, 2);
+    lPasswordNote = Named(new QLabel(this), "lPasswordNote");
+    lPasswordNote->setWordWrap(true);
+    lPasswordNote->hide();
+    common->addWidget(lPasswordNote, 8, 1, 1, 3);
     bbMain = Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this), "bbMain");
     grid->addWidget(bbMain, 1, 0);
     connect(bbMain, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -176,6 +180,12 @@ void ConnectionOptionsDialog::setUserName(const QString& text)
 void ConnectionOptionsDialog::setPassword(const QString& text)
 {
     lePassword->setText(text);
+}
+
+void ConnectionOptionsDialog::setPasswordNote(const QString& text)
+{
+    lPasswordNote->setText(text);
+    lPasswordNote->setVisible(!text.isEmpty());
 }
 
 void ConnectionOptionsDialog::getOpenFileDSN()

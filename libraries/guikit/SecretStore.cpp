@@ -28,10 +28,25 @@ QString SecretStore::read()
         return m_memory;
     QKeychain::ReadPasswordJob job(m_service);
     if (RunJob(job, m_key))
+    {
+        m_answer = Answer::Yes;
         return job.textData();
-    if (job.error() != QKeychain::EntryNotFound)
+    }
+    m_answer = job.error() == QKeychain::EntryNotFound ? Answer::Yes : Answer::No;
+    if (m_answer == Answer::No)
         qDebug() << "SecretStore: no secret store:" << job.errorString();
     return QString();
+}
+
+bool SecretStore::available()
+{
+    if (m_answer == Answer::Unknown)
+    {
+        QKeychain::ReadPasswordJob job(m_service);
+        const bool read = RunJob(job, m_key);
+        m_answer = read || job.error() == QKeychain::EntryNotFound ? Answer::Yes : Answer::No;
+    }
+    return m_answer == Answer::Yes;
 }
 
 bool SecretStore::store(const QString& password)
@@ -50,5 +65,6 @@ bool SecretStore::store(const QString& password)
     }
     m_inMemory = !stored;
     m_memory = stored ? QString() : password;
+    m_answer = stored ? Answer::Yes : Answer::No;
     return stored;
 }

@@ -182,7 +182,8 @@ MigravaCli::Invocation MigravaCli::invocation() const
         add("/D=" + o.value("/D"));
         add("/U=" + o.value("/U"));
         run.environment.append({passwordVariable("/P"), o.value("/P")});
-        shown << QStringLiteral("/P=") + kMask;
+        // An empty password shows as empty: the mask would claim one was given.
+        shown << QStringLiteral("/P=") + (o.value("/P").isEmpty() ? QString() : QString::fromLatin1(kMask));
     }
     for (const char* key : kApiDbKeys)
     {

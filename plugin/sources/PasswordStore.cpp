@@ -19,7 +19,12 @@ QString readStoredPassword()
     return Store().read();
 }
 
-void storePassword(const QString& password)
+bool storePassword(const QString& password)
 {
-    Store().store(password);
+    return Store().store(password);
+}
+
+bool passwordStoreAvailable()
+{
+    return Store().available();
 }

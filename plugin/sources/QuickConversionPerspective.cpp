@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -40,6 +41,8 @@ int untitledCounter = 0;
 
 const char* const kOptionKeys[] = {"/D", "/U", "/P", "SD", "FD", "SDC", "/PRJF=", "/INI=", "/TBLDDL=", " "};
 const char* const kPasswordKey = "/P";
+// Set when the password of a session could not be kept beyond it.
+const char* const kPasswordNotKeptKey = "PasswordNotKept";
 
 // A read-only docked view, keeping no undo history of what it was given.
 template <class View> View* view(const QString& title, const char* name)
@@ -186,14 +189,16 @@ void QuickConversionPerspective::loadSettings()
     for (const char* key : kOptionKeys)
         if (settings->contains(QLatin1String(key)))
             conversionOptions[QLatin1String(key)] = settings->value(QLatin1String(key)).toString();
-    settings->endGroup();
     // A password earlier versions left in the group wins; it moves to the secret store at the next save.
     if (!conversionOptions.contains(QLatin1String(kPasswordKey)))
     {
         const QString password = readStoredPassword();
         if (!password.isEmpty())
             conversionOptions[QLatin1String(kPasswordKey)] = password;
+        else
+            passwordNotKept = settings->value(QLatin1String(kPasswordNotKeptKey)).toBool();
     }
+    settings->endGroup();
     settings->beginGroup(QStringLiteral("Encoding"));
     sourceEncoding = settings->value(QStringLiteral("/SRCENC="), QStringLiteral("System")).toString();
     targetEncoding = settings->value(QStringLiteral("/TRGENC="), QStringLiteral("System")).toString();
@@ -210,13 +215,20 @@ void QuickConversionPerspective::saveSettings()
     settings->remove(QLatin1String(kPasswordKey));
     if (conversionOptions.value(QStringLiteral("/TBLDDL=")).isEmpty())
         settings->remove(QStringLiteral("/TBLDDL="));
+    // Without a secret store the password goes with the session: the next one asks for it again
+    // rather than run without it.
+    const QString password = conversionOptions.value(QLatin1String(kPasswordKey));
+    const bool kept = storePassword(password);
+    if (!kept && (!password.isEmpty() || passwordNotKept))
+        settings->setValue(QLatin1String(kPasswordNotKeptKey), true);
+    else
+        settings->remove(QLatin1String(kPasswordNotKeptKey));
     settings->endGroup();
     settings->beginGroup(QStringLiteral("Encoding"));
     settings->setValue(QStringLiteral("/SRCENC="), sourceEncoding);
     settings->setValue(QStringLiteral("/TRGENC="), targetEncoding);
     settings->endGroup();
     settings->sync();
-    storePassword(conversionOptions.value(QLatin1String(kPasswordKey)));
 }
 
 QIcon QuickConversionPerspective::icon() const
@@ -528,6 +540,8 @@ void QuickConversionPerspective::startConversion()
         parts->runAction->setToolTip(notPaused ? tr("Run") : tr("Resume"));
         return;
     }
+    if (!askForPasswordNotKept())
+        return;
     // The run's INI names the code page Migrava reads, and so the one "System" means here.
     readAnsiCodePage(runIniFile(conversionOptions.value(QStringLiteral("/INI="))));
     widget->setTargetEncoding(targetEncoding);
@@ -583,6 +597,23 @@ void QuickConversionPerspective::finishedSlot()
 
 void QuickConversionPerspective::connectionOptions()
 {
+    runConnectionDialog(passwordStoreAvailable()
+                            ? QString()
+                            : tr("No secret service runs: the password is kept only until the IDE "
+                                 "closes, and asked for again at the next run after that."));
+}
+
+bool QuickConversionPerspective::askForPasswordNotKept()
+{
+    if (!passwordNotKept || conversionOptions.value(QStringLiteral("/D")).isEmpty() ||
+        !conversionOptions.value(QLatin1String(kPasswordKey)).isEmpty())
+        return true;
+    return runConnectionDialog(tr("No secret service ran when the IDE closed, so the password was not "
+                                  "kept: enter it again to connect."));
+}
+
+bool QuickConversionPerspective::runConnectionDialog(const QString& note)
+{
     bool userDsn = true;
     if (conversionOptions.contains(QStringLiteral("SDC")))
         userDsn = conversionOptions.value(QStringLiteral("SDC")) == QLatin1String("1");
@@ -595,8 +626,12 @@ void QuickConversionPerspective::connectionOptions()
         dialog.setPassword(conversionOptions.value(QStringLiteral("/P")));
     if (conversionOptions.contains(QStringLiteral("/U")))
         dialog.setUserName(conversionOptions.value(QStringLiteral("/U")));
+    dialog.setPasswordNote(note);
+    if (dialog.lePassword->text().isEmpty() && !dialog.leUserName->text().isEmpty())
+        dialog.lePassword->setFocus();
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return false;
+    passwordNotKept = false;
     conversionOptions[QStringLiteral("/D")] = dialog.dataSource();
     conversionOptions[QStringLiteral("/P")] = dialog.password();
     conversionOptions[QStringLiteral("/U")] = dialog.userName();
@@ -604,6 +639,7 @@ void QuickConversionPerspective::connectionOptions()
     conversionOptions[QStringLiteral("FD")] = dialog.fileDsn();
     conversionOptions[QStringLiteral("SDC")] =
         dialog.rbSetUserDSN->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return true;
 }
 
 void QuickConversionPerspective::migrationOptions()

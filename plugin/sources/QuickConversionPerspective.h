@@ -82,6 +82,11 @@ private:
     void showTasks(MigravaCli* cli);
     // The pause icon while a run goes on unpaused, else the start icon, on both Run actions.
     void setRunIcons(bool running);
+    // The connection dialog with a note under the password; true when accepted.
+    bool runConnectionDialog(const QString& note);
+    // Before a run: a password given in an earlier session that no secret store kept is asked for
+    // again; false when the user cancels.
+    bool askForPasswordNotKept();
 
     std::unique_ptr<QuickConversionPerspectivePrivate> parts;
     bool notPaused = true;
@@ -90,4 +95,6 @@ private:
     QAction* encodingAction;
     QAction* menuRunAction;
     QAction* menuStopAction;
+    // The last session's password was kept only for that session and is gone.
+    bool passwordNotKept = false;
 };

@@ -8,6 +8,7 @@
 class QAbstractButton;
 class QComboBox;
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QToolButton;
@@ -33,6 +34,8 @@ public:
     void setFileDsn(const QString& text);
     void setUserName(const QString& text);
     void setPassword(const QString& text);
+    // A line under the password about how it is kept; none when empty.
+    void setPasswordNote(const QString& text);
 
     // Set by any way of closing other than OK (Escape and the close button too).
     bool cancelled = false;
@@ -45,6 +48,7 @@ public:
     QLineEdit* leUserName = nullptr;
     QLineEdit* lePassword = nullptr;
     QDialogButtonBox* bbMain = nullptr;
+    QLabel* lPasswordNote = nullptr;
 
 public slots:
     void getOpenFileDSN();

@@ -13,10 +13,20 @@ public:
     QString read();
     // Stores the password, or removes it when empty; false when no store answered (kept in memory).
     bool store(const QString& password);
+    // Whether a secret store answers: asked once, then known from the last read or store.
+    bool available();
 
 private:
+    enum class Answer
+    {
+        Unknown,
+        Yes,
+        No
+    };
+
     QString m_service;
     QString m_key;
     bool m_inMemory = false;
     QString m_memory;
+    Answer m_answer = Answer::Unknown;
 };

@@ -92,6 +92,10 @@ TEST(MigravaCliTest, ArgumentTableOfTheOptions)
     EXPECT_TRUE(run.arguments.filter("/SOURCE_API=").value(0).contains('"'))
         << run.arguments.join(' ').toStdString();
     EXPECT_TRUE(run.echo.contains("/P=*****")) << run.echo.toStdString();
+    // No password given shows none: the mask would claim one.
+    cli.setMigrationOptions({{"/D", "mv_pg"}, {"/P", ""}});
+    EXPECT_TRUE(cli.invocation().echo.contains("/P= ")) << cli.invocation().echo.toStdString();
+    EXPECT_FALSE(cli.invocation().echo.contains("/P=*")) << cli.invocation().echo.toStdString();
 
     // An emptied entry goes; the default INI file only once it exists.
     cli.setMigrationOptions({{"/D", "mv_pg"}, {"/PRJF=", "/x.xml"}});

@@ -21,6 +21,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QStandardPaths>
+#include <QLabel>
 #include <QRadioButton>
 #include <QMenu>
 #include <QDateTime>
@@ -70,13 +72,15 @@ class RunSession
 public:
     RunSession()
     {
+        // The sessions of one test run as programs of their own share the settings folder.
+        const QString config = qEnvironmentVariableIsSet("MV_SESSION_CONFIG")
+                                   ? qEnvironmentVariable("MV_SESSION_CONFIG")
+                                   : home.filePath(QStringLiteral("config"));
         qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
         qunsetenv("XDG_DOCUMENTS_DIR");
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           home.filePath(QStringLiteral("config")));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           home.filePath(QStringLiteral("config")));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
         QString error;
         EXPECT_TRUE(loadPlugin(QStringLiteral(MV_MIGRAVA_SO), loaded, error)) << error.toStdString();
         window = std::make_unique<EdyukGUI>();
@@ -280,6 +284,13 @@ QByteArray ManyViews(int count)
     for (int i = 0; i < count; ++i)
         text += "CREATE VIEW v" + QByteArray::number(i) + " AS SELECT " + QByteArray::number(i) + " AS a;\n";
     return text;
+}
+
+// Whether the test data sources (build/services/env.sh) are there; skips the test otherwise.
+bool HaveDataSources()
+{
+    QSettings sources(qEnvironmentVariable("ODBCINI"), QSettings::IniFormat);
+    return !sources.value(QStringLiteral("mv_pg/Database")).toString().isEmpty();
 }
 
 TEST(QuickConversionRun, ConnectionAndMigrationOptionsReachTheRunThePasswordOnlyItsEnvironment)
@@ -923,6 +934,202 @@ TEST(QuickConversionRun, StopEndsItsOwnRunNotAConsoleRunBesideIt)
     EXPECT_TRUE(s.log().contains(QLatin1String("Terminated by user"))) << s.log().toStdString();
     EXPECT_FALSE(ReadAll(s.targetFolder() + QStringLiteral("own.sql")).contains("v3999"));
     sem_close(request);
+}
+
+// Runs phases 1 and 2 of a test as two IDE sessions, each a program of its own, sharing the settings
+// folder: inside one D-Bus session with an unlocked keyring, or where no D-Bus session can be reached.
+void RunSessions(const char* test, bool secretService)
+{
+    const QStringList tools = secretService ? QStringList{QStringLiteral("dbus-run-session"),
+                                                          QStringLiteral("gnome-keyring-daemon")}
+                                            : QStringList{};
+    for (const QString& tool : tools)
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            MV_SKIP_MISSING(tool.toStdString());
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("MV_SESSION_CONFIG"), home.filePath(QStringLiteral("config")));
+    // No bus to reach, and none started on demand.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+    const QString phases = QStringLiteral("MV_SESSION_PHASE=1 \"$0\" --gtest_filter=%1 && "
+                                          "MV_SESSION_PHASE=2 \"$0\" --gtest_filter=%1")
+                               .arg(QLatin1String(test));
+    QProcess sessions;
+    sessions.setProcessEnvironment(env);
+    sessions.setProcessChannelMode(QProcess::MergedChannels);
+    if (secretService)
+    {
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        sessions.setProcessEnvironment(env);
+        sessions.start(QStringLiteral("dbus-run-session"),
+                       {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("printf unlock | gnome-keyring-daemon --unlock --components=secrets "
+                                       ">/dev/null && ") +
+                            phases,
+                        QCoreApplication::applicationFilePath()});
+    }
+    else
+        sessions.start(QStringLiteral("sh"),
+                       {QStringLiteral("-c"), phases, QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(sessions.waitForFinished(300000));
+    const QString out = QString::fromUtf8(sessions.readAll());
+    EXPECT_EQ(0, sessions.exitCode()) << out.toStdString();
+    EXPECT_EQ(2, out.count(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
+}
+
+struct ConnectionShown
+{
+    QString note;
+    QString user;
+    QString password;
+    bool passwordFocused = false;
+};
+
+// Opens the connection dialog from the Options menu; in it picks mv_pg, types the user and the
+// password and clicks OK (or Cancel when password is null). What the dialog showed.
+ConnectionShown enterConnection(const std::function<void()>& open, const QString& user,
+                                const QString& password)
+{
+    ConnectionShown shown;
+    MvTest::OnModal(
+        [&](QWidget* dialog)
+        {
+            auto* note = dialog->findChild<QLabel*>(QStringLiteral("lPasswordNote"));
+            shown.note = note && note->isVisible() ? note->text() : QString();
+            auto* userEdit = dialog->findChild<QLineEdit*>(QStringLiteral("leUserName"));
+            auto* passwordEdit = dialog->findChild<QLineEdit*>(QStringLiteral("lePassword"));
+            shown.user = userEdit->text();
+            shown.password = passwordEdit->text();
+            shown.passwordFocused = dialog->focusWidget() == passwordEdit;
+            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("bbMain"));
+            if (password.isNull())
+            {
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+                return;
+            }
+            dialog->findChild<QComboBox*>(QStringLiteral("cbDSN"))->setCurrentText(QStringLiteral("mv_pg"));
+            if (userEdit->text() != user)
+            {
+                userEdit->clear();
+                QTest::keyClicks(userEdit, user);
+            }
+            passwordEdit->clear();
+            QTest::keyClicks(passwordEdit, password);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+    open();
+    return shown;
+}
+
+// Watches for a modal dialog while it lives, closing it.
+class NoDialog
+{
+public:
+    NoDialog()
+    {
+        QObject::connect(&timer, &QTimer::timeout,
+                         [this]
+                         {
+                             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                             {
+                                 shown = true;
+                                 dialog->reject();
+                             }
+                         });
+        timer.start(20);
+    }
+    QTimer timer;
+    bool shown = false;
+};
+
+// A password kept by a real secret service (gnome-keyring in a D-Bus session of the test's own)
+// connects the next session's run without a question; the settings file never holds it.
+TEST(QuickConversionRun, APasswordInTheSecretServiceConnectsTheNextSession)
+{
+    if (!HaveDataSources())
+        MV_SKIP_MISSING("the test data sources (build/services/env.sh)");
+    const QByteArray phase = qgetenv("MV_SESSION_PHASE");
+    if (phase.isEmpty())
+        return RunSessions("QuickConversionRun.APasswordInTheSecretServiceConnectsTheNextSession", true);
+    const QString user = qEnvironmentVariable("MV_TEST_USER");
+    const QString password = qEnvironmentVariable("MV_TEST_PASSWORD");
+    RunSession s;
+    s.open(QStringLiteral("kept.sql"), kView);
+    if (phase == "1")
+    {
+        const ConnectionShown shown =
+            enterConnection([&] { menuAction(s, "Connection...")->trigger(); }, user, password);
+        EXPECT_EQ(QString(), shown.note);
+        s.close();
+        QProcess grep;
+        grep.start(QStringLiteral("grep"),
+                   {QStringLiteral("-rl"), password, qEnvironmentVariable("MV_SESSION_CONFIG")});
+        grep.waitForFinished();
+        EXPECT_EQ(QByteArray(), grep.readAllStandardOutput());
+        return;
+    }
+    NoDialog watch;
+    press(s, s.run());
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_FALSE(watch.shown);
+    EXPECT_TRUE(s.log().contains(QLatin1String("Connecting to mv_pg...OK"))) << s.log().toStdString();
+    EXPECT_TRUE(s.log().contains(QLatin1String("/P=*****"))) << s.log().toStdString();
+}
+
+// Without a secret service the connection dialog says the password lives for the session only; the
+// next session's Run asks for it again instead of running without it (which failed with
+// "fe_sendauth: no password supplied"), and Cancel there runs nothing.
+TEST(QuickConversionRun, WithoutASecretServiceTheNextSessionAsksForThePasswordAgain)
+{
+    if (!HaveDataSources())
+        MV_SKIP_MISSING("the test data sources (build/services/env.sh)");
+    const QByteArray phase = qgetenv("MV_SESSION_PHASE");
+    if (phase.isEmpty())
+        return RunSessions("QuickConversionRun.WithoutASecretServiceTheNextSessionAsksForThePasswordAgain",
+                           false);
+    const QString user = qEnvironmentVariable("MV_TEST_USER");
+    const QString password = qEnvironmentVariable("MV_TEST_PASSWORD");
+    RunSession s;
+    s.open(QStringLiteral("session.sql"), kView);
+    if (phase == "1")
+    {
+        const ConnectionShown shown =
+            enterConnection([&] { menuAction(s, "Connection...")->trigger(); }, user, password);
+        EXPECT_TRUE(shown.note.contains(QLatin1String("No secret service runs"))) << shown.note.toStdString();
+        // Within the session the password is there.
+        press(s, s.run());
+        ASSERT_TRUE(s.waitEnded());
+        EXPECT_TRUE(s.log().contains(QLatin1String("Connecting to mv_pg...OK"))) << s.log().toStdString();
+        s.close();
+        QProcess grep;
+        grep.start(QStringLiteral("grep"),
+                   {QStringLiteral("-rl"), password, qEnvironmentVariable("MV_SESSION_CONFIG")});
+        grep.waitForFinished();
+        EXPECT_EQ(QByteArray(), grep.readAllStandardOutput());
+        return;
+    }
+    // Run asks; Cancel starts nothing.
+    ConnectionShown shown = enterConnection([&] { press(s, s.run()); }, user, QString());
+    EXPECT_TRUE(shown.note.contains(QLatin1String("the password was not kept"))) << shown.note.toStdString();
+    EXPECT_EQ(user, shown.user);
+    EXPECT_EQ(QString(), shown.password);
+    EXPECT_TRUE(shown.passwordFocused);
+    QTest::qWait(500);
+    EXPECT_TRUE(MigravaChildren().isEmpty());
+    EXPECT_EQ(QStringLiteral("Run"), s.run()->toolTip());
+    EXPECT_FALSE(s.log().contains(QLatin1String("fe_sendauth")));
+    // Run asks again; the password typed in connects.
+    shown = enterConnection([&] { press(s, s.run()); }, user, password);
+    EXPECT_TRUE(shown.note.contains(QLatin1String("the password was not kept")));
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_TRUE(s.log().contains(QLatin1String("Connecting to mv_pg...OK"))) << s.log().toStdString();
+    // Asked once: the next run goes on at once.
+    NoDialog watch;
+    press(s, s.run());
+    ASSERT_TRUE(s.waitEnded());
+    EXPECT_FALSE(watch.shown);
 }
 
 } // namespace

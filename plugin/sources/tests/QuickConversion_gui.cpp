@@ -249,8 +249,11 @@ TEST(QuickConversionPerspective, SettingsEncodingsOptionsPasswordAndIni)
     s.unload();
     QSettings stored(ini, QSettings::IniFormat);
     stored.beginGroup(QStringLiteral("Conversion"));
-    // Keys are stored without their leading "/", as the settings store writes them.
-    EXPECT_EQ(stored.childKeys(), (QStringList{QStringLiteral("INI="), QStringLiteral("U")}));
+    // Keys are stored without their leading "/", as the settings store writes them; where no secret
+    // service ran, a mark says the password went with the session.
+    QStringList keys = stored.childKeys();
+    keys.removeOne(QStringLiteral("PasswordNotKept"));
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("INI="), QStringLiteral("U")}));
     EXPECT_EQ(stored.value(QStringLiteral("/U")).toString(), QStringLiteral("scott"));
     EXPECT_FALSE(readAll(ini).contains("tiger-secret"));
     // The password moved out of the file is still the perspective's at the next start.
