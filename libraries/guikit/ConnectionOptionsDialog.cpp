@@ -186,6 +186,11 @@ void ConnectionOptionsDialog::setPasswordNote(const QString& text)
 {
     lPasswordNote->setText(text);
     lPasswordNote->setVisible(!text.isEmpty());
+    // The wrapped note needs the height of its lines: the dialog grows to hold them.
+    if (layout())
+        layout()->activate();
+    resize(width(),
+           qMax(height(), heightForWidth(width()) > 0 ? heightForWidth(width()) : sizeHint().height()));
 }
 
 void ConnectionOptionsDialog::getOpenFileDSN()

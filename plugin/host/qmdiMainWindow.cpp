@@ -140,6 +140,10 @@ void qmdiMainWindow::merge(qmdiClient* client, Merged& into)
         bar->setObjectName(group->name());
         group->mergeInto(bar);
         into.bars.append(bar);
+        // A document's bars start a row below the perspective's: side by side they did not fit the
+        // window and hid their actions behind the extension button.
+        if (&into == &clientMerge && into.bars.size() == 1 && !perspectiveMerge.bars.isEmpty())
+            insertToolBarBreak(bar);
     }
 }
 
@@ -158,6 +162,7 @@ void qmdiMainWindow::unmerge(Merged& merged)
         // Removing the actions first gives the groups' widgets back before the bar goes.
         for (QAction* action : bar->actions())
             bar->removeAction(action);
+        removeToolBarBreak(bar);
         delete bar.data();
     }
     merged = Merged();

@@ -142,6 +142,21 @@ void ConversionOptionsDialog::setSide(bool source)
     labelDB->setText(side + QStringLiteral(" Database:"));
     labelAPI->setText(side + QStringLiteral(" Database API:"));
     sideName = side;
+    fitLabels();
+}
+
+void ConversionOptionsDialog::fitLabels()
+{
+    // One column as wide as its longest caption at the font in use: a fixed 120 pixels cut
+    // "Source Database API:" at Linux font sizes. The combos keep the rest of each row.
+    int width = 120;
+    for (const QLabel* label : {labelDirection, labelDB, labelAPI})
+        width = qMax(width, label->fontMetrics().horizontalAdvance(label->text()) + 6);
+    for (QLabel* label : {labelDirection, labelDB, labelAPI})
+    {
+        label->setMinimumWidth(width);
+        label->setMaximumWidth(width);
+    }
 }
 
 void ConversionOptionsDialog::fillLists(const QStringList& directions)

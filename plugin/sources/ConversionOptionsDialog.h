@@ -61,6 +61,8 @@ private:
     void readIndexes(int& apiIndex, int& databaseIndex) const;
     void fillLists(const QStringList& directions);
     void setSide(bool source);
+    // Gives the three captions one width that holds the longest of them.
+    void fitLabels();
 
     bool isSource = true;
     QString sideName;

@@ -11,6 +11,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -84,7 +87,8 @@ NewPatternDlg::NewPatternDlg(const QString& sourceLanguage, const QString& targe
     for (QPushButton* button : {patternDirButton, sourceDirButton, targetDirButton})
     {
         button->setIcon(QIcon(QStringLiteral(":/images/explorer.png")));
-        button->setMinimumSize(10, 10);
+        // At least 10 by 10, and never narrower than its icon needs.
+        button->setMinimumSize(qMax(10, button->sizeHint().width()), 10);
     }
     connect(patternDirButton, &QPushButton::clicked, this, &NewPatternDlg::setExistingPatternDirectory);
     connect(sourceDirButton, &QPushButton::clicked, this, &NewPatternDlg::setExistingSourceDirectory);
@@ -124,7 +128,8 @@ NewPatternDlg::NewPatternDlg(const QString& sourceLanguage, const QString& targe
     {
         auto* line = new QHBoxLayout;
         auto* caption = new QLabel(tr(row.caption), paths);
-        caption->setMinimumSize(60, 10);
+        // At least 60 by 10, and never narrower than the caption's text.
+        caption->setMinimumSize(qMax(60, caption->sizeHint().width()), 10);
         line->addWidget(caption);
         line->addWidget(row.label, 1);
         line->addWidget(row.button);
@@ -196,6 +201,7 @@ void NewPatternDlg::loadDefaultPaths()
         targetTestPathLabel->setText(targetTestPathLabel->text() + tails.at(2));
     }
     namespaceTracked = true;
+    fitPaths();
 }
 
 void NewPatternDlg::changePatternName(const QString&)
@@ -210,6 +216,7 @@ void NewPatternDlg::changePatternName(const QString&)
     for (int i = 0; i < 3; ++i)
         labels[i]->setText(texts.at(i) + tails.at(i));
     updateOk();
+    fitPaths();
 }
 
 void NewPatternDlg::changeNamespace(const QString& newNamespace)
@@ -236,6 +243,7 @@ void NewPatternDlg::changeNamespace(const QString& newNamespace)
     const QStringList tails = named ? patternFileNames() : QStringList{QString(), QString(), QString()};
     for (int i = 0; i < 3; ++i)
         labels[i]->setText(texts.at(i) + tails.at(i));
+    fitPaths();
 }
 
 QString NewPatternDlg::replaceLanguageFolder(const QString& path, const QComboBox* combo) const
@@ -272,6 +280,7 @@ void NewPatternDlg::comboLangChanged(const QString&)
     }
     sourceTestPathLabel->setText(source);
     targetTestPathLabel->setText(target);
+    fitPaths();
 }
 
 bool NewPatternDlg::browseFolder(QLabel* label)
@@ -296,6 +305,7 @@ void NewPatternDlg::browseFor(QLabel* label, int tail)
 {
     if (browseFolder(label) && !nameEdit->text().isEmpty())
         label->setText(label->text() + patternFileNames().at(tail));
+    fitPaths();
 }
 
 void NewPatternDlg::setExistingPatternDirectory()
@@ -311,6 +321,30 @@ void NewPatternDlg::setExistingSourceDirectory()
 void NewPatternDlg::setExistingTargetDirectory()
 {
     browseFor(targetTestPathLabel, 2);
+}
+
+void NewPatternDlg::fitPaths()
+{
+    // A path label is as wide as its path, so that the dialog grows to show it whole, up to the
+    // screen's width; the whole path is its tool tip as well.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int widest = screen ? screen->availableGeometry().width() - 200 : 470;
+    for (QLabel* label : {patternPathLabel, sourceTestPathLabel, targetTestPathLabel})
+    {
+        const int needed =
+            label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 8;
+        label->setMinimumWidth(qBound(470, needed, qMax(470, widest)));
+        label->setToolTip(label->text());
+    }
+    // The explicit minimum size keeps the layout from growing the dialog by itself.
+    if (QLayout* top = layout())
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        top->invalidate();
+        const int needed = top->totalMinimumSize().width();
+        if (width() < needed)
+            resize(needed, height());
+    }
 }
 
 void NewPatternDlg::updateOk()

@@ -39,6 +39,8 @@ private:
     // True when a folder was chosen.
     bool browseFolder(QLabel* label);
     void browseFor(QLabel* label, int tail);
+    // Widens the path labels to their paths.
+    void fitPaths();
     bool createSourceTestFile() const;
     // Ok follows the name; a name or namespace that is no single path component keeps it off.
     void updateOk();

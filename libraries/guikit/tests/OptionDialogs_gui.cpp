@@ -5,6 +5,8 @@
 #include "MigrationOptionsDialog.h"
 #include "WindowRunHelpers.h"
 
+#include <QLabel>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -118,6 +120,24 @@ TEST(ConnectionOptionsDialog, TheRadioButtonsDecideWhatIsEnabledAndWhichSourceCo
     EXPECT_TRUE(dialog.leUserName->isEnabled() && dialog.lePassword->isEnabled());
     EXPECT_EQ("mv_pg", dialog.dataSource());
     EXPECT_EQ(QLineEdit::Password, dialog.lePassword->echoMode());
+}
+
+TEST(ConnectionOptionsDialog, APasswordNoteShowsWholeUnderThePassword)
+{
+    ConnectionOptionsDialog dialog(nullptr, true);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.lPasswordNote->isVisible());
+    dialog.setPasswordNote("No secret service runs: the password is kept only until the program closes, "
+                           "and asked for again at the next run after that.");
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog.lPasswordNote->isVisible());
+    EXPECT_GE(dialog.lPasswordNote->height(),
+              dialog.lPasswordNote->heightForWidth(dialog.lPasswordNote->width()));
+    EXPECT_GE(dialog.lPasswordNote->geometry().top(), dialog.lePassword->geometry().bottom());
+    EXPECT_LE(dialog.lPasswordNote->geometry().bottom(), dialog.bbMain->geometry().top());
+    dialog.setPasswordNote(QString());
+    EXPECT_FALSE(dialog.lPasswordNote->isVisible());
 }
 
 TEST(ConnectionOptionsDialog, OnlyOkIsNotCancelled)

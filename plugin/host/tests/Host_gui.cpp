@@ -178,6 +178,9 @@ TEST_F(Host, ClientGroupsShowOnlyWhileTheirClientIsActive)
         file << action->text();
     EXPECT_TRUE(file.contains(QStringLiteral("Fixture New")));
     EXPECT_NE(window->toolBarNamed(QStringLiteral("Fixture Tools")), nullptr);
+    // The document's bar starts a row below the perspective's, so that neither hides actions.
+    EXPECT_TRUE(window->toolBarBreak(window->toolBarNamed(QStringLiteral("Fixture bar b.txt"))));
+    EXPECT_FALSE(window->toolBarBreak(window->toolBarNamed(QStringLiteral("Fixture Tools"))));
     window->closeClient(tab(1));
     EXPECT_EQ(shown("b.txt"), std::make_pair(false, false));
     EXPECT_EQ(shown("a.txt"), std::make_pair(true, true));

@@ -627,6 +627,12 @@ TEST(ConversionOptionsDialog, StoredIndexesOutsideTheListGiveNothing)
         {
             EXPECT_EQ(modal->findChild<QComboBox*>(QStringLiteral("comboBoxApi"))->currentIndex(), -1);
             EXPECT_EQ(modal->findChild<QComboBox*>(QStringLiteral("comboBoxDB"))->currentIndex(), 1);
+            // Each caption shows whole at the font in use ("Target Database API:" was cut).
+            for (const char* name : {"labelDirection", "labelDB", "labelAPI"})
+            {
+                auto* label = modal->findChild<QLabel*>(QLatin1String(name));
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+            }
         });
     QMetaObject::invokeMethod(s.child<QWidget>("ConversionPanel"), "ShowRightDialogOption");
 }
@@ -716,6 +722,26 @@ TEST(NewPatternDlg, PathsFollowNameNamespaceAndLanguages)
             EXPECT_FALSE(ok->isEnabled());
             ns->setText(QStringLiteral("n"));
             EXPECT_TRUE(ok->isEnabled());
+            // A long path widens the dialog so that every path and caption shows whole.
+            name->setText(
+                QStringLiteral("a_pattern_with_a_name_long_enough_to_pass_the_first_width_of_the_dialog"));
+            QApplication::processEvents();
+            for (const char* path : {"patternPathLabel", "sourceTestPathLabel", "targetTestPathLabel"})
+            {
+                auto* label = d->findChild<QLabel*>(QLatin1String(path));
+                EXPECT_GE(label->contentsRect().width(),
+                          label->fontMetrics().horizontalAdvance(label->text()))
+                    << path;
+                EXPECT_EQ(label->toolTip(), label->text());
+            }
+            for (QLabel* caption : d->findChildren<QLabel*>())
+            {
+                if (caption->text().endsWith(QLatin1Char(':')))
+                {
+                    EXPECT_GE(caption->width(), caption->sizeHint().width()) << caption->text().toStdString();
+                }
+            }
+            name->setText(QStringLiteral("abc"));
 
             // A cancelled folder choice stops namespace and language-folder tracking.
             MvTest::OnModal([](QWidget* browse) { static_cast<QDialog*>(browse)->reject(); });
