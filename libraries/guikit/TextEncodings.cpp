@@ -26,7 +26,80 @@ int AnsiCodePageNumber()
     return (page == "CP1251" || page == "WINDOWS-1251" || page == "1251") ? 1251 : 0;
 }
 
+// "line L, column C" of the character at index in text, both counted from 1, columns in characters.
+QString TextPosition(const QString& text, int index)
+{
+    int line = 1;
+    int column = 1;
+    for (int i = 0; i < index && i < text.size(); ++i)
+    {
+        if (text.at(i) == '\n')
+        {
+            ++line;
+            column = 1;
+        }
+        else if (!text.at(i).isLowSurrogate())
+            ++column;
+    }
+    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+}
+
+// Index of the first character of text that codec has no bytes for; -1 when it has all. The
+// codecs over ICU count no invalid characters, so a character counts as carried when it comes back.
+int FirstUnencodable(const QString& text, QTextCodec* codec)
+{
+    const auto carried = [codec](const QString& part)
+    { return codec->toUnicode(codec->fromUnicode(part)) == part; };
+    if (carried(text))
+        return -1;
+    for (int i = 0; i < text.size(); ++i)
+    {
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        if (!carried(text.mid(i, length)))
+            return i;
+        i += length - 1;
+    }
+    return -1;
+}
+
+// A Unicode codec reports bytes it cannot read; in any other no byte stands for U+FFFD.
+bool HasUnreadableBytes(const QString& text, const QTextCodec::ConverterState& state, QTextCodec* codec)
+{
+    if (state.invalidChars != 0)
+        return true;
+    return codec->mibEnum() != 106 && !codec->name().startsWith("UTF-") &&
+           text.contains(QChar::ReplacementCharacter);
+}
+
+const struct
+{
+    const char* mark;
+    const char* name;
+} kMarks[] = {{"efbbbf", "UTF-8"},
+              {"0000feff", "UTF-32BE"},
+              {"fffe0000", "UTF-32LE"},
+              {"feff", "UTF-16BE"},
+              {"fffe", "UTF-16LE"}};
+
+QString MarkEncoding(const QString& head)
+{
+    for (const auto& mark : kMarks)
+    {
+        if (head.startsWith(QLatin1String(mark.mark), Qt::CaseInsensitive))
+            return QString::fromLatin1(mark.name);
+    }
+    return QString();
+}
+
 } // namespace
+
+QString byteOrderMarkEncoding(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return MarkEncoding(QString::fromLatin1(file.read(4).toHex()));
+}
 
 QString systemEncodingName()
 {
@@ -74,21 +147,9 @@ QString identifyEncoding(const QString& path)
         qDebug() << file.errorString();
         return QString();
     }
-    const QString head = QString::fromLatin1(file.read(4).toHex());
-    static const struct
-    {
-        const char* mark;
-        const char* name;
-    } kMarks[] = {{"efbbbf", "UTF-8"},
-                  {"0000feff", "UTF-32BE"},
-                  {"fffe0000", "UTF-32LE"},
-                  {"feff", "UTF-16BE"},
-                  {"fffe", "UTF-16LE"}};
-    for (const auto& mark : kMarks)
-    {
-        if (head.startsWith(QLatin1String(mark.mark), Qt::CaseInsensitive))
-            return QString::fromLatin1(mark.name);
-    }
+    const QString marked = MarkEncoding(QString::fromLatin1(file.read(4).toHex()));
+    if (!marked.isEmpty())
+        return marked;
     file.seek(0);
     const QByteArray content = file.readAll();
     int even = 0;
@@ -112,7 +173,7 @@ bool isEncodingChangeNeeded(QString first, QString second)
 }
 
 bool createEncodedCopyFile(const QString& sourcePath, const QString& targetPath, const QString& sourceCodec,
-                           const QString& targetCodec)
+                           const QString& targetCodec, QString* problem)
 {
     QTextCodec* from = codecForEncoding(sourceCodec);
     QTextCodec* to = codecForEncoding(targetCodec);
@@ -127,8 +188,30 @@ bool createEncodedCopyFile(const QString& sourcePath, const QString& targetPath,
         qDebug() << source.errorString();
         return false;
     }
-    const QString text = from->toUnicode(source.readAll());
+    const QByteArray content = source.readAll();
     source.close();
+    QTextCodec::ConverterState read;
+    const QString text = from->toUnicode(content.constData(), content.size(), &read);
+    if (problem != nullptr)
+    {
+        if (HasUnreadableBytes(text, read, from))
+        {
+            *problem = QStringLiteral("%1: a byte sequence that is not %2")
+                           .arg(TextPosition(text, text.indexOf(QChar::ReplacementCharacter)), sourceCodec);
+            return false;
+        }
+        const int lacking = FirstUnencodable(text, to);
+        if (lacking >= 0)
+        {
+            const uint code = text.at(lacking).isHighSurrogate() && lacking + 1 < text.size()
+                                  ? QChar::surrogateToUcs4(text.at(lacking), text.at(lacking + 1))
+                                  : text.at(lacking).unicode();
+            *problem = QStringLiteral("%1: \"%2\" (U+%3) has no form in %4")
+                           .arg(TextPosition(text, lacking), QString::fromUcs4(&code, 1),
+                                QString::number(code, 16).toUpper().rightJustified(4, '0'), targetCodec);
+            return false;
+        }
+    }
 
     QSaveFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly))

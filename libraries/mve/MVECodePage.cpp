@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -236,6 +237,49 @@ bool DecodeAnsiText(std::string& text)
         return false; // a page iconv lacks leaves the text as it is
     text.swap(utf8);
     return true;
+}
+
+bool FindUncarriedCharacter(const std::string& utf8, size_t& line, size_t& column, std::string& what)
+{
+    MV_PROFILE_SCOPE("FindUncarriedCharacter");
+    const std::string page = GetAnsiCodePage();
+    const bool utf8Page = IsUtf8Name(page);
+    // The whole text first: a page that carries it all needs no walk.
+    std::wstring wide;
+    std::string encoded;
+    if (IsWellFormedUtf8(utf8) && (utf8Page || (Decode(utf8.data(), utf8.size(), "UTF-8", wide, nullptr) &&
+                                                Encode(wide, page, encoded, nullptr))))
+        return false;
+    line = 1;
+    column = 1;
+    for (size_t at = 0; at < utf8.size();)
+    {
+        char32_t code = 0;
+        size_t length = 0;
+        if (!DecodeUtf8Char(utf8, at, code, length))
+        {
+            char byte[8];
+            std::snprintf(byte, sizeof(byte), "0x%02X", static_cast<unsigned char>(utf8[at]));
+            what = std::string("the byte ") + byte + ", which is not UTF-8";
+            return true;
+        }
+        if (!utf8Page && !Encode(std::wstring(1, static_cast<wchar_t>(code)), page, encoded, nullptr))
+        {
+            char name[16];
+            std::snprintf(name, sizeof(name), "U+%04X", static_cast<unsigned>(code));
+            what = "\"" + utf8.substr(at, length) + "\" (" + name + "), which " + page + " lacks";
+            return true;
+        }
+        if (code == '\n')
+        {
+            ++line;
+            column = 1;
+        }
+        else
+            ++column;
+        at += length;
+    }
+    return false;
 }
 
 bool ConvertCodePage(const std::string& text, const char* from, const char* to, std::string& out,

@@ -277,8 +277,11 @@ int ExtractObjectList(const ObjectWalkRun& run, const MVDBObjectInfoList& list)
         if ((text.empty() && targetScript.empty()) || encrypted)
         {
             print("Failed");
+            const std::string unreadable = TextParam(object, "BodyUnreadable");
             print(Format("\nERROR: %s body is not available (%s).", GetObjectTypeDisplayName(kind),
-                         encrypted ? "encrypted" : "empty"));
+                         encrypted             ? "encrypted"
+                         : !unreadable.empty() ? unreadable
+                                               : "empty"));
             // Counted as failed in the summary, never as converted.
             SetInt(object, "ConvertStatus", -1);
             continue;

@@ -651,6 +651,23 @@ void Migrava::ReadScriptFileInto(IMVDBObjectInfo* object, const std::string& fil
         source.DbmsType == 2 || (source.DbmsType == 3 && source.SubType >= 0 && source.SubType <= 2))
         text += "\n";
     SetOption<bool>(object, "IsUtf8", &isUtf8);
+    // A text read in the wrong encoding, or holding a character the code page of the output lacks,
+    // fails its file by the place, never as an empty body or a '?'.
+    size_t line = 0;
+    size_t column = 0;
+    std::string what;
+    if (FindUncarriedCharacter(text, line, column, what))
+    {
+        const std::string reason = "line " + std::to_string(line) + ", column " + std::to_string(column) +
+                                   ": " + what +
+                                   (IsAnsiCodePageUtf8() ? "; [common] ansi_codepage names the code page of "
+                                                           "a script that is not UTF-8"
+                                                         : "");
+        SetOption<std::string>(object, "BodyUnreadable", &reason);
+        const std::string empty = "<Script><Body></Body></Script>";
+        SetOption<std::string>(object, "BodyXML", &empty);
+        return;
+    }
     const std::string body = "<Script><Body>" + MVXslt::EscapeXmlText(text) + "</Body></Script>";
     SetOption<std::string>(object, "BodyXML", &body);
 }

@@ -209,6 +209,10 @@ void Conversion::start()
         m_output.reset(tr("Incorrect source file or destination path '%1' '%2'")
                            .arg(m_fileList, m_outputDir)
                            .toStdString());
+        // The files left out say why the list is empty.
+        for (const QString& note : m_notes)
+            m_output.appendText(("\n" + note).toStdString());
+        m_notes.clear();
         publishOutput();
         return;
     }

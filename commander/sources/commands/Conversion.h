@@ -38,6 +38,8 @@ public:
     void setRunFolder(const QString& folder) { m_runFolder = folder; }
     // Lines the next run's output shows after the command line (files left out by the caller).
     void setNotes(const QStringList& lines) { m_notes = lines; }
+    // A line added to the output of the latest run (after it, about its results).
+    void appendNote(const QString& line) { show("\n" + line); }
     // The file extensions of a direction's converted files ("XML": xml).
     QStringList directionExtensions(const QString& displayName) const
     {

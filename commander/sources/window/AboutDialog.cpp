@@ -4,6 +4,7 @@
 #include "CommanderSettings.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
@@ -11,17 +12,29 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
 // The family of the three embedded font files.
 const char* const kDisplayFont = "Open Sans";
 
-void DrawText(QPainter& painter, const QRect& rect, const QString& text, int pointSize, int weight)
+QFont DisplayFont(int pointSize, int weight)
 {
-    QFont font(kDisplayFont, pointSize, weight);
+    return QFont(kDisplayFont, pointSize, weight);
+}
+
+// Draws text from its top-left corner in a box as large as the font needs: a fixed box cuts the
+// text when the font that is there runs wider than the one the box was measured for.
+int DrawText(QPainter& painter, const QPoint& at, int minimumHeight, const QString& text, const QFont& font)
+{
     painter.setFont(font);
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QRect box(at, QSize(metrics.boundingRect(QRect(), 0, text).width() + 2,
+                              std::max(minimumHeight, metrics.lineSpacing() * (text.count('\n') + 1))));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+    return box.right() + 1;
 }
 
 } // namespace
@@ -29,7 +42,6 @@ void DrawText(QPainter& painter, const QRect& rect, const QString& text, int poi
 EdyukAboutDialog::EdyukAboutDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName("AboutDialog");
-    resize(572, 487);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setMinimumSize(16, 16);
     auto* grid = new QGridLayout(this);
@@ -65,6 +77,8 @@ EdyukAboutDialog::EdyukAboutDialog(QWidget* parent) : QDialog(parent)
     buttons->setCenterButtons(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     grid->addWidget(buttons, 1, 0);
+    // Fixed at what the picture, the tab and the button need (572 x 487 with the form's fonts).
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     setWindowTitle(title);
 }
 
@@ -78,12 +92,19 @@ QPixmap EdyukAboutDialog::splashPixmap()
     int build = 0;
     readFileVersion(major, minor, third, build);
     painter.setPen(Qt::white);
-    DrawText(painter, QRect(25, 130, 84, 84), "Mig", 42, 63);
-    DrawText(painter, QRect(110, 130, 392, 84), QStringLiteral("rava Tavoro %1.%2").arg(major).arg(minor), 42,
-             25);
-    DrawText(painter, QRect(25, 195, 100, 30), QStringLiteral("build %3").arg(build), 21, 50);
-    DrawText(painter, QRect(25, 350, 452, 30), "Copyright (c) Corvane Systems Ltd.\nAll rights reserved.", 12,
-             50);
+    // The two parts of the name in one line that fits the picture, smaller when it would not.
+    const QString lead = "Mig";
+    const QString rest = QStringLiteral("rava Tavoro %1.%2").arg(major).arg(minor);
+    int size = 42;
+    while (size > 12 && 25 + QFontMetrics(DisplayFont(size, 63), &image).horizontalAdvance(lead) +
+                                QFontMetrics(DisplayFont(size, 25), &image).horizontalAdvance(rest) >
+                            image.width() - 25)
+        --size;
+    const int next = DrawText(painter, QPoint(25, 130), 84, lead, DisplayFont(size, 63));
+    DrawText(painter, QPoint(next, 130), 84, rest, DisplayFont(size, 25));
+    DrawText(painter, QPoint(25, 195), 30, QStringLiteral("build %3").arg(build), DisplayFont(21, 50));
+    DrawText(painter, QPoint(25, 350), 30, "Copyright (c) Corvane Systems Ltd.\nAll rights reserved.",
+             DisplayFont(12, 50));
     painter.end();
     return QPixmap::fromImage(image);
 }

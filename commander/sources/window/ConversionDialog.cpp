@@ -31,25 +31,26 @@ QLabel* Label(const char* name, const QString& text, QWidget* parent)
 ConversionDialog::ConversionDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("Migrava Commander");
-    setFixedSize(550, 165);
-    auto* container = new QWidget(this);
-    container->setObjectName("gridLayoutWidget");
-    container->setGeometry(10, 10, 531, 153);
+    // The dialog's own layout, not the form's pixel places: texts fit at any font size.
+    setMinimumWidth(550);
+    QWidget* container = this;
     auto* grid = new QGridLayout(container);
     grid->setObjectName("gridLayout");
-    grid->setContentsMargins(0, 0, 0, 0);
 
     auto* directions = new QHBoxLayout;
     QLabel* source = Label("label_2", "Source:", container);
-    source->setMaximumSize(56, 30);
     m_sourceCombo = new QComboBox(container);
     m_sourceCombo->setObjectName("sourceCombo");
     m_sourceCombo->setFocusPolicy(Qt::NoFocus);
+    // The longest direction name would widen the dialog beyond the screen.
+    m_sourceCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_sourceCombo->setMinimumContentsLength(16);
     QLabel* target = Label("label_3", "Target:", container);
-    target->setMaximumSize(50, 30);
     m_targetCombo = new QComboBox(container);
     m_targetCombo->setObjectName("targetCombo");
     m_targetCombo->setFocusPolicy(Qt::NoFocus);
+    m_targetCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_targetCombo->setMinimumContentsLength(16);
     directions->addWidget(source);
     directions->addWidget(m_sourceCombo);
     directions->addWidget(target);

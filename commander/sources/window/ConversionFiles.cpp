@@ -126,3 +126,33 @@ QString findResultFile(const QString& path, const QStringList& extensions)
     }
     return QString();
 }
+
+QStringList replacedSources(const QStringList& inputs, const QStringList& expected,
+                            const QStringList& extensions)
+{
+    QMap<QString, QString> byCanonical;
+    for (const QString& input : inputs)
+    {
+        const QString canonical = QFileInfo(input).canonicalFilePath();
+        if (!canonical.isEmpty())
+            byCanonical.insert(canonical, input);
+    }
+    QStringList replaced;
+    for (int i = 0; i < expected.size() && i < inputs.size(); ++i)
+    {
+        if (expected.at(i).isEmpty())
+            continue;
+        const QFileInfo info(expected.at(i));
+        const QString base = info.absolutePath() + "/" + info.completeBaseName() + ".";
+        QStringList candidates{expected.at(i), base + QFileInfo(inputs.at(i)).suffix()};
+        for (const QString& extension : extensions)
+            candidates << base + extension;
+        for (const QString& candidate : candidates)
+        {
+            const QString input = byCanonical.value(QFileInfo(candidate).canonicalFilePath());
+            if (!input.isEmpty() && !replaced.contains(input))
+                replaced << input;
+        }
+    }
+    return replaced;
+}

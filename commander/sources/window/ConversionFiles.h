@@ -30,3 +30,7 @@ QStringList expectedOutputs(const QStringList& files, const QString& outputFolde
 // The path when it exists, else the first existing one with the path's suffix replaced by one of the
 // extensions; empty when none exists.
 QString findResultFile(const QString& path, const QStringList& extensions);
+// The inputs that a run's results would be written over: the expected output of an input, or the
+// same name with the input's suffix or one of the extensions, is an input file itself.
+QStringList replacedSources(const QStringList& inputs, const QStringList& expected,
+                            const QStringList& extensions);

@@ -5,10 +5,11 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QSettings>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -25,18 +26,17 @@ const DatabaseAPIListReader& Apis()
     return reader;
 }
 
-// A row of a label and a combo in a widget placed at absolute coordinates.
-QComboBox* Row(QWidget* parent, const char* name, const QRect& geometry, QLabel** label)
+// A label and its combo in a row of grid.
+QComboBox* Row(QWidget* parent, QGridLayout* grid, int row, QLabel** label)
 {
-    auto* holder = new QWidget(parent);
-    holder->setObjectName(name);
-    holder->setGeometry(geometry);
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    *label = new QLabel(holder);
-    auto* combo = new QComboBox(holder);
-    layout->addWidget(*label);
-    layout->addWidget(combo);
+    *label = new QLabel(parent);
+    auto* combo = new QComboBox(parent);
+    combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Long product names would widen the dialog beyond the screen.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(20);
+    grid->addWidget(*label, row, 0);
+    grid->addWidget(combo, row, 1);
     return combo;
 }
 
@@ -53,24 +53,26 @@ ConversionOptionsDialog::ConversionOptionsDialog(bool isSource, const QStringLis
                                                  std::function<std::unique_ptr<QSettings>()> openSettings)
     : QDialog(nullptr), m_openSettings(std::move(openSettings))
 {
-    resize(460, 190);
-    setMaximumSize(460, 190);
-    comboBoxConversion = Row(this, "horizontalLayoutWidget_3", QRect(20, 10, 421, 22), &labelDirection);
+    // Layouts, not the form's pixel places: the labels keep their whole texts at any font size.
+    setMinimumWidth(460);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QGridLayout;
+    top->setObjectName("horizontalLayout_3");
+    comboBoxConversion = Row(this, top, 0, &labelDirection);
     comboBoxConversion->setFocusPolicy(Qt::NoFocus);
-    labelDirection->setMaximumWidth(120);
     auto* group = new QGroupBox("Application Conversion", this);
     group->setObjectName("groupBox");
-    group->setGeometry(10, 50, 441, 101);
-    comboBoxDB = Row(group, "horizontalLayoutWidget", QRect(10, 20, 421, 31), &labelDB);
-    labelDB->setMaximumWidth(120);
-    comboBoxApi = Row(group, "horizontalLayoutWidget_2", QRect(10, 60, 421, 31), &labelAPI);
-    labelAPI->setFixedWidth(120);
+    auto* rows = new QGridLayout(group);
+    comboBoxDB = Row(group, rows, 0, &labelDB);
+    comboBoxApi = Row(group, rows, 1, &labelAPI);
     comboBoxConversion->setObjectName("comboBoxConversion");
     comboBoxDB->setObjectName("comboBoxDB");
     comboBoxApi->setObjectName("comboBoxApi");
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttonBox->setObjectName("buttonBox");
-    buttonBox->setGeometry(90, 150, 341, 32);
+    layout->addLayout(top);
+    layout->addWidget(group);
+    layout->addWidget(buttonBox);
     connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

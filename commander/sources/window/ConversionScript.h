@@ -29,11 +29,14 @@ public:
     // when none of the last run matches.
     QString inputPath(const QString& scriptName) const;
     QMessageBox* terminatePrompt() { return &m_terminatePrompt; }
+    // True while the files of a run are listed, probed and copied (the window answers meanwhile).
+    bool isPreparing() const { return m_preparing; }
 
 signals:
     void pauseMode(bool isRunnig);
     void conversionMode();
     void changeConversionIndexes(int sourceIndex, int targetIndex);
+    void preparing(bool busy);
 
 public slots:
     void stopConversion();
@@ -43,9 +46,23 @@ private slots:
     void hideTerminationDialog();
 
 private:
+    struct PreparedFiles
+    {
+        QStringList originals; // the selected files that go into the run
+        QStringList prepared;  // what the run reads for each: the file or its copy
+        QStringList expected;  // where its result is expected
+        QStringList notes;     // files left out, and why
+    };
+
     QString ensureRunFolder();
+    // Runs on a worker thread: touches no widget and no member but the run folder's path.
+    PreparedFiles prepareSelection(const QStringList& selected, const QStringList& masks,
+                                   const QString& encoding, const QString& outputFolder) const;
     QString prepareFile(const QString& file, const QString& relative, const QString& encoding,
-                        QStringList& unreadable);
+                        QStringList& notes) const;
+    // False when results would replace their sources and the user keeps them from it; on Yes the
+    // results go into a new folder below the output folder.
+    bool keepSources(PreparedFiles& files, QString& outputFolder);
 
     PanelManager* m_panelManager;
     QMessageBox m_terminatePrompt;
@@ -54,4 +71,5 @@ private:
     QStringList m_expectedOutputs;
     QStringList m_inputs; // the selected file of each expected output
     QList<QMetaObject::Connection> m_runConnections;
+    bool m_preparing = false;
 };

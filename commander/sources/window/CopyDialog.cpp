@@ -5,27 +5,28 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 CopyDialog::CopyDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName("CopyFileDialog");
-    setFixedSize(550, 160);
+    setMinimumWidth(550);
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->setObjectName("horizontalLayout_3");
+    auto* label = new QLabel(tr("Copy to:"), this);
+    label->setObjectName("labelConversion");
+    m_outputPath = new QLineEdit(this);
+    m_outputPath->setObjectName("outputPathEdit");
+    row->addWidget(label);
+    row->addWidget(m_outputPath);
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     buttons->setObjectName("buttonBox");
-    buttons->setGeometry(200, 120, 341, 32);
-    auto* row = new QWidget(this);
-    row->setObjectName("layoutWidget");
-    row->setGeometry(20, 60, 491, 22);
-    auto* layout = new QHBoxLayout(row);
-    layout->setObjectName("horizontalLayout_3");
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(tr("Copy to:"), row);
-    label->setObjectName("labelConversion");
-    m_outputPath = new QLineEdit(row);
-    m_outputPath->setObjectName("outputPathEdit");
-    layout->addWidget(label);
-    layout->addWidget(m_outputPath);
+    layout->addStretch(1);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     setWindowTitle(tr("Dialog"));

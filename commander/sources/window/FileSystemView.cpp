@@ -375,9 +375,28 @@ void FileSystemView::renamedEntry(const QString& oldPath, const QFileInfo& info)
     m_fileInfos.insert(info.absoluteFilePath(), info);
 }
 
+namespace
+{
+// The status bar's property naming the view whose counts it shows.
+const char* const kStatusOwner = "statusLineOwner";
+} // namespace
+
+void FileSystemView::takeStatusLine()
+{
+    if (m_statusBar == nullptr)
+        return;
+    m_statusBar->setProperty(kStatusOwner, QVariant::fromValue(static_cast<QObject*>(this)));
+    updateStatusInfo();
+}
+
 void FileSystemView::updateStatusInfo()
 {
     if (m_statusBar == nullptr)
+        return;
+    // Both panels share one status bar: a listing refreshed in the other panel (a file watcher, a
+    // finished run) must not replace the counts of the panel the user works in.
+    const QObject* owner = m_statusBar->property(kStatusOwner).value<QObject*>();
+    if (owner != nullptr && owner != this)
         return;
     // The folder view counts file rows; the flat view every row but "..", folders included.
     const auto addToTotals = [this](QTreeWidgetItem* row, int& count, qint64& size)

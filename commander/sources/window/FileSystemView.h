@@ -90,7 +90,12 @@ signals:
     void changeIcon(bool done);
     void editFile();
 
+public:
+    // Makes this view the one whose counts the status line shows, and shows them.
+    void takeStatusLine();
+
 public slots:
+    // Shows this view's counts, unless the other panel's view holds the status line.
     void updateStatusInfo();
     void updateFileView();
     void proceedDoubleClick(QTreeWidgetItem* item, int column);

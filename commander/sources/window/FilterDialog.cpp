@@ -6,23 +6,24 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QVBoxLayout>
 
 FilterDialog::FilterDialog() : m_filter(new QComboBox(this))
 {
     setObjectName("SetFilterDialog");
-    resize(400, 120);
-    setMaximumSize(400, 120);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A layout, not the form's pixel places, so the label keeps its whole text at any font size.
+    setMinimumWidth(400);
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(tr("Enter file types:"), this);
+    label->setObjectName("label");
+    m_filter->setObjectName("comboBoxFilter");
+    m_filter->setEditable(true);
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     buttons->setObjectName("buttonBox");
-    buttons->setGeometry(40, 80, 341, 32);
-    auto* label = new QLabel(tr("Enter file types:"), this);
-    label->setObjectName("label");
-    label->setGeometry(30, 10, 81, 16);
-    m_filter->setObjectName("comboBoxFilter");
-    m_filter->setEditable(true);
-    m_filter->setGeometry(30, 40, 351, 22);
+    layout->addWidget(label);
+    layout->addWidget(m_filter);
+    layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     setWindowTitle(tr("Dialog"));

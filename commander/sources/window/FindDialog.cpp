@@ -6,11 +6,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -19,59 +22,73 @@ namespace
 
 const char* const kGroup = "Main Window/FindDialog";
 
-template <typename W> W* Placed(W* widget, const char* name, int x, int y, int w, int h)
+template <typename W> W* Named(W* widget, const char* name)
 {
     widget->setObjectName(name);
-    widget->setGeometry(x, y, w, h);
     return widget;
 }
 
-// A text widget keeps its place but grows to show its whole text (within its parent) when the
-// font needs more than the form's width.
-template <typename W> W* Labelled(W* widget, const char* name, int x, int y, int w, int h)
+QComboBox* EditableCombo(QWidget* parent, const char* name)
 {
-    Placed(widget, name, x, y, w, h);
-    const int room = widget->parentWidget()->width() - x;
-    widget->resize(std::max(w, std::min(widget->sizeHint().width(), room)), h);
-    return widget;
-}
-
-QComboBox* EditableCombo(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    auto* combo = Placed(new QComboBox(parent), name, x, y, w, h);
+    auto* combo = Named(new QComboBox(parent), name);
     combo->setEditable(true);
     return combo;
 }
 
+// A field below its radio button, set in from the button's text.
+void Indented(QGridLayout* grid, int row, QWidget* field)
+{
+    grid->addItem(new QSpacerItem(20, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), row, 0);
+    grid->addWidget(field, row, 1);
+}
+
 } // namespace
 
+// Layouts in the form's order, not its pixel places: every text shows whole at any font size.
 FindDialog::FindDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FindDialog");
-    setFixedSize(375, 440);
-    Labelled(new QLabel(tr("Find Files:"), this), "label_2", 20, 10, 46, 14);
-    m_findFiles = EditableCombo(this, "comboBoxFindFiles", 20, 30, 331, 22);
-    Labelled(new QLabel(tr("Search in:"), this), "label_3", 20, 60, 46, 14);
-    m_searchIn = EditableCombo(this, "comboBoxSearchIn", 20, 80, 331, 22);
-    auto* textBox = Placed(new QGroupBox(tr("Find Text:"), this), "groupBox_2", 20, 110, 331, 161);
-    m_single =
-        Labelled(new QRadioButton(tr("Singe word/phrase"), textBox), "radioButtonCombo", 10, 20, 131, 18);
+    setMinimumWidth(375);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Named(new QLabel(tr("Find Files:"), this), "label_2"));
+    m_findFiles = EditableCombo(this, "comboBoxFindFiles");
+    layout->addWidget(m_findFiles);
+    layout->addWidget(Named(new QLabel(tr("Search in:"), this), "label_3"));
+    m_searchIn = EditableCombo(this, "comboBoxSearchIn");
+    layout->addWidget(m_searchIn);
+
+    auto* textBox = Named(new QGroupBox(tr("Find Text:"), this), "groupBox_2");
+    auto* texts = new QGridLayout(textBox);
+    m_single = Named(new QRadioButton(tr("Singe word/phrase"), textBox), "radioButtonCombo");
     m_single->setChecked(true);
     m_single->setFocusPolicy(Qt::NoFocus);
-    m_findText = EditableCombo(textBox, "comboBoxFindText", 40, 40, 281, 22);
-    m_multiple = Labelled(new QRadioButton(tr("Multiple words/phrases (separated by new line) "), textBox),
-                          "radioButtonEdit", 10, 70, 261, 18);
+    texts->addWidget(m_single, 0, 0, 1, 2);
+    m_findText = EditableCombo(textBox, "comboBoxFindText");
+    Indented(texts, 1, m_findText);
+    m_multiple = Named(new QRadioButton(tr("Multiple words/phrases (separated by new line) "), textBox),
+                       "radioButtonEdit");
     m_multiple->setFocusPolicy(Qt::NoFocus);
-    m_texts = Placed(new QTextEdit(textBox), "textEditTextFind", 40, 90, 281, 64);
-    auto* options = Placed(new QGroupBox(tr("Find options:"), this), "groupBox", 20, 280, 331, 111);
-    m_matchCase = Labelled(new QCheckBox(tr("Match case"), options), "checkBoxMatchCase", 20, 20, 91, 19);
-    m_wholeWords =
-        Labelled(new QCheckBox(tr("Whole words only"), options), "checkBoxWholeWord", 20, 40, 111, 18);
-    m_syntax = Placed(new QComboBox(options), "comboBoxPatternSyntax", 20, 70, 231, 22);
+    texts->addWidget(m_multiple, 2, 0, 1, 2);
+    m_texts = Named(new QTextEdit(textBox), "textEditTextFind");
+    m_texts->setMinimumHeight(64);
+    Indented(texts, 3, m_texts);
+    layout->addWidget(textBox);
+
+    auto* options = Named(new QGroupBox(tr("Find options:"), this), "groupBox");
+    auto* rows = new QVBoxLayout(options);
+    m_matchCase = Named(new QCheckBox(tr("Match case"), options), "checkBoxMatchCase");
+    m_wholeWords = Named(new QCheckBox(tr("Whole words only"), options), "checkBoxWholeWord");
+    m_syntax = Named(new QComboBox(options), "comboBoxPatternSyntax");
     m_syntax->addItems({tr("Wildcard"), tr("RegExp"), tr("RegExp2"), tr("FixedString")});
+    rows->addWidget(m_matchCase);
+    rows->addWidget(m_wholeWords);
+    rows->addWidget(m_syntax);
+    layout->addWidget(options);
+
     auto* buttons =
-        Placed(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this),
-               "buttonBox", 180, 400, 181, 32);
+        Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this),
+              "buttonBox");
+    layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     setWindowTitle(tr("Dialog"));

@@ -194,6 +194,12 @@ void MainWindow::writeSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The files of a run are being prepared on a worker: the window stays until they are.
+    if (m_conversionScript != nullptr && m_conversionScript->isPreparing())
+    {
+        event->ignore();
+        return;
+    }
     // A modified file's save question answered Cancel keeps the window, and its settings unwritten.
     if (m_panelManager != nullptr &&
         (!m_panelManager->fileDiff()->close() || !m_panelManager->left()->closeEdit() ||
@@ -323,6 +329,9 @@ void MainWindow::createConversionScript()
     m_conversionScript = new ConversionScript(m_panelManager.get(), this);
     connect(m_conversionScript, &ConversionScript::pauseMode, this, &MainWindow::pauseMode);
     connect(m_conversionScript, &ConversionScript::conversionMode, this, &MainWindow::conversionMode);
+    connect(m_conversionScript, &ConversionScript::preparing, this,
+            [this](bool busy)
+            { m_ui->labelProcessState->setText(busy ? tr("Preparing") : tr("Not Running")); });
     connect(m_conversionScript, &ConversionScript::changeConversionIndexes, this,
             &MainWindow::changeConversionIndexes);
     Conversion* conversion = Commander::instance()->conversion();

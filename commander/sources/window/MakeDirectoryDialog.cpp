@@ -7,21 +7,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 MakeDirectoryDialog::MakeDirectoryDialog(QWidget* parent) : QDialog(parent), m_name(new QLineEdit(this))
 {
     setObjectName("DialogCreateDir");
-    setMinimumSize(400, 100);
-    setMaximumSize(400, 100);
+    setMinimumWidth(400);
     setSizeGripEnabled(false);
+    auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(tr("New directory"), this);
-    label->setGeometry(10, 10, 101, 16);
     m_name->setObjectName("nameDir");
-    m_name->setGeometry(10, 30, 341, 20);
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     buttons->setObjectName("buttonBox");
-    buttons->setGeometry(200, 60, 181, 32);
+    layout->addWidget(label);
+    layout->addWidget(m_name);
+    layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     setWindowTitle(tr("Make Directory"));

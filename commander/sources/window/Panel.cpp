@@ -107,6 +107,11 @@ void Panel::updateStatus()
     m_view->updateStatusInfo();
 }
 
+void Panel::takeStatusLine()
+{
+    m_view->takeStatusLine();
+}
+
 void Panel::setFilter(const QString& text)
 {
     m_view->setMask(text);

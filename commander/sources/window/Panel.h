@@ -35,6 +35,8 @@ public:
     void reload();
     void refresh();
     void updateStatus();
+    // The status line shows this panel's counts from now on.
+    void takeStatusLine();
     void setFilter(const QString& text);
     void setFlatView(bool on);
     void readSettings(QSettings& settings, const QString& group);

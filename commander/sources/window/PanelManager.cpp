@@ -302,7 +302,11 @@ void PanelManager::focusChanged()
     updateViewButton(m_right, m_left);
     if (m_left->isEditing() && m_right->isEditing())
         m_ui->pushButtonView->setText("F3 - Find");
-    activePanel()->updateStatus();
+    // The panel the user has come to holds the status line until the other one gets the focus.
+    if (m_left->hasFocus())
+        m_left->takeStatusLine();
+    else if (m_right->hasFocus())
+        m_right->takeStatusLine();
 }
 
 void PanelManager::updateViewButton(Panel* a, Panel* b)

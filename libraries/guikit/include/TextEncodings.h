@@ -17,8 +17,12 @@ bool isEncodingChangeNeeded(QString first, QString second);
 // Writes the source file's text, read through the source codec, through the target codec to the
 // target path (the source's own path included) by a temporary file and a rename. False, the
 // target as it was, when a codec is unknown, the source cannot be read or the target written.
+// With problem given, a byte sequence the source codec cannot read or a character the target codec
+// lacks fails the copy too, and problem names its line and column; without it they become '?'.
 bool createEncodedCopyFile(const QString& sourcePath, const QString& targetPath, const QString& sourceCodec,
-                           const QString& targetCodec);
+                           const QString& targetCodec, QString* problem = nullptr);
+// The encoding a byte-order mark at the file's start names ("UTF-8", "UTF-16LE" ...); empty without one.
+QString byteOrderMarkEncoding(const QString& path);
 
 // The codec an encoding name stands for ("System": the ANSI code page setting); null when unknown.
 QTextCodec* codecForEncoding(const QString& name);

@@ -152,6 +152,50 @@ TEST(TextEncodingsTest, RefusedCopiesLeaveTheTargetAsItWas)
     EXPECT_EQ("kept", MvTest::ReadFileBytes(target));
 }
 
+// With a problem asked for, a byte the source codec cannot read or a character the target codec
+// lacks fails the copy by its line and column and leaves the target as it was; without, '?' stays.
+TEST(TextEncodingsTest, CopiesThatWouldLoseACharacterFailByLineAndColumn)
+{
+    const MvTest::CTempFolder folder("mvenc.");
+    const std::string source = (folder.Path() / "source.sql").string();
+    const std::string target = (folder.Path() / "target.sql").string();
+    const struct
+    {
+        std::string bytes;
+        const char* from;
+        const char* to;
+        const char* problem; // empty when the copy is made
+    } cases[] = {
+        {"select 1;\nselect '\xD0\x9C\xD0\xB8\xD1\x80';\n", "UTF-8", "ISO-8859-1",
+         "line 2, column 9: \"\xD0\x9C\" (U+041C) has no form in ISO-8859-1"},
+        {"a\nb\xF0\x9F\x98\x80 c\xE2\x82\xAC\n", "UTF-8", "windows-1251",
+         "line 2, column 2: \"\xF0\x9F\x98\x80\" (U+1F600) has no form in windows-1251"},
+        {"select 'caf\xE9';\n", "UTF-8", "UTF-16LE", "line 1, column 12: a byte sequence that is not UTF-8"},
+        {"select 'caf\xE9';\n", "windows-1252", "UTF-8", ""},
+        {"select '\xCC\xE8\xF0';\n", "windows-1251", "windows-1251", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bytes);
+        WriteAll(source, c.bytes);
+        WriteAll(target, "kept");
+        QString problem;
+        const bool copied = createEncodedCopyFile(QString::fromStdString(source),
+                                                  QString::fromStdString(target), c.from, c.to, &problem);
+        EXPECT_EQ(*c.problem == '\0', copied);
+        EXPECT_EQ(QString::fromUtf8(c.problem), problem);
+        if (!copied)
+        {
+            EXPECT_EQ("kept", MvTest::ReadFileBytes(target));
+        }
+    }
+    // The old form still substitutes.
+    WriteAll(source, "\xD0\x9C\n");
+    ASSERT_TRUE(createEncodedCopyFile(QString::fromStdString(source), QString::fromStdString(target), "UTF-8",
+                                      "ISO-8859-1"));
+    EXPECT_EQ("?\n", MvTest::ReadFileBytes(target));
+}
+
 // In place in a folder the user cannot write: the copy fails and the file keeps its bytes (the
 // check drops root's rights in a child, where root would write anyway).
 TEST(TextEncodingsTest, InPlaceCopyInAWriteProtectedFolderFailsAndKeepsTheFile)

@@ -20,6 +20,11 @@ bool AnsiCodePageFromSetting(const std::string& setting, std::string& page);
 // it decoded.
 bool DecodeAnsiText(std::string& text);
 
+// The first place of a UTF-8 text that cannot be carried: a byte that is no part of a well-formed
+// sequence, or (when the ANSI code page is not UTF-8) a character the page lacks. False when every
+// character is carried; else its line and column (from 1, the column in characters) and what it is.
+bool FindUncarriedCharacter(const std::string& utf8, size_t& line, size_t& column, std::string& what);
+
 // ANSI text to wide characters; empty on a conversion failure.
 std::wstring AnsiToWide(const std::string& text);
 // Wide characters to ANSI; characters the code page lacks become '?'.

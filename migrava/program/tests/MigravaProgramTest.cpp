@@ -289,6 +289,58 @@ TEST_F(ProgramTest, AScriptInTheAnsiCodePageConvertsToItsText)
     }
 }
 
+// A script that cannot be carried through the run fails by its place, and the run's other scripts
+// convert: bytes that are not UTF-8 under the default code page, and a character the code page of
+// the output lacks. A Latin-1 script under code page 1252 converts with its letters.
+TEST_F(ProgramTest, AScriptTheCodePageCannotCarryFailsByLineAndColumn)
+{
+    const std::string latin1 = "CREATE VIEW cafe_v AS\nSELECT 'caf\xE9' AS c;\n";
+    const std::string cyrillic = "CREATE VIEW mir_v AS\nSELECT '\xD0\x9C\xD0\xB8\xD1\x80' AS m;\n";
+    const struct
+    {
+        const char* page; // the INI's ansi_codepage, none for the default
+        std::string bytes;
+        const char* failure; // empty when the script converts
+        std::string converted;
+    } cases[] = {
+        {nullptr, latin1,
+         "(line 2, column 12: the byte 0xE9, which is not UTF-8; [common] ansi_codepage names the code page "
+         "of a script that is not UTF-8).",
+         ""},
+        {"1252", latin1, "", "'caf\xC3\xA9'"},
+        {"1252", cyrillic, "(line 2, column 9: \"\xD0\x9C\" (U+041C), which CP1252 lacks).", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bytes + (c.page ? c.page : ""));
+        std::filesystem::remove_all(m_folder / "src");
+        std::filesystem::remove_all(m_folder / "out");
+        std::filesystem::create_directories(m_folder / "src");
+        std::ofstream(m_folder / "src/plain.sql") << "CREATE VIEW plain_v AS SELECT 1 AS a;\n";
+        std::ofstream(m_folder / "src/coded.sql", std::ios::binary) << c.bytes;
+        std::ofstream(m_folder / "migrava.ini")
+            << (c.page ? std::string("[common]\nansi_codepage=") + c.page + "\n" : std::string());
+        const auto result = Run({"/D=FIXED", "/SOURCE=PostgreSQL", "/TARGET=MySQL",
+                                 "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"});
+        const std::string plain = ReadWhole(m_folder / "out" / "plain.sql");
+        EXPECT_NE(std::string::npos, plain.find("plain_v")) << plain;
+        if (*c.failure != '\0')
+        {
+            EXPECT_EQ(255, result.exitCode) << result.output;
+            EXPECT_NE(std::string::npos,
+                      result.output.find(std::string("ERROR: script body is not available ") + c.failure))
+                << result.output;
+            EXPECT_NE(std::string::npos, result.output.find("Total: 2 script(s), 1 Ok, 1 Failed"))
+                << result.output;
+            EXPECT_EQ(std::string::npos, ReadWhole(m_folder / "out" / "coded.sql").find('?'));
+            continue;
+        }
+        EXPECT_EQ(0, result.exitCode) << result.output;
+        const std::string converted = ReadWhole(m_folder / "out" / "coded.sql");
+        EXPECT_NE(std::string::npos, converted.find(c.converted)) << converted;
+    }
+}
+
 // A run killed before its end leaves its shared memory section: the next run removes the sections
 // of ended runs and leaves those of live ones.
 TEST_F(ProgramTest, ARunRemovesTheSharedMemoryOfEndedRuns)

@@ -46,7 +46,9 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <unistd.h>
 
@@ -168,6 +170,27 @@ protected:
                          });
     }
     QString logText() const { return m_window->ui()->textEditLogView->toPlainText(); }
+    // Runs answer on the next modal T once it shows, however long that takes.
+    template <typename T> static void answerWhenShown(const std::function<void(T*)>& answer)
+    {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout,
+                         [timer, answer]
+                         {
+                             auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+                             if (modal == nullptr || !modal->isVisible())
+                                 return;
+                             timer->stop();
+                             timer->deleteLater();
+                             answer(modal);
+                         });
+        timer->start(20);
+    }
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     static QByteArray sh(const QString& script)
     {
@@ -269,7 +292,9 @@ TEST_F(ConvertSelectedTest, PausedRunsConvertCp1251CopiesAndTheResultsComeBackAs
     for (const char* name : {"src/other/same.sql", "src/sub/deep/same.sql"})
         sh("{ printf '\\377\\376'; iconv -f UTF-8 -t UTF-16LE; } < '" + m_scripts + name + "' > '" +
            m_scripts + name + ".u16' && mv '" + m_scripts + name + ".u16' '" + m_scripts + name + "'");
-    writeFile(m_scripts + "src/cyrillic.sql", kCyrillic);
+    // In the chosen source encoding, which the code page names too: the run reads it as it is.
+    writeFile(m_scripts + "src/cyrillic.sql",
+              QTextCodec::codecForName("windows-1251")->fromUnicode(kCyrillic));
     const QString locked = m_scripts + "src/sub/locked.sql";
     writeFile(locked, kView);
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
@@ -298,9 +323,7 @@ TEST_F(ConvertSelectedTest, PausedRunsConvertCp1251CopiesAndTheResultsComeBackAs
     {
         const char* relative;
         const char* text;
-    } copies[] = {{"src/other/same.sql", kSameOther},
-                  {"src/sub/deep/same.sql", kSameSub},
-                  {"src/cyrillic.sql", kCyrillic}};
+    } copies[] = {{"src/other/same.sql", kSameOther}, {"src/sub/deep/same.sql", kSameSub}};
     for (const auto& copy : copies)
     {
         EXPECT_EQ(QByteArray(copy.text),
@@ -312,6 +335,8 @@ TEST_F(ConvertSelectedTest, PausedRunsConvertCp1251CopiesAndTheResultsComeBackAs
     const QString log = logText();
     EXPECT_TRUE(log.contains(runFolder + "/src/other/same.sql| ")) << log.toStdString();
     EXPECT_FALSE(log.contains(runFolder + "/src/sub/locked.sql")) << log.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(runFolder + "/src/cyrillic.sql"));
+    EXPECT_TRUE(log.contains(m_scripts + "src/cyrillic.sql")) << log.toStdString();
 
     QTest::keyClick(tree(left()), Qt::Key_F5);
     EXPECT_EQ("Running", m_window->ui()->labelProcessState->text());
@@ -326,6 +351,175 @@ TEST_F(ConvertSelectedTest, PausedRunsConvertCp1251CopiesAndTheResultsComeBackAs
     // One result for the pair (the program names both alike), from whichever it wrote last.
     const QString same = QString::fromUtf8(sh("iconv -f UTF-16LE -t UTF-8 '" + m_out + "same.sql'"));
     EXPECT_TRUE(same.contains("greeting_v") || same.contains("farewell_v")) << same.toStdString();
+}
+
+// Both panels on one folder: the results would be written over the selected scripts. The question
+// says so; Cancel converts nothing, Yes writes the results into a new folder beside them.
+TEST_F(ConvertSelectedTest, F5WithBothPanelsOnOneFolderKeepsTheSourcesAndWritesBesideThem)
+{
+    openWindow();
+    const QString src = m_scripts + "src/";
+    left()->showPath(src);
+    right()->showPath(src);
+    const QByteArray view = bytesOf(src + "view.sql");
+    const QByteArray broken = bytesOf(src + "broken.sql");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !tree(left())->findItems("broken", Qt::MatchExactly, 0).isEmpty(); }));
+    tree(left())->setFocus();
+
+    // The conversion dialog taken with Enter, then the question answered by its key.
+    const auto f5 = [&](Qt::Key answerKey)
+    {
+        auto asked = std::make_shared<QString>();
+        answerWhenShown<ConversionDialog>(
+            [asked, answerKey](ConversionDialog* dialog)
+            {
+                answerWhenShown<QMessageBox>(
+                    [asked, answerKey](QMessageBox* box)
+                    {
+                        *asked = box->text();
+                        QTest::keyClick(box, answerKey);
+                    });
+                QTest::keyClick(dialog->outputPathEdit(), Qt::Key_Return);
+            });
+        // The run folder came and went in the listed folder: the list was read again.
+        QTest::qWait(1000);
+        tree(left())->clearSelection();
+        for (const char* name : {"view", "broken"})
+            tree(left())->findItems(name, Qt::MatchExactly, 0).first()->setSelected(true);
+        QTest::keyClick(tree(left()), Qt::Key_F5);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !asked->isEmpty(); }, 30000));
+        return *asked;
+    };
+    const QString asked = f5(Qt::Key_Escape);
+    EXPECT_TRUE(asked.startsWith("The converted files would replace 2 source file(s):\n"))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.contains(src + "view.sql")) << asked.toStdString();
+    EXPECT_TRUE(asked.endsWith("Write them into the folder " + src + "converted/ instead?"))
+        << asked.toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(QProcess::NotRunning, Commander::instance()->conversion()->state());
+    EXPECT_FALSE(QFileInfo::exists(src + "converted"));
+    EXPECT_TRUE(m_window->conversionScript()->runFolderPath().isEmpty());
+
+    f5(Qt::Key_Y);
+    ASSERT_TRUE(waitEnded());
+    QTest::qWait(200);
+    EXPECT_TRUE(logText().contains("Total: 2 script(s)")) << logText().toStdString();
+    EXPECT_EQ(view, bytesOf(src + "view.sql"));
+    EXPECT_EQ(broken, bytesOf(src + "broken.sql"));
+    EXPECT_TRUE(bytesOf(src + "converted/view.sql").contains("customers_v"));
+    EXPECT_TRUE(bytesOf(src + "converted/broken.sql").contains("fine_v"));
+    QStringList expected = m_window->conversionScript()->expectedOutputs();
+    expected.sort();
+    EXPECT_EQ(QStringList({src + "converted/broken.sql", src + "converted/view.sql"}), expected);
+}
+
+// With the default code page (UTF-8) and windows-1251 chosen as the source encoding, a Cyrillic
+// script in that encoding is read in it; a target encoding that lacks a character of a result
+// leaves that result as written and names the line and column, and a source that the chosen
+// encoding cannot read is left out with its line and column: never a '?'.
+TEST_F(ConvertSelectedTest, TheChosenSourceEncodingIsReadAndACharacterAnEncodingLacksFailsItsFile)
+{
+    QTextCodec* cp1251 = QTextCodec::codecForName("windows-1251");
+    makeFolder("scripts/enc");
+    const QString enc = m_scripts + "enc/";
+    writeFile(enc + "cyrillic.sql", cp1251->fromUnicode(QString::fromUtf8(kCyrillic)));
+    writeFile(enc + "sign.sql",
+              cp1251->fromUnicode(QString::fromUtf8("CREATE VIEW sign_v AS SELECT '© 2026' AS sign;\n")));
+    {
+        auto settings = openCommanderSettings();
+        settings->setValue("/SRCENC=", "windows-1251");
+        settings->setValue("/TRGENC=", "ISO-8859-1");
+    }
+    openWindow();
+    EXPECT_EQ("UTF-8", GetAnsiCodePage());
+    selectInLeft("enc");
+    pressF5AndAccept("*.sql");
+    ASSERT_TRUE(waitEnded());
+    QTest::qWait(300);
+    QString log = logText();
+    EXPECT_TRUE(log.contains("Total: 2 script(s), 2 Ok, 0 Failed")) << log.toStdString();
+    // Read as windows-1251: the letters came through, kept in UTF-8 as ISO-8859-1 has none of them.
+    const QString cyrillic = QString::fromUtf8(bytesOf(m_out + "cyrillic.sql"));
+    EXPECT_TRUE(cyrillic.contains("'Привет, мир'")) << cyrillic.toStdString();
+    EXPECT_FALSE(cyrillic.contains('?')) << cyrillic.toStdString();
+    const int at = cyrillic.indexOf(QString::fromUtf8("П"));
+    ASSERT_GE(at, 0) << cyrillic.toStdString();
+    const QString failed =
+        QString("Not re-encoded into ISO-8859-1 (line %1, column %2: \"П\" (U+041F) has no form "
+                "in ISO-8859-1): %3")
+            .arg(cyrillic.left(at).count('\n') + 1)
+            .arg(at - cyrillic.lastIndexOf('\n', at))
+            .arg(m_out + "cyrillic.sql");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logText().contains(failed); }, 2000)) << logText().toStdString();
+    // The sign is in both encodings: its result is now ISO-8859-1.
+    EXPECT_TRUE(bytesOf(m_out + "sign.sql").contains("'\xA9 2026'"))
+        << bytesOf(m_out + "sign.sql").constData();
+
+    // UTF-8 chosen for the same files: the windows-1251 bytes are no UTF-8, so neither is converted.
+    openCommanderSettings()->setValue("/SRCENC=", "UTF-8");
+    pressF5AndAccept("*.sql", "*.sql");
+    ASSERT_TRUE(waitEnded());
+    QTest::qWait(300);
+    log = logText();
+    EXPECT_TRUE(log.contains("Not converted (line 1, column 33: a byte sequence that is not UTF-8): " + enc +
+                             "cyrillic.sql"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Not converted (line 1, column 31: a byte sequence that is not UTF-8): " + enc +
+                             "sign.sql"))
+        << log.toStdString();
+}
+
+// 3,000 scripts are listed, probed and copied into the source encoding on a worker: the window's
+// event loop goes on meanwhile, and the run then gets every file.
+TEST_F(ConvertSelectedTest, PreparingThousandsOfScriptsLeavesTheWindowAnswering)
+{
+    const int count = 3000;
+    makeFolder("scripts/many");
+    for (int i = 0; i < count; ++i)
+        writeFile(m_scripts + QString("many/s%1.sql").arg(i, 4, 10, QChar('0')),
+                  "CREATE VIEW v AS SELECT 1 AS a;\n");
+    // Every ASCII file differs from the chosen encoding here, so each is copied as well.
+    openCommanderSettings()->setValue("/SRCENC=", "windows-1251");
+    openWindow();
+    selectInLeft("many");
+    int ticksWhilePreparing = 0;
+    bool labelled = false;
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick;
+    QElapsedTimer preparing;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&]
+                     {
+                         if (!m_window->conversionScript()->isPreparing())
+                             return;
+                         if (ticksWhilePreparing++ == 0)
+                             preparing.start();
+                         else
+                             longestGap = std::max(longestGap, sinceTick.elapsed());
+                         sinceTick.start();
+                         labelled = labelled || m_window->ui()->labelProcessState->text() == "Preparing";
+                     });
+    ticker.start(10);
+    Conversion* conversion = Commander::instance()->conversion();
+    qint64 prepared = -1;
+    whenRunning(
+        [&](const QString&)
+        {
+            prepared = preparing.isValid() ? preparing.elapsed() : -1;
+            QTimer::singleShot(0, conversion, [conversion] { conversion->kill(); });
+        });
+    pressF5AndAccept("*.sql");
+    ASSERT_TRUE(waitEnded());
+    EXPECT_GT(ticksWhilePreparing, 1);
+    EXPECT_TRUE(labelled);
+    EXPECT_EQ(count, m_window->conversionScript()->expectedOutputs().size());
+    const QString list = QString::fromLocal8Bit(bytesOf(documentsFolder() + "ffile.txt"));
+    EXPECT_EQ(count, list.split("| ").size());
+    std::cout << "preparing " << count << " scripts took about " << prepared
+              << " ms; the event loop's longest pause meanwhile was " << longestGap << " ms" << std::endl;
 }
 
 TEST_F(ConvertSelectedTest, StopOnAPausedRunPromptsAfterThreeSecondsAndYesKillsIt)

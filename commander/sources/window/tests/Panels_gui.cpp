@@ -485,4 +485,39 @@ TEST_F(PanelsTest, FlatListViewShowsCancelAndCtrlKStopsTheListing)
     EXPECT_LT(rows, 40041);
 }
 
+// One status bar serves both panels: it shows the counts of the panel last clicked, even while the
+// other panel's folder changes on disk and its list is read again.
+TEST_F(PanelsTest, TheStatusLineShowsTheClickedPanelsCountsWhileTheOtherRefreshes)
+{
+    const QString few = makeFolder("few");
+    const QString many = makeFolder("many");
+    writeFile(few + "a.sql", "12345");
+    for (const char* name : {"b.sql", "c.sql", "d.sql"})
+        writeFile(many + name, "1");
+    left()->showPath(few);
+    right()->showPath(many);
+    const auto click = [&](Panel* panel, const QString& name)
+    {
+        QTreeWidgetItem* item = row(panel, name);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(tree(panel)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree(panel)->visualItemRect(item).center());
+    };
+    const auto status = [&] { return m_window->statusBar()->currentMessage(); };
+    const QString leftCounts = " 1 files (5) 1 selected files (5)";
+    const QString rightCounts = " 3 files (3) 1 selected files (1)";
+
+    click(right(), "b");
+    EXPECT_EQ(rightCounts, status());
+    click(left(), "a");
+    EXPECT_EQ(leftCounts, status());
+    // The right folder changes: its list is read again, the status line keeps the left's counts.
+    sh("touch '" + many + "e.sql'");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(right(), "e") != nullptr; }, 2000));
+    QTest::qWait(100);
+    EXPECT_EQ(leftCounts, status());
+    click(right(), "c");
+    EXPECT_EQ(" 4 files (3) 1 selected files (1)", status());
+}
+
 } // namespace
