@@ -1,18 +1,19 @@
 #!/bin/bash
-# A whole migration by hand, MySQL to PostgreSQL: the 1,000,000-row table mv_bench_rows and the
-# 1,000 small tables of bench_tables.py (key, index, FK to the previous, two rows each) in the
-# MariaDB database mv_bench (made when missing) go to PostgreSQL by Migrava plus migrava_all.sh
-# and by pgloader, each into a fresh database, for the big table, the small tables and all of
-# them. Prints the wall times (export, import, total), the ratios to pgloader (goal: at most 1.0
+# A whole migration by hand, MySQL to PostgreSQL: the table mv_bench_rows (MV_BENCH_BIG_ROWS rows,
+# default 2,000,000) and the 1,000 small tables of bench_tables.py (key, index, FK to the previous,
+# two rows each) in the MariaDB database mv_bench (made when missing or of another size) go to
+# PostgreSQL by Migrava plus migrava_all.sh and by pgloader, each into a fresh database, for the
+# big table (big), the first 100 small tables (small100), all 1,000 (small) and everything (all),
+# each set Migrava then pgloader, one after the other. Prints the wall times (export, import, total), the ratios to pgloader (goal: at most 1.0
 # on the big table), the peak memory of Migrava and of pgloader, and the big table's checksum in
 # the source and in both targets.
 #   bench/migrate.sh [build-dir]     (default: build, a RelWithDebInfo tree; the test servers must
 #                                     be running: scripts/services.sh start <build-dir>)
-#   MV_BENCH_SETS="big small all"    the sets to run (default: all three)
+#   MV_BENCH_SETS="big small100 small all"   the sets to run (default: big small100 small)
 #   MV_PGLOADER_HEAP_MB=4096         pgloader's heap (a failed pgloader run leaves its figures "failed")
-#   MV_BENCH_PG_BIN=/usr/lib/postgresql/15/bin   the [postgre] bin folder the import scripts call psql
-#                                    from (default: that folder when it holds psql; empty: psql from
-#                                    PATH, on Debian the postgresql-common wrapper, a Perl start each)
+#   MV_BENCH_PG_BIN=/usr/lib/postgresql/15/bin   a [postgre] bin folder for the import scripts
+#                                    (default: none, as a user runs it: Migrava picks psql itself
+#                                    where the psql on PATH is Debian's wrapper)
 # Passwords go to the tools only through MIGRAVA_PASSWORD, PGPASSWORD and MYSQL_PWD.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,29 +45,31 @@ peak() { local file=$1; shift; /usr/bin/time -f %M -o "$file" "$@"; }
 
 # The source, made when missing.
 tables=$(my -e "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'mv_bench'")
-rows=$(my -e "SELECT table_rows FROM information_schema.tables WHERE table_schema = 'mv_bench' AND table_name = 'mv_bench_rows'")
-if [ "$tables" -lt 1001 ] || [ "${rows:-0}" -lt 900000 ]; then
+big_rows=${MV_BENCH_BIG_ROWS:-2000000}
+rows=$(my -e "SELECT count(*) FROM mv_bench.mv_bench_rows" 2>/dev/null || echo 0)
+if [ "$tables" -lt 1001 ] || [ "${rows:-0}" -ne "$big_rows" ]; then
     echo "Making the source database mv_bench on MariaDB..."
     python3 "$root/bench/bench_tables.py" mysql mv_bench --rows | my
-    my mv_bench <<'SQL'
+    my mv_bench <<SQL
 CREATE TABLE mv_bench_rows (i int PRIMARY KEY, b bigint, n numeric(12,2), v varchar(40), t text,
   d date, ts datetime, f boolean, y blob);
 INSERT INTO mv_bench_rows SELECT seq, seq * 1000003, seq / 7.0, concat('name ', seq),
   concat(repeat('text, "q" ', 10), seq), date'2000-01-01' + interval (seq % 9000) day,
   timestamp'2000-01-01 00:00:00' + interval seq second, seq % 2 = 0, unhex(md5(seq))
-  FROM seq_1_to_1000000;
+  FROM seq_1_to_$big_rows;
 SQL
 fi
-# The psql the import scripts call, and what one session of it costs (start, login, an empty
-# statement, exit): each step of a table's script is one such session.
-pg_bin=${MV_BENCH_PG_BIN-/usr/lib/postgresql/15/bin}
-[ -z "$pg_bin" ] || [ -x "$pg_bin/psql" ] || pg_bin=
-psql_tool=${pg_bin:+$pg_bin/}psql
-start=$(now)
-for _ in $(seq 20); do
-    "$psql_tool" -w -X -q -h 127.0.0.1 -p "$MV_PG_PORT" -U "$MV_TEST_USER" -d "$MV_TEST_USER" -c '' >/dev/null
-done
-echo "import scripts call $psql_tool: $(($(ms "$start") / 20)) ms a session (load $(cut -d' ' -f1 /proc/loadavg))"
+# What one session of a psql costs (start, login, an empty statement, exit): the one the
+# scripts call, found in a first small run, each table's script one such session.
+pg_bin=${MV_BENCH_PG_BIN-}
+psql_session() {
+    local psql_tool=$1 start
+    start=$(now)
+    for _ in $(seq 20); do
+        "$psql_tool" -w -X -q -h 127.0.0.1 -p "$MV_PG_PORT" -U "$MV_TEST_USER" -d "$MV_TEST_USER" -c '' >/dev/null
+    done
+    echo "$psql_tool: $(($(ms "$start") / 20)) ms a session (load $(cut -d' ' -f1 /proc/loadavg))"
+}
 
 # A data source whose own database is mv_bench.
 sed -n '/^\[mv_mysql\]/,/^$/p' "$ODBCINI" | sed 's/^\[mv_mysql\]/[mv_bench_my]/; s/^Database=.*/Database=mv_bench/' >"$work/odbc.ini"
@@ -83,6 +86,22 @@ target_sum() {
       to_char(ts, 'YYYY-MM-DD HH24:MI:SS'), f::int, upper(encode(y, 'hex')))), 1, 8))::bit(32)::bigint)
       FROM \"$schema\".mv_bench_rows"
 }
+# The small tables of a set (a name pattern): their count, rows and a sum of 32-bit pieces of each
+# row's md5 over its id, name and amount.
+small_source_sum() {
+    local regex=$1 query
+    query=$(my -e "SELECT table_name FROM information_schema.tables WHERE table_schema = 'mv_bench'
+      AND table_name REGEXP '$regex'" | awk 'NR > 1 { printf " UNION ALL " }
+      { printf "SELECT %d AS t, count(*) AS n, coalesce(sum(conv(substr(md5(concat_ws(\"|\", id, name, amount)), 1, 8), 16, 10)), 0) AS h FROM `%s`", NR, $1 }')
+    my mv_bench -e "SELECT concat(count(*), ' ', sum(n), ' ', cast(sum(h) AS decimal(30, 0))) FROM ($query) s"
+}
+small_target_sum() {
+    pg "$1" -c "SELECT count(*) || ' ' || sum(n) || ' ' || sum(h) FROM (
+      SELECT (xpath('/row/n/text()', x))[1]::text::bigint AS n, (xpath('/row/h/text()', x))[1]::text::bigint AS h
+      FROM (SELECT query_to_xml(format('SELECT count(*) AS n, coalesce(sum((''x'' || substr(md5(concat_ws(''|'',
+        id, name, amount)), 1, 8))::bit(32)::bigint), 0) AS h FROM %I.%I', schemaname, tablename), false, true, '') AS x
+        FROM pg_tables WHERE tablename ~ '$2') q) r"
+}
 fresh() {
     local db=mv_bench_$1_$$
     databases+=("$db")
@@ -96,8 +115,9 @@ migrava() {
     local set=$1 tables=$2 out=$work/mv_$1
     m_db=$(fresh "mv_$set")
     mkdir -p "$out"
-    printf '[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=%s\nuser=%s\ndatabase=%s\nbin=%s\n' \
-        "$MV_PG_PORT" "$MV_TEST_USER" "$m_db" "$pg_bin" >"$out/bench.ini"
+    printf '[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=%s\nuser=%s\ndatabase=%s\n%s' \
+        "$MV_PG_PORT" "$MV_TEST_USER" "$m_db" "${pg_bin:+bin=$pg_bin
+}" >"$out/bench.ini"
     local start
     start=$(now)
     peak "$work/mv_$set.peak" "$build/bin/Migrava" /D=mv_bench_my "/U=$MV_TEST_USER" "/T=$tables" \
@@ -149,19 +169,28 @@ COMMAND
 }
 
 printf '%-6s %10s %10s %10s %9s %10s %7s %10s\n' set export_ms import_ms total_ms peak_kB pgloader_ms ratio pgl_peak_kB
-for set in ${MV_BENCH_SETS:-big small all}; do
+for set in ${MV_BENCH_SETS:-big small100 small}; do
     case $set in
     big) pattern=mv_bench.mv_bench_rows; matching="INCLUDING ONLY TABLE NAMES MATCHING 'mv_bench_rows'" ;;
-    small) pattern=mv_bench.t%; matching="INCLUDING ONLY TABLE NAMES MATCHING ~/^t[0-9]+\$/" ;;
+    small100) pattern=mv_bench.t00%; regex='^t00[0-9][0-9]$' ;;
+    small) pattern=mv_bench.t%; regex='^t[0-9]+$' ;;
     all) pattern=mv_bench.%; matching="" ;;
     esac
+    case $set in small*) matching="INCLUDING ONLY TABLE NAMES MATCHING ~/$regex/" ;; esac
     migrava "$set" "$pattern"
+    if [ -z "${psql_timed:-}" ]; then
+        psql_timed=$(cat "$work/mv_$set"/*.sh | sed -n 's/.*| PGCLIENTENCODING=UTF8 \([^ ]*psql\) .*/\1/p' | head -1)
+        echo "import scripts call $(psql_session "${psql_timed:-psql}")"
+    fi
     pgloader_run "$set" "$matching"
     printf '%-6s %10s %10s %10s %9s %10s %7s %10s\n' "$set" "$m_export" "$m_import" "$m_total" "$m_peak" \
         "$p_total" "$([ "$p_total" = failed ] && echo - || python3 -c "print('%.2f' % ($m_total / max($p_total, 1)))")" "$p_peak"
     echo "$set: $m_sessions psql sessions in the import, $((m_import / (m_sessions > 0 ? m_sessions : 1))) ms each with their statements"
+    case $set in small*)
+        echo "checksum (tables, rows, sum): source $(small_source_sum "$regex"); Migrava $(small_target_sum "$m_db" "$regex"); pgloader $([ "$p_total" = failed ] && echo - || small_target_sum "$p_db" "$regex")" ;;
+    esac
     if [ "$set" = big ]; then
         echo "checksum (rows, sum): source $source_sum; Migrava $(target_sum "$m_db"); pgloader $([ "$p_total" = failed ] && echo - || target_sum "$p_db")"
     fi
 done
-echo "goal: ratio at most 1.0 on the big table"
+echo "goals: ratio at most 0.5 on the big table, at most 1.0 on the small tables"

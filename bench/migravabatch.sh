@@ -53,5 +53,5 @@ print("script: %d statements, %.1f MB" % (count, size / 1e6))
 print("MigravaBatch: %.1f s, %.0f statements/s, %d rows, %d Ok lines" % (batch_ms / 1e3, count * 1e3 / max(batch_ms, 1), rows, ok))
 print("peak memory: %.1f MB (%.1f MB without a script; %.2f x the script's size above that)"
       % (run_kb / 1024, base_kb / 1024, (run_kb - base_kb) * 1024 / size))
-print("psql -f: %.1f s (%.2f x MigravaBatch's time)" % (psql_ms / 1e3, psql_ms / max(batch_ms, 1)))
+print("psql -f: %.1f s; ratio MigravaBatch / psql -f: %.2f (goal: at most 1.2)" % (psql_ms / 1e3, batch_ms / max(psql_ms, 1)))
 PY

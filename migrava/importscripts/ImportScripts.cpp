@@ -14,6 +14,7 @@
 #include "ImportOracle.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -823,6 +824,69 @@ std::string RenderCommands(const ToolText& text, ScriptForm form)
 namespace
 {
 
+// A file name as one psql meta-command argument: single-quoted, so that nothing in it is
+// interpolated or run; quotes doubled, backslashes and control characters escaped.
+std::string PsqlFileWord(const std::string& name)
+{
+    std::string out = "'";
+    for (const char c : name)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\'')
+            out += "''";
+        else if (u < 0x20 || u == 0x7f)
+        {
+            const char octal[5] = {'\\', static_cast<char>('0' + (u >> 6)),
+                                   static_cast<char>('0' + ((u >> 3) & 7)), static_cast<char>('0' + (u & 7)),
+                                   '\0'};
+            out += octal;
+        }
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+// The shell functions of a table script whose psql steps share one session: mv_step adds a step
+// file, mv_run runs the steps added so far in one psql that stops at the first error and names
+// the step that failed from the markers it writes to the log. Each step after the first starts
+// from the session's defaults, as it would in a session of its own.
+std::string ShellSessionFunctions(const WriterSettings& s, const std::string& log)
+{
+    const std::string logWord = ShellQuote(log);
+    return "\n# The chosen steps run in one psql session, which stops at the first error.\n"
+           "mv_steps=\n"
+           "mv_step() {\n"
+           "    if test -n \"$mv_steps\"; then mv_steps=\"${mv_steps}RESET ALL;\n"
+           "\"; else mv_first=$1; fi\n"
+           "    mv_steps=\"${mv_steps}\\\\echo mv_step: $2\n"
+           "\\\\i $2\n"
+           "\"\n"
+           "}\n"
+           "mv_run() {\n"
+           "    test -n \"$mv_steps\" || return 0\n"
+           "    mv_mark " +
+           logWord +
+           "\n"
+           "    printf '%s' \"$mv_steps\" | PGCLIENTENCODING=UTF8 " +
+           PsqlCommand(s, true) + " --file - >> " + logWord +
+           " 2>&1\n"
+           "    mv_rc=$?\n"
+           "    mv_steps=\n"
+           "    if test \"$mv_rc\" -ne 0; then\n"
+           "        mv_failed=$(tail -c +\"$mv_from\" " +
+           logWord +
+           " | sed -n 's/^mv_step: //p' | tail -n 1)\n"
+           "        echo \"Failed: ${mv_failed:-$mv_first} (log: \"" +
+           logWord +
+           "\")\" >&2\n"
+           "        exit 1\n"
+           "    fi\n"
+           "}\n";
+}
+
 struct Frame
 {
     const TableScriptSettings& t;
@@ -830,10 +894,31 @@ struct Frame
     std::vector<GeneratedFile>& files;
     TargetWriterEntry entry;
     std::string out;
+    // The psql steps are gathered by mv_step and run in one session by mv_run.
+    bool session = false;
 
+    std::string Render(const ToolText& text) const
+    {
+        if (!session)
+            return RenderCommands(text, w.form);
+        std::string o = text.description;
+        for (const ToolCommand& c : text.commands)
+        {
+            // The psql word in double quotes where the shell leaves it as it is.
+            const std::string word = PsqlFileWord(c.step);
+            o +=
+                "mv_step " + ShellQuote(OneLine(c.step)) + " " +
+                (word.find_first_of("\"$`\\!") == std::string::npos ? "\"" + word + "\"" : ShellQuote(word)) +
+                "\n";
+        }
+        // A step that stops the script lets the steps before it run first.
+        if (!text.note.empty())
+            o += "mv_run\n" + text.note;
+        return o;
+    }
     std::string DDLStep(const std::string& suffix)
     {
-        return RenderCommands(DDLCommand(w, t.name, suffix, true, -1, files), w.form);
+        return Render(DDLCommand(w, t.name, suffix, true, -1, files));
     }
     bool HasLoad() const { return entry.loadWriter != nullptr || t.useDataMigrator; }
     // An INS export runs each part's SQL file in turn (t.sql, t2.sql ...).
@@ -862,7 +947,7 @@ struct Frame
             all.commands.insert(all.commands.end(), text.commands.begin(), text.commands.end());
             all.note += text.note;
         }
-        return RenderCommands(all, w.form);
+        return Render(all);
     }
     // Oracle: the SQL*Plus call of the table's identity script after the table is created.
     std::string Identity()
@@ -885,7 +970,7 @@ struct Frame
             text.commands.push_back(command);
             return RenderCommands(text, w.form);
         }
-        return RenderCommands(LoadCommands(w, files), w.form);
+        return Render(LoadCommands(w, files));
     }
     // DB2: the connect command; the disconnect follows at the end when it was written.
     bool disconnect = false;
@@ -1002,6 +1087,8 @@ void ShellTable(Frame& f)
             t.name, ext);
     o += "#" + kHash + "\n";
     o += ShellStepFunctions();
+    if (f.session)
+        o += ShellSessionFunctions(f.w, t.name + ".log");
     o += f.Connect();
     const std::string fi = "\nfi\n";
     if (t.noDDL)
@@ -1051,6 +1138,8 @@ void ShellTable(Frame& f)
                               : "\necho The table has no constraints";
         o += fi + "\n#" + kHash + "\n";
     }
+    if (f.session)
+        o += "\nmv_run\n";
     o += f.Disconnect();
     o += "\n";
 }
@@ -1234,6 +1323,11 @@ bool BuildTableScript(const TableScriptSettings& table, const WriterSettings& se
         text = writer.form == ScriptForm::Batch ? ToCrLf(bare.out) : bare.out;
         return true;
     }
+    // EnterpriseDB and Greenplum DDL steps go without the port the load steps take: one session
+    // only where both connect alike.
+    frame.session = writer.form == ScriptForm::Shell && frame.entry.family == WriterFamily::Postgres &&
+                    !table.useDataMigrator &&
+                    (writer.targetId == 7 || writer.targetId == 32 || writer.port.empty());
     if (writer.form == ScriptForm::Shell)
         ShellTable(frame);
     else
@@ -1716,4 +1810,43 @@ bool CopyLauncher(const std::string& programFolder, const std::string& outputFol
     return fs::copy_file(from, fs::path(outputFolder) / "migrava_imp", fs::copy_options::overwrite_existing,
                          error) &&
            !error;
+}
+
+std::string PackagedPsqlFolder(const std::string& path, const std::string& versionsRoot)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path found;
+    for (size_t from = 0; from <= path.size() && found.empty();)
+    {
+        size_t end = path.find(':', from);
+        if (end == std::string::npos)
+            end = path.size();
+        const fs::path candidate = fs::path(end > from ? path.substr(from, end - from) : ".") / "psql";
+        if (access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate, error))
+            found = candidate;
+        from = end + 1;
+    }
+    if (found.empty())
+        return std::string();
+    const fs::path real = fs::canonical(found, error);
+    if (error || real.filename() == "psql")
+        return std::string();
+    std::string best;
+    std::string bestVersion;
+    for (fs::directory_iterator it(versionsRoot, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string version = it->path().filename().string();
+        if (version.empty() || !std::isdigit(static_cast<unsigned char>(version[0])))
+            continue;
+        const fs::path bin = it->path() / "bin";
+        if (access((bin / "psql").c_str(), X_OK) != 0)
+            continue;
+        if (best.empty() || CompareVersions(version, bestVersion) > 0)
+        {
+            best = bin.string();
+            bestVersion = version;
+        }
+    }
+    return best;
 }

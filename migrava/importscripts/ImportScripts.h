@@ -358,6 +358,13 @@ int CompareVersions(const std::string& left, const std::string& right);
 // 0755. False with errno set on failure.
 bool WriteScriptFile(const std::string& folder, const std::string& name, const std::string& text);
 
+// The folder of the PostgreSQL client itself where the psql found on PATH is a wrapper that picks
+// among installed versions (Debian's postgresql-common): the newest version's bin folder that
+// holds psql; empty where psql is no wrapper or none is found. versionsRoot: where the versions
+// are installed.
+std::string PackagedPsqlFolder(const std::string& path,
+                               const std::string& versionsRoot = "/usr/lib/postgresql");
+
 // The data file's base name with extension: /OTF unchanged with its part number, else the output
 // name with part number or "_del" and the format's extension.
 struct DataFileNaming

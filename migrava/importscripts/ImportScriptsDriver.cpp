@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -183,7 +184,13 @@ WriterSettings Migrava::GetImportWriterSettings()
         s.trustedConnection = GetIniValueLogic(section.c_str(), "trusted_connection") == 0;
         s.preserveComments = GetIniValueLogic(section.c_str(), "preserve_comments") == 0;
         s.importFromClient = GetIniValueLogic(section.c_str(), "import_from_client") != 1;
-        const std::string folder = IniText(section.c_str(), "bin");
+        std::string folder = IniText(section.c_str(), "bin");
+        // Without a folder, psql itself rather than a wrapper that starts it: a session each step.
+        if (folder.empty() && s.form == ScriptForm::Shell && PasswordVariable(s.targetId) == "PGPASSWORD")
+        {
+            const char* path = std::getenv("PATH");
+            folder = PackagedPsqlFolder(path != nullptr ? path : "");
+        }
         s.toolFolder = folder;
     }
     s.importDir = m_importDir;

@@ -32,7 +32,8 @@ inline bool Comment(const std::string& line)
 }
 
 // A step sends a tool's output to a log; the line after it checks the exit code ("mv_check" in a shell
-// script, "if errorlevel N" in a command file) unless the step itself ends with "|| exit".
+// script, "if errorlevel N" in a command file, or keeps it in mv_rc that the line after tests)
+// unless the step itself ends with "|| exit".
 inline std::string UncheckedSteps(const std::string& text)
 {
     static const std::regex step(">> ?[^ ]+ 2>&1$");
@@ -43,7 +44,9 @@ inline std::string UncheckedSteps(const std::string& text)
         if (Comment(lines[i]) || !std::regex_search(lines[i], step))
             continue;
         const std::string next = i + 1 < lines.size() ? lines[i + 1] : std::string();
-        if (next.compare(0, 9, "mv_check ") != 0 && next.compare(0, 13, "if errorlevel") != 0)
+        const std::string after = i + 3 < lines.size() ? lines[i + 3] : std::string();
+        const bool kept = next == "mv_rc=$?" && after == "if test \"$mv_rc\" -ne 0; then";
+        if (next.compare(0, 9, "mv_check ") != 0 && next.compare(0, 13, "if errorlevel") != 0 && !kept)
             faults += "line " + std::to_string(i + 1) + " is not checked: " + lines[i] + "\n";
     }
     return faults;

@@ -41,10 +41,13 @@ protected:
         ASSERT_NE(mkdtemp(name), nullptr);
         folder = name;
         ASSERT_EQ(mkdir((folder + "/bin").c_str(), 0755), 0);
-        // Stand-in tools: each records the file it runs (the word after --file, or its input).
+        // Stand-in tools: each records the file it runs (the word after --file, or the files a
+        // psql session reads from its input).
         for (const char* tool : {"psql", "mysql", "INGRES", "dbaccess"})
-            Stub(tool, "for a; do if test \"$prev\" = --file; then echo \"$a\" >> \"$MV_CALLS\"; fi; "
-                       "prev=$a; done\n");
+            Stub(tool, R"(for a; do if test "$prev" = --file; then if test "$a" = -; then
+sed -n 's/^\\i .\(.*\).$/\1/p' | sed "s/''/'/g" >> "$MV_CALLS"; else echo "$a" >> "$MV_CALLS"; fi; fi
+prev=$a; done
+)");
         table.name = "orders";
         table.tableTargetName = "public.orders";
         table.targetName = "PostgreSQL";
@@ -263,7 +266,10 @@ TEST_F(ImportScriptsTest, AFailingStepStopsTheScriptNamingStepAndLog)
                         &output);
         EXPECT_NE(code, 0) << c.tool;
         EXPECT_NE(output.find("Failed: orders_ddl.sql (log: orders.log)"), std::string::npos) << output;
-        EXPECT_EQ(output.find("Importing data"), std::string::npos) << output;
+        if (c.target != 7) // psql's steps are named before its one session starts
+        {
+            EXPECT_EQ(output.find("Importing data"), std::string::npos) << output;
+        }
     }
     // Earlier errors in the log do not fail a later clean step.
     Stub("mysql", "cat >/dev/null\necho 'Query OK'\n");
@@ -273,6 +279,59 @@ TEST_F(ImportScriptsTest, AFailingStepStopsTheScriptNamingStepAndLog)
                  &output),
         0)
         << output;
+}
+
+// The psql steps of a run share one session, which stops at the failing step; the script names
+// that step from the session's log and runs nothing after it.
+TEST_F(ImportScriptsTest, PsqlStepsShareOneSessionThatStopsAtTheFailingStep)
+{
+    // A stand-in session: one start per run, the steps' markers written as psql does, failing at
+    // the step $MV_FAIL.
+    Stub("psql", R"(echo start >> "$MV_CALLS"
+while IFS= read -r line; do
+    case $line in
+    '\echo '*) step=${line#*\'}; echo "mv_step: ${step%\'}" ;;
+    '\i '*) step=${line#\\i \'}; step=${step%\'}; echo "$step" >> "$MV_CALLS"
+        if test "$step" = "$MV_FAIL"; then echo "psql:$step:1: ERROR:  boom" >&2; exit 3; fi ;;
+    esac
+done
+)");
+    struct Case
+    {
+        int sequence;
+        std::string argument, fail, calls, failed;
+    };
+    const Case cases[] = {
+        {kFast, "all", "", "start orders_tab.sql orders.ldi orders_idx.sql orders_cns.sql ", ""},
+        {kFast, "ddl", "", "start orders_tab.sql orders_idx.sql orders_cns.sql ", ""},
+        {kFast, "all", "orders.ldi", "start orders_tab.sql orders.ldi ", "orders.ldi"},
+        {kClean, "", "orders_cns.sql", "start orders_ddl.sql orders.ldi orders_idx.sql orders_cns.sql ",
+         "orders_cns.sql"},
+        {kReady, "all", "orders_ddl.sql", "start orders_ddl.sql ", "orders_ddl.sql"},
+    };
+    for (const Case& c : cases)
+    {
+        table.sequence = c.sequence;
+        const std::string script = Write();
+        ExpectShellClean(folder + "/" + script);
+        std::remove((folder + "/calls").c_str());
+        std::remove((folder + "/orders.log").c_str());
+        std::string output;
+        const int code = RunShell("cd " + Quote(folder) + " && PATH=" + Quote(folder + "/bin") +
+                                      ":$PATH MV_CALLS=" + Quote(folder + "/calls") +
+                                      " MV_FAIL=" + Quote(c.fail) + " ./" + script + " " + c.argument,
+                                  &output);
+        std::string calls = ReadAll(folder + "/calls");
+        std::replace(calls.begin(), calls.end(), '\n', ' ');
+        EXPECT_EQ(calls, c.calls) << c.argument << " " << c.fail;
+        if (c.failed.empty())
+            EXPECT_EQ(code, 0) << output;
+        else
+        {
+            EXPECT_NE(code, 0) << output;
+            EXPECT_NE(output.find("Failed: " + c.failed + " (log: orders.log)"), std::string::npos) << output;
+        }
+    }
 }
 
 // Names with blanks, quotes and shell characters reach the tools as one word each.
@@ -848,4 +907,25 @@ TEST(ImportGrouping, CommandFileCallsTheGroupFile)
     EXPECT_EQ(text.find("_idx.sql"), std::string::npos);
     EXPECT_EQ(text.find("_cns.sql"), std::string::npos);
     EXPECT_NE(text.find("rem \tgrp.bat import\r\n"), std::string::npos) << text;
+}
+
+// Where the psql on PATH is a wrapper, the scripts call the newest installed psql itself.
+TEST_F(ImportScriptsTest, PsqlBehindAWrapperIsFoundInItsNewestVersion)
+{
+    const std::string root = folder + "/versions";
+    std::string output;
+    ASSERT_EQ(RunShell("cd " + Quote(folder) +
+                           " && mkdir -p wrap/bin plain versions/9.6/bin versions/15/bin "
+                           "versions/13/bin versions/16/bin versions/common/bin && "
+                           "printf '#!/bin/sh\\n' > wrap/pg_wrapper && chmod 755 wrap/pg_wrapper && "
+                           "ln -s ../pg_wrapper wrap/bin/psql && "
+                           "for v in 9.6 15 13 common; do cp wrap/pg_wrapper versions/$v/bin/psql; done",
+                       &output),
+              0)
+        << output;
+    EXPECT_EQ(PackagedPsqlFolder(folder + "/plain:" + folder + "/wrap/bin:/usr/bin", root), root + "/15/bin");
+    // psql itself first on PATH, or no psql: the scripts keep calling psql from PATH.
+    EXPECT_EQ(PackagedPsqlFolder(folder + "/bin:" + folder + "/wrap/bin", root), "");
+    EXPECT_EQ(PackagedPsqlFolder(folder + "/plain", root), "");
+    EXPECT_EQ(PackagedPsqlFolder(folder + "/wrap/bin", folder + "/missing"), "");
 }

@@ -270,6 +270,37 @@ TEST_F(PostgresScripts, SectionsPerSequenceBuildTheTableStepByStep)
     EXPECT_EQ(Query("SELECT p IS NULL, v FROM \\\"Child Tab\\\" WHERE id = 3"), "t|a\\b \xF0\x9F\x98\x80");
 }
 
+// The steps of one session each start as in a session of their own: a setting a step makes does not
+// reach the next, and a last statement without a semicolon still runs at the end of its file.
+TEST_F(PostgresScripts, StepsOfOneSessionStartFromTheSessionDefaults)
+{
+    FreshDatabase();
+    table.sequence = kFast;
+    WriteFiles(kFast);
+    Query("CREATE SCHEMA elsewhere");
+    Write(folder + "/c_tab.sql", "CREATE TABLE \"Child Tab\" (id int NOT NULL, p int, v text);\n"
+                                 "SET search_path TO elsewhere;\nSET IntervalStyle TO iso_8601;\n");
+    Write(folder + "/c_idx.sql", "CREATE INDEX c_v ON \"Child Tab\" (v)");
+    Write(folder + "/c_cns.sql",
+          "ALTER TABLE \"Child Tab\" ADD PRIMARY KEY (id);\n"
+          "ALTER TABLE \"Child Tab\" ADD CONSTRAINT c_fk FOREIGN KEY (p) REFERENCES parent (id);\n"
+          "CREATE TABLE elsewhere.style AS SELECT current_setting('IntervalStyle') AS s;\n");
+    // A psql that counts its starts.
+    ASSERT_EQ(mkdir((folder + "/bin").c_str(), 0755), 0);
+    Write(folder + "/bin/psql", "#!/bin/sh\necho start >> psql.starts\nexec psql \"$@\"\n");
+    chmod((folder + "/bin/psql").c_str(), 0755);
+    writer.toolFolder = folder + "/bin";
+    const std::string script = Script();
+    std::string output;
+    ASSERT_EQ(RunScript(script, "all", &output), 0) << output << ReadAll(folder + "/c.log");
+    EXPECT_EQ(State(), "table 3 pk 1 idx 1 fk 1");
+    EXPECT_EQ(Query("SELECT s FROM elsewhere.style"), "postgres");
+    EXPECT_EQ(ReadAll(folder + "/psql.starts"), "start\n");
+    const std::string log = ReadAll(folder + "/c.log");
+    for (const char* step : {"c_tab.sql", "c.ldi", "c_idx.sql", "c_cns.sql"})
+        EXPECT_NE(log.find(std::string("mv_step: ") + step), std::string::npos) << log;
+}
+
 // Data that breaks a foreign key, or no password: the step fails naming itself and its log, and the
 // run-wide script stops before the next table.
 TEST_F(PostgresScripts, FailingStepsStopTheTableAndTheRunWideScript)
@@ -385,7 +416,7 @@ TEST_F(PostgresScripts, PasswordNeverInACommandLineOrAFile)
                                             [&](const std::string& line)
                                             {
                                                 if (line.find("psql") != std::string::npos &&
-                                                    line.find("c_idx.sql") != std::string::npos)
+                                                    line.find("--file") != std::string::npos)
                                                     sawPsql = true;
                                                 if (line.find(password) != std::string::npos)
                                                     leaked = line;

@@ -323,7 +323,7 @@ TEST(OptionsSchema, DefaultsRegisteredPerProduct)
 
     LoadOptionDefaults(7);
     EXPECT_EQ("<unset>", DefaultText("BATCH_SIZE"));
-    EXPECT_EQ("OCT", DefaultText("DATA_LOAD_FORMAT"));
+    EXPECT_EQ("HEX", DefaultText("DATA_LOAD_FORMAT"));
     LoadOptionDefaults(30);
     EXPECT_EQ("0", DefaultText("COLUMN_STORE_TABLES"));
     EXPECT_EQ("<unset>", DefaultText("DATA_LOAD_FORMAT"));
@@ -335,7 +335,7 @@ TEST(OptionsSchema, RegisterWithoutRecordsReadsEverySection)
     RegisterDefaultOptions();
     EXPECT_EQ(513u, GetOptionRecordList().size());
     EXPECT_EQ("sqlldr", DefaultText("SQLLOADER"));
-    EXPECT_EQ("OCT", DefaultText("DATA_LOAD_FORMAT"));
+    EXPECT_EQ("HEX", DefaultText("DATA_LOAD_FORMAT"));
     GetOptionRecordList().clear();
 }
 

@@ -96,6 +96,17 @@ public:
     }
     // A statement may return no columns: nothing is bound then.
     int BindColumns() override { return 0; }
+    // Run as given, in one round trip: no prepared statement is made for a statement run once.
+    int Prepare(const std::string& query) override
+    {
+        m_directQuery = query;
+        return 0;
+    }
+    int Execute() override
+    {
+        return Api()->SQLExecDirect(
+            m_hStatement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(m_directQuery.c_str())), SQL_NTS);
+    }
     // A direct statement runs in the session's current database, and a "use" it runs stays in force.
     int ChangeDatabase(const std::string&) override { return 0; }
     int CreateItem(IMVDBObjectInfo**) override { return -3; }
@@ -108,6 +119,9 @@ public:
 
 protected:
     ~CODBCSqlStatement() override = default;
+
+private:
+    std::string m_directQuery;
 
 private:
     std::string m_strSql;
