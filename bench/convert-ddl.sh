@@ -3,7 +3,8 @@
 # key to the previous) on the test PostgreSQL, has Migrava write their DDL for MySQL (/DDL, the
 # converter's stages with the trace on) and prints the wall time, the objects converted, objects
 # per second, Migrava's CPU time (the wall time depends on the machine's load) and the time of each
-# converter stage summed over all objects (goal: under 60 s).
+# converter stage summed over all objects, then times pg_dump --schema-only of the same schema
+# beside it and prints the ratio (goal: at most 1.2).
 #   bench/convert-ddl.sh [build-dir]     (default: build, a RelWithDebInfo tree; the test servers
 #                                         must be running: scripts/services.sh start <build-dir>)
 # The password reaches Migrava only through MIGRAVA_PASSWORD.
@@ -45,4 +46,9 @@ echo "converter stages (summed over the objects):"
 sed -n 's/.*Translator: Finished stage [0-9]* - \(.*\) (\([0-9]*\) msec)$/\2 \1/p' "$trace" |
     awk '{ ms = $1; $1 = ""; sum[$0] += ms; runs[$0]++ } END { for (s in sum) printf "%8d ms %6d runs %s\n", sum[s], runs[s], s }' |
     sort -rn | head -25
-echo "goal: under 60000 ms"
+# The anchor: the server's own schema dump of the same tables, run right after.
+start=$(date +%s%N)
+pg_dump --schema-only -n mv_bench -h "$MV_PG_SOCKET_DIR" -p "$MV_PG_PORT" -U "$MV_TEST_USER" mv_test >"$work/dump.sql"
+dump_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+python3 -c "print('pg_dump --schema-only: %d ms; Migrava /DDL / pg_dump: %.1f (goal: at most 1.2)'
+    % ($dump_ms, $total_ms / max($dump_ms, 1)))"

@@ -16,6 +16,7 @@
 #include "MVEFile.h"
 #include "NormalizeName.h"
 #include "RuleFiles.h"
+#include "ScriptParts.h"
 #include "XMLOptionReader.h"
 
 namespace
@@ -351,6 +352,63 @@ void CMVDBSQLTranslator::AppendDebugFile(const char* fileName, const std::string
     std::fclose(file);
 }
 
+int CMVDBSQLTranslator::TransformPart(CTransformHelper* helper, int index, MVDBXmlDocument& part)
+{
+    auto profile = [this](const char* format, unsigned value)
+    {
+        if (m_profilerFile != nullptr)
+            std::fprintf(m_profilerFile, format, value);
+    };
+    const uint64_t clock = NowMs();
+    if (helper->set_Input(part) != 0)
+    {
+        SetErrorInfo(2, "Translator: Transform set_Input", nullptr);
+        return 1;
+    }
+    if (m_extension->m_commentsKeeper)
+        m_extension->m_commentsKeeper->SetIntermediateXML(part);
+    const xml::XsltExtensionObject extension = m_extension->MakeExtension();
+    if (helper->addObject(&extension, MVDB_DATABASE_INFO_NAMESPACE) != 0)
+    {
+        SetErrorInfo(2, "Translator: Transform urn:DatabaseInfo", nullptr);
+        return 1;
+    }
+    if (AddOptionsParam(helper) != 0)
+    {
+        SetErrorInfo(2, "Translator: Transform Add option param", nullptr);
+        return 1;
+    }
+    for (const auto& parameter : m_parameters)
+        if (helper->addParameter(parameter.first, parameter.second) != 0)
+            LogTrace("Translator: addParameter failed");
+    if (helper->addParameter("Stage", std::to_string(index)) != 0)
+        LogTrace("Translator: addParameter failed");
+    profile("time init: %5d\t ", static_cast<unsigned>(NowMs() - clock));
+    const uint64_t start = NowMs();
+    int result = 0;
+    try
+    {
+        result = helper->Transform();
+    }
+    catch (...)
+    {
+        result = kE_FAIL;
+    }
+    if (result < 0)
+        return result;
+    profile("time trasform: %5d\t ", static_cast<unsigned>(NowMs() - start));
+    MVDBXmlDocument output;
+    helper->get_Output(&output);
+    if (!output)
+        return 1;
+    part = output;
+    helper->addObject(nullptr, MVDB_DATABASE_INFO_NAMESPACE);
+    helper->Reset();
+    // A node a rule saved points into this part's tree.
+    m_extension->m_savedNode.reset();
+    return 0;
+}
+
 int CMVDBSQLTranslator::Translate(TranslateProgressCallback callback, void* context)
 {
     MV_PROFILE_SCOPE("CMVDBSQLTranslator::Translate");
@@ -425,6 +483,11 @@ int CMVDBSQLTranslator::Transform(TranslateProgressCallback callback, void* cont
     int retries = 0;
     if (m_parseOnlyMode)
         return 0;
+    // A script's statements run through the stages part by part, so that a rule walks its own
+    // statement and not the whole script.
+    std::vector<MVDBXmlDocument> parts = ScriptParts::Split(m_sourceTree);
+    if (parts.empty())
+        parts.push_back(m_sourceTree);
     m_ruleLoadingTime = 0;
     const uint64_t runStart = NowMs();
     int repeated = 0;
@@ -451,78 +514,46 @@ int CMVDBSQLTranslator::Transform(TranslateProgressCallback callback, void* cont
                                      "(" + std::to_string(prepared) + ")";
             m_pendingHelper.reset();
             XsltTranslateError(text.c_str(), StageRecord());
+            m_targetTree = ScriptParts::Join(parts);
             return prepared;
         }
-        if (helper->set_Input(m_targetTree) != 0)
-        {
-            SetErrorInfo(2, "Translator: Transform set_Input", nullptr);
-            return -1;
-        }
-        if (m_extension->m_commentsKeeper)
-            m_extension->m_commentsKeeper->SetIntermediateXML(m_targetTree);
         if (callback != nullptr)
             callback(context, 1, stage.StageId, stage.StageName.c_str(), repeated, 0, 0);
         m_extension->ResetStageState(Contains(stage.StageName, "COMMONTOCOMMON") && m_developmentMode);
-        const xml::XsltExtensionObject extension = m_extension->MakeExtension();
-        if (helper->addObject(&extension, MVDB_DATABASE_INFO_NAMESPACE) != 0)
+        for (size_t p = 0; p < parts.size(); ++p)
         {
-            SetErrorInfo(2, "Translator: Transform urn:DatabaseInfo", nullptr);
-            return -1;
+            const int result = TransformPart(helper, i, parts[p]);
+            if (result == kE_OUTOFMEMORY && retries < 3)
+            {
+                ++retries;
+                LogTraceF(
+                    "Error: Not enough storage is available to complete this operation(0x8007000E) on %s. "
+                    "Stage will be repeated.\n",
+                    stage.StageName.c_str());
+                helper->addObject(nullptr, MVDB_DATABASE_INFO_NAMESPACE);
+                helper->Reset();
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_retryDelayMs));
+                --p;
+                continue;
+            }
+            if (result != 0)
+            {
+                if (result < 0)
+                {
+                    char code[16];
+                    std::snprintf(code, sizeof code, "%d", result);
+                    const std::string text = "Translator: Transform " + stage.StageName + " " +
+                                             helper->GetErrorInfoDescription() + "(" + code + ")";
+                    XsltTranslateError(text.c_str(), stage);
+                }
+                m_targetTree = ScriptParts::Join(parts);
+                return -1;
+            }
+            retries = 0;
         }
-        if (AddOptionsParam(helper) != 0)
-        {
-            SetErrorInfo(2, "Translator: Transform Add option param", nullptr);
-            return -1;
-        }
-        for (const auto& parameter : m_parameters)
-            if (helper->addParameter(parameter.first, parameter.second) != 0)
-                LogTrace("Translator: addParameter failed");
-        if (helper->addParameter("Stage", std::to_string(i)) != 0)
-            LogTrace("Translator: addParameter failed");
-        profile("time init: %5d\t ", static_cast<unsigned>(NowMs() - clock));
+        if (parts.size() == 1 || m_developmentMode)
+            m_targetTree = ScriptParts::Join(parts);
         clock = NowMs();
-
-        int result = 0;
-        try
-        {
-            result = helper->Transform();
-        }
-        catch (...)
-        {
-            result = kE_FAIL;
-        }
-        if (result == kE_OUTOFMEMORY && retries < 3)
-        {
-            ++retries;
-            LogTraceF("Error: Not enough storage is available to complete this operation(0x8007000E) on %s. "
-                      "Stage will be repeated.\n",
-                      stage.StageName.c_str());
-            helper->addObject(nullptr, MVDB_DATABASE_INFO_NAMESPACE);
-            helper->Reset();
-            std::this_thread::sleep_for(std::chrono::milliseconds(m_retryDelayMs));
-            --i;
-            --r;
-            continue;
-        }
-        if (result < 0)
-        {
-            char code[16];
-            std::snprintf(code, sizeof code, "%d", result);
-            const std::string text = "Translator: Transform " + stage.StageName + " " +
-                                     helper->GetErrorInfoDescription() + "(" + code + ")";
-            XsltTranslateError(text.c_str(), stage);
-            return -1;
-        }
-        profile("time trasform: %5d\t ", static_cast<unsigned>(NowMs() - clock));
-        clock = NowMs();
-        retries = 0;
-        MVDBXmlDocument output;
-        helper->get_Output(&output);
-        if (!output)
-            return -1;
-        m_targetTree = output;
-        helper->addObject(nullptr, MVDB_DATABASE_INFO_NAMESPACE);
-        helper->Reset();
         if (m_developmentMode)
         {
             StageXsltInfo info;
@@ -574,6 +605,7 @@ int CMVDBSQLTranslator::Transform(TranslateProgressCallback callback, void* cont
             LogTraceF("Translator: Finished stage %04d - %s (%u msec)\n", index, display.c_str(),
                       static_cast<unsigned>(NowMs() - stageStart));
     }
+    m_targetTree = ScriptParts::Join(parts);
     if (m_developmentMode)
         Save(m_targetTree, GetFileName(99, "Output") + ".xml");
     SetErrorInfo(0, "Translator: End Transform", nullptr);

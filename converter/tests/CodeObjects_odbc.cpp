@@ -45,6 +45,9 @@ public:
         fs::copy_file(bin / "MVParser.so", m_root / "MVParser.so");
         fs::create_directory_symlink(bin / "Grammar", m_root / "Grammar");
         fs::create_directory_symlink(bin / "rules", m_root / "rules");
+        // The parser's child programs, for long scripts.
+        for (const char* program : {"MVParser", "MVTranslator"})
+            fs::create_symlink(bin / program, m_root / program);
         m_library = dlopen((m_root / "MVDBSQLConverter.so").c_str(), RTLD_NOW | RTLD_LOCAL);
         if (m_library != nullptr)
             m_factory = reinterpret_cast<MVDBLIBCreateInstanceFn>(dlsym(m_library, "MVDBLIBCreateInstance"));
@@ -1087,6 +1090,31 @@ TEST(CodeObjectsTest, TriggerFunctionBodyComesFromTheSourceDatabase)
               converted.find("CREATE TRIGGER mvcode_trg BEFORE INSERT ON tagged FOR EACH ROW"))
         << converted << error;
     EXPECT_NE(std::string::npos, converted.find("SET NEW.note = 'from the body';")) << converted << error;
+}
+
+// A script of many objects converts as its objects do one by one: the rules of a statement see
+// that statement (a trigger the routine it executes), not the ones before and after it.
+TEST(CodeObjectsTest, ScriptsConvertAsTheirObjectsOneByOne)
+{
+    static FullInstallation installation;
+    const fs::path code = fs::path(MV_SOURCE_DIR) / "converter" / "tests" / "code";
+    {
+        std::string script, alone, error;
+        for (const CorpusObject& object : ReadCorpus(code / "PostgreSQL.sql").objects)
+        {
+            // In a script each object ends with its semicolon.
+            std::string source = object.source;
+            const size_t last = source.find_last_not_of(" \t\r\n");
+            if (last != std::string::npos && source[last] != ';')
+                source.insert(last + 1, ";");
+            script += source;
+            alone += installation.Convert(kPg, kMy, source, &error);
+            ASSERT_TRUE(error.empty()) << object.name << ": " << error;
+        }
+        const std::string converted = installation.Convert(kPg, kMy, script, &error);
+        ASSERT_TRUE(error.empty()) << error;
+        EXPECT_EQ(alone, converted);
+    }
 }
 
 // PostgreSQL's numeric quotient keeps at least 16 significant digits, MySQL's the dividend's scale

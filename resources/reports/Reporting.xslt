@@ -11,6 +11,8 @@
   <xsl:param name="REPORT_TYPE" select="''"/>
   <xsl:param name="SCRIPT_NAME" select="''"/>
   <xsl:param name="DETAIL_REPORT" select="'0'"/>
+  <!-- The pattern report's objects that link a page, by name: the script summary looks one up per row. -->
+  <xsl:key name="patternPage" match="PatternReport/Object[@url]" use="@name"/>
 
   <xsl:variable name="kinds" select="'|Table|View|Synonym|UserAccount|Sequence|StoredProcedure|Function|Trigger|Package|UserDefinedType|'"/>
   <xsl:variable name="detailed" select="$REPORT_TYPE = 'detailed' and $DETAIL_REPORT = '1'"/>
@@ -205,7 +207,7 @@
           <tr><xsl:call-template name="HeaderRow"><xsl:with-param name="captions" select="'Script Name|Conversion Time|Number of Lines|Conversion Status|'"/></xsl:call-template></tr>
           <xsl:for-each select="Object[string(@name)]">
             <xsl:variable name="name" select="@name"/>
-            <xsl:variable name="url" select="$patterns/Object[@name = $name][@url][1]/@url"/>
+            <xsl:variable name="url" select="key('patternPage', $name)[$patterns and count(.. | $patterns) = 1][1]/@url"/>
             <tr>
               <td><xsl:choose>
                 <xsl:when test="$url"><a href="./{$url}"><xsl:value-of select="@name"/></a></xsl:when>

@@ -98,6 +98,9 @@ public:
     void BuildStageList(std::vector<StageRecord>& list);
     int GetTransformHelper(CTransformHelper** helper, StageRecord& stage);
     int Transform(TranslateProgressCallback callback, void* context, const std::vector<StageRecord>& list);
+    // One stage's transform of one part of the tree, the part replaced by its result: 0, the
+    // helper's negative result, or 1 for a failure already recorded as the last error.
+    int TransformPart(CTransformHelper* helper, int index, MVDBXmlDocument& part);
     void XsltTranslateError(const char* message, const StageRecord& stage);
     void SetErrorInfo(int code, const char* description, const char* nativeInfo);
     int AddOptionsParam(CTransformHelper* helper);
