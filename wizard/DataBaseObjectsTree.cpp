@@ -1,6 +1,8 @@
 // The object tree.
 #include "DataBaseObjectsTree.h"
 
+#include <QHeaderView>
+
 #include "WzdPictures.h"
 
 namespace
@@ -17,6 +19,12 @@ CDataBaseObjectsTree::CDataBaseObjectsTree(QWidget* parent) : QTreeWidget(parent
 {
     setHeaderHidden(true);
     setIconSize(QSize(16, 16));
+    // Names show whole ("invoice" and "invoice_line" must not look alike): the column takes the
+    // widest label and the tree scrolls sideways when it is narrower.
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 int CDataBaseObjectsTree::ChooseImage(const QString& t, const QString& r, const QString& k, bool f)

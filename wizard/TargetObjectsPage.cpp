@@ -129,8 +129,8 @@ CTargetObjectsPage::CTargetObjectsPage(const QString& title, QWidget* parent)
     m_tree->setObjectName("1195");
     m_tree->setHeaderHidden(true);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_tree, 1);
-    layout->addWidget(m_stack, 3);
+    layout->addWidget(m_tree, 2);
+    layout->addWidget(m_stack, 5);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CTargetObjectsPage::OnSelChangedTree);
 }
 
