@@ -2,6 +2,9 @@
 #include "DataBaseObjectsTree.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
 
 #include "WzdPictures.h"
 
@@ -25,6 +28,17 @@ CDataBaseObjectsTree::CDataBaseObjectsTree(QWidget* parent) : QTreeWidget(parent
     header()->setStretchLastSection(false);
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(this, &QTreeWidget::itemExpanded, this, [this] { updateGeometry(); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this] { updateGeometry(); });
+}
+
+QSize CDataBaseObjectsTree::sizeHint() const
+{
+    constexpr int kWidestHint = 360;
+    QSize hint = QTreeWidget::sizeHint();
+    const int content = sizeHintForColumn(0) + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    hint.setWidth(std::min(std::max(hint.width(), content), kWidestHint));
+    return hint;
 }
 
 int CDataBaseObjectsTree::ChooseImage(const QString& t, const QString& r, const QString& k, bool f)

@@ -398,13 +398,17 @@ TEST(TargetObjectTree, EveryNameShowsWholeAtTheNaturalSize)
     page.OnSetActive();
     QTreeWidget* tree = page.Tree();
     tree->expandAll();
+    page.resize(page.sizeHint());
     QApplication::processEvents();
     int items = 0;
     for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it, ++items)
     {
         const QString text = (*it)->text(0);
         const int needed = tree->iconSize().width() + tree->fontMetrics().horizontalAdvance(text);
-        EXPECT_GE(tree->visualItemRect(*it).width(), needed) << text.toStdString();
+        const QRect shown = tree->visualItemRect(*it);
+        EXPECT_GE(shown.width(), needed) << text.toStdString();
+        // Whole in the view, without scrolling.
+        EXPECT_LE(shown.left() + needed, tree->viewport()->width()) << text.toStdString();
     }
     EXPECT_EQ(items, 7);
     CWzdOptionStore::Instance().Reset();
