@@ -1,6 +1,11 @@
 // The object tree.
 #include "DataBaseObjectsTree.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
+
 #include "WzdPictures.h"
 
 namespace
@@ -17,6 +22,23 @@ CDataBaseObjectsTree::CDataBaseObjectsTree(QWidget* parent) : QTreeWidget(parent
 {
     setHeaderHidden(true);
     setIconSize(QSize(16, 16));
+    // Names show whole ("invoice" and "invoice_line" must not look alike): the column takes the
+    // widest label and the tree scrolls sideways when it is narrower.
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(this, &QTreeWidget::itemExpanded, this, [this] { updateGeometry(); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this] { updateGeometry(); });
+}
+
+QSize CDataBaseObjectsTree::sizeHint() const
+{
+    constexpr int kWidestHint = 360;
+    QSize hint = QTreeWidget::sizeHint();
+    const int content = sizeHintForColumn(0) + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    hint.setWidth(std::min(std::max(hint.width(), content), kWidestHint));
+    return hint;
 }
 
 int CDataBaseObjectsTree::ChooseImage(const QString& t, const QString& r, const QString& k, bool f)

@@ -20,6 +20,9 @@ public:
 
     explicit CDataBaseObjectsTree(QWidget* parent = nullptr);
 
+    // Wide enough for the widest shown label (up to a cap), so a layout can give it that room.
+    QSize sizeHint() const override;
+
     // A new item under parent (null: a root item) after after (null: last); the image follows the
     // texts of the item, its parent and (underFolder) its parent's parent.
     QTreeWidgetItem* InsertItem(const QString& text, QTreeWidgetItem* parent, QTreeWidgetItem* after,

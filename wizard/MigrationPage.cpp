@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include <unistd.h>
 
@@ -112,6 +113,16 @@ CMigrationPage::CMigrationPage(const QString& title, QWidget* parent)
     m_viewExport = Button(this, "1194", "View Export...");
     m_viewReport = Button(this, "1374", "View Report...");
     m_sendToSupport = Button(this, "1457", "Send to Support...");
+    // A finished run's button reads "Restart ...": the width is kept for that text from the start,
+    // so the window neither grows when it changes nor cuts the buttons beside it.
+    for (const auto& start :
+         {std::make_pair(m_startExport, "Restart Export"), std::make_pair(m_startImport, "Restart Import")})
+    {
+        const QString text = start.first->text();
+        start.first->setText(start.second);
+        start.first->setMinimumWidth(start.first->sizeHint().width());
+        start.first->setText(text);
+    }
     for (QPushButton* b :
          {m_startExport, m_startImport, m_terminate, m_viewExport, m_viewReport, m_sendToSupport})
         buttons->addWidget(b);

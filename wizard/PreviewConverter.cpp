@@ -1,6 +1,8 @@
 // The wizard's converter session over the converter library.
 #include "PreviewConverter.h"
 
+#include <cstdlib>
+
 #include "CMVDBDatabaseInfo.h"
 #include "DataExchangeManager.h"
 #include "IMVDBIdentifierInfo.h"
@@ -29,6 +31,38 @@ void CopyOptionSet(IMVDBDatabaseInfo2* target)
         const std::string value = store.GetText(id);
         SetParam(target, name, &value);
     }
+}
+
+// The value of an attribute of the project's first DatabaseInfo tag, or empty.
+std::string ProjectAttribute(const std::string& project, const std::string& name)
+{
+    const size_t tag = project.find("<DatabaseInfo");
+    if (tag == std::string::npos)
+        return std::string();
+    const size_t end = project.find('>', tag);
+    const std::string pattern = " " + name + "=\"";
+    const size_t at = project.find(pattern, tag);
+    if (at == std::string::npos || at > end)
+        return std::string();
+    const size_t value = at + pattern.size();
+    const size_t close = project.find('"', value);
+    return close == std::string::npos || close > end ? std::string() : project.substr(value, close - value);
+}
+
+// Without a connected source, the source product and version the project was loaded from; null
+// when the project does not name one.
+IMVDBPtr<CMVDBDatabaseInfo> ProjectSource(const std::string& project)
+{
+    const std::string dbms = ProjectAttribute(project, "DbmsType");
+    if (dbms.empty() || dbms.find_first_not_of("0123456789") != std::string::npos)
+        return IMVDBPtr<CMVDBDatabaseInfo>();
+    const auto number = [&project](const char* name)
+    {
+        const std::string text = ProjectAttribute(project, name);
+        return text.empty() ? -1 : std::atoi(text.c_str());
+    };
+    return IMVDBPtr<CMVDBDatabaseInfo>(new CMVDBDatabaseInfo(
+        std::atoi(dbms.c_str()), -1, number("MajorDbmsVersion"), number("MinorDbmsVersion")));
 }
 
 } // namespace
@@ -64,6 +98,13 @@ int CPreviewConverterSession::InitConverter()
 int CPreviewConverterSession::SetUp()
 {
     IMVDBDatabaseInfo2* sourceInfo = m_source ? m_source() : nullptr;
+    const std::string project = CWzdOptionStore::Instance().GetText(kProjectFile);
+    IMVDBPtr<CMVDBDatabaseInfo> fromProject;
+    if (sourceInfo == nullptr)
+    {
+        fromProject = ProjectSource(project);
+        sourceInfo = fromProject.Get();
+    }
     IMVDBPtr<IMVDBDatabaseInfo2> source;
     if (sourceInfo == nullptr ||
         sourceInfo->QueryInterface(IMVDBDatabaseInfo2::GetIDI(), source.GetVoidAddressOf()) < 0 || !source)
@@ -80,7 +121,6 @@ int CPreviewConverterSession::SetUp()
     if (result < 0)
         return result;
     CopyOptionSet(source.Get());
-    const std::string project = CWzdOptionStore::Instance().GetText(kProjectFile);
     CXMLOptionsBuilder::Build(project.c_str());
     result = m_converter->Init(CXMLOptionsBuilder::get_Xml().c_str());
     if (result < 0)

@@ -129,8 +129,9 @@ CTargetObjectsPage::CTargetObjectsPage(const QString& title, QWidget* parent)
     m_tree->setObjectName("1195");
     m_tree->setHeaderHidden(true);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_tree, 1);
-    layout->addWidget(m_stack, 3);
+    // The tree takes the width of its labels, the panels the rest.
+    layout->addWidget(m_tree);
+    layout->addWidget(m_stack, 1);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CTargetObjectsPage::OnSelChangedTree);
 }
 
@@ -485,7 +486,10 @@ void CTargetObjectsPage::DoDataExchange(bool save)
     const xml::XsltExtensionObject functions = Functions();
     DDX_OptionXml(dx, functions, kProjectFile, kChooseLoad, kChooseSave);
     if (!save && m_tree->topLevelItemCount() > 0)
+    {
         m_tree->UpdateObjectsItemView(m_tree->topLevelItem(0), kLabelFormat);
+        m_tree->updateGeometry();
+    }
 }
 
 void CTargetObjectsPage::OnSelChangedTree(QTreeWidgetItem* current, QTreeWidgetItem* previous)

@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <cmath>
+
 #include "DataExchangeManager.h"
 #include "IOptionExchange.h"
 #include "RuleTypeMapping.h"
@@ -133,6 +135,10 @@ std::string CTableTypesMapping::GetColumnType(
     query.ruleFlag = resolvedFlag;
     query.ruleTarget = text;
     query.complete = format;
+    // A type the source product does not know has no target type of its own: it keeps its name
+    // rather than turning into a zero-length character type.
+    if (text.empty() && MapDataTypeByRule(query).type == "UNKNOWN")
+        query.ruleTarget = typeName;
     return BuildDataTypeMappingXml(query);
 }
 
@@ -141,7 +147,8 @@ xml::XsltExtensionObject CTableTypesMapping::Functions()
     using xml::XsltKind;
     using xml::XsltValue;
     xml::XsltExtensionObject object = CObjectsNameMapping::Functions();
-    const auto n = [](const XsltValue& v) { return static_cast<int>(v.Number); };
+    // An attribute the project lacks arrives as NaN: it is the "none" value -1.
+    const auto n = [](const XsltValue& v) { return std::isnan(v.Number) ? -1 : static_cast<int>(v.Number); };
     const XsltKind N = XsltKind::Number, S = XsltKind::String, B = XsltKind::Boolean;
     object.Functions.push_back({"GetDefDBMSToDBMS",
                                 {N, N, N, N, S, S, N, N, N, N, B, B},

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLayout>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -46,6 +47,20 @@ bool Save(QWidget& widget, const QString& folder, const QString& name)
     return true;
 }
 
+// A page off the sheet's path in the sheet's page area; its layouts are redone first, since a hidden
+// page does not redo them when its controls change.
+QPixmap GrabPage(QWidget& page, const QSize& size)
+{
+    page.resize(size);
+    for (QLayout* layout : page.findChildren<QLayout*>())
+        layout->invalidate();
+    if (page.layout() != nullptr)
+        page.layout()->activate();
+    for (QLayout* layout : page.findChildren<QLayout*>())
+        layout->activate();
+    return page.grab(QRect(QPoint(0, 0), size));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,7 +86,7 @@ int main(int argc, char** argv)
                 0, &sheet,
                 [&]
                 {
-                    sheet.resize(720, 520);
+                    // The window at its natural size, as a user first sees it.
                     // No export-data question on the way.
                     disp::Variant never = disp::Variant::FromInt32(1);
                     GetOptionExchange()->SetOptionValue(463, &never);
@@ -94,12 +109,13 @@ int main(int argc, char** argv)
                             break;
                         sheet.next();
                     }
-                    // The pages off the forward path, each on its own.
+                    // The pages off the forward path, each on its own in the sheet's page area.
+                    const QSize area = sheet.size();
                     for (CWzdPage* page : sheet.Pages())
                     {
                         if (shown.contains(page->TemplateId()))
                             continue;
-                        QPixmap picture = page->grab(QRect(QPoint(0, 0), sheet.size()));
+                        QPixmap picture = GrabPage(*page, area);
                         ok = picture.save(folder + "/" + QString::number(page->TemplateId()) + ".png") && ok;
                     }
                     // The target page in each product's layout.
@@ -110,7 +126,7 @@ int main(int argc, char** argv)
                             disp::Variant chosen = disp::Variant::FromInt32(value);
                             GetOptionExchange()->SetOptionValue(140, &chosen);
                             target->UpdateCtrlsState();
-                            QPixmap picture = target->grab(QRect(QPoint(0, 0), sheet.size()));
+                            QPixmap picture = GrabPage(*target, area);
                             ok =
                                 picture.save(folder + QString("/520_%1.png").arg(value, 2, 10, QChar('0'))) &&
                                 ok;
@@ -143,11 +159,11 @@ int main(int argc, char** argv)
                         for (CExportObjectsTree* tree : {objects->ObjectsList()->SourceTree(),
                                                          objects->ObjectsList()->DestinationTree()})
                             tree->expandAll();
-                        QPixmap picture = objects->grab(QRect(QPoint(0, 0), sheet.size()));
+                        QPixmap picture = GrabPage(*objects, area);
                         ok = picture.save(folder + "/514_filtered.png") && ok;
                         objects->Combo()->setCurrentIndex(1);
                         objects->OnSelChangeCombo();
-                        picture = objects->grab(QRect(QPoint(0, 0), sheet.size()));
+                        picture = GrabPage(*objects, area);
                         ok = picture.save(folder + "/1319.png") && ok;
                         CSelectFilters filters(objects->ObjectsList()->Filters(),
                                                objects->ObjectsList()->KnownPatterns(),
@@ -197,9 +213,11 @@ int main(int argc, char** argv)
                     // function's source and target tabs.
                     {
                         disp::Variant project = disp::Variant::FromText(
-                            "<DatabaseInfo><Tables><Table schema=\"hr\" name=\"emp\" selected=\"true\">"
+                            "<DatabaseInfo DbmsType=\"7\" MajorDbmsVersion=\"15\"><Tables><Table "
+                            "schema=\"hr\" "
+                            "name=\"emp\" selected=\"true\">"
                             "<Columns><Column name=\"id\"><DataType "
-                            "name=\"int4\"/></Column></Columns></Table>"
+                            "name=\"int4\" precision=\"10\"/></Column></Columns></Table>"
                             "</Tables><Views><View schema=\"hr\" name=\"v_emp\" selected=\"true\"><Body>"
                             "CREATE VIEW hr.v_emp AS SELECT id FROM hr.emp;</Body></View></Views><Functions>"
                             "<Function schema=\"hr\" name=\"f_twice\" selected=\"true\"><Body>CREATE "
@@ -210,8 +228,11 @@ int main(int argc, char** argv)
                         GetOptionExchange()->SetOptionValue(507, &project);
                         disp::Variant objects = disp::Variant::FromInt32(0); // not the query
                         GetOptionExchange()->SetOptionValue(491, &objects);
+                        // A PostgreSQL project for MySQL: the types and bodies a user sees converted.
+                        disp::Variant mysql = disp::Variant::FromInt32(13);
+                        GetOptionExchange()->SetOptionValue(140, &mysql);
                         CTargetObjectsPage page("Migrava Wizard");
-                        page.resize(900, 560);
+                        page.resize(area.expandedTo(page.sizeHint()));
                         page.show();
                         page.OnSetActive();
                         for (const char* node : {"Database", "Tables", "hr", "emp", "Views", "v_emp",
@@ -244,7 +265,8 @@ int main(int argc, char** argv)
                                 {
                                     combo->List()->setCurrentIndex(choice);
                                     combo->OnSelChange();
-                                    ok = Save(page, folder, name + "_" + combo->List()->itemText(choice)) && ok;
+                                    ok = Save(page, folder, name + "_" + combo->List()->itemText(choice)) &&
+                                         ok;
                                 }
                             }
                         }

@@ -557,6 +557,33 @@ TEST_F(MappingExchange, TypeMappingOfAColumnsLoadFromPostgreSql)
     EXPECT_EQ(list->ItemText(uuid, 2), "CHAR(16) FOR BIT DATA");
 }
 
+// A PostgreSQL int4 column for a DB2 target is an INTEGER; a type the source product does not know
+// (a project that names no product) keeps its name instead of becoming VARCHAR(0).
+TEST_F(MappingExchange, AnInt4ColumnForDb2AndATypeOfNoKnownProduct)
+{
+    SetOption(kTarget, 2);
+    struct Case
+    {
+        const char* Info;
+        const char* Target;
+    };
+    for (const Case& c : {Case{" DbmsType=\"7\" MajorDbmsVersion=\"15\"", "INTEGER"}, Case{"", "int4"}})
+    {
+        SCOPED_TRACE(c.Info);
+        SetOption(kProject,
+                  std::string("<DatabaseInfo") + c.Info +
+                      "><Tables><Table schema=\"hr\" name=\"emp\" selected=\"true\" active=\"true\">"
+                      "<Columns><Column name=\"id\"><DataType name=\"int4\"/></Column></Columns>"
+                      "</Table></Tables></DatabaseInfo>");
+        CTableTypesMapping panel;
+        panel.UpdateData(false);
+        ShowPanel(panel);
+        ASSERT_EQ(panel.List()->topLevelItemCount(), 1);
+        EXPECT_EQ(panel.List()->ItemText(0, 1), "int4");
+        EXPECT_EQ(panel.List()->ItemText(0, 2), c.Target);
+    }
+}
+
 TEST(MappingSourceNames, ColumnZeroIsPreparedForTheSourceDatabase)
 {
     CWzdOptionStore::Instance().Reset();

@@ -681,3 +681,44 @@ TEST_F(MigrationRun, TheProjectMigratesIntoMySqlWithEveryRowCount)
 }
 
 } // namespace
+
+namespace
+{
+
+// At the window's natural size every button of the page shows whole, and showing the page again
+// (Back to the summary, Next for a new run) leaves the window's size as it was.
+TEST_F(MigrationRun, TheWindowKeepsItsNaturalSizeAndEveryButtonWhole)
+{
+    StandIn("echo a line that is long enough to be wrapped if the view wrapped its lines at all, and "
+            "then some more words to make it longer than any window\nexit 0\n");
+    std::vector<int> heights, widths;
+    std::vector<std::string> clipped;
+    Run([] {},
+        [&](CMigravaWzdDlg& sheet, CMigrationPage& page)
+        {
+            for (int visit = 0; visit < 4; ++visit)
+            {
+                WaitFor([] { return false; }, 100);
+                heights.push_back(sheet.height());
+                widths.push_back(sheet.width());
+                for (auto* button : page.findChildren<QPushButton*>())
+                    if (button->width() < button->sizeHint().width() ||
+                        !sheet.rect().contains(QRect(button->mapTo(&sheet, QPoint(0, 0)), button->size())))
+                        clipped.push_back(button->text().toStdString() + " " +
+                                          std::to_string(button->width()) + "/" +
+                                          std::to_string(button->sizeHint().width()));
+                QTest::mouseClick(sheet.button(QWizard::BackButton), Qt::LeftButton);
+                QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
+                Settle(page);
+            }
+        });
+    ASSERT_EQ(heights.size(), 4u);
+    EXPECT_TRUE(clipped.empty()) << clipped.front();
+    for (size_t i = 1; i < heights.size(); ++i)
+    {
+        EXPECT_EQ(heights[i], heights[0]) << i;
+        EXPECT_EQ(widths[i], widths[0]) << i;
+    }
+}
+
+} // namespace

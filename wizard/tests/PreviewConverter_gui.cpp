@@ -138,4 +138,26 @@ TEST_F(Preview, TheViewersShowTheBodyColouredOrTheNotices)
     EXPECT_EQ(target.ShownText(), "SELECT 1");
 }
 
+// Without a connected source the converted preview reads the source product from the project: a
+// one-line SQL function of a PostgreSQL project converts for MySQL.
+TEST_F(Preview, AOneLineSqlFunctionConvertsFromTheProjectsSourceProduct)
+{
+    SetOption(kTarget, 13);
+    m_session.SetSourceInfo([] { return static_cast<IMVDBDatabaseInfo2*>(nullptr); });
+    const std::string body =
+        "CREATE FUNCTION hr.f_twice(x integer) RETURNS integer AS 'SELECT x * 2' LANGUAGE sql;";
+    CPreviewConverted target(nullptr);
+    target.SetParserFolder(MV_BIN_DIR "/");
+    target.Preview("Function", body, true);
+    EXPECT_EQ(target.ShownText(), "Converting failed.");
+    SetOption(
+        507, std::string("<DatabaseInfo DbmsType=\"7\" MajorDbmsVersion=\"15\"><Functions/></DatabaseInfo>"));
+    target.Preview("Function", body, true);
+    const std::string shown = target.ShownText().toStdString();
+    EXPECT_NE(shown.find("f_twice"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("RETURN"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Converting failed."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("not converted"), std::string::npos) << shown;
+}
+
 } // namespace

@@ -3,10 +3,13 @@
 // settings, and the viewers of a view and a function.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTextEdit>
+#include <QHeaderView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 #include <regex>
@@ -307,7 +310,7 @@ TEST_F(TargetObjects, TheViewersShowTheSelectedBodyAndItsConversion)
     MvTest::ConvertedCodeDatabase mysql;
     const std::string error = mysql.Create("mv_wzd_objects_");
     std::map<std::string, std::string> converted;
-    for (const char* name : {"customers_v", "add_one"})
+    for (const char* name : {"customers_v", "add_one", "f_twice"})
     {
         SCOPED_TRACE(name);
         page->Tree()->setCurrentItem(Node(page->Tree(), name));
@@ -326,7 +329,7 @@ TEST_F(TargetObjects, TheViewersShowTheSelectedBodyAndItsConversion)
     // Each text is one statement ended by the converter's statement mark; it goes into MariaDB with
     // the client's delimiter set around it.
     std::string output;
-    for (const char* name : {"customers_v", "add_one"})
+    for (const char* name : {"customers_v", "add_one", "f_twice"})
     {
         std::string statement = converted[name];
         const size_t mark = statement.find("--MigravaSD");
@@ -373,6 +376,41 @@ TEST(TargetObjectViewers, EncryptedAndEmptyBodiesShowTheirNotices)
             EXPECT_EQ(target.ShownText().toStdString(), c.Target);
         }
     }
+    CWzdOptionStore::Instance().Reset();
+}
+
+// At the page's natural size every node shows its whole name, the long ones and those that begin
+// alike; the tree scrolls sideways instead.
+TEST(TargetObjectTree, EveryNameShowsWholeAtTheNaturalSize)
+{
+    CWzdOptionStore::Instance().Reset();
+    CDataExchangeManager::Instance().ClearOptionHandlers();
+    SetOption(140, 13);
+    SetOption(491, 0);
+    std::string tables;
+    for (const char* name : {"invoice", "invoice_line", "album", "album_track_listing_by_release_date"})
+        tables +=
+            std::string("<Table schema=\"sales_and_marketing\" name=\"") + name + "\" selected=\"true\"/>";
+    SetOption(507, "<DatabaseInfo DbmsType=\"7\"><Tables>" + tables + "</Tables></DatabaseInfo>");
+    CTargetObjectsPage page("Migrava Wizard");
+    page.resize(page.sizeHint());
+    page.show();
+    page.OnSetActive();
+    QTreeWidget* tree = page.Tree();
+    tree->expandAll();
+    page.resize(page.sizeHint());
+    QApplication::processEvents();
+    int items = 0;
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it, ++items)
+    {
+        const QString text = (*it)->text(0);
+        const int needed = tree->iconSize().width() + tree->fontMetrics().horizontalAdvance(text);
+        const QRect shown = tree->visualItemRect(*it);
+        EXPECT_GE(shown.width(), needed) << text.toStdString();
+        // Whole in the view, without scrolling.
+        EXPECT_LE(shown.left() + needed, tree->viewport()->width()) << text.toStdString();
+    }
+    EXPECT_EQ(items, 7);
     CWzdOptionStore::Instance().Reset();
 }
 
