@@ -680,8 +680,7 @@ TEST(CodeObjectsTest, CorpusThroughTheProgramFromADatabase)
 TEST(CodeObjectsTest, PostgreSqlBuiltinsThroughTheProgramFromADatabase)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
-    // MySQL's standard deviations and variances are doubles or decimals of other digits: marked
-    RunFromDatabase(true, "PostgreSQLBuiltins.sql", true, 75, {{"aggregate", 60}});
+    RunFromDatabase(true, "PostgreSQLBuiltins.sql", true, 75);
 }
 
 // Views, routines and triggers in the forms the PostgreSQL server prints them.
