@@ -683,8 +683,7 @@ TEST(CodeObjectsTest, CorpusThroughTheProgramFromADatabase)
 TEST(CodeObjectsTest, PostgreSqlBuiltinsThroughTheProgramFromADatabase)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
-    // MySQL's standard deviations and variances are doubles or decimals of other digits: marked
-    RunFromDatabase(true, "PostgreSQLBuiltins.sql", true, 75, {{"aggregate", 60}});
+    RunFromDatabase(true, "PostgreSQLBuiltins.sql", true, 75);
 }
 
 // Views, routines and triggers in the forms the PostgreSQL server prints them.
@@ -711,11 +710,11 @@ TEST(CodeObjectsTest, RealMySqlSchemasThroughTheProgramFromADatabase)
 }
 
 // MariaDB's built-ins, one view per example of its help tables (written by the generator beside the
-// fixture), each family on its own.
+// fixture), each family on its own: nine in ten give MariaDB's results, as the server prints them.
 TEST(CodeObjectsTest, MariaDbBuiltinsThroughTheProgramFromADatabase)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
-    RunFromDatabase(false, "builtins/MariaDbBuiltins.sql", true, 45);
+    RunFromDatabase(false, "builtins/MariaDbBuiltins.sql", true, 90);
 }
 
 // A shop's schema each way, written as its developers write it: tables, views, functions,

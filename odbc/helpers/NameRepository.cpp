@@ -20,7 +20,7 @@ struct NamingModel
 const std::vector<int> kTableMembers = {32, 17, 18, 19, 20, 22, 21, 23, 24, 25};
 const std::set<int> kMemberGroup = {17, 18, 19, 20, 21, 22, 23, 24, 25, 36, 39};
 
-NamingModel ModelOf(const DB_VERSION_INFO& version)
+NamingModel ModelOf(const DB_VERSION_INFO& version, bool asTarget)
 {
     const int id = version.primary.DbmsType;
     const int sub = version.primary.SubType;
@@ -69,22 +69,25 @@ NamingModel ModelOf(const DB_VERSION_INFO& version)
         break;
     case 4:
         // Tables and views share a namespace; procedures, functions and triggers each have one.
-        // A table's keys, indexes and checks are named apart from its columns (an index "city" on
-        // the column city).
-        return {{0, 1, 2, 6, 8, 7, 9, 4, 5, 10, 22, 23},
-                {32, 17, 18, 19, 20, 21, 24, 25},
-                false,
-                {{33},
-                 {37},
-                 {6},
-                 {7},
-                 {8},
-                 {0, 1, 2, 4, 5, 9, 10},
-                 {32},
-                 {22, 23},
-                 {17, 18, 19, 20, 36, 39},
-                 {21, 24, 25},
-                 {34}}};
+        // A name made for MySQL keeps a table's keys, indexes and checks apart from its columns (an
+        // index "city" on the column city). Read from MySQL, a check or key named like a column
+        // stays in the columns' group, so that it takes the column's target name instead of
+        // pushing the column aside where the target holds both in one group.
+        {
+            NamingModel mysql{{0, 1, 2, 6, 8, 7, 9, 4, 5, 10, 22, 23},
+                              {32, 17, 18, 19, 20, 21, 24, 25},
+                              false,
+                              {{33}, {37}, {6}, {7}, {8}, {0, 1, 2, 4, 5, 9, 10}, {32}, {22, 23}}};
+            if (asTarget)
+            {
+                mysql.groups.push_back({17, 18, 19, 20, 36, 39});
+                mysql.groups.push_back({21, 24, 25});
+            }
+            else
+                mysql.groups.push_back({17, 18, 19, 20, 21, 24, 25, 36, 39});
+            mysql.groups.push_back({34});
+            return mysql;
+        }
     case 35:
         return {{0, 1, 2, 6, 8, 7, 9, 4, 5, 10, 22, 23},
                 {32, 17, 18, 19, 20, 21, 24, 25},
@@ -207,7 +210,7 @@ void CDatabaseStructure::Reset()
     paths.clear();
 }
 
-void Repositary2::Init(const DB_VERSION_INFO& version, int quotedCase)
+void Repositary2::Init(const DB_VERSION_INFO& version, int quotedCase, bool asTarget)
 {
     MV_PROFILE_SCOPE("Repositary2::Init");
     Reset();
@@ -223,7 +226,7 @@ void Repositary2::Init(const DB_VERSION_INFO& version, int quotedCase)
         AddRelation(owner, 36);
     }
     AddRelation(6, 34);
-    const NamingModel model = ModelOf(version);
+    const NamingModel model = ModelOf(version, asTarget);
     for (const int kind : model.inSchema)
         AddRelation(33, kind);
     for (const int kind : model.inTable)

@@ -200,7 +200,7 @@ void CNormalizeName::SetSource(IMVDBIdentifierInfo* info)
         SourceIdentifierCase = SourceQuotedIdentifierCase = 3;
     if (IntParam("QUOTE_IDENTIFIERS") != 0)
         SourceIdentifierCase = SourceQuotedIdentifierCase;
-    SourceRepository.Init(SourceVersion(), SourceQuotedIdentifierCase);
+    SourceRepository.Init(SourceVersion(), SourceQuotedIdentifierCase, false);
     SourceRepository.SetIdentifierCase(SourceIdentifierCase);
 }
 
@@ -216,7 +216,7 @@ void CNormalizeName::SetTarget(IMVDBIdentifierInfo* info)
     }
     if (IntParam("CASE_SENSITIVE_COLLATION") != 0)
         TargetIdentifierCase = TargetQuotedIdentifierCase = 3;
-    TargetRepository.Init(TargetVersion(), TargetQuotedIdentifierCase);
+    TargetRepository.Init(TargetVersion(), TargetQuotedIdentifierCase, true);
     if (TargetIdentifierCase == 4)
         TargetRepository.SetIdentifierCase(4);
 }

@@ -45,8 +45,9 @@ private:
 class Repositary2 : public CDatabaseStructure
 {
 public:
-    // Rebuilds the naming model of the product and forgets every registered name.
-    void Init(const DB_VERSION_INFO& version, int quotedCase);
+    // Rebuilds the naming model of the product, as the run's source or target, and forgets every
+    // registered name.
+    void Init(const DB_VERSION_INFO& version, int quotedCase, bool asTarget);
     // The first naming group holding the kind; empty when none does.
     std::set<int> GetGroup(int kind) const;
     std::vector<int> FindBestPath(std::vector<int> kinds) const;

@@ -212,3 +212,26 @@ TEST(NormalizeName, ObjectNamePreparesEachDottedPart)
         }
     }
 }
+
+// MySQL may name a check like the column it tests. For a target that holds columns and checks in
+// one group, neither takes a new name in either order: the check's text still names the column.
+TEST(NormalizeName, MySqlCheckNamedLikeItsColumnKeepsBothNames)
+{
+    CTestIdentifierInfo mysql(Product(4, -1, 10, 11), 2, 3, "`");
+    CTestIdentifierInfo oracle(Product(1), 1, 3, "\"");
+    const std::vector<int> column = {33, 0, 17};
+    const std::vector<int> check = {33, 0, 25};
+    const std::vector<std::string> parts = {"shop", "fx_parent", "price"};
+    for (const bool checkFirst : {false, true})
+    {
+        SCOPED_TRACE(checkFirst ? "check first" : "column first");
+        CNormalizeName normalizer;
+        normalizer.SetSourceAndTarget(&mysql, &oracle);
+        const auto first = normalizer.NormalizeObject(checkFirst ? 25 : 17, checkFirst ? check : column,
+                                                      parts, std::string(), std::string());
+        const auto second = normalizer.NormalizeObject(checkFirst ? 17 : 25, checkFirst ? column : check,
+                                                       parts, std::string(), std::string());
+        EXPECT_EQ(first.name, second.name);
+        EXPECT_EQ(std::string::npos, second.name.find("PRICE2")) << second.name;
+    }
+}

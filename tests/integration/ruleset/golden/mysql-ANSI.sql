@@ -43,7 +43,7 @@ CREATE TABLE fx_parent (
   a INTEGER NOT NULL,
   b VARCHAR(10) NOT NULL,
   label VARCHAR(20) NOT NULL,
-  price2 DECIMAL(8,0),
+  price DECIMAL(8,0),
   PRIMARY KEY (a, b),
   CONSTRAINT fx_parent_order CHECK (a < 1000 and b <> ''),
   CONSTRAINT price CHECK (price >= 0)

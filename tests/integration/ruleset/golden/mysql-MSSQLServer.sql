@@ -67,7 +67,7 @@ CREATE UNIQUE INDEX fx_parent_label_uq ON fx_parent (label);--MigravaSD
 
 ALTER TABLE fx_parent ADD CONSTRAINT fx_parent_order CHECK (a < 1000 and b <> '');--MigravaSD
 
-ALTER TABLE fx_parent ADD CONSTRAINT price2 CHECK (price >= 0);--MigravaSD
+ALTER TABLE fx_parent ADD CONSTRAINT price CHECK (price >= 0);--MigravaSD
 
 /* Migrava: not converted (check): c_json CHECK (json_valid(`c_json`)) */
 
