@@ -1617,10 +1617,20 @@
         <xslt:with-param name="name" select="string($key/@name)"/>
       </xslt:call-template>
       <xslt:text>UNIQUE </xslt:text>
+      <!-- NULLs that count as equal (PostgreSQL 15); another target names what it lacks. -->
+      <xslt:if test="$key/@nulls_not_distinct = 'yes' and $ddl.target = 'pg' and $ddl.sourceDialect = 'pg'">NULLS NOT DISTINCT </xslt:if>
       <xslt:call-template name="ddl.column-list">
         <xslt:with-param name="facts" select="$facts"/>
         <xslt:with-param name="names" select="$key/REFERENCE/@column"/>
       </xslt:call-template>
+      <xslt:if test="$key/@nulls_not_distinct = 'yes' and not($ddl.target = 'pg' and $ddl.sourceDialect = 'pg')">
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'unique key'"/>
+          <xslt:with-param name="text" select="concat($key/@name, ' without NULLS NOT DISTINCT: NULLs do not count as equal')"/>
+        </xslt:call-template>
+      </xslt:if>
       <!-- A key checked at the end of the transaction stays one there (the PostgreSQL family). -->
       <xslt:if test="$ddl.target = 'pg' and $ddl.sourceDialect = 'pg' and (string($key/@deferrable) = 'DEFERRABLE' or string($key/@deferrable) = 'DEFERRABLE INITIALLY DEFERRED')"><xslt:value-of select="concat(' ', $key/@deferrable)"/></xslt:if>
       <xslt:call-template name="ddl.end"/>
@@ -2220,8 +2230,10 @@
           </xslt:for-each>
           <xslt:text>)</xslt:text>
         </xslt:if>
+        <xslt:if test="$index/@nulls_not_distinct = 'yes' and $ddl.target = 'pg' and $sameProduct"> NULLS NOT DISTINCT</xslt:if>
         <!-- What the target's index cannot hold is named. -->
         <xslt:variable name="lost">
+          <xslt:if test="$index/@nulls_not_distinct = 'yes' and not($ddl.target = 'pg' and $sameProduct)">, NULLS NOT DISTINCT</xslt:if>
           <xslt:if test="$index/ON[@include = 'yes'] and $ddl.target != 'pg'">
             <xslt:text>, its INCLUDE columns</xslt:text>
             <xslt:for-each select="$index/ON[@include = 'yes']"><xslt:value-of select="concat(' ', @name)"/></xslt:for-each>
