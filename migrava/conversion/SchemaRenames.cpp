@@ -118,6 +118,21 @@ private:
     size_t Emit(const std::string& text, size_t begin, size_t end, const std::string& name, std::string& out)
     {
         const bool first = begin == 0 || text[begin - 1] != '.';
+        if (m_moves.seen && first && !name.empty())
+        {
+            std::string object;
+            const size_t after =
+                end < text.size() && text[end] == '.' ? ReadName(text, end + 1, object) : end;
+            size_t at = after;
+            while (at < text.size() &&
+                   (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+                ++at;
+            const bool call = at < text.size() && text[at] == '(';
+            if (object.empty())
+                m_moves.seen(std::string(), name, call);
+            else
+                m_moves.seen(name, object, call);
+        }
         if (first && !name.empty() && end < text.size() && text[end] == '.')
         {
             std::string object;
@@ -263,4 +278,13 @@ std::string RenameSchemasInPgText(const std::string& text, const SchemaMoves& mo
     if (!moves.schema && !moves.object)
         return text;
     return Renamer(moves).Run(text, 0);
+}
+
+void VisitPgCodeNames(
+    const std::string& body,
+    const std::function<void(const std::string& schema, const std::string& name, bool call)>& seen)
+{
+    SchemaMoves moves;
+    moves.seen = seen;
+    Renamer(moves).Run(body, kBodyDepth);
 }
