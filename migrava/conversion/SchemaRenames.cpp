@@ -31,7 +31,9 @@ std::string Lower(std::string text)
 class Renamer
 {
 public:
-    explicit Renamer(const SchemaMoves& moves) : m_moves(moves) {}
+    using Seen = std::function<void(const std::string& schema, const std::string& name, bool call)>;
+
+    explicit Renamer(const SchemaMoves& moves, const Seen* seen = nullptr) : m_moves(moves), m_seen(seen) {}
 
     std::string Run(const std::string& text, int depth)
     {
@@ -118,7 +120,7 @@ private:
     size_t Emit(const std::string& text, size_t begin, size_t end, const std::string& name, std::string& out)
     {
         const bool first = begin == 0 || text[begin - 1] != '.';
-        if (m_moves.seen && first && !name.empty())
+        if (m_seen != nullptr && first && !name.empty())
         {
             std::string object;
             const size_t after =
@@ -129,9 +131,9 @@ private:
                 ++at;
             const bool call = at < text.size() && text[at] == '(';
             if (object.empty())
-                m_moves.seen(std::string(), name, call);
+                (*m_seen)(std::string(), name, call);
             else
-                m_moves.seen(name, object, call);
+                (*m_seen)(name, object, call);
         }
         if (first && !name.empty() && end < text.size() && text[end] == '.')
         {
@@ -269,6 +271,7 @@ private:
     }
 
     const SchemaMoves& m_moves;
+    const Seen* m_seen;
 };
 
 } // namespace
@@ -284,7 +287,7 @@ void VisitPgCodeNames(
     const std::string& body,
     const std::function<void(const std::string& schema, const std::string& name, bool call)>& seen)
 {
-    SchemaMoves moves;
-    moves.seen = seen;
-    Renamer(moves).Run(body, kBodyDepth);
+    const SchemaMoves none{};
+    const Renamer::Seen told = seen;
+    Renamer(none, &told).Run(body, kBodyDepth);
 }

@@ -13,9 +13,6 @@ struct SchemaMoves
     // The object's whole target name where the run renames the object itself (made unique in the
     // schema it moves to), else empty; may be unset.
     std::function<std::string(const std::string& schema, const std::string& name)> object;
-    // Told every name of the code: its schema (empty when it has none), its name, and whether a
-    // call's "(" follows; may be unset.
-    std::function<void(const std::string& schema, const std::string& name, bool call)> seen;
 };
 
 // The text with every schema-qualified name (schema.name, "Schema".name, a type after ::) whose
@@ -27,7 +24,8 @@ struct SchemaMoves
 std::string RenameSchemasInPgText(const std::string& text, const SchemaMoves& moves);
 
 // Each name a PostgreSQL routine's body (its text inside the dollar quotes) writes in its code, to
-// seen: not those in literals or comments, nor a dotted name's later parts (a column of a table).
+// seen: its schema (empty when it has none), its name and whether a call's "(" follows; not the names
+// in literals or comments, nor a dotted name's later parts (a column of a table).
 void VisitPgCodeNames(
     const std::string& body,
     const std::function<void(const std::string& schema, const std::string& name, bool call)>& seen);

@@ -29,6 +29,8 @@
   <!-- The characters of a name written without delimiters. A PostgreSQL name with a capital came
        delimited (unquoted it would be folded): to PostgreSQL it stays so. -->
   <xslt:variable name="ddl.plainWord" select="concat(substring('abcdefghijklmnopqrstuvwxyz0123456789_', 1, 37 * number($ddl.target = 'pg' and $ddl.sourceDialect = 'pg')), substring($ddl.plain, 1, 63 * number(not($ddl.target = 'pg' and $ddl.sourceDialect = 'pg'))))"/>
+  <!-- The words PostgreSQL reserves even as column names: written delimited. -->
+  <xslt:variable name="ddl.pgReserved" select="'|ALL|ANALYSE|ANALYZE|AND|ANY|ARRAY|AS|ASC|ASYMMETRIC|AUTHORIZATION|BINARY|BOTH|CASE|CAST|CHECK|COLLATE|COLLATION|COLUMN|CONCURRENTLY|CONSTRAINT|CREATE|CROSS|CURRENT_CATALOG|CURRENT_DATE|CURRENT_ROLE|CURRENT_SCHEMA|CURRENT_TIME|CURRENT_TIMESTAMP|CURRENT_USER|DEFAULT|DEFERRABLE|DESC|DISTINCT|DO|ELSE|END|EXCEPT|FALSE|FETCH|FOR|FOREIGN|FREEZE|FROM|FULL|GRANT|GROUP|HAVING|ILIKE|IN|INITIALLY|INNER|INTERSECT|INTO|IS|ISNULL|JOIN|LATERAL|LEADING|LEFT|LIKE|LIMIT|LOCALTIME|LOCALTIMESTAMP|NATURAL|NOT|NOTNULL|NULL|OFFSET|ON|ONLY|OR|ORDER|OUTER|OVERLAPS|PLACING|PRIMARY|REFERENCES|RETURNING|RIGHT|SELECT|SESSION_USER|SIMILAR|SOME|SYMMETRIC|SYSTEM_USER|TABLE|TABLESAMPLE|THEN|TO|TRAILING|TRUE|UNION|UNIQUE|USER|USING|VARIADIC|VERBOSE|WHEN|WHERE|WINDOW|WITH|'"/>
   <xslt:variable name="ddl.lower" select="'abcdefghijklmnopqrstuvwxyz'"/>
 
   <!-- What a target takes. Identity columns: 'auto_increment' (MySQL), 'generated' (GENERATED ...
@@ -428,7 +430,7 @@
     <xslt:variable name="first" select="substring($name, 1, 1)"/>
     <xslt:choose>
       <!-- Backquotes change nothing but the words MySQL reserves: every MySQL name has them. -->
-      <xslt:when test="not($delimited) and $ddl.target != 'mysql' and translate($name, $ddl.plainWord, '') = '' and translate($first, '0123456789', '') != ''">
+      <xslt:when test="not($delimited) and $ddl.target != 'mysql' and translate($name, $ddl.plainWord, '') = '' and translate($first, '0123456789', '') != '' and not($ddl.target = 'pg' and contains($ddl.pgReserved, concat('|', translate($name, $ddl.lower, $ddl.upper), '|')))">
         <xslt:value-of select="$name"/>
       </xslt:when>
       <xslt:otherwise>
