@@ -171,8 +171,8 @@ public:
     // generated columns and index expressions call (the server's own dependencies), so that the
     // import makes those functions first.
     void TieTableRoutines();
-    // Ties the functions used (and those their bodies call) to the tables and functions their SQL
-    // and PL/pgSQL bodies name, which the server does not record.
+    // Ties the functions used (and those their bodies call) and every SQL function to the tables,
+    // views and functions their SQL and PL/pgSQL bodies name, which the server does not record.
     void TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
                           const std::multimap<std::string, IMVDBObjectInfo*>& tables,
                           const std::multimap<std::string, IMVDBObjectInfo*>& functions);

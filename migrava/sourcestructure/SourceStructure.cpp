@@ -279,10 +279,11 @@ void Migrava::TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
                                const std::multimap<std::string, IMVDBObjectInfo*>& functions)
 {
     IMVDBDatabaseSession* session = m_session.Get();
-    if (used.empty() || session == nullptr)
+    if (functions.empty() || session == nullptr)
         return;
     // The bodies of the schemas' SQL and PL/pgSQL functions (the server records what they read
-    // only for a body in standard SQL).
+    // only for a body in standard SQL): those the tables use and every SQL one, whose body the
+    // server checks when it makes the function.
     std::set<std::string> schemas;
     std::map<IMVDBObjectInfo*, std::string> schemaOf;
     for (const auto& [key, function] : functions)
@@ -301,7 +302,7 @@ void Migrava::TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
     }
     const std::string query =
         "SELECT string_agg(" + Hex("n.nspname") + " || ' ' || " + Hex("p.proname") + " || ' ' || " +
-        Hex("p.prosrc") +
+        Hex("p.prosrc") + " || ' ' || " + Hex("l.lanname") +
         ", ' ') AS b FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid ="
         " p.pronamespace JOIN pg_catalog.pg_language l ON l.oid = p.prolang WHERE"
         " l.lanname IN ('sql', 'plpgsql') AND p.prosrc IS NOT NULL AND " +
@@ -314,12 +315,25 @@ void Migrava::TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
     }
     const std::vector<std::string> words = HexWords(FirstRowValue(answer, "b"));
     std::multimap<std::string, std::string> bodies;
-    for (size_t i = 0; i + 2 < words.size(); i += 3)
+    std::set<std::string> sqlBodies;
+    for (size_t i = 0; i + 3 < words.size(); i += 4)
+    {
         bodies.emplace(SchemaAndName(words[i], words[i + 1]), words[i + 2]);
-    const auto plainTables = ByPlainName(tables);
+        if (words[i + 3] == "sql")
+            sqlBodies.insert(SchemaAndName(words[i], words[i + 1]));
+    }
+    // What a body reads: tables and views.
+    std::multimap<std::string, IMVDBObjectInfo*> relations = tables;
+    if (m_objectLists[2])
+        for (const auto& view : ObjectsByName(m_objectLists[2].Get()))
+            relations.insert(view);
+    const auto plainRelations = ByPlainName(relations);
     const auto plainFunctions = ByPlainName(functions);
     std::vector<IMVDBObjectInfo*> pending = used;
     std::set<IMVDBObjectInfo*> seen(used.begin(), used.end());
+    for (const auto& [key, function] : functions)
+        if (sqlBodies.count(key) != 0 && seen.insert(function).second)
+            pending.push_back(function);
     int ties = 0;
     const auto tie = [&ties](IMVDBObjectInfo* from, IMVDBObjectInfo* to)
     {
@@ -336,25 +350,26 @@ void Migrava::TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
         const std::string own = schemaOf[function];
         const auto range = bodies.equal_range(SchemaAndName(own, GetObjectNameText(function)));
         for (auto body = range.first; body != range.second; ++body)
-            VisitPgCodeNames(
-                body->second,
-                [&](const std::string& schema, const std::string& name, bool call)
-                {
-                    if (!call)
-                    {
-                        for (IMVDBObjectInfo* table : NamedObjects(tables, plainTables, own, schema, name))
-                            tie(function, table);
-                        return;
-                    }
-                    for (IMVDBObjectInfo* other : NamedObjects(functions, plainFunctions, own, schema, name))
-                    {
-                        tie(function, other);
-                        if (seen.insert(other).second)
-                            pending.push_back(other);
-                    }
-                });
+            VisitPgCodeNames(body->second,
+                             [&](const std::string& schema, const std::string& name, bool call)
+                             {
+                                 if (!call)
+                                 {
+                                     for (IMVDBObjectInfo* relation :
+                                          NamedObjects(relations, plainRelations, own, schema, name))
+                                         tie(function, relation);
+                                     return;
+                                 }
+                                 for (IMVDBObjectInfo* other :
+                                      NamedObjects(functions, plainFunctions, own, schema, name))
+                                 {
+                                     tie(function, other);
+                                     if (seen.insert(other).second)
+                                         pending.push_back(other);
+                                 }
+                             });
     }
-    LogTraceF("\nFunction bodies the tables use: %d tie(s)\n", ties);
+    LogTraceF("\nFunction bodies: %d tie(s)\n", ties);
 }
 
 void Migrava::TieTablesThroughRoutines(const std::multimap<std::string, IMVDBObjectInfo*>& tables,

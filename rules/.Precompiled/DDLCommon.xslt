@@ -665,6 +665,25 @@
         <xslt:with-param name="mapped" select="string($catalogMapped)"/>
       </xslt:call-template>
     </xslt:variable>
+    <!-- The MySQL integer type of the integer column of another width that the column's foreign
+         key refers to (PostgreSQL to MySQL); empty for any other column. -->
+    <xslt:variable name="referredInteger">
+      <xslt:if test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and contains('|SMALLINT|INTEGER|BIGINT|', concat('|', $dt/@type, '|'))">
+        <xslt:for-each select="($facts//ForeignKey/REFERENCE[@column = $column/@name])[1]">
+          <xslt:variable name="to" select="string(@ref_column)"/>
+          <xslt:variable name="referred" select="dbinfo:GetTableColumns(string(../@ref_schema), string(../@ref_table))/descendant-or-self::Table[1]/Columns/Column[@name = $to][1]"/>
+          <xslt:variable name="type" select="string($referred/DataType/@type)"/>
+          <xslt:variable name="wide" select="$type = 'BIGINT' or ($referred/@identity_start and (string-length($referred/@identity_max) &gt; 9 or string-length($referred/@identity_start) &gt; 9))"/>
+          <xslt:choose>
+            <xslt:when test="not(contains('|SMALLINT|INTEGER|BIGINT|', concat('|', $type, '|')))"/>
+            <xslt:when test="$wide and $dt/@type != 'BIGINT'">BIGINT</xslt:when>
+            <xslt:when test="$wide"/>
+            <xslt:when test="$type != $dt/@type and $type = 'INTEGER'">INT</xslt:when>
+            <xslt:when test="$type != $dt/@type and $type = 'SMALLINT'">SMALLINT</xslt:when>
+          </xslt:choose>
+        </xslt:for-each>
+      </xslt:if>
+    </xslt:variable>
     <xslt:choose>
       <!-- MySQL to MySQL: the catalog's complete type, with the character set and collation where
            they are not the table's. -->
@@ -767,6 +786,10 @@
           <xslt:with-param name="text" select="concat($column/@name, ' BIGINT UNSIGNED refers to a BIGINT identity and is a BIGINT: keys above 9223372036854775807 do not load')"/>
         </xslt:call-template>
       </xslt:when>
+      <!-- A PostgreSQL integer column whose foreign key refers to an integer column of another
+           width: MySQL's key needs the referred column's type (the values fit it, as they are
+           its values). -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and not($column/@identity_start) and string($referredInteger) != ''"><xslt:value-of select="$referredInteger"/></xslt:when>
       <xslt:when test="$column/@identity_start and $ddl.target = 'mysql' and translate($mapped, $ddl.lower, $ddl.upper) != 'BIGINT' and (string-length($column/@identity_max) &gt; 9 or string-length($column/@identity_start) &gt; 9)">BIGINT</xslt:when>
       <!-- PostgreSQL's driver reports these as other types; its native name stands in createParams. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and contains('|JSON|JSONB|TIMESTAMPTZ|TIMETZ|XML|INET|CIDR|MACADDR|MACADDR8|INTERVAL|MONEY|TSVECTOR|TSQUERY|', concat('|', $dt/@createParams, '|'))"><xslt:value-of select="$dt/@createParams"/></xslt:when>

@@ -706,7 +706,7 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbConvertsChecksOrNamesThem)
     if (HasFailure())
         return;
     ExpectEqualChecksums(m_source, true, "mv_kept", *m_fresh, false, m_target,
-                         {"defaults", "checks", "parent", "child", "items", "items_old"}, {});
+                         {"defaults", "checks", "parent", "child", "items", "items_old", "note"}, {});
     EXPECT_EQ("k_code_upper|\nk_name_digits|\nk_name_long|\n",
               m_fresh->QueryText("SELECT CONSTRAINT_NAME FROM information_schema.CHECK_CONSTRAINTS WHERE"
                                  " CONSTRAINT_SCHEMA = DATABASE() AND TABLE_NAME = 'checks' ORDER BY 1"));
