@@ -1089,6 +1089,16 @@
           <xslt:with-param name="text" select="concat($column/@name, ' DEFAULT ', $text, ' is the zero date, which the target lacks: ', $day, ' as in its rows')"/>
         </xslt:call-template>
       </xslt:when>
+      <!-- PostgreSQL's infinite dates and times: another product has none, the column is left
+           without its default and named. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target != 'pg' and (starts-with(translate($text, $ddl.upper, $ddl.lower), &quot;'infinity'&quot;) or starts-with(translate($text, $ddl.upper, $ddl.lower), &quot;'-infinity'&quot;))">
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'default'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' DEFAULT ', $text, ' is an infinite value, which the target lacks')"/>
+        </xslt:call-template>
+      </xslt:when>
       <xslt:when test="starts-with($text, &quot;'&quot;)">
         <xslt:text> DEFAULT </xslt:text>
         <xslt:call-template name="ddl.literal">

@@ -739,6 +739,11 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbConvertsChecksOrNamesThem)
         ddl.find("/* Migrava: not converted (unique key): k_parent_name without NULLS NOT DISTINCT: NULLs "
                  "do not count as equal */"))
         << ddl;
+    EXPECT_NE(
+        std::string::npos,
+        ddl.find("/* Migrava: not converted (default): until DEFAULT 'infinity'::date is an infinite value, "
+                 "which the target lacks */"))
+        << ddl;
     EXPECT_EQ("name|''|\nnote|''|\ncode|''|\n",
               m_fresh->QueryText("SELECT COLUMN_NAME, COLUMN_DEFAULT FROM information_schema.COLUMNS WHERE"
                                  " TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'defaults' AND COLUMN_NAME IN"
