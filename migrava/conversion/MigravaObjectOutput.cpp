@@ -1,5 +1,6 @@
 // The driver's written objects, translated object names, flat lists, object files and comments.
 #include <chrono>
+#include <map>
 #include <set>
 
 #include "DbmsCatalog.h"
@@ -12,6 +13,7 @@
 #include "TableNames.h"
 #include "TableWalk.h"
 #include "DependencySort.h"
+#include "ObjectLists.h"
 #include "Migrava.h"
 #include "NormalizeName.h"
 #include "ObjectConversion.h"
@@ -314,8 +316,12 @@ int Migrava::WriteObjectsShellSectionAll(FILE* file, const ShellSectionStyle& st
         GetReferenceString(text, object, style.marker);
         return text;
     };
-    for (const IMVDBPtr<IMVDBObjectInfo>& function : FunctionsBeforeTables())
+    std::map<IMVDBObjectInfo*, MVDBObjectInfoList> amongTables;
+    for (const IMVDBPtr<IMVDBObjectInfo>& function : FunctionsBeforeTables(&amongTables))
         run.madeBefore.insert(function.Get());
+    for (const auto& entry : amongTables)
+        for (const IMVDBPtr<IMVDBObjectInfo>& function : entry.second)
+            run.madeBefore.insert(function.Get());
     bool groupsWritten = true;
     const int result = WriteSection(file, BuildImportAllSection(m_outputObjects, style, run, &groupsWritten));
     return groupsWritten ? result : -1;
@@ -326,7 +332,7 @@ void Migrava::SetScriptGroups(const std::vector<ScriptGroup>& groups)
     m_scriptGroups = groups;
 }
 
-MVDBObjectInfoList Migrava::FunctionsBeforeTables()
+MVDBObjectInfoList Migrava::FunctionsBeforeTables(std::map<IMVDBObjectInfo*, MVDBObjectInfoList>* amongTables)
 {
     const MVDBObjectInfoList functions = GetOutObjects(7);
     const MVDBTableInfoList tables = GetTableLists(m_tableWalk.GetTableList());
@@ -355,8 +361,10 @@ MVDBObjectInfoList Migrava::FunctionsBeforeTables()
                         break;
                     }
     }
-    // One that needs a table or view first cannot come before the tables, nor what uses it.
+    // One that needs a table or view first cannot come before the tables, nor what uses it; one
+    // that needs a view comes after the views.
     std::set<IMVDBObjectInfo*> late;
+    std::set<IMVDBObjectInfo*> afterViews;
     const MVDBObjectInfoList views = GetOutObjects(2);
     for (IMVDBObjectInfo* function : wanted)
     {
@@ -365,24 +373,68 @@ MVDBObjectInfoList Migrava::FunctionsBeforeTables()
                 late.insert(function);
         for (const auto& view : views)
             if (uses(function, view.Get()))
+            {
                 late.insert(function);
+                afterViews.insert(function);
+            }
     }
     for (bool grew = !late.empty(); grew;)
     {
         grew = false;
         for (IMVDBObjectInfo* function : wanted)
-            if (late.count(function) == 0)
-                for (IMVDBObjectInfo* needed : late)
-                    if (uses(function, needed))
-                    {
-                        grew = late.insert(function).second || grew;
-                        break;
-                    }
+            for (IMVDBObjectInfo* needed : std::set<IMVDBObjectInfo*>(late))
+                if (uses(function, needed))
+                {
+                    grew = late.insert(function).second || grew;
+                    if (afterViews.count(needed) != 0)
+                        grew = afterViews.insert(function).second || grew;
+                }
     }
     MVDBObjectInfoList before;
+    MVDBObjectInfoList among;
     for (const auto& function : functions)
-        if (wanted.count(function.Get()) != 0 && late.count(function.Get()) == 0 &&
-            !InitImportObject(function.Get()))
-            before.push_back(function);
+        if (wanted.count(function.Get()) != 0 && !InitImportObject(function.Get()))
+        {
+            if (late.count(function.Get()) == 0)
+                before.push_back(function);
+            else if (afterViews.count(function.Get()) == 0)
+                among.push_back(function);
+        }
+    if (amongTables != nullptr && !among.empty())
+    {
+        // One that reads tables comes right after the last table it reads (or that a function it
+        // calls reads), among the tables the import makes, in the order it makes them.
+        std::vector<IMVDBObjectInfo*> made;
+        for (const auto& table : tables)
+        {
+            bool exclude = false;
+            ::GetParam<IMVDBObjectInfo, bool>(table.Get(), "Exclude", &exclude);
+            if (ConvertStatusOkP(table.Get()) && !exclude)
+                made.push_back(table.Get());
+        }
+        for (const IMVDBPtr<IMVDBObjectInfo>& function : DependencySort::SortByDepend(among))
+        {
+            std::set<IMVDBObjectInfo*> reached{function.Get()};
+            std::vector<IMVDBObjectInfo*> pending{function.Get()};
+            size_t after = 0; // the first table position it may come before
+            while (!pending.empty())
+            {
+                IMVDBObjectInfo* next = pending.back();
+                pending.pop_back();
+                for (size_t at = 0; at < made.size(); ++at)
+                    if (uses(next, made[at]))
+                        after = std::max(after, at + 1);
+                for (const auto& other : functions)
+                    if (reached.count(other.Get()) == 0 && uses(next, other.Get()))
+                    {
+                        reached.insert(other.Get());
+                        pending.push_back(other.Get());
+                    }
+            }
+            // After the last table it stays with the other objects.
+            if (after < made.size())
+                (*amongTables)[made[after]].push_back(function);
+        }
+    }
     return DependencySort::SortByDepend(before);
 }

@@ -31,7 +31,9 @@ std::string Lower(std::string text)
 class Renamer
 {
 public:
-    explicit Renamer(const SchemaMoves& moves) : m_moves(moves) {}
+    using Seen = std::function<void(const std::string& schema, const std::string& name, bool call)>;
+
+    explicit Renamer(const SchemaMoves& moves, const Seen* seen = nullptr) : m_moves(moves), m_seen(seen) {}
 
     std::string Run(const std::string& text, int depth)
     {
@@ -118,6 +120,21 @@ private:
     size_t Emit(const std::string& text, size_t begin, size_t end, const std::string& name, std::string& out)
     {
         const bool first = begin == 0 || text[begin - 1] != '.';
+        if (m_seen != nullptr && first && !name.empty())
+        {
+            std::string object;
+            const size_t after =
+                end < text.size() && text[end] == '.' ? ReadName(text, end + 1, object) : end;
+            size_t at = after;
+            while (at < text.size() &&
+                   (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+                ++at;
+            const bool call = at < text.size() && text[at] == '(';
+            if (object.empty())
+                (*m_seen)(std::string(), name, call);
+            else
+                (*m_seen)(name, object, call);
+        }
         if (first && !name.empty() && end < text.size() && text[end] == '.')
         {
             std::string object;
@@ -254,6 +271,7 @@ private:
     }
 
     const SchemaMoves& m_moves;
+    const Seen* m_seen;
 };
 
 } // namespace
@@ -263,4 +281,13 @@ std::string RenameSchemasInPgText(const std::string& text, const SchemaMoves& mo
     if (!moves.schema && !moves.object)
         return text;
     return Renamer(moves).Run(text, 0);
+}
+
+void VisitPgCodeNames(
+    const std::string& body,
+    const std::function<void(const std::string& schema, const std::string& name, bool call)>& seen)
+{
+    const SchemaMoves none{};
+    const Renamer::Seen told = seen;
+    Renamer(none, &told).Run(body, kBodyDepth);
 }

@@ -22,3 +22,10 @@ struct SchemaMoves
 // comments and the later parts of a dotted name stay. An unquoted name is compared in lower case,
 // as the server folds it; a quoted one exactly.
 std::string RenameSchemasInPgText(const std::string& text, const SchemaMoves& moves);
+
+// Each name a PostgreSQL routine's body (its text inside the dollar quotes) writes in its code, to
+// seen: its schema (empty when it has none), its name and whether a call's "(" follows; not the names
+// in literals or comments, nor a dotted name's later parts (a column of a table).
+void VisitPgCodeNames(
+    const std::string& body,
+    const std::function<void(const std::string& schema, const std::string& name, bool call)>& seen);

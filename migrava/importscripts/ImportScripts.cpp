@@ -1534,6 +1534,8 @@ bool BuildGeneralScript(const GeneralScriptSettings& s, std::string& text)
         for (size_t i = 0; i < s.tableScripts.size(); ++i)
         {
             const std::string& table = s.tableScripts[i];
+            if (i < s.beforeTableSteps.size() && !s.beforeTableSteps[i].empty())
+                o += "\n" + s.beforeTableSteps[i];
             if (shell)
                 o += ShellQuote("./" + table + ".sh") + " \"$1\" || exit 1\n";
             else
@@ -1545,6 +1547,8 @@ bool BuildGeneralScript(const GeneralScriptSettings& s, std::string& text)
                     o += s.tableReferences[i];
             }
         }
+        if (s.beforeTableSteps.size() > s.tableScripts.size() && !s.beforeTableSteps.back().empty())
+            o += "\n" + s.beforeTableSteps.back();
         if (s.viewTriggerProcedureCount > 0)
         {
             if (shell)

@@ -322,6 +322,8 @@ struct GeneralScriptSettings
     std::vector<std::string> failedTables;    // source names of the tables that failed, in order
     std::vector<std::string> tableScripts;    // base names of converted, not excluded tables in order
     std::vector<std::string> tableReferences; // batch: the reference line of each table
+    // The step run before each table's (may be empty), and one more after the last table.
+    std::vector<std::string> beforeTableSteps;
     int viewTriggerProcedureCount = 0;
     int objectCount = 0;       // output triggers, procedures and views, for the "below 2" rule
     bool passwordStep = false; // PostgreSQL family: password_info is called

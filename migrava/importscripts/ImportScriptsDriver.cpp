@@ -750,9 +750,17 @@ GeneralScriptSettings Migrava::GetGeneralScriptSettings(ScriptForm form)
         g.objectCount += static_cast<int>(GetOutObjectCount(4));
     const MVDBTableInfoList tables = GetTableLists(m_tableWalk.GetTableList());
     g.tableCount = static_cast<int>(tables.size());
+    // The functions that read tables and that a table uses: made right before that table's step.
+    std::map<IMVDBObjectInfo*, MVDBObjectInfoList> amongTables;
+    const MVDBObjectInfoList early = FunctionsBeforeTables(&amongTables);
+    std::vector<MVDBObjectInfoList> beforeTables;
+    MVDBObjectInfoList carried; // those of a table the import does not make go with the next one
     for (const IMVDBPtr<IMVDBTableInfo>& table : tables)
     {
         IMVDBObjectInfo* object = table.Get();
+        const auto functions = amongTables.find(object);
+        if (functions != amongTables.end())
+            carried.insert(carried.end(), functions->second.begin(), functions->second.end());
         if (!ConvertedOk(object))
         {
             const std::string base = GetOutputFileBaseName(object);
@@ -767,6 +775,8 @@ GeneralScriptSettings Migrava::GetGeneralScriptSettings(ScriptForm form)
         if (base.empty())
             throw std::runtime_error("a converted table has no script name");
         g.tableScripts.push_back(base);
+        beforeTables.push_back(carried);
+        carried.clear();
         if (form == ScriptForm::Batch)
         {
             std::string references;
@@ -843,15 +853,13 @@ GeneralScriptSettings Migrava::GetGeneralScriptSettings(ScriptForm form)
         g.kindSections +=
             Captured([&](FILE* file) { WriteObjectsShellSection(kind, list.cbegin(), last, file, style); });
     }
-    // The functions the tables' checks, defaults and indexes call come before the tables.
-    const MVDBObjectInfoList early = FunctionsBeforeTables();
-    if (!early.empty())
+    const auto functionStep = [&](const MVDBObjectInfoList& functions)
     {
         ShellSectionRun section;
         section.sourceId = source;
         section.targetId = g.targetId;
         section.targetSubType = targetSub;
-        for (const IMVDBPtr<IMVDBObjectInfo>& function : early)
+        for (const IMVDBPtr<IMVDBObjectInfo>& function : functions)
             if (!Flag(function.Get(), "Exclude"))
                 ++section.count;
         section.references = [this, &style](IMVDBObjectInfo* object)
@@ -860,8 +868,14 @@ GeneralScriptSettings Migrava::GetGeneralScriptSettings(ScriptForm form)
             GetReferenceString(text, object, style.marker);
             return text;
         };
-        g.kindSections += BuildShellSection(7, early.cbegin(), early.cend(), style, section);
-    }
+        return BuildShellSection(7, functions.cbegin(), functions.cend(), style, section);
+    };
+    // The functions the tables' checks, defaults and indexes call come before the tables; those
+    // that read tables, right before the first table that may use them.
+    g.kindSections += functionStep(early);
+    beforeTables.push_back(carried);
+    for (const MVDBObjectInfoList& functions : beforeTables)
+        g.beforeTableSteps.push_back(functionStep(functions));
     g.allSection = Captured([&](FILE* file) { WriteObjectsShellSectionAll(file, style); });
     return g;
 }

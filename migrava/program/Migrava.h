@@ -171,6 +171,15 @@ public:
     // generated columns and index expressions call (the server's own dependencies), so that the
     // import makes those functions first.
     void TieTableRoutines();
+    // Ties the functions used (and those their bodies call) and every SQL function to the tables,
+    // views and functions their SQL and PL/pgSQL bodies name, which the server does not record.
+    void TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
+                          const std::multimap<std::string, IMVDBObjectInfo*>& tables,
+                          const std::multimap<std::string, IMVDBObjectInfo*>& functions);
+    // Ties each table to the tables that the functions it calls read (directly or through other
+    // functions), so that those tables, and then the functions, come before it.
+    void TieTablesThroughRoutines(const std::multimap<std::string, IMVDBObjectInfo*>& tables,
+                                  const std::multimap<std::string, IMVDBObjectInfo*>& functions);
     // Between PostgreSQL servers: -1, with each one named, when a table read has columns of a
     // domain or enum type the run does not read (/UDF); else 0.
     int CheckTableUserTypes();
@@ -535,9 +544,12 @@ public:
     // The import-all section into file; -1 when a write fails.
     int WriteObjectsShellSectionAll(FILE* file, const ShellSectionStyle& style);
     // The written functions the run's tables use (see TieTableRoutines) with the functions they use,
-    // in dependency order: the import makes them before the tables. One that uses a table or view
-    // of the run, or uses such a function, is left to its own step.
-    MVDBObjectInfoList FunctionsBeforeTables();
+    // in dependency order: the import makes them before the tables. One that uses a table of the
+    // run, or uses such a function, goes into amongTables under the table it is made before (right
+    // after the last table it reads); one that uses a view, or comes after every table, is left to
+    // its own step.
+    MVDBObjectInfoList
+    FunctionsBeforeTables(std::map<IMVDBObjectInfo*, MVDBObjectInfoList>* amongTables = nullptr);
     // Project-only: the group files of a two-step run.
     void SetScriptGroups(const std::vector<ScriptGroup>& groups);
     // The file of a converted script or application source: name and extension by the products,

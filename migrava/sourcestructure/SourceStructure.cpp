@@ -29,6 +29,7 @@
 #include "ObjectInfoList.h"
 #include "ObjectTexts.h"
 #include "ParserLoader.h"
+#include "SchemaRenames.h"
 #include "TableStatistics.h"
 
 namespace
@@ -181,6 +182,42 @@ void NotePgCollations(IMVDBDatabaseSession* session)
                         "no reader reads collations: create it in the target first");
 }
 
+// The objects of byName that a routine of schema writes as schema.name or, without a schema, as
+// name: that of its own schema, else of public, else the only one of that name.
+std::vector<IMVDBObjectInfo*> NamedObjects(const std::multimap<std::string, IMVDBObjectInfo*>& byName,
+                                           const std::multimap<std::string, IMVDBObjectInfo*>& byPlainName,
+                                           const std::string& own, const std::string& schema,
+                                           const std::string& name)
+{
+    std::vector<IMVDBObjectInfo*> found;
+    const auto add = [&](const std::string& in)
+    {
+        const auto range = byName.equal_range(SchemaAndName(in, name));
+        for (auto it = range.first; it != range.second; ++it)
+            found.push_back(it->second);
+    };
+    if (!schema.empty())
+    {
+        add(schema);
+        return found;
+    }
+    add(own);
+    if (found.empty() && own != "public")
+        add("public");
+    if (found.empty() && byPlainName.count(name) == 1)
+        found.push_back(byPlainName.find(name)->second);
+    return found;
+}
+
+std::multimap<std::string, IMVDBObjectInfo*>
+ByPlainName(const std::multimap<std::string, IMVDBObjectInfo*>& byName)
+{
+    std::multimap<std::string, IMVDBObjectInfo*> plain;
+    for (const auto& [key, object] : byName)
+        plain.emplace(key.substr(key.find('\x01') + 1), object);
+    return plain;
+}
+
 } // namespace
 
 void Migrava::TieTableRoutines()
@@ -226,6 +263,162 @@ void Migrava::TieTableRoutines()
         }
     }
     LogTraceF("\nTable function uses: %d tie(s)\n", ties);
+    std::vector<IMVDBObjectInfo*> used;
+    for (size_t i = 0; i + 3 < words.size(); i += 4)
+    {
+        const auto range = functions.equal_range(SchemaAndName(words[i + 2], words[i + 3]));
+        for (auto it = range.first; it != range.second; ++it)
+            used.push_back(it->second);
+    }
+    TieRoutineBodies(used, tables, functions);
+    TieTablesThroughRoutines(tables, functions);
+}
+
+void Migrava::TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
+                               const std::multimap<std::string, IMVDBObjectInfo*>& tables,
+                               const std::multimap<std::string, IMVDBObjectInfo*>& functions)
+{
+    IMVDBDatabaseSession* session = m_session.Get();
+    if (functions.empty() || session == nullptr)
+        return;
+    // The bodies of the schemas' SQL and PL/pgSQL functions (the server records what they read
+    // only for a body in standard SQL): those the tables use and every SQL one, whose body the
+    // server checks when it makes the function.
+    std::set<std::string> schemas;
+    std::map<IMVDBObjectInfo*, std::string> schemaOf;
+    for (const auto& [key, function] : functions)
+    {
+        schemaOf[function] = key.substr(0, key.find('\x01'));
+        schemas.insert(schemaOf[function]);
+    }
+    std::string in;
+    for (const std::string& schema : schemas)
+    {
+        static const char digits[] = "0123456789abcdef";
+        std::string hex;
+        for (unsigned char c : schema)
+            hex += std::string(1, digits[c >> 4]) + digits[c & 15];
+        in += (in.empty() ? "'" : ", '") + hex + "'";
+    }
+    const std::string query =
+        "SELECT string_agg(" + Hex("n.nspname") + " || ' ' || " + Hex("p.proname") + " || ' ' || " +
+        Hex("p.prosrc") + " || ' ' || " + Hex("l.lanname") +
+        ", ' ') AS b FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid ="
+        " p.pronamespace JOIN pg_catalog.pg_language l ON l.oid = p.prolang WHERE"
+        " l.lanname IN ('sql', 'plpgsql') AND p.prosrc IS NOT NULL AND " +
+        Hex("n.nspname") + " IN (" + in + ")";
+    std::string answer;
+    if (session->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+    {
+        LogTrace("\nERROR: the bodies of the functions the tables use could not be read");
+        return;
+    }
+    const std::vector<std::string> words = HexWords(FirstRowValue(answer, "b"));
+    std::multimap<std::string, std::string> bodies;
+    std::set<std::string> sqlBodies;
+    for (size_t i = 0; i + 3 < words.size(); i += 4)
+    {
+        bodies.emplace(SchemaAndName(words[i], words[i + 1]), words[i + 2]);
+        if (words[i + 3] == "sql")
+            sqlBodies.insert(SchemaAndName(words[i], words[i + 1]));
+    }
+    // What a body reads: tables and views.
+    std::multimap<std::string, IMVDBObjectInfo*> relations = tables;
+    if (m_objectLists[2])
+        for (const auto& view : ObjectsByName(m_objectLists[2].Get()))
+            relations.insert(view);
+    const auto plainRelations = ByPlainName(relations);
+    const auto plainFunctions = ByPlainName(functions);
+    std::vector<IMVDBObjectInfo*> pending = used;
+    std::set<IMVDBObjectInfo*> seen(used.begin(), used.end());
+    for (const auto& [key, function] : functions)
+        if (sqlBodies.count(key) != 0 && seen.insert(function).second)
+            pending.push_back(function);
+    int ties = 0;
+    const auto tie = [&ties](IMVDBObjectInfo* from, IMVDBObjectInfo* to)
+    {
+        int32_t type = 0;
+        if (from == to || from->GetDepend(to, &type) == 0)
+            return;
+        from->AddDepend(to, 1);
+        ++ties;
+    };
+    while (!pending.empty())
+    {
+        IMVDBObjectInfo* function = pending.back();
+        pending.pop_back();
+        const std::string own = schemaOf[function];
+        const auto range = bodies.equal_range(SchemaAndName(own, GetObjectNameText(function)));
+        for (auto body = range.first; body != range.second; ++body)
+            VisitPgCodeNames(body->second,
+                             [&](const std::string& schema, const std::string& name, bool call)
+                             {
+                                 if (!call)
+                                 {
+                                     for (IMVDBObjectInfo* relation :
+                                          NamedObjects(relations, plainRelations, own, schema, name))
+                                         tie(function, relation);
+                                     return;
+                                 }
+                                 for (IMVDBObjectInfo* other :
+                                      NamedObjects(functions, plainFunctions, own, schema, name))
+                                 {
+                                     tie(function, other);
+                                     if (seen.insert(other).second)
+                                         pending.push_back(other);
+                                 }
+                             });
+    }
+    LogTraceF("\nFunction bodies: %d tie(s)\n", ties);
+}
+
+void Migrava::TieTablesThroughRoutines(const std::multimap<std::string, IMVDBObjectInfo*>& tables,
+                                       const std::multimap<std::string, IMVDBObjectInfo*>& functions)
+{
+    std::set<IMVDBObjectInfo*> isTable, isFunction;
+    for (const auto& entry : tables)
+        isTable.insert(entry.second);
+    for (const auto& entry : functions)
+        isFunction.insert(entry.second);
+    int ties = 0;
+    for (IMVDBObjectInfo* table : isTable)
+    {
+        // The functions the table calls and those they call, and the tables any of them reads.
+        std::vector<IMVDBObjectInfo*> pending;
+        std::set<IMVDBObjectInfo*> seen;
+        std::set<IMVDBObjectInfo*> read;
+        const auto follow = [&](IMVDBObjectInfo* from)
+        {
+            const MVDBObjectInfoSet* depends = from->get_Depends();
+            if (depends == nullptr)
+                return;
+            for (IMVDBObjectInfo* other : *depends)
+            {
+                if (isFunction.count(other) != 0 && seen.insert(other).second)
+                    pending.push_back(other);
+                else if (from != table && isTable.count(other) != 0 && other != table)
+                    read.insert(other);
+            }
+        };
+        follow(table);
+        while (!pending.empty())
+        {
+            IMVDBObjectInfo* function = pending.back();
+            pending.pop_back();
+            follow(function);
+        }
+        for (IMVDBObjectInfo* other : read)
+        {
+            int32_t type = 0;
+            if (table->GetDepend(other, &type) == 0)
+                continue;
+            // Breakable, as a foreign key's tie between tables is.
+            table->AddDepend(other, 1);
+            ++ties;
+        }
+    }
+    if (ties != 0)
+        LogTraceF("\nTables read by the functions of tables: %d tie(s)\n", ties);
 }
 
 int Migrava::CheckTableUserTypes()

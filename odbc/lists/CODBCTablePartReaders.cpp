@@ -344,10 +344,11 @@ std::list<std::string> TablePartColumnNames(int kind, const DB_VERSION_INFO& ver
         std::list<std::string> names = {"constraint_name", "column_name", "position"};
         if (d.DbmsType == MVDB_DB_ORA)
             names.push_back("is_nested");
-        // The PostgreSQL family's checking time ("DEFERRABLE INITIALLY DEFERRED", or empty).
+        // The PostgreSQL family's checking time ("DEFERRABLE INITIALLY DEFERRED", or empty) and
+        // whether NULLs count as equal ("yes", or empty).
         if (d.DbmsType == MVDB_DB_POSTGRESQL || d.DbmsType == MVDB_DB_ENTERPRISEDB ||
             d.DbmsType == MVDB_DB_GREENPLUM || d.DbmsType == MVDB_DB_VPOSTGRES)
-            names.push_back("deferrable");
+            names.insert(names.end(), {"deferrable", "nulls_not_distinct"});
         names.insert(names.end(), {"schema", "table"});
         return names;
     }

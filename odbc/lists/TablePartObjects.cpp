@@ -194,6 +194,8 @@ void PartBuilder::Indexes()
         }
         if (row.Is("is_nested", "1"))
             Set(index.Get(), "IsNested", "1");
+        if (row.Is("nulls_not_distinct", "yes"))
+            Set(index.Get(), "nulls_not_distinct", "yes");
         const bool expressions =
             SourceIs({"ORA", "POSTGRESQL", "GREENPLUM", "ENTERPRISEDB_PPSS", "ENTERPRISEDB_PPAS"});
         for (const Row& column : m_rows)

@@ -24,6 +24,7 @@
         <xsl:value-of select="db:AddAtribute($id, 'object', $tr_object)"/>
         <xsl:if test="@is_nested = '1'"><xsl:value-of select="db:AddAtribute($id, 'IsNested', '1')"/></xsl:if>
         <xsl:if test="string(@deferrable) != ''"><xsl:value-of select="db:AddAtribute($id, 'deferrable', string(@deferrable))"/></xsl:if>
+        <xsl:if test="@nulls_not_distinct = 'yes'"><xsl:value-of select="db:AddAtribute($id, 'nulls_not_distinct', 'yes')"/></xsl:if>
         <xsl:for-each select="../Row[@constraint_name = $row/@constraint_name and @column_name != '']">
           <xsl:variable name="ref" select="db:CreateScriptObject('REFERENCE')"/>
           <xsl:choose>

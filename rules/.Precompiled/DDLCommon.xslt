@@ -29,6 +29,8 @@
   <!-- The characters of a name written without delimiters. A PostgreSQL name with a capital came
        delimited (unquoted it would be folded): to PostgreSQL it stays so. -->
   <xslt:variable name="ddl.plainWord" select="concat(substring('abcdefghijklmnopqrstuvwxyz0123456789_', 1, 37 * number($ddl.target = 'pg' and $ddl.sourceDialect = 'pg')), substring($ddl.plain, 1, 63 * number(not($ddl.target = 'pg' and $ddl.sourceDialect = 'pg'))))"/>
+  <!-- The words PostgreSQL reserves even as column names: written delimited. -->
+  <xslt:variable name="ddl.pgReserved" select="'|ALL|ANALYSE|ANALYZE|AND|ANY|ARRAY|AS|ASC|ASYMMETRIC|AUTHORIZATION|BINARY|BOTH|CASE|CAST|CHECK|COLLATE|COLLATION|COLUMN|CONCURRENTLY|CONSTRAINT|CREATE|CROSS|CURRENT_CATALOG|CURRENT_DATE|CURRENT_ROLE|CURRENT_SCHEMA|CURRENT_TIME|CURRENT_TIMESTAMP|CURRENT_USER|DEFAULT|DEFERRABLE|DESC|DISTINCT|DO|ELSE|END|EXCEPT|FALSE|FETCH|FOR|FOREIGN|FREEZE|FROM|FULL|GRANT|GROUP|HAVING|ILIKE|IN|INITIALLY|INNER|INTERSECT|INTO|IS|ISNULL|JOIN|LATERAL|LEADING|LEFT|LIKE|LIMIT|LOCALTIME|LOCALTIMESTAMP|NATURAL|NOT|NOTNULL|NULL|OFFSET|ON|ONLY|OR|ORDER|OUTER|OVERLAPS|PLACING|PRIMARY|REFERENCES|RETURNING|RIGHT|SELECT|SESSION_USER|SIMILAR|SOME|SYMMETRIC|SYSTEM_USER|TABLE|TABLESAMPLE|THEN|TO|TRAILING|TRUE|UNION|UNIQUE|USER|USING|VARIADIC|VERBOSE|WHEN|WHERE|WINDOW|WITH|'"/>
   <xslt:variable name="ddl.lower" select="'abcdefghijklmnopqrstuvwxyz'"/>
 
   <!-- What a target takes. Identity columns: 'auto_increment' (MySQL), 'generated' (GENERATED ...
@@ -428,7 +430,7 @@
     <xslt:variable name="first" select="substring($name, 1, 1)"/>
     <xslt:choose>
       <!-- Backquotes change nothing but the words MySQL reserves: every MySQL name has them. -->
-      <xslt:when test="not($delimited) and $ddl.target != 'mysql' and translate($name, $ddl.plainWord, '') = '' and translate($first, '0123456789', '') != ''">
+      <xslt:when test="not($delimited) and $ddl.target != 'mysql' and translate($name, $ddl.plainWord, '') = '' and translate($first, '0123456789', '') != '' and not($ddl.target = 'pg' and contains($ddl.pgReserved, concat('|', translate($name, $ddl.lower, $ddl.upper), '|')))">
         <xslt:value-of select="$name"/>
       </xslt:when>
       <xslt:otherwise>
@@ -663,6 +665,25 @@
         <xslt:with-param name="mapped" select="string($catalogMapped)"/>
       </xslt:call-template>
     </xslt:variable>
+    <!-- The MySQL integer type of the integer column of another width that the column's foreign
+         key refers to (PostgreSQL to MySQL); empty for any other column. -->
+    <xslt:variable name="referredInteger">
+      <xslt:if test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and contains('|SMALLINT|INTEGER|BIGINT|', concat('|', $dt/@type, '|'))">
+        <xslt:for-each select="($facts//ForeignKey/REFERENCE[@column = $column/@name])[1]">
+          <xslt:variable name="to" select="string(@ref_column)"/>
+          <xslt:variable name="referred" select="dbinfo:GetTableColumns(string(../@ref_schema), string(../@ref_table))/descendant-or-self::Table[1]/Columns/Column[@name = $to][1]"/>
+          <xslt:variable name="type" select="string($referred/DataType/@type)"/>
+          <xslt:variable name="wide" select="$type = 'BIGINT' or ($referred/@identity_start and (string-length($referred/@identity_max) &gt; 9 or string-length($referred/@identity_start) &gt; 9))"/>
+          <xslt:choose>
+            <xslt:when test="not(contains('|SMALLINT|INTEGER|BIGINT|', concat('|', $type, '|')))"/>
+            <xslt:when test="$wide and $dt/@type != 'BIGINT'">BIGINT</xslt:when>
+            <xslt:when test="$wide"/>
+            <xslt:when test="$type != $dt/@type and $type = 'INTEGER'">INT</xslt:when>
+            <xslt:when test="$type != $dt/@type and $type = 'SMALLINT'">SMALLINT</xslt:when>
+          </xslt:choose>
+        </xslt:for-each>
+      </xslt:if>
+    </xslt:variable>
     <xslt:choose>
       <!-- MySQL to MySQL: the catalog's complete type, with the character set and collation where
            they are not the table's. -->
@@ -765,6 +786,10 @@
           <xslt:with-param name="text" select="concat($column/@name, ' BIGINT UNSIGNED refers to a BIGINT identity and is a BIGINT: keys above 9223372036854775807 do not load')"/>
         </xslt:call-template>
       </xslt:when>
+      <!-- A PostgreSQL integer column whose foreign key refers to an integer column of another
+           width: MySQL's key needs the referred column's type (the values fit it, as they are
+           its values). -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and not($column/@identity_start) and string($referredInteger) != ''"><xslt:value-of select="$referredInteger"/></xslt:when>
       <xslt:when test="$column/@identity_start and $ddl.target = 'mysql' and translate($mapped, $ddl.lower, $ddl.upper) != 'BIGINT' and (string-length($column/@identity_max) &gt; 9 or string-length($column/@identity_start) &gt; 9)">BIGINT</xslt:when>
       <!-- PostgreSQL's driver reports these as other types; its native name stands in createParams. -->
       <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and contains('|JSON|JSONB|TIMESTAMPTZ|TIMETZ|XML|INET|CIDR|MACADDR|MACADDR8|INTERVAL|MONEY|TSVECTOR|TSQUERY|', concat('|', $dt/@createParams, '|'))"><xslt:value-of select="$dt/@createParams"/></xslt:when>
@@ -1062,6 +1087,16 @@
           <xslt:with-param name="facts" select="$facts"/>
           <xslt:with-param name="construct" select="'default'"/>
           <xslt:with-param name="text" select="concat($column/@name, ' DEFAULT ', $text, ' is the zero date, which the target lacks: ', $day, ' as in its rows')"/>
+        </xslt:call-template>
+      </xslt:when>
+      <!-- PostgreSQL's infinite dates and times: another product has none, the column is left
+           without its default and named. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target != 'pg' and (starts-with(translate($text, $ddl.upper, $ddl.lower), &quot;'infinity'&quot;) or starts-with(translate($text, $ddl.upper, $ddl.lower), &quot;'-infinity'&quot;))">
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'default'"/>
+          <xslt:with-param name="text" select="concat($column/@name, ' DEFAULT ', $text, ' is an infinite value, which the target lacks')"/>
         </xslt:call-template>
       </xslt:when>
       <xslt:when test="starts-with($text, &quot;'&quot;)">
@@ -1617,10 +1652,20 @@
         <xslt:with-param name="name" select="string($key/@name)"/>
       </xslt:call-template>
       <xslt:text>UNIQUE </xslt:text>
+      <!-- NULLs that count as equal (PostgreSQL 15); another target names what it lacks. -->
+      <xslt:if test="$key/@nulls_not_distinct = 'yes' and $ddl.target = 'pg' and $ddl.sourceDialect = 'pg'">NULLS NOT DISTINCT </xslt:if>
       <xslt:call-template name="ddl.column-list">
         <xslt:with-param name="facts" select="$facts"/>
         <xslt:with-param name="names" select="$key/REFERENCE/@column"/>
       </xslt:call-template>
+      <xslt:if test="$key/@nulls_not_distinct = 'yes' and not($ddl.target = 'pg' and $ddl.sourceDialect = 'pg')">
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'unique key'"/>
+          <xslt:with-param name="text" select="concat($key/@name, ' without NULLS NOT DISTINCT: NULLs do not count as equal')"/>
+        </xslt:call-template>
+      </xslt:if>
       <!-- A key checked at the end of the transaction stays one there (the PostgreSQL family). -->
       <xslt:if test="$ddl.target = 'pg' and $ddl.sourceDialect = 'pg' and (string($key/@deferrable) = 'DEFERRABLE' or string($key/@deferrable) = 'DEFERRABLE INITIALLY DEFERRED')"><xslt:value-of select="concat(' ', $key/@deferrable)"/></xslt:if>
       <xslt:call-template name="ddl.end"/>
@@ -2220,8 +2265,10 @@
           </xslt:for-each>
           <xslt:text>)</xslt:text>
         </xslt:if>
+        <xslt:if test="$index/@nulls_not_distinct = 'yes' and $ddl.target = 'pg' and $sameProduct"> NULLS NOT DISTINCT</xslt:if>
         <!-- What the target's index cannot hold is named. -->
         <xslt:variable name="lost">
+          <xslt:if test="$index/@nulls_not_distinct = 'yes' and not($ddl.target = 'pg' and $sameProduct)">, NULLS NOT DISTINCT</xslt:if>
           <xslt:if test="$index/ON[@include = 'yes'] and $ddl.target != 'pg'">
             <xslt:text>, its INCLUDE columns</xslt:text>
             <xslt:for-each select="$index/ON[@include = 'yes']"><xslt:value-of select="concat(' ', @name)"/></xslt:for-each>

@@ -66,4 +66,24 @@ TEST(SchemaRenamesTest, WithoutTargetsTheTextStays)
     EXPECT_EQ(text, RenameSchemasInPgText(text, {[](const std::string&) { return std::string(); }, nullptr}));
 }
 
+// The names a routine body's code writes, each with its schema and whether it is called; none from
+// literals, comments, nested dollar quotes or a dotted name's later parts.
+TEST(SchemaRenamesTest, ABodyTellsTheNamesItsCodeWrites)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"UPDATE defaults SET value = shop.next(value) WHERE k = in_key RETURNING d.v",
+         "update defaults set value shop.next() value where k in_key returning d.v "},
+        {"SELECT \"Odd\"(1) FROM \"S\".\"T\" -- t2\n /* t3 */ WHERE x = 'a.b' AND y = $q$ c.d $q$",
+         "select Odd() from S.T where x and y "},
+        {"PERFORM f  (1); SELECT 1", "perform f() select "},
+    };
+    for (const auto& c : cases)
+    {
+        std::string told;
+        VisitPgCodeNames(c.first, [&](const std::string& schema, const std::string& name, bool call)
+                         { told += (schema.empty() ? "" : schema + ".") + name + (call ? "() " : " "); });
+        EXPECT_EQ(c.second, told) << c.first;
+    }
+}
+
 } // namespace

@@ -488,7 +488,8 @@ protected:
 };
 
 // A table's check, default, generated column and index call functions the script makes before the
-// table; functions whose bodies name a type or table of their schema without it are made in that
+// table, and a default's function that reads another table comes after that table and before its
+// own; functions whose bodies name a type or table of their schema without it are made in that
 // schema's search path, and one that sets its own search path keeps it as a list.
 TEST_F(RoutineUseTest, TablesFindTheFunctionsTheyCallAndFunctionsTheObjectsOfTheirSchema)
 {
@@ -526,6 +527,11 @@ TEST_F(RoutineUseTest, TablesFindTheFunctionsTheyCallAndFunctionsTheObjectsOfThe
     // Made with the table's defaults and checks, new rows take them.
     EXPECT_EQ("", target.Execute("insert into mv_ru.a_items (id, name) values (3, ' Screw')"));
     EXPECT_NE("", target.Execute("insert into mv_ru.a_items (id, code) values (4, 'lower')"));
+    for (MvTest::CTestConnection* side : {&source, &target})
+    {
+        EXPECT_EQ("", side->Execute("insert into mv_ru.a_orders (id) values (3)"));
+        EXPECT_EQ("3|103|\n", side->QueryText("select id, number from mv_ru.a_orders where id = 3"));
+    }
 }
 
 // Tables whose columns take a domain or an enum of the source, read without /UDF: the run stops

@@ -706,7 +706,7 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbConvertsChecksOrNamesThem)
     if (HasFailure())
         return;
     ExpectEqualChecksums(m_source, true, "mv_kept", *m_fresh, false, m_target,
-                         {"defaults", "checks", "parent", "child", "items", "items_old"}, {});
+                         {"defaults", "checks", "parent", "child", "items", "items_old", "note"}, {});
     EXPECT_EQ("k_code_upper|\nk_name_digits|\nk_name_long|\n",
               m_fresh->QueryText("SELECT CONSTRAINT_NAME FROM information_schema.CHECK_CONSTRAINTS WHERE"
                                  " CONSTRAINT_SCHEMA = DATABASE() AND TABLE_NAME = 'checks' ORDER BY 1"));
@@ -734,6 +734,16 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbConvertsChecksOrNamesThem)
         ddl.find("/* Migrava: not converted (check): k_qty_even CHECK (mv_kept.is_even(qty)) is left out: "
                  "it uses the function mv_kept.is_even, which the target cannot use in a check */"))
         << ddl;
+    EXPECT_NE(
+        std::string::npos,
+        ddl.find("/* Migrava: not converted (unique key): k_parent_name without NULLS NOT DISTINCT: NULLs "
+                 "do not count as equal */"))
+        << ddl;
+    EXPECT_NE(
+        std::string::npos,
+        ddl.find("/* Migrava: not converted (default): until DEFAULT 'infinity'::date is an infinite value, "
+                 "which the target lacks */"))
+        << ddl;
     EXPECT_EQ("name|''|\nnote|''|\ncode|''|\n",
               m_fresh->QueryText("SELECT COLUMN_NAME, COLUMN_DEFAULT FROM information_schema.COLUMNS WHERE"
                                  " TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'defaults' AND COLUMN_NAME IN"
@@ -748,9 +758,9 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbConvertsChecksOrNamesThem)
                            " = 'FOREIGN KEY'"));
 }
 
-// A PostgreSQL schema's constraint trigger, deferrable key, empty-text defaults, repeated index and
-// serial columns arrive as they were, with no sequence more; its own collation, which no reader
-// reads, is named.
+// A PostgreSQL schema's constraint trigger, deferrable key, keys counting NULLs as equal, empty-text
+// defaults, repeated index and serial columns arrive as they were, with no sequence more; its own collation,
+// which no reader reads, is named.
 TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsConstraintTriggersAndDeferrableKeys)
 {
     MigrateAndImport("mv_pg", "mv_kept.%", "mv_pg", "KeptDetails",

@@ -147,6 +147,19 @@ CatalogSummary TablesOf(MvTest::CTestConnection& c, CatalogServer server,
     return all;
 }
 
+// The sanitizer options for the program's runs: those of the test, with the fast unwinder at each
+// allocation (the exact one makes a run of a real schema ten times as long; the reports are alike).
+std::string ProgramSanitizerOptions()
+{
+    const char* given = getenv("ASAN_OPTIONS");
+    std::string options = given != nullptr ? given : "";
+    const std::string slow = "fast_unwind_on_malloc=0";
+    const size_t at = options.find(slow);
+    if (at != std::string::npos)
+        options.replace(at, slow.size(), "fast_unwind_on_malloc=1");
+    return "ASAN_OPTIONS=" + options;
+}
+
 struct Direction
 {
     const char* schema;
@@ -220,9 +233,11 @@ TEST_P(RealSchemaRun, EveryTableRowAndKeyArrivesAndEveryObjectIsCreatedOrNamed)
     }
     else
         arguments.push_back("/O=%");
-    const MvMigravaTest::ProgramResult run = MvMigravaTest::RunProgram(
-        MV_BIN_DIR "/Migrava", folder, arguments,
-        {"ODBCINI=" + ini.string(), "HOME=" + folder.string(), "MIGRAVA_PASSWORD=" + password}, true);
+    const MvMigravaTest::ProgramResult run =
+        MvMigravaTest::RunProgram(MV_BIN_DIR "/Migrava", folder, arguments,
+                                  {"ODBCINI=" + ini.string(), "HOME=" + folder.string(),
+                                   "MIGRAVA_PASSWORD=" + password, ProgramSanitizerOptions()},
+                                  true);
     ASSERT_TRUE(fs::exists(folder / "out" / "migrava_all.sh")) << run.output;
     const MvMigravaTest::ProgramResult import = MvMigravaTest::RunProgram(
         "/bin/sh", folder / "out", {"./migrava_all.sh", "all"},
@@ -258,6 +273,45 @@ TEST_P(RealSchemaRun, EveryTableRowAndKeyArrivesAndEveryObjectIsCreatedOrNamed)
                                                                  std::string::npos);
                                                  }),
                                   kind.second.end());
+        }
+    }
+    // MySQL has no unique index with a predicate or on expressions: each such index of the source is
+    // named by the run's scripts instead.
+    if (schema.pg && !d.toPg)
+    {
+        std::vector<MvTest::TestRow> partial;
+        ASSERT_EQ("", source.QueryRows(
+                          "select t.relname, i.relname, (select string_agg(a.attname || case when"
+                          " ix.indoption[k.n - 1] & 1 = 1 then ' desc' else '' end, ',' order by k.n) from"
+                          " unnest(ix.indkey::int2[]) with ordinality k(attnum, n) join pg_attribute a on"
+                          " a.attrelid = t.oid and a.attnum = k.attnum) from pg_index ix join pg_class t on"
+                          " t.oid = ix.indrelid join pg_class i on i.oid = ix.indexrelid where ix.indisunique"
+                          " and not ix.indisprimary and (ix.indpred is not null or ix.indexprs is not null)"
+                          " and not t.relispartition and not exists (select 1 from pg_constraint c where"
+                          " c.conindid = ix.indexrelid) and t.relnamespace::regnamespace::text in ('" +
+                              [&]
+                              {
+                                  std::string in;
+                                  for (const std::string& name : schema.schemas)
+                                      in += (in.empty() ? "" : "', '") + name;
+                                  return in;
+                              }() +
+                              "')",
+                          partial));
+        // The scripts say it where the report keeps one line of a kind a table.
+        std::string names;
+        for (const auto& file : fs::directory_iterator(folder / "out"))
+            if (file.path().extension() == ".sql")
+                names += MvMigravaTest::ReadWhole(file.path());
+        auto& indexes = was.kinds["index"];
+        for (const MvTest::TestRow& index : partial)
+        {
+            const std::string line =
+                CatalogLower(index[0].value_or("")) + " (" + CatalogLower(index[2].value_or("")) + ") unique";
+            const auto at = std::find(indexes.begin(), indexes.end(), line);
+            if (at != indexes.end() && names.find("index " + index[1].value_or("") +
+                                                  " on expressions or with a predicate") != std::string::npos)
+                indexes.erase(at);
         }
     }
     const auto renamed = RenamedTables(folder / "out" / "reports" / "NormalizeNameReport.xml");
@@ -339,7 +393,8 @@ std::string CaseName(const ::testing::TestParamInfo<Direction>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemas, RealSchemaRun,
-                         ::testing::Values(Direction{"lago-api", true}, Direction{"employees", true},
+                         ::testing::Values(Direction{"lago-api", true}, Direction{"lago-api", false},
+                                           Direction{"ledgersmb", true}, Direction{"employees", true},
                                            Direction{"employees", false}, Direction{"zoneminder", true},
                                            Direction{"zoneminder", false}),
                          CaseName);
