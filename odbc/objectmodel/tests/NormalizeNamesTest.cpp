@@ -403,7 +403,7 @@ TEST(NormalizeNames, NameMetAgainGetsTheSameAnswer)
 TEST(NormalizeNames, RepositoryKeysAndGroups)
 {
     Repositary2 oracle;
-    oracle.Init(kOracle, 3);
+    oracle.Init(kOracle, 3, true);
     std::string key;
     oracle.GetValidKey({33, 6, 34}, {"S", "P", "L"}, key);
     EXPECT_EQ("_/33/_S_/6/_P_/34/_L", key);
@@ -420,13 +420,13 @@ TEST(NormalizeNames, RepositoryKeysAndGroups)
     EXPECT_EQ(0, oracle.GetObjectType({33}, {"S", "Q"}, entry));
 
     Repositary2 mssql;
-    mssql.Init(kMssql, 3);
+    mssql.Init(kMssql, 3, true);
     mssql.SetObject({33, 21}, {"S", "K"}, {"S.K", 0});
     EXPECT_FALSE(mssql.GetObject({33, 32}, {"S", "K"}, entry));
     EXPECT_TRUE(mssql.GetObject({33, 0}, {"S", "K"}, entry));
 
     Repositary2 postgres;
-    postgres.Init(kPostgres, 3);
+    postgres.Init(kPostgres, 3, true);
     postgres.SetObject({33, 7}, {"S", "F"}, {"S.F", 0});
     EXPECT_FALSE(postgres.GetObject({33, 8}, {"S", "F"}, entry)) << "a trigger does not meet a function";
     postgres.SetObject({33, 0}, {"S", "T"}, {"S.T", 0});
@@ -435,13 +435,13 @@ TEST(NormalizeNames, RepositoryKeysAndGroups)
         << "an index meets a table of its name";
 
     Repositary2 mixed;
-    mixed.Init(kMssql, 4);
+    mixed.Init(kMssql, 4, true);
     mixed.SetObject({33, 0}, {"s\xC3\xA9", "t"}, {"x", 0});
     EXPECT_TRUE(mixed.GetObject({33, 0}, {"S\xC3\x89", "T"}, entry))
         << "case code 4 folds keys per code point";
     EXPECT_FALSE(oracle.GetObject({33, 32}, {"s", "k"}, entry));
 
-    oracle.Init(kOracle, 3);
+    oracle.Init(kOracle, 3, true);
     EXPECT_TRUE(oracle.GetObjects().empty()) << "Init forgets";
 }
 
