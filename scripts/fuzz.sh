@@ -7,7 +7,7 @@
 # NAME is a harness without "_fuzzer" (sql, sql_pg, sql_mysql, grammar, tree_serial, packed, cmdline, profile, options_xml,
 # codepage, options_ini, diff_output, column_text, name_normalise, type_name, global_state,
 # child_protocol, datetime_mapping, converter_text, dbinfo_functions, comment_text, code_heads, list_stream,
-# project_file, cobol_text, export_values, marked_names, script, cisam_datfile, cisam_decimal, access_query, access_view, schema_renames,
+# project_file, cobol_text, export_values, marked_names, routine_statements, script, cisam_datfile, cisam_decimal, access_query, access_view, schema_renames,
 # host_messages, sequence_default, check_clause, spatial_type_names, statement_split, plugin_descriptor,
 # sqlite_table_text, account_names, pkg_info, object_grants, table_parts, password_mask); none
 # means all.
@@ -19,7 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 tree=${MV_FUZZ_TREE:-$root/build/fuzz}
 all=(sql sql_pg sql_mysql grammar tree_serial packed cmdline profile options_xml codepage options_ini diff_output column_text
     name_normalise type_name global_state child_protocol datetime_mapping converter_text dbinfo_functions
-    comment_text code_heads list_stream project_file cobol_text export_values marked_names script cisam_datfile
+    comment_text code_heads list_stream project_file cobol_text export_values marked_names routine_statements script cisam_datfile
     cisam_decimal access_query access_view schema_renames host_messages sequence_default check_clause spatial_type_names statement_split conversion_output
     byte_statistics file_mask typed_options wizard_ini plugin_descriptor sqlite_table_text name_pattern account_names sql_colour pkg_info object_grants table_parts password_mask)
 
@@ -46,6 +46,7 @@ corpus_of() {
         project_file) echo "$root/migrava/scriptproject/fuzz/corpus/ProjectFile" ;;
         export_values) echo "$root/dataprocessor/fuzz/corpus/ExportValues" ;;
         marked_names) echo "$root/migrava/conversion/fuzz/corpus/MarkedNames" ;;
+        routine_statements) echo "$root/migrava/conversion/fuzz/corpus/RoutineStatements" ;;
         script) echo "$root/odbc/script/fuzz/corpus" ;;
         cisam_datfile) echo "$root/odbc/cisam/fuzz/corpus/DataFile" ;;
         cisam_decimal) echo "$root/odbc/cisam/fuzz/corpus/Decimal" ;;

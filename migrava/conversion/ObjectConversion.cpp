@@ -1,13 +1,12 @@
 // The object conversion loop and the commented source.
 #include "ObjectConversion.h"
 
-#include <cctype>
-
 #include "AccessViewText.h"
 #include "DbmsCatalog.h"
 #include "IMVDBObjectInfo.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
+#include "ObjectConversionText.h"
 #include "ObjectKinds.h"
 #include "ObjectLists.h"
 
@@ -68,125 +67,6 @@ std::string TextParam(IMVDBObjectInfo* object, const char* name)
     std::string value;
     ::GetParam<IMVDBObjectInfo, std::string>(object, name, &value);
     return value;
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsWordChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// Takes `word` (any case) at `at`; true and `at` past it when it is there.
-bool TakeWord(const std::string& text, size_t& at, const char* word)
-{
-    size_t i = at;
-    for (const char* w = word; *w != '\0'; ++w, ++i)
-    {
-        if (i >= text.size() || std::toupper(static_cast<unsigned char>(text[i])) != *w)
-            return false;
-    }
-    at = i;
-    return true;
-}
-
-// Takes one or more blanks.
-bool TakeBlanks(const std::string& text, size_t& at)
-{
-    const size_t start = at;
-    while (at < text.size() && IsBlank(text[at]))
-        ++at;
-    return at > start;
-}
-
-// Whether a statement, after blanks and comments ("--" and "#" lines, "/* */" blocks), creates a
-// routine, trigger or event: CREATE [OR REPLACE] [DEFINER = who] [AGGREGATE] PROCEDURE|FUNCTION|
-// TRIGGER|EVENT. One pass over the text.
-bool CreatesRoutine(const std::string& text)
-{
-    size_t at = 0;
-    while (at < text.size())
-    {
-        if (IsBlank(text[at]))
-            ++at;
-        else if (text.compare(at, 2, "--") == 0 || text[at] == '#')
-        {
-            const size_t end = text.find('\n', at);
-            if (end == std::string::npos)
-                return false;
-            at = end + 1;
-        }
-        else if (text.compare(at, 2, "/*") == 0)
-        {
-            const size_t end = text.find("*/", at + 2);
-            if (end == std::string::npos)
-                return false;
-            at = end + 2;
-        }
-        else
-            break;
-    }
-    if (!TakeWord(text, at, "CREATE") || !TakeBlanks(text, at))
-        return false;
-    size_t next = at;
-    if (TakeWord(text, next, "OR") && TakeBlanks(text, next) && TakeWord(text, next, "REPLACE") &&
-        TakeBlanks(text, next))
-        at = next;
-    next = at;
-    if (TakeWord(text, next, "DEFINER"))
-    {
-        while (next < text.size() && IsBlank(text[next]))
-            ++next;
-        if (next < text.size() && text[next] == '=')
-        {
-            ++next;
-            while (next < text.size() && IsBlank(text[next]))
-                ++next;
-            const size_t who = next;
-            while (next < text.size() && !IsBlank(text[next]))
-                ++next;
-            if (next > who && TakeBlanks(text, next))
-                at = next;
-        }
-    }
-    next = at;
-    if (TakeWord(text, next, "AGGREGATE") && TakeBlanks(text, next))
-        at = next;
-    for (const char* kind : {"PROCEDURE", "FUNCTION", "TRIGGER", "EVENT"})
-    {
-        next = at;
-        if (TakeWord(text, next, kind))
-            return next == text.size() || !IsWordChar(text[next]);
-    }
-    return false;
-}
-
-// A MySQL script's routines, triggers and events with "DELIMITER //" lines around them, so that
-// the client keeps their inner semicolons; the other statements keep their marks.
-std::string WithMySqlDelimiters(const std::string& text)
-{
-    static const std::string mark = "--MigravaSD";
-    std::string out;
-    size_t from = 0;
-    while (from < text.size())
-    {
-        const size_t at = text.find(mark, from);
-        const size_t end = at == std::string::npos ? text.size() : at;
-        std::string statement = text.substr(from, end - from);
-        const size_t body = statement.find_first_not_of(" \t\r\n");
-        const size_t last = statement.find_last_not_of(" \t\r\n;");
-        if (at != std::string::npos && body != std::string::npos && last != std::string::npos &&
-            statement.find(';', body) < last && CreatesRoutine(statement))
-            out += statement.substr(0, body) + "DELIMITER //\n" + statement.substr(body, last + 1 - body) +
-                   "\n//\nDELIMITER ;\n";
-        else
-            out += statement + (at != std::string::npos ? mark : std::string());
-        from = at == std::string::npos ? text.size() : at + mark.size();
-    }
-    return out;
 }
 
 } // namespace

@@ -12,3 +12,8 @@ std::string BuildMarkedNamesXml(const std::string& text);
 std::string MakeConversionFailureBlock(const std::string& errorText);
 // The size measure of a source text: lines of 33 bytes, a started one counted.
 int LogicalLinesOf(const std::string& text);
+// Whether a statement, after blanks and comments, creates a routine, trigger or event.
+bool CreatesRoutine(const std::string& text);
+// A MySQL script of "--MigravaSD"-marked statements with its routines, triggers and events between
+// "DELIMITER //" lines.
+std::string WithMySqlDelimiters(const std::string& text);

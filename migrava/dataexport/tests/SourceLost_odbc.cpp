@@ -1,7 +1,7 @@
 // A source server that dies in the middle of an export, again and again at other moments: stopped
-// at once (pg_ctl -m immediate), its clients cut off. The run never crashes, ends the
-// table at the first failed fetch naming it, fails, and leaves no script that would import a part
-// of the run as if it were whole.
+// at once (pg_ctl -m immediate) or killed (SIGKILL), its clients cut off. The run never crashes,
+// ends the table at the first failed fetch or statement naming it, fails, and leaves no script
+// that would import a part of the run as if it were whole.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,10 +9,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "MVEProcess.h"
@@ -82,10 +86,56 @@ public:
                     "120", "start"},
                    &output) == 0
                    ? std::string()
-                   : "pg_ctl start: " + output;
+                   : "pg_ctl start: " + output + MvMigravaTest::ReadWhole(m_folder / "server.log");
     }
-    // The server ends at once, its clients cut off without a word.
+    // The server ends at once, its clients told that it goes.
     void StopImmediately() { Run({kPgBin + "/pg_ctl", "-D", Data(), "-m", "immediate", "-w", "stop"}); }
+    // The server and every process it started die at once (SIGKILL): their clients' connections
+    // end without a word.
+    void KillAll()
+    {
+        std::ifstream pidFile(Data() + "/postmaster.pid");
+        pid_t postmaster = 0;
+        if (!(pidFile >> postmaster) || postmaster <= 0)
+            return;
+        // Stopped first, it starts no process while its children are gathered.
+        ::kill(postmaster, SIGSTOP);
+        std::vector<pid_t> children;
+        for (const auto& entry : fs::directory_iterator("/proc"))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::ifstream status(entry.path() / "status");
+            std::string line;
+            while (std::getline(status, line))
+                if (line.rfind("PPid:", 0) == 0)
+                {
+                    if (std::stol(line.substr(5)) == postmaster)
+                        children.push_back(std::stoi(name));
+                    break;
+                }
+        }
+        for (const pid_t child : children)
+            ::kill(child, SIGKILL);
+        ::kill(postmaster, SIGKILL);
+        // The server is gone once its processes are (a zombie nobody reaps counts as gone).
+        children.push_back(postmaster);
+        for (const pid_t pid : children)
+        {
+            const auto alive = [pid]
+            {
+                std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+                std::string number, command, state;
+                return stat >> number >> command >> state && state != "Z" && state != "X";
+            };
+            for (int i = 0; i < 500 && alive(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // A killed server that nobody reaps stays a zombie, whose process id would keep its locks.
+        fs::remove(Data() + "/postmaster.pid");
+        fs::remove(m_folder / (".s.PGSQL." + std::to_string(m_port) + ".lock"));
+    }
     // Runs statements through psql; the failure's text, or empty.
     std::string Psql(const std::string& sql)
     {
@@ -124,6 +174,95 @@ private:
     int m_port = 0;
 };
 
+// A MariaDB server of the test's own, which it may kill as often as it likes. Grants are not read:
+// any user logs in.
+class CPrivateMariaDbServer
+{
+public:
+    ~CPrivateMariaDbServer()
+    {
+        Kill();
+        if (!m_folder.empty())
+            fs::remove_all(m_folder);
+    }
+
+    // Makes the data folder and starts the server; the failure's text, or empty.
+    std::string Create(const fs::path& folder)
+    {
+        m_folder = folder;
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        m_port = FreePort();
+        std::string output;
+        const Mve::MVProcessStatus status = Mve::RunProcessCapture(
+            {"mariadb-install-db", "--no-defaults", "--user=root", "--datadir=" + Data(), "--skip-test-db",
+             "--auth-root-authentication-method=normal"},
+            {}, &output, &output);
+        if (!status.started || status.exitCode != 0)
+            return "mariadb-install-db: " + output;
+        return Start();
+    }
+    std::string Start()
+    {
+        m_server = std::make_unique<Mve::MVEProcess>();
+        m_server->SetStreams(Mve::MVStream::Null, Mve::MVStream::Null, Mve::MVStream::Null);
+        m_server->Start({"mariadbd", "--no-defaults", "--user=root", "--datadir=" + Data(),
+                         "--port=" + std::to_string(m_port), "--bind-address=127.0.0.1",
+                         "--socket=" + Socket(), "--skip-grant-tables", "--skip-log-bin",
+                         "--log-error=" + (m_folder / "server.log").string(),
+                         "--character-set-server=utf8mb4"});
+        for (int i = 0; i < 600; ++i)
+        {
+            if (Mve::RunProcessAndWait(
+                    {"mariadb-admin", "--no-defaults", "--socket=" + Socket(), "-u", "root", "ping"},
+                    m_folder.string()) &&
+                Client("SELECT 1").empty())
+                return std::string();
+            if (!m_server->IsRunning())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return "mariadbd did not start: " + MvMigravaTest::ReadWhole(m_folder / "server.log");
+    }
+    // The server ends at once, its clients cut off without a word.
+    void Kill()
+    {
+        if (m_server && m_server->IsRunning())
+        {
+            m_server->Kill(SIGKILL);
+            m_server->Wait();
+        }
+    }
+    // Runs statements through the client; the failure's text, or empty.
+    std::string Client(const std::string& sql)
+    {
+        Mve::MVProcessOptions options;
+        options.input = Mve::MVStream::Pipe;
+        options.inputText = sql;
+        std::string output;
+        const Mve::MVProcessStatus status = Mve::RunProcessCapture(
+            {"mariadb", "--no-defaults", "--socket=" + Socket(), "-u", "root"}, options, &output, &output);
+        return status.started && status.signal == 0 && status.exitCode == 0 ? std::string() : output + " ";
+    }
+    // An odbc.ini of one data source, mv_lost_my, reading the database. (The driver holds each
+    // whole result before its first row: Debian's Connector/ODBC 3.1.15 has no option to stream.)
+    std::string WriteDataSource(const std::string& database) const
+    {
+        const std::string path = (m_folder / "odbc.ini").string();
+        std::ofstream(path) << "[mv_lost_my]\nDriver=MariaDB Unicode\nServer=127.0.0.1\nPort=" << m_port
+                            << "\nDatabase=" << database << "\nCharacterSet=utf8mb4\n";
+        return path;
+    }
+
+private:
+    std::string Data() const { return (m_folder / "data").string(); }
+    std::string Socket() const { return (m_folder / "mysqld.sock").string(); }
+
+    fs::path m_folder;
+    int m_port = 0;
+    std::unique_ptr<Mve::MVEProcess> m_server;
+};
+
 class SourceLost : public ::testing::Test
 {
 protected:
@@ -156,10 +295,16 @@ protected:
 
 TEST_F(SourceLost, AServerThatDiesMidExportFailsTheRunNamingTheTableWithoutACrash)
 {
+    // MV_SOURCE_LOST_KILL=1 kills every process of the server on every second try instead: the
+    // driver (psqlODBC 13.02) then faults inside SQLFetch about once in 40 such tries, so the
+    // loop that looks for it is run by hand.
+    const char* kill = std::getenv("MV_SOURCE_LOST_KILL");
+    const bool kills = kill != nullptr && std::string(kill) == "1";
+    const auto killed = [kills](int i) { return kills && i % 2 == 1; };
     const int tries = 20;
     for (int i = 0; i < tries; ++i)
     {
-        SCOPED_TRACE("try " + std::to_string(i));
+        SCOPED_TRACE("try " + std::to_string(i) + (killed(i) ? " (killed)" : " (stopped)"));
         if (i > 0)
         {
             ASSERT_EQ("", m_server.Start());
@@ -178,7 +323,10 @@ TEST_F(SourceLost, AServerThatDiesMidExportFailsTheRunNamingTheTableWithoutACras
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds((i * 37) % 300));
-        m_server.StopImmediately();
+        if (killed(i))
+            m_server.KillAll();
+        else
+            m_server.StopImmediately();
         const Mve::MVProcessStatus status = run.Finish(std::chrono::seconds(120));
         const std::string output = run.Output();
         ASSERT_EQ(0, status.signal) << output;
@@ -202,6 +350,67 @@ TEST_F(SourceLost, AServerThatDiesMidExportFailsTheRunNamingTheTableWithoutACras
         EXPECT_FALSE(fs::exists(out / "migrava_all.sh")) << output;
         EXPECT_FALSE(fs::exists(out / "public_big.sh")) << output;
     }
+}
+
+// The same with a MariaDB source killed while rows flow: the table being read, or the next
+// statement, fails; never a crash or a whole-run script.
+TEST(SourceLostMariaDb, AServerKilledMidExportFailsTheRunNamingTheTableWithoutACrash)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    const fs::path folder = fs::temp_directory_path() / ("mv_lost_my_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    {
+        CPrivateMariaDbServer server;
+        ASSERT_EQ("", server.Create(folder / "my"));
+        ASSERT_EQ("",
+                  server.Client(
+                      "CREATE DATABASE lost;\nUSE lost;\n"
+                      "CREATE TABLE a_first (id int PRIMARY KEY); INSERT INTO a_first VALUES (1), (2);\n"
+                      "CREATE TABLE big (id int PRIMARY KEY, name varchar(40), amount decimal(12,2));\n"
+                      "INSERT INTO big SELECT seq, concat('name ', seq), seq * 1.25 FROM seq_1_to_300000;\n"
+                      "CREATE TABLE z_last (id int PRIMARY KEY); INSERT INTO z_last VALUES (1);\n"));
+        const std::string ini = server.WriteDataSource("lost");
+        const int tries = 12;
+        for (int i = 0; i < tries; ++i)
+        {
+            SCOPED_TRACE("try " + std::to_string(i));
+            if (i > 0)
+            {
+                ASSERT_EQ("", server.Start());
+            }
+            const fs::path out = folder / ("out" + std::to_string(i));
+            MvMigravaTest::RunningProgram run;
+            run.Start({kBin + "/Migrava", "/D=mv_lost_my", "/U=root", "/TARGET=PostgreSQL", "/T=lost.%",
+                       "/NSTOP", "/DIR=" + out.string()},
+                      folder.string(),
+                      {{"ODBCINI", ini},
+                       {"MIGRAVA_PASSWORD", ""},
+                       {"ASAN_OPTIONS", MvMigravaTest::AsanOptionsWithoutFaultHandlers()}});
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (run.Output().find("\rExporting rows... ") == std::string::npos &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds((i * 37) % 300));
+            server.Kill();
+            const Mve::MVProcessStatus status = run.Finish(std::chrono::seconds(120));
+            const std::string output = run.Output();
+            ASSERT_EQ(0, status.signal) << output;
+            EXPECT_NE(0, status.exitCode) << output;
+            // The table that failed is named where the run says why it wrote no general script.
+            const std::string refused =
+                "General import script (migrava_all.sh) not written: 1 of 3 table(s) failed: ";
+            const size_t at = output.find(refused);
+            ASSERT_NE(std::string::npos, at) << output;
+            const std::string failed =
+                output.substr(at + refused.size(), output.find_first_of("\r\n", at) - at - refused.size());
+            EXPECT_TRUE(failed == "big" || failed == "z_last") << output;
+            EXPECT_NE(std::string::npos, output.find("Failed")) << output;
+            EXPECT_FALSE(fs::exists(out / "migrava_all.sh")) << output;
+        }
+    }
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(folder);
 }
 
 } // namespace
