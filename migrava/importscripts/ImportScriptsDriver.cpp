@@ -885,7 +885,8 @@ void Migrava::WriteLanguageScript(const WriterSettings& writer)
     const std::string name = writer.form == ScriptForm::Shell ? "create_lang.sh" : "create_lang.bat";
     if (!WriteScriptFile(m_outputFolder, name, LanguageScriptText(writer)))
         LogCompilerMessage(3, "", 0, 0, "%s", m_systemError.GetErrorMessage("Creating language file", errno));
-    std::string sql = LanguageSqlText(writer.targetMajor, writer.targetMinor) + SourceExtensionsSql();
+    std::string sql =
+        LanguageSqlText(writer.targetMajor, writer.targetMinor) + SourceExtensionsSql() + TargetSchemasSql();
     if (writer.form == ScriptForm::Batch)
         sql.insert(sql.size() - 1, "\r");
     if (!WriteScriptFile(m_outputFolder, "create_lang.sql", sql))
@@ -917,6 +918,39 @@ std::string Migrava::SourceExtensionsSql()
         return std::string();
     }
     return FirstRowValue(answer, "g");
+}
+
+std::string Migrava::TargetSchemasSql()
+{
+    // A fresh database has only public: the tables' and code's schemas come first, as their DDL
+    // names them.
+    if (get_TargetDbms().primary.DbmsType != 7)
+        return std::string();
+    std::set<std::string> schemas;
+    const auto add = [&](IMVDBObjectInfo* object, int kind)
+    {
+        if (object == nullptr || Flag(object, "Exclude"))
+            return;
+        const std::string schema = GetObjectSchemaText(object);
+        if (schema.empty())
+            return;
+        const std::string on = TranslateScript(CNormalizeName::BuildXMLQualifiedIdentifier(
+            schema, 33, GetObjectNameText(object), kind, std::string(), 0));
+        std::string target, name;
+        SplitQualifiedName(on, target, name, m_sourceVersion);
+        if (!target.empty() && LowerCaseText(target) != "public")
+            schemas.insert(target);
+    };
+    for (const IMVDBPtr<IMVDBTableInfo>& table : GetTableLists(m_tableWalk.GetTableList()))
+        if (ConvertedOk(table.Get()))
+            add(table.Get(), 0);
+    for (int kind : {2, 5, 6, 7, 12})
+        for (const IMVDBPtr<IMVDBObjectInfo>& object : GetOutObjects(kind))
+            add(object.Get(), kind);
+    std::string sql;
+    for (const std::string& schema : schemas)
+        sql += "CREATE SCHEMA IF NOT EXISTS " + schema + ";\n";
+    return sql;
 }
 
 std::string Migrava::WriteGrantsScript(const WriterSettings& writer)

@@ -623,6 +623,9 @@ public:
     // Project-only: the statements that make a PostgreSQL source's extensions (and their schemas) on a
     // PostgreSQL target, one a line; empty for other runs.
     std::string SourceExtensionsSql();
+    // Project-only: the statements that make, on a PostgreSQL target, the schemas other than public
+    // that the run's objects are written into, one a line.
+    std::string TargetSchemasSql();
     // A same-product run's grants on its objects as their own script; its name, or empty for none.
     std::string WriteGrantsScript(const WriterSettings& writer);
     const std::string& GetShellLocation() const { return m_shellLocation; }

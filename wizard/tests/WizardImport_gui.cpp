@@ -211,8 +211,13 @@ TEST_P(WizardImport, DefaultsFromTheFirstPageToFinishImportEveryTableWhole)
             // Without the automatic import the user starts it.
             if (text().find("Click \"Start Import\"") != std::string::npos)
                 Press(run->findChild<QPushButton*>("1017"));
-            WaitFor([&] { return text().find("Import completed") != std::string::npos && settled(); },
-                    900000);
+            const auto imported = [&]
+            {
+                const std::string t = text();
+                return t.find("Import completed") != std::string::npos ||
+                       t.find("Import failed") != std::string::npos;
+            };
+            WaitFor([&] { return imported() && settled(); }, 900000);
             view = text();
             next();
             lastPage = sheet.currentId();
