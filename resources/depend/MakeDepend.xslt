@@ -463,7 +463,8 @@
     <xslt:variable name="table" select="ancestor::Table[1]"/>
     <xslt:variable name="tableId" select="string($table/@id)"/>
     <xslt:value-of select="dbinfo:AddDepend($id, $tableId, 0)"/>
-    <!-- A key on the identity column goes into CREATE TABLE. -->
+    <!-- A key on the identity column goes into CREATE TABLE: the primary key, else the first unique
+         key on it; the others stay statements of their own. -->
     <xslt:variable name="inCreate" select="dbinfo:GetDatabaseParamValue('ConstraintsForIdentityInCreateTable')"/>
     <xslt:if test="($inCreate != '' and $inCreate != '0') or $destMySQL">
       <xslt:variable name="identities">
@@ -473,7 +474,9 @@
         </xslt:for-each>
       </xslt:variable>
       <xslt:variable name="first" select="substring-before(concat(substring-after(string($identities), '&#10;'), '&#10;'), '&#10;')"/>
-      <xslt:if test="$first != '' and REFERENCE[dbinfo:MakeUpper(string(@column)) = $first]">
+      <xslt:variable name="onIdentity" select="$table//PrimaryKey[REFERENCE[dbinfo:MakeUpper(string(@column)) = $first]] | $table//UniqueConstraint[REFERENCE[dbinfo:MakeUpper(string(@column)) = $first]]"/>
+      <xslt:variable name="inline" select="($onIdentity[self::PrimaryKey] | $onIdentity[self::UniqueConstraint][not($onIdentity[self::PrimaryKey])][1])[1]"/>
+      <xslt:if test="$first != '' and generate-id($inline) = generate-id($key)">
         <xslt:call-template name="exclude"><xslt:with-param name="object" select="$id"/></xslt:call-template>
       </xslt:if>
     </xslt:if>

@@ -748,6 +748,12 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbConvertsChecksOrNamesThem)
               m_fresh->QueryText("SELECT COLUMN_NAME, COLUMN_DEFAULT FROM information_schema.COLUMNS WHERE"
                                  " TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'defaults' AND COLUMN_NAME IN"
                                  " ('name', 'note', 'code') ORDER BY ORDINAL_POSITION"));
+    // A unique key over the AUTO_INCREMENT column beside the primary key that holds it.
+    EXPECT_EQ(
+        "k_parent_id_name|id,name|\nk_parent_name|name|\nPRIMARY|id|\n",
+        m_fresh->QueryText("SELECT INDEX_NAME, GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM"
+                           " information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME"
+                           " = 'parent' AND NON_UNIQUE = 0 GROUP BY INDEX_NAME ORDER BY 1"));
     EXPECT_EQ("k_child_parent|\nPRIMARY|\n",
               m_fresh->QueryText("SELECT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA ="
                                  " DATABASE() AND TABLE_NAME = 'child' AND SEQ_IN_INDEX = 1 ORDER BY 1"));

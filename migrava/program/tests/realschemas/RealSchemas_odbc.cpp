@@ -92,6 +92,47 @@ std::map<std::string, std::set<std::string>> NamedObjects(const fs::path& report
     return named;
 }
 
+// The foreign keys whose rule the scripts of folder name as left out ("not converted (key rule):
+// ON DELETE SET DEFAULT"): "table (columns) -> " -> the rules left out ("on delete SET DEFAULT"),
+// lower case without delimiters, as the catalog lines start and end.
+std::map<std::string, std::set<std::string>> RulesLeftOut(const fs::path& folder)
+{
+    std::map<std::string, std::set<std::string>> rules;
+    const std::string mark = "/* Migrava: not converted (key rule): ON ";
+    for (const auto& file : fs::directory_iterator(folder))
+    {
+        if (file.path().extension() != ".sql")
+            continue;
+        const std::string text = MvMigravaTest::ReadWhole(file.path());
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+        {
+            const size_t start = text.rfind("ALTER TABLE ", at);
+            const size_t key = text.find(" FOREIGN KEY (", start);
+            const size_t end = text.find(')', key);
+            const size_t ruleEnd = text.find(" */", at);
+            if (start == std::string::npos || key == std::string::npos || key > at ||
+                end == std::string::npos || ruleEnd == std::string::npos)
+                continue;
+            std::string table = text.substr(start + 12, text.find(" ADD ", start) - start - 12);
+            std::string columns = text.substr(key + 14, end - key - 14);
+            for (std::string* name : {&table, &columns})
+            {
+                name->erase(std::remove_if(name->begin(), name->end(),
+                                           [](char c) { return c == '`' || c == '"' || c == ' '; }),
+                            name->end());
+                *name = CatalogLower(WithoutSchema(*name));
+            }
+            std::string rule = text.substr(at + mark.size(), ruleEnd - at - mark.size());
+            const size_t blank = rule.find(' ');
+            if (blank == std::string::npos)
+                continue;
+            rules[table + " (" + columns + ") -> "].insert(CatalogLower(rule.substr(0, blank)) +
+                                                           rule.substr(blank));
+        }
+    }
+    return rules;
+}
+
 // The names of a database's views, functions, procedures and triggers by kind (the report's kind
 // words), lower case and without schema; PostgreSQL: of the schemas given, less extensions' objects.
 std::map<std::string, std::multiset<std::string>> CodeObjects(MvTest::CTestConnection& c, bool pg,
@@ -330,6 +371,24 @@ TEST_P(RealSchemaRun, EveryTableRowAndKeyArrivesAndEveryObjectIsCreatedOrNamed)
                 }
         std::sort(kind.second.begin(), kind.second.end());
     }
+    // A rule the target refuses is named by the scripts: the key arrives with NO ACTION there.
+    if (!d.toPg)
+    {
+        const auto leftOut = RulesLeftOut(folder / "out");
+        auto& keys = was.kinds["foreign key"];
+        for (std::string& line : keys)
+            for (const auto& [head, rules] : leftOut)
+                if (line.compare(0, head.size(), head) == 0)
+                    for (const std::string& rule : rules)
+                    {
+                        const std::string event = rule.substr(0, rule.find(' '));
+                        const std::string written = "on " + rule;
+                        const size_t at = line.find(written);
+                        if (at != std::string::npos)
+                            line.replace(at, written.size(), "on " + event + " NO ACTION");
+                    }
+        std::sort(keys.begin(), keys.end());
+    }
     for (const char* kind : {"table", "primary key", "index", "foreign key", "checksum"})
     {
         const auto s = was.kinds.find(kind);
@@ -394,9 +453,9 @@ std::string CaseName(const ::testing::TestParamInfo<Direction>& info)
 
 INSTANTIATE_TEST_SUITE_P(Schemas, RealSchemaRun,
                          ::testing::Values(Direction{"lago-api", true}, Direction{"lago-api", false},
-                                           Direction{"ledgersmb", true}, Direction{"employees", true},
-                                           Direction{"employees", false}, Direction{"zoneminder", true},
-                                           Direction{"zoneminder", false}),
+                                           Direction{"ledgersmb", true}, Direction{"ledgersmb", false},
+                                           Direction{"employees", true}, Direction{"employees", false},
+                                           Direction{"zoneminder", true}, Direction{"zoneminder", false}),
                          CaseName);
 
 } // namespace
