@@ -9,11 +9,16 @@
 namespace
 {
 
-// Answers like the fixed back-end and keeps every statement text it is given to prepare.
+// Answers like the fixed back-end and keeps every statement text it is given to prepare or run.
 class CRecordingApi : public CDatabaseApiFake
 {
 public:
     SQLRETURN SQLPrepare(SQLHSTMT, SQLCHAR* text, SQLINTEGER) override
+    {
+        statements.push_back(reinterpret_cast<const char*>(text));
+        return SQL_SUCCESS;
+    }
+    SQLRETURN SQLExecDirect(SQLHSTMT, SQLCHAR* text, SQLINTEGER) override
     {
         statements.push_back(reinterpret_cast<const char*>(text));
         return SQL_SUCCESS;

@@ -53,19 +53,6 @@ void Write(const fs::path& path, const std::string& text, bool executable = fals
         fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
 }
 
-bool WaitFor(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done())
-    {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 bool Alive(const std::string& pid)
 {
     std::ifstream stat("/proc/" + pid + "/stat");

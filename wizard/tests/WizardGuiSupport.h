@@ -44,3 +44,17 @@ inline void Click(QWidget* dialog, const char* controlId)
     ASSERT_NE(button, nullptr) << controlId;
     button->click();
 }
+
+// Runs the event loop until done() holds; false when the time ran out first.
+inline bool WaitFor(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done())
+    {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}

@@ -47,6 +47,25 @@ int FreePort()
     return port;
 }
 
+// Starts a Migrava export of the data source to PostgreSQL and waits until rows flow, then a little
+// longer each try, so that the source dies at another point of the table.
+void StartAndWaitForRows(MvMigravaTest::RunningProgram& run, const std::string& dsn, const std::string& user,
+                         const std::string& tables, const fs::path& folder, const fs::path& out,
+                         const std::string& ini, int attempt)
+{
+    run.Start({kBin + "/Migrava", "/D=" + dsn, "/U=" + user, "/TARGET=PostgreSQL", "/T=" + tables, "/NSTOP",
+               "/DIR=" + out.string()},
+              folder.string(),
+              {{"ODBCINI", ini},
+               {"MIGRAVA_PASSWORD", ""},
+               {"ASAN_OPTIONS", MvMigravaTest::AsanOptionsWithoutFaultHandlers()}});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (run.Output().find("\rExporting rows... ") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds((attempt * 37) % 300));
+}
+
 // A PostgreSQL cluster of the test's own, which it may stop at once as often as it likes.
 class CPrivatePgServer
 {
@@ -311,18 +330,7 @@ TEST_F(SourceLost, AServerThatDiesMidExportFailsTheRunNamingTheTableWithoutACras
         }
         const fs::path out = m_folder / ("out" + std::to_string(i));
         MvMigravaTest::RunningProgram run;
-        run.Start({kBin + "/Migrava", "/D=mv_lost", "/U=postgres", "/TARGET=PostgreSQL", "/T=public.%",
-                   "/NSTOP", "/DIR=" + out.string()},
-                  m_folder.string(),
-                  {{"ODBCINI", m_ini},
-                   {"MIGRAVA_PASSWORD", ""},
-                   {"ASAN_OPTIONS", MvMigravaTest::AsanOptionsWithoutFaultHandlers()}});
-        // The server dies once rows of the big table flow, a little later each try.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (run.Output().find("\rExporting rows... ") == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds((i * 37) % 300));
+        StartAndWaitForRows(run, "mv_lost", "postgres", "public.%", m_folder, out, m_ini, i);
         if (killed(i))
             m_server.KillAll();
         else
@@ -381,17 +389,7 @@ TEST(SourceLostMariaDb, AServerKilledMidExportFailsTheRunNamingTheTableWithoutAC
             }
             const fs::path out = folder / ("out" + std::to_string(i));
             MvMigravaTest::RunningProgram run;
-            run.Start({kBin + "/Migrava", "/D=mv_lost_my", "/U=root", "/TARGET=PostgreSQL", "/T=lost.%",
-                       "/NSTOP", "/DIR=" + out.string()},
-                      folder.string(),
-                      {{"ODBCINI", ini},
-                       {"MIGRAVA_PASSWORD", ""},
-                       {"ASAN_OPTIONS", MvMigravaTest::AsanOptionsWithoutFaultHandlers()}});
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-            while (run.Output().find("\rExporting rows... ") == std::string::npos &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            std::this_thread::sleep_for(std::chrono::milliseconds((i * 37) % 300));
+            StartAndWaitForRows(run, "mv_lost_my", "root", "lost.%", folder, out, ini, i);
             server.Kill();
             const Mve::MVProcessStatus status = run.Finish(std::chrono::seconds(120));
             const std::string output = run.Output();
