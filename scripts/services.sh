@@ -106,9 +106,11 @@ start_my() {
     # through a pipe sees its end. A server that already answers is left running.
     # (Only the server itself goes to the background: a background list would be a shell holding the
     # caller's streams for as long as the server runs.)
+    # Its own temporary folder: a server starting removes the temporary tables it finds there.
     if ! mariadb-admin --socket="$dir/mysqld.sock" -u root ping >/dev/null 2>&1; then
+        mkdir -p "$dir/tmp"
         mariadbd --no-defaults --user=root --datadir="$dir/data" --port="$my_port" --bind-address=127.0.0.1 \
-            --socket="$dir/mysqld.sock" --pid-file="$dir/mysqld.pid" --local-infile=1 \
+            --socket="$dir/mysqld.sock" --pid-file="$dir/mysqld.pid" --local-infile=1 --tmpdir="$dir/tmp" \
             --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
             --log-error="$dir/server.log" --skip-log-bin --innodb-flush-log-at-trx-commit=0 \
             </dev/null >/dev/null 2>&1 &

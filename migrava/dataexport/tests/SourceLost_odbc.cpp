@@ -223,13 +223,16 @@ public:
     }
     std::string Start()
     {
+        // A temporary folder of its own: at start the server removes the temporary tables it finds
+        // there, which in /tmp would be those of the shared test server's running statements.
+        fs::create_directories(m_folder / "tmp");
         m_server = std::make_unique<Mve::MVEProcess>();
         m_server->SetStreams(Mve::MVStream::Null, Mve::MVStream::Null, Mve::MVStream::Null);
-        m_server->Start({"mariadbd", "--no-defaults", "--user=root", "--datadir=" + Data(),
-                         "--port=" + std::to_string(m_port), "--bind-address=127.0.0.1",
-                         "--socket=" + Socket(), "--skip-grant-tables", "--skip-log-bin",
-                         "--log-error=" + (m_folder / "server.log").string(),
-                         "--character-set-server=utf8mb4"});
+        m_server->Start(
+            {"mariadbd", "--no-defaults", "--user=root", "--datadir=" + Data(),
+             "--port=" + std::to_string(m_port), "--bind-address=127.0.0.1", "--socket=" + Socket(),
+             "--tmpdir=" + (m_folder / "tmp").string(), "--skip-grant-tables", "--skip-log-bin",
+             "--log-error=" + (m_folder / "server.log").string(), "--character-set-server=utf8mb4"});
         for (int i = 0; i < 600; ++i)
         {
             if (Mve::RunProcessAndWait(
