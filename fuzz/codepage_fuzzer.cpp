@@ -1,10 +1,11 @@
 // The code-page readers. The first byte picks the ANSI code page (its low two bits) and the
 // direction (bit 2: UTF-8 to ANSI), the rest is the text. UTF-8 out must be valid UTF-8, a
 // non-empty text never converts to nothing, and text converts without change where the two
-// forms agree (ASCII, or UTF-8 itself).
+// forms agree (ASCII, or UTF-8 itself); the scan for an uncarried character agrees with them.
 #include "FuzzSupport.h"
 #include "MVECodePage.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -75,6 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzz::Fail("codepage_fuzzer", "AnsiToUtf8 changed text that needs no conversion" + where);
         return 0;
     }
+    // The first character a text cannot carry: none in ASCII or, on UTF-8, in well-formed UTF-8;
+    // always one in text that is not well-formed; its place lies within the text.
+    size_t line = 0, column = 0;
+    std::string what;
+    const bool uncarried = FindUncarriedCharacter(text, line, column, what);
+    const bool carried = IsAscii(text) || (data[0] % 4 == 0 && IsUtf8(text));
+    if ((carried && uncarried) || (!IsUtf8(text) && !uncarried))
+        fuzz::Fail("codepage_fuzzer", "FindUncarriedCharacter answers against the text's form" + where);
+    if (uncarried && (line < 1 || column < 1 ||
+                      line > static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1 ||
+                      column > text.size() || what.empty()))
+        fuzz::Fail("codepage_fuzzer", "FindUncarriedCharacter gave a place outside the text" + where);
+
     std::string ansi;
     Utf8ToAnsi(text.c_str(), ansi);
     if (!text.empty() && ansi.empty())
