@@ -391,8 +391,9 @@ std::string FormatTypeWithParams(DB_VERSION_INFO key, const std::string& typeNam
     {
         if (typeName == "TIMESTAMP")
         {
+            // Odd scales round up to the next even one; the largest int rounds down instead.
             if (s > 0 && s % 2 == 1)
-                ++s;
+                s = s == INT32_MAX ? s - 1 : s + 1;
             if (s == 0)
                 s = 6;
         }

@@ -57,6 +57,7 @@ TEST(FormatTypeWithParams, FillsThePatternWithinTheRecordLimits)
         {30, -1, "blob", 100, 2147483647, 0, 0, 0, 0, 0, "LENGTH", "BLOB(100)"},
         {10, -1, "TIMESTAMP", 0, 0, 0, 0, 3, 0, 6, "SCALE", "TIMESTAMP(4)"},
         {10, -1, "TIMESTAMP", 0, 0, 0, 0, 0, 0, 6, "SCALE", "TIMESTAMP(6)"},
+        {10, -1, "TIMESTAMP", 0, 0, 0, 0, INT32_MAX, 0, INT32_MAX, "SCALE", "TIMESTAMP(2147483646)"},
         {10, -1, "DEC", 0, 38, 5, 38, -2, -10, 38, "LEADING PRECISION,SCALE", "DEC(7,0)"},
         {10, -1, "DEC", 0, 38, 2147483000, INT32_MAX, -1000, INT32_MIN, 38, "LEADING PRECISION,SCALE",
          "DEC(2147483647,0)"},
