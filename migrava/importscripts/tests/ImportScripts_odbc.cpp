@@ -570,6 +570,7 @@ TEST(MySQLScripts, StepsShareOneSessionThatStopsAtTheFirstFailure)
         int outputFormat; // 0 CSV, 4 INSERT statements
         std::string data, idx;
         std::string failed, state, starts;
+        std::string base = "ms"; // the table's file names
     };
     const std::string mode =
         "CREATE TABLE ms_mode AS SELECT @@SESSION.sql_mode LIKE '%NO_AUTO_VALUE_ON_ZERO%' "
@@ -578,8 +579,8 @@ TEST(MySQLScripts, StepsShareOneSessionThatStopsAtTheFirstFailure)
         {"clean", ";", 0, "1,a\n2,b\n", "CREATE INDEX ms_v ON ms (v)", "", "3 1 1 0 1", "start\n"},
         {"other delimiter", "//", 0, "1,a\n2,b\n", "CREATE INDEX ms_v ON ms (v)//\n", "", "3 1 1 0 1",
          "start\n"},
-        {"load warnings", ";", 0, "1,a\n2,too long\n", "CREATE INDEX ms_v ON ms (v);\n", "ms.ldi", "2 0 0",
-         "start\n"},
+        {"load warnings", ";", 0, "1,a\n2,too long\n", "CREATE INDEX ms_v ON ms (v);\n", "m s'$x.ldi",
+         "2 0 0", "start\n", "m s'$x"},
         {"index error", ";", 0, "1,a\n2,b\n", "CREATE INDEX ms_v ON ms (nosuch);\n", "ms_idx.sql", "3 0 0",
          "start\n"},
         {"insert file", ";", 4, "INSERT INTO ms VALUES (1, 'a'), (2, 'b'), (3, 'c');\n",
@@ -592,7 +593,15 @@ TEST(MySQLScripts, StepsShareOneSessionThatStopsAtTheFirstFailure)
     {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(RunShell(client + " -e 'DROP TABLE IF EXISTS ms, ms_mode'"), 0);
-        RunShell("cd '" + folder + "' && rm -f starts ms.log");
+        const std::string& b = c.base;
+        auto quoted = [](const std::string& text)
+        {
+            std::string out = "'";
+            for (const char ch : text)
+                out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+            return out + "'";
+        };
+        RunShell("cd '" + folder + "' && rm -f starts " + quoted(b + ".log"));
         WriterSettings writer;
         writer.targetId = 4;
         writer.host = "127.0.0.1";
@@ -604,11 +613,11 @@ TEST(MySQLScripts, StepsShareOneSessionThatStopsAtTheFirstFailure)
         writer.tableName = "ms";
         writer.statementDelimiter = c.delimiter;
         writer.outputFormat = c.outputFormat;
-        writer.dataFiles = {c.outputFormat == 4 ? "ms.sql" : "ms.txt", "ms2.txt"};
+        writer.dataFiles = {b + (c.outputFormat == 4 ? ".sql" : ".txt"), b + "2.txt"};
         if (c.outputFormat == 4)
             writer.dataFiles.pop_back();
         TableScriptSettings table;
-        table.name = "ms";
+        table.name = b;
         table.tableTargetName = "ms";
         table.targetName = "MySQL";
         table.banner = false;
@@ -616,27 +625,28 @@ TEST(MySQLScripts, StepsShareOneSessionThatStopsAtTheFirstFailure)
         table.outputFormat = c.outputFormat;
         table.hasIndexes = table.hasConstraints = true;
         const std::string& d = c.delimiter;
-        Write(folder + "/ms_tab.sql", "CREATE TABLE ms (id int NOT NULL, v varchar(5))" + d +
-                                          "\nSET SESSION foreign_key_checks = 0" + d + "\n");
-        Write(folder + (c.outputFormat == 4 ? "/ms.sql" : "/ms.txt"), c.data);
-        Write(folder + "/ms2.txt", "3,c\n");
-        Write(folder + "/ms_idx.sql", c.idx);
-        Write(folder + "/ms_cns.sql", "ALTER TABLE ms ADD PRIMARY KEY (id)" + d + "\n" + mode + d + "\n");
+        Write(folder + "/" + b + "_tab.sql", "CREATE TABLE ms (id int NOT NULL, v varchar(5))" + d +
+                                                 "\nSET SESSION foreign_key_checks = 0" + d + "\n");
+        Write(folder + "/" + b + (c.outputFormat == 4 ? ".sql" : ".txt"), c.data);
+        Write(folder + "/" + b + "2.txt", "3,c\n");
+        Write(folder + "/" + b + "_idx.sql", c.idx);
+        Write(folder + "/" + b + "_cns.sql",
+              "ALTER TABLE ms ADD PRIMARY KEY (id)" + d + "\n" + mode + d + "\n");
         std::string text;
         std::vector<GeneratedFile> files;
         ASSERT_TRUE(BuildTableScript(table, writer, text, files));
-        ASSERT_TRUE(WriteScriptFile(folder, "ms.sh", text));
+        ASSERT_TRUE(WriteScriptFile(folder, b + ".sh", text));
         for (const GeneratedFile& file : files)
             ASSERT_TRUE(WriteScriptFile(folder, file.name, file.text));
         std::string output;
-        const int code = RunShell("cd '" + folder + "' && ./ms.sh all", &output);
-        const std::string log = ReadAll(folder + "/ms.log");
+        const int code = RunShell("cd '" + folder + "' && ./" + quoted(b + ".sh") + " all", &output);
+        const std::string log = ReadAll(folder + "/" + b + ".log");
         if (c.failed.empty())
             EXPECT_EQ(code, 0) << output << log;
         else
         {
             EXPECT_NE(code, 0) << output << log;
-            EXPECT_NE(output.find("Failed: " + c.failed + " (log: ms.log)"), std::string::npos)
+            EXPECT_NE(output.find("Failed: " + c.failed + " (log: " + b + ".log)"), std::string::npos)
                 << output << log;
         }
         EXPECT_EQ(ReadAll(folder + "/starts"), c.starts);
