@@ -764,9 +764,15 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                         delimitedForm && !d.columnDelimiter.empty() ? d.columnDelimiter[0] : '\r',
                         mysqlLiteral ? '\\' : '\r',
                         mysqlLiteral ? '\0' : '\r'};
+                    // One look-up a character in a set of bits in place of eight comparisons.
+                    uint64_t acts[4] = {};
+                    for (const char ch : special)
+                        acts[static_cast<unsigned char>(ch) >> 6] |= uint64_t(1)
+                                                                     << (static_cast<unsigned char>(ch) & 63);
                     for (const char ch : v)
-                        if (ch == special[0] || ch == special[1] || ch == special[2] || ch == special[3] ||
-                            ch == special[4] || ch == special[5] || ch == special[6] || ch == special[7])
+                        if ((acts[static_cast<unsigned char>(ch) >> 6] >>
+                             (static_cast<unsigned char>(ch) & 63)) &
+                            1)
                         {
                             plain = false;
                             break;

@@ -230,7 +230,7 @@ std::string NzsqlCommand(const WriterSettings& s)
 // mysql or INGRES with its login; the MySQL password comes from MYSQL_PWD, Ingres's from its
 // variable at run time. Without force the client stops at, and fails for, the first error.
 std::string MySQLCommand(const WriterSettings& s, WriterFamily family, bool ddl, int objectKind,
-                         bool force = true)
+                         bool force = true, bool session = false)
 {
     std::string command = ToolPath(s, family == WriterFamily::Ingres ? "INGRES" : "mysql");
     if (!s.host.empty())
@@ -243,14 +243,14 @@ std::string MySQLCommand(const WriterSettings& s, WriterFamily family, bool ddl,
         command += s.form == ScriptForm::Shell ? " --password=\"$" + variable + "\""
                                                : " --password=\"%" + variable + "%\"";
     }
-    if (ddl && s.preserveComments)
+    if ((ddl || session) && s.preserveComments)
         command += " --comments";
     if (!s.port.empty())
         command += " --port=" + Word(s.port, s.form);
     if (family == WriterFamily::MySQL)
         command +=
             " --default-character-set=" + Word(s.characterSet.empty() ? "utf8mb4" : s.characterSet, s.form);
-    if (ddl)
+    if (ddl && !session)
     {
         const std::string delimiter = MySQLDelimiterOption(s, objectKind);
         if (!delimiter.empty())
@@ -887,6 +887,82 @@ std::string ShellSessionFunctions(const WriterSettings& s, const std::string& lo
            "}\n";
 }
 
+// The shell functions of a table script whose mysql steps share one session: mv_step adds a step,
+// mv_run sends the texts of the steps added so far to one mysql, which stops at the first error (a
+// step sent by source would go on after one). Each step text is closed by its delimiter; the
+// settings a step makes are put back to the session's defaults after it; a load step that leaves
+// warnings fails the statement after it. A step whose statements may leave warnings unseen by the
+// session (the INSERT files) ends its session, so that nothing runs after it before its log is read.
+std::string ShellMySQLSessionFunctions(const WriterSettings& s, const std::string& log)
+{
+    const std::string logWord = ShellQuote(log);
+    return R"sh(
+# The chosen steps run in one mysql session, which stops at the first error.
+mv_steps=
+mv_count=0
+mv_warn=' '
+mv_step() {
+    mv_count=$((mv_count + 1))
+    test -n "$mv_steps" || mv_first=$1
+    eval "mv_name_$mv_count=\$1"
+    if test "$4" != scan; then mv_warn="$mv_warn$mv_count "; fi
+    mv_steps="${mv_steps}mv_send $mv_count $2 $3 $4
+"
+}
+mv_send() {
+    printf "\nSELECT 'mv_step %s';\n" "$1"
+    if test "$3" != ";"; then printf 'delimiter %s\n' "$3"; fi
+    cat "$2" || printf '\nSELECT mv_step_file_unreadable\n'
+    printf '\n%s\ndelimiter ;\n' "$3"
+    if test "$4" = guard; then
+        printf '%s\n' "SELECT (SELECT 'a load with warnings' UNION ALL SELECT 'stops the import' FROM DUAL WHERE @@warning_count > 0) AS mv_warnings;"
+    fi
+    printf '%s\n' "SET SESSION sql_mode = DEFAULT, foreign_key_checks = DEFAULT, unique_checks = DEFAULT, time_zone = DEFAULT;"
+}
+mv_run() {
+    test -n "$mv_steps" || return 0
+    mv_mark )sh" +
+           logWord + "\n    { eval \"$mv_steps\"; } 2>> " + logWord + " | " +
+           MySQLCommand(s, WriterFamily::MySQL, false, -1, false, true) + " >> " + logWord + R"sh( 2>&1
+    mv_rc=$?
+    mv_steps=
+    mv_failed=$(tail -c +"$mv_from" )sh" +
+           logWord + R"sh( | awk -v rc="$mv_rc" -v warn="$mv_warn" '
+        /^SELECT .mv_step [0-9]+.$/ { s = $3 + 0; next }
+        /^ERROR/ { e = 1 }
+        /^Query OK, .* affected, [1-9][0-9]* warning/ && w == "" && index(warn, " " s " ") { w = s }
+        END { if (w != "") print w; else if (rc != 0 || e) print s + 0 }')
+    if test -n "$mv_failed"; then
+        eval "mv_failed=\${mv_name_${mv_failed:-0}:-\$mv_first}"
+        echo "Failed: $mv_failed (log: ")sh" +
+           logWord + R"sh(")" >&2
+        exit 1
+    fi
+}
+)sh";
+}
+
+// A word that stays one word through a second reading by eval.
+std::string EvalWord(const std::string& text)
+{
+    const std::string word = ShellQuote(text);
+    if (word == text)
+        return word;
+    return word.find_first_of("\"$`\\!") == std::string::npos ? "\"" + word + "\"" : ShellQuote(word);
+}
+
+// A delimiter the mysql "delimiter" command takes as it is.
+bool SessionDelimiter(const std::string& delimiter)
+{
+    if (delimiter.empty())
+        return false;
+    for (const char c : delimiter)
+        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f || c == '\\' ||
+            c == '\'' || c == '"' || c == '`' || c == '$')
+            return false;
+    return true;
+}
+
 struct Frame
 {
     const TableScriptSettings& t;
@@ -896,9 +972,30 @@ struct Frame
     std::string out;
     // The psql steps are gathered by mv_step and run in one session by mv_run.
     bool session = false;
+    // The mysql steps likewise, sent as texts to one mysql by mv_run.
+    bool mysqlSession = false;
 
-    std::string Render(const ToolText& text) const
+    std::string RenderMySQL(const ToolText& text, bool load) const
     {
+        std::string o = text.description;
+        const std::string delimiter =
+            load || MySQLDelimiterOption(w, -1).empty() ? std::string(";") : w.statementDelimiter;
+        for (const ToolCommand& c : text.commands)
+        {
+            const char* kind = load ? "guard" : c.scanWarnings ? "warnings" : "scan";
+            o += "mv_step " + ShellQuote(OneLine(c.step)) + " " + EvalWord(c.step) + " " +
+                 EvalWord(delimiter) + " " + kind + "\n";
+            if (!load && c.scanWarnings)
+                o += "mv_run\n";
+        }
+        if (!text.note.empty())
+            o += "mv_run\n" + text.note;
+        return o;
+    }
+    std::string Render(const ToolText& text, bool load = false) const
+    {
+        if (mysqlSession)
+            return RenderMySQL(text, load);
         if (!session)
             return RenderCommands(text, w.form);
         std::string o = text.description;
@@ -970,7 +1067,7 @@ struct Frame
             text.commands.push_back(command);
             return RenderCommands(text, w.form);
         }
-        return Render(LoadCommands(w, files));
+        return Render(LoadCommands(w, files), true);
     }
     // DB2: the connect command; the disconnect follows at the end when it was written.
     bool disconnect = false;
@@ -1089,6 +1186,8 @@ void ShellTable(Frame& f)
     o += ShellStepFunctions();
     if (f.session)
         o += ShellSessionFunctions(f.w, t.name + ".log");
+    if (f.mysqlSession)
+        o += ShellMySQLSessionFunctions(f.w, t.name + ".log");
     o += f.Connect();
     const std::string fi = "\nfi\n";
     if (t.noDDL)
@@ -1138,7 +1237,7 @@ void ShellTable(Frame& f)
                               : "\necho The table has no constraints";
         o += fi + "\n#" + kHash + "\n";
     }
-    if (f.session)
+    if (f.session || f.mysqlSession)
         o += "\nmv_run\n";
     o += f.Disconnect();
     o += "\n";
@@ -1328,6 +1427,11 @@ bool BuildTableScript(const TableScriptSettings& table, const WriterSettings& se
     frame.session = writer.form == ScriptForm::Shell && frame.entry.family == WriterFamily::Postgres &&
                     !table.useDataMigrator &&
                     (writer.targetId == 7 || writer.targetId == 32 || writer.port.empty());
+    // MySQL itself (not INGRES, which shares its writers); a delimiter the session cannot set keeps
+    // a client a step.
+    frame.mysqlSession =
+        writer.form == ScriptForm::Shell && writer.targetId == 4 && !table.useDataMigrator &&
+        (MySQLDelimiterOption(writer, -1).empty() || SessionDelimiter(writer.statementDelimiter));
     if (writer.form == ScriptForm::Shell)
         ShellTable(frame);
     else

@@ -32,7 +32,7 @@ inline bool Comment(const std::string& line)
 }
 
 // A step sends a tool's output to a log; the line after it checks the exit code ("mv_check" in a shell
-// script, "if errorlevel N" in a command file, or keeps it in mv_rc that the line after tests)
+// script, "if errorlevel N" in a command file, or keeps it in mv_rc that a line after reads)
 // unless the step itself ends with "|| exit".
 inline std::string UncheckedSteps(const std::string& text)
 {
@@ -45,7 +45,7 @@ inline std::string UncheckedSteps(const std::string& text)
             continue;
         const std::string next = i + 1 < lines.size() ? lines[i + 1] : std::string();
         const std::string after = i + 3 < lines.size() ? lines[i + 3] : std::string();
-        const bool kept = next == "mv_rc=$?" && after == "if test \"$mv_rc\" -ne 0; then";
+        const bool kept = next == "mv_rc=$?" && after.find("\"$mv_rc\"") != std::string::npos;
         if (next.compare(0, 9, "mv_check ") != 0 && next.compare(0, 13, "if errorlevel") != 0 && !kept)
             faults += "line " + std::to_string(i + 1) + " is not checked: " + lines[i] + "\n";
     }

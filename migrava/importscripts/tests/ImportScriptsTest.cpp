@@ -266,7 +266,7 @@ TEST_F(ImportScriptsTest, AFailingStepStopsTheScriptNamingStepAndLog)
                         &output);
         EXPECT_NE(code, 0) << c.tool;
         EXPECT_NE(output.find("Failed: orders_ddl.sql (log: orders.log)"), std::string::npos) << output;
-        if (c.target != 7) // psql's steps are named before its one session starts
+        if (c.target != 7 && c.target != 4) // the steps are named before their one session starts
         {
             EXPECT_EQ(output.find("Importing data"), std::string::npos) << output;
         }

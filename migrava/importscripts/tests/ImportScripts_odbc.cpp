@@ -488,7 +488,7 @@ TEST(MySQLScripts, TableScriptLoadsTheDataAndFailsOnLoggedErrors)
     };
     EXPECT_EQ(output,
               "1\t" + hex("a,b \"q\" \\\\ c\r\nd") + "\n2\t" + hex("\xF0\x9F\x98\x80 \xC3\xA9") + "\n");
-    // The table exists: mysql logs the error, exits 0 under --force, and the step still fails.
+    // The table exists: the session stops at the error and names the step.
     EXPECT_NE(RunShell("cd '" + folder + "' && ./m.sh table", &output), 0);
     EXPECT_NE(output.find("Failed: m_ddl.sql (log: m.log)"), std::string::npos) << output;
     RunShell(client + " -e 'DROP TABLE `mv it'\\''s`'");
@@ -542,5 +542,130 @@ TEST(MySQLScripts, TheConflictFileLoadsWithTheDataParts)
               0);
     EXPECT_EQ(output, "1\ta\n2\tb\n3\tx,y|z\n4\tw\n");
     RunShell(client + " -e 'DROP TABLE mv_conflict'");
+    RunShell("rm -rf '" + folder + "'");
+}
+
+// A MySQL table script's steps run in one mysql session: each step starts from the session's
+// defaults, a last statement without its delimiter still runs, and the first failing step (an
+// error, or a load that leaves warnings) stops the session and is named; an INSERT file's warnings
+// are read before anything after it runs.
+TEST(MySQLScripts, StepsShareOneSessionThatStopsAtTheFirstFailure)
+{
+    if (Env("MV_MYSQL_PORT").empty())
+        MV_SKIP_MISSING("the test servers are not running");
+    char name[] = "/tmp/mv_mysession_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string folder = name;
+    setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
+    // A mysql that counts its starts.
+    ASSERT_EQ(mkdir((folder + "/bin").c_str(), 0755), 0);
+    Write(folder + "/bin/mysql", "#!/bin/sh\necho start >> starts\nexec mariadb \"$@\"\n");
+    chmod((folder + "/bin/mysql").c_str(), 0755);
+    const std::string client = "mariadb -N -B -h 127.0.0.1 -P " + Env("MV_MYSQL_PORT") + " -u " +
+                               Env("MV_TEST_USER") + " " + Env("MV_TEST_USER");
+    struct Case
+    {
+        const char* what;
+        std::string delimiter;
+        int outputFormat; // 0 CSV, 4 INSERT statements
+        std::string data, idx;
+        std::string failed, state, starts;
+        std::string base = "ms"; // the table's file names
+    };
+    const std::string mode =
+        "CREATE TABLE ms_mode AS SELECT @@SESSION.sql_mode LIKE '%NO_AUTO_VALUE_ON_ZERO%' "
+        "AS z, @@SESSION.foreign_key_checks AS f";
+    const Case cases[] = {
+        {"clean", ";", 0, "1,a\n2,b\n", "CREATE INDEX ms_v ON ms (v)", "", "3 1 1 0 1", "start\n"},
+        {"other delimiter", "//", 0, "1,a\n2,b\n", "CREATE INDEX ms_v ON ms (v)//\n", "", "3 1 1 0 1",
+         "start\n"},
+        {"load warnings", ";", 0, "1,a\n2,too long\n", "CREATE INDEX ms_v ON ms (v);\n", "m s'$x.ldi",
+         "2 0 0", "start\n", "m s'$x"},
+        {"index error", ";", 0, "1,a\n2,b\n", "CREATE INDEX ms_v ON ms (nosuch);\n", "ms_idx.sql", "3 0 0",
+         "start\n"},
+        {"insert file", ";", 4, "INSERT INTO ms VALUES (1, 'a'), (2, 'b'), (3, 'c');\n",
+         "CREATE INDEX ms_v ON ms (v);\n", "", "3 1 1 0 1", "start\nstart\n"},
+        {"insert warnings", ";", 4,
+         "INSERT IGNORE INTO ms VALUES (1, 'too long');\nINSERT INTO ms VALUES (2, 'b');\n",
+         "CREATE INDEX ms_v ON ms (v);\n", "ms.sql", "2 0 0", "start\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(RunShell(client + " -e 'DROP TABLE IF EXISTS ms, ms_mode'"), 0);
+        const std::string& b = c.base;
+        auto quoted = [](const std::string& text)
+        {
+            std::string out = "'";
+            for (const char ch : text)
+                out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+            return out + "'";
+        };
+        RunShell("cd '" + folder + "' && rm -f starts " + quoted(b + ".log"));
+        WriterSettings writer;
+        writer.targetId = 4;
+        writer.host = "127.0.0.1";
+        writer.port = Env("MV_MYSQL_PORT");
+        writer.user = Env("MV_TEST_USER");
+        writer.database = Env("MV_TEST_USER");
+        writer.importDir = folder;
+        writer.toolFolder = folder + "/bin";
+        writer.tableName = "ms";
+        writer.statementDelimiter = c.delimiter;
+        writer.outputFormat = c.outputFormat;
+        writer.dataFiles = {b + (c.outputFormat == 4 ? ".sql" : ".txt"), b + "2.txt"};
+        if (c.outputFormat == 4)
+            writer.dataFiles.pop_back();
+        TableScriptSettings table;
+        table.name = b;
+        table.tableTargetName = "ms";
+        table.targetName = "MySQL";
+        table.banner = false;
+        table.sequence = kFast;
+        table.outputFormat = c.outputFormat;
+        table.hasIndexes = table.hasConstraints = true;
+        const std::string& d = c.delimiter;
+        Write(folder + "/" + b + "_tab.sql", "CREATE TABLE ms (id int NOT NULL, v varchar(5))" + d +
+                                                 "\nSET SESSION foreign_key_checks = 0" + d + "\n");
+        Write(folder + "/" + b + (c.outputFormat == 4 ? ".sql" : ".txt"), c.data);
+        Write(folder + "/" + b + "2.txt", "3,c\n");
+        Write(folder + "/" + b + "_idx.sql", c.idx);
+        Write(folder + "/" + b + "_cns.sql",
+              "ALTER TABLE ms ADD PRIMARY KEY (id)" + d + "\n" + mode + d + "\n");
+        std::string text;
+        std::vector<GeneratedFile> files;
+        ASSERT_TRUE(BuildTableScript(table, writer, text, files));
+        ASSERT_TRUE(WriteScriptFile(folder, b + ".sh", text));
+        for (const GeneratedFile& file : files)
+            ASSERT_TRUE(WriteScriptFile(folder, file.name, file.text));
+        std::string output;
+        const int code = RunShell("cd '" + folder + "' && ./" + quoted(b + ".sh") + " all", &output);
+        const std::string log = ReadAll(folder + "/" + b + ".log");
+        if (c.failed.empty())
+            EXPECT_EQ(code, 0) << output << log;
+        else
+        {
+            EXPECT_NE(code, 0) << output << log;
+            EXPECT_NE(output.find("Failed: " + c.failed + " (log: " + b + ".log)"), std::string::npos)
+                << output << log;
+        }
+        EXPECT_EQ(ReadAll(folder + "/starts"), c.starts);
+        // Rows, index, primary key, and the settings the last step saw.
+        ASSERT_EQ(
+            RunShell(client +
+                         " -e \"SELECT concat_ws(' ', (SELECT count(*) FROM ms), (SELECT count(*) FROM "
+                         "information_schema.statistics WHERE table_schema = DATABASE() AND table_name = "
+                         "'ms' AND index_name = 'ms_v'), (SELECT count(*) FROM "
+                         "information_schema.table_constraints WHERE table_schema = DATABASE() AND "
+                         "table_name = 'ms' AND constraint_type = 'PRIMARY KEY'))\"",
+                     &output),
+            0);
+        std::string state = output.substr(0, output.find('\n'));
+        if (RunShell(client + " -e 'SELECT z, f FROM ms_mode'", &output) == 0 && !output.empty())
+            state += " " + output.substr(0, output.find('\t')) + " " +
+                     output.substr(output.find('\t') + 1, output.find('\n') - output.find('\t') - 1);
+        EXPECT_EQ(state, c.state) << log;
+    }
+    RunShell(client + " -e 'DROP TABLE IF EXISTS ms, ms_mode'");
     RunShell("rm -rf '" + folder + "'");
 }
