@@ -490,7 +490,8 @@ protected:
 // A table's check, default, generated column and index call functions the script makes before the
 // table, and a default's function that reads another table comes after that table and before its
 // own; functions whose bodies name a type or table of their schema without it are made in that
-// schema's search path, and one that sets its own search path keeps it as a list.
+// schema's search path, and one that sets its own search path keeps it as a list; of two overloads
+// the one the other calls comes first.
 TEST_F(RoutineUseTest, TablesFindTheFunctionsTheyCallAndFunctionsTheObjectsOfTheirSchema)
 {
     MvTest::CTestConnection source, target;
@@ -516,7 +517,8 @@ TEST_F(RoutineUseTest, TablesFindTheFunctionsTheyCallAndFunctionsTheObjectsOfThe
     for (const char* sql : {"select proconfig::text from pg_proc where proname = 'b_share_sum'",
                             "select string_agg(concat_ws(' ', id, code, name_key), ', ' order by id) from"
                             " mv_ru.a_items",
-                            "select mv_ru.b_share_sum()", "select b_level_name(2) || ' ' || b_item_count()"})
+                            "select mv_ru.b_share_sum()", "select b_level_name(2) || ' ' || b_item_count()",
+                            "select mv_ru.d_all_listed(array[1, 3]) || ' ' || mv_ru.d_in_set(4, array[4])"})
     {
         std::string was, is;
         EXPECT_EQ(source.QueryValue(sql, was), "") << sql;
