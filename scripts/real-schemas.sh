@@ -62,8 +62,9 @@ fresh() { # product database
 }
 
 # the names of a database's objects of one kind (tables views functions procedures triggers),
-# lower case and without their schema, one a line, sorted (an overloaded function once a form)
-names() { # product database schemas kind
+# lower case and without their schema, one a line, sorted (an overloaded function once a form);
+# "inlined": without the PostgreSQL trigger functions a trigger calls
+names() { # product database schemas kind [inlined]
     if [ "$1" = pg ]; then
         local list
         list=$(for s in $3; do printf "'%s'," "$s"; done)
@@ -74,9 +75,13 @@ names() { # product database schemas kind
         tables) sql="SELECT relname FROM pg_class WHERE relnamespace$in AND relkind IN ('r', 'p')" ;;
         views) sql="SELECT relname FROM pg_class WHERE relnamespace$in AND relkind IN ('v', 'm')" ;;
         functions | procedures)
+            # On another product a trigger function becomes the body of the triggers calling it.
+            local bodies=
+            [ "${5:-}" = inlined ] && bodies="AND NOT (p.prorettype = 'trigger'::regtype AND EXISTS
+                (SELECT 1 FROM pg_trigger u WHERE u.tgfoid = p.oid AND NOT u.tgisinternal))"
             sql="SELECT proname FROM pg_proc p WHERE pronamespace$in AND prokind IN ($([ "$4" = functions ] &&
                 echo "'f', 'a'" || echo "'p'")) AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = p.oid
-                AND d.deptype = 'e')" ;;
+                AND d.deptype = 'e') $bodies" ;;
         triggers) sql="SELECT tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
                 WHERE c.relnamespace$in AND NOT t.tgisinternal" ;;
         esac
@@ -96,8 +101,10 @@ names() { # product database schemas kind
     fi | tr 'A-Z' 'a-z' | LC_ALL=C sort
 }
 
-# the objects of one kind the run names: the report's objects not converted (whole) or not read, the
-# import's failed scripts, lower case and without their schema, one a line, sorted
+# the objects of one kind the run names: the report's objects not converted (whole or in part: of a
+# function converted in part only the marked comment may be left) or not read, the
+# import's failed scripts and the code objects its summary names, lower case and without their
+# schema, one a line, sorted
 named() { # run folder kind
     local word
     case $2 in
@@ -105,11 +112,27 @@ named() { # run folder kind
     procedures) word="stored procedure" ;; triggers) word=trigger ;;
     esac
     {
-        grep -o -E '<tr><td width="25%">[^<]*</td><td width="\*">Not (converted|read):' \
+        grep -o -E '<tr><td width="25%">[^<]*</td><td width="\*">(Not (converted|read)|Converted in part, not converted):' \
             "$1/out/reports/migrava_report.html" 2>/dev/null |
             sed -n "s/^<tr><td width=\"25%\">\(.*\) ($word)<\/td>.*\$/\1/p"
         sed -n 's/^Failed: \(.*\)\.sql (log: .*$/\1/p' "$1/import.txt"
+        # the import's summary of the code objects not created: "    step: kind schema.name (script)"
+        sed -n "s/^    [^:]*: $word \(.*\) ([^()]*)\$/\1/p" "$1/import.txt"
     } | sed 's/^.*\.//' | tr 'A-Z' 'a-z' | LC_ALL=C sort -u
+}
+
+# the source triggers the run's scripts make as several (one a MySQL event) that all arrived: the
+# run-wide script names each trigger with its script, whose file holds the CREATE TRIGGER statements
+split_triggers() { # run folder
+    sed -n 's/^.* "trigger \([^ ]*\) (\(.*\)\.sh)"$/\1 \2/p' "$1/out/migrava_all.sh" |
+        while read -r name script; do
+            made=$(sed -n 's/^CREATE TRIGGER `\{0,1\}\([^ `]*\)`\{0,1\} .*$/\1/p' "$1/out/$script.sql" 2>/dev/null |
+                sed 's/^.*\.//' | tr 'A-Z' 'a-z' | LC_ALL=C sort -u)
+            name=$(printf '%s' "${name##*.}" | tr 'A-Z' 'a-z')
+            [ -n "$made" ] || continue
+            printf '%s\n' "$made" | grep -qx "$name" && continue
+            printf '%s\n' "$made" | LC_ALL=C comm -23 - "$1/target.triggers" | grep -q . || echo "$name"
+        done | LC_ALL=C sort -u
 }
 
 printf "%-11s %-10s %-11s %6s %7s %5s %4s\n" schema target kind source created named lost
@@ -161,11 +184,26 @@ for schema in "${@:-lago-api ledgersmb employees zoneminder}"; do
             tschemas=$([ "$to" = pg ] && echo "$schemas" || echo "")
             [ "$from" = mysql ] && [ "$to" = pg ] && tschemas=public
             for kind in tables views functions procedures triggers; do
-                names "$from" "$source_db" "$schemas" "$kind" >"$run/source.$kind"
+                names "$from" "$source_db" "$schemas" "$kind" "$([ "$from" != "$to" ] && echo inlined)" \
+                    >"$run/source.$kind"
                 names "$to" "$target_db" "$tschemas" "$kind" >"$run/target.$kind"
                 named "$run" "$kind" >"$run/named.$kind"
                 # one line a source object the target lacks, then those of them the run names
                 LC_ALL=C comm -23 "$run/source.$kind" "$run/target.$kind" >"$run/missing.$kind"
+                # a routine that hands back rows changes kind: a MySQL procedure becomes a
+                # PostgreSQL function, a PostgreSQL function a MySQL procedure
+                other=
+                [ "$kind" = procedures ] && [ "$to" = pg ] && [ "$from" = mysql ] && other=functions
+                [ "$kind" = functions ] && [ "$to" = mysql ] && [ "$from" = pg ] && other=procedures
+                if [ -n "$other" ]; then
+                    names "$to" "$target_db" "$tschemas" "$other" | LC_ALL=C comm -23 "$run/missing.$kind" - \
+                        >"$run/missing.other"
+                    mv "$run/missing.other" "$run/missing.$kind"
+                fi
+                if [ "$kind" = triggers ]; then
+                    split_triggers "$run" | LC_ALL=C comm -23 "$run/missing.$kind" - >"$run/missing.split"
+                    mv "$run/missing.split" "$run/missing.$kind"
+                fi
                 LC_ALL=C join "$run/missing.$kind" "$run/named.$kind" >"$run/missing-named.$kind" || true
                 LC_ALL=C comm -23 "$run/missing.$kind" "$run/missing-named.$kind" >"$run/lost.$kind"
                 printf '%-11s %-10s %-11s %6s %7s %5s %4s\n' "$one" "$target" "$kind" \

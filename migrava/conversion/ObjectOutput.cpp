@@ -251,8 +251,9 @@ std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first
     // A failed object stays in the section as a comment, so the script never runs it.
     const std::string failedMark = TrimBlanks(style.marker) + " (Converter error) ";
     const bool keepGoing = IsCodeObjectStep(kind) && !jarFiles;
-    if (keepGoing)
-        text += shell ? "mv_failed=0\n" : "set mv_failed=\n";
+    const std::string step = display + "s";
+    if (keepGoing && !shell)
+        text += "set mv_failed=\n";
     for (auto it = first; it != last; ++it)
     {
         IMVDBObjectInfo* object = it->Get();
@@ -276,9 +277,17 @@ std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first
         const std::string word = QuoteScriptWord(script, style.marker);
         if (keepGoing && !failed)
         {
-            // The object's own script prints "Failed:" with its file and log.
+            // The object's own script prints "Failed:" with its file and log; the run-wide
+            // script names it again at its end.
             if (shell)
-                text += style.prefix + word + " || mv_failed=1\n";
+            {
+                const std::string schema = GetObjectSchemaText(object);
+                const std::string what =
+                    GetObjectTypeDisplayName(MVDBIdentifierStringToType(XmlNameOf(object).c_str())) + " " +
+                    (schema.empty() ? "" : schema + ".") + GetObjectNameText(object) + " (" + script + ")";
+                text += style.prefix + word + " || mv_code_failed " + QuoteScriptWord(step, style.marker) +
+                        " " + QuoteScriptWord(what, style.marker) + "\n";
+            }
             else
             {
                 text += style.prefix + word + "\nif errorlevel 1 set mv_failed=1\n";
@@ -288,9 +297,10 @@ std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first
         }
         else
         {
-            // A shell step that fails stops the script, as the table steps do.
+            // A shell step that fails stops the script, as the table steps do (mv_end names
+            // the code objects that failed before).
             text += (failed ? failedMark : std::string()) + style.prefix + word +
-                    (shell && !failed ? " || exit 1" : "") + "\n";
+                    (shell && !failed ? " || mv_end 1" : "") + "\n";
             if (!style.afterLine.empty() && !keepGoing)
                 text += style.afterLine + "\n";
         }
@@ -298,13 +308,10 @@ std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first
         if (!references.empty())
             text += style.marker + " referenced by " + references + "\n";
     }
-    if (keepGoing)
+    if (keepGoing && !shell)
     {
-        // The step fails once every object was tried.
-        const std::string step = display + "s";
-        text += shell ? "test \"$mv_failed\" = 0 || { echo " +
-                            QuoteScriptWord("Failed: " + step, style.marker) + " >&2; exit 1; }\n"
-                      : "if defined mv_failed (echo Failed: " + step + " & exit /b 1)\n";
+        // The step is named once every object was tried; the later steps still run.
+        text += "if defined mv_failed set \"mv_failures=%mv_failures% " + step + ";\"\n";
     }
     text += "\n" + style.marker + style.trailer + "\n";
     return text;

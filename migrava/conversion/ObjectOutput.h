@@ -78,8 +78,9 @@ struct ShellSectionRun
 // counts the kind, one call per written object (a failed one commented out with the marker and
 // "(Converter error)"), its "referenced by" line, and the trailer. Empty for an empty range or
 // a zero count. A call that fails stops the script, except in a code-object step: there every
-// object is tried (each prints its own "Failed:" with its file and log), and the step
-// then stops the script.
+// object is tried (each prints its own "Failed:" with its file and log) and each failure is
+// recorded for the run-wide script's end (shell: mv_code_failed with the step and the object;
+// command file: the step in mv_failures), so that the later steps still run.
 std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first,
                               MVDBObjectInfoList::const_iterator last, const ShellSectionStyle& style,
                               const ShellSectionRun& run);

@@ -760,6 +760,8 @@ ToolText LoadCommands(const WriterSettings& s, std::vector<GeneratedFile>& files
 
 std::string ShellStepFunctions()
 {
+    // The client writes its errors unbuffered, so an error can land in the middle of a statement
+    // it echoes: "ERROR 1064 (42000) at line" is found anywhere in a line.
     return "\n# A step that fails (or, for tools that go on after errors, logs \"ERROR\") stops the script.\n"
            "mv_mark() {\n"
            "    if test -f \"$1\"; then mv_from=$(($(wc -c <\"$1\") + 1)); else mv_from=1; fi\n"
@@ -768,7 +770,9 @@ std::string ShellStepFunctions()
            "    mv_also='^ERROR'\n"
            "    if test \"$4\" = warnings; then mv_also='^Query OK, .* affected, [1-9][0-9]* warning'; fi\n"
            "    if test \"$1\" -ne 0 || { test -n \"$4\" && test -f \"$3\" &&\n"
-           "        tail -c +\"$mv_from\" \"$3\" | grep -q -e '^ERROR' -e \"$mv_also\"; }; then\n"
+           "        tail -c +\"$mv_from\" \"$3\" | grep -q -e '^ERROR' -e 'ERROR [0-9][0-9]* ([0-9A-Z]*) at "
+           "line' \\\n"
+           "        -e \"$mv_also\"; }; then\n"
            "        echo \"Failed: $2 (log: $3)\" >&2\n"
            "        exit 1\n"
            "    fi\n"
@@ -810,7 +814,11 @@ std::string RenderCommands(const ToolText& text, ScriptForm form)
                 "(echo Failed: " + BatchQuote(c.step) + ", log " + BatchQuote(c.log) + " & exit /b 1)";
             out += "if errorlevel " + std::to_string(c.failFrom > 1 ? c.failFrom : 1) + " " + fail + "\n";
             if (c.scanLog)
+            {
                 out += "findstr /r /b /c:\"ERROR\" " + BatchQuote(c.log) + " >nul && " + fail + "\n";
+                out += "findstr /r /c:\"ERROR [0-9]* ([0-9A-Z]*) at line\" " + BatchQuote(c.log) +
+                       " >nul && " + fail + "\n";
+            }
             if (c.scanLog && c.scanWarnings)
                 out += "findstr /r /b /c:\"Query OK, .* affected, [1-9][0-9]* warning\" " +
                        BatchQuote(c.log) + " >nul && " + fail + "\n";
@@ -1605,6 +1613,26 @@ bool BuildGeneralScript(const GeneralScriptSettings& s, std::string& text)
         line("To import all database objects without data run:", "ddl");
     }
     o += sepLine;
+    // A code object that fails is named and the other objects and steps still run; the script
+    // fails at its end. A failed table, key or type step stops it at once.
+    if (shell)
+        o += "\n# A code object (view, routine, trigger ...) that fails is named and the others still run;\n"
+             "# the script then fails at its end, naming each. Any other failed step stops it at once.\n"
+             "mv_failures=\n"
+             "mv_code_failed() {\n"
+             "    mv_failures=\"$mv_failures    $1: $2\n"
+             "\"\n"
+             "}\n"
+             "mv_end() {\n"
+             "    if test -n \"$mv_failures\"; then\n"
+             "        echo 'Failed: code objects not created (step: object):' >&2\n"
+             "        printf '%s' \"$mv_failures\" >&2\n"
+             "        exit 1\n"
+             "    fi\n"
+             "    exit \"${1:-0}\"\n"
+             "}\n\n";
+    else
+        o += "set mv_failures=\n";
     if (!s.initSection.empty())
         o += "echo Import initialization\n" + s.initSection;
     const bool pg = FamilyOf(s.targetId) == WriterFamily::Postgres;
@@ -1641,7 +1669,7 @@ bool BuildGeneralScript(const GeneralScriptSettings& s, std::string& text)
             if (i < s.beforeTableSteps.size() && !s.beforeTableSteps[i].empty())
                 o += "\n" + s.beforeTableSteps[i];
             if (shell)
-                o += ShellQuote("./" + table + ".sh") + " \"$1\" || exit 1\n";
+                o += ShellQuote("./" + table + ".sh") + " \"$1\" || mv_end 1\n";
             else
             {
                 o += "call " + BatchQuote(table + ".bat") + " %1\nif errorlevel 1 exit /b 1\n";
@@ -1658,7 +1686,7 @@ bool BuildGeneralScript(const GeneralScriptSettings& s, std::string& text)
             if (shell)
                 o += "\nif test \"$1\" = \"\" -o \"$1\" = \"table\" -o \"$1\" = \"import\" -o \"$1\" = "
                      "\"cns\" -o "
-                     "\"$1\" = \"idx\";\nthen\nexit\nfi\n";
+                     "\"$1\" = \"idx\";\nthen\nmv_end\nfi\n";
             else
             {
                 o += "\nif \"%1\"==\"\" goto continue\nif %1==table goto end\nif %1==import goto end\n";
@@ -1674,7 +1702,7 @@ bool BuildGeneralScript(const GeneralScriptSettings& s, std::string& text)
     if (shell && !s.grantsScript.empty())
         o += "case \"$1\" in\ntable | import | cns | idx) ;;\n*)\n    echo Granting privileges on objects\n  "
              "  " +
-             ShellQuote("./" + s.grantsScript) + " || exit 1\n    ;;\nesac\n";
+             ShellQuote("./" + s.grantsScript) + " || mv_end 1\n    ;;\nesac\n";
     else if (!s.grantsScript.empty())
     {
         for (const char* step : {"table", "import", "cns", "idx"})
@@ -1682,8 +1710,14 @@ bool BuildGeneralScript(const GeneralScriptSettings& s, std::string& text)
         o += "echo Granting privileges on objects\ncall " + BatchQuote(s.grantsScript) +
              "\nif errorlevel 1 exit /b 1\n:grants_done\n";
     }
-    if (endLabel)
-        o += ":end";
+    if (shell)
+        o += "mv_end\n";
+    else
+    {
+        if (endLabel)
+            o += ":end\n";
+        o += "if defined mv_failures (echo Failed: code objects not created in:%mv_failures% & exit /b 1)\n";
+    }
     text = shell ? o : ToCrLf(o);
     return true;
 }

@@ -209,6 +209,35 @@ std::vector<IMVDBObjectInfo*> NamedObjects(const std::multimap<std::string, IMVD
     return found;
 }
 
+// A function's specific name (name, "_", oid) where the reader gives one, which tells overloads
+// apart; else empty.
+std::string SpecificNameOf(IMVDBObjectInfo* function)
+{
+    std::string specific;
+    GetParam<IMVDBObjectInfo, std::string>(function, "SpecificName", &specific);
+    return specific;
+}
+
+// The functions of byName that stand for the function of schema, name and specific name the
+// server gives: the one of that identity, else (a reader without specific names) every one of
+// that name.
+std::vector<IMVDBObjectInfo*> FunctionsOfIdentity(const std::multimap<std::string, IMVDBObjectInfo*>& byName,
+                                                  const std::string& schema, const std::string& name,
+                                                  const std::string& specific)
+{
+    std::vector<IMVDBObjectInfo*> all, same;
+    const auto range = byName.equal_range(SchemaAndName(schema, name));
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        const std::string own = SpecificNameOf(it->second);
+        if (own.empty())
+            all.push_back(it->second);
+        else if (own == specific)
+            same.push_back(it->second);
+    }
+    return same.empty() ? all : same;
+}
+
 std::multimap<std::string, IMVDBObjectInfo*>
 ByPlainName(const std::multimap<std::string, IMVDBObjectInfo*>& byName)
 {
@@ -230,7 +259,8 @@ void Migrava::TieTableRoutines()
     // function.
     const std::string query =
         "SELECT string_agg(DISTINCT " + Hex("tn.nspname") + " || ' ' || " + Hex("tc.relname") +
-        " || ' ' || " + Hex("fn.nspname") + " || ' ' || " + Hex("p.proname") +
+        " || ' ' || " + Hex("fn.nspname") + " || ' ' || " + Hex("p.proname") + " || ' ' || " +
+        Hex("p.proname || '_' || p.oid::text") +
         ", ' ') AS d FROM pg_catalog.pg_depend d JOIN pg_catalog.pg_proc p ON d.refclassid ="
         " 'pg_catalog.pg_proc'::pg_catalog.regclass AND p.oid = d.refobjid JOIN pg_catalog.pg_namespace fn ON"
         " fn.oid = p.pronamespace LEFT JOIN pg_catalog.pg_constraint k ON d.classid ="
@@ -250,26 +280,22 @@ void Migrava::TieTableRoutines()
     const auto tables = ObjectsByName(m_objectLists[0].Get());
     const auto functions = ObjectsByName(m_objectLists[7].Get());
     int ties = 0;
-    for (size_t i = 0; i + 3 < words.size(); i += 4)
+    std::vector<IMVDBObjectInfo*> used;
+    for (size_t i = 0; i + 4 < words.size(); i += 5)
     {
+        const std::vector<IMVDBObjectInfo*> called =
+            FunctionsOfIdentity(functions, words[i + 2], words[i + 3], words[i + 4]);
+        used.insert(used.end(), called.begin(), called.end());
         const auto table = tables.find(SchemaAndName(words[i], words[i + 1]));
         if (table == tables.end())
             continue;
-        const auto range = functions.equal_range(SchemaAndName(words[i + 2], words[i + 3]));
-        for (auto it = range.first; it != range.second; ++it)
+        for (IMVDBObjectInfo* function : called)
         {
-            table->second->AddDepend(it->second, 1);
+            table->second->AddDepend(function, 1);
             ++ties;
         }
     }
     LogTraceF("\nTable function uses: %d tie(s)\n", ties);
-    std::vector<IMVDBObjectInfo*> used;
-    for (size_t i = 0; i + 3 < words.size(); i += 4)
-    {
-        const auto range = functions.equal_range(SchemaAndName(words[i + 2], words[i + 3]));
-        for (auto it = range.first; it != range.second; ++it)
-            used.push_back(it->second);
-    }
     TieRoutineBodies(used, tables, functions);
     TieTablesThroughRoutines(tables, functions);
 }
@@ -302,7 +328,8 @@ void Migrava::TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
     }
     const std::string query =
         "SELECT string_agg(" + Hex("n.nspname") + " || ' ' || " + Hex("p.proname") + " || ' ' || " +
-        Hex("p.prosrc") + " || ' ' || " + Hex("l.lanname") +
+        Hex("p.proname || '_' || p.oid::text") + " || ' ' || " + Hex("p.prosrc") + " || ' ' || " +
+        Hex("l.lanname") +
         ", ' ') AS b FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid ="
         " p.pronamespace JOIN pg_catalog.pg_language l ON l.oid = p.prolang WHERE"
         " l.lanname IN ('sql', 'plpgsql') AND p.prosrc IS NOT NULL AND " +
@@ -314,14 +341,17 @@ void Migrava::TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
         return;
     }
     const std::vector<std::string> words = HexWords(FirstRowValue(answer, "b"));
-    std::multimap<std::string, std::string> bodies;
-    std::set<std::string> sqlBodies;
-    for (size_t i = 0; i + 3 < words.size(); i += 4)
+    // Each function's own body (and whether it is SQL), by its identity: an overload's body is its
+    // own, not that of every function of its name.
+    struct Body
     {
-        bodies.emplace(SchemaAndName(words[i], words[i + 1]), words[i + 2]);
-        if (words[i + 3] == "sql")
-            sqlBodies.insert(SchemaAndName(words[i], words[i + 1]));
-    }
+        std::string text;
+        bool sql = false;
+    };
+    std::map<IMVDBObjectInfo*, std::vector<Body>> bodies;
+    for (size_t i = 0; i + 4 < words.size(); i += 5)
+        for (IMVDBObjectInfo* function : FunctionsOfIdentity(functions, words[i], words[i + 1], words[i + 2]))
+            bodies[function].push_back(Body{words[i + 3], words[i + 4] == "sql"});
     // What a body reads: tables and views.
     std::multimap<std::string, IMVDBObjectInfo*> relations = tables;
     if (m_objectLists[2])
@@ -331,8 +361,9 @@ void Migrava::TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
     const auto plainFunctions = ByPlainName(functions);
     std::vector<IMVDBObjectInfo*> pending = used;
     std::set<IMVDBObjectInfo*> seen(used.begin(), used.end());
-    for (const auto& [key, function] : functions)
-        if (sqlBodies.count(key) != 0 && seen.insert(function).second)
+    for (const auto& [function, own] : bodies)
+        if (std::any_of(own.begin(), own.end(), [](const Body& body) { return body.sql; }) &&
+            seen.insert(function).second)
             pending.push_back(function);
     int ties = 0;
     const auto tie = [&ties](IMVDBObjectInfo* from, IMVDBObjectInfo* to)
@@ -348,9 +379,11 @@ void Migrava::TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
         IMVDBObjectInfo* function = pending.back();
         pending.pop_back();
         const std::string own = schemaOf[function];
-        const auto range = bodies.equal_range(SchemaAndName(own, GetObjectNameText(function)));
-        for (auto body = range.first; body != range.second; ++body)
-            VisitPgCodeNames(body->second,
+        const auto found = bodies.find(function);
+        if (found == bodies.end())
+            continue;
+        for (const Body& body : found->second)
+            VisitPgCodeNames(body.text,
                              [&](const std::string& schema, const std::string& name, bool call)
                              {
                                  if (!call)

@@ -1287,6 +1287,9 @@ int CODBCFunctionList::CreateItem(IMVDBObjectInfo** out)
         // The function's own return type, not that of the row read after it.
         const bool triggerFunction = LowerAscii(m_strItemReturnType) == "\"trigger\"";
         ::SetParam(*out, "TRIGGER_FUNCTION", &triggerFunction);
+        // Overloads share schema and name: the specific name (name, "_", oid) tells them apart.
+        if (KeyedBeyondName() && !m_colExtra1.text.empty())
+            ::SetParam(*out, "SpecificName", &m_colExtra1.text);
         // A function in C or internal names code of the server's own: no target can take it.
         const std::string language = LowerAscii(m_strItemLanguage.substr(0, m_strItemLanguage.find(' ')));
         if (language == "c" || language == "internal")

@@ -98,30 +98,28 @@ TEST_F(ObjectOutputTest, SectionsForBothScriptTypes)
     const auto refs = [](IMVDBObjectInfo* object)
     { return GetObjectNameText(object) == "p" ? std::string("  hr.v1, hr.v2 \n") : std::string(); };
 
-    // A code-object step tries every object and fails at its end; a failed conversion stays a comment.
+    // A code-object step tries every object and names each failure for the script's end, whose
+    // later steps still run; a failed conversion stays a comment.
     EXPECT_EQ(Section(6, kShell, 3, refs),
               "echo Importing stored procedures ordered by dependency \\(3 stored procedures\\)\n\n"
-              "mv_failed=0\n"
-              "./\"hr_p.sh\" || mv_failed=1\n"
+              "./\"hr_p.sh\" || mv_code_failed \"stored procedures\" \"stored procedure p (hr_p.sh)\"\n"
               "# referenced by hr.v1, hr.v2\n"
               "# (Converter error) ./\"hr_bad.sh\"\n"
-              "test \"$mv_failed\" = 0 || { echo \"Failed: stored procedures\" >&2; exit 1; }\n"
               "\n#" +
                   std::string(39, '#') + "\n");
-    EXPECT_EQ(
-        Section(6, kCommandFile, 1, refs),
-        "echo Importing stored procedures ordered by dependency (1 stored procedure)\n\n"
-        "set mv_failed=\n"
-        "call \"hr_p.bat\"\nif errorlevel 1 set mv_failed=1\n"
-        "rem  referenced by hr.v1, hr.v2\n"
-        "rem (Converter error) call \"hr_bad.bat\"\n"
-        "if defined mv_failed (echo Failed: stored procedures & exit /b 1)\n"
-        "\nrem " +
-            std::string(62, '-') + "\n");
+    EXPECT_EQ(Section(6, kCommandFile, 1, refs),
+              "echo Importing stored procedures ordered by dependency (1 stored procedure)\n\n"
+              "set mv_failed=\n"
+              "call \"hr_p.bat\"\nif errorlevel 1 set mv_failed=1\n"
+              "rem  referenced by hr.v1, hr.v2\n"
+              "rem (Converter error) call \"hr_bad.bat\"\n"
+              "if defined mv_failed set \"mv_failures=%mv_failures% stored procedures;\"\n"
+              "\nrem " +
+                  std::string(62, '-') + "\n");
     // Any other step stops at its first failure.
     EXPECT_EQ(Section(5, kShell, 3, refs),
               "echo Importing sequences ordered by dependency \\(3 sequences\\)\n\n"
-              "./\"hr_p.sh\" || exit 1\n"
+              "./\"hr_p.sh\" || mv_end 1\n"
               "# referenced by hr.v1, hr.v2\n"
               "# (Converter error) ./\"hr_bad.sh\"\n"
               "\n#" +
@@ -175,8 +173,12 @@ TEST_F(ObjectOutputTest, AwkwardFileNamesStayOneWordAndTheShellScriptParses)
         return JoinReferenceNames({GetObjectNameText(object), "x&y", "50%"}, "#");
     };
     const std::string shell = Section(2, kShell, 6, refs);
-    for (const char* call : {"./\"a\\$(touch pwned).sh\" || mv_failed=1\n", "./\"b\\`id\\`.sh\" || mv_failed=1\n",
-                             "./\"c\\\"q'.sh\" || mv_failed=1\n", "./\"e_rm -rf x.sh\" || mv_failed=1\n"})
+    for (const char* call :
+         {"./\"a\\$(touch pwned).sh\" || mv_code_failed \"views\" \"view a\\$(touch pwned).sql "
+          "(a\\$(touch pwned).sh)\"\n",
+          "./\"b\\`id\\`.sh\" || mv_code_failed \"views\" \"view b\\`id\\`.sql (b\\`id\\`.sh)\"\n",
+          "./\"c\\\"q'.sh\" || mv_code_failed \"views\" \"view c\\\"q'.sql (c\\\"q'.sh)\"\n",
+          "./\"e_rm -rf x.sh\" || mv_code_failed \"views\" \"view e_rm -rf x.sql (e_rm -rf x.sh)\"\n"})
         EXPECT_NE(shell.find(call), std::string::npos) << call;
     EXPECT_NE(shell.find("# referenced by e rm -rf x.sql, x&y, 50%\n"), std::string::npos);
 

@@ -210,7 +210,7 @@ TEST_F(ObjectWriterDriverTest, ImportSectionsOfTheDriverNameReferringObjects)
     while (std::fgets(buffer, sizeof buffer, file) != nullptr)
         text += buffer;
     std::fclose(file);
-    EXPECT_LT(text.find("mv_failed=1\n# referenced by "), text.find("./\"v.sh\"")) << text;
+    EXPECT_LT(text.find(")\"\n# referenced by "), text.find("./\"v.sh\"")) << text;
     EXPECT_EQ(Driver().WriteObjectsShellSectionAll(nullptr, shell), -1);
 }
 

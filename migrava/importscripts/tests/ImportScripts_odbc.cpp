@@ -495,6 +495,49 @@ TEST(MySQLScripts, TableScriptLoadsTheDataAndFailsOnLoggedErrors)
     RunShell("rm -rf '" + folder + "'");
 }
 
+// An object's statement longer than the client's output buffer: mysql --force echoes it (-vvv) and
+// writes its error unbuffered, in the middle of that echo, and exits 0; the object's step still
+// fails, naming its file and log.
+TEST(MySQLScripts, AnErrorWrittenInsideTheEchoedStatementFailsTheObject)
+{
+    if (Env("MV_MYSQL_PORT").empty())
+        MV_SKIP_MISSING("the test servers are not running");
+    char name[] = "/tmp/mv_myobject_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string folder = name;
+    setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
+    WriterSettings writer;
+    writer.targetId = 4;
+    writer.host = "127.0.0.1";
+    writer.port = Env("MV_MYSQL_PORT");
+    writer.user = Env("MV_TEST_USER");
+    writer.database = Env("MV_TEST_USER");
+    writer.importDir = folder;
+    ObjectScriptSettings object;
+    object.fileName = "f_long";
+    object.kindText = "function";
+    object.objectName = "f_long";
+    object.kind = 7;
+    object.targetName = "MySQL";
+    object.banner = false;
+    std::string sum = "1";
+    for (int i = 0; i < 3000; ++i)
+        sum += " + 1";
+    Write(folder + "/f_long.sql",
+          "DELIMITER //\nCREATE FUNCTION f_long() RETURNS int RETURN " + sum + " +; //\n");
+    std::string text;
+    std::vector<GeneratedFile> files;
+    ASSERT_TRUE(BuildObjectScript(object, writer, text, files));
+    ASSERT_TRUE(WriteScriptFile(folder, "f_long.sh", text));
+    for (const GeneratedFile& file : files)
+        ASSERT_TRUE(WriteScriptFile(folder, file.name, file.text));
+    std::string output;
+    EXPECT_NE(RunShell("cd '" + folder + "' && ./f_long.sh", &output), 0) << ReadAll(folder + "/f_long.log");
+    EXPECT_NE(output.find("Failed: f_long.sql (log: f_long.log)"), std::string::npos) << output;
+    EXPECT_NE(ReadAll(folder + "/f_long.log").find("ERROR 1064 (42000) at line"), std::string::npos);
+    RunShell("rm -rf '" + folder + "'");
+}
+
 // The rows the exporter moved to the delimiter-conflict file load too, with the placeholders as
 // their terminators.
 TEST(MySQLScripts, TheConflictFileLoadsWithTheDataParts)

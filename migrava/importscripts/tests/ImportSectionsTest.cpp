@@ -93,7 +93,7 @@ TEST_F(ImportSectionsTest, ObjectsRunOnceInDependencyOrderAndTheScriptPasses)
     ASSERT_NE(viewPiece, std::string::npos) << section;
     EXPECT_LT(viewPiece, section.find("./\"f.sh\""));
     EXPECT_LT(section.find("./\"f.sh\""), section.find("./\"v.sh\""));
-    EXPECT_NE(section.find("./\"f.sh\" || mv_failed=1\n"
+    EXPECT_NE(section.find("./\"f.sh\" || mv_code_failed \"views\" \"function f (f.sh)\"\n"
                            "# referenced by v\n"),
               std::string::npos)
         << section;

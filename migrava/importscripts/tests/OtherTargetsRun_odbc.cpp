@@ -204,6 +204,8 @@ TEST_P(OtherTargetsRunOf, ScriptsMatchTheirGoldensAndHoldNoPassword)
         {
             if ((*it)[2] == "MVDRAV") // the data migrator reads the source database
                 continue;
+            if ((*it)[2] == "code") // the run-wide summary of the code steps that failed
+                continue;
             EXPECT_EQ(present.count((*it)[2]), 1u) << name << " runs " << (*it)[2];
         }
     }

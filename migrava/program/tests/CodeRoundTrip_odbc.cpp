@@ -490,7 +490,8 @@ protected:
 // A table's check, default, generated column and index call functions the script makes before the
 // table, and a default's function that reads another table comes after that table and before its
 // own; functions whose bodies name a type or table of their schema without it are made in that
-// schema's search path, and one that sets its own search path keeps it as a list.
+// schema's search path, and one that sets its own search path keeps it as a list; of two overloads
+// the one the other calls comes first.
 TEST_F(RoutineUseTest, TablesFindTheFunctionsTheyCallAndFunctionsTheObjectsOfTheirSchema)
 {
     MvTest::CTestConnection source, target;
@@ -516,7 +517,8 @@ TEST_F(RoutineUseTest, TablesFindTheFunctionsTheyCallAndFunctionsTheObjectsOfThe
     for (const char* sql : {"select proconfig::text from pg_proc where proname = 'b_share_sum'",
                             "select string_agg(concat_ws(' ', id, code, name_key), ', ' order by id) from"
                             " mv_ru.a_items",
-                            "select mv_ru.b_share_sum()", "select b_level_name(2) || ' ' || b_item_count()"})
+                            "select mv_ru.b_share_sum()", "select b_level_name(2) || ' ' || b_item_count()",
+                            "select mv_ru.d_all_listed(array[1, 3]) || ' ' || mv_ru.d_in_set(4, array[4])"})
     {
         std::string was, is;
         EXPECT_EQ(source.QueryValue(sql, was), "") << sql;
@@ -713,7 +715,7 @@ TEST_F(CodeRoundTripTest, FreePostgreSqlSequencesReachMariaDbWithTheirStateAndTh
     EXPECT_EQ(was, is);
 }
 
-TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableStopsAtIt)
+TEST_F(CodeRoundTripTest, ABrokenViewIsNamedAfterEveryOtherObjectAndABrokenTableStopsAtIt)
 {
     MvTest::CTestConnection source, target;
     PreparePostgreSql(source, target);
@@ -748,10 +750,14 @@ TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableSt
     EXPECT_NE(std::string::npos, printed) << views.output;
     EXPECT_EQ(std::string::npos, views.output.find("Failed: mv_code_a_order_totals", printed + 1))
         << views.output;
-    EXPECT_NE(std::string::npos, views.output.find("Failed: views")) << views.output;
+    // The script's end names it again with its step.
+    EXPECT_NE(std::string::npos,
+              views.output.find("Failed: code objects not created (step: object):\n    views: "
+                                "view mv_code.a_order_totals (mv_code_a_order_totals.sh)\n"))
+        << views.output;
     EXPECT_EQ("2", count("select count(*) from pg_views where schemaname = 'mv_code'")) << views.output;
-    // The run stopped after the views step: no trigger came.
-    EXPECT_EQ("0", count("select count(*) from pg_trigger t join pg_class c on c.oid = t.tgrelid join "
+    // The steps after the views still ran: the triggers came.
+    EXPECT_NE("0", count("select count(*) from pg_trigger t join pg_class c on c.oid = t.tgrelid join "
                          "pg_namespace n on n.oid = c.relnamespace where n.nspname = 'mv_code' and not "
                          "t.tgisinternal"))
         << views.output;
@@ -766,6 +772,141 @@ TEST_F(CodeRoundTripTest, ABrokenViewFailsItsStepAfterTheOthersAndABrokenTableSt
     EXPECT_NE(0, tables.exitCode) << tables.output;
     EXPECT_EQ("0", count("select count(*) from pg_tables where schemaname = 'mv_code'"))
         << tables.output << all;
+}
+
+// The run-wide script of a run whose second function of three fails at create on the target: the
+// script still makes the other two and the trigger after them, names the one that failed with its
+// step at its end, and fails. For each target the files are written by the program, run by
+// migrava_all.sh and the result read from the target's catalog.
+class FailedCodeObjectTest : public CodeRoundTripTest
+{
+protected:
+    // The import's output (exit code not 0) names the function in its summary; the trigger's
+    // function arithmetic arrives (touched = 3 * n on insert).
+    void ExpectTheOthersArrived(const MvMigravaTest::ProgramResult& import, const std::string& summaryLine,
+                                MvTest::CTestConnection& target, const std::string& items,
+                                const std::string& mariaDb = std::string())
+    {
+        EXPECT_NE(0, import.exitCode) << import.output;
+        EXPECT_NE(std::string::npos, import.output.find("Failed: code objects not created (step: object):\n"))
+            << import.output;
+        EXPECT_NE(std::string::npos, import.output.find(summaryLine)) << summaryLine << "\n" << import.output;
+        const std::string insert = "insert into " + items + " (id, n) values (7, 5)";
+        if (mariaDb.empty())
+            ASSERT_EQ("", target.Execute(insert)) << import.output;
+        else
+        {
+            // Through the client: the driver overruns a buffer on a statement that fires a trigger.
+            std::string output;
+            ASSERT_EQ(0, MvTest::RunClientScript(MvTest::MariaDbCommand(mariaDb), insert + ";\n", "MYSQL_PWD",
+                                                 &output))
+                << output;
+        }
+        std::string touched;
+        EXPECT_EQ("", target.QueryValue("select touched from " + items + " where id = 7", touched));
+        EXPECT_EQ("15", touched) << import.output;
+    }
+};
+
+TEST_F(FailedCodeObjectTest, PostgreSqlMakesTheOtherFunctionsAndTheTriggerAndNamesTheOneThatFailed)
+{
+    MvTest::CTestConnection source, target;
+    ASSERT_EQ(m_pgSource.Create(), "");
+    ASSERT_EQ(m_pgSource.UseInDataSources(), "");
+    ASSERT_EQ(source.ConnectWith(m_pgSource.ConnectionString()), "");
+    // b_rates reads a table of a schema the run does not take: the target refuses its body.
+    ASSERT_EQ(source.Execute(
+                  "create schema mv_cf; create schema mv_cf_other; create table mv_cf_other.rates (r int); "
+                  "create table mv_cf.items (id int primary key, n int, touched int); "
+                  "create function mv_cf.a_one(x int) returns int language sql as 'select x + 1'; "
+                  "create function mv_cf.b_rates() returns bigint language sql as "
+                  "'select count(*) from mv_cf_other.rates'; "
+                  "create function mv_cf.c_three(x int) returns int language sql as 'select x * 3'; "
+                  "create function mv_cf.d_touch() returns trigger language plpgsql as "
+                  "$$ begin new.touched := mv_cf.c_three(new.n); return new; end $$; "
+                  "create trigger e_touch before insert on mv_cf.items for each row execute function "
+                  "mv_cf.d_touch()"),
+              "");
+    PreparePostgreSqlTarget(target);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(target.Execute("create schema mv_cf"), "");
+    const auto import = MigrateAndImport(
+        {"/D=mv_pg", "/T=mv_cf.%", "/FN=mv_cf.%", "/TG=mv_cf.%", "/TARGET=PostgreSQL"}, "PGPASSWORD");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    // The failing function runs between the two others.
+    const std::string all = ReadWhole(m_folder / "out" / "migrava_all.sh");
+    const size_t a = all.find("a_one.sh"), b = all.find("b_rates.sh"), c = all.find("c_three.sh");
+    ASSERT_NE(std::string::npos, b) << all;
+    EXPECT_LT(a, b) << all;
+    EXPECT_LT(b, c) << all;
+    EXPECT_NE(std::string::npos, import.output.find("Failed: mv_cf_b_rates.sql (log: mv_cf_b_rates.log)"))
+        << import.output;
+    ExpectTheOthersArrived(import, "    functions: function mv_cf.b_rates (mv_cf_b_rates.sh)\n", target,
+                           "mv_cf.items");
+    std::string functions;
+    EXPECT_EQ("", target.QueryValue("select string_agg(proname, ' ' order by proname) from pg_proc where "
+                                    "pronamespace = 'mv_cf'::regnamespace",
+                                    functions));
+    EXPECT_EQ("a_one c_three d_touch", functions);
+}
+
+TEST_F(FailedCodeObjectTest, MariaDbMakesTheOtherFunctionsAndTheTriggerAndNamesTheOneThatFailed)
+{
+    MvTest::CTestConnection source;
+    ASSERT_EQ(source.Connect("mv_mysql"), "");
+    ASSERT_EQ(source.Execute("select get_lock('mv_code_objects', 600)"), "");
+    const char* const drop[] = {
+        "drop table if exists mv_test.cfail_items", "drop function if exists mv_test.cfail_a_one",
+        "drop function if exists mv_test.cfail_b_two", "drop function if exists mv_test.cfail_c_three"};
+    for (const char* statement : drop)
+        ASSERT_EQ(source.Execute(statement), "");
+    for (const char* statement :
+         {"create table mv_test.cfail_items (id int primary key, n int, touched int)",
+          "create function mv_test.cfail_a_one(x int) returns int deterministic return x + 1",
+          "create function mv_test.cfail_b_two(x int) returns int deterministic return x + 2",
+          "create function mv_test.cfail_c_three(x int) returns int deterministic return x * 3",
+          "create trigger mv_test.cfail_d_touch before insert on mv_test.cfail_items for each row set "
+          "new.touched = cfail_c_three(new.n)"})
+        ASSERT_EQ(source.Execute(statement), "") << statement;
+    PrepareMySqlTarget(source);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto whole = MigrateAndImport({"/D=mv_mysql", "/T=mv_test.cfail_%", "/FN=mv_test.cfail_%",
+                                         "/TG=mv_test.cfail_%", "/TARGET=MySQL", "/OSN=" + m_target},
+                                        "MYSQL_PWD");
+    for (const char* statement : drop)
+        EXPECT_EQ(source.Execute(statement), "");
+    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    EXPECT_EQ(0, whole.exitCode) << whole.output;
+
+    // The middle function's file as the target refuses it, into an empty target again.
+    const fs::path out = m_folder / "out";
+    fs::path bad;
+    for (const auto& file : fs::directory_iterator(out))
+        if (file.path().extension() == ".sql" &&
+            file.path().filename().string().find("cfail_b_two") != std::string::npos)
+            bad = file.path();
+    ASSERT_FALSE(bad.empty()) << ReadWhole(out / "migrava_all.sh");
+    std::ofstream(bad, std::ios::trunc) << "CREATE FUNCTION cfail_b_two(x int) RETURNS int RETURN x +;\n";
+    ASSERT_EQ(source.Execute("drop database " + m_target), "");
+    ASSERT_EQ(source.Execute("create database " + m_target + " character set utf8mb4"), "");
+    const auto import = RunProgram("/bin/sh", out, {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
+                                   {"LANG=C", "MYSQL_PWD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    const std::string base = bad.stem().string();
+    EXPECT_NE(std::string::npos, import.output.find("Failed: " + base + ".sql (log: " + base + ".log)"))
+        << import.output;
+    ExpectTheOthersArrived(import, "    functions: function cfail_b_two (" + base + ".sh)\n", source,
+                           m_target + ".cfail_items", m_target);
+    std::string routines, triggers;
+    EXPECT_EQ("", source.QueryValue("select group_concat(routine_name order by routine_name separator ' ') "
+                                    "from information_schema.routines where routine_schema = '" +
+                                        m_target + "'",
+                                    routines));
+    EXPECT_EQ("cfail_a_one cfail_c_three", routines);
+    EXPECT_EQ("", source.QueryValue("select group_concat(trigger_name) from information_schema.triggers "
+                                    "where trigger_schema = '" +
+                                        m_target + "'",
+                                    triggers));
+    EXPECT_EQ("cfail_d_touch", triggers);
 }
 
 TEST_F(CodeRoundTripTest, MariaDbRebuildsEveryObjectOfTheFixture)

@@ -2,9 +2,9 @@
 // each schema is loaded by its own load.sh, the program reads it from the database and writes for
 // its own product and for the other one, and migrava_all.sh imports the result into a fresh
 // database. Every table then arrives with every row (each table's checksum computed by each
-// server), its primary key, unique keys and foreign keys; and a run whose program and import both
-// end with 0 has created every view, function, procedure and trigger of the source or named it in
-// its report with the reason.
+// server), its primary key, unique keys and foreign keys; every view, function, procedure and
+// trigger of the source is created or named (the report's reason, or the import's summary of what
+// failed, which then exits non-zero), and a same-product run creates at least 98% of them.
 #include "CatalogSummary.h"
 #include "ProgramRunner.h"
 #include "RealSchemas.h"
@@ -64,8 +64,9 @@ std::map<std::string, std::string> RenamedTables(const fs::path& report)
     return names;
 }
 
-// The objects the run's report names as not converted (whole) or not read, with the reason: kind ->
-// lower-case names without schema.
+// The objects the run's report names as not converted (whole or in part) or not read, with the
+// reason: kind -> lower-case names without schema. (Of a function converted in part only the
+// marked comment may be left: the target then lacks it, and the report's line names it.)
 std::map<std::string, std::set<std::string>> NamedObjects(const fs::path& report)
 {
     std::map<std::string, std::set<std::string>> named;
@@ -79,9 +80,11 @@ std::map<std::string, std::set<std::string>> NamedObjects(const fs::path& report
             break;
         const std::string cell = Unescaped(text.substr(from, to - from));
         const std::string reason = "</td><td width=\"*\">Not ";
-        if (text.compare(to, reason.size(), reason) != 0 ||
-            (text.compare(to + reason.size(), 11, "converted: ") != 0 &&
-             text.compare(to + reason.size(), 6, "read: ") != 0))
+        const std::string inPart = "</td><td width=\"*\">Converted in part, not converted: ";
+        if (text.compare(to, inPart.size(), inPart) != 0 &&
+            (text.compare(to, reason.size(), reason) != 0 ||
+             (text.compare(to + reason.size(), 11, "converted: ") != 0 &&
+              text.compare(to + reason.size(), 6, "read: ") != 0)))
             continue;
         const size_t kind = cell.rfind(" (");
         if (kind == std::string::npos || cell.back() != ')')
@@ -90,6 +93,73 @@ std::map<std::string, std::set<std::string>> NamedObjects(const fs::path& report
             CatalogLower(WithoutSchema(cell.substr(0, kind))));
     }
     return named;
+}
+
+// The code objects the import's summary names as not created ("    step: kind schema.name
+// (script)"), added to named by kind.
+void AddImportFailures(const std::string& output, std::map<std::string, std::set<std::string>>& named)
+{
+    const std::string head = "Failed: code objects not created (step: object):\n";
+    const size_t at = output.rfind(head);
+    if (at == std::string::npos)
+        return;
+    size_t line = at + head.size();
+    while (output.compare(line, 4, "    ") == 0)
+    {
+        const size_t end = std::min(output.find('\n', line), output.size());
+        const std::string text = output.substr(line + 4, end - line - 4);
+        line = end + 1;
+        const size_t colon = text.find(": ");
+        const size_t script = text.rfind(" (");
+        if (colon == std::string::npos || script == std::string::npos || script < colon)
+            continue;
+        const std::string what = text.substr(colon + 2, script - colon - 2);
+        for (const char* kind : {"stored procedure", "function", "view", "trigger"})
+        {
+            const std::string word = std::string(kind) + " ";
+            if (what.compare(0, word.size(), word) == 0)
+            {
+                named[kind].insert(CatalogLower(WithoutSchema(what.substr(word.size()))));
+                break;
+            }
+        }
+        if (line >= output.size())
+            break;
+    }
+}
+
+// The triggers the scripts of folder make for each source trigger, when they make others than it:
+// lower-case source name -> the lower-case names of the CREATE TRIGGER statements of its file (a
+// trigger on several events becomes one a MySQL event). The run-wide script names each object
+// with its script: "./"x.sh" || mv_code_failed "triggers" "trigger schema.name (x.sh)"".
+std::map<std::string, std::set<std::string>> TriggersMadeFor(const fs::path& folder)
+{
+    std::map<std::string, std::set<std::string>> made;
+    const std::string all = MvMigravaTest::ReadWhole(folder / "migrava_all.sh");
+    const std::string mark = " \"trigger ";
+    for (size_t at = all.find(mark); at != std::string::npos; at = all.find(mark, at + 1))
+    {
+        const size_t open = all.find(" (", at + mark.size());
+        const size_t close = all.find(".sh)\"\n", open);
+        if (open == std::string::npos || close == std::string::npos || all.find('\n', at) < close)
+            continue;
+        const std::string name =
+            CatalogLower(WithoutSchema(all.substr(at + mark.size(), open - at - mark.size())));
+        const std::string sql =
+            MvMigravaTest::ReadWhole(folder / (all.substr(open + 2, close - open - 2) + ".sql"));
+        std::set<std::string> names;
+        const std::string create = "CREATE TRIGGER ";
+        for (size_t c = sql.find(create); c != std::string::npos; c = sql.find(create, c + 1))
+        {
+            const size_t from = c + create.size();
+            std::string trigger = sql.substr(from, sql.find_first_of(" \n", from) - from);
+            trigger.erase(std::remove(trigger.begin(), trigger.end(), '`'), trigger.end());
+            names.insert(CatalogLower(WithoutSchema(trigger)));
+        }
+        if (!names.empty() && names.count(name) == 0)
+            made[name] = names;
+    }
+    return made;
 }
 
 // The foreign keys whose rule the scripts of folder name as left out ("not converted (key rule):
@@ -134,9 +204,12 @@ std::map<std::string, std::set<std::string>> RulesLeftOut(const fs::path& folder
 }
 
 // The names of a database's views, functions, procedures and triggers by kind (the report's kind
-// words), lower case and without schema; PostgreSQL: of the schemas given, less extensions' objects.
+// words), lower case and without schema; PostgreSQL: of the schemas given, less extensions' objects,
+// and without triggerBodies less the trigger functions a trigger calls (on another product each
+// becomes the body of its triggers and arrives with them).
 std::map<std::string, std::multiset<std::string>> CodeObjects(MvTest::CTestConnection& c, bool pg,
-                                                              const std::vector<std::string>& schemas)
+                                                              const std::vector<std::string>& schemas,
+                                                              bool triggerBodies = true)
 {
     std::string in;
     for (const std::string& schema : schemas)
@@ -147,7 +220,12 @@ std::map<std::string, std::multiset<std::string>> CodeObjects(MvTest::CTestConne
                  " else 'function' end, proname from pg_proc p where pronamespace::regnamespace::text in (" +
                  in +
                  ") and prokind in ('f', 'p', 'a') and not exists (select 1 from pg_depend d where d.objid ="
-                 " p.oid and d.deptype = 'e') union all select 'trigger', tgname from pg_trigger t join"
+                 " p.oid and d.deptype = 'e')" +
+                 (triggerBodies
+                      ? std::string()
+                      : std::string(" and not (p.prorettype = 'trigger'::regtype and exists (select 1"
+                                    " from pg_trigger u where u.tgfoid = p.oid and not u.tgisinternal))")) +
+                 " union all select 'trigger', tgname from pg_trigger t join"
                  " pg_class r on r.oid = t.tgrelid where r.relnamespace::regnamespace::text in (" +
                  in + ") and not t.tgisinternal"
            : "select 'view', table_name from information_schema.views where table_schema = database() union"
@@ -403,19 +481,26 @@ TEST_P(RealSchemaRun, EveryTableRowAndKeyArrivesAndEveryObjectIsCreatedOrNamed)
 
     // The code objects: created or named by the report, unless the program or the import failed.
     const auto sourceObjects =
-        CodeObjects(source, schema.pg, schema.pg ? schema.schemas : std::vector<std::string>{});
+        CodeObjects(source, schema.pg, schema.pg ? schema.schemas : std::vector<std::string>{}, d.toPg);
     const auto targetObjects =
         CodeObjects(target, d.toPg, samePg ? schema.schemas : std::vector<std::string>{"public"});
     EXPECT_FALSE(sourceObjects.empty()) << "no source views, routines or triggers read";
-    const auto named = NamedObjects(folder / "out" / "reports" / "migrava_report.html");
+    auto named = NamedObjects(folder / "out" / "reports" / "migrava_report.html");
+    AddImportFailures(import.output, named);
+    const auto madeFor = TriggersMadeFor(folder / "out");
     std::string lost;
+    size_t total = 0, created = 0;
     for (const auto& [kind, names] : sourceObjects)
     {
         std::multiset<std::string> missing = names;
+        total += names.size();
         // A MySQL procedure that hands back rows becomes a PostgreSQL function.
         std::vector<std::string> kinds = {kind};
         if (kind == "stored procedure" && d.toPg && !schema.pg)
             kinds.push_back("function");
+        // A PostgreSQL function that hands back rows becomes a MySQL procedure.
+        if (kind == "function" && !d.toPg && schema.pg)
+            kinds.push_back("stored procedure");
         for (const std::string& as : kinds)
         {
             const auto there = targetObjects.find(as);
@@ -424,14 +509,29 @@ TEST_P(RealSchemaRun, EveryTableRowAndKeyArrivesAndEveryObjectIsCreatedOrNamed)
                     if (missing.count(name) != 0)
                         missing.erase(missing.find(name));
         }
+        // A trigger the scripts make as several arrives when every one of them does.
+        const auto triggers = targetObjects.find("trigger");
+        if (kind == "trigger" && triggers != targetObjects.end())
+            for (const auto& [name, made] : madeFor)
+                if (missing.count(name) != 0 &&
+                    std::all_of(made.begin(), made.end(),
+                                [&](const std::string& one) { return triggers->second.count(one) != 0; }))
+                    missing.erase(missing.find(name));
+        created += names.size() - missing.size();
         const auto said = named.find(kind);
         for (const std::string& name : std::set<std::string>(missing.begin(), missing.end()))
             if (said == named.end() || said->second.count(name) == 0)
                 lost += kind + " " + name + "\n";
     }
-    if (run.exitCode == 0 && import.exitCode == 0)
+    // Every code object is created or named, whatever the exit codes say (the import's summary
+    // names only what it failed to create, and then exits non-zero).
+    EXPECT_EQ("", lost) << "neither created nor named\nimport (" << import.exitCode << "):\n"
+                        << import.output.substr(import.output.size() > 3000 ? import.output.size() - 3000
+                                                                            : 0);
+    // A same-product run rebuilds at least 98% of them.
+    if (schema.pg == d.toPg)
     {
-        EXPECT_EQ("", lost) << "neither created nor named";
+        EXPECT_GE(created * 100, total * 98) << created << " of " << total << " code objects created";
     }
     if (HasFailure())
         return;
