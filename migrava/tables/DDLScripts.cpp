@@ -35,6 +35,7 @@ namespace
 
 constexpr int kDb2 = 0;
 constexpr int kOracle = 1;
+constexpr int kMySql = 4;
 constexpr int kHiRdb = 10;
 constexpr int kTeradata = 27;
 constexpr int kColumnKind = 17;
@@ -414,8 +415,18 @@ int DDLGenerator::CreateTabScript(std::string& out, Position first, Position end
     work = QualifySpatialTypeNames(work);
     // A file of several parts sets the search path once.
     const std::string path = driver.MovedSearchPath();
-    out += driver.GetHeaderCommandsForSQLfiles() + (out.find(path) == std::string::npos ? path : "") +
-           ValidateOutput(driver.MoveSchemaNames(work));
+    const std::string ddl = ValidateOutput(driver.MoveSchemaNames(work));
+    // The MySQL client drops a carriage return before a line feed, which only a quoted name keeps.
+    if (targetId == kMySql && ddl.find("\r\n") != std::string::npos)
+    {
+        LogCompilerMessage(3, "", 0, 0,
+                           "\nA name of table %s holds a carriage return before a line feed, which the MySQL "
+                           "client does not pass on\n",
+                           CommentSafeText(m_outputName, false).c_str());
+        LogTrace("\nLeft CreateTabScript - Error");
+        return -1;
+    }
+    out += driver.GetHeaderCommandsForSQLfiles() + (out.find(path) == std::string::npos ? path : "") + ddl;
     driver.SetTranslatorDevelopmentMode(false);
     LogTrace("\nLeft CreateTabScript - Ok");
     return 0;
