@@ -426,6 +426,14 @@ int DDLGenerator::CreateTabScript(std::string& out, Position first, Position end
         LogTrace("\nLeft CreateTabScript - Error");
         return -1;
     }
+    // A table statement the converter could not read creates no table: its rows could not load.
+    if (ddl.find("/* Migrava: not converted (table statement)") != std::string::npos)
+    {
+        LogCompilerMessage(3, "", 0, 0, "\nThe table statement of %s could not be converted\n",
+                           CommentSafeText(m_outputName, false).c_str());
+        LogTrace("\nLeft CreateTabScript - Error");
+        return -1;
+    }
     out += driver.GetHeaderCommandsForSQLfiles() + (out.find(path) == std::string::npos ? path : "") + ddl;
     driver.SetTranslatorDevelopmentMode(false);
     LogTrace("\nLeft CreateTabScript - Ok");

@@ -256,10 +256,11 @@ TEST_F(NameClashRoundTripTest, TablesNamedLikeAnotherWithANumberKeepTheirNames)
 
 TEST_F(NameClashRoundTripTest, HostileNamesArriveWithEveryRowAndRunNothing)
 {
-    // Names holding line feeds, carriage returns, quotes, "$(...)", ";", a trailing blank, case-only
-    // differences and 63 bytes of UTF-8 reach comments, echo lines, file names and shell words of
-    // the generated files. Every table arrives whole from each server into each, and between the
-    // two products the views and the function too; no part of a name runs. (Code between one
+    // Names holding line feeds, carriage returns, tabs, quotes, "$(...)", ";", a trailing blank,
+    // case-only differences, 63 bytes of UTF-8, a path with backslashes and a leading dash reach
+    // comments, echo lines, file names and shell words of the generated files. Every table arrives
+    // whole from each server into each, and between the two products the views and the function
+    // too; no part of a name runs. (Code between one
     // product's databases passes unchanged, so it does not follow tables renamed for case.)
     for (const bool fromPostgres : {true, false})
         for (const bool sameProduct : {false, true})
@@ -279,7 +280,7 @@ TEST_F(NameClashRoundTripTest, HostileNamesArriveWithEveryRowAndRunNothing)
                                               [](const std::string& object)
                                               { return object.rfind("view ", 0) == 0; }),
                                expected.end());
-            EXPECT_EQ((fromPostgres ? 11u : 10u) + (sameProduct ? 0 : fromPostgres ? 3 : 2), expected.size());
+            EXPECT_EQ((fromPostgres ? 14u : 13u) + (sameProduct ? 0 : fromPostgres ? 3 : 2), expected.size());
             EXPECT_EQ(expected, m_contentsAfter) << m_run.output << m_import.output;
             for (const std::string& database : {m_source, m_target})
             {
@@ -308,6 +309,9 @@ TEST_F(NameClashRoundTripTest, HostileNamesArriveWithEveryRowAndRunNothing)
             }
             for (const auto& entry : fs::recursive_directory_iterator(m_folder))
                 EXPECT_NE("injected_by_name", entry.path().filename().string());
+            // A name that reads as a path writes no file outside the output folder.
+            EXPECT_FALSE(fs::exists(m_folder / "up"));
+            EXPECT_FALSE(fs::exists(m_folder.parent_path() / "up"));
         }
     m_sameProduct = m_tablesOnly = false;
 }
@@ -352,6 +356,30 @@ TEST_F(NameClashRoundTripTest, ACarriageReturnBeforeALineFeedInANameArrivesOrFai
             EXPECT_EQ("7\n", Text(pgTarget, "select \"c\r\ny\" from \"crlf\r\nx\"")) << m_import.output;
         }
     m_sameProduct = m_tablesOnly = false;
+}
+
+TEST_F(NameClashRoundTripTest, AControlCharacterInANameFailsTheTableNamingItBetweenProducts)
+{
+    // The converter reads no name holding a control character XML cannot carry: the table fails,
+    // named, and no run-wide script imports the rest as if whole.
+    m_tablesOnly = true;
+    for (const bool fromPostgres : {true, false})
+    {
+        SCOPED_TRACE(fromPostgres ? "PostgreSQL to MySQL" : "MySQL to PostgreSQL");
+        Migrate(fromPostgres, fromPostgres ? "CREATE TABLE U&\"ctl\\0001x\" (id int);\n"
+                                             "INSERT INTO U&\"ctl\\0001x\" VALUES (2);\n"
+                                           : "SET @s = CONCAT('CREATE TABLE `ctl', CHAR(1), 'x` (id int)'); "
+                                             "PREPARE s FROM @s; EXECUTE s;\n"
+                                             "SET @s = CONCAT('INSERT INTO `ctl', CHAR(1), 'x` VALUES (2)'); "
+                                             "PREPARE s FROM @s; EXECUTE s;\n");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_NE(0, m_run.exitCode) << m_run.output;
+        const size_t named = m_run.output.find("The table statement of ");
+        EXPECT_NE(std::string::npos, named) << m_run.output;
+        EXPECT_EQ(named + 24, m_run.output.find("ctl\\x01x", named)) << m_run.output;
+        EXPECT_FALSE(fs::exists(m_folder / "out" / "migrava_all.sh"));
+    }
+    m_tablesOnly = false;
 }
 
 TEST_F(NameClashRoundTripTest, TheRunWideScriptRunsAgainOverATargetItFilledWhenDropTablesAreAsked)
