@@ -3,6 +3,7 @@
 #include "DDLGenerator.h"
 #include "ObjectTexts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -426,8 +427,12 @@ int DDLGenerator::CreateTabScript(std::string& out, Position first, Position end
         LogTrace("\nLeft CreateTabScript - Error");
         return -1;
     }
-    // A table statement the converter could not read creates no table: its rows could not load.
-    if (ddl.find("/* Migrava: not converted (table statement)") != std::string::npos)
+    // A name holding a control character that XML cannot carry does not reach the converter: its
+    // table statement, not converted, would create no table for the rows.
+    const bool control =
+        std::any_of(m_outputName.begin(), m_outputName.end(),
+                    [](char c) { return c >= 0 && c < ' ' && c != '\t' && c != '\n' && c != '\r'; });
+    if (control && ddl.find("/* Migrava: not converted (table statement)") != std::string::npos)
     {
         LogCompilerMessage(3, "", 0, 0, "\nThe table statement of %s could not be converted\n",
                            CommentSafeText(m_outputName, false).c_str());
