@@ -297,6 +297,19 @@ SQLRETURN CODBCManager::NextBlockRow(CDatabaseApi& api, const BlockDiagnostic*& 
         BlockRow = 0;
         PositionedRow = 0;
         BlockDiagnostics.clear();
+        // A connection the driver already knows to be lost is not fetched from again: its driver
+        // state may not survive a fetch (psqlODBC faulted inside SQLFetch so).
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        if (BlockFetches > 0 && AsksConnectionDead && Session &&
+            SQL_SUCCEEDED(api.SQLGetConnectAttr(Session->GetConnectionHandle(), SQL_ATTR_CONNECTION_DEAD,
+                                                &dead, 0, nullptr)) &&
+            dead == SQL_CD_TRUE)
+        {
+            BlockResult = SQL_ERROR;
+            BlockDiagnostics.assign(1, {0, "08S01", "The connection to the source has been lost"});
+            diagnostic = &BlockDiagnostics[0];
+            return SQL_ERROR;
+        }
         ++BlockFetches;
         BlockResult = api.SQLFetch(stmt);
         if (BlockResult == SQL_NO_DATA)

@@ -123,6 +123,7 @@ SQLRETURN CODBCManager::Open(const char* query, bool execute)
     SourceSendsUtf8 = CharFetchType == SQL_C_WCHAR &&
                       (source == MVDB_DB_MySQL || IsPostgresFamilyDbms(source)) &&
                       ConnectionSendsUtf8(*api, source);
+    AsksConnectionDead = IsPostgresFamilyDbms(source);
     // Bindings belong to the old statement.
     for (RSColumnDesc& column : Columns)
         column.LobBoundCType = 0, column.LobBoundState = 0;

@@ -9,7 +9,8 @@
 # child_protocol, datetime_mapping, converter_text, dbinfo_functions, comment_text, code_heads, list_stream,
 # project_file, cobol_text, export_values, marked_names, routine_statements, script, cisam_datfile, cisam_decimal, access_query, access_view, schema_renames,
 # host_messages, sequence_default, check_clause, spatial_type_names, statement_split, plugin_descriptor,
-# sqlite_table_text, account_names, pkg_info, object_grants, table_parts, password_mask); none
+# sqlite_table_text, account_names, pkg_info, object_grants, table_parts, password_mask, object_text,
+# blank_lines); none
 # means all.
 # A run starts from the saved corpus and keeps what it learns in build/fuzz/work/NAME (the saved
 # corpus is not changed); failing inputs land in build/fuzz/crashes/NAME. MV_FUZZ_JOBS runs that many workers per harness (default 1);
@@ -21,7 +22,8 @@ all=(sql sql_pg sql_mysql grammar tree_serial packed cmdline profile options_xml
     name_normalise type_name global_state child_protocol datetime_mapping converter_text dbinfo_functions
     comment_text code_heads list_stream project_file cobol_text export_values marked_names routine_statements script cisam_datfile
     cisam_decimal access_query access_view schema_renames host_messages sequence_default check_clause spatial_type_names statement_split conversion_output
-    byte_statistics file_mask typed_options wizard_ini plugin_descriptor sqlite_table_text name_pattern account_names sql_colour pkg_info object_grants table_parts password_mask)
+    byte_statistics file_mask typed_options wizard_ini plugin_descriptor sqlite_table_text name_pattern account_names sql_colour pkg_info object_grants table_parts password_mask
+    object_text blank_lines)
 
 # The saved corpus of a harness.
 corpus_of() {
@@ -47,6 +49,8 @@ corpus_of() {
         export_values) echo "$root/dataprocessor/fuzz/corpus/ExportValues" ;;
         marked_names) echo "$root/migrava/conversion/fuzz/corpus/MarkedNames" ;;
         routine_statements) echo "$root/migrava/conversion/fuzz/corpus/RoutineStatements" ;;
+        object_text) echo "$root/migrava/conversion/fuzz/corpus/ObjectText" ;;
+        blank_lines) echo "$root/translator/fuzz/corpus-blank" ;;
         script) echo "$root/odbc/script/fuzz/corpus" ;;
         cisam_datfile) echo "$root/odbc/cisam/fuzz/corpus/DataFile" ;;
         cisam_decimal) echo "$root/odbc/cisam/fuzz/corpus/Decimal" ;;

@@ -31,9 +31,13 @@ int DbmsOf(IMVDBDatabaseInfo2* info)
     return version != nullptr ? version->primary.DbmsType : -1;
 }
 
+// One escaped name part; its carriage returns as references, which a reader of the XML keeps.
 std::string Piece(const std::string& text)
 {
-    return "<sql_identifier translated=\"yes\"><regular_sql_identifier><T__REGULAR_SQL_IDENTIFIER>" + text +
+    std::string kept;
+    for (const char c : text)
+        kept += c == '\r' ? std::string("&#13;") : std::string(1, c);
+    return "<sql_identifier translated=\"yes\"><regular_sql_identifier><T__REGULAR_SQL_IDENTIFIER>" + kept +
            "</T__REGULAR_SQL_IDENTIFIER></regular_sql_identifier></sql_identifier>";
 }
 

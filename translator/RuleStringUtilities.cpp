@@ -13,6 +13,7 @@
 #include "DbmsNames.h"
 #include "IdentifierRules.h"
 #include "MVXsltResources.h"
+#include "RuleBlankLines.h"
 #include "RuleServiceBodies.h"
 #include "RuleTextSupport.h"
 
@@ -111,46 +112,6 @@ std::string Ascii2Str(double code)
     if (c < 0)
         return Unicode2Str(static_cast<double>(c & 0xFF)); // a byte of the old code page
     return std::string(1, static_cast<char>(c));
-}
-
-bool IsRegexBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The blank lines after the first line end at or after `from` that blank lines follow: [start,
-// end) runs from behind that line end to the end of the last line end of the blank run. False
-// when there is none.
-bool FindBlankLines(const std::string& text, size_t from, size_t& start, size_t& end)
-{
-    for (size_t p = text.find_first_of("\r\n", from); p != std::string::npos;
-         p = text.find_first_of("\r\n", p + 1))
-    {
-        // The line end is "\r\n", "\n" or "\n\r", tried in that order.
-        std::vector<size_t> ends;
-        if (text.compare(p, 2, "\r\n") == 0)
-            ends.push_back(p + 2);
-        if (text[p] == '\n')
-        {
-            ends.push_back(p + 1);
-            if (text.compare(p, 2, "\n\r") == 0)
-                ends.push_back(p + 2);
-        }
-        for (const size_t after : ends)
-        {
-            size_t run = after;
-            while (run < text.size() && IsRegexBlank(text[run]))
-                ++run;
-            const size_t last = run > after ? text.rfind('\n', run - 1) : std::string::npos;
-            if (last != std::string::npos && last >= after)
-            {
-                start = after;
-                end = last + 1;
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ObjectKinds.h"
 #include "ObjectNames.h"
 #include "ObjectOutput.h"
+#include "ObjectTextScans.h"
 #include "ObjectTexts.h"
 #include "StopSignals.h"
 
@@ -77,68 +78,6 @@ std::string StripQuotes(std::string text)
     if (!text.empty() && (text.back() == '"' || text.back() == '`' || text.back() == ']'))
         text.pop_back();
     return text;
-}
-
-bool IsWordChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-size_t WordEnd(const std::string& text, size_t at)
-{
-    while (at < text.size() && IsWordChar(text[at]))
-        ++at;
-    return at;
-}
-
-// The first `execute sp_addtype name, "type"` of a script: the name and the text up to the line's
-// last double quote.
-bool FindAddType(const std::string& text, std::string& name, std::string& type)
-{
-    static const std::string call = "execute sp_addtype ";
-    for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1))
-    {
-        const size_t nameStart = at + call.size();
-        const size_t nameEnd = WordEnd(text, nameStart);
-        if (nameEnd == nameStart || text.compare(nameEnd, 3, ", \"") != 0)
-            continue;
-        const size_t typeStart = nameEnd + 3;
-        const size_t lineEnd = std::min(text.find_first_of("\r\n", typeStart), text.size());
-        const size_t quote = text.rfind('"', lineEnd - 1);
-        if (lineEnd == typeStart || quote == std::string::npos || quote <= typeStart)
-            continue;
-        name = text.substr(nameStart, nameEnd - nameStart);
-        type = text.substr(typeStart, quote - typeStart);
-        return true;
-    }
-    return false;
-}
-
-// The name of the first `class Name {` of a C++ header, or `otherwise`.
-std::string FindClassName(const std::string& header, const std::string& otherwise)
-{
-    for (size_t at = header.find("class"); at != std::string::npos; at = header.find("class", at + 1))
-    {
-        size_t i = at + 5;
-        const size_t blanks = i;
-        while (i < header.size() && IsBlank(header[i]))
-            ++i;
-        const size_t nameStart = i;
-        const size_t nameEnd = WordEnd(header, nameStart);
-        if (i == blanks || nameEnd == nameStart)
-            continue;
-        i = nameEnd;
-        while (i < header.size() && IsBlank(header[i]))
-            ++i;
-        if (i < header.size() && header[i] == '{')
-            return header.substr(nameStart, nameEnd - nameStart);
-    }
-    return otherwise;
 }
 
 } // namespace

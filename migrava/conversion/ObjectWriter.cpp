@@ -93,15 +93,6 @@ bool OnlyComments(const std::string& text, std::string& comments)
 
 } // namespace
 
-std::string ValidateOutput(const std::string& text)
-{
-    std::string out = text;
-    ReplaceEvery(out, "\r\n", "\n");
-    ReplaceEvery(out, "\n\r", "\n");
-    ReplaceEvery(out, "\r", "\n");
-    return out;
-}
-
 std::string KindDefinitionName(int kind)
 {
     const std::string name = MVDBIdentifierTypeToString(kind);

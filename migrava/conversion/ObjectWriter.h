@@ -4,8 +4,7 @@
 
 #include <string>
 
-// Every "\r\n", then "\n\r", then any remaining "\r" becomes "\n".
-std::string ValidateOutput(const std::string& text);
+#include "ObjectTextScans.h"
 
 // The kind's name with a blank before each inner capital, lower-cased, first letter upper-cased
 // ("Stored procedure").

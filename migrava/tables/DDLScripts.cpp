@@ -3,6 +3,7 @@
 #include "DDLGenerator.h"
 #include "ObjectTexts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,6 +36,7 @@ namespace
 
 constexpr int kDb2 = 0;
 constexpr int kOracle = 1;
+constexpr int kMySql = 4;
 constexpr int kHiRdb = 10;
 constexpr int kTeradata = 27;
 constexpr int kColumnKind = 17;
@@ -414,8 +416,30 @@ int DDLGenerator::CreateTabScript(std::string& out, Position first, Position end
     work = QualifySpatialTypeNames(work);
     // A file of several parts sets the search path once.
     const std::string path = driver.MovedSearchPath();
-    out += driver.GetHeaderCommandsForSQLfiles() + (out.find(path) == std::string::npos ? path : "") +
-           ValidateOutput(driver.MoveSchemaNames(work));
+    const std::string ddl = ValidateOutput(driver.MoveSchemaNames(work));
+    // The MySQL client drops a carriage return before a line feed, which only a quoted name keeps.
+    if (targetId == kMySql && ddl.find("\r\n") != std::string::npos)
+    {
+        LogCompilerMessage(3, "", 0, 0,
+                           "\nA name of table %s holds a carriage return before a line feed, which the MySQL "
+                           "client does not pass on\n",
+                           CommentSafeText(m_outputName, false).c_str());
+        LogTrace("\nLeft CreateTabScript - Error");
+        return -1;
+    }
+    // A name holding a control character that XML cannot carry does not reach the converter: its
+    // table statement, not converted, would create no table for the rows.
+    const bool control =
+        std::any_of(m_outputName.begin(), m_outputName.end(),
+                    [](char c) { return c >= 0 && c < ' ' && c != '\t' && c != '\n' && c != '\r'; });
+    if (control && ddl.find("/* Migrava: not converted (table statement)") != std::string::npos)
+    {
+        LogCompilerMessage(3, "", 0, 0, "\nThe table statement of %s could not be converted\n",
+                           CommentSafeText(m_outputName, false).c_str());
+        LogTrace("\nLeft CreateTabScript - Error");
+        return -1;
+    }
+    out += driver.GetHeaderCommandsForSQLfiles() + (out.find(path) == std::string::npos ? path : "") + ddl;
     driver.SetTranslatorDevelopmentMode(false);
     LogTrace("\nLeft CreateTabScript - Ok");
     return 0;

@@ -45,7 +45,8 @@ struct NormalizedNameStore
     std::unordered_map<RegistryKey, size_t, RegistryKeyHash> index;
 };
 
-// Ampersand, less-than, greater-than, apostrophe and double quote as entities.
+// Ampersand, less-than, greater-than, apostrophe and double quote as entities; a carriage return,
+// line feed and tab as references (a reader makes them blanks in an attribute's value).
 std::string EscapeXmlText(const std::string& text)
 {
     std::string out;
@@ -68,6 +69,15 @@ std::string EscapeXmlText(const std::string& text)
             break;
         case '"':
             out += "&quot;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\t':
+            out += "&#9;";
             break;
         default:
             out += c;

@@ -17,6 +17,29 @@ std::string CNormalizeName::TypeToString(int kind)
     return MVDBIdentifierTypeToString(kind);
 }
 
+namespace
+{
+
+// Escaped text whose carriage returns (and in an attribute, line feeds and tabs) are references:
+// a reader of the XML makes a bare carriage return a line feed, and those blanks in an attribute.
+std::string WithReferences(std::string text, bool attribute)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+        if (c == '\r')
+            out += "&#13;";
+        else if (attribute && c == '\n')
+            out += "&#10;";
+        else if (attribute && c == '\t')
+            out += "&#9;";
+        else
+            out += c;
+    return out;
+}
+
+} // namespace
+
 std::string CNormalizeName::BuildXMLIdentifier(std::string identifier, int kind, std::string table)
 {
     MV_PROFILE_SCOPE("CNormalizeName::BuildXMLIdentifier");
@@ -27,9 +50,9 @@ std::string CNormalizeName::BuildXMLIdentifier(std::string identifier, int kind,
     if (!type.empty())
         xml += " identifier_type=\"" + type + "\"";
     if (kind == 17 && !table.empty())
-        xml += " table=\"" + EscapeBodyXmlText(UnquoteIdentifier(table)) + "\"";
+        xml += " table=\"" + WithReferences(EscapeBodyXmlText(UnquoteIdentifier(table)), true) + "\"";
     xml += "><T__REGULAR_SQL_IDENTIFIER type=\"TOKEN\">";
-    xml += EscapeBodyXmlText(identifier);
+    xml += WithReferences(EscapeBodyXmlText(identifier), false);
     xml += "</T__REGULAR_SQL_IDENTIFIER></sql_identifier>";
     return xml;
 }

@@ -331,6 +331,9 @@ private:
     // Set as a result statement opens: the source sends UTF-8 text, which a wide fetch would
     // only convert.
     bool SourceSendsUtf8 = false;
+    // Whether a lost connection is asked for before each block: psqlODBC answers from its own
+    // state, without a round trip to the server.
+    bool AsksConnectionDead = false;
     bool Prepared = false;
 
     // Block fetch of the result statement: each bound column is bound again to an array of rows, and

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <utility>
+#include <vector>
 
 TEST(ObjectWriter, TerminatorTable)
 {
@@ -59,7 +61,8 @@ TEST(ObjectWriter, TerminatorTable)
         {7, 4, 1, 5, ";", "/* a */;\n\n", "/* a */\n\n"},
         {5, 4, 1, 5, ";", "-- a\n/* b * / */\n ;", "-- a\n/* b * / */\n\n"},
         {7, 4, 1, 5, ";", "/* a */ SELECT 1;", "DELIMITER //\n/* a */ SELECT 1;//\n\nDELIMITER ;\n"},
-        {7, 4, 1, 5, ";", "/*!50003 SET x = 1 */;", "DELIMITER //\n/*!50003 SET x = 1 */;//\n\nDELIMITER ;\n"},
+        {7, 4, 1, 5, ";", "/*!50003 SET x = 1 */;",
+         "DELIMITER //\n/*!50003 SET x = 1 */;//\n\nDELIMITER ;\n"},
         {9, 4, 1, 5, "$", "K", "K$\n\n"},
         {9, 30, 1, -1, ";", "K", "K\n#\n\n"},
         {9, 30, 1, -1, "\n/", "K\n/ \n", "K\n/ \n\n\n"},
@@ -95,6 +98,21 @@ TEST(ObjectWriter, TerminatorTable)
 TEST(ObjectWriter, LineEndsKindNamesAndHeaders)
 {
     EXPECT_EQ(ValidateOutput("a\r\nb\n\rc\rd\n"), "a\nb\nc\nd\n");
+    // A quoted name keeps its bytes; a quote in a literal or a comment opens none, and a quoted run
+    // longer than any name is text.
+    const std::string longRun = "\"" + std::string(kLongestQuotedName, 'x') + "\r\"";
+    const std::vector<std::pair<std::string, std::string>> kept = {
+        {"CREATE TABLE \"cr\rname\" (`c\rr` int,\r\n `crlf\r\nx` int);\r\n",
+         "CREATE TABLE \"cr\rname\" (`c\rr` int,\n `crlf\r\nx` int);\n"},
+        {"\"q\"\"\r\"\r", "\"q\"\"\r\"\n"},
+        {"'it\"s'\r\"a\rb\"", "'it\"s'\n\"a\rb\""},
+        {"-- it\"s\r\"a\rb\"\r", "-- it\"s\n\"a\rb\"\n"},
+        {"/* \" */ \"a\rb\" /* \r */", "/* \" */ \"a\rb\" /* \n */"},
+        {"'a\rb' \"unclosed\r", "'a\nb' \"unclosed\n"},
+        {longRun, longRun.substr(0, longRun.size() - 2) + "\n\""},
+    };
+    for (const auto& [text, expected] : kept)
+        EXPECT_EQ(ValidateOutput(text), expected) << text;
     EXPECT_EQ(KindDefinitionName(6), "Stored procedure");
     EXPECT_EQ(KindDefinitionName(12), "User defined type");
     EXPECT_EQ(KindDefinitionName(2), "View");

@@ -30,7 +30,7 @@ std::string Quoted(const std::string& name, bool postgres)
 
 // What every table and view of a schema holds, names aside: per object its kind, its column names
 // and its rows, sorted. A column name is compared without trailing blanks (MySQL takes none) and
-// back quotes, a carriage return in it as a line feed: the target names such columns so.
+// back quotes.
 std::vector<std::string> Contents(MvTest::CTestConnection& connection, bool postgres,
                                   const std::string& schema)
 {
@@ -56,7 +56,6 @@ std::vector<std::string> Contents(MvTest::CTestConnection& connection, bool post
             list += (list.empty() ? "" : ", ") + Quoted(text, postgres);
             text.erase(text.find_last_not_of(' ') + 1);
             text.erase(std::remove(text.begin(), text.end(), '`'), text.end());
-            std::replace(text.begin(), text.end(), '\r', '\n');
             names += text + ",";
         }
         const std::string row = "concat_ws(',', " + list + ")";
@@ -128,6 +127,10 @@ std::string ConnectPg(MvTest::CTestConnection& connection, const std::string& da
     return connection.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
                                   "Database=" + database + ";");
 }
+
+// The names "cr" CR "name" and "c" CR "r" in each server's SQL.
+const std::string kCrNamePg = "'cr' || chr(13) || 'name'", kCrNameMy = "concat('cr', char(13), 'name')";
+const std::string kCrColumnPg = "'c' || chr(13) || 'r'", kCrColumnMy = "concat('c', char(13), 'r')";
 
 class NameClashRoundTripTest : public ::testing::Test
 {
@@ -253,10 +256,11 @@ TEST_F(NameClashRoundTripTest, TablesNamedLikeAnotherWithANumberKeepTheirNames)
 
 TEST_F(NameClashRoundTripTest, HostileNamesArriveWithEveryRowAndRunNothing)
 {
-    // Names holding line feeds, carriage returns, quotes, "$(...)", ";", a trailing blank, case-only
-    // differences and 63 bytes of UTF-8 reach comments, echo lines, file names and shell words of
-    // the generated files. Every table arrives whole from each server into each, and between the
-    // two products the views and the function too; no part of a name runs. (Code between one
+    // Names holding line feeds, carriage returns, tabs, quotes, "$(...)", ";", a trailing blank,
+    // case-only differences, 63 bytes of UTF-8, a path with backslashes and a leading dash reach
+    // comments, echo lines, file names and shell words of the generated files. Every table arrives
+    // whole from each server into each, and between the two products the views and the function
+    // too; no part of a name runs. (Code between one
     // product's databases passes unchanged, so it does not follow tables renamed for case.)
     for (const bool fromPostgres : {true, false})
         for (const bool sameProduct : {false, true})
@@ -276,7 +280,7 @@ TEST_F(NameClashRoundTripTest, HostileNamesArriveWithEveryRowAndRunNothing)
                                               [](const std::string& object)
                                               { return object.rfind("view ", 0) == 0; }),
                                expected.end());
-            EXPECT_EQ((fromPostgres ? 11u : 10u) + (sameProduct ? 0 : fromPostgres ? 3 : 2), expected.size());
+            EXPECT_EQ((fromPostgres ? 14u : 13u) + (sameProduct ? 0 : fromPostgres ? 3 : 2), expected.size());
             EXPECT_EQ(expected, m_contentsAfter) << m_run.output << m_import.output;
             for (const std::string& database : {m_source, m_target})
             {
@@ -289,6 +293,13 @@ TEST_F(NameClashRoundTripTest, HostileNamesArriveWithEveryRowAndRunNothing)
                                               "table_name like 'injected%' and table_schema = " +
                                                   schema))
                     << database;
+                // A carriage return stays in the names of a table and its column.
+                EXPECT_EQ(
+                    "1\n",
+                    Text(server, "select count(*) from information_schema.columns where table_schema = " +
+                                     schema + " and table_name = " + (postgres ? kCrNamePg : kCrNameMy) +
+                                     " and column_name = " + (postgres ? kCrColumnPg : kCrColumnMy)))
+                    << database;
                 // The function arrives too, under a name of its own.
                 EXPECT_EQ(
                     sameProduct && database == m_target ? "0\n" : "1\n",
@@ -298,8 +309,80 @@ TEST_F(NameClashRoundTripTest, HostileNamesArriveWithEveryRowAndRunNothing)
             }
             for (const auto& entry : fs::recursive_directory_iterator(m_folder))
                 EXPECT_NE("injected_by_name", entry.path().filename().string());
+            // A name that reads as a path writes no file outside the output folder.
+            EXPECT_FALSE(fs::exists(m_folder / "up"));
+            EXPECT_FALSE(fs::exists(m_folder.parent_path() / "up"));
         }
     m_sameProduct = m_tablesOnly = false;
+}
+
+TEST_F(NameClashRoundTripTest, ACarriageReturnBeforeALineFeedInANameArrivesOrFailsTheRunNamingIt)
+{
+    // psql keeps every byte of a quoted name; the MySQL client drops a carriage return before a line
+    // feed, so a MySQL target fails the table instead of creating and loading another name.
+    m_tablesOnly = true;
+    for (const bool fromPostgres : {true, false})
+        for (const bool sameProduct : {false, true})
+        {
+            const bool toPostgres = sameProduct ? fromPostgres : !fromPostgres;
+            SCOPED_TRACE(std::string(fromPostgres ? "PostgreSQL" : "MySQL") + " to " +
+                         (toPostgres ? "PostgreSQL" : "MySQL"));
+            m_sameProduct = sameProduct;
+            Migrate(fromPostgres,
+                    fromPostgres
+                        ? "CREATE TABLE U&\"crlf\\000D\\000Ax\" (U&\"c\\000D\\000Ay\" int);\n"
+                          "INSERT INTO U&\"crlf\\000D\\000Ax\" VALUES (7);\n"
+                        : "SET @s = CONCAT('CREATE TABLE `crlf', CHAR(13), CHAR(10), 'x` (`c', CHAR(13), "
+                          "CHAR(10), 'y` int)'); PREPARE s FROM @s; EXECUTE s;\n"
+                          "SET @s = CONCAT('INSERT INTO `crlf', CHAR(13), CHAR(10), 'x` VALUES (7)'); "
+                          "PREPARE s FROM @s; EXECUTE s;\n");
+            ASSERT_FALSE(HasFatalFailure());
+            if (!toPostgres)
+            {
+                EXPECT_NE(0, m_run.exitCode) << m_run.output;
+                const size_t named = m_run.output.find("crlf\\r\\nx");
+                EXPECT_NE(std::string::npos, named) << m_run.output;
+                EXPECT_NE(std::string::npos,
+                          m_run.output.find(" holds a carriage return before a line feed", named))
+                    << m_run.output;
+                EXPECT_FALSE(fs::exists(m_folder / "out" / "migrava_all.sh"));
+                continue;
+            }
+            EXPECT_EQ(0, m_run.exitCode) << m_run.output;
+            EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+            // The table, its column and its row (the fixture's time stamps may lose a trailing zero).
+            EXPECT_EQ(m_contentsBefore.size(), m_contentsAfter.size()) << m_import.output;
+            EXPECT_NE(m_contentsAfter.end(),
+                      std::find(m_contentsAfter.begin(), m_contentsAfter.end(), "table c\r\ny,: 7"));
+            MvTest::CTestConnection pgTarget;
+            ASSERT_EQ("", ConnectPg(pgTarget, m_target));
+            EXPECT_EQ("7\n", Text(pgTarget, "select \"c\r\ny\" from \"crlf\r\nx\"")) << m_import.output;
+        }
+    m_sameProduct = m_tablesOnly = false;
+}
+
+TEST_F(NameClashRoundTripTest, AControlCharacterInANameFailsTheTableNamingItBetweenProducts)
+{
+    // The converter reads no name holding a control character XML cannot carry: the table fails,
+    // named, and no run-wide script imports the rest as if whole.
+    m_tablesOnly = true;
+    for (const bool fromPostgres : {true, false})
+    {
+        SCOPED_TRACE(fromPostgres ? "PostgreSQL to MySQL" : "MySQL to PostgreSQL");
+        Migrate(fromPostgres, fromPostgres ? "CREATE TABLE U&\"ctl\\0001x\" (id int);\n"
+                                             "INSERT INTO U&\"ctl\\0001x\" VALUES (2);\n"
+                                           : "SET @s = CONCAT('CREATE TABLE `ctl', CHAR(1), 'x` (id int)'); "
+                                             "PREPARE s FROM @s; EXECUTE s;\n"
+                                             "SET @s = CONCAT('INSERT INTO `ctl', CHAR(1), 'x` VALUES (2)'); "
+                                             "PREPARE s FROM @s; EXECUTE s;\n");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_NE(0, m_run.exitCode) << m_run.output;
+        const size_t named = m_run.output.find("The table statement of ");
+        EXPECT_NE(std::string::npos, named) << m_run.output;
+        EXPECT_EQ(named + 24, m_run.output.find("ctl\\x01x", named)) << m_run.output;
+        EXPECT_FALSE(fs::exists(m_folder / "out" / "migrava_all.sh"));
+    }
+    m_tablesOnly = false;
 }
 
 TEST_F(NameClashRoundTripTest, TheRunWideScriptRunsAgainOverATargetItFilledWhenDropTablesAreAsked)

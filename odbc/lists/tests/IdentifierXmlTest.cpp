@@ -64,6 +64,10 @@ TEST(IdentifierXml, IdentifierElementCases)
         {"a&b<c", 17, "t\"&'<>",
          "<sql_identifier identifier_type=\"Column\" table=\"t&quot;&amp;&apos;&lt;&gt;\">" + kTokenOpen +
              "a&amp;b&lt;c" + kTokenClose},
+        // A reader keeps a carriage return only as a reference, and the blanks of an attribute.
+        {"c\rr\n", 17, "t\r\n\tx",
+         "<sql_identifier identifier_type=\"Column\" table=\"t&#13;&#10;&#9;x\">" + kTokenOpen + "c&#13;r\n" +
+             kTokenClose},
     };
     for (const Case& c : cases)
     {
@@ -72,6 +76,20 @@ TEST(IdentifierXml, IdentifierElementCases)
         if (!xml.empty())
         {
             EXPECT_TRUE(WellFormed(xml)) << xml;
+        }
+        if (c.identifier.find('\r') != std::string::npos)
+        {
+            // Read back, the name and the table are the bytes given.
+            xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, 0);
+            ASSERT_NE(nullptr, doc);
+            xmlNodePtr root = xmlDocGetRootElement(doc);
+            xmlChar* table = xmlGetProp(root, BAD_CAST "table");
+            xmlChar* name = xmlNodeGetContent(root);
+            EXPECT_EQ(c.table, reinterpret_cast<const char*>(table));
+            EXPECT_EQ(c.identifier, reinterpret_cast<const char*>(name));
+            xmlFree(table);
+            xmlFree(name);
+            xmlFreeDoc(doc);
         }
     }
 }
