@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QLayout>
 #include <QVBoxLayout>
 
 #include "DataExchangeManager.h"
@@ -36,8 +37,26 @@ int COptionsTabBase::AddTab(const QString& caption, CWzdPanel* panel)
         return currentIndex();
     m_panels.push_back(panel);
     const int selected = CTabCtrlEx::AddTab(caption, panel);
+    FitAreaMinimum();
     FitBar();
     return selected;
+}
+
+void COptionsTabBase::FitAreaMinimum()
+{
+    QWidget* area = PanelParent();
+    if (area == nullptr || area->layout() != nullptr)
+        return;
+    // A combo panel shows one of its inner panels at a time: each counts, shown or not.
+    QSize needed;
+    for (CWzdPanel* panel : m_panels)
+    {
+        needed = needed.expandedTo(panel->minimumSizeHint());
+        for (CWzdPanel* inner : panel->findChildren<CWzdPanel*>())
+            if (inner->layout() != nullptr)
+                needed = needed.expandedTo(inner->layout()->totalMinimumSize());
+    }
+    area->setMinimumSize(needed.width(), sizeHint().height() + needed.height());
 }
 
 void COptionsTabBase::FitBar()

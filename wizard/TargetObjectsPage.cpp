@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QStackedWidget>
 
 #include <cstdlib>
@@ -238,6 +239,14 @@ void CTargetObjectsPage::OnInitDialog()
     }
     for (auto& entry : m_tabs)
         entry.second->parentWidget()->hide();
+    // The panels made now need more room than the window took for the empty page.
+    if (QWidget* top = window(); top != this)
+    {
+        layout()->invalidate();
+        const QSize missing = layout()->totalMinimumSize() - size();
+        if (missing.width() > 0 || missing.height() > 0)
+            top->resize(top->size() + missing.expandedTo(QSize(0, 0)));
+    }
 }
 
 COptionsTabBase* CTargetObjectsPage::TabOf(const QString& nodeName) const
