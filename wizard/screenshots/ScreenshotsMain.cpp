@@ -243,6 +243,7 @@ int main(int argc, char** argv)
                         page.resize(area.expandedTo(page.sizeHint()));
                         page.show();
                         page.OnSetActive();
+                        page.resize(area.expandedTo(page.sizeHint()));
                         for (const char* node : {"Database", "Tables", "hr", "emp", "Views", "v_emp",
                                                  "Functions", "f_twice", "Sequences", "s_orders"})
                         {
