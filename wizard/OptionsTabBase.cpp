@@ -1,6 +1,8 @@
 // The option tab controls and the drop-down tab panel.
 #include "OptionsTabBase.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QLayout>
@@ -51,10 +53,19 @@ void COptionsTabBase::FitAreaMinimum()
     QSize needed;
     for (CWzdPanel* panel : m_panels)
     {
-        needed = needed.expandedTo(panel->minimumSizeHint());
+        const QSize own = panel->minimumSizeHint();
+        needed = needed.expandedTo(own);
+        // What the panel needs besides its shown inner panel (a combo panel's list) comes with each.
+        int shown = 0;
+        for (CWzdPanel* inner : panel->findChildren<CWzdPanel*>())
+            if (!inner->isHidden() && inner->layout() != nullptr)
+                shown = std::max(shown, inner->layout()->totalMinimumSize().height());
         for (CWzdPanel* inner : panel->findChildren<CWzdPanel*>())
             if (inner->layout() != nullptr)
-                needed = needed.expandedTo(inner->layout()->totalMinimumSize());
+            {
+                const QSize size = inner->layout()->totalMinimumSize();
+                needed = needed.expandedTo(QSize(size.width(), own.height() - shown + size.height()));
+            }
     }
     area->setMinimumSize(needed.width(), sizeHint().height() + needed.height());
 }

@@ -1,8 +1,11 @@
-// The labels, buttons and boxes of a shown window narrower than their whole text.
+// The labels, buttons and boxes of a shown window narrower than their whole text, and its fields
+// squeezed below the height their text needs.
 #pragma once
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <string>
@@ -16,6 +19,18 @@ inline std::vector<std::string> CutTexts(QWidget* window)
         if (!widget->isVisibleTo(window))
             continue;
         QString text;
+        const QSize needed = widget->sizeHint();
+        if (qobject_cast<QLineEdit*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr)
+        {
+            // The edit of an editable combo box is the box's own.
+            if (qobject_cast<QComboBox*>(widget->parentWidget()) != nullptr)
+                continue;
+            if (widget->height() < needed.height())
+                cut.push_back("field " + widget->objectName().toStdString() + " " +
+                              std::to_string(widget->height()) + " of " + std::to_string(needed.height()) +
+                              " high");
+            continue;
+        }
         if (auto* label = qobject_cast<QLabel*>(widget))
         {
             if (label->wordWrap() || !label->pixmap(Qt::ReturnByValue).isNull())
@@ -28,10 +43,10 @@ inline std::vector<std::string> CutTexts(QWidget* window)
             continue;
         if (text.trimmed().isEmpty())
             continue;
-        const QSize needed = widget->sizeHint();
-        if (widget->width() < needed.width())
-            cut.push_back("\"" + text.toStdString() + "\" " + std::to_string(widget->width()) + " of " +
-                          std::to_string(needed.width()));
+        if (widget->width() < needed.width() || widget->height() < needed.height())
+            cut.push_back("\"" + text.toStdString() + "\" " + std::to_string(widget->width()) + "x" +
+                          std::to_string(widget->height()) + " of " + std::to_string(needed.width()) + "x" +
+                          std::to_string(needed.height()));
     }
     return cut;
 }
