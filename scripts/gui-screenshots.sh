@@ -21,6 +21,9 @@ rm -rf "$out"
 mkdir -p "$out"
 # A sanitizer build reports leaks with whole stacks against the project's suppressions; libxkbcommon
 # hands strndup a counted, unterminated name when Qt opens the X display.
+# Widgets draw without GL; Mesa's GLX state, left behind by its driver once unloaded, has no module name
+# left for a suppression to match.
+export QT_XCB_GL_INTEGRATION=${QT_XCB_GL_INTEGRATION:-none}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:fast_unwind_on_malloc=0:strict_string_checks=0" xvfb-run -a -s "-screen 0 1600x1200x24" "$build/tests/$shots" "$out"
 count=$(find "$out" -name '*.png' | wc -l)

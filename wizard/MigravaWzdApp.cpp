@@ -97,6 +97,8 @@ bool CMigravaWzdApp::InitInstance()
     if (m_programFolder.empty())
         m_programFolder = ExecutableFolder();
     m_consoleProgram = m_programFolder + "/Migrava";
+    // The preview's converter is the one beside the console program the wizard runs.
+    m_preview.SetLibraryFolder(m_programFolder);
     if (!CreateCPM())
         return false;
     std::string error;

@@ -1,8 +1,11 @@
 // The option tab controls and the drop-down tab panel.
 #include "OptionsTabBase.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QEvent>
+#include <QLayout>
 #include <QVBoxLayout>
 
 #include "DataExchangeManager.h"
@@ -36,8 +39,35 @@ int COptionsTabBase::AddTab(const QString& caption, CWzdPanel* panel)
         return currentIndex();
     m_panels.push_back(panel);
     const int selected = CTabCtrlEx::AddTab(caption, panel);
+    FitAreaMinimum();
     FitBar();
     return selected;
+}
+
+void COptionsTabBase::FitAreaMinimum()
+{
+    QWidget* area = PanelParent();
+    if (area == nullptr || area->layout() != nullptr)
+        return;
+    // A combo panel shows one of its inner panels at a time: each counts, shown or not.
+    QSize needed;
+    for (CWzdPanel* panel : m_panels)
+    {
+        const QSize own = panel->minimumSizeHint();
+        needed = needed.expandedTo(own);
+        // What the panel needs besides its shown inner panel (a combo panel's list) comes with each.
+        int shown = 0;
+        for (CWzdPanel* inner : panel->findChildren<CWzdPanel*>())
+            if (!inner->isHidden() && inner->layout() != nullptr)
+                shown = std::max(shown, inner->layout()->totalMinimumSize().height());
+        for (CWzdPanel* inner : panel->findChildren<CWzdPanel*>())
+            if (inner->layout() != nullptr)
+            {
+                const QSize size = inner->layout()->totalMinimumSize();
+                needed = needed.expandedTo(QSize(size.width(), own.height() - shown + size.height()));
+            }
+    }
+    area->setMinimumSize(needed.width(), sizeHint().height() + needed.height());
 }
 
 void COptionsTabBase::FitBar()

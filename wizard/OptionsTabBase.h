@@ -38,6 +38,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The bar across the top of the parent, the panels below it.
     void FitBar();
+    // A parent without a layout is kept at least as large as the bar over its largest panel.
+    void FitAreaMinimum();
 
 private:
     std::vector<CWzdPanel*> m_panels;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QStackedWidget>
 
 #include <cstdlib>
@@ -119,6 +120,15 @@ QString BaseLabel(const QTreeWidgetItem* item)
     return item != nullptr ? CDataBaseObjectsTree::BaseLabel(item) : QString();
 }
 
+// The area of one node's tab control: the bar and its panels are placed by hand, so the area's size
+// is the smallest one its tab control keeps for it.
+class CPanelArea : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return minimumSize(); }
+};
+
 } // namespace
 
 CTargetObjectsPage::CTargetObjectsPage(const QString& title, QWidget* parent)
@@ -137,7 +147,7 @@ CTargetObjectsPage::CTargetObjectsPage(const QString& title, QWidget* parent)
 
 COptionsTabBase* CTargetObjectsPage::AddTabControl(const QString& nodeName, int controlId)
 {
-    auto* area = new QWidget(m_stack);
+    auto* area = new CPanelArea(m_stack);
     auto* tab = new COptionsTabBase(area);
     tab->setObjectName(QString::number(controlId));
     m_stack->addWidget(area);
@@ -529,6 +539,20 @@ void CTargetObjectsPage::OnSetActive()
     ClearTree();
     DoDataExchange(false);
     CWzdPage::OnSetActive();
+    FitWindow();
+}
+
+void CTargetObjectsPage::FitWindow()
+{
+    // The window grows to the tree's labels beside the widest panel; it never shrinks.
+    QWidget* top = window();
+    // The panels' sizes have changed since the layout last asked them.
+    m_stack->updateGeometry();
+    m_tree->updateGeometry();
+    layout()->invalidate();
+    const QSize missing = (layout()->totalSizeHint() - size()).expandedTo(QSize(0, 0));
+    if (!missing.isNull())
+        top->resize(top->size() + missing);
 }
 
 void CTargetObjectsPage::SaveCtrlsState()

@@ -58,6 +58,8 @@ public:
     static constexpr int kTabRole = Qt::UserRole + 2; // the node name of the item's tab control
 
 private:
+    // The window at least as large as the page wants.
+    void FitWindow();
     COptionsTabBase* AddTabControl(const QString& nodeName, int controlId);
     CXMLDatabaseInfoBuilder* Builder() const;
     QTreeWidgetItem* Item(long handle) const;

@@ -4,7 +4,7 @@
 #include "DialogButtons.h"
 
 #include <QFileDialog>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,21 +13,19 @@
 namespace
 {
 
-QLineEdit* AddRow(QVBoxLayout* layout, const QString& text, QWidget* parent, QPushButton** browse)
+// One row of the grid: the label, its field and a browse button beside it, so the fields line up.
+QLineEdit* AddRow(QGridLayout* grid, const QString& text, QWidget* parent, QPushButton** browse)
 {
-    auto* row = new QHBoxLayout;
+    const int row = grid->rowCount();
     auto* label = new QLabel(text, parent);
-    label->setMinimumWidth(100);
     auto* edit = new QLineEdit(parent);
-    row->addWidget(label);
-    row->addWidget(edit);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1, 1, browse != nullptr ? 1 : 2);
     if (browse != nullptr)
     {
         *browse = new QPushButton(QIcon(":/images/search.png"), QString(), parent);
-        (*browse)->setMinimumSize(25, 25);
-        row->addWidget(*browse);
+        grid->addWidget(*browse, row, 2);
     }
-    layout->addLayout(row);
     return edit;
 }
 
@@ -39,14 +37,17 @@ MigrationOptionsDialog::MigrationOptionsDialog(QWidget* parent) : QDialog(parent
     setWindowModality(Qt::WindowModal);
     setMinimumWidth(480);
     auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
     QPushButton* browse = nullptr;
-    m_projectEdit = AddRow(layout, "Project file path:", this, &browse);
+    m_projectEdit = AddRow(grid, "Project file path:", this, &browse);
     connect(browse, &QPushButton::clicked, this, &MigrationOptionsDialog::setExistingProjectFile);
-    m_iniEdit = AddRow(layout, "INI file path:", this, &browse);
+    m_iniEdit = AddRow(grid, "INI file path:", this, &browse);
     connect(browse, &QPushButton::clicked, this, &MigrationOptionsDialog::setExistingIniFile);
-    m_ddlEdit = AddRow(layout, "Tables DDL file path:", this, &browse);
+    m_ddlEdit = AddRow(grid, "Tables DDL file path:", this, &browse);
     connect(browse, &QPushButton::clicked, this, &MigrationOptionsDialog::setExistingDdlFile);
-    m_extraEdit = AddRow(layout, "Additional options:", this, nullptr);
+    m_extraEdit = AddRow(grid, "Additional options:", this, nullptr);
     addOkCancelRow(this, layout, m_okButton, m_cancelButton);
 }
 

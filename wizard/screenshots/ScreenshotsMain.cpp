@@ -30,6 +30,7 @@
 #include "TargetDatabasePage.h"
 #include "TargetObjectsPage.h"
 #include "WzdPage.h"
+#include "WzdPages.h"
 
 namespace
 {
@@ -47,18 +48,28 @@ bool Save(QWidget& widget, const QString& folder, const QString& name)
     return true;
 }
 
-// A page off the sheet's path in the sheet's page area; its layouts are redone first, since a hidden
-// page does not redo them when its controls change.
-QPixmap GrabPage(QWidget& page, const QSize& size)
+// The sheet back on the page of that id as a user reaches it: from the first page, Next after Next.
+bool ShowPage(CMigravaWzdDlg& sheet, int id)
 {
-    page.resize(size);
-    for (QLayout* layout : page.findChildren<QLayout*>())
-        layout->invalidate();
-    if (page.layout() != nullptr)
-        page.layout()->activate();
-    for (QLayout* layout : page.findChildren<QLayout*>())
-        layout->activate();
-    return page.grab(QRect(QPoint(0, 0), size));
+    sheet.restart();
+    while (sheet.currentId() != id && sheet.nextId() != -1)
+        sheet.next();
+    QApplication::processEvents();
+    return sheet.currentId() == id;
+}
+
+// A page that Next never leads to, laid out in the shown sheet's page area in place of the current one.
+bool SavePageInSheet(CMigravaWzdDlg& sheet, QWidget& page, const QString& folder, const QString& name)
+{
+    QWidget* current = sheet.currentPage();
+    page.setGeometry(current->geometry());
+    current->hide();
+    page.show();
+    const bool saved = Save(sheet, folder, name);
+    page.hide();
+    current->show();
+    QApplication::processEvents();
+    return saved;
 }
 
 } // namespace
@@ -109,28 +120,25 @@ int main(int argc, char** argv)
                             break;
                         sheet.next();
                     }
-                    // The pages off the forward path, each on its own in the sheet's page area.
-                    const QSize area = sheet.size();
+                    // The pages off the forward path, each in the sheet's page area.
                     for (CWzdPage* page : sheet.Pages())
+                        if (!shown.contains(page->TemplateId()))
+                            ok = SavePageInSheet(sheet, *page, folder, QString::number(page->TemplateId())) &&
+                                 ok;
+                    const QSize area = sheet.size();
+                    // The target page in each product's layout, chosen in its list as a user does.
+                    if (auto* target = qobject_cast<CTargetDatabasePage*>(sheet.Page(IDD_TARGET_DATABASE));
+                        target != nullptr && ShowPage(sheet, IDD_TARGET_DATABASE))
                     {
-                        if (shown.contains(page->TemplateId()))
-                            continue;
-                        QPixmap picture = GrabPage(*page, area);
-                        ok = picture.save(folder + "/" + QString::number(page->TemplateId()) + ".png") && ok;
-                    }
-                    // The target page in each product's layout.
-                    if (auto* target = qobject_cast<CTargetDatabasePage*>(sheet.Page(520)))
-                    {
-                        for (int value = 0; value < target->TargetList()->count(); ++value)
+                        QComboBox* list = target->TargetList();
+                        for (int value = 0; value < list->count(); ++value)
                         {
-                            disp::Variant chosen = disp::Variant::FromInt32(value);
-                            GetOptionExchange()->SetOptionValue(140, &chosen);
-                            target->UpdateCtrlsState();
-                            QPixmap picture = GrabPage(*target, area);
-                            ok =
-                                picture.save(folder + QString("/520_%1.png").arg(value, 2, 10, QChar('0'))) &&
-                                ok;
+                            list->setCurrentIndex(value);
+                            emit list->activated(value);
+                            ok = Save(sheet, folder, QString("520_%1").arg(value, 2, 10, QChar('0'))) && ok;
                         }
+                        list->setCurrentIndex(0);
+                        emit list->activated(0);
                     }
                     CAdvancedValues advanced;
                     for (const AdvDialogSpec& spec : AdvancedDialogs())
@@ -140,7 +148,9 @@ int main(int argc, char** argv)
                     }
                     // The objects page over a small project: both trees with a filter set, then the
                     // query tab, and the filter dialogs.
-                    if (auto* objects = qobject_cast<CDatabaseExportObjectsPage*>(sheet.Page(514)))
+                    if (auto* objects =
+                            qobject_cast<CDatabaseExportObjectsPage*>(sheet.Page(IDD_EXPORT_OBJECTS));
+                        objects != nullptr && ShowPage(sheet, IDD_EXPORT_OBJECTS))
                     {
                         disp::Variant project = disp::Variant::FromText(
                             "<DatabaseInfo><Tables><Table schema=\"public\" name=\"orders\" "
@@ -159,12 +169,10 @@ int main(int argc, char** argv)
                         for (CExportObjectsTree* tree : {objects->ObjectsList()->SourceTree(),
                                                          objects->ObjectsList()->DestinationTree()})
                             tree->expandAll();
-                        QPixmap picture = GrabPage(*objects, area);
-                        ok = picture.save(folder + "/514_filtered.png") && ok;
+                        ok = Save(sheet, folder, "514_filtered") && ok;
                         objects->Combo()->setCurrentIndex(1);
                         objects->OnSelChangeCombo();
-                        picture = GrabPage(*objects, area);
-                        ok = picture.save(folder + "/1319.png") && ok;
+                        ok = Save(sheet, folder, "1319") && ok;
                         CSelectFilters filters(objects->ObjectsList()->Filters(),
                                                objects->ObjectsList()->KnownPatterns(),
                                                objects->ObjectsList()->FilterTypes(), &sheet);
@@ -235,6 +243,7 @@ int main(int argc, char** argv)
                         page.resize(area.expandedTo(page.sizeHint()));
                         page.show();
                         page.OnSetActive();
+                        page.resize(area.expandedTo(page.sizeHint()));
                         for (const char* node : {"Database", "Tables", "hr", "emp", "Views", "v_emp",
                                                  "Functions", "f_twice", "Sequences", "s_orders"})
                         {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTest>
 #include <QTextEdit>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -29,8 +30,10 @@
 #include "SqlViewers.h"
 #include "TargetObjectsPage.h"
 #include "TestConnection.h"
+#include "WholeTexts.h"
 #include "WizardRun.h"
 #include "WzdOptionStore.h"
+#include "WzdPages.h"
 
 namespace
 {
@@ -412,6 +415,84 @@ TEST(TargetObjectTree, EveryNameShowsWholeAtTheNaturalSize)
     }
     EXPECT_EQ(items, 7);
     CWzdOptionStore::Instance().Reset();
+}
+
+// In the wizard at its natural size, every option panel of every node shows its labels and boxes
+// whole: each tab, each choice of a drop-down tab. The function's target tab shows its conversion by
+// the converter beside the wizard's programs, wherever the running program lies.
+class TargetObjectsInSheet : public WizardTest
+{
+};
+
+TEST_F(TargetObjectsInSheet, EveryPanelShowsItsWholeTexts)
+{
+    std::vector<std::string> cut;
+    std::string converted;
+    int panels = 0;
+    Run(
+        [&](CMigravaWzdDlg& sheet, CMigravaWzdApp&)
+        {
+            SetOption(140, 13);
+            SetOption(491, 0);
+            SetOption(507, "<DatabaseInfo DbmsType=\"7\"><Tables><Table schema=\"hr\" name=\"emp\" "
+                           "selected=\"true\"><Columns><Column name=\"id\"><DataType name=\"int4\"/>"
+                           "</Column></Columns></Table></Tables><Views><View schema=\"hr\" name=\"v_emp\" "
+                           "selected=\"true\"/></Views><Functions><Function schema=\"hr\" name=\"f_twice\" "
+                           "selected=\"true\"><Body>CREATE FUNCTION hr.f_twice(x integer) RETURNS integer "
+                           "AS 'SELECT x * 2' LANGUAGE "
+                           "sql;</Body></Function></Functions><Sequences><Sequence schema=\"sales\" "
+                           "name=\"s_orders\" selected=\"true\"/></Sequences></DatabaseInfo>");
+            while (sheet.currentId() != IDD_TARGET_OBJECTS && sheet.nextId() != -1)
+                sheet.next();
+            auto* page = qobject_cast<CTargetObjectsPage*>(sheet.currentPage());
+            if (page == nullptr)
+            {
+                ADD_FAILURE() << "not on the target objects page: " << sheet.currentId();
+                return Exit(sheet, "1408");
+            }
+            QApplication::processEvents();
+            const auto look = [&](const std::string& where)
+            {
+                QApplication::processEvents();
+                ++panels;
+                for (const std::string& text : CutTexts(&sheet))
+                    cut.push_back(where + ": " + text);
+            };
+            for (const char* node : {"Database", "Tables", "emp", "Views", "v_emp", "Functions", "f_twice",
+                                     "Sequences", "s_orders"})
+            {
+                QTreeWidgetItem* item = Node(page->Tree(), node);
+                if (item == nullptr)
+                {
+                    ADD_FAILURE() << node;
+                    continue;
+                }
+                page->Tree()->setCurrentItem(item);
+                COptionsTabBase* tabs = page->ShownTab();
+                for (int tab = 0; tabs != nullptr && tab < tabs->count(); ++tab)
+                {
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+                    const std::string where = std::string(node) + "/" + tabs->tabText(tab).toStdString();
+                    auto* combo = qobject_cast<CTabWithComboT*>(tabs->Panel(tab));
+                    for (int choice = 0; combo != nullptr && choice < combo->List()->count(); ++choice)
+                    {
+                        combo->List()->setCurrentIndex(choice);
+                        emit combo->List()->activated(choice);
+                        look(where + "/" + combo->List()->itemText(choice).toStdString());
+                    }
+                    if (combo == nullptr)
+                        look(where);
+                    if (std::string(node) == "f_twice" && tabs->tabText(tab) == "Target")
+                        if (auto* viewer = dynamic_cast<CViewSource*>(tabs->Panel(tab)))
+                            converted = viewer->Viewer()->toPlainText().toStdString();
+                }
+            }
+            Exit(sheet, "1408");
+        });
+    EXPECT_NE(converted.find("CREATE FUNCTION f_twice"), std::string::npos) << converted;
+    EXPECT_GE(panels, 20);
+    for (const std::string& text : cut)
+        ADD_FAILURE() << text;
 }
 
 // Option 131 as some owner answers it.

@@ -33,6 +33,7 @@
 #include "TempFolder.h"
 #include "TestConnection.h"
 #include "TestFolder.h"
+#include "WholeTexts.h"
 #include "WizardRun.h"
 #include "WzdPages.h"
 
@@ -286,6 +287,29 @@ TEST_F(TargetPage, EachProductShowsEnablesAndValidatesOnlyItsOwnFields)
             EXPECT_FALSE(exchange->IsOptionValid(322));
         });
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults.front();
+}
+
+// In the window at its natural size each product's layout shows whole: every label and box its whole
+// text, every field its height.
+TEST_F(TargetPage, EachProductsFieldsShowWholeInTheWindow)
+{
+    std::vector<std::string> cut;
+    int products = 0;
+    OnTargetPage(
+        [&](CMigravaWzdDlg& sheet, CTargetDatabasePage& page)
+        {
+            QComboBox* list = page.TargetList();
+            for (int i = 0; i < list->count(); ++i, ++products)
+            {
+                Choose(page, list->itemData(i).toInt());
+                QApplication::processEvents();
+                for (const std::string& text : CutTexts(&sheet))
+                    cut.push_back(list->itemText(i).toStdString() + ": " + text);
+            }
+        });
+    EXPECT_EQ(products, 30);
+    for (const std::string& text : cut)
+        ADD_FAILURE() << text;
 }
 
 TEST_F(TargetPage, AdvancedOpensEachProductsDialogFromThePageAndCancelKeepsItsValues)

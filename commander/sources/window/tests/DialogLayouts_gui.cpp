@@ -11,6 +11,7 @@
 #include "MainWindow.h"
 #include "MainWindowUi.h"
 #include "MakeDirectoryDialog.h"
+#include "MigrationOptionsDialog.h"
 #include "ModalAnswer.h"
 
 #include <QAbstractButton>
@@ -19,12 +20,14 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -139,6 +142,23 @@ TEST_F(DialogLayoutsTest, TheWindowsDialogsShowTheirWholeTexts)
     {
         SCOPED_TRACE("copy");
         check<CopyDialog>([&] { CopyDialog(nullptr).execCopy(makeFolder("copy")); });
+    }
+    {
+        // Its four fields line up in one column beside their labels.
+        SCOPED_TRACE("migration options");
+        std::set<int> lefts;
+        AnswerNext<MigrationOptionsDialog>(
+            [&lefts](MigrationOptionsDialog* dialog)
+            {
+                ExpectWholeTexts(dialog);
+                for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
+                    lefts.insert(field->x());
+                dialog->reject();
+            });
+        for (QAction* action : ui->menuOptions->actions())
+            if (action->text() == "Migration...")
+                action->trigger();
+        EXPECT_EQ(lefts.size(), 1u);
     }
     {
         SCOPED_TRACE("conversion");
