@@ -61,6 +61,18 @@ $$ LANGUAGE plpgsql;
 SELECT last_day(date '2024-02-10');
 --@ call mysql
 SELECT last_day2(DATE '2024-02-10');
+--@ object date_fields function
+-- extract's field quoted as a string, as code written for PostgreSQL often has it
+CREATE FUNCTION date_fields(d date) RETURNS text AS $$
+BEGIN
+  RETURN extract('year' FROM d) || '/' || extract('MONTH' FROM d) || '/' || extract('day' FROM d) || '/'
+    || extract('doy' FROM d) || '/' || extract('dow' FROM d) || '/' || extract(quarter FROM d);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT date_fields(date '2024-03-03'), date_fields(date '2023-12-31');
+--@ call mysql
+SELECT date_fields(DATE '2024-03-03'), date_fields(DATE '2023-12-31');
 --@ object half_share function
 -- unconstrained numeric operands: a parameter, a variable, a cast literal
 CREATE FUNCTION half_share(a numeric) RETURNS numeric AS $$
