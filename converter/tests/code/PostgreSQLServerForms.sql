@@ -25,6 +25,15 @@ CREATE VIEW v_recent_tickets AS SELECT id, title FROM tickets
 SELECT * FROM v_recent_tickets ORDER BY id;
 --@ call mysql
 SELECT * FROM v_recent_tickets ORDER BY id;
+--@ object v_ticket_json view
+-- JSON built, cast and read: MariaDB has no such casts, no ->> and writes its JSON texts otherwise
+CREATE VIEW v_ticket_json AS SELECT id, json_build_object('id', id, 'title', title) AS doc,
+  COALESCE((SELECT json_agg(t2.id) FROM tickets t2 WHERE t2.owner = tickets.owner), '[]'::json) AS same_owner,
+  NULL::jsonb AS extra, ('{"a": "x"}'::jsonb ->> 'a') AS a FROM tickets;
+--@ call pg
+SELECT id FROM v_ticket_json ORDER BY id;
+--@ call mysql
+SELECT id FROM v_ticket_json ORDER BY id;
 --@ object v_ticket_labels view
 CREATE VIEW v_ticket_labels AS SELECT id, title || ' (' || coalesce(owner, '-') || ')' AS label,
   id::text || '/' || status AS code FROM tickets WHERE id NOT IN (2, 3);
