@@ -75,13 +75,26 @@ SELECT last_day2(DATE '2024-02-10');
 CREATE FUNCTION date_fields(d date) RETURNS text AS $$
 BEGIN
   RETURN extract('year' FROM d) || '/' || extract('MONTH' FROM d) || '/' || extract('day' FROM d) || '/'
-    || extract('doy' FROM d) || '/' || extract('dow' FROM d) || '/' || extract(quarter FROM d);
+    || extract('doy' FROM d) || '/' || extract('dow' FROM d) || '/' || extract(quarter FROM d) || '/'
+    || (extract("YEAR" FROM d) - 1);
 END;
 $$ LANGUAGE plpgsql;
 --@ call pg
 SELECT date_fields(date '2024-03-03'), date_fields(date '2023-12-31');
 --@ call mysql
 SELECT date_fields(DATE '2024-03-03'), date_fields(DATE '2023-12-31');
+--@ object purge_log function
+-- a DELETE naming its table by an alias
+CREATE FUNCTION purge_log(below integer) RETURNS integer AS $$
+BEGIN
+  DELETE FROM ticket_log l WHERE l.n < below AND l.op IS NOT NULL;
+  RETURN (SELECT count(*) FROM ticket_log);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT purge_log(0), purge_log(-1);
+--@ call mysql
+SELECT purge_log(0), purge_log(-1);
 --@ object half_share function
 -- unconstrained numeric operands: a parameter, a variable, a cast literal
 CREATE FUNCTION half_share(a numeric) RETURNS numeric AS $$
