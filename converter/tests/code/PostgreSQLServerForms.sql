@@ -95,6 +95,15 @@ $$ LANGUAGE plpgsql;
 SELECT purge_log(0), purge_log(-1);
 --@ call mysql
 SELECT purge_log(0), purge_log(-1);
+--@ object ticket_pairs function
+-- rows of a function and a FULL OUTER JOIN, which MariaDB has not
+CREATE FUNCTION ticket_pairs() RETURNS bigint AS $$
+  SELECT count(*) FROM generate_series(1, 3) g FULL OUTER JOIN tickets t ON t.id = g
+$$ LANGUAGE sql;
+--@ call pg
+SELECT ticket_pairs();
+--@ call mysql
+SELECT ticket_pairs();
 --@ object half_share function
 -- unconstrained numeric operands: a parameter, a variable, a cast literal
 CREATE FUNCTION half_share(a numeric) RETURNS numeric AS $$
