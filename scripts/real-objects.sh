@@ -8,7 +8,8 @@
 # arguments is then called on both servers: a view's rows (their number and a checksum of their
 # sorted text) and a function's answer (both in a transaction rolled back), compared as text.
 #   scripts/real-objects.sh [SCHEMA...]   (lago-api ledgersmb employees zoneminder; default all)
-#   MV_REAL_REUSE=1     keep the runs real-schemas.sh left (build/real-schemas) instead of new ones
+#   MV_REAL_REUSE=1     keep the runs real-schemas.sh left instead of new ones
+#   MIGRAVA, MV_REAL_DATA, MV_REAL_OUT (default build/real-schemas) as for scripts/real-schemas.sh
 # Each run's folder (build/real-schemas/SCHEMA-TARGET) keeps objects.txt: a line an object with its
 # kind, name, outcome, the server's first error line or the two answers that differ.
 set -euo pipefail
@@ -21,6 +22,7 @@ fi
 # shellcheck disable=SC1090
 . "$env_file"
 out=${MV_REAL_OUT:-$root/build/real-schemas}
+mkdir -p "$out"
 export PGPASSWORD=$MV_TEST_PASSWORD MYSQL_PWD=$MV_TEST_PASSWORD
 user=$MV_TEST_USER
 pg() { psql -X -q -w -h 127.0.0.1 -p "$MV_PG_PORT" -U "$user" "$@"; }
