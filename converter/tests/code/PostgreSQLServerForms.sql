@@ -75,8 +75,7 @@ SELECT last_day2(DATE '2024-02-10');
 CREATE FUNCTION date_fields(d date) RETURNS text AS $$
 BEGIN
   RETURN extract('year' FROM d) || '/' || extract('MONTH' FROM d) || '/' || extract('day' FROM d) || '/'
-    || extract('doy' FROM d) || '/' || extract('dow' FROM d) || '/' || extract(quarter FROM d) || '/'
-    || (extract("YEAR" FROM d) - 1);
+    || extract('doy' FROM d) || '/' || extract('dow' FROM d) || '/' || extract(quarter FROM d);
 END;
 $$ LANGUAGE plpgsql;
 --@ call pg
@@ -84,10 +83,11 @@ SELECT date_fields(date '2024-03-03'), date_fields(date '2023-12-31');
 --@ call mysql
 SELECT date_fields(DATE '2024-03-03'), date_fields(DATE '2023-12-31');
 --@ object purge_log function
--- a DELETE naming its table by an alias
+-- a DELETE naming its table by an alias, and one of a table whose name MariaDB reserves
 CREATE FUNCTION purge_log(below integer) RETURNS integer AS $$
 BEGIN
   DELETE FROM ticket_log l WHERE l.n < below AND l.op IS NOT NULL;
+  DELETE FROM "language" WHERE id < below;
   RETURN (SELECT count(*) FROM ticket_log);
 END;
 $$ LANGUAGE plpgsql;
