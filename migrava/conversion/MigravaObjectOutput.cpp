@@ -17,6 +17,7 @@
 #include "Migrava.h"
 #include "NormalizeName.h"
 #include "ObjectConversion.h"
+#include "TargetReadBack.h"
 
 MVDBObjectInfoList Migrava::GetOutObjects(int kind)
 {
@@ -127,6 +128,12 @@ int Migrava::ConvertObjects(MVDBObjectInfoList::const_iterator first, MVDBObject
         const std::string routine = RoutineSearchPath(object, kind);
         return (routine.empty() ? MovedSearchPath() : routine) + MoveSchemaNames(text);
     };
+    if (target.DbmsType == MVDB_DB_MySQL || target.DbmsType == MVDB_DB_POSTGRESQL)
+    {
+        if (!m_targetReadBack)
+            m_targetReadBack = std::make_shared<TargetReadBack>(m_targetDatabase.Get(), std::string());
+        run.readBack = [reader = m_targetReadBack](const std::string& text) { return reader->Check(text); };
+    }
     return ConvertObjectRange(run, first, last);
 }
 

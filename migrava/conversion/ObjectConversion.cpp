@@ -223,6 +223,19 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
                 text = text.substr(0, semicolon) + run.statementDelimiter + text.substr(semicolon + 1);
         }
 
+        // A view, routine or trigger the target's own grammar cannot read would fail at import:
+        // it goes out marked, with the source, and the report names it.
+        if (run.readBack && rc == 0 && notConvertible.empty() && (kind == 2 || (kind >= 6 && kind <= 8)) &&
+            text.find("/* Migrava: not converted (") == std::string::npos)
+        {
+            const std::string unread = run.readBack(text);
+            if (!unread.empty())
+            {
+                LogTraceF("\nThe target grammar cannot read the converted object: %s\n", unread.c_str());
+                text = NotConvertedComment("text the target grammar could not read", text);
+            }
+        }
+
         std::string prefix;
         if (kind == 5 && generateDrop && run.targetId != 4 && run.targetId != 35)
         {

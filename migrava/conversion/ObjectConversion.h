@@ -53,6 +53,9 @@ struct ObjectConversionRun
     // The converted text of an object of a kind as the target's schemas name its objects; may be
     // empty.
     std::function<std::string(IMVDBObjectInfo*, int kind, const std::string&)> targetSchemas;
+    // Why the target's grammar cannot read the finished text of a view, routine or trigger; empty
+    // when it reads it (or nothing judges it). Such a text goes out marked instead; may be null.
+    std::function<std::string(const std::string&)> readBack;
 };
 
 // Converts the objects [first, last) in order and stores each "TargetScript" (an object whose

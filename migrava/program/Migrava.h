@@ -831,6 +831,9 @@ private:
     // Access views converted so far, each with the names its statement uses (upper case).
     std::vector<std::pair<IMVDBPtr<IMVDBObjectInfo>, std::set<std::string>>> m_accessViewNames;
     ObjectConverterHooks m_converterHooks;
+    // The target's grammar reading each converted view, routine and trigger back (MySQL and
+    // PostgreSQL targets), loaded on first use.
+    std::shared_ptr<class TargetReadBack> m_targetReadBack;
     class ObjectScriptFrame* m_scriptFrame = nullptr;
     bool m_mysqlDelimiter = false;
     std::vector<ScriptGroup> m_scriptGroups;

@@ -30,6 +30,13 @@ CREATE VIEW v_in_stock AS SELECT id, name, qty FROM items WHERE qty > 0
 SELECT * FROM v_in_stock ORDER BY id;
 --@ call pg
 SELECT * FROM v_in_stock ORDER BY id;
+--@ object v_item_stock view
+-- the view names its own columns
+CREATE VIEW v_item_stock (item_id, item_name, qty_left) AS SELECT id, name, qty FROM items WHERE qty > 0
+--@ call mysql
+SELECT item_id, item_name, qty_left FROM v_item_stock ORDER BY item_id;
+--@ call pg
+SELECT item_id, item_name, qty_left FROM v_item_stock ORDER BY item_id;
 --@ object v_codes view
 CREATE VIEW v_codes AS SELECT id, code, CONCAT(code, '|') AS shown, OCTET_LENGTH(code) AS bytes,
   CASE WHEN code LIKE '%b' THEN 'ends in b' ELSE 'other' END AS ending FROM codes

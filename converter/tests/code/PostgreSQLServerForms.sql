@@ -25,6 +25,15 @@ CREATE VIEW v_recent_tickets AS SELECT id, title FROM tickets
 SELECT * FROM v_recent_tickets ORDER BY id;
 --@ call mysql
 SELECT * FROM v_recent_tickets ORDER BY id;
+--@ object v_ticket_json view
+-- JSON built, cast and read: MariaDB has no such casts, no ->> and writes its JSON texts otherwise
+CREATE VIEW v_ticket_json AS SELECT id, json_build_object('id', id, 'title', title) AS doc,
+  COALESCE((SELECT json_agg(t2.id) FROM tickets t2 WHERE t2.owner = tickets.owner), '[]'::json) AS same_owner,
+  NULL::jsonb AS extra, ('{"a": "x"}'::jsonb ->> 'a') AS a FROM tickets;
+--@ call pg
+SELECT id FROM v_ticket_json ORDER BY id;
+--@ call mysql
+SELECT id FROM v_ticket_json ORDER BY id;
 --@ object v_ticket_labels view
 CREATE VIEW v_ticket_labels AS SELECT id, title || ' (' || coalesce(owner, '-') || ')' AS label,
   id::text || '/' || status AS code FROM tickets WHERE id NOT IN (2, 3);
@@ -61,6 +70,40 @@ $$ LANGUAGE plpgsql;
 SELECT last_day(date '2024-02-10');
 --@ call mysql
 SELECT last_day2(DATE '2024-02-10');
+--@ object date_fields function
+-- extract's field quoted as a string, as code written for PostgreSQL often has it
+CREATE FUNCTION date_fields(d date) RETURNS text AS $$
+BEGIN
+  RETURN extract('year' FROM d) || '/' || extract('MONTH' FROM d) || '/' || extract('day' FROM d) || '/'
+    || extract('doy' FROM d) || '/' || extract('dow' FROM d) || '/' || extract(quarter FROM d);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT date_fields(date '2024-03-03'), date_fields(date '2023-12-31');
+--@ call mysql
+SELECT date_fields(DATE '2024-03-03'), date_fields(DATE '2023-12-31');
+--@ object purge_log function
+-- a DELETE naming its table by an alias, and one of a table whose name MariaDB reserves
+CREATE FUNCTION purge_log(below integer) RETURNS integer AS $$
+BEGIN
+  DELETE FROM ticket_log l WHERE l.n < below AND l.op IS NOT NULL;
+  DELETE FROM "language" WHERE id < below;
+  RETURN (SELECT count(*) FROM ticket_log);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT purge_log(0), purge_log(-1);
+--@ call mysql
+SELECT purge_log(0), purge_log(-1);
+--@ object ticket_pairs function
+-- rows of a function and a FULL OUTER JOIN, which MariaDB has not
+CREATE FUNCTION ticket_pairs() RETURNS bigint AS $$
+  SELECT count(*) FROM generate_series(1, 3) g FULL OUTER JOIN tickets t ON t.id = g
+$$ LANGUAGE sql;
+--@ call pg
+SELECT ticket_pairs();
+--@ call mysql
+SELECT ticket_pairs();
 --@ object half_share function
 -- unconstrained numeric operands: a parameter, a variable, a cast literal
 CREATE FUNCTION half_share(a numeric) RETURNS numeric AS $$

@@ -297,3 +297,29 @@ TEST_F(ConversionLoopTest, AnObjectNoTargetCanTakeBecomesItsMarkedCommentWithout
               "/*f_1* / AS 'textlen' - - x */");
     EXPECT_EQ(seen, std::vector<std::string>{"g|CHAR"});
 }
+
+TEST_F(ConversionLoopTest, ACodeObjectTheTargetGrammarCannotReadGoesOutMarked)
+{
+    run.targetId = 4;
+    std::vector<std::string> judged;
+    run.readBack = [&](const std::string& text)
+    {
+        judged.push_back(text);
+        return text.find("DISTINCT ON") != std::string::npos ? std::string("from \"SELECT DISTINCT ON\"")
+                                                             : std::string();
+    };
+    IMVDBObjectInfo* unread = Add("View", "CREATE VIEW v AS SELECT DISTINCT ON (a) a FROM t;");
+    IMVDBObjectInfo* read = Add("Function", "CREATE FUNCTION f() RETURNS INT RETURN 1;");
+    IMVDBObjectInfo* table = Add("Table", "CREATE TABLE t (a INT) DISTINCT ON;");
+    IMVDBObjectInfo* marked =
+        Add("Trigger", "CREATE TRIGGER tr /* Migrava: not converted (x): y */ DISTINCT ON");
+    EXPECT_EQ(Convert(), 0);
+    EXPECT_EQ(Script(unread),
+              "/* Migrava: not converted (text the target grammar could not read): CREATE VIEW v AS"
+              " SELECT DISTINCT ON (a) a FROM t; */");
+    EXPECT_EQ(Script(read), "CREATE FUNCTION f() RETURNS INT RETURN 1;");
+    // Tables are no code; a text already marked is named by its own mark.
+    EXPECT_EQ(Script(table), "CREATE TABLE t (a INT) DISTINCT ON;");
+    EXPECT_EQ(Script(marked), "CREATE TRIGGER tr /* Migrava: not converted (x): y */ DISTINCT ON");
+    EXPECT_EQ(judged.size(), 2u);
+}

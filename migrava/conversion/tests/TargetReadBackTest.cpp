@@ -1,0 +1,78 @@
+// A converted object read back with the target's own grammar: the texts each grammar reads whole,
+// and the forms it cannot read, named by where they start.
+#include "TargetReadBack.h"
+
+#include <gtest/gtest.h>
+
+#include "CMVDBDatabaseInfo.h"
+#include "DbmsCatalog.h"
+
+namespace
+{
+
+std::string CheckWith(const char* product, const std::string& text)
+{
+    IMVDBPtr<CMVDBDatabaseInfo> info(new CMVDBDatabaseInfo(FindDbmsByName(product).version));
+    TargetReadBack reader(info.Get(), MV_BIN_DIR "/");
+    return reader.Check(text);
+}
+
+} // namespace
+
+TEST(TargetReadBack, EachGrammarReadsItsOwnCodeAndNamesWhatItCannot)
+{
+    struct Case
+    {
+        const char* product;
+        const char* text;
+        const char* unread; // the start of the reason; empty: read whole
+    };
+    const Case cases[] = {
+        {"MySQL", "CREATE OR REPLACE VIEW v AS SELECT a, b FROM t WHERE a IN (1, 2);", ""},
+        {"MySQL",
+         "CREATE FUNCTION f(x INT) RETURNS INT\nBEGIN\n  DECLARE y INT DEFAULT 0;\n  IF x > 0 THEN SET y = x;"
+         " END IF;\n  RETURN y;\nEND;",
+         ""},
+        {"MySQL", "CREATE FUNCTION me() RETURNS TEXT RETURN SUBSTRING_INDEX(SESSION_USER(), '@', 1);", ""},
+        {"MySQL",
+         "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.a = COALESCE(NEW.a, 0); END;", ""},
+        // PostgreSQL forms left in a MySQL text.
+        {"MySQL", "CREATE VIEW v AS SELECT DISTINCT ON (a) a, b FROM t;",
+         "from \"CREATE VIEW v AS SELECT DISTINCT ON"},
+        {"MySQL", "CREATE FUNCTION f() RETURNS INT BEGIN RETURN (SELECT count(*) FROM t WHERE a @@ b); END;",
+         "from \"CREATE FUNCTION"},
+        {"PostgreSQL",
+         "CREATE OR REPLACE VIEW v AS SELECT a || 'x' AS c FROM t WHERE a::int = ANY (ARRAY[1, 2]);", ""},
+        {"PostgreSQL",
+         "CREATE OR REPLACE FUNCTION f(x integer) RETURNS integer LANGUAGE plpgsql AS $mv$\nBEGIN\n  RETURN "
+         "x + 1;\n"
+         "END;\n$mv$;",
+         ""},
+        // A MySQL form left in a PostgreSQL text, as the last statement without its delimiter.
+        {"PostgreSQL", "CREATE VIEW v AS SELECT a FROM t LIMIT 1, 2",
+         "from \"CREATE VIEW v AS SELECT a FROM t LIMIT"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string reason = CheckWith(c.product, c.text);
+        EXPECT_EQ(reason.substr(0, std::string(c.unread).size()), c.unread) << c.product << ": " << c.text;
+        EXPECT_EQ(reason.empty(), std::string(c.unread).empty()) << c.product << ": " << c.text << "\n"
+                                                                 << reason;
+    }
+}
+
+TEST(TargetReadBack, TreeShowsAStatementSkippedOrBrokenAtTheEnd)
+{
+    EXPECT_EQ(UnreadPartOfTree("<SQL><delimited_global_sql_statement><sql_statement>x</sql_statement>"
+                               "<T__SEMICOLON>;</T__SEMICOLON></delimited_global_sql_statement></SQL>"),
+              "");
+    EXPECT_EQ(UnreadPartOfTree(
+                  "<SQL><T__SPACE>x\n&amp;&lt; y</T__SPACE><statements><delimited_global_sql_statement>"
+                  "<T__SEMICOLON>;</T__SEMICOLON></delimited_global_sql_statement></statements></SQL>"),
+              "x &< y");
+    EXPECT_EQ(UnreadPartOfTree("<SQL><delimited_global_sql_statement><T__ID>a</T__ID><T__SEMICOLON>;"
+                               "</T__SEMICOLON></delimited_global_sql_statement></SQL>"),
+              "a;");
+    EXPECT_EQ(UnreadPartOfTree("<SQL><unterminated_error>b\nc</unterminated_error></SQL>"), "b c");
+    EXPECT_EQ(UnreadPartOfTree("<SQL><delimited_global_sql_statement/></SQL>"), "");
+}
