@@ -8,6 +8,7 @@
 #include <libxslt/extensions.h>
 #include <libxslt/extra.h>
 #include <libxslt/functions.h>
+#include <libxslt/imports.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/variables.h>
@@ -15,12 +16,14 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <strings.h>
 
@@ -449,6 +452,319 @@ xmlXPathFunction LookupFunction(void* data, const xmlChar* name, const xmlChar* 
     return nullptr;
 }
 
+// ---- Globals that read nothing of the input ----
+// A global variable whose select reads only literals and other variables (its paths start at a
+// variable; no extension function, no function of the context node) has the same value in every
+// transform with the same values of the parameters it reads: the transformer keeps it from the
+// first transform and hands it to the next ones instead of evaluating it again.
+
+struct XPathToken
+{
+    enum Kind
+    {
+        Literal,
+        Number,
+        Name,
+        Variable,
+        Operator,
+        LeftParen,
+        RightParen,
+        LeftBracket,
+        RightBracket,
+        Comma,
+        Slash,
+        At,
+        Dot,
+        DotDot,
+        Star,
+        Axis,
+    };
+    Kind kind;
+    std::string text;
+};
+
+bool NameStart(unsigned char c)
+{
+    return std::isalpha(c) != 0 || c == '_' || c >= 0x80;
+}
+
+bool NameChar(unsigned char c)
+{
+    return NameStart(c) || std::isdigit(c) != 0 || c == '.' || c == '-';
+}
+
+// XPath 1.0 tokens; false on a character the grammar has no token for.
+bool TokenizeXPath(const std::string& text, std::vector<XPathToken>& tokens)
+{
+    size_t i = 0;
+    const size_t n = text.size();
+    auto name = [&text, n](size_t at)
+    {
+        size_t end = at;
+        while (end < n && NameChar(static_cast<unsigned char>(text[end])))
+            ++end;
+        return end;
+    };
+    while (i < n)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (std::isspace(c) != 0)
+        {
+            ++i;
+            continue;
+        }
+        if (c == '\'' || c == '"')
+        {
+            const size_t end = text.find(static_cast<char>(c), i + 1);
+            if (end == std::string::npos)
+                return false;
+            tokens.push_back({XPathToken::Literal, text.substr(i + 1, end - i - 1)});
+            i = end + 1;
+            continue;
+        }
+        if (std::isdigit(c) != 0 ||
+            (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])) != 0))
+        {
+            size_t end = i;
+            while (end < n && (std::isdigit(static_cast<unsigned char>(text[end])) != 0 || text[end] == '.'))
+                ++end;
+            tokens.push_back({XPathToken::Number, text.substr(i, end - i)});
+            i = end;
+            continue;
+        }
+        if (c == '$' || NameStart(c))
+        {
+            const size_t start = c == '$' ? i + 1 : i;
+            if (start >= n || !NameStart(static_cast<unsigned char>(text[start])))
+                return false;
+            size_t end = name(start);
+            // A prefixed name (not an axis): prefix:local or prefix:*.
+            if (end + 1 < n && text[end] == ':' && text[end + 1] != ':')
+            {
+                if (text[end + 1] == '*')
+                    end += 2;
+                else if (NameStart(static_cast<unsigned char>(text[end + 1])))
+                    end = name(end + 1);
+                else
+                    return false;
+            }
+            tokens.push_back(
+                {c == '$' ? XPathToken::Variable : XPathToken::Name, text.substr(start, end - start)});
+            i = end;
+            continue;
+        }
+        const std::string two = text.substr(i, 2);
+        if (two == "!=" || two == "<=" || two == ">=")
+        {
+            tokens.push_back({XPathToken::Operator, two});
+            i += 2;
+            continue;
+        }
+        if (two == "//" || two == "::" || two == "..")
+        {
+            tokens.push_back({two == "//"   ? XPathToken::Slash
+                              : two == "::" ? XPathToken::Axis
+                                            : XPathToken::DotDot,
+                              two});
+            i += 2;
+            continue;
+        }
+        XPathToken::Kind kind;
+        switch (c)
+        {
+        case '(':
+            kind = XPathToken::LeftParen;
+            break;
+        case ')':
+            kind = XPathToken::RightParen;
+            break;
+        case '[':
+            kind = XPathToken::LeftBracket;
+            break;
+        case ']':
+            kind = XPathToken::RightBracket;
+            break;
+        case ',':
+            kind = XPathToken::Comma;
+            break;
+        case '/':
+            kind = XPathToken::Slash;
+            break;
+        case '@':
+            kind = XPathToken::At;
+            break;
+        case '.':
+            kind = XPathToken::Dot;
+            break;
+        case '*':
+            kind = XPathToken::Star;
+            break;
+        case '=':
+        case '<':
+        case '>':
+        case '+':
+        case '-':
+        case '|':
+            kind = XPathToken::Operator;
+            break;
+        default:
+            return false;
+        }
+        tokens.push_back({kind, std::string(1, static_cast<char>(c))});
+        ++i;
+    }
+    return true;
+}
+
+bool NodeTypeName(const std::string& name)
+{
+    return name == "node" || name == "text" || name == "comment" || name == "processing-instruction";
+}
+
+// True when the expression reads no node but through variables (their names go to variables).
+bool ReadsOnlyVariables(const std::string& expression, std::vector<std::string>& variables)
+{
+    // Core functions of their arguments; those marked read the context node without arguments.
+    static const std::map<std::string, bool> functions = {{"boolean", false},
+                                                          {"ceiling", false},
+                                                          {"concat", false},
+                                                          {"contains", false},
+                                                          {"count", false},
+                                                          {"false", false},
+                                                          {"floor", false},
+                                                          {"local-name", true},
+                                                          {"name", true},
+                                                          {"namespace-uri", true},
+                                                          {"normalize-space", true},
+                                                          {"not", false},
+                                                          {"number", true},
+                                                          {"round", false},
+                                                          {"starts-with", false},
+                                                          {"string", true},
+                                                          {"string-length", true},
+                                                          {"substring", false},
+                                                          {"substring-after", false},
+                                                          {"substring-before", false},
+                                                          {"sum", false},
+                                                          {"translate", false},
+                                                          {"true", false},
+                                                          {"last", true},
+                                                          {"position", true}};
+    std::vector<XPathToken> tokens;
+    if (!TokenizeXPath(expression, tokens) || tokens.empty())
+        return false;
+    const size_t n = tokens.size();
+    auto is = [&tokens, n](size_t at, XPathToken::Kind kind) { return at < n && tokens[at].kind == kind; };
+    // One location step from at: an axis or @, then a node test; the index after it, or n + 1.
+    auto step = [&](size_t at) -> size_t
+    {
+        if (is(at, XPathToken::Dot) || is(at, XPathToken::DotDot))
+            return at + 1;
+        if (is(at, XPathToken::At))
+            ++at;
+        else if (is(at, XPathToken::Name) && is(at + 1, XPathToken::Axis))
+            at += 2;
+        if (is(at, XPathToken::Star))
+            return at + 1;
+        if (!is(at, XPathToken::Name))
+            return n + 1;
+        if (NodeTypeName(tokens[at].text) && is(at + 1, XPathToken::LeftParen))
+        {
+            size_t close = at + 2;
+            if (is(close, XPathToken::Literal))
+                ++close;
+            return is(close, XPathToken::RightParen) ? close + 1 : n + 1;
+        }
+        return at + 1;
+    };
+    bool operand = true; // where an expression starts
+    int depth = 0;       // predicates open
+    for (size_t i = 0; i < n;)
+    {
+        const XPathToken& token = tokens[i];
+        switch (token.kind)
+        {
+        case XPathToken::Literal:
+        case XPathToken::Number:
+            operand = false;
+            ++i;
+            continue;
+        case XPathToken::Variable:
+            if (token.text.find(':') != std::string::npos)
+                return false;
+            variables.push_back(token.text);
+            operand = false;
+            ++i;
+            continue;
+        case XPathToken::LeftParen:
+        case XPathToken::Comma:
+        case XPathToken::Operator:
+            operand = true;
+            ++i;
+            continue;
+        case XPathToken::LeftBracket:
+            ++depth;
+            operand = true;
+            ++i;
+            continue;
+        case XPathToken::RightBracket:
+            if (--depth < 0)
+                return false;
+            operand = false;
+            ++i;
+            continue;
+        case XPathToken::RightParen:
+            operand = false;
+            ++i;
+            continue;
+        case XPathToken::Slash:
+            // A path from the root reads the input; after a value it goes on from that value.
+            if (operand)
+                return false;
+            i = step(i + 1);
+            if (i > n)
+                return false;
+            continue;
+        default:
+            break;
+        }
+        if (!operand)
+        {
+            // After a value only an operator comes: the names and the star that are operators.
+            if (token.kind == XPathToken::Star ||
+                (token.kind == XPathToken::Name &&
+                 (token.text == "and" || token.text == "or" || token.text == "div" || token.text == "mod")))
+            {
+                operand = true;
+                ++i;
+                continue;
+            }
+            return false;
+        }
+        if (token.kind == XPathToken::Name && is(i + 1, XPathToken::LeftParen) && !NodeTypeName(token.text))
+        {
+            const auto found = functions.find(token.text);
+            if (found == functions.end())
+                return false;
+            const bool noArguments = is(i + 2, XPathToken::RightParen);
+            // Outside a predicate the context node is the input's root.
+            if (depth == 0 && found->second &&
+                (noArguments || token.text == "last" || token.text == "position"))
+                return false;
+            ++i;
+            continue;
+        }
+        // A relative path: from the input's root outside a predicate, from a variable's node inside.
+        if (depth == 0)
+            return false;
+        i = step(i);
+        if (i > n)
+            return false;
+        operand = false;
+    }
+    return depth == 0;
+}
+
 class CProfilePoint
 {
 public:
@@ -483,6 +799,7 @@ class CXMLTransformer : public XMLTransformer
 public:
     ~CXMLTransformer() override
     {
+        ClearKeptGlobals();
         if (m_style != nullptr)
             xsltFreeStylesheet(m_style);
     }
@@ -510,10 +827,12 @@ public:
             return false;
         }
         m_lastResult = 0;
+        ClearKeptGlobals();
         if (m_style != nullptr)
             xsltFreeStylesheet(m_style);
         m_style = style;
         ++m_styleLoads;
+        ListGlobals();
         return true;
     }
 
@@ -647,9 +966,14 @@ public:
                                                       BAD_CAST parameter.Value.c_str());
             ok = ok && r == 0;
         }
+        std::map<std::string, std::string> keys;
+        if (ok)
+            ok = HandKeptGlobals(ctxt, keys);
         xmlDoc* result =
             ok ? xsltApplyStylesheetUser(m_style, m_input.get(), nullptr, nullptr, nullptr, ctxt) : nullptr;
         ok = result != nullptr && ctxt->state != XSLT_STATE_ERROR && ctxt->state != XSLT_STATE_STOPPED;
+        if (ok)
+            KeepGlobals(ctxt, keys);
         // A transform stopped at the template depth it allows says so.
         if (!ok && m_lastError.empty() && ctxt->depth >= ctxt->maxTemplateDepth - 1)
             m_lastError = "the code is nested deeper than the converter holds (" +
@@ -691,6 +1015,7 @@ public:
     FileMap GetFileMap() const override { return m_files; }
     void SetFileMap(const FileMap& files) override { m_files = files; }
     int GetStylesheetLoadCount() const override { return m_styleLoads; }
+    int GetReusedGlobalCount() const override { return m_reusedGlobals; }
     int GetInputLoadCount() const override { return m_inputLoads; }
 
 private:
@@ -736,6 +1061,217 @@ private:
         return object;
     }
 
+    // A global variable or parameter of the stylesheet, as the first definition in import order.
+    struct GlobalVariable
+    {
+        const xmlChar* Name = nullptr; // the stylesheet's own string
+        bool Param = false;
+        bool HasSelect = false;
+        bool HasContent = false;
+        bool ReadsOnlyVariables = false; // its select reads nothing of the input
+        std::vector<std::string> Reads;  // the variables its select names
+    };
+    // A global's value from an earlier transform, for the parameter values its key names.
+    struct KeptGlobal
+    {
+        std::string Key;
+        xmlXPathObjectPtr Value = nullptr;
+        std::vector<SharedDoc> Documents; // the documents its nodes lie in
+    };
+
+    void ListGlobals()
+    {
+        m_globals.clear();
+        for (xsltStylesheetPtr style = m_style; style != nullptr; style = xsltNextImport(style))
+            for (xsltStackElemPtr elem = style->variables; elem != nullptr; elem = elem->next)
+            {
+                if (elem->name == nullptr || elem->nameURI != nullptr || elem->comp == nullptr)
+                    continue;
+                const std::string name = reinterpret_cast<const char*>(elem->name);
+                if (m_globals.count(name) != 0)
+                    continue;
+                GlobalVariable global;
+                global.Name = elem->name;
+                global.Param = elem->comp->type == XSLT_FUNC_PARAM;
+                global.HasSelect = elem->select != nullptr;
+                global.HasContent = elem->tree != nullptr;
+                global.ReadsOnlyVariables =
+                    global.HasSelect &&
+                    ReadsOnlyVariables(reinterpret_cast<const char*>(elem->select), global.Reads);
+                m_globals.emplace(name, std::move(global));
+            }
+    }
+
+    void ClearKeptGlobals()
+    {
+        for (auto& entry : m_kept)
+            xmlXPathFreeObject(entry.second.Value);
+        m_kept.clear();
+    }
+
+    // The key of a global's value in this transform: what it reads of the parameters. False when
+    // its value may depend on the input, on an extension function or on an expression parameter.
+    bool GlobalKey(const std::string& name, std::map<std::string, std::pair<bool, std::string>>& memo,
+                   std::string& key)
+    {
+        const auto known = memo.find(name);
+        if (known != memo.end())
+        {
+            key = known->second.second;
+            return known->second.first;
+        }
+        memo[name] = {false, std::string()}; // a cycle keeps nothing
+        const auto global = m_globals.find(name);
+        const Parameter* given = nullptr;
+        for (const Parameter& parameter : m_parameters)
+            if (parameter.Name == name)
+                given = &parameter;
+        bool ok = false;
+        if (given != nullptr)
+        {
+            // A variable of that name may or may not take the parameter: neither is kept.
+            if (global != m_globals.end() && !global->second.Param)
+                ok = false;
+            else if (!given->IsExpression)
+            {
+                key = "t" + std::to_string(given->Value.size()) + ":" + given->Value;
+                ok = true;
+            }
+            else
+                for (const auto& document : m_documents)
+                    if (document.first == name &&
+                        given->Value == std::string(kDocumentParameterFunction) + "('" + name + "')")
+                    {
+                        char pointer[32];
+                        std::snprintf(pointer, sizeof pointer, "d%p",
+                                      static_cast<void*>(document.second.get()));
+                        key = pointer;
+                        ok = true;
+                    }
+        }
+        else if (global != m_globals.end())
+        {
+            const GlobalVariable& variable = global->second;
+            if (!variable.HasSelect && !variable.HasContent)
+            {
+                key = "e";
+                ok = true;
+            }
+            else if (variable.ReadsOnlyVariables && !variable.HasContent)
+            {
+                key = "v(";
+                ok = true;
+                for (const std::string& read : variable.Reads)
+                {
+                    std::string part;
+                    if (!GlobalKey(read, memo, part))
+                    {
+                        ok = false;
+                        break;
+                    }
+                    key += std::to_string(read.size()) + ":" + read + "=" + part + ";";
+                }
+                key += ")";
+            }
+        }
+        if (!ok)
+            key.clear();
+        memo[name] = {ok, key};
+        return ok;
+    }
+
+    // The globals kept from an earlier transform with the same key go into the context as
+    // evaluated; keys gets the key of every global that may be kept.
+    bool HandKeptGlobals(xsltTransformContextPtr ctxt, std::map<std::string, std::string>& keys)
+    {
+        m_reusedGlobals = 0;
+        std::map<std::string, std::pair<bool, std::string>> memo;
+        for (const auto& entry : m_globals)
+        {
+            const GlobalVariable& global = entry.second;
+            std::string key;
+            if (!global.HasSelect || !global.ReadsOnlyVariables || !GlobalKey(entry.first, memo, key))
+                continue;
+            bool given = false;
+            for (const Parameter& parameter : m_parameters)
+                given = given || parameter.Name == entry.first;
+            if (given)
+                continue;
+            keys[entry.first] = key;
+            const auto kept = m_kept.find(entry.first);
+            if (kept == m_kept.end() || kept->second.Key != key || kept->second.Value == nullptr)
+                continue;
+            if (ctxt->globalVars == nullptr)
+                ctxt->globalVars = xmlHashCreate(20);
+            if (ctxt->globalVars == nullptr)
+                return false;
+            if (xmlHashLookup2(ctxt->globalVars, global.Name, nullptr) != nullptr)
+                continue;
+            auto* elem = static_cast<xsltStackElemPtr>(xmlMalloc(sizeof(xsltStackElem)));
+            if (elem == nullptr)
+                return false;
+            std::memset(elem, 0, sizeof(xsltStackElem));
+            elem->name = global.Name;
+            elem->computed = 1;
+            elem->value = xmlXPathObjectCopy(kept->second.Value);
+            if (elem->value == nullptr || xmlHashAddEntry2(ctxt->globalVars, global.Name, nullptr, elem) != 0)
+            {
+                if (elem->value != nullptr)
+                    xmlXPathFreeObject(elem->value);
+                xmlFree(elem);
+                return false;
+            }
+            ++m_reusedGlobals;
+        }
+        return true;
+    }
+
+    // Keeps the values of the globals that may be kept and were evaluated: texts, numbers,
+    // booleans and node sets of the document parameters.
+    void KeepGlobals(xsltTransformContextPtr ctxt, const std::map<std::string, std::string>& keys)
+    {
+        if (ctxt->globalVars == nullptr)
+            return;
+        for (const auto& entry : keys)
+        {
+            KeptGlobal& kept = m_kept[entry.first];
+            if (kept.Key == entry.second && kept.Value != nullptr)
+                continue;
+            const auto global = m_globals.find(entry.first);
+            auto* elem =
+                static_cast<xsltStackElemPtr>(xmlHashLookup2(ctxt->globalVars, global->second.Name, nullptr));
+            if (elem == nullptr || elem->computed == 0 || elem->value == nullptr)
+                continue;
+            const xmlXPathObjectPtr value = elem->value;
+            bool keep =
+                value->type == XPATH_STRING || value->type == XPATH_NUMBER || value->type == XPATH_BOOLEAN;
+            if (value->type == XPATH_NODESET)
+            {
+                keep = true;
+                for (int i = 0; keep && value->nodesetval != nullptr && i < value->nodesetval->nodeNr; ++i)
+                {
+                    xmlNode* node = value->nodesetval->nodeTab[i];
+                    keep = node->type != XML_NAMESPACE_DECL;
+                    bool inParameter = false;
+                    for (const auto& document : m_documents)
+                        inParameter = inParameter || node->doc == document.second.get();
+                    keep = keep && inParameter;
+                }
+            }
+            if (!keep)
+                continue;
+            xmlXPathObjectPtr copy = xmlXPathObjectCopy(value);
+            if (copy == nullptr)
+                continue;
+            xmlXPathFreeObject(kept.Value);
+            kept.Value = copy;
+            kept.Key = entry.second;
+            kept.Documents.clear();
+            for (const auto& document : m_documents)
+                kept.Documents.push_back(document.second);
+        }
+    }
+
     // A failed call whose libxml2 error was a memory failure reports out of memory.
     void NoteMemoryFailure()
     {
@@ -756,6 +1292,9 @@ private:
     FileMap m_files;
     int m_styleLoads = 0;
     int m_inputLoads = 0;
+    std::map<std::string, GlobalVariable> m_globals;
+    std::map<std::string, KeptGlobal> m_kept;
+    int m_reusedGlobals = 0;
 };
 
 } // namespace

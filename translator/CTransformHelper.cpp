@@ -1,6 +1,7 @@
 // The stage transform helper over the XSLT layer.
 #include "CTransformHelper.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "RuleFiles.h"
@@ -39,14 +40,20 @@ XmlDocument CTransformHelper::get_Input() const
 
 int CTransformHelper::addObject(const xml::XsltExtensionObject* object, const std::string& namespaceUri)
 {
+    auto at = std::lower_bound(m_objects.begin(), m_objects.end(), namespaceUri,
+                               [](const xml::XsltExtensionObject& bound, const std::string& uri)
+                               { return bound.NamespaceUri < uri; });
+    const bool found = at != m_objects.end() && at->NamespaceUri == namespaceUri;
     if (object == nullptr)
-        m_objects.erase(namespaceUri);
-    else
     {
-        xml::XsltExtensionObject copy = *object;
-        copy.NamespaceUri = namespaceUri;
-        m_objects[namespaceUri] = std::move(copy);
+        if (found)
+            m_objects.erase(at);
+        return 0;
     }
+    if (!found)
+        at = m_objects.insert(at, xml::XsltExtensionObject());
+    *at = *object;
+    at->NamespaceUri = namespaceUri;
     return 0;
 }
 
@@ -68,11 +75,7 @@ int CTransformHelper::Transform()
         m_error = "unknown";
         return kE_POINTER;
     }
-    std::vector<xml::XsltExtensionObject> objects;
-    objects.reserve(m_objects.size());
-    for (const auto& entry : m_objects)
-        objects.push_back(entry.second);
-    if (!m_transformer->Transform(objects))
+    if (!m_transformer->Transform(m_objects))
     {
         m_error = m_transformer->GetLastErrorText();
         return m_transformer->GetLastResult() == xml::kXsltOutOfMemory ? kE_OUTOFMEMORY : kE_FAIL;
@@ -114,11 +117,16 @@ int CTransformHelper::get_Output(std::string* out, bool asXml) const
 
 int CTransformHelper::Reset()
 {
+    ResetInput();
+    m_objects.clear();
+    return 0;
+}
+
+void CTransformHelper::ResetInput()
+{
     m_transformer->Reset();
     m_transformer->SetInputDocument(nullptr);
-    m_objects.clear();
     m_output.reset();
-    return 0;
 }
 
 std::string CTransformHelper::GetErrorInfoDescription() const

@@ -785,6 +785,7 @@ void CMigravaDatabaseInfo::BuildDispatch()
     AddRuleServiceBodies(bodies);
 
     m_dispatch = std::make_shared<disp::DispatchTable>();
+    m_extensionMade = false;
     for (const CatalogueEntry& entry : kCatalogue)
     {
         disp::DispatchMember member{entry.Name, entry.Parameters, entry.Result, nullptr};
@@ -856,20 +857,27 @@ void CMigravaDatabaseInfo::BuildDispatch()
     }
 }
 
-xml::XsltExtensionObject CMigravaDatabaseInfo::MakeExtension()
+const xml::XsltExtensionObject& CMigravaDatabaseInfo::MakeExtension()
 {
+    // The table's functions call the source through its pointer: the same pointer, the same table.
+    IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource();
+    if (m_extensionMade && source == m_extensionSource)
+        return m_extension;
     xml::XsltExtensionObject object;
     object.NamespaceUri = MVDB_DATABASE_INFO_NAMESPACE;
     object.Dispatch = m_dispatch;
     m_objectFunctions.clear();
-    if (IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource())
+    if (source != nullptr)
         m_objectFunctions = MakeDatabaseInfoExtension(source).Functions;
     object.Functions = m_objectFunctions;
     object.Functions.push_back(
         xml::XsltFunction{"GetQueryName", {}, [this](const std::vector<xml::XsltValue>&) {
                               return xml::XsltValue::FromString(m_queryName);
                           }});
-    return object;
+    m_extension = std::move(object);
+    m_extensionSource = source;
+    m_extensionMade = true;
+    return m_extension;
 }
 
 bool CMigravaDatabaseInfo::RunProcessAndWait(

@@ -208,12 +208,16 @@ std::vector<Document> Split(const Document& tree)
     return parts;
 }
 
-Document Join(const std::vector<Document>& parts)
+namespace
+{
+
+// Join's work; with release each part is freed once its nodes are copied.
+Document JoinParts(std::vector<Document>& parts, bool release)
 {
     if (parts.empty())
         return nullptr;
     if (parts.size() == 1)
-        return parts[0];
+        return release ? std::move(parts[0]) : parts[0];
     Document base(xmlCopyDoc(parts[0].get(), 1), xmlFreeDoc);
     xmlNode* baseRoot = base ? xmlDocGetRootElement(base.get()) : nullptr;
     if (baseRoot == nullptr)
@@ -235,13 +239,21 @@ Document Join(const std::vector<Document>& parts)
     bool framed = list != nullptr;
     for (size_t k = 1; k < parts.size() && framed; ++k)
         framed = listOf(xmlDocGetRootElement(parts[k].get())) != nullptr;
+    if (release)
+        parts[0].reset();
     if (!framed)
     {
         // A stage changed the frame: every part's nodes after the first part's, in order.
         for (size_t k = 1; k < parts.size(); ++k)
+        {
             if (xmlNode* root = xmlDocGetRootElement(parts[k].get()))
                 for (xmlNode* child = root->children; child != nullptr; child = child->next)
                     xmlAddChild(baseRoot, xmlDocCopyNode(child, base.get(), 1));
+            if (release)
+                parts[k].reset();
+        }
+        if (release)
+            parts.clear();
         return base;
     }
     // The first part's trail goes into the list when it holds text, else it is dropped.
@@ -270,8 +282,25 @@ Document Join(const std::vector<Document>& parts)
                 xmlAddChild(baseRoot, xmlDocCopyNode(child, base.get(), 1));
             else if (!Content(child).empty())
                 xmlAddChild(list, xmlDocCopyNode(child, base.get(), 1));
+        if (release)
+            parts[k].reset();
     }
+    if (release)
+        parts.clear();
     return base;
+}
+
+} // namespace
+
+Document Join(const std::vector<Document>& parts)
+{
+    std::vector<Document> shared = parts;
+    return JoinParts(shared, false);
+}
+
+Document JoinAndFree(std::vector<Document>& parts)
+{
+    return JoinParts(parts, true);
 }
 
 } // namespace ScriptParts

@@ -367,12 +367,6 @@ int CMVDBSQLTranslator::TransformPart(CTransformHelper* helper, int index, MVDBX
     }
     if (m_extension->m_commentsKeeper)
         m_extension->m_commentsKeeper->SetIntermediateXML(part);
-    const xml::XsltExtensionObject extension = m_extension->MakeExtension();
-    if (helper->addObject(&extension, MVDB_DATABASE_INFO_NAMESPACE) != 0)
-    {
-        SetErrorInfo(2, "Translator: Transform urn:DatabaseInfo", nullptr);
-        return 1;
-    }
     if (AddOptionsParam(helper) != 0)
     {
         SetErrorInfo(2, "Translator: Transform Add option param", nullptr);
@@ -402,8 +396,7 @@ int CMVDBSQLTranslator::TransformPart(CTransformHelper* helper, int index, MVDBX
     if (!output)
         return 1;
     part = output;
-    helper->addObject(nullptr, MVDB_DATABASE_INFO_NAMESPACE);
-    helper->Reset();
+    helper->ResetInput();
     // A node a rule saved points into this part's tree.
     m_extension->m_savedNode.reset();
     return 0;
@@ -514,12 +507,19 @@ int CMVDBSQLTranslator::Transform(TranslateProgressCallback callback, void* cont
                                      "(" + std::to_string(prepared) + ")";
             m_pendingHelper.reset();
             XsltTranslateError(text.c_str(), StageRecord());
-            m_targetTree = ScriptParts::Join(parts);
+            m_targetTree = ScriptParts::JoinAndFree(parts);
             return prepared;
         }
         if (callback != nullptr)
             callback(context, 1, stage.StageId, stage.StageName.c_str(), repeated, 0, 0);
         m_extension->ResetStageState(Contains(stage.StageName, "COMMONTOCOMMON") && m_developmentMode);
+        // The stage's parts share one binding of the rule functions.
+        if (helper->addObject(&m_extension->MakeExtension(), MVDB_DATABASE_INFO_NAMESPACE) != 0)
+        {
+            SetErrorInfo(2, "Translator: Transform urn:DatabaseInfo", nullptr);
+            m_targetTree = ScriptParts::JoinAndFree(parts);
+            return -1;
+        }
         for (size_t p = 0; p < parts.size(); ++p)
         {
             const int result = TransformPart(helper, i, parts[p]);
@@ -530,8 +530,7 @@ int CMVDBSQLTranslator::Transform(TranslateProgressCallback callback, void* cont
                     "Error: Not enough storage is available to complete this operation(0x8007000E) on %s. "
                     "Stage will be repeated.\n",
                     stage.StageName.c_str());
-                helper->addObject(nullptr, MVDB_DATABASE_INFO_NAMESPACE);
-                helper->Reset();
+                helper->ResetInput();
                 std::this_thread::sleep_for(std::chrono::milliseconds(m_retryDelayMs));
                 --p;
                 continue;
@@ -546,11 +545,12 @@ int CMVDBSQLTranslator::Transform(TranslateProgressCallback callback, void* cont
                                              helper->GetErrorInfoDescription() + "(" + code + ")";
                     XsltTranslateError(text.c_str(), stage);
                 }
-                m_targetTree = ScriptParts::Join(parts);
+                m_targetTree = ScriptParts::JoinAndFree(parts);
                 return -1;
             }
             retries = 0;
         }
+        helper->addObject(nullptr, MVDB_DATABASE_INFO_NAMESPACE);
         if (parts.size() == 1 || m_developmentMode)
             m_targetTree = ScriptParts::Join(parts);
         clock = NowMs();
@@ -605,7 +605,7 @@ int CMVDBSQLTranslator::Transform(TranslateProgressCallback callback, void* cont
             LogTraceF("Translator: Finished stage %04d - %s (%u msec)\n", index, display.c_str(),
                       static_cast<unsigned>(NowMs() - stageStart));
     }
-    m_targetTree = ScriptParts::Join(parts);
+    m_targetTree = ScriptParts::JoinAndFree(parts);
     if (m_developmentMode)
         Save(m_targetTree, GetFileName(99, "Output") + ".xml");
     SetErrorInfo(0, "Translator: End Transform", nullptr);

@@ -95,6 +95,10 @@ public:
     virtual int GetStylesheetLoadCount() const = 0;
     // How many times an input document was parsed.
     virtual int GetInputLoadCount() const = 0;
+    // How many global variables the last Transform took as kept from an earlier one: a global
+    // whose select reads no node of the input (only literals, core functions of their arguments
+    // and variables) keeps its value while the parameters it reads keep theirs.
+    virtual int GetReusedGlobalCount() const = 0;
 
     // Takes a parsed document as the input; it is shared with the caller, not copied. A null
     // document clears the input (false).

@@ -119,6 +119,91 @@ TEST(Xslt, TextParametersAreLiteralAndDocumentParametersAreNodeSets)
     EXPECT_EQ(output, "it's \"/doc\" | count(//*)|2|2");
 }
 
+// A global that reads no node of the input is evaluated once and handed to the next transforms
+// while the parameters it reads keep their values; every other global is evaluated anew, so each
+// result equals the one a new transformer gives.
+TEST(Xslt, GlobalsThatReadNoInputAreKeptAcrossTransforms)
+{
+    struct Case
+    {
+        const char* select;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"'x'", true},
+        {"concat($who, '-', string-length($who))", true},
+        {"3 * 2 div 1 mod 4 - -1", true},
+        {"$who and 'x' or true()", true},
+        {"$Options/o/opt[@n = 'a']/@v", true},
+        {"count($Options//opt[not(@n = 'b')])", true},
+        {"$lit", true},
+        {"count(//item)", false},
+        {"/doc/item[1]/@n", false},
+        {"string()", false},
+        {"normalize-space(.)", false},
+        {"item", false},
+        {"name()", false},
+        {"position()", false},
+        {"t:Count()", false},
+        {"$Options/o/opt[count(//item) = 2]", false},
+        {"concat($input, '')", false},
+        {"$content", false},
+        {"$who2", false},
+    };
+    int calls = 0;
+    xml::XsltExtensionObject counter;
+    counter.NamespaceUri = "urn:Test";
+    counter.Functions.push_back({"Count", {}, [&calls](const std::vector<xml::XsltValue>&) {
+                                     return xml::XsltValue::FromNumber(++calls);
+                                 }});
+    const std::string options = "<o><opt n=\"a\" v=\"1\"/><opt n=\"b\" v=\"2\"/></o>";
+    const std::string inputs[] = {"<doc><item n=\"1\"/><item n=\"2\"/></doc>", "<doc><item n=\"7\"/></doc>"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.select);
+        const std::string sheet =
+            std::string(kHeader) +
+            "<xsl:param name=\"who\"/><xsl:param name=\"Options\"/><xsl:param name=\"who2\" "
+            "select=\"count(//item)\"/><xsl:variable name=\"lit\" select=\"'L'\"/>"
+            "<xsl:variable name=\"input\" select=\"string(/doc/item/@n)\"/>"
+            "<xsl:variable name=\"content\">c<xsl:value-of select=\"$lit\"/></xsl:variable>"
+            "<xsl:variable name=\"g\" select=\"" +
+            c.select + "\"/><xsl:template match=\"/\"><xsl:value-of select=\"$g\"/>|" +
+            "<xsl:value-of select=\"count($g)\"/></xsl:template></xsl:stylesheet>";
+        // A global of a node set is written with its count; others fail count(): no count then.
+        const bool nodes = std::string(c.select).find("$Options/") == 0;
+        const std::string body = nodes
+                                     ? sheet
+                                     : sheet.substr(0, sheet.find("|<xsl:value-of select=\"count($g)\"/>")) +
+                                           "</xsl:template></xsl:stylesheet>";
+        auto kept = xml::CreateXMLTransformer(0);
+        ASSERT_TRUE(kept->LoadStylesheet(body));
+        ASSERT_TRUE(kept->SetDocumentParameter("Options", options));
+        for (int run = 0; run < 3; ++run)
+        {
+            const std::string& input = inputs[run % 2];
+            const std::string who = run < 2 ? "ann" : "bob";
+            ASSERT_TRUE(kept->LoadInput(input, ""));
+            ASSERT_TRUE(kept->SetTextParameter("who", who));
+            calls = 0;
+            ASSERT_TRUE(kept->Transform({counter}));
+            calls = 0;
+            auto fresh = xml::CreateXMLTransformer(0);
+            ASSERT_TRUE(fresh->LoadStylesheet(body));
+            ASSERT_TRUE(fresh->SetDocumentParameter("Options", options));
+            ASSERT_TRUE(fresh->LoadInput(input, ""));
+            ASSERT_TRUE(fresh->SetTextParameter("who", who));
+            ASSERT_TRUE(fresh->Transform({counter}));
+            EXPECT_EQ(kept->GetResult(), fresh->GetResult()) << "run " << run;
+            // The literal $lit is kept from the second run on, $g too where it reads no input;
+            // one that reads $who is evaluated again when $who changes (third run).
+            const bool readsWho = std::string(c.select).find("$who") != std::string::npos;
+            const int expected = run == 0 ? 0 : 1 + (c.kept && !(readsWho && run == 2) ? 1 : 0);
+            EXPECT_EQ(kept->GetReusedGlobalCount(), expected) << "run " << run;
+        }
+    }
+}
+
 TEST(Xslt, TheFileMapCollectsNamesAndHandsBackTheTextsACallerSet)
 {
     // Names a stylesheet adds stay across Reset; texts set by the caller reach the next run; a

@@ -89,7 +89,8 @@ public:
 
     // The function table bound under "urn:DatabaseInfo" for one stage: the dispatch table of the
     // rule functions, then the database-info object's own functions for names it does not know.
-    xml::XsltExtensionObject MakeExtension();
+    // Made once for each source database info; the reference lives until the next call.
+    const xml::XsltExtensionObject& MakeExtension();
     // The rule functions by name (GetIDsOfNames/Invoke), in catalogue order.
     const std::shared_ptr<disp::DispatchTable>& Dispatch() const { return m_dispatch; }
 
@@ -232,6 +233,9 @@ private:
 
     std::shared_ptr<disp::DispatchTable> m_dispatch;
     std::vector<xml::XsltFunction> m_objectFunctions; // the source database info's own table
+    xml::XsltExtensionObject m_extension;             // MakeExtension's table, for m_extensionSource
+    IMVDBDatabaseInfo2* m_extensionSource = nullptr;
+    bool m_extensionMade = false;
     std::unordered_map<std::string, std::string> m_normalizedIdentifiers;
     std::shared_ptr<struct RuleServiceState> m_ruleServices; // parsers, parse cache, file names
 };

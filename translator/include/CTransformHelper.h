@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MVXslt.h"
 
@@ -41,6 +42,8 @@ public:
     int get_Output(XmlDocument* out) const;
     // Drops input, output, objects and parameters; the stylesheet stays. 0.
     int Reset();
+    // Drops input, output and parameters; the stylesheet and the bound objects stay.
+    void ResetInput();
     // The error text of the last failed call; "unknown" when none.
     std::string GetErrorInfoDescription() const;
     bool HasStylesheet() const { return m_hasStylesheet; }
@@ -55,7 +58,7 @@ public:
 
 private:
     std::shared_ptr<xml::XMLTransformer> m_transformer;
-    std::map<std::string, xml::XsltExtensionObject> m_objects;
+    std::vector<xml::XsltExtensionObject> m_objects; // one for each namespace, in namespace order
     XmlDocument m_output;
     std::string m_error;
     bool m_hasStylesheet = false;

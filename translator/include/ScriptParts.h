@@ -23,5 +23,7 @@ std::vector<Document> Split(const Document& tree);
 // A new document of the parts' results in order (the only part itself when there is one): the
 // first part's frame around every part's statements. Its text is the parts' texts joined.
 Document Join(const std::vector<Document>& parts);
+// Join that frees each part once its nodes are copied; parts is empty after it.
+Document JoinAndFree(std::vector<Document>& parts);
 
 } // namespace ScriptParts

@@ -111,6 +111,13 @@ TEST(ScriptPartsTest, StatementsSplitApartUnlessTheyBelongTogether)
     const auto joined = ScriptParts::Join(ScriptParts::Split(whole));
     EXPECT_EQ(Text(whole), Text(joined));
     EXPECT_EQ(Xml(whole), Xml(joined));
+    // Joined while freed, the same; no part is left.
+    auto freed = ScriptParts::Split(whole);
+    std::weak_ptr<xmlDoc> first = freed.front();
+    const auto alone = ScriptParts::JoinAndFree(freed);
+    EXPECT_EQ(Xml(whole), Xml(alone));
+    EXPECT_TRUE(freed.empty());
+    EXPECT_TRUE(first.expired());
 }
 
 TEST(ScriptPartsTest, TreesThatAreNoScriptOfSeveralPartsStayWhole)
@@ -140,10 +147,13 @@ TEST(ScriptPartsTest, JoinKeepsTheTextOfPartsWhoseFrameAStageChanged)
         xml::CreateXMLDocument("<SQL>" + Space("") + "<statements>" + Select("3") + "</statements>" +
                                Space("d") + "</SQL>")};
     EXPECT_EQ("aSELECT 1;bcSELECT 2;SELECT 3;d", Text(ScriptParts::Join(parts)));
+    EXPECT_EQ("aSELECT 1;bcSELECT 2;SELECT 3;d", Text(ScriptParts::JoinAndFree(parts)));
+    EXPECT_TRUE(parts.empty());
     parts = {
         xml::CreateXMLDocument("<SQL>" + Space("a") + "<statements>" + Select("1") + "</statements></SQL>"),
         xml::CreateXMLDocument("<Out>x<y>z</y></Out>")};
     EXPECT_EQ("aSELECT 1;xz", Text(ScriptParts::Join(parts)));
+    EXPECT_EQ("aSELECT 1;xz", Text(ScriptParts::JoinAndFree(parts)));
 }
 
 } // namespace
