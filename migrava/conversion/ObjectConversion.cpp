@@ -2,12 +2,14 @@
 #include "ObjectConversion.h"
 
 #include "AccessViewText.h"
+#include "AccountStatements.h"
 #include "DbmsCatalog.h"
 #include "IMVDBObjectInfo.h"
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
 #include "ObjectConversionText.h"
 #include "ObjectKinds.h"
+#include "ImportSections.h"
 #include "ObjectLists.h"
 
 namespace
@@ -214,6 +216,15 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
         ReplaceEvery(text, mark, run.statementDelimiter);
         RemoveEvery(text, ";--MigravaSD");
         RemoveEvery(text, "--MigravaSD");
+        // An account the target has already (postgres, root) is kept, not a failed import.
+        if (kind == 4 && rc == 0 && notConvertible.empty() &&
+            ImportAllTakesAccounts(run.sourceId, run.targetId))
+        {
+            if (IsPostgresFamilyDbms(run.targetId))
+                text = CreatedWhenMissing(text, AccountTarget::Postgres);
+            else if (run.targetId == MVDB_DB_MySQL)
+                text = CreatedWhenMissing(text, AccountTarget::MariaDb);
+        }
 
         if (run.targetId == 30 && SessionText(run.session, "USE_STATEMENT_DELIMITER") == "1")
         {

@@ -1503,8 +1503,20 @@ bool BuildObjectScript(const ObjectScriptSettings& object, const WriterSettings&
         o += PasswordNote(writer.targetId, "# ", false);
         o += "echo " + ShellQuote(OneLine(message)) + "\n\n#" + kHash + "\n";
         o += ShellStepFunctions() + "\n";
+        // An account the target has already is kept: the note its statements leave in the log
+        // (a psql NOTICE, a mysql result row) is shown.
+        const bool accountNotes =
+            commands && object.kind == 4 &&
+            (entry.family == WriterFamily::Postgres || entry.family == WriterFamily::MySQL);
+        const std::string log = Word(object.fileName + ".log", ScriptForm::Shell);
+        if (accountNotes)
+            o += "mv_mark " + log + "\n";
         if (commands)
             o += ObjectCommands(object, writer, files);
+        if (accountNotes)
+            o += "\ntail -c +\"$mv_from\" " + log +
+                 " | sed -n -e 's/^.*:  \\(Migrava: .* kept\\)$/\\1/p' -e 's/^| \\(Migrava: .* kept\\) "
+                 "*|$/\\1/p'\n";
         o += "\n\n#" + kHash + "\n";
     }
     else

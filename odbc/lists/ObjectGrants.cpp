@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "AccountStatements.h"
 #include "MVEUtils.h"
 
 namespace
@@ -318,17 +319,6 @@ std::string Undelimited(const std::string& text)
     return name;
 }
 
-// A PostgreSQL string of any text: dollar-quoted with a tag that the text cannot end early.
-std::string DollarQuoted(const std::string& text, const std::string& tag)
-{
-    for (int n = 0;; ++n)
-    {
-        const std::string quote = "$" + tag + (n == 0 ? std::string() : std::to_string(n)) + "$";
-        if ((text + quote).find(quote) == text.size())
-            return quote + text + quote;
-    }
-}
-
 } // namespace
 
 std::string ObjectGrant::Statement(const std::string& on, const std::string& columnOn) const
@@ -337,11 +327,12 @@ std::string ObjectGrant::Statement(const std::string& on, const std::string& col
     if (kind == 'q')
     {
         // The target names the sequence of an identity column itself: the statement asks it.
-        const std::string body = "BEGIN EXECUTE " + DollarQuoted(before, "g") +
-                                 " || pg_get_serial_sequence(" + DollarQuoted(table, "g") + ", " +
-                                 DollarQuoted(Undelimited(columnOn.empty() ? column : columnOn), "g") +
-                                 ") || " + DollarQuoted(after, "g") + "; END";
-        return "DO " + DollarQuoted(body, "mv");
+        const std::string body =
+            "BEGIN EXECUTE " + PostgresDollarQuoted(before, "g") + " || pg_get_serial_sequence(" +
+            PostgresDollarQuoted(table, "g") + ", " +
+            PostgresDollarQuoted(Undelimited(columnOn.empty() ? column : columnOn), "g") + ") || " +
+            PostgresDollarQuoted(after, "g") + "; END";
+        return "DO " + PostgresDollarQuoted(body, "mv");
     }
     // Before a column holds keywords only, so each "()" is a place for the column.
     std::string text = before;

@@ -1,6 +1,7 @@
 // The wizard as a user meets it, by keys and clicks from the welcome page to Finish with its
 // defaults: thirty tables whose foreign keys run in every direction of their names go into a fresh
-// MariaDB database, every table's rows equal to the source's.
+// MariaDB or PostgreSQL database, every table's rows equal to the source's. Into PostgreSQL the
+// defaults take the source's roles too, which the server has already: they are kept.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -218,6 +219,10 @@ TEST_P(WizardImport, DefaultsFromTheFirstPageToFinishImportEveryTableWhole)
         });
     ASSERT_NE(view.find("Export completed"), std::string::npos) << view;
     ASSERT_NE(view.find("Import completed"), std::string::npos) << view;
+    if (c.Pg)
+    {
+        EXPECT_NE(view.find("Migrava: role \"" + user + "\" exists already: kept"), std::string::npos);
+    }
     EXPECT_EQ(lastPage, IDD_COMPLETION);
     EXPECT_TRUE(finished);
 
@@ -235,7 +240,8 @@ TEST_P(WizardImport, DefaultsFromTheFirstPageToFinishImportEveryTableWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(IntoBothServers, WizardImport,
-                         ::testing::Values(ImportCase{"mysql", "MySQL", false, {318, 319, 320, 321, 322}}),
+                         ::testing::Values(ImportCase{"mysql", "MySQL", false, {318, 319, 320, 321, 322}},
+                                           ImportCase{"pg", "PostgreSQL", true, {346, 348, 349, 350, 351}}),
                          [](const ::testing::TestParamInfo<ImportCase>& info) { return info.param.Name; });
 
 } // namespace

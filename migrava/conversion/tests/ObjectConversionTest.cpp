@@ -323,3 +323,40 @@ TEST_F(ConversionLoopTest, ACodeObjectTheTargetGrammarCannotReadGoesOutMarked)
     EXPECT_EQ(Script(marked), "CREATE TRIGGER tr /* Migrava: not converted (x): y */ DISTINCT ON");
     EXPECT_EQ(judged.size(), 2u);
 }
+
+// The accounts step creates an account only where the target lacks it; the texts of the targets
+// the step does not take accounts to stay as converted.
+TEST_F(ConversionLoopTest, AccountsTheImportTakesAreCreatedOnlyWhenMissing)
+{
+    IMVDBObjectInfo* account = Add("UserAccount", "CREATE ROLE \"a\";");
+    const std::string pgGuarded = "DO $mv$BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = "
+                                  "$n$a$n$) THEN RAISE NOTICE 'Migrava: role % exists already: kept', "
+                                  "$n$\"a\"$n$; ELSE CREATE ROLE \"a\"; END IF; END$mv$;";
+    const struct
+    {
+        int source, target;
+        const char* text;
+        std::string script;
+    } cases[] = {
+        {7, 7, "CREATE ROLE \"a\";", pgGuarded},
+        {7, 8, "CREATE ROLE \"a\";", pgGuarded},
+        {9, 32, "CREATE ROLE \"a\";", pgGuarded},
+        {4, 4, "CREATE USER 'u'@'h';",
+         "CREATE USER IF NOT EXISTS 'u'@'h';\nSELECT 'Migrava: account ''u''@''h'' exists already: kept' AS "
+         "Note "
+         "FROM DUAL WHERE @@warning_count > 0;"},
+        {7, 4, "CREATE ROLE \"a\";", "CREATE ROLE \"a\";"},
+        {4, 7, "CREATE ROLE \"a\";", "CREATE ROLE \"a\";"},
+        {7, 1, "CREATE ROLE \"a\";", "CREATE ROLE \"a\";"},
+        {28, 1, "CREATE USER \"a\";", "CREATE USER \"a\";"},
+    };
+    run.statementDelimiter = ";";
+    for (const auto& c : cases)
+    {
+        run.sourceId = c.source;
+        run.targetId = c.target;
+        converted = c.text;
+        Convert();
+        EXPECT_EQ(Script(account), c.script) << c.source << " to " << c.target;
+    }
+}

@@ -2,9 +2,10 @@
 // dropped, and the run-wide import script creates them again with their attributes, limits, the
 // roles they belong to (with the admin option), the role they start with and (MariaDB) their
 // privileges on every database. Their passwords are never carried: no file of the run holds one or
-// its hash.
+// its hash. An account the target has already is kept, and the import goes on.
 #include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "ProgramRunner.h"
 #include "TestConnection.h"
@@ -34,12 +35,19 @@ struct AccountServer
     // The stored password (its hash) of the account with one, where the test user may read it.
     const char* storedPassword;
     const char* passwordNote;
+    // What a second import says of each account it found.
+    std::vector<const char*> kept;
 };
 
 const AccountServer kServers[] = {
     // A role granted to a role named before it (with the right to grant it on), a login with a
     // password, limits and the role it belongs to.
-    {"mv_pg", "PostgreSQL", "postgre", "MV_PG_PORT", "postgres", "PGPASSWORD",
+    {"mv_pg",
+     "PostgreSQL",
+     "postgre",
+     "MV_PG_PORT",
+     "postgres",
+     "PGPASSWORD",
      "create role mv_acct_top nologin; create role mv_acct_group nologin; "
      "grant mv_acct_top to mv_acct_group with admin option; "
      "create role mv_acct_app login connection limit 3 valid until '2030-01-01' in role mv_acct_group "
@@ -49,8 +57,17 @@ const AccountServer kServers[] = {
      "string_agg(g.rolname || ' ' || m.admin_option, ',') from pg_auth_members m join pg_roles g on g.oid = "
      "m.roleid where m.member = "
      "r.oid)), ' ' order by r.rolname) from pg_roles r where r.rolname like 'mv!_acct!_%' escape '!'",
-     nullptr, "Not converted: mv_acct_app in part (password)"},
-    {"mv_mysql", "MySQL", "mysql", "MV_MYSQL_PORT", "mv_test", "MYSQL_PWD",
+     nullptr,
+     "Not converted: mv_acct_app in part (password)",
+     {"Migrava: role \"mv_acct_top\" exists already: kept",
+      "Migrava: role \"mv_acct_group\" exists already: kept",
+      "Migrava: role \"mv_acct_app\" exists already: kept"}},
+    {"mv_mysql",
+     "MySQL",
+     "mysql",
+     "MV_MYSQL_PORT",
+     "mv_test",
+     "MYSQL_PWD",
      "create role mv_acct_top; create role mv_acct_reader; grant mv_acct_top to mv_acct_reader; "
      "create user 'mv_acct_plain'@'localhost' with max_user_connections 2 max_queries_per_hour 50 "
      "max_statement_time 2.5; grant mv_acct_top to 'mv_acct_plain'@'localhost' with admin option; "
@@ -68,7 +85,11 @@ const AccountServer kServers[] = {
      "g.User = u.User and g.Host = u.Host)) order by u.User, u.Host separator ' ') from mysql.user u where "
      "u.User like 'mv!_acct!_%' escape '!'",
      "select authentication_string from mysql.user where User = 'mv_acct_app'",
-     "Not converted: mv_acct_app@127.0.0.1 in part (password)"},
+     "Not converted: mv_acct_app@127.0.0.1 in part (password)",
+     {"Migrava: role `mv_acct_top` exists already: kept",
+      "Migrava: role `mv_acct_reader` exists already: kept",
+      "Migrava: account 'mv_acct_plain'@'localhost' exists already: kept",
+      "Migrava: account 'mv_acct_app'@'127.0.0.1' exists already: kept"}},
 };
 
 // Runs each statement of a "; "-separated list.
@@ -105,6 +126,27 @@ protected:
             fs::remove_all(m_folder);
     }
 
+    // The program reads the test's accounts into out/, with the import script for the server.
+    MvMigravaTest::ProgramResult Export(const AccountServer& s)
+    {
+        std::ofstream(m_folder / "migrava.ini")
+            << "[common]\nimport_system=UNIX\n[" << s.iniSection
+            << "]\nhost=127.0.0.1\nport=" << MvTest::EnvText(s.portVariable)
+            << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << s.database << "\n";
+        return RunProgram(
+            kBin + "/Migrava", m_folder,
+            {"/D=" + std::string(s.dsn), "/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
+             "/UA=mv_acct_%", "/TARGET=" + std::string(s.target), "/GENRPT=yes",
+             "/INI=" + (m_folder / "migrava.ini").string()},
+            {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    }
+    MvMigravaTest::ProgramResult Import(const AccountServer& s)
+    {
+        return RunProgram(
+            "/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
+            {"LANG=C", std::string(s.passwordVariable) + "=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    }
+
     fs::path m_folder;
     MvTest::CTestConnection m_server;
     bool m_connected = false;
@@ -139,16 +181,7 @@ TEST_P(AccountRoundTripTest, AccountsAndTheirRolesComeBackWithoutTheirPasswords)
     };
     ASSERT_EQ("", logIn());
 
-    std::ofstream(m_folder / "migrava.ini")
-        << "[common]\nimport_system=UNIX\n[" << s.iniSection
-        << "]\nhost=127.0.0.1\nport=" << MvTest::EnvText(s.portVariable)
-        << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << s.database << "\n";
-    const auto run =
-        RunProgram(kBin + "/Migrava", m_folder,
-                   {"/D=" + std::string(s.dsn), "/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out",
-                    "/IMPS=UNIX", "/UA=mv_acct_%", "/TARGET=" + std::string(s.target), "/GENRPT=yes",
-                    "/INI=" + (m_folder / "migrava.ini").string()},
-                   {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    const auto run = Export(s);
     ASSERT_EQ(0, run.exitCode) << run.output;
     // The account that had a password is named as losing it.
     EXPECT_NE(std::string::npos, run.output.find(s.passwordNote)) << run.output;
@@ -165,15 +198,40 @@ TEST_P(AccountRoundTripTest, AccountsAndTheirRolesComeBackWithoutTheirPasswords)
     }
 
     ASSERT_EQ(ExecuteEach(m_server, s.drop), "");
-    const auto import =
-        RunProgram("/bin/sh", m_folder / "out", {"-c", "exec 2>&1; exec ./migrava_all.sh all"},
-                   {"LANG=C", std::string(s.passwordVariable) + "=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    const auto import = Import(s);
     EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
     std::string after;
     ASSERT_EQ(m_server.QueryValue(s.snapshot, after), "");
     EXPECT_EQ(before, after) << run.output << import.output;
     // The account is back without its password.
     EXPECT_NE("", logIn());
+}
+
+// The accounts step run again over the accounts it made passes: each account is kept as it is and
+// named so; the first run, into a server without them, names none.
+TEST_P(AccountRoundTripTest, AnAccountTheTargetHasAlreadyIsKept)
+{
+    const AccountServer& s = GetParam();
+    ASSERT_EQ(m_server.Connect(s.dsn), "");
+    m_connected = true;
+    ASSERT_EQ(ExecuteEach(m_server, s.drop), "");
+    ASSERT_EQ(ExecuteEach(m_server, std::string(s.create) + "Kept" + std::to_string(getpid()) + "'"), "");
+    std::string before;
+    ASSERT_EQ(m_server.QueryValue(s.snapshot, before), "");
+    const auto run = Export(s);
+    ASSERT_EQ(0, run.exitCode) << run.output;
+
+    ASSERT_EQ(ExecuteEach(m_server, s.drop), "");
+    const auto first = Import(s);
+    ASSERT_EQ(0, first.exitCode) << first.output;
+    EXPECT_EQ(std::string::npos, first.output.find("exists already")) << first.output;
+    const auto second = Import(s);
+    EXPECT_EQ(0, second.exitCode) << second.output;
+    for (const char* kept : s.kept)
+        EXPECT_NE(std::string::npos, second.output.find(kept)) << kept << "\n" << second.output;
+    std::string after;
+    ASSERT_EQ(m_server.QueryValue(s.snapshot, after), "");
+    EXPECT_EQ(before, after) << second.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AccountRoundTripTest, ::testing::ValuesIn(kServers),

@@ -35,3 +35,17 @@ std::string MariaDbAccountStatement(const std::string& user, const std::string& 
 
 // The note of a role list cut at the reader's buffer.
 std::string CutMembershipNote();
+
+// A PostgreSQL string of any text: dollar-quoted with a tag that the text cannot end early.
+std::string PostgresDollarQuoted(const std::string& text, const std::string& tag);
+
+// An account text whose CREATE ROLE "name" (PostgreSQL) or CREATE USER 'user'@'host' and CREATE
+// ROLE `name` (MariaDB) create the account only where the target lacks it: an account that exists
+// is kept and a note naming it goes to the import's output ("Migrava: ... exists already: kept").
+// Statements of other forms, and those inside quotes or comments, stay as they are.
+enum class AccountTarget
+{
+    Postgres,
+    MariaDb
+};
+std::string CreatedWhenMissing(const std::string& text, AccountTarget target);

@@ -83,3 +83,66 @@ TEST(AccountStatements, OnlyKnownLimitsWithNumbersPass)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(AccountStatements, AnAccountIsCreatedOnlyWhereTheTargetLacksIt)
+{
+    const char* const note =
+        "/* Migrava: not converted (password): the password is not read; set it on the target */\n";
+    const struct
+    {
+        AccountTarget target;
+        std::string text;
+        std::string guarded;
+    } cases[] = {
+        {AccountTarget::Postgres, PostgresAccountStatement("app", "LOGIN", "grp"),
+         std::string(note) +
+             "DO $mv$BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $n$app$n$) THEN "
+             "RAISE "
+             "NOTICE 'Migrava: role % exists already: kept', $n$\"app\"$n$; ELSE CREATE ROLE \"app\" WITH "
+             "LOGIN; END IF; END$mv$;\nGRANT grp TO \"app\";\n"},
+        // Quotes, tags and a line break in the name: each string keeps a tag the name lacks.
+        {AccountTarget::Postgres, "create role \"a$n$\"\"\nb$mv$\" NOLOGIN VALID UNTIL 'x;y';\n;\n",
+         "DO $mv1$BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $n1$a$n$\"\nb$mv$$n1$) "
+         "THEN RAISE NOTICE 'Migrava: role % exists already: kept', $n1$\"a$n$\"\"\nb$mv$\"$n1$; ELSE create "
+         "role \"a$n$\"\"\nb$mv$\" NOLOGIN VALID UNTIL 'x;y'; END IF; END$mv1$;\n;\n"},
+        {AccountTarget::MariaDb,
+         MariaDbAccountStatement("o'k\\", "%", false, false, "MAX_USER_CONNECTIONS 2", "`r`"),
+         "CREATE USER IF NOT EXISTS 'o''k\\\\'@'%' WITH MAX_USER_CONNECTIONS 2;\n"
+         "SELECT 'Migrava: account ''o''''k\\\\\\\\''@''%'' exists already: kept' AS Note FROM DUAL WHERE "
+         "@@warning_count > 0;\nGRANT `r` TO 'o''k\\\\'@'%';\n"},
+        {AccountTarget::MariaDb, "/* c */ CREATE ROLE `r``1`; CREATE ROLE `Public`;\n",
+         "/* c */ CREATE ROLE IF NOT EXISTS `r``1`;\nSELECT 'Migrava: role `r``1` exists already: kept' AS "
+         "Note "
+         "FROM DUAL WHERE @@warning_count > 0; SELECT 'Migrava: role `Public` exists already: kept' AS "
+         "Note;\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CreatedWhenMissing(c.text, c.target), c.guarded) << c.text;
+}
+
+TEST(AccountStatements, OnlyAStatementOfTheReadersFormIsGuarded)
+{
+    const struct
+    {
+        AccountTarget target;
+        const char* text;
+    } cases[] = {
+        // A name that holds a statement stays a name.
+        {AccountTarget::Postgres, "GRANT \"x;\nCREATE ROLE \"\"y\"\";\" TO \"z\";\n"},
+        {AccountTarget::MariaDb, "GRANT `x;\nCREATE ROLE ``y``;` TO 'z'@'%';\n"},
+        {AccountTarget::MariaDb, "SELECT 'a\\';\nCREATE USER ''u''@''h'';';\n"},
+        {AccountTarget::Postgres, "SELECT $q$;\nCREATE ROLE \"y\";$q$;\n-- CREATE ROLE \"y\";\n"},
+        {AccountTarget::MariaDb, "# CREATE ROLE `y`;\n/* CREATE ROLE `y`; */\n"},
+        // Other forms: unquoted, already conditional, the other server's quotes, no end.
+        {AccountTarget::Postgres, "CREATE ROLE app;\nCREATE ROLE IF NOT EXISTS \"a\";\nCREATE USER \"u\";\n"},
+        {AccountTarget::MariaDb, "CREATE USER 'u';\nCREATE ROLE \"r\";\nCREATE USER 'u'@'h'"},
+        {AccountTarget::Postgres, "CREATE ROLE \"a\" WITH LOGIN /* ; */;\nCREATE ROLE \"b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CreatedWhenMissing(c.text, c.target), c.text) << c.text;
+}
+
+} // namespace
