@@ -204,8 +204,9 @@ TEST_F(ObjectLoopTest, ViewsBecomeTablesThroughTheIniFile)
     const auto run = Run(kBin + "/Migrava", {"/V=mv_oloop.v0"});
     EXPECT_EQ(0, run.exitCode) << run.output;
     EXPECT_EQ("1\tSales\t10.50\n2\tR&D\t20.00\n", ReadWhole(m_folder / "out" / "v0.txt")) << run.output;
-    EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "v0_ddl.sql").find("CREATE TABLE"))
-        << run.output;
+    const std::string ddl = ReadWhole(m_folder / "out" / "v0_ddl.sql");
+    EXPECT_NE(std::string::npos, ddl.find("CREATE TABLE `v0` (\n  `id` INT")) << ddl;
+    EXPECT_EQ(std::string::npos, ddl.find("not converted")) << ddl;
 }
 
 TEST_F(ObjectLoopTest, WithoutTheConverterLibraryTheRunEndsBeforeAnyConversion)
