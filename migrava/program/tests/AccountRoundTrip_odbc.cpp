@@ -4,6 +4,9 @@
 // privileges on every database. Their passwords are never carried: no file of the run holds one or
 // its hash. An account the target has already is kept, and the import goes on.
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <fstream>
 #include <vector>
 
@@ -113,6 +116,13 @@ protected:
     void SetUp() override
     {
         MV_SKIP_WITHOUT_TEST_DATABASES();
+        // Accounts belong to the server, not a database: the tests of one server take turns.
+        const std::string lock = (fs::temp_directory_path() /
+                                  ("mv_accounts_" + MvTest::EnvText(GetParam().portVariable) + ".lock"))
+                                     .string();
+        m_lock = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(m_lock, 0) << lock;
+        ASSERT_EQ(flock(m_lock, LOCK_EX), 0) << lock;
         m_folder = fs::temp_directory_path() /
                    ("mv_accounts_" + std::to_string(getpid()) + "_" + MvMigravaTest::TestFolderName());
         fs::remove_all(m_folder);
@@ -124,6 +134,8 @@ protected:
             ExecuteEach(m_server, GetParam().drop);
         if (!m_folder.empty() && !HasFailure())
             fs::remove_all(m_folder);
+        if (m_lock >= 0)
+            close(m_lock);
     }
 
     // The program reads the test's accounts into out/, with the import script for the server.
@@ -150,6 +162,7 @@ protected:
     fs::path m_folder;
     MvTest::CTestConnection m_server;
     bool m_connected = false;
+    int m_lock = -1;
 };
 
 TEST_P(AccountRoundTripTest, AccountsAndTheirRolesComeBackWithoutTheirPasswords)
