@@ -432,6 +432,22 @@ TEST_F(PostgresScripts, PasswordNeverInACommandLineOrAFile)
     EXPECT_EQ(RunShell("grep -rlF -e '" + password + "' '" + folder + "'", &output), 1) << output;
 }
 
+namespace
+{
+// A script writer for the MariaDB test server, its files in folder.
+WriterSettings MySqlWriter(const std::string& folder)
+{
+    WriterSettings writer;
+    writer.targetId = 4;
+    writer.host = "127.0.0.1";
+    writer.port = Env("MV_MYSQL_PORT");
+    writer.user = Env("MV_TEST_USER");
+    writer.database = Env("MV_TEST_USER");
+    writer.importDir = folder;
+    return writer;
+}
+} // namespace
+
 // A MySQL table script: DDL and LOAD DATA with multi-character terminators and awkward values; an
 // error that mysql --force goes on after still fails the step.
 TEST(MySQLScripts, TableScriptLoadsTheDataAndFailsOnLoggedErrors)
@@ -442,13 +458,7 @@ TEST(MySQLScripts, TableScriptLoadsTheDataAndFailsOnLoggedErrors)
     ASSERT_NE(mkdtemp(name), nullptr);
     const std::string folder = name;
     setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
-    WriterSettings writer;
-    writer.targetId = 4;
-    writer.host = "127.0.0.1";
-    writer.port = Env("MV_MYSQL_PORT");
-    writer.user = Env("MV_TEST_USER");
-    writer.database = Env("MV_TEST_USER");
-    writer.importDir = folder;
+    WriterSettings writer = MySqlWriter(folder);
     writer.tableName = "`mv it's`";
     writer.columnDelimiter = "__MIGRAVA_CDEL__";
     writer.lineDelimiter = "__MIGRAVA_LDEL__\n";
@@ -506,13 +516,7 @@ TEST(MySQLScripts, AnErrorWrittenInsideTheEchoedStatementFailsTheObject)
     ASSERT_NE(mkdtemp(name), nullptr);
     const std::string folder = name;
     setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
-    WriterSettings writer;
-    writer.targetId = 4;
-    writer.host = "127.0.0.1";
-    writer.port = Env("MV_MYSQL_PORT");
-    writer.user = Env("MV_TEST_USER");
-    writer.database = Env("MV_TEST_USER");
-    writer.importDir = folder;
+    WriterSettings writer = MySqlWriter(folder);
     ObjectScriptSettings object;
     object.fileName = "f_long";
     object.kindText = "function";
@@ -548,13 +552,7 @@ TEST(MySQLScripts, TheConflictFileLoadsWithTheDataParts)
     ASSERT_NE(mkdtemp(name), nullptr);
     const std::string folder = name;
     setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
-    WriterSettings writer;
-    writer.targetId = 4;
-    writer.host = "127.0.0.1";
-    writer.port = Env("MV_MYSQL_PORT");
-    writer.user = Env("MV_TEST_USER");
-    writer.database = Env("MV_TEST_USER");
-    writer.importDir = folder;
+    WriterSettings writer = MySqlWriter(folder);
     writer.tableName = "mv_conflict";
     writer.dataFiles = {"c.txt", "c2.txt"};
     writer.conflictFiles = {"c_del.txt"};
@@ -645,13 +643,7 @@ TEST(MySQLScripts, StepsShareOneSessionThatStopsAtTheFirstFailure)
             return out + "'";
         };
         RunShell("cd '" + folder + "' && rm -f starts " + quoted(b + ".log"));
-        WriterSettings writer;
-        writer.targetId = 4;
-        writer.host = "127.0.0.1";
-        writer.port = Env("MV_MYSQL_PORT");
-        writer.user = Env("MV_TEST_USER");
-        writer.database = Env("MV_TEST_USER");
-        writer.importDir = folder;
+        WriterSettings writer = MySqlWriter(folder);
         writer.toolFolder = folder + "/bin";
         writer.tableName = "ms";
         writer.statementDelimiter = c.delimiter;
