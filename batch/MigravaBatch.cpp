@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "CODBCDatabaseSession.h"
 #include "DbmsCatalog.h"
 #include "IMVDBDatabaseSession.h"
 #include "MVDBManager.h"
@@ -321,6 +322,7 @@ int CMigravaBatch::ProcessSqls()
             return kBatchStopped;
         }
     }
+    OpenStatement();
     CStatementSplitter splitter(m_script.data(), m_script.size(), m_delimiter, dialect);
     int result = kBatchAllRan;
     SqlStatementPiece piece;
@@ -333,7 +335,7 @@ int CMigravaBatch::ProcessSqls()
             m_script[piece.end] = '\0';
         const char* statement = m_script.data() + piece.statement;
         ConsolePrintF("\nExecuting SQL Statement %s...", StatementLabel(statement));
-        if (m_session->ExecuteDirect(statement) >= 0)
+        if (RunStatement(statement) >= 0)
             ConsolePrintF("Ok");
         else
         {
@@ -346,8 +348,50 @@ int CMigravaBatch::ProcessSqls()
         }
         fflush(stdout);
     }
+    CloseStatement();
     std::string().swap(m_script);
     return result;
+}
+
+void CMigravaBatch::OpenStatement()
+{
+    m_odbc = dynamic_cast<CODBCDatabaseSession*>(m_session);
+    if (m_odbc == nullptr)
+        return;
+    // A statement's large result is read in blocks where the connection streams on request; set
+    // before the handle is made, so the handle has it from the start.
+    m_streamed = m_odbc->StreamResults(true) == 1;
+    m_statement = m_odbc->AllocateStatement();
+}
+
+void CMigravaBatch::CloseStatement()
+{
+    if (m_odbc == nullptr)
+        return;
+    if (m_statement != SQL_NULL_HSTMT)
+        m_odbc->FreeStatement(m_statement);
+    m_statement = SQL_NULL_HSTMT;
+    if (m_streamed)
+        m_odbc->StreamResults(false);
+    m_streamed = false;
+}
+
+int CMigravaBatch::RunStatement(const char* statement)
+{
+    // Without a handle of its own (none could be made) each statement takes the session's way.
+    if (m_statement == SQL_NULL_HSTMT)
+        return m_session->ExecuteDirect(statement);
+    CDatabaseApi* api = m_odbc->GetApi();
+    const SQLRETURN code =
+        api->SQLExecDirect(m_statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(statement)), SQL_NTS);
+    // The diagnostics belong to the statement: read before it is closed.
+    if (code < 0)
+        m_odbc->OnSQLError("Execute query failed.", m_statement, SQL_NULL_HDBC);
+    // Results not read are discarded and nothing is left bound or set for the next statement.
+    api->SQLFreeStmt(m_statement, SQL_CLOSE);
+    api->SQLFreeStmt(m_statement, SQL_UNBIND);
+    api->SQLFreeStmt(m_statement, SQL_RESET_PARAMS);
+    return code < 0 ? -1 : 0;
 }
 
 bool CMigravaBatch::ReadScript()

@@ -2,6 +2,7 @@
 // source, printing a progress line per statement; the exit code tells whether all of them ran.
 #pragma once
 
+#include <sql.h>
 #include <stdio.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "StatementSplitter.h"
 
 class CMVCommandLineParser;
+class CODBCDatabaseSession;
 class IMVDBManager2;
 class IMVDBDatabaseSession;
 
@@ -60,9 +62,19 @@ private:
     // The session's last error as its native text; false when there is none.
     bool ReadNativeError(std::string& text);
     SqlDialect DialectOfSession();
+    // The one statement handle the script's statements run on, made before the first and freed
+    // after the last.
+    void OpenStatement();
+    void CloseStatement();
+    // Runs one statement on that handle (or the session's way when there is none); 0 or negative,
+    // the session's error info set as a failed statement of the session sets it.
+    int RunStatement(const char* statement);
 
     IMVDBManager2* m_manager = nullptr;
     IMVDBDatabaseSession* m_session = nullptr;
+    CODBCDatabaseSession* m_odbc = nullptr; // the same session, null when it is not an ODBC one
+    SQLHSTMT m_statement = SQL_NULL_HSTMT;
+    bool m_streamed = false;
     std::unique_ptr<CMVCommandLineParser> m_parser;
     int m_argc;
     char** m_argv;

@@ -285,4 +285,69 @@ TEST_F(BatchServersTest, MysqlWordDelimiterStandsAloneOnItsLineAndBackslashesEsc
     my.Execute("DROP TABLE IF EXISTS mvb_my");
 }
 
+// The statements share one statement handle: a result left unread (a large one, or more than one
+// result of a procedure) is closed before the next statement, and a failed statement leaves
+// nothing behind for the one after it.
+TEST_F(BatchServersTest, AStatementAfterAnUnreadResultOrAFailureRunsOnTheSameConnection)
+{
+    struct Case
+    {
+        std::string dsn;
+        std::vector<std::string> setUp; // run first, over the test connection
+        std::string script;             // the batch script
+        std::string check;              // a query over the test connection
+        std::string expected;           // its value
+    };
+    const Case cases[] = {
+        {"mv_pg",
+         {"DROP TABLE IF EXISTS mvb_reuse"},
+         "CREATE TABLE mvb_reuse (k int PRIMARY KEY);\n"
+         "SELECT g, repeat('x', 200) FROM generate_series(1, 20000) g;\n"
+         "INSERT INTO mvb_reuse VALUES (1);\n"
+         "INSERT INTO mvb_reuse VALUES (1);\n"
+         "SELECT k FROM mvb_reuse;\n"
+         "INSERT INTO mvb_reuse VALUES (2);\n",
+         "SELECT string_agg(k::text, ',' ORDER BY k) FROM mvb_reuse",
+         "1,2"},
+        {"mv_mysql",
+         {"DROP TABLE IF EXISTS mvb_reuse", "DROP PROCEDURE IF EXISTS mvb_two_results",
+          "CREATE PROCEDURE mvb_two_results() BEGIN SELECT 1; SELECT 2, 3; END"},
+         "CREATE TABLE mvb_reuse (k int PRIMARY KEY);\n"
+         "CALL mvb_two_results();\n"
+         "INSERT INTO mvb_reuse VALUES (1);\n"
+         "INSERT INTO mvb_reuse VALUES (1);\n"
+         "SELECT seq FROM seq_1_to_20000;\n"
+         "INSERT INTO mvb_reuse VALUES (2);\n",
+         "SELECT group_concat(k ORDER BY k) FROM mvb_reuse",
+         "1,2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dsn);
+        MvTest::CTestConnection db;
+        ASSERT_EQ("", db.Connect(c.dsn));
+        for (const std::string& sql : c.setUp)
+            ASSERT_EQ("", db.Execute(sql)) << sql;
+        Write("reuse.sql", c.script);
+        const BatchRun run = Run(ServerArgs(c.dsn, "reuse.sql"), PasswordEnvironment());
+        EXPECT_EQ(1, run.exitCode) << run.output;
+        std::smatch failed;
+        ASSERT_TRUE(std::regex_search(run.output, failed, std::regex("[.][.][.]Failed[.] ([^\n]*)")))
+            << run.output;
+        EXPECT_NE(std::string::npos, failed[1].str().find("uplicate")) << failed[1];
+        // Only the duplicate failed: every other statement says Ok.
+        size_t oks = 0;
+        for (size_t at = run.output.find("...Ok\n"); at != std::string::npos;
+             at = run.output.find("...Ok\n", at + 1))
+            ++oks;
+        EXPECT_EQ(static_cast<size_t>(std::count(c.script.begin(), c.script.end(), '\n') - 1), oks)
+            << run.output;
+        std::string value;
+        EXPECT_EQ("", db.QueryValue(c.check, value));
+        EXPECT_EQ(c.expected, value);
+        db.Execute("DROP TABLE IF EXISTS mvb_reuse");
+        db.Execute("DROP PROCEDURE IF EXISTS mvb_two_results");
+    }
+}
+
 } // namespace
