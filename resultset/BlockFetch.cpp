@@ -64,6 +64,7 @@ void CODBCManager::StartBlock(CDatabaseApi& api)
     std::vector<BlockColumn> columns;
     SQLLEN rowBytes = 0;
     bool longValues = false;
+    bool pieceValues = false; // a long value the driver is asked for, or one bound only in part
     for (RSColumnDesc& c : Columns)
     {
         // Intervals and client files keep their one-row reading.
@@ -74,11 +75,12 @@ void CODBCManager::StartBlock(CDatabaseApi& api)
         if (c.IsLob)
         {
             longValues = longValues || !c.Skipped;
+            pieceValues = pieceValues || (!c.Skipped && c.LobBoundSize == 0);
             if (c.LobBoundCType == 0)
                 continue;
             b.Kind = 3;
             b.CType = c.LobBoundCType;
-            b.Size = kLobPieceSize;
+            b.Size = c.LobBoundSize > 0 ? c.LobBoundSize : kLobPieceSize;
         }
         else if (c.Buffer == nullptr)
             continue;
@@ -105,9 +107,14 @@ void CODBCManager::StartBlock(CDatabaseApi& api)
         columns.push_back(std::move(b));
     }
     // A long value read from the driver in a block needs SQL_GD_BLOCK and SQLSetPos. MariaDB's
-    // driver takes both but SQLSetPos moves its cursor back and SQLGetData reads another row.
+    // driver takes both but SQLSetPos moves its cursor back and SQLGetData reads another row: its
+    // blocks need every long value bound whole, and then nothing is read from the driver.
     if (longValues && SourceVersion().primary.DbmsType == MVDB_DB_MySQL)
-        return;
+    {
+        if (pieceValues)
+            return;
+        longValues = false;
+    }
     if (longValues)
     {
         SQLUINTEGER extensions = 0;
@@ -174,7 +181,9 @@ void CODBCManager::StartBlock(CDatabaseApi& api)
             RSColumnDesc& c = *b.Column;
             SQLPOINTER value = b.Kind == 1   ? static_cast<SQLPOINTER>(&c.FloatValue)
                                : b.Kind == 2 ? static_cast<SQLPOINTER>(&c.TimestampValue)
-                                             : static_cast<SQLPOINTER>(c.Buffer);
+                               : b.Kind == 3 && !c.LobWhole.empty()
+                                   ? static_cast<SQLPOINTER>(c.LobWhole.data())
+                                   : static_cast<SQLPOINTER>(c.Buffer);
             SQLLEN* indicator = b.Kind == 3 ? &c.LobBoundIndicator : &c.Indicator;
             api.SQLBindCol(stmt, static_cast<SQLUSMALLINT>(c.ColumnNumber), b.CType, value, b.Size,
                            indicator);
@@ -223,7 +232,7 @@ bool CODBCManager::RowWarnsByValue() const
     for (const BlockColumn& b : BlockColumns)
     {
         const SQLLEN n = b.Indicators[row];
-        if (b.Kind == 3 && (n == SQL_NO_TOTAL || n > kLobPieceSize - Terminator(b.CType)))
+        if (b.Kind == 3 && (n == SQL_NO_TOTAL || n > b.Size - Terminator(b.CType)))
             return true;
         if (b.Kind == 0 && (n == SQL_NO_TOTAL || n > b.Size - (b.CType == SQL_C_BINARY ? 0 : 1)))
             return true;
@@ -426,18 +435,11 @@ SQLRETURN CODBCManager::PositionOnRow(CDatabaseApi& api)
     return SQL_SUCCESS;
 }
 
-void CODBCManager::CopyBoundLob(RSColumnDesc& column)
+const unsigned char* CODBCManager::BoundLobValue(const RSColumnDesc& column) const
 {
-    if (Block != BLOCK_ON || column.LobBoundIndicator <= 0)
-        return;
-    for (const BlockColumn& b : BlockColumns)
-    {
-        if (b.Column != &column || b.Kind != 3)
-            continue;
-        const size_t n =
-            static_cast<size_t>(std::min(column.LobBoundIndicator + Terminator(b.CType), b.Size));
-        std::memcpy(column.Buffer,
-                    b.Values.get() + static_cast<size_t>(BlockRow) * static_cast<size_t>(b.Size), n);
-        return;
-    }
+    if (Block == BLOCK_ON)
+        for (const BlockColumn& b : BlockColumns)
+            if (b.Column == &column && b.Kind == 3)
+                return b.Values.get() + static_cast<size_t>(BlockRow) * static_cast<size_t>(b.Size);
+    return column.LobWhole.empty() ? column.Buffer : column.LobWhole.data();
 }

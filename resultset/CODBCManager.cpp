@@ -126,7 +126,7 @@ SQLRETURN CODBCManager::Open(const char* query, bool execute)
     AsksConnectionDead = IsPostgresFamilyDbms(source);
     // Bindings belong to the old statement.
     for (RSColumnDesc& column : Columns)
-        column.LobBoundCType = 0, column.LobBoundState = 0;
+        column.LobBoundCType = 0, column.LobBoundState = 0, column.LobBoundSize = 0, column.LobWhole.clear();
     SQLRETURN rc = api->SQLAllocStmt(Session->GetConnectionHandle(), &ResultStatement);
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
     {
@@ -305,7 +305,7 @@ SQLRETURN CODBCManager::SQLFetch()
     for (RSColumnDesc& column : Columns)
     {
         if (column.LobBoundCType != 0)
-            column.LobBoundState = 1;
+            column.LobBoundState = 1, column.LobBoundOffset = 0;
         column.CutLength = 0;
         if (column.Skipped || column.IsLob || column.Buffer == nullptr || column.Indicator == SQL_NULL_DATA)
             continue;
@@ -372,6 +372,13 @@ SQLRETURN CODBCManager::SQLGetData(RSColumnDesc* column, int cType, const char* 
     SQLRETURN bound = SQL_SUCCESS;
     if (column->LobBoundCType != 0 && TakeBoundLob(*column, cType, bound))
         return bound;
+    if (Block == BLOCK_ON && !BlockGetData)
+    {
+        // Blocks without positioning: every long value is bound whole, and this one did not fit.
+        SetErrorMessageF("The value of column %d is longer than the column's declared size",
+                         column->ColumnNumber);
+        return SQL_ERROR;
+    }
     if (Block == BLOCK_ON)
     {
         const SQLRETURN positioned = PositionOnRow(*api);
@@ -425,7 +432,8 @@ int CODBCManager::OnlyBoundLobsCut(CDatabaseApi& api, bool block, const BlockDia
             continue;
         if (column.LobBoundCType != 0)
         {
-            const SQLLEN room = kLobPieceSize - (column.LobBoundCType == SQL_C_BINARY ? 0 : 1);
+            const SQLLEN size = column.LobBoundSize > 0 ? column.LobBoundSize : kLobPieceSize;
+            const SQLLEN room = size - (column.LobBoundCType == SQL_C_BINARY ? 0 : 1);
             lobCut = lobCut || column.LobBoundIndicator == SQL_NO_TOTAL || column.LobBoundIndicator > room;
             continue;
         }
@@ -474,20 +482,50 @@ bool CODBCManager::TakeBoundLob(RSColumnDesc& column, int cType, SQLRETURN& rc)
         rc = SQL_NO_DATA;
         return true;
     }
+    if (column.LobBoundState == 4)
+    {
+        rc = HandBoundLobPiece(column);
+        return true;
+    }
     if (column.LobBoundState != 1)
         return false;
     column.LobBoundState = 3;
     if (cType != column.LobBoundCType)
         return false;
     const SQLLEN n = column.LobBoundIndicator;
-    const SQLLEN room = kLobPieceSize - (cType == SQL_C_BINARY ? 0 : 1);
+    const SQLLEN size = column.LobBoundSize > 0 ? column.LobBoundSize : kLobPieceSize;
+    const SQLLEN room = size - (cType == SQL_C_BINARY ? 0 : 1);
     if (n != SQL_NULL_DATA && (n < 0 || n > room))
         return false;
-    column.LobBoundState = 2;
-    column.Indicator = n;
-    CopyBoundLob(column);
-    rc = SQL_SUCCESS;
+    if (n == SQL_NULL_DATA)
+    {
+        column.LobBoundState = 2;
+        column.Indicator = n;
+        rc = SQL_SUCCESS;
+        return true;
+    }
+    column.LobBoundState = 4;
+    column.LobBoundOffset = 0;
+    rc = HandBoundLobPiece(column);
     return true;
+}
+
+SQLRETURN CODBCManager::HandBoundLobPiece(RSColumnDesc& column)
+{
+    const SQLLEN terminator = column.LobBoundCType == SQL_C_BINARY ? 0 : 1;
+    const SQLLEN left = column.LobBoundIndicator - column.LobBoundOffset;
+    const SQLLEN piece = std::min<SQLLEN>(left, kLobPieceSize - terminator);
+    const unsigned char* from = BoundLobValue(column) + column.LobBoundOffset;
+    if (from != column.Buffer)
+        std::memmove(column.Buffer, from, static_cast<size_t>(piece));
+    if (terminator != 0)
+        column.Buffer[piece] = '\0';
+    column.Indicator = piece;
+    column.LobBoundOffset += piece;
+    if (column.LobBoundOffset < column.LobBoundIndicator)
+        return SQL_SUCCESS_WITH_INFO;
+    column.LobBoundState = 2;
+    return SQL_SUCCESS;
 }
 
 SQLRETURN CODBCManager::ReadClientFile(RSColumnDesc& column)

@@ -288,6 +288,11 @@ SQLRETURN CODBCManager::BindOne(RSColumnDesc& c, const DB_VERSION_INFO& source, 
 
 void CODBCManager::BindLongColumn(RSColumnDesc& c, int src)
 {
+    if (src == MVDB_DB_MySQL)
+    {
+        BindWholeLongColumn(c);
+        return;
+    }
     // PostgreSQL drivers hand a whole text or bytea value to a bound buffer; one that does not fit
     // is read again from its start with SQLGetData, which needs SQL_GD_BOUND.
     if (!IsPostgresFamilyDbms(src) || c.SourceKind == 50 || c.Trait(RS_TRAIT_KEEP_UTF16) ||
@@ -307,4 +312,29 @@ void CODBCManager::BindLongColumn(RSColumnDesc& c, int src)
     if (api->SQLBindCol(ResultStatement, static_cast<SQLUSMALLINT>(c.ColumnNumber), cType, c.Buffer,
                         kLobPieceSize, &c.LobBoundIndicator) == SQL_SUCCESS)
         c.LobBoundCType = cType;
+}
+
+void CODBCManager::BindWholeLongColumn(RSColumnDesc& c)
+{
+    if (c.SourceKind == 50 || c.Trait(RS_TRAIT_KEEP_UTF16) || c.Trait(RS_TRAIT_FROM_EBCDIC) ||
+        c.ColumnSize == 0)
+        return;
+    const SQLSMALLINT cType = static_cast<SQLSMALLINT>(c.LobKind == 2 ? SQL_C_BINARY : TextFetchType(c));
+    if (cType != SQL_C_BINARY && cType != SQL_C_CHAR)
+        return;
+    // A character column's size counts characters: up to four bytes each in UTF-8.
+    const SQLLEN bytes =
+        cType == SQL_C_BINARY ? static_cast<SQLLEN>(c.ColumnSize) : static_cast<SQLLEN>(c.ColumnSize) * 4 + 1;
+    CDatabaseApi* api = Session ? Session->GetApi() : nullptr;
+    if (bytes > kWholeLobBytes || api == nullptr || ResultStatement == nullptr)
+        return;
+    c.LobWhole.assign(static_cast<size_t>(bytes), 0);
+    if (api->SQLBindCol(ResultStatement, static_cast<SQLUSMALLINT>(c.ColumnNumber), cType, c.LobWhole.data(),
+                        bytes, &c.LobBoundIndicator) != SQL_SUCCESS)
+    {
+        std::vector<unsigned char>().swap(c.LobWhole);
+        return;
+    }
+    c.LobBoundCType = cType;
+    c.LobBoundSize = bytes;
 }

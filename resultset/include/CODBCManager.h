@@ -26,6 +26,9 @@ class IMVDBObjectInfo;
 
 // Largest piece of a long value handed over by one SQLGetData or one replay.
 constexpr SQLLEN kLobPieceSize = 65500;
+// The largest buffer a long column of a declared size is bound whole to (a MariaDB TEXT in UTF-8,
+// four bytes a character, and its terminator).
+constexpr SQLLEN kWholeLobBytes = (1 << 18) + 16;
 // Bytes of a long column's buffer: a piece of UTF-16 grows by half as UTF-8, plus a byte-order
 // mark and the terminator.
 constexpr size_t kLobBufferSize = kLobPieceSize / 2 * 3 + 3 + 4;
@@ -159,6 +162,11 @@ struct RSColumnDesc
     int16_t LobBoundCType = 0;    // the bound C type; 0 when not bound
     int8_t LobBoundState = 0;     // 1 fetched and not yet read, 2 handed over, 3 read from the driver
     SQLLEN LobBoundIndicator = 0; // the indicator of the bound value
+    // A long column bound whole, where its declared size allows: the buffer's bytes (0: a piece of
+    // kLobPieceSize), its own buffer outside blocks, and what of the value was handed over.
+    SQLLEN LobBoundSize = 0;
+    std::vector<unsigned char> LobWhole;
+    SQLLEN LobBoundOffset = 0;
     // The length the driver gave for a value it cut at the buffer (SQL_NO_TOTAL when unknown); 0
     // when the fetched value fit.
     SQLLEN CutLength = 0;
@@ -326,6 +334,9 @@ private:
     // Binds a long column of a source whose driver fills it whole, so that SQLGetData can hand the
     // fetched value over without asking the driver; the column stays unbound otherwise.
     void BindLongColumn(RSColumnDesc& column, int src);
+    // MariaDB: a long column whose declared size fits kWholeLobBytes is bound whole to a buffer of
+    // its own, so that rows come in blocks without SQLGetData; the column stays unbound otherwise.
+    void BindWholeLongColumn(RSColumnDesc& column);
     // The fetched value of a bound long column when it fit; false when the driver must be asked.
     bool TakeBoundLob(RSColumnDesc& column, int cType, SQLRETURN& rc);
     // Set as a result statement opens: the source sends UTF-8 text, which a wide fetch would
@@ -388,8 +399,11 @@ private:
     bool RowWarnsByValue() const;
     // Positions the driver on the current row of a block before it is asked for a long value.
     SQLRETURN PositionOnRow(CDatabaseApi& api);
-    // The bound long value of the current row into the column's buffer.
-    void CopyBoundLob(RSColumnDesc& column);
+    // The bound long value of the current row, from its start.
+    const unsigned char* BoundLobValue(const RSColumnDesc& column) const;
+    // The next piece of the bound long value into the column's buffer; SQL_SUCCESS_WITH_INFO while
+    // more follows, as the driver's SQLGetData answers.
+    SQLRETURN HandBoundLobPiece(RSColumnDesc& column);
     // After a fetch with a warning: 1 when its only warnings are long values cut in their bound
     // buffers, 0 when another warning was read into ErrorMessage, -1 when nothing was read. A row
     // of a block takes its own diagnostic (none: no text).

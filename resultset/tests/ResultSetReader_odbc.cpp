@@ -419,6 +419,109 @@ TEST_P(PgReader, BoundLongValuesOfEveryLengthReadWhole)
     manager->FreeStatementResources(false);
 }
 
+// MariaDB: text and blob columns whose declared size allows are bound whole and come in blocks,
+// their values handed out in pieces as the driver gives them; a column declared larger is read
+// from the driver. Values longer than a piece, at a column's whole size and of four-byte
+// characters read whole.
+TEST_P(MariaDbReader, LongColumnsBoundWholeComeInBlocksAndLargerOnesFromTheDriver)
+{
+    ASSERT_EQ(connection.Execute("drop table if exists mv_whole_lobs"), "");
+    ASSERT_EQ(
+        connection.Execute("create table mv_whole_lobs (id int primary key, t text, b blob, m mediumtext) "
+                           "character set utf8mb4"),
+        "");
+    // Per row: the text's length in characters and its character, the blob's length, the
+    // medium text's length; -1 for NULL.
+    struct Row
+    {
+        int text;
+        const char* character;
+        int blob;
+        int medium;
+    };
+    const std::string smile = "\xF0\x9F\x98\x80";
+    const Row rows[] = {{0, "a", 0, 0},
+                        {-1, "a", -1, -1},
+                        {3, "a", 3, 3},
+                        {65499, "b", 65500, 70000},
+                        {65535, "c", 65535, 300000},
+                        {16383, "s", 1, 65500},
+                        {7, "\xC3\xA9", 65501, 1}};
+    const auto text = [&](const Row& r) -> Value
+    {
+        if (r.text < 0)
+            return kNull;
+        std::string v;
+        const std::string one = std::string(r.character) == "s" ? smile : r.character;
+        for (int i = 0; i < r.text; ++i)
+            v += one;
+        return v;
+    };
+    const auto bytes = [](int n) -> Value
+    {
+        if (n < 0)
+            return kNull;
+        std::string v;
+        for (int i = 0; i < n; ++i)
+            v += static_cast<char>(i * 7 % 256);
+        return v;
+    };
+    const auto medium = [](int n) -> Value
+    { return n < 0 ? kNull : Value(std::string(static_cast<size_t>(n), 'm')); };
+    // Enough rows for several blocks: each case at 40 ids.
+    const int copies = 40;
+    for (int k = 0; k < copies; ++k)
+        for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
+        {
+            const Row& r = rows[i];
+            const Value t = text(r);
+            const Value b = bytes(r.blob);
+            const Value m = medium(r.medium);
+            const std::string sql = "insert into mv_whole_lobs values (" + std::to_string(k * 10 + i) + ", " +
+                                    (t ? "unhex('" + Hex(*t) + "')" : "NULL") + ", " +
+                                    (b ? "unhex('" + Hex(*b) + "')" : "NULL") + ", " +
+                                    (m ? "repeat('m', " + std::to_string(m->size()) + ")" : "NULL") + ")";
+            ASSERT_EQ(connection.Execute(sql), "") << i;
+        }
+
+    for (const bool withMedium : {false, true})
+    {
+        SCOPED_TRACE(withMedium);
+        Reader();
+        manager->SetFetchBlockRows(16);
+        const std::string query =
+            std::string("select t, b") + (withMedium ? ", m" : "") + " from mv_whole_lobs order by id";
+        ASSERT_EQ(manager->SQLExecDirect(query.c_str()), 0) << manager->GetErrorMessage();
+        ASSERT_GE(manager->CreateColumnDesc(nullptr, 36, ""), 0);
+        ASSERT_EQ(manager->BindColumnsToChar(nullptr, true, nullptr, nullptr, nullptr), 0);
+        EXPECT_GT(manager->Columns[0].LobBoundSize, kLobPieceSize);
+        EXPECT_EQ(manager->Columns[1].LobBoundCType, SQL_C_BINARY);
+        if (withMedium)
+        {
+            EXPECT_EQ(manager->Columns[2].LobBoundCType, 0);
+        }
+        for (int k = 0; k < copies; ++k)
+            for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
+            {
+                SCOPED_TRACE(std::to_string(k) + "/" + std::to_string(i));
+                ASSERT_EQ(manager->SQLFetch(), 0) << manager->GetErrorMessage();
+                EXPECT_EQ(ReadLong(manager->Columns[0]), text(rows[i]));
+                EXPECT_EQ(ReadLong(manager->Columns[1]), bytes(rows[i].blob));
+                EXPECT_EQ(manager->SQLGetData(&manager->Columns[1], -1, nullptr, false), SQL_NO_DATA);
+                if (withMedium)
+                {
+                    EXPECT_EQ(ReadLong(manager->Columns[2]), medium(rows[i].medium));
+                }
+            }
+        EXPECT_EQ(manager->SQLFetch(), SQL_NO_DATA);
+        // Blocks only where no value is read from the driver.
+        EXPECT_EQ(manager->FetchBlockRows(), withMedium ? 1u : 16u);
+        manager->CloseStatement();
+        manager->FreeStatementResources(false);
+    }
+    connection.Execute("drop table if exists mv_whole_lobs");
+}
+
 TEST_P(ReaderFixture, KeptLongValueReplaysOnceWithoutLeavingAFile)
 {
     char folder[] = "/tmp/mv_keeperXXXXXX";
