@@ -10,6 +10,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <utility>
+#include <vector>
+
 #include "CODBCDatabaseSession.h"
 #include "DbmsCatalog.h"
 #include "IMVDBDatabaseSession.h"
@@ -84,9 +87,13 @@ void ConsolePrintF(const char* format, ...)
         va_start(args, format);
         va_list copy;
         va_copy(copy, args);
-        const int size = vsnprintf(nullptr, 0, format, copy);
+        // A progress line fits the stack; a longer text is formatted again at its size.
+        char line[512];
+        const int size = vsnprintf(line, sizeof line, format, copy);
         va_end(copy);
-        if (size > 0)
+        if (size > 0 && static_cast<size_t>(size) < sizeof line)
+            fwrite(line, 1, static_cast<size_t>(size), stdout);
+        else if (size > 0)
         {
             std::string text(static_cast<size_t>(size) + 1, '\0');
             vsnprintf(&text[0], text.size(), format, args);
@@ -308,12 +315,18 @@ int CMigravaBatch::ProcessSqls()
         return kBatchStopped;
     }
     const SqlDialect dialect = DialectOfSession();
+    // One pass finds the statements: a quote or comment left open swallows the rest of the
+    // script, and then none of it runs.
+    std::vector<std::pair<size_t, size_t>> statements; // start and end of each statement
     {
-        // A quote or comment left open swallows the rest of the script: run none of it.
-        CStatementSplitter check(m_script.data(), m_script.size(), m_delimiter, dialect);
+        CStatementSplitter splitter(m_script.data(), m_script.size(), m_delimiter, dialect);
         SqlStatementPiece last;
-        for (SqlStatementPiece piece; check.Next(&piece);)
+        for (SqlStatementPiece piece; splitter.Next(&piece);)
+        {
             last = piece;
+            if (!piece.empty)
+                statements.emplace_back(piece.statement, piece.end);
+        }
         if (last.unclosed)
         {
             ConsolePrintF("\nSQL file (%s) ends inside a quoted text or comment opened in the statement at "
@@ -323,17 +336,13 @@ int CMigravaBatch::ProcessSqls()
         }
     }
     OpenStatement();
-    CStatementSplitter splitter(m_script.data(), m_script.size(), m_delimiter, dialect);
     int result = kBatchAllRan;
-    SqlStatementPiece piece;
-    while (splitter.Next(&piece))
+    for (const auto& range : statements)
     {
-        if (piece.empty)
-            continue;
         // The statement ends at its delimiter: cut it there in the text itself.
-        if (piece.end < m_script.size())
-            m_script[piece.end] = '\0';
-        const char* statement = m_script.data() + piece.statement;
+        if (range.second < m_script.size())
+            m_script[range.second] = '\0';
+        const char* statement = m_script.data() + range.first;
         ConsolePrintF("\nExecuting SQL Statement %s...", StatementLabel(statement));
         if (RunStatement(statement) >= 0)
             ConsolePrintF("Ok");
