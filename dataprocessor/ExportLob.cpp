@@ -464,6 +464,7 @@ const CExportData::LobValue* CExportData::ReadLobValue(RSColumnDesc* column)
         return &slot;
     slot.row = 0;
     slot.value.clear();
+    slot.pgEscape = -1;
     bool isNull = false;
     const int cType = column->LobKind == 2 ? SQL_C_BINARY : SQL_C_CHAR;
     for (int piece = 0;; ++piece)
@@ -491,6 +492,13 @@ const CExportData::LobValue* CExportData::ReadLobValue(RSColumnDesc* column)
     slot.isNull = isNull;
     slot.row = m_fetchCount;
     return &slot;
+}
+
+bool CExportData::NeedsPgEscape(const LobValue& value)
+{
+    if (value.pgEscape < 0)
+        value.pgEscape = NeedsPgEscape(value.value) ? 1 : 0;
+    return value.pgEscape == 1;
 }
 
 bool CExportData::NeedsPgEscape(const std::string& text)
@@ -674,7 +682,7 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
         }
         if (lineHit || columnHit)
             *rowConflict = true;
-        if (pgFamily && !hex && NeedsPgEscape(text))
+        if (pgFamily && !hex && (textOf == &read->value ? NeedsPgEscape(*read) : NeedsPgEscape(text)))
             m_pgEscape = true;
     }
     std::string escaped;
@@ -717,23 +725,34 @@ const char* CExportData::WriteLOBInside(DataOutputer* outputer, RSColumnDesc* co
     }
     else if (quote)
     {
-        // Quoted, each quote doubled, and put into the row buffer at once.
+        // Quoted, each quote doubled, and put into the row buffer at once: written there in place
+        // when the buffer has room for every character doubled.
         const char q = d.quoteChar;
+        const size_t longest = 2 * text.size() + 2;
+        if (longest > static_cast<size_t>(m_capacity) - Buffered() &&
+            longest <= static_cast<size_t>(m_capacity) && FlushBuffer(outputer) != 0)
+            return nullptr;
+        const bool inPlace = longest <= static_cast<size_t>(m_capacity) - Buffered();
         std::string& quoted = m_lobQuoted;
-        quoted.clear();
-        quoted.reserve(text.size() + 8);
-        quoted += q;
+        char* const start = inPlace ? m_cursor : (quoted.resize(longest), &quoted[0]);
+        char* w = start;
+        *w++ = q;
         for (size_t from = 0; from < text.size();)
         {
-            const size_t at = text.find(q, from);
-            const size_t stop = at == std::string::npos ? text.size() : at + 1;
-            quoted.append(text, from, stop - from);
-            if (at != std::string::npos)
-                quoted += q;
+            const void* hit = std::memchr(text.data() + from, q, text.size() - from);
+            const size_t stop = hit == nullptr
+                                    ? text.size()
+                                    : static_cast<size_t>(static_cast<const char*>(hit) - text.data()) + 1;
+            std::memcpy(w, text.data() + from, stop - from);
+            w += stop - from;
+            if (hit != nullptr)
+                *w++ = q;
             from = stop;
         }
-        quoted += q;
-        if (Put(outputer, quoted) != 0)
+        *w++ = q;
+        if (inPlace)
+            m_cursor = w;
+        else if (Put(outputer, start, static_cast<size_t>(w - start)) != 0)
             return nullptr;
     }
     else if (Put(outputer, text) != 0)

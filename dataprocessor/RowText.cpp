@@ -117,7 +117,7 @@ int CConvertRows::LongTextMovesRow(const std::vector<RSColumnDesc*>& columns)
             LogCompilerMessage(3, nullptr, 0, 0, "The value of column %s could not be written", c->Name);
             return -1;
         }
-        if (!value->isNull && NeedsPgEscape(value->value))
+        if (!value->isNull && NeedsPgEscape(*value))
             return 1;
     }
     return 0;
@@ -764,15 +764,17 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                         delimitedForm && !d.columnDelimiter.empty() ? d.columnDelimiter[0] : '\r',
                         mysqlLiteral ? '\\' : '\r',
                         mysqlLiteral ? '\0' : '\r'};
-                    // One look-up a character in a set of bits in place of eight comparisons.
-                    uint64_t acts[4] = {};
-                    for (const char ch : special)
-                        acts[static_cast<unsigned char>(ch) >> 6] |= uint64_t(1)
-                                                                     << (static_cast<unsigned char>(ch) & 63);
+                    // One look-up a character in a table of them, made again only when the set changes.
+                    if (!m_actsReady || std::memcmp(special, m_actsFor, sizeof special) != 0)
+                    {
+                        m_actsReady = true;
+                        std::memcpy(m_actsFor, special, sizeof special);
+                        std::memset(m_acts, 0, sizeof m_acts);
+                        for (const char ch : special)
+                            m_acts[static_cast<unsigned char>(ch)] = true;
+                    }
                     for (const char ch : v)
-                        if ((acts[static_cast<unsigned char>(ch) >> 6] >>
-                             (static_cast<unsigned char>(ch) & 63)) &
-                            1)
+                        if (m_acts[static_cast<unsigned char>(ch)])
                         {
                             plain = false;
                             break;

@@ -208,12 +208,16 @@ protected:
         bool isNull = false;
         std::string value;
         uint64_t row = 0; // the fetch the value belongs to
+        // Whether the value needs the PostgreSQL escape form: -1 not yet known.
+        mutable int8_t pgEscape = -1;
     };
     // The column's value in this row, read once; null after a failed read (reported).
     const LobValue* ReadLobValue(RSColumnDesc* column);
     // Whether a text needs the PostgreSQL escape form: a backslash, a NUL or a line break that is
     // not CR LF.
     static bool NeedsPgEscape(const std::string& text);
+    // The same for a value read, asked once a row.
+    static bool NeedsPgEscape(const LobValue& value);
     uint64_t m_fetchCount = 0;
     std::map<const RSColumnDesc*, LobValue> m_lobValues;
     // The hexadecimal and quoted texts of a long value, reused from row to row.
@@ -319,4 +323,8 @@ private:
     const RSColumnDesc* const* m_pgTextFitsFor = nullptr;
     size_t m_pgTextFitsCount = 0;
     bool m_pgTextFits = false;
+    // The characters a value's text form acts on, as a table over bytes, for the set m_actsFor.
+    bool m_actsReady = false;
+    char m_actsFor[8] = {};
+    bool m_acts[256] = {};
 };
