@@ -116,7 +116,9 @@ TEST_F(TableStepTest, EachTableGetsItsDataAndDdlFilesAndLogBlock)
         int converted = 0;
         for (const std::string& block : blocks)
         {
-            if (block.find(part) == std::string::npos || block.find("ConvertDBObject>") == std::string::npos)
+            // The source text the block converts comes before the converter's first line.
+            const size_t converter = block.find("ConvertDBObject>");
+            if (converter == std::string::npos || block.substr(0, converter).find(part) == std::string::npos)
                 continue;
             EXPECT_NE(std::string::npos, block.find("ConvertDBObject> DB object type: Table\nParsing...OK"))
                 << part;
