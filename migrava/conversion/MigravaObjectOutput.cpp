@@ -51,7 +51,10 @@ std::string Migrava::GetTranslatedTableHeaderName(IMVDBObjectInfo* table)
 std::string Migrava::GetTableHeaderCommentName(IMVDBObjectInfo* table)
 {
     const bool block = get_TargetDbms().primary.DbmsType == 10;
-    return CommentSafeText(TranslateScript(GetTranslatedTableHeaderName(table)), block);
+    const std::string name = GetTranslatedTableHeaderName(table);
+    if (m_tableHeaderName.first.empty() || m_tableHeaderName.first != name)
+        m_tableHeaderName = {name, TranslateScript(name)};
+    return CommentSafeText(m_tableHeaderName.second, block);
 }
 
 MVDBObjectInfoList& Migrava::CreateFlatObjectList(MVDBObjectInfoList& out, IMVDBListT<IMVDBObjectInfo>* list)
@@ -74,6 +77,7 @@ void Migrava::CommentSQLCode(std::string& text, int kind, bool isJava, const std
 
 int Migrava::ConvertObjects(MVDBObjectInfoList::const_iterator first, MVDBObjectInfoList::const_iterator last)
 {
+    m_tableHeaderName = {};
     const DbmsDescriptor target = get_TargetDbms().primary;
     ObjectConversionRun run;
     run.targetId = target.DbmsType;

@@ -823,6 +823,9 @@ private:
     };
     std::vector<IdentityTrigger> m_identityTriggers;
     std::map<std::string, std::string> m_translatedObjectNames;
+    // The last table header name translated (its name text, the comment text), until the next
+    // objects are converted: the DDL, constraint and index files of a table name it alike.
+    std::pair<std::string, std::string> m_tableHeaderName;
     // The run's schemas, each with its target schema as the DDL writes it once asked.
     std::map<std::string, std::string> m_runSchemas;
     // The run's objects code may name by (schema, name), each with its kind and its target name once

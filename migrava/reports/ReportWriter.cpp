@@ -10,9 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
+
+#include <libxml/tree.h>
 
 #include "CRowInfoT.h"
 #include "DatabaseInfoXslt.h"
@@ -249,28 +252,30 @@ void ReportWriter::WriteStatHtmlReport()
         LogTraceF("\nWriteStatHtmlReport: %s cannot be created", output.c_str());
 }
 
-void ReportWriter::WriteReport(const std::string& path, const std::string& xml, const std::string& type,
-                               const std::string& scriptName)
+std::string ReportWriter::RenderPage(const std::string& path, const std::string& xml, const std::string& type,
+                                     const std::string& scriptName, bool& ok)
 {
-    LogTraceF("WriteReport: %s\n", path.c_str());
-    CreateParentFolders(path);
-    const std::string detail = GetReportOption("DETAIL_REPORT");
-    std::string body;
+    ok = false;
     if (!m_transformer)
-        LogTrace("\nWriteReport: the reporting stylesheet is not loaded");
-    else
     {
-        m_transformer->Reset();
-        LogTraceF("SCRIPT_NAME: %s\n", ("'" + scriptName + "'").c_str());
-        const auto extensions = PageExtensions(m_source, m_run.rulesFolder);
-        if (m_transformer->LoadInput(xml, path) && m_transformer->SetTextParameter("DETAIL_REPORT", detail) &&
-            m_transformer->SetTextParameter("REPORT_TYPE", type) &&
-            m_transformer->SetTextParameter("SCRIPT_NAME", scriptName) &&
-            m_transformer->Transform(extensions))
-            body = WithoutXmlDeclarations(m_transformer->GetResult());
-        else
-            LogPrint(("\nError: Can't transform report " + path).c_str());
+        LogTrace("\nWriteReport: the reporting stylesheet is not loaded");
+        return std::string();
     }
+    m_transformer->Reset();
+    const auto extensions = PageExtensions(m_source, m_run.rulesFolder);
+    if (m_transformer->LoadInput(xml, path) &&
+        m_transformer->SetTextParameter("DETAIL_REPORT", GetReportOption("DETAIL_REPORT")) &&
+        m_transformer->SetTextParameter("REPORT_TYPE", type) &&
+        m_transformer->SetTextParameter("SCRIPT_NAME", scriptName) && m_transformer->Transform(extensions))
+    {
+        ok = true;
+        return WithoutXmlDeclarations(m_transformer->GetResult());
+    }
+    return std::string();
+}
+
+void ReportWriter::WritePage(const std::string& path, const std::string& body, const std::string& type)
+{
     m_lastReportText = body;
     // The main page ends with the objects that failed.
     const std::string errors = strcasecmp(type.c_str(), "main") == 0 ? m_manager.GetReportHTML() : "";
@@ -284,6 +289,106 @@ void ReportWriter::WriteReport(const std::string& path, const std::string& xml, 
         errno = 0;
         if (!WriteTextFile(xmlPath, m_manager.GetExportDataXml()))
             PrintReportFileFailure(xmlPath);
+    }
+}
+
+void ReportWriter::WriteReport(const std::string& path, const std::string& xml, const std::string& type,
+                               const std::string& scriptName)
+{
+    LogTraceF("WriteReport: %s\n", path.c_str());
+    CreateParentFolders(path);
+    LogTraceF("SCRIPT_NAME: %s\n", ("'" + scriptName + "'").c_str());
+    bool ok = false;
+    std::string body = RenderPage(path, xml, type, scriptName, ok);
+    if (!ok && m_transformer)
+        LogPrint(("\nError: Can't transform report " + path).c_str());
+    WritePage(path, body, type);
+}
+
+// The objects of a pattern report by name (the first of a name), with the element's opening and
+// closing tags; false when the text is not one plain PatternReport element.
+static bool SplitPatternReport(const std::string& pattern, std::map<std::string, std::string>& objects,
+                               std::string& open, std::string& close)
+{
+    objects.clear();
+    open.clear();
+    close.clear();
+    if (pattern.find_first_not_of(" \t\r\n") == std::string::npos)
+        return true;
+    const std::shared_ptr<xmlDoc> document = xml::CreateXMLDocument(pattern);
+    const xmlNode* root = document ? xmlDocGetRootElement(document.get()) : nullptr;
+    // Only the translator's form: one bare PatternReport of objects.
+    if (root == nullptr || root->ns != nullptr || root->nsDef != nullptr || root->properties != nullptr ||
+        xmlStrcmp(root->name, BAD_CAST "PatternReport") != 0 || root->prev != nullptr ||
+        root->next != nullptr)
+        return false;
+    open = "<PatternReport>";
+    close = "</PatternReport>";
+    const std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buffer(xmlBufferCreate(), xmlBufferFree);
+    if (!buffer)
+        return false;
+    for (xmlNode* child = root->children; child != nullptr; child = child->next)
+    {
+        if (child->type != XML_ELEMENT_NODE || child->ns != nullptr ||
+            xmlStrcmp(child->name, BAD_CAST "Object") != 0)
+            continue;
+        xmlChar* name = xmlGetNoNsProp(child, BAD_CAST "name");
+        if (name == nullptr)
+            continue;
+        const std::string key = reinterpret_cast<const char*>(name);
+        xmlFree(name);
+        if (objects.count(key) != 0)
+            continue;
+        xmlBufferEmpty(buffer.get());
+        if (xmlNodeDump(buffer.get(), document.get(), child, 0, 0) < 0)
+            return false;
+        objects.emplace(key, std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                                         static_cast<size_t>(xmlBufferLength(buffer.get()))));
+    }
+    return true;
+}
+
+void ReportWriter::WriteScriptReports(const std::vector<std::string>& scripts, const std::string& shared,
+                                      const std::string& pattern)
+{
+    std::map<std::string, std::string> objects;
+    std::string open, close;
+    if (!m_transformer || !SplitPatternReport(pattern, objects, open, close))
+    {
+        for (const std::string& script : scripts)
+        {
+            const std::string name = GetScriptReportName(script);
+            WriteReport(GetReportFilePath(name), "<root>" + shared + pattern + "</root>", "script", name);
+        }
+        return;
+    }
+    // What every script page shows is rendered once; each page adds its own object's findings.
+    std::string common;
+    bool commonOk = false;
+    bool commonDone = false;
+    for (const std::string& script : scripts)
+    {
+        const std::string name = GetScriptReportName(script);
+        const std::string path = GetReportFilePath(name);
+        LogTraceF("WriteReport: %s\n", path.c_str());
+        CreateParentFolders(path);
+        LogTraceF("SCRIPT_NAME: %s\n", ("'" + name + "'").c_str());
+        if (!commonDone)
+        {
+            common = RenderPage(path, "<root>" + shared + "</root>", "script", "", commonOk);
+            commonDone = true;
+        }
+        const auto found = objects.find(name);
+        bool ownOk = false;
+        const std::string own =
+            commonOk ? RenderPage(path,
+                                  "<root>" + open + (found != objects.end() ? found->second : "") + close +
+                                      "</root>",
+                                  "script", name, ownOk)
+                     : std::string();
+        if (!ownOk)
+            LogPrint(("\nError: Can't transform report " + path).c_str());
+        WritePage(path, ownOk ? common + own : std::string(), "script");
     }
 }
 
@@ -330,13 +435,7 @@ void ReportWriter::WriteReportHTML(const std::string& translatorReport)
                         "detailed", "");
         if (GetReportOption("PATTERN_REPORT_GENERATED") == "1")
         {
-            const std::string converted = GetConvertedObjectReportXml("Script");
-            for (const std::string& script : scripts)
-            {
-                const std::string name = GetScriptReportName(script);
-                WriteReport(GetReportFilePath(name),
-                            "<root>" + execInfo + converted + names + pattern + "</root>", "script", name);
-            }
+            WriteScriptReports(scripts, execInfo + GetConvertedObjectReportXml("Script") + names, pattern);
         }
         if (detailed)
         {

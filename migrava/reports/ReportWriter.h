@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "IMVDBDatabaseInfo.h"
 #include "MVXslt.h"
@@ -58,6 +59,11 @@ public:
     void WriteReport(const std::string& path, const std::string& xml, const std::string& type,
                      const std::string& scriptName);
 
+    // The page of each script: the part every script page shows is rendered once, with no script
+    // name, and each page adds what the stylesheet makes of its own object of the pattern report.
+    void WriteScriptReports(const std::vector<std::string>& scripts, const std::string& shared,
+                            const std::string& pattern);
+
     std::string GetReportFilePath(const std::string& type) const;
     // The "<ExecInfo .../>" element, every value escaped.
     std::string GetExecInfoXml() const;
@@ -69,6 +75,12 @@ public:
     const std::string& GetLastReportText() const { return m_lastReportText; }
 
 private:
+    // The stylesheet's output for a report document (ok: the transform ran).
+    std::string RenderPage(const std::string& path, const std::string& xml, const std::string& type,
+                           const std::string& scriptName, bool& ok);
+    // Writes a page around its body.
+    void WritePage(const std::string& path, const std::string& body, const std::string& type);
+
     ReportRunInfo m_run;
     IMVDBDatabaseInfo2* m_source;
     ReportManager& m_manager;

@@ -137,6 +137,44 @@ bool CheckObjectNamesAnyOf(IMVDBObjectInfo* check, const std::set<std::string>& 
     return CheckNamesAnyOf(attribute("column_name"), attribute("clause"), upperColumns);
 }
 
+// The objects of the range but the "SqlScripts" containers whose every part is in the range too.
+MVDBObjectInfoList WithoutScriptContainers(MVDBObjectInfoList::const_iterator first,
+                                           MVDBObjectInfoList::const_iterator end)
+{
+    std::set<IMVDBObjectInfo*> inRange;
+    for (auto it = first; it != end; ++it)
+        inRange.insert(it->Get());
+    MVDBObjectInfoList kept;
+    for (auto it = first; it != end; ++it)
+    {
+        IMVDBObjectInfo* object = it->Get();
+        IMVDBDatabaseInfo2* database = object != nullptr ? object->get_DatabaseInfo() : nullptr;
+        MVDBChildObjectList* children = object != nullptr ? object->get_ChildObjects() : nullptr;
+        bool partsInRange = database != nullptr && children != nullptr && !children->empty() &&
+                            Text(object, "XMLName") == "SqlScripts";
+        if (partsInRange)
+            for (const int32_t id : *children)
+            {
+                IMVDBObjectInfo* raw = nullptr;
+                if (database->get_ObjectId(id, &raw) != 0 || raw == nullptr)
+                {
+                    partsInRange = false;
+                    break;
+                }
+                IMVDBPtr<IMVDBObjectInfo> child;
+                child.Attach(raw);
+                if (inRange.count(child.Get()) == 0)
+                {
+                    partsInRange = false;
+                    break;
+                }
+            }
+        if (!partsInRange)
+            kept.push_back(*it);
+    }
+    return kept;
+}
+
 } // namespace
 
 void DDLGenerator::CommentMarkers(int targetId, std::string& open, std::string& close)
@@ -217,7 +255,9 @@ int DDLGenerator::Generate(IMVDBObjectInfo* table, Position first, Position end)
     driver.SetTranslatorQueryName((driver.GetCurrentOutputFileName() + "_ddl.sql").c_str());
 
     int status = 0;
-    if (driver.ConvertObjects(first, end) != 0)
+    // A table's scripts container is not written: its parts are converted on their own.
+    const MVDBObjectInfoList converted = WithoutScriptContainers(first, end);
+    if (driver.ConvertObjects(converted.cbegin(), converted.cend()) != 0)
         status = -1;
 
     // Sort the sub-objects into the table, constraints and index parts, in list order.

@@ -413,13 +413,13 @@
     </xsl:if>
     <xsl:if test="$REPORT_TYPE = 'detailed' and $reports[@ObjReportSrc]">
       <xsl:variable name="described" select="$reports[@ObjReportSrc]"/>
-      <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'1'"/><xsl:with-param name="title" select="'Tables'"/><xsl:with-param name="rows" select="$described[@ObjReportType = 'Table']"/></xsl:call-template>
-      <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'2'"/><xsl:with-param name="title" select="'Triggers'"/><xsl:with-param name="rows" select="$described[@ObjReportType = 'Trigger']"/></xsl:call-template>
-      <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'3'"/><xsl:with-param name="title" select="'Views'"/><xsl:with-param name="rows" select="$described[@ObjReportType = 'View']"/></xsl:call-template>
+      <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'1'"/><xsl:with-param name="title" select="'Tables'"/><xsl:with-param name="type" select="'Table'"/></xsl:call-template>
+      <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'2'"/><xsl:with-param name="title" select="'Triggers'"/><xsl:with-param name="type" select="'Trigger'"/></xsl:call-template>
+      <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'3'"/><xsl:with-param name="title" select="'Views'"/><xsl:with-param name="type" select="'View'"/></xsl:call-template>
       <xsl:if test="$described[@ObjReportType = 'Function' or @ObjReportType = 'Procedure']">
         <br/><h3>4 Functions and Procedures</h3>
-        <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'4.1'"/><xsl:with-param name="title" select="'Functions'"/><xsl:with-param name="rows" select="$described[@ObjReportType = 'Function']"/></xsl:call-template>
-        <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'4.2'"/><xsl:with-param name="title" select="'Procedures'"/><xsl:with-param name="rows" select="$described[@ObjReportType = 'Procedure']"/></xsl:call-template>
+        <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'4.1'"/><xsl:with-param name="title" select="'Functions'"/><xsl:with-param name="type" select="'Function'"/></xsl:call-template>
+        <xsl:call-template name="DescriptionGroup"><xsl:with-param name="number" select="'4.2'"/><xsl:with-param name="title" select="'Procedures'"/><xsl:with-param name="type" select="'Procedure'"/></xsl:call-template>
       </xsl:if>
     </xsl:if>
     <xsl:variable name="plain" select="$reports[@PatReportSrc or @PatReportError or @PatReportCnt or @PatReport][not(@PatReportObjTp)]"/>
@@ -588,12 +588,12 @@
   <xsl:template name="DescriptionGroup">
     <xsl:param name="number"/>
     <xsl:param name="title"/>
-    <xsl:param name="rows"/>
-    <xsl:if test="$rows">
+    <xsl:param name="type"/>
+    <xsl:if test=".//Report[@ObjReportSrc][@ObjReportType = $type]">
       <br/><h3><xsl:value-of select="concat($number, ' ', $title)"/></h3>
-      <xsl:for-each select="Object[.//Report[count(. | $rows) = count($rows)]]">
+      <xsl:for-each select="Object[.//Report[@ObjReportSrc][@ObjReportType = $type]]">
         <xsl:sort select="@name"/>
-        <xsl:variable name="own" select=".//Report[count(. | $rows) = count($rows)]"/>
+        <xsl:variable name="own" select=".//Report[@ObjReportSrc][@ObjReportType = $type]"/>
         <h4><xsl:value-of select="concat($number, '.', position(), ' ', @name)"/></h4>
         <xsl:call-template name="DescriptionBlock"><xsl:with-param name="product" select="'SQLAnywhere:'"/><xsl:with-param name="name" select="@name"/><xsl:with-param name="type" select="$own[1]/@ObjReportType"/><xsl:with-param name="return" select="$own[1]/@ObjReportSrcRet"/><xsl:with-param name="items" select="$own/@ObjReportSrc"/></xsl:call-template>
         <xsl:call-template name="DescriptionBlock"><xsl:with-param name="product" select="'Oracle:'"/><xsl:with-param name="name" select="$own[1]/@ObjReportTrgName"/><xsl:with-param name="type" select="$own[1]/@ObjReportType"/><xsl:with-param name="return" select="$own[1]/@ObjReportTrgRet"/><xsl:with-param name="items" select="$own/@ObjReportTrg"/></xsl:call-template>

@@ -227,6 +227,67 @@ TEST_F(ReportWriterTest, PageThatCannotBeCreatedLeavesTheOthers)
     EXPECT_TRUE(std::filesystem::exists(Reports() / "View.html"));
 }
 
+// Each script page is rendered from the part all script pages share and the script's own object of
+// the pattern report: byte for byte the page of the whole report document.
+TEST_F(ReportWriterTest, ScriptPagesEqualThePagesOfTheWholeDocument)
+{
+    std::string stylesheet;
+    ASSERT_EQ(0, MigravaXslt::LoadResource(stylesheet, 118));
+    ASSERT_EQ(0, MigravaXslt::InlineImports(stylesheet));
+    m_transformer = xml::CreateXMLTransformer();
+    ASSERT_TRUE(m_transformer->LoadStylesheet(stylesheet));
+    SetOpt<std::string>(m_source.Get(), "PATTERN_REPORT_GENERATED", "1");
+    std::string pattern;
+    GetParam<IMVDBDatabaseInfo2, std::string>(m_source.Get(), "REPORT_PATTERN", &pattern);
+    const struct
+    {
+        const char* what;
+        std::string pattern;
+    } cases[] = {
+        {"fixture", pattern},
+        // a name given twice: the first object counts; text and markup in values survive
+        {"repeated name",
+         "<PatternReport><Object name=\"src_dir_a_sql\"><Report PatReportObjStatTp=\"Table\" "
+         "PatReportStatObjN=\"a&lt;b &amp; &quot;c&quot;&#10;\" PatReportStatObjLn=\"2\" "
+         "PatReportStatObjTLn=\"2\"/>x &lt; y</Object><Object name=\"src_dir_a_sql\"><Report "
+         "PatReportObjStatTp=\"View\" PatReportStatObjN=\"v\"/></Object><Object/>text</PatternReport>"},
+        // not the translator's form: the whole document is rendered for each page
+        {"other form", "<PatternReport kind=\"x\"><Object name=\"src_dir_a_sql\"/></PatternReport><Extra/>"},
+        {"no pattern", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetOpt<std::string>(m_source.Get(), "REPORT_PATTERN", c.pattern);
+        for (const char* detail : {"0", "1"})
+        {
+            SetOpt<std::string>(m_source.Get(), "DETAIL_REPORT", detail);
+            std::filesystem::remove_all(Reports());
+            ReportWriter writer = Writer();
+            writer.WriteReportHTML("");
+            std::string names;
+            GetParam<IMVDBDatabaseInfo2, std::string>(m_source.Get(), "REPORT_NORMALIZED_NAMES", &names);
+            const std::string whole = "<root>" + writer.GetExecInfoXml() +
+                                      writer.GetConvertedObjectReportXml("Script") + names + c.pattern +
+                                      "</root>";
+            for (const char* name : {"src_dir_a_sql", "b_c_sql"})
+            {
+                SCOPED_TRACE(name);
+                const auto expected = m_folder / (std::string(name) + ".html");
+                writer.WriteReport(expected.string(), whole, "script", name);
+                const std::string page = ReadWhole(Reports() / (std::string(name) + ".html"));
+                EXPECT_EQ(ReadWhole(expected), page);
+                EXPECT_NE(std::string::npos, page.find("<ConversionSummary url=\"detailed.html\">"));
+            }
+            if (!c.pattern.empty())
+            {
+                EXPECT_NE(std::string::npos,
+                          ReadWhole(Reports() / "src_dir_a_sql.html").find("Information Summary"));
+            }
+        }
+    }
+}
+
 TEST_F(ReportWriterTest, ReportingPagesRenderInABrowserAndLinkOnlyToWrittenFiles)
 {
     std::string stylesheet;

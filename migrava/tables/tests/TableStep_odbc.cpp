@@ -112,19 +112,23 @@ TEST_F(TableStepTest, EachTableGetsItsDataAndDdlFilesAndLogBlock)
                              "CREATE TABLE \"mv_tstep\".\"emp\"", "\"emp_pkey\"", "\"emp_salary_check\"",
                              "\"emp_dept_id_fkey\"", "\"emp_hired\""})
     {
-        bool converted = false;
+        // Each part is converted once, on its own: not again in the container of the table's scripts.
+        int converted = 0;
         for (const std::string& block : blocks)
         {
-            if (block.find(part) == std::string::npos ||
-                block.find("ConvertDBObject> DB object type: Table\nParsing...OK") == std::string::npos)
+            // The source text the block converts comes before the converter's first line.
+            const size_t converter = block.find("ConvertDBObject>");
+            if (converter == std::string::npos || block.substr(0, converter).find(part) == std::string::npos)
                 continue;
-            converted = true;
+            EXPECT_NE(std::string::npos, block.find("ConvertDBObject> DB object type: Table\nParsing...OK"))
+                << part;
+            ++converted;
             for (const char* stage :
                  {"CRS_DB_DDL_MySQL", "CODE_PGSQL_TO_MYSQL", "SCRIPT_NAMES", "SCRIPT_NAMES_LAYOUT"})
                 EXPECT_NE(std::string::npos, block.find(std::string(" - ") + stage + "..."))
                     << part << ": " << stage;
         }
-        EXPECT_TRUE(converted) << part;
+        EXPECT_EQ(1, converted) << part;
     }
 }
 
