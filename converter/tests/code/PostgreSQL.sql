@@ -11,6 +11,7 @@ CREATE TABLE history (id serial PRIMARY KEY, stock_id int, old_qty int, new_qty 
 CREATE TABLE tally (id serial PRIMARY KEY, n int, part int, total int);
 CREATE TABLE shelf (id int PRIMARY KEY, name varchar(20));
 CREATE TABLE shelf_log (id serial PRIMARY KEY, op varchar(10), old_name varchar(20), new_name varchar(20));
+CREATE FUNCTION f_log_msg(m text) RETURNS int LANGUAGE plpgsql AS $$ BEGIN INSERT INTO log_t (msg) VALUES (m); RETURN 1; END $$;
 --@ setup mysql
 CREATE TABLE items (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50) NOT NULL, price DECIMAL(10,2), qty INT, created DATE);
 INSERT INTO items (name, price, qty, created) VALUES ('apple', 1.50, 10, '2024-01-15'), ('pear', 2.25, 0, '2024-02-20'),
@@ -24,6 +25,9 @@ CREATE TABLE history (id INT AUTO_INCREMENT PRIMARY KEY, stock_id INT, old_qty I
 CREATE TABLE tally (id INT AUTO_INCREMENT PRIMARY KEY, n INT, part INT, total INT);
 CREATE TABLE shelf (id INT PRIMARY KEY, name VARCHAR(20));
 CREATE TABLE shelf_log (id INT AUTO_INCREMENT PRIMARY KEY, op VARCHAR(10), old_name VARCHAR(20), new_name VARCHAR(20));
+DELIMITER //
+CREATE FUNCTION f_log_msg(m TEXT) RETURNS INT BEGIN INSERT INTO log_t (msg) VALUES (m); RETURN 1; END//
+DELIMITER ;
 --@ object v_in_stock view
 CREATE VIEW v_in_stock AS SELECT id, name, qty FROM items WHERE qty > 0;
 --@ call pg
@@ -836,3 +840,104 @@ INSERT INTO shelf VALUES (1, 'top'), (2, 'low');
 UPDATE shelf SET name = 'middle' WHERE id = 2;
 DELETE FROM shelf WHERE id = 1;
 SELECT op, old_name, new_name FROM shelf_log ORDER BY id;
+--@ object f_item_row function
+-- a row of a table's type: the query's first row, or one of NULLs
+CREATE FUNCTION f_item_row(p_id int) RETURNS items AS $$
+  SELECT * FROM items WHERE id >= p_id ORDER BY id
+$$ LANGUAGE sql;
+--@ call pg
+SELECT * FROM f_item_row(2);
+SELECT * FROM f_item_row(99);
+--@ call mysql
+CALL f_item_row(2);
+CALL f_item_row(99);
+--@ object f_tag_add function
+CREATE FUNCTION f_tag_add(p_id int, p_note text) RETURNS tagged AS $$
+  INSERT INTO tagged (id, note) VALUES (p_id, p_note) RETURNING *;
+$$ LANGUAGE sql;
+--@ call pg
+SELECT * FROM f_tag_add(707, 'seven');
+--@ call mysql
+CALL f_tag_add(707, 'seven');
+--@ object f_items_from function
+-- rows of one RETURN QUERY; the body goes on after it
+CREATE FUNCTION f_items_from(p_qty int) RETURNS SETOF items AS $$
+BEGIN
+  RETURN QUERY SELECT * FROM items WHERE qty >= p_qty ORDER BY id;
+  INSERT INTO log_t (msg) VALUES ('listed');
+  RETURN;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_items_from(3);
+SELECT msg FROM log_t;
+--@ call mysql
+CALL f_items_from(3);
+SELECT msg FROM log_t;
+--@ object f_item_table function
+CREATE FUNCTION f_item_table(p_name text) RETURNS TABLE (item_name varchar, item_qty int) AS $$
+BEGIN
+  IF p_name IS NULL THEN
+    RETURN;
+  END IF;
+  RETURN QUERY SELECT name, qty FROM items WHERE name >= p_name ORDER BY name;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_item_table('p');
+SELECT count(*) FROM f_item_table(NULL);
+--@ call mysql
+CALL f_item_table('p');
+SELECT 0;
+--@ object f_item_label function
+-- a variable of a table's row type
+CREATE FUNCTION f_item_label(p_id int) RETURNS text AS $$
+DECLARE
+  r items;
+BEGIN
+  SELECT * INTO r FROM items WHERE id = p_id;
+  RETURN r.name || ':' || r.qty;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_item_label(1), f_item_label(3);
+--@ call mysql
+SELECT f_item_label(1), f_item_label(3);
+--@ object f_perform_rows function
+-- PERFORM of a query: each row's call runs, the rows are dropped
+CREATE FUNCTION f_perform_rows(p_qty int) RETURNS int AS $$
+DECLARE
+  n int;
+BEGIN
+  PERFORM f_log_msg(name) FROM items WHERE qty >= p_qty;
+  SELECT count(*) INTO n FROM log_t;
+  RETURN n;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_perform_rows(3);
+--@ call mysql
+SELECT f_perform_rows(3);
+--@ object f_sql_steps function
+-- a SQL function's queries before its last: run for their calls, their rows dropped
+CREATE FUNCTION f_sql_steps(p_qty int) RETURNS bigint AS $$
+  WITH big AS (SELECT name FROM items WHERE qty >= p_qty)
+  SELECT f_log_msg(name) FROM big;
+  SELECT count(*) FROM log_t;
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_sql_steps(3);
+--@ call mysql
+SELECT f_sql_steps(3);
+--@ object f_number_texts function
+-- a number literal cast to numeric keeps its own digits; || binds looser than - and *
+CREATE FUNCTION f_number_texts(p int) RETURNS text AS $$
+BEGIN
+  RETURN (1)::numeric::text || '/' || (2.50)::numeric::text || '/' || 'n' || p - 1 || '/' || p * 2 || 'x'
+    || '/' || (extract("year" from date '2024-03-05') - (1)::numeric)::text || '-12-31';
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_number_texts(5);
+--@ call mysql
+SELECT f_number_texts(5);
