@@ -941,3 +941,20 @@ $$ LANGUAGE plpgsql;
 SELECT f_number_texts(5);
 --@ call mysql
 SELECT f_number_texts(5);
+--@ object f_items_search function
+-- RETURN QUERY EXECUTE of a constant text: its $n are the USING values
+CREATE FUNCTION f_items_search(in_name text, in_qty int) RETURNS SETOF items AS $$
+BEGIN
+  RETURN QUERY EXECUTE $sql$
+    SELECT * FROM items
+     WHERE ($1 IS NULL OR name LIKE '%' || $1 || '%') AND ($2 IS NULL OR qty >= $2)
+     ORDER BY id
+  $sql$ USING in_name, in_qty;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_items_search('p', NULL);
+SELECT * FROM f_items_search(NULL, 4);
+--@ call mysql
+CALL f_items_search('p', NULL);
+CALL f_items_search(NULL, 4);
