@@ -958,3 +958,59 @@ SELECT * FROM f_items_search(NULL, 4);
 --@ call mysql
 CALL f_items_search('p', NULL);
 CALL f_items_search(NULL, 4);
+--@ object f_shelf_drop function
+-- DELETE .. RETURNING a constant: true where a row went, else NULL
+CREATE FUNCTION f_shelf_drop(p_id int) RETURNS boolean AS $$
+  DELETE FROM shelf_log WHERE id = p_id RETURNING true;
+$$ LANGUAGE sql;
+--@ call pg
+INSERT INTO shelf_log (id, op) VALUES (901, 'x');
+SELECT CASE WHEN f_shelf_drop(901) IS TRUE THEN 'gone' END, CASE WHEN f_shelf_drop(901) IS NULL THEN 'none' END;
+--@ call mysql
+INSERT INTO shelf_log (id, op) VALUES (901, 'x');
+SELECT CASE WHEN f_shelf_drop(901) IS TRUE THEN 'gone' END, CASE WHEN f_shelf_drop(901) IS NULL THEN 'none' END;
+--@ object f_row_title function
+-- a field of a row value: MySQL has none
+CREATE FUNCTION f_row_title(p int) RETURNS text AS $$
+  SELECT (f_item_row(p)).name
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_row_title(2);
+--@ call mysql
+SELECT f_row_title(2);
+--@ object f_row_seen function
+-- an expression cannot call what became a procedure: the call is marked
+CREATE FUNCTION f_seen_row(p int) RETURNS items AS $$
+  SELECT * FROM items WHERE id = p
+$$ LANGUAGE sql;
+CREATE FUNCTION f_row_seen(p int) RETURNS text AS $$
+  SELECT CASE WHEN f_seen_row(p) IS NULL THEN 'none' ELSE 'some' END
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_row_seen(2), f_row_seen(99);
+--@ call mysql
+SELECT f_row_seen(2), f_row_seen(99);
+--@ object f_found_after function
+-- FOUND after PERFORM of a query, and after a DELETE with an assignment between
+CREATE FUNCTION f_found_after(p_qty int) RETURNS text AS $$
+DECLARE
+  t text := '';
+BEGIN
+  PERFORM * FROM items WHERE qty >= p_qty;
+  IF FOUND THEN
+    t := 'some';
+  ELSE
+    t := 'none';
+  END IF;
+  DELETE FROM audit WHERE item_id = -p_qty;
+  t := t || '/';
+  IF NOT FOUND THEN
+    t := t || 'kept';
+  END IF;
+  RETURN t;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_found_after(3), f_found_after(300);
+--@ call mysql
+SELECT f_found_after(3), f_found_after(300);
