@@ -1014,3 +1014,63 @@ $$ LANGUAGE plpgsql;
 SELECT f_found_after(3), f_found_after(300);
 --@ call mysql
 SELECT f_found_after(3), f_found_after(300);
+--@ object f_next_items function
+-- RETURN NEXT of a FOR loop's row, changed on the way, and of values: gathered, handed back in order
+CREATE FUNCTION f_next_items(p_qty int) RETURNS SETOF items AS $$
+DECLARE
+  r items;
+BEGIN
+  FOR r IN SELECT * FROM items WHERE qty >= p_qty ORDER BY name DESC LOOP
+    r.qty := r.qty * 10;
+    RETURN NEXT r;
+  END LOOP;
+  RETURN;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_next_items(3);
+--@ call mysql
+CALL f_next_items(3);
+--@ object f_next_names function
+CREATE FUNCTION f_next_names(p_n int) RETURNS SETOF text AS $$
+BEGIN
+  FOR i IN 1..p_n LOOP
+    RETURN NEXT 'n' || i;
+  END LOOP;
+  IF p_n > 2 THEN
+    RETURN;
+  END IF;
+  RETURN NEXT 'end';
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_next_names(2);
+SELECT * FROM f_next_names(3);
+--@ call mysql
+CALL f_next_names(2);
+CALL f_next_names(3);
+--@ object f_drop_audits function
+-- DELETE .. USING: MariaDB's multi-table DELETE
+CREATE FUNCTION f_drop_audits(p_name text) RETURNS int AS $$
+DECLARE
+  n int;
+BEGIN
+  INSERT INTO audit (item_id, action) SELECT id, 'seen' FROM items;
+  DELETE FROM audit a USING items i WHERE a.item_id = i.id AND i.name = p_name AND a.action = 'seen';
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n * 100 + (SELECT count(*) FROM audit WHERE action = 'seen');
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_drop_audits('pear');
+--@ call mysql
+SELECT f_drop_audits('pear');
+--@ object f_next_log_id function
+-- a serial column's own sequence: the column takes AUTO_INCREMENT, no MariaDB sequence stands for it
+CREATE FUNCTION f_next_log_id() RETURNS bigint AS $$
+  SELECT nextval('log_t_id_seq') - currval('log_t_id_seq')
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_next_log_id();
+--@ call mysql
+SELECT f_next_log_id();
