@@ -1074,3 +1074,37 @@ $$ LANGUAGE sql;
 SELECT f_next_log_id();
 --@ call mysql
 SELECT f_next_log_id();
+--@ object f_found_update function
+-- FOUND after an UPDATE that matches a row and changes nothing in it
+CREATE FUNCTION f_found_update(p_id int) RETURNS text AS $$
+BEGIN
+  UPDATE stock s SET qty = s.qty WHERE s.id = p_id;
+  IF FOUND THEN
+    RETURN 'found';
+  END IF;
+  RETURN 'none';
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_found_update(1), f_found_update(99);
+--@ call mysql
+SELECT f_found_update(1), f_found_update(99);
+--@ object f_union_into function
+-- SELECT INTO of a union; SETOF character without a length holds whole texts
+CREATE FUNCTION f_union_into(p_qty int) RETURNS SETOF character AS $$
+DECLARE
+  result varchar(10);
+BEGIN
+  SELECT min(name) INTO result FROM items WHERE qty >= p_qty
+  UNION
+  SELECT min(name) FROM items WHERE qty + 0 >= p_qty;
+  WHILE result IS NOT NULL LOOP
+    RETURN NEXT result;
+    SELECT min(name) INTO result FROM items WHERE qty >= p_qty AND name > result;
+  END LOOP;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_union_into(3);
+--@ call mysql
+CALL f_union_into(3);
