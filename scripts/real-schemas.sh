@@ -176,9 +176,12 @@ for schema in "${@:-lago-api ledgersmb employees zoneminder}"; do
                 select=("/O=%")
             fi
             target=$([ "$to" = pg ] && echo PostgreSQL || echo MySQL)
+            # MariaDB's version, as a user names it: its sequences come with 10.3
+            tver=()
+            [ "$to" = mysql ] && tver=("/TVER=$(my -N -B -e "SELECT VERSION()" | sed -E 's/^([0-9]+\.[0-9]+).*/\1/')")
             code=0
             (cd "$run" && ODBCINI=$odbc MIGRAVA_PASSWORD=$MV_TEST_PASSWORD "$migrava" "/D=$dsn" "/U=$user" \
-                "${select[@]}" "/TARGET=$target" /DIR=out /INI=migrava.ini >console.txt 2>&1) || code=$?
+                "${select[@]}" "/TARGET=$target" "${tver[@]}" /DIR=out /INI=migrava.ini >console.txt 2>&1) || code=$?
             import=0
             (cd "$run/out" && LANG=C /bin/sh ./migrava_all.sh all >../import.txt 2>&1) || import=$?
             tschemas=$([ "$to" = pg ] && echo "$schemas" || echo "")

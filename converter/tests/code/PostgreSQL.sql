@@ -11,6 +11,7 @@ CREATE TABLE history (id serial PRIMARY KEY, stock_id int, old_qty int, new_qty 
 CREATE TABLE tally (id serial PRIMARY KEY, n int, part int, total int);
 CREATE TABLE shelf (id int PRIMARY KEY, name varchar(20));
 CREATE TABLE shelf_log (id serial PRIMARY KEY, op varchar(10), old_name varchar(20), new_name varchar(20));
+CREATE FUNCTION f_log_msg(m text) RETURNS int LANGUAGE plpgsql AS $$ BEGIN INSERT INTO log_t (msg) VALUES (m); RETURN 1; END $$;
 --@ setup mysql
 CREATE TABLE items (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50) NOT NULL, price DECIMAL(10,2), qty INT, created DATE);
 INSERT INTO items (name, price, qty, created) VALUES ('apple', 1.50, 10, '2024-01-15'), ('pear', 2.25, 0, '2024-02-20'),
@@ -24,6 +25,9 @@ CREATE TABLE history (id INT AUTO_INCREMENT PRIMARY KEY, stock_id INT, old_qty I
 CREATE TABLE tally (id INT AUTO_INCREMENT PRIMARY KEY, n INT, part INT, total INT);
 CREATE TABLE shelf (id INT PRIMARY KEY, name VARCHAR(20));
 CREATE TABLE shelf_log (id INT AUTO_INCREMENT PRIMARY KEY, op VARCHAR(10), old_name VARCHAR(20), new_name VARCHAR(20));
+DELIMITER //
+CREATE FUNCTION f_log_msg(m TEXT) RETURNS INT BEGIN INSERT INTO log_t (msg) VALUES (m); RETURN 1; END//
+DELIMITER ;
 --@ object v_in_stock view
 CREATE VIEW v_in_stock AS SELECT id, name, qty FROM items WHERE qty > 0;
 --@ call pg
@@ -836,3 +840,271 @@ INSERT INTO shelf VALUES (1, 'top'), (2, 'low');
 UPDATE shelf SET name = 'middle' WHERE id = 2;
 DELETE FROM shelf WHERE id = 1;
 SELECT op, old_name, new_name FROM shelf_log ORDER BY id;
+--@ object f_item_row function
+-- a row of a table's type: the query's first row, or one of NULLs
+CREATE FUNCTION f_item_row(p_id int) RETURNS items AS $$
+  SELECT * FROM items WHERE id >= p_id ORDER BY id
+$$ LANGUAGE sql;
+--@ call pg
+SELECT * FROM f_item_row(2);
+SELECT * FROM f_item_row(99);
+--@ call mysql
+CALL f_item_row(2);
+CALL f_item_row(99);
+--@ object f_tag_add function
+CREATE FUNCTION f_tag_add(p_id int, p_note text) RETURNS tagged AS $$
+  INSERT INTO tagged (id, note) VALUES (p_id, p_note) RETURNING *;
+$$ LANGUAGE sql;
+--@ call pg
+SELECT * FROM f_tag_add(707, 'seven');
+--@ call mysql
+CALL f_tag_add(707, 'seven');
+--@ object f_items_from function
+-- rows of one RETURN QUERY; the body goes on after it
+CREATE FUNCTION f_items_from(p_qty int) RETURNS SETOF items AS $$
+BEGIN
+  RETURN QUERY SELECT * FROM items WHERE qty >= p_qty ORDER BY id;
+  INSERT INTO log_t (msg) VALUES ('listed');
+  RETURN;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_items_from(3);
+SELECT msg FROM log_t;
+--@ call mysql
+CALL f_items_from(3);
+SELECT msg FROM log_t;
+--@ object f_item_table function
+CREATE FUNCTION f_item_table(p_name text) RETURNS TABLE (item_name varchar, item_qty int) AS $$
+BEGIN
+  IF p_name IS NULL THEN
+    RETURN;
+  END IF;
+  RETURN QUERY SELECT name, qty FROM items WHERE name >= p_name ORDER BY name;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_item_table('p');
+SELECT count(*) FROM f_item_table(NULL);
+--@ call mysql
+CALL f_item_table('p');
+SELECT 0;
+--@ object f_item_label function
+-- a variable of a table's row type
+CREATE FUNCTION f_item_label(p_id int) RETURNS text AS $$
+DECLARE
+  r items;
+BEGIN
+  SELECT * INTO r FROM items WHERE id = p_id;
+  RETURN r.name || ':' || r.qty;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_item_label(1), f_item_label(3);
+--@ call mysql
+SELECT f_item_label(1), f_item_label(3);
+--@ object f_perform_rows function
+-- PERFORM of a query: each row's call runs, the rows are dropped
+CREATE FUNCTION f_perform_rows(p_qty int) RETURNS int AS $$
+DECLARE
+  n int;
+BEGIN
+  PERFORM f_log_msg(name) FROM items WHERE qty >= p_qty;
+  SELECT count(*) INTO n FROM log_t;
+  RETURN n;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_perform_rows(3);
+--@ call mysql
+SELECT f_perform_rows(3);
+--@ object f_sql_steps function
+-- a SQL function's queries before its last: run for their calls, their rows dropped
+CREATE FUNCTION f_sql_steps(p_qty int) RETURNS bigint AS $$
+  WITH big AS (SELECT name FROM items WHERE qty >= p_qty)
+  SELECT f_log_msg(name) FROM big;
+  SELECT count(*) FROM log_t;
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_sql_steps(3);
+--@ call mysql
+SELECT f_sql_steps(3);
+--@ object f_number_texts function
+-- a number literal cast to numeric keeps its own digits; || binds looser than - and *
+CREATE FUNCTION f_number_texts(p int) RETURNS text AS $$
+BEGIN
+  RETURN (1)::numeric::text || '/' || (2.50)::numeric::text || '/' || 'n' || p - 1 || '/' || p * 2 || 'x'
+    || '/' || (extract("year" from date '2024-03-05') - (1)::numeric)::text || '-12-31';
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_number_texts(5);
+--@ call mysql
+SELECT f_number_texts(5);
+--@ object f_items_search function
+-- RETURN QUERY EXECUTE of a constant text: its $n are the USING values
+CREATE FUNCTION f_items_search(in_name text, in_qty int) RETURNS SETOF items AS $$
+BEGIN
+  RETURN QUERY EXECUTE $sql$
+    SELECT * FROM items
+     WHERE ($1 IS NULL OR name LIKE '%' || $1 || '%') AND ($2 IS NULL OR qty >= $2)
+     ORDER BY id
+  $sql$ USING in_name, in_qty;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_items_search('p', NULL);
+SELECT * FROM f_items_search(NULL, 4);
+--@ call mysql
+CALL f_items_search('p', NULL);
+CALL f_items_search(NULL, 4);
+--@ object f_shelf_drop function
+-- DELETE .. RETURNING a constant: true where a row went, else NULL
+CREATE FUNCTION f_shelf_drop(p_id int) RETURNS boolean AS $$
+  DELETE FROM shelf_log WHERE id = p_id RETURNING true;
+$$ LANGUAGE sql;
+--@ call pg
+INSERT INTO shelf_log (id, op) VALUES (901, 'x');
+SELECT CASE WHEN f_shelf_drop(901) IS TRUE THEN 'gone' END, CASE WHEN f_shelf_drop(901) IS NULL THEN 'none' END;
+--@ call mysql
+INSERT INTO shelf_log (id, op) VALUES (901, 'x');
+SELECT CASE WHEN f_shelf_drop(901) IS TRUE THEN 'gone' END, CASE WHEN f_shelf_drop(901) IS NULL THEN 'none' END;
+--@ object f_row_title function
+-- a field of a row value: MySQL has none
+CREATE FUNCTION f_row_title(p int) RETURNS text AS $$
+  SELECT (f_item_row(p)).name
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_row_title(2);
+--@ call mysql
+SELECT f_row_title(2);
+--@ object f_row_seen function
+-- an expression cannot call what became a procedure: the call is marked
+CREATE FUNCTION f_seen_row(p int) RETURNS items AS $$
+  SELECT * FROM items WHERE id = p
+$$ LANGUAGE sql;
+CREATE FUNCTION f_row_seen(p int) RETURNS text AS $$
+  SELECT CASE WHEN f_seen_row(p) IS NULL THEN 'none' ELSE 'some' END
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_row_seen(2), f_row_seen(99);
+--@ call mysql
+SELECT f_row_seen(2), f_row_seen(99);
+--@ object f_found_after function
+-- FOUND after PERFORM of a query, and after a DELETE with an assignment between
+CREATE FUNCTION f_found_after(p_qty int) RETURNS text AS $$
+DECLARE
+  t text := '';
+BEGIN
+  PERFORM * FROM items WHERE qty >= p_qty;
+  IF FOUND THEN
+    t := 'some';
+  ELSE
+    t := 'none';
+  END IF;
+  DELETE FROM audit WHERE item_id = -p_qty;
+  t := t || '/';
+  IF NOT FOUND THEN
+    t := t || 'kept';
+  END IF;
+  RETURN t;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_found_after(3), f_found_after(300);
+--@ call mysql
+SELECT f_found_after(3), f_found_after(300);
+--@ object f_next_items function
+-- RETURN NEXT of a FOR loop's row, changed on the way, and of values: gathered, handed back in order
+CREATE FUNCTION f_next_items(p_qty int) RETURNS SETOF items AS $$
+DECLARE
+  r items;
+BEGIN
+  FOR r IN SELECT * FROM items WHERE qty >= p_qty ORDER BY name DESC LOOP
+    r.qty := r.qty * 10;
+    RETURN NEXT r;
+  END LOOP;
+  RETURN;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_next_items(3);
+--@ call mysql
+CALL f_next_items(3);
+--@ object f_next_names function
+CREATE FUNCTION f_next_names(p_n int) RETURNS SETOF text AS $$
+BEGIN
+  FOR i IN 1..p_n LOOP
+    RETURN NEXT 'n' || i;
+  END LOOP;
+  IF p_n > 2 THEN
+    RETURN;
+  END IF;
+  RETURN NEXT 'end';
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_next_names(2);
+SELECT * FROM f_next_names(3);
+--@ call mysql
+CALL f_next_names(2);
+CALL f_next_names(3);
+--@ object f_drop_audits function
+-- DELETE .. USING: MariaDB's multi-table DELETE
+CREATE FUNCTION f_drop_audits(p_name text) RETURNS int AS $$
+DECLARE
+  n int;
+BEGIN
+  INSERT INTO audit (item_id, action) SELECT id, 'seen' FROM items;
+  DELETE FROM audit a USING items i WHERE a.item_id = i.id AND i.name = p_name AND a.action = 'seen';
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n * 100 + (SELECT count(*) FROM audit WHERE action = 'seen');
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_drop_audits('pear');
+--@ call mysql
+SELECT f_drop_audits('pear');
+--@ object f_next_log_id function
+-- a serial column's own sequence: the column takes AUTO_INCREMENT, no MariaDB sequence stands for it
+CREATE FUNCTION f_next_log_id() RETURNS bigint AS $$
+  SELECT nextval('log_t_id_seq') - currval('log_t_id_seq')
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_next_log_id();
+--@ call mysql
+SELECT f_next_log_id();
+--@ object f_found_update function
+-- FOUND after an UPDATE that matches a row and changes nothing in it
+CREATE FUNCTION f_found_update(p_id int) RETURNS text AS $$
+BEGIN
+  UPDATE stock s SET qty = s.qty WHERE s.id = p_id;
+  IF FOUND THEN
+    RETURN 'found';
+  END IF;
+  RETURN 'none';
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_found_update(1), f_found_update(99);
+--@ call mysql
+SELECT f_found_update(1), f_found_update(99);
+--@ object f_union_into function
+-- SELECT INTO of a union; SETOF character without a length holds whole texts
+CREATE FUNCTION f_union_into(p_qty int) RETURNS SETOF character AS $$
+DECLARE
+  result varchar(10);
+BEGIN
+  SELECT min(name) INTO result FROM items WHERE qty >= p_qty
+  UNION
+  SELECT min(name) FROM items WHERE qty + 0 >= p_qty;
+  WHILE result IS NOT NULL LOOP
+    RETURN NEXT result;
+    SELECT min(name) INTO result FROM items WHERE qty >= p_qty AND name > result;
+  END LOOP;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_union_into(3);
+--@ call mysql
+CALL f_union_into(3);

@@ -215,3 +215,14 @@ SELECT id, title FROM docs;
 --@ call mysql
 INSERT INTO docs (id, title, body) VALUES (1, 'Garden', 'Tulips grow');
 SELECT id, title FROM docs;
+--@ object f_ticket_row function
+-- a SQL function of a table's row: a procedure handing back the first row, or one of NULLs
+CREATE FUNCTION f_ticket_row(p_owner text) RETURNS tickets AS $$
+  SELECT * FROM tickets WHERE owner = p_owner ORDER BY id
+$$ LANGUAGE sql;
+--@ call pg
+SELECT * FROM f_ticket_row('ann');
+SELECT * FROM f_ticket_row('nobody');
+--@ call mysql
+CALL f_ticket_row('ann');
+CALL f_ticket_row('nobody');
