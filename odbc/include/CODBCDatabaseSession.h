@@ -95,6 +95,11 @@ public:
     CTableReadState& GetTableReadState() { return m_tableReadState; }
     // The keys of the table lists cached so far (CSessionObjectCache::GetTableKeys).
     std::set<std::string> GetCachedTableKeys() const { return m_objectCache.GetTableKeys(); }
+    // Catalog, schema and name of the table lists cached so far (CSessionObjectCache::GetTableNames).
+    const std::vector<std::array<std::string, 3>>& GetCachedTableNames() const
+    {
+        return m_objectCache.GetTableNames();
+    }
 
 protected:
     // Cached lists go before the registry of the container, which lets the objects go.
