@@ -182,6 +182,7 @@ public:
     // The number of rows; -1 when the table cannot be counted.
     long GetTableRowCount(const char* table) override;
     int StreamResults(bool stream) override;
+    int ExecuteTableQueryCached(const char* query, const char* table, std::string& result) override;
     int ExecuteDatabaseQuery(const char* query, std::string& result) override;
     int create_new_object(IMVDBObjectInfo** object, int32_t kind) override;
     int get_Objects(int32_t kind, const char* catalog, const char* schema, const char* name,
@@ -256,4 +257,6 @@ private:
     std::istream* m_inputStream = nullptr;
     std::ostream* m_outputStream = nullptr;
     ApiFactoryFunction m_apiFactoryForTests;
+    // ExecuteTableQueryCached: per query, the answer of each table it gave rows.
+    std::map<std::string, std::map<std::string, std::string>> m_tableQueryRows;
 };
