@@ -913,6 +913,33 @@ long CODBCDatabaseSession::GetTableRowCount(const char* table)
     return SessionGetTableRowCount(this, table, &count) == 0 ? static_cast<long>(count) : -1;
 }
 
+int CODBCDatabaseSession::ExecuteTableQueryCached(const char* query, const char* table, std::string& result)
+{
+    MV_PROFILE_SCOPE("CODBCDatabaseSession::ExecuteTableQueryCached");
+    const std::string key = query != nullptr ? query : "";
+    auto found = m_tableQueryRows.find(key);
+    if (found == m_tableQueryRows.end())
+    {
+        std::string answer;
+        const int code = ExecuteDatabaseQuery(key.c_str(), answer);
+        if (code < 0)
+        {
+            result = answer;
+            return code;
+        }
+        std::map<std::string, std::string> tables;
+        if (!SplitTableRows(answer, tables))
+        {
+            result = "<Error/>";
+            return -1;
+        }
+        found = m_tableQueryRows.emplace(key, std::move(tables)).first;
+    }
+    const auto rows = found->second.find(EscapeBodyXmlText(table != nullptr ? table : ""));
+    result = rows != found->second.end() ? rows->second : "<Result></Result>";
+    return 0;
+}
+
 int CODBCDatabaseSession::ExecuteDatabaseQuery(const char* query, std::string& result)
 {
     return SessionExecuteDatabaseQuery(this, query, result);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "CMigravaDatabaseInfo.h"
+#include "IMVDBDatabaseSession.h"
 #include "RuleFiles.h"
 #include "DatabaseInfoVariables.h"
 #include "NormalizeName.h"
@@ -82,6 +83,20 @@ void CMigravaDatabaseInfo::AddQueryBodies(std::map<std::string, Body>& bodies)
     {
         const std::string answer = execute(a[0].Text);
         LogTraceF("\nTranslator> ExecuteQuery, %d symbols nodeset", static_cast<int>(answer.size()));
+        out = NodeSetOfText(answer);
+        return disp::kOk;
+    };
+    // One table's rows of a query that reads many tables at once (run once for the session).
+    bodies["ExecuteTableQuery"] = [this](Arguments& a, Variant& out)
+    {
+        std::string answer;
+        IMVDBPtr<IMVDBDatabaseSession> session;
+        if (IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource())
+            source->QueryInterface(IMVDBDatabaseSession::GetIDI(), session.GetVoidAddressOf());
+        if (!session || session->ExecuteTableQueryCached(a[0].Text.c_str(), a[1].Text.c_str(), answer) < 0 ||
+            answer.empty())
+            answer = kErrorText;
+        LogTraceF("\nTranslator> ExecuteTableQuery, %d symbols nodeset", static_cast<int>(answer.size()));
         out = NodeSetOfText(answer);
         return disp::kOk;
     };

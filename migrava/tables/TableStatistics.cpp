@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DbmsCatalog.h"
+#include "IMVDBDatabaseSession.h"
 #include "IdentifierRules.h"
 #include "Migrava.h"
 #include "NormalizeName.h"
@@ -211,21 +212,26 @@ TableStatistics::ExportColumns TableStatistics::GetCrossExportColumns(IMVDBTable
                                                                       bool pgSource) const
 {
     const std::string schema = GetObjectSchemaText(table), name = GetObjectNameText(table);
+    // The columns of every table of the schema in one query, each table's rows in column order.
     const std::string query =
         pgSource
-            ? "SELECT a.attname AS c, CASE WHEN a.attgenerated <> '' THEN pg_catalog.pg_get_expr(d.adbin,"
-              " d.adrelid) END AS g FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid ="
-              " a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace LEFT JOIN"
-              " pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = "
-              "'" +
-                  LiteralText(schema) + "' AND c.relname = '" + LiteralText(name) +
-                  "' AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"
-            : "SELECT COLUMN_NAME AS c, CASE WHEN IS_GENERATED <> 'NEVER' THEN GENERATION_EXPRESSION END AS g"
-              " FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = COALESCE(NULLIF('" +
-                  MySqlLiteralText(schema) + "', ''), DATABASE()) AND TABLE_NAME = '" +
-                  MySqlLiteralText(name) + "' ORDER BY ORDINAL_POSITION";
+            ? "SELECT c.relname AS mv_table, a.attname AS c, CASE WHEN a.attgenerated <> '' THEN"
+              " pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS g FROM pg_catalog.pg_attribute a JOIN"
+              " pg_catalog.pg_class c ON c.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid ="
+              " c.relnamespace LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = "
+              "a.attnum"
+              " WHERE n.nspname = '" +
+                  LiteralText(schema) +
+                  "' AND c.relkind NOT IN ('i', 'I', 'S', 't', 'c') AND a.attnum > 0 AND NOT a.attisdropped"
+                  " ORDER BY c.relname, a.attnum"
+            : "SELECT TABLE_NAME AS mv_table, COLUMN_NAME AS c, CASE WHEN IS_GENERATED <> 'NEVER' THEN"
+              " GENERATION_EXPRESSION END AS g FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+              "COALESCE(NULLIF('" +
+                  MySqlLiteralText(schema) + "', ''), DATABASE()) ORDER BY TABLE_NAME, ORDINAL_POSITION";
+    IMVDBPtr<IMVDBDatabaseSession> session;
+    m_database->QueryInterface(IMVDBDatabaseSession::GetIDI(), session.GetVoidAddressOf());
     std::string answer;
-    if (m_database->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+    if (!session || session->ExecuteTableQueryCached(query.c_str(), name.c_str(), answer) < 0)
         return ExportColumns();
     ExportColumns columns;
     bool leftOut = false;

@@ -95,6 +95,11 @@ public:
     CTableReadState& GetTableReadState() { return m_tableReadState; }
     // The keys of the table lists cached so far (CSessionObjectCache::GetTableKeys).
     std::set<std::string> GetCachedTableKeys() const { return m_objectCache.GetTableKeys(); }
+    // Catalog, schema and name of the table lists cached so far (CSessionObjectCache::GetTableNames).
+    const std::vector<std::array<std::string, 3>>& GetCachedTableNames() const
+    {
+        return m_objectCache.GetTableNames();
+    }
 
 protected:
     // Cached lists go before the registry of the container, which lets the objects go.
@@ -177,6 +182,7 @@ public:
     // The number of rows; -1 when the table cannot be counted.
     long GetTableRowCount(const char* table) override;
     int StreamResults(bool stream) override;
+    int ExecuteTableQueryCached(const char* query, const char* table, std::string& result) override;
     int ExecuteDatabaseQuery(const char* query, std::string& result) override;
     int create_new_object(IMVDBObjectInfo** object, int32_t kind) override;
     int get_Objects(int32_t kind, const char* catalog, const char* schema, const char* name,
@@ -251,4 +257,6 @@ private:
     std::istream* m_inputStream = nullptr;
     std::ostream* m_outputStream = nullptr;
     ApiFactoryFunction m_apiFactoryForTests;
+    // ExecuteTableQueryCached: per query, the answer of each table it gave rows.
+    std::map<std::string, std::map<std::string, std::string>> m_tableQueryRows;
 };

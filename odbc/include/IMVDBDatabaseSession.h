@@ -65,6 +65,11 @@ public:
     // connection the session opened that way (a PostgreSQL data source that leaves UseDeclareFetch
     // unset): 1 when switched, 0 when the connection has no such switch and keeps its own way.
     virtual int StreamResults(bool stream) = 0;
+    // The rows of one table from a query that reads many tables at once: the query runs once for
+    // the session, and the rows whose column "mv_table" holds exactly the table's name answer it,
+    // in their order and without that column, as ExecuteDatabaseQuery writes rows ("<Result></Result>"
+    // when it has none). 0, or the query's failure.
+    virtual int ExecuteTableQueryCached(const char* query, const char* table, std::string& result) = 0;
 
 protected:
     ~IMVDBDatabaseSession() = default;

@@ -735,7 +735,21 @@ int MVDBReadTablePart(CODBCDatabaseSession* session, int kind, const std::string
             return result;
         // Every table listed before a read of all tables is answered by it, rows or none.
         if (list->IsPrecache())
+        {
             session->GetTableReadState().listed[kind] = session->GetCachedTableKeys();
+            // A listed table the read gave no rows has none: its empty list is cached, so that no
+            // later request (with precaching off for the table walk) reads it alone.
+            for (const auto& name : session->GetCachedTableNames())
+            {
+                IMVDBPtr<IMVDBListT<IMVDBUnknown>> cached;
+                if (session->GetCachedObjects(kind, name[0].c_str(), name[1].c_str(), name[2].c_str(),
+                                              cached.GetAddressOf(), 0) != 100)
+                    continue;
+                IMVDBPtr<CMVDBUnknownList> empty(new CMVDBUnknownList());
+                session->AddObjectsToCache(kind, name[0].c_str(), name[1].c_str(), name[2].c_str(),
+                                           empty.Get());
+            }
+        }
         return 0;
     }
     catch (int code)

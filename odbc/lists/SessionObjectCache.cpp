@@ -34,8 +34,8 @@ int CSessionObjectCache::AddObjectsToCache(int32_t quotedCase, int32_t kind, con
               MVDBIdentifierTypeToString(kind).c_str(), Text(second).c_str(), Text(third).c_str(), length);
     m_lists[MakeKey(quotedCase, kind, Text(first), Text(second), Text(third))] = list;
     m_listRegistry[MakeKey(4, kind, Text(first), Text(second), Text(third))] = 1;
-    if (kind == 0)
-        m_tableKeys.insert(MakeKey(4, 0, Text(first), Text(second), Text(third)));
+    if (kind == 0 && m_tableKeys.insert(MakeKey(4, 0, Text(first), Text(second), Text(third))).second)
+        m_tableNames.push_back({Text(first), Text(second), Text(third)});
     return 0;
 }
 

@@ -100,6 +100,43 @@ int SessionExecuteDatabaseQuery(CODBCDatabaseSession* session, const char* query
     }
 }
 
+bool SplitTableRows(const std::string& answer, std::map<std::string, std::string>& tables)
+{
+    static const std::string kOpen = "<Result>", kClose = "</Result>", kRow = "<Row ";
+    static const std::string kColumn = "mv_table=\"";
+    if (answer.compare(0, kOpen.size(), kOpen) != 0)
+        return false;
+    std::map<std::string, std::string> rows;
+    size_t at = kOpen.size();
+    // Values are escaped: no quote and no "/>" inside one.
+    while (answer.compare(at, kRow.size(), kRow) == 0)
+    {
+        const size_t end = answer.find("/>", at);
+        if (end == std::string::npos)
+            return false;
+        std::string row = answer.substr(at, end + 2 - at);
+        at = end + 2;
+        size_t name = row.find(" " + kColumn);
+        if (name == std::string::npos)
+            return false;
+        ++name;
+        const size_t value = name + kColumn.size();
+        const size_t close = row.find('"', value);
+        if (close == std::string::npos)
+            return false;
+        const std::string table = row.substr(value, close - value);
+        // The column with the blank that follows it.
+        row.erase(name, close + 2 - name);
+        rows[table] += row;
+    }
+    if (answer.compare(at, std::string::npos, kClose) != 0)
+        return false;
+    tables.clear();
+    for (auto& table : rows)
+        tables[table.first] = kOpen + table.second + kClose;
+    return true;
+}
+
 int SessionGetProcedureCallObject(CODBCDatabaseSession* session, MVDBProcedureCall* call)
 {
     MV_PROFILE_SCOPE("CODBCDatabaseSession::GetProcedureCallObject");

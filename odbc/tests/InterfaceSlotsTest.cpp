@@ -112,7 +112,8 @@ TEST(InterfaceSlots, SessionFollowsTheDatabaseInfo)
              MVDB_SLOT_OF(DS, GetQuery, int(DS::*)(std::string&, int, const char*)),
              MVDB_SLOT(DS, CacheSystemTables),
              MVDB_SLOT(DS, GetTableRowCount),
-             MVDB_SLOT(DS, StreamResults)}));
+             MVDB_SLOT(DS, StreamResults),
+             MVDB_SLOT(DS, ExecuteTableQueryCached)}));
 }
 
 TEST(InterfaceSlots, ObjectInfoServesBothBodyNamesInOneSlot)

@@ -126,6 +126,14 @@ TEST_F(RuleFunctionsOdbcTest, LookupsQueriesAndTypesOnPostgreSQL)
     EXPECT_EQ("1", Call("db:ExecuteQuery('select 1 as a')//Row/@a"));
     EXPECT_EQ("<Error/>", Call("db:ExecuteQuery('select from where')", true));
     EXPECT_EQ("<Error/>", Call("db:ExecuteQueryEx('select from where')", true));
+    // A query over many tables: each table its own rows, without the table column.
+    const std::string tables = "db:ExecuteTableQuery(&quot;select 't' as mv_table, 1 as a union all select "
+                               "'u', 2 union all select 't', 3&quot;, ";
+    EXPECT_EQ("13", Call("concat(" + tables + "'t')//Row[1]/@a, " + tables + "'t')//Row[2]/@a)"));
+    EXPECT_EQ("0", Call("count(" + tables + "'u')//Row/@mv_table)"));
+    EXPECT_EQ("1", Call("count(" + tables + "'u')//Row)"));
+    EXPECT_EQ("0", Call("count(" + tables + "'v')//Row)"));
+    EXPECT_EQ("<Error/>", Call("db:ExecuteTableQuery('select from where', 't')", true));
     info.m_optimizeByPerformance = false;
     EXPECT_EQ("Use external xml", Call("db:ExecuteQueryEx('select 2 as b')"));
     const std::string queryFile = Call("db:GetVariable('ExecuteQuery', 'ExecuteQuery')");

@@ -3,10 +3,12 @@
 // and an object list view over a cached list.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "CMVDBUnknownList.h"
 #include "IMVDBObjectInfo.h"
@@ -52,11 +54,14 @@ public:
     size_t GetListCount() const { return m_lists.size(); }
     // The keys (MakeKey with case 4 and kind 0) of every table list cached so far.
     const std::set<std::string>& GetTableKeys() const { return m_tableKeys; }
+    // Catalog, schema and name of every table list cached so far, in the order of caching.
+    const std::vector<std::array<std::string, 3>>& GetTableNames() const { return m_tableNames; }
 
 private:
     std::map<std::string, IMVDBPtr<IMVDBListT<IMVDBUnknown>>> m_lists;
     std::map<std::string, int32_t> m_listRegistry;
     std::set<std::string> m_tableKeys;
+    std::vector<std::array<std::string, 3>> m_tableNames;
     std::map<std::string, std::string> m_targets;
     std::map<std::string, int32_t> m_targetRegistry;
     std::map<std::string, std::string> m_types;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "CODBCDatabaseSession.h"
@@ -17,6 +18,10 @@ typedef std::function<CODBCObjectList*(CODBCDatabaseSession* session, int kind)>
 int SessionExecuteDirect(CODBCDatabaseSession* session, const char* sql);
 // "<Result>" with one row element per row; "<Error/>" and -1 when the query fails.
 int SessionExecuteDatabaseQuery(CODBCDatabaseSession* session, const char* query, std::string& result);
+// The rows of a query's answer by the exact value of their column "mv_table" (as the answer writes
+// it, escaped), each table's rows in their order without that column, framed as a whole answer;
+// false when the answer is no row list.
+bool SplitTableRows(const std::string& answer, std::map<std::string, std::string>& tables);
 // Fills the call's parameter names; -1 when the procedure has none or cannot be read.
 int SessionGetProcedureCallObject(CODBCDatabaseSession* session, MVDBProcedureCall* call);
 // "<Params>...</Params><Result>...</Result>"; "<Error/>" and -1 when the call fails.

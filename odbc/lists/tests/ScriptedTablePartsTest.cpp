@@ -630,6 +630,43 @@ TEST(ScriptedTableParts, TableNeverListedIsReadAloneAfterAReadOfAllTables)
     EXPECT_EQ(s.api->prepared, (std::vector<std::string>{"pk '%' '%'", "pk 'S' 'T1'"}));
 }
 
+// The table walk reads with precaching off: a listed table the read of all tables gave no rows
+// is answered by that read (an empty list), not read again on its own.
+TEST(ScriptedTableParts, ListedTableWithoutRowsIsNotReadAgainWithPrecachingOff)
+{
+    Scripted s(Product(MVDB_DB_VPOSTGRES, -1, 12));
+    bool precache = true;
+    ::SetParam(s.session.Get(), "PRECACHE_OBJECTS", &precache);
+    s.Script(6, {{{}, "S", "T1", "a", "1", "p1"}});
+    IMVDBPtr<CODBCTableInfo> tables[2];
+    const char* const names[2] = {"T1", "T2"};
+    for (int i = 0; i < 2; ++i)
+    {
+        IMVDBPtr<IMVDBObjectInfo> object;
+        ASSERT_EQ(s.session->create_new_object(object.GetAddressOf(), 0), 0);
+        object->set_Schema("S");
+        object->set_Name(names[i]);
+        tables[i] = dynamic_cast<CODBCTableInfo*>(object.Get());
+        IMVDBPtr<CMVDBUnknownList> listed(new CMVDBUnknownList());
+        listed->Add(object.Get());
+        s.session->AddObjectsToCache(0, "", "S", names[i], listed.Get());
+    }
+    IMVDBPtr<IMVDBListT<IMVDBUnknown>> list;
+    ASSERT_EQ(tables[0]->get_Objects(21, list.GetAddressOf()), 0);
+    precache = false;
+    ::SetParam(s.session.Get(), "MAIN_PRECACHE_OBJECTS", &precache);
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        list.Clear();
+        ASSERT_EQ(tables[i]->get_Objects(21, list.GetAddressOf()), 0);
+        int length = -1;
+        list->get_Length(&length);
+        EXPECT_EQ(length, 1 - i);
+    }
+    EXPECT_EQ(s.api->prepared, (std::vector<std::string>{"pk '%' '%'"}));
+}
+
 } // namespace
 
 // The column descriptions after a list's query serve its trace lines only: a driver may pay a
