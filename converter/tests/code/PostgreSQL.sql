@@ -357,6 +357,19 @@ $$ LANGUAGE plpgsql;
 SELECT f_notice(3);
 --@ call mysql
 SELECT f_notice(3);
+--@ object f_perform function
+-- PERFORM of a query reads rows (FOUND, the functions of its list), which MySQL's DO cannot
+CREATE FUNCTION f_perform(x int) RETURNS int AS $$
+BEGIN
+  PERFORM abs(x) FROM (VALUES (1), (2)) AS v(n) WHERE n > x;
+  PERFORM abs(x);
+  RETURN x + 1;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_perform(1);
+--@ call mysql
+SELECT f_perform(1);
 --@ object f_dynamic function
 CREATE FUNCTION f_dynamic(t text) RETURNS bigint AS $$
 DECLARE
