@@ -14,6 +14,7 @@ CREATE TABLE tally_in (id INT PRIMARY KEY, k INT, v INT);
 CREATE TABLE tally (k INT PRIMARY KEY, n INT, total INT);
 CREATE TABLE pair_in (id INT PRIMARY KEY, code VARCHAR(5));
 CREATE TABLE pair (id INT PRIMARY KEY, code VARCHAR(5) UNIQUE, n INT);
+CREATE TABLE flag_in (id INT PRIMARY KEY, active TINYINT(1), qty INT, note VARCHAR(20));
 INSERT INTO codes VALUES (1, 'ab'), (2, 'ab  '), (3, ''), (4, NULL);
 --@ setup pg
 CREATE TABLE items (id serial PRIMARY KEY, name varchar(50) NOT NULL, price numeric(10,2), qty int, created date);
@@ -31,6 +32,7 @@ CREATE TABLE tally_in (id int PRIMARY KEY, k int, v int);
 CREATE TABLE tally (k int PRIMARY KEY, n int, total int);
 CREATE TABLE pair_in (id int PRIMARY KEY, code varchar(5));
 CREATE TABLE pair (id int PRIMARY KEY, code varchar(5) UNIQUE, n int);
+CREATE TABLE flag_in (id int PRIMARY KEY, active smallint, qty int, note varchar(20));
 INSERT INTO codes VALUES (1, 'ab'), (2, 'ab'), (3, ''), (4, NULL);
 --@ object v_in_stock view
 CREATE VIEW v_in_stock AS SELECT id, name, qty FROM items WHERE qty > 0
@@ -478,6 +480,22 @@ SELECT id, code, n FROM pair ORDER BY id;
 --@ call pg
 INSERT INTO pair_in VALUES (1, 'a'), (2, 'a');
 SELECT id, code, n FROM pair ORDER BY id;
+--@ object trg_flag trigger
+-- a trigger row's numbers as truths, each tested against 0
+CREATE TRIGGER trg_flag BEFORE INSERT ON flag_in FOR EACH ROW
+BEGIN
+  IF NEW.active AND NEW.qty THEN
+    SET NEW.note = 'both';
+  ELSEIF NOT NEW.active OR NEW.qty IS NULL THEN
+    SET NEW.note = 'off';
+  END IF;
+END
+--@ call mysql
+INSERT INTO flag_in (id, active, qty) VALUES (1, 1, 2), (2, 0, 3), (3, 1, 0), (4, 1, NULL);
+SELECT id, note FROM flag_in ORDER BY id;
+--@ call pg
+INSERT INTO flag_in (id, active, qty) VALUES (1, 1, 2), (2, 0, 3), (3, 1, 0), (4, 1, NULL);
+SELECT id, note FROM flag_in ORDER BY id;
 --@ object f_remember function
 -- a user variable written for the session
 CREATE FUNCTION f_remember(x INT) RETURNS INT DETERMINISTIC
