@@ -51,6 +51,14 @@ CREATE VIEW v_year_bounds AS SELECT id, ((EXTRACT('YEAR' FROM opened_at) - 1::nu
 SELECT * FROM v_year_bounds ORDER BY id;
 --@ call mysql
 SELECT * FROM v_year_bounds ORDER BY id;
+--@ object v_ticket_owners view
+-- DISTINCT ON without ORDER BY: one row of each owner (NULL owners are one group)
+CREATE VIEW v_ticket_owners AS SELECT DISTINCT ON (owner) coalesce(owner, '-') AS o, upper(t.owner) || '!' AS up
+  FROM tickets t WHERE id < 10;
+--@ call pg
+SELECT o, coalesce(up, '-') FROM v_ticket_owners ORDER BY o;
+--@ call mysql
+SELECT o, coalesce(up, '-') FROM v_ticket_owners ORDER BY o;
 --@ object countdown function
 CREATE FUNCTION countdown(hi integer, lo integer) RETURNS text AS $$
 DECLARE
