@@ -382,6 +382,22 @@ SELECT id, v, note FROM upd_a ORDER BY id;
 --@ call mysql
 SELECT f_update_from(100);
 SELECT id, v, note FROM upd_a ORDER BY id;
+--@ object f_bump_returning function
+-- UPDATE ... RETURNING ... INTO: the row's new value, NULL where no row changed
+CREATE FUNCTION f_bump_returning(k int) RETURNS text AS $$
+DECLARE
+  n int;
+  m int;
+BEGIN
+  UPDATE upd_a SET v = v + k WHERE id = 2 RETURNING v INTO n;
+  UPDATE upd_a SET v = v + k WHERE id = 99 RETURNING v * 2 INTO m;
+  RETURN n || '/' || coalesce(m, -1);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_bump_returning(5);
+--@ call mysql
+SELECT f_bump_returning(5);
 --@ object f_perform function
 -- PERFORM of a query reads rows (FOUND, the functions of its list), which MySQL's DO cannot
 CREATE FUNCTION f_perform(x int) RETURNS int AS $$
