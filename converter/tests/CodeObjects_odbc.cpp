@@ -868,6 +868,11 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "'pg_catalog.english', body);",
          "/* Migrava: not converted (built-in full-text trigger function): CREATE TRIGGER w"},
         // transaction control outside a procedure (whose transaction MySQL code opens itself)
+        {true,
+         "CREATE FUNCTION f(k int) RETURNS int LANGUAGE plpgsql AS $$ BEGIN DELETE FROM a x USING b WHERE "
+         "b.id = x.id "
+         "AND b.k = k; RETURN 1; END $$;",
+         "/* Migrava: not converted (DELETE USING): "},
         {true, "CREATE FUNCTION f() RETURNS int LANGUAGE plpgsql AS $$ BEGIN ROLLBACK; RETURN 1; END $$;",
          "/* Migrava: not converted (transaction control): ROLLBACK */DO NULL;"},
         // in a SQL function a name is a column before a parameter: beside a table its type is unknown
