@@ -842,7 +842,7 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "text /* second */\n-- )\n"},
         {false, "SET NAMES utf8mb4;", "/* Migrava: not converted (session setting): SET NAMES utf8mb4 */"},
         {true, "SET search_path = public;", "/* Migrava: not converted (session setting): SET search_path"},
-        {false, "CREATE PROCEDURE p() BEGIN SET @x = 1; END",
+        {false, "CREATE PROCEDURE p() BEGIN DECLARE y INT; SET y = @x; END",
          "/* Migrava: not converted (MySQL user variable): "},
         {false,
          "CREATE PROCEDURE p() BEGIN DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END; DELETE FROM t; END",

@@ -10,6 +10,11 @@ CREATE TABLE tagged (id INT PRIMARY KEY, note VARCHAR(20));
 CREATE TABLE history (id INT AUTO_INCREMENT PRIMARY KEY, stock_id INT, old_qty INT, new_qty INT);
 CREATE TABLE scratch (id INT PRIMARY KEY);
 CREATE TABLE codes (id INT PRIMARY KEY, code CHAR(6));
+CREATE TABLE tally_in (id INT PRIMARY KEY, k INT, v INT);
+CREATE TABLE tally (k INT PRIMARY KEY, n INT, total INT);
+CREATE TABLE pair_in (id INT PRIMARY KEY, code VARCHAR(5));
+CREATE TABLE pair (id INT PRIMARY KEY, code VARCHAR(5) UNIQUE, n INT);
+CREATE TABLE flag_in (id INT PRIMARY KEY, active TINYINT(1), qty INT, note VARCHAR(20));
 INSERT INTO codes VALUES (1, 'ab'), (2, 'ab  '), (3, ''), (4, NULL);
 --@ setup pg
 CREATE TABLE items (id serial PRIMARY KEY, name varchar(50) NOT NULL, price numeric(10,2), qty int, created date);
@@ -23,6 +28,11 @@ CREATE TABLE tagged (id int PRIMARY KEY, note varchar(20));
 CREATE TABLE history (id serial PRIMARY KEY, stock_id int, old_qty int, new_qty int);
 CREATE TABLE scratch (id int PRIMARY KEY);
 CREATE TABLE codes (id int PRIMARY KEY, code varchar(6));
+CREATE TABLE tally_in (id int PRIMARY KEY, k int, v int);
+CREATE TABLE tally (k int PRIMARY KEY, n int, total int);
+CREATE TABLE pair_in (id int PRIMARY KEY, code varchar(5));
+CREATE TABLE pair (id int PRIMARY KEY, code varchar(5) UNIQUE, n int);
+CREATE TABLE flag_in (id int PRIMARY KEY, active smallint, qty int, note varchar(20));
 INSERT INTO codes VALUES (1, 'ab'), (2, 'ab'), (3, ''), (4, NULL);
 --@ object v_in_stock view
 CREATE VIEW v_in_stock AS SELECT id, name, qty FROM items WHERE qty > 0
@@ -449,6 +459,54 @@ SELECT id FROM scratch;
 --@ call pg
 CALL p_continue_handler(30);
 SELECT id FROM scratch;
+--@ object trg_tally trigger
+-- ON DUPLICATE KEY UPDATE on a table of one unique key: the existing row's columns and VALUES()
+CREATE TRIGGER trg_tally AFTER INSERT ON tally_in FOR EACH ROW
+INSERT INTO tally (k, n, total) VALUES (NEW.k, 1, NEW.v)
+  ON DUPLICATE KEY UPDATE n = COALESCE(n, 0) + 1, total = total + VALUES(total)
+--@ call mysql
+INSERT INTO tally_in VALUES (1, 1, 10), (2, 2, 5), (3, 1, 7);
+SELECT k, n, total FROM tally ORDER BY k;
+--@ call pg
+INSERT INTO tally_in VALUES (1, 1, 10), (2, 2, 5), (3, 1, 7);
+SELECT k, n, total FROM tally ORDER BY k;
+--@ object trg_pair trigger
+-- two unique keys: MySQL updates the row of whichever key conflicts, which no ON CONFLICT names
+CREATE TRIGGER trg_pair AFTER INSERT ON pair_in FOR EACH ROW
+INSERT INTO pair (id, code, n) VALUES (NEW.id, NEW.code, 1) ON DUPLICATE KEY UPDATE n = n + 1
+--@ call mysql
+INSERT INTO pair_in VALUES (1, 'a'), (2, 'a');
+SELECT id, code, n FROM pair ORDER BY id;
+--@ call pg
+INSERT INTO pair_in VALUES (1, 'a'), (2, 'a');
+SELECT id, code, n FROM pair ORDER BY id;
+--@ object trg_flag trigger
+-- a trigger row's numbers as truths, each tested against 0
+CREATE TRIGGER trg_flag BEFORE INSERT ON flag_in FOR EACH ROW
+BEGIN
+  IF NEW.active AND NEW.qty THEN
+    SET NEW.note = 'both';
+  ELSEIF NOT NEW.active OR NEW.qty IS NULL THEN
+    SET NEW.note = 'off';
+  END IF;
+END
+--@ call mysql
+INSERT INTO flag_in (id, active, qty) VALUES (1, 1, 2), (2, 0, 3), (3, 1, 0), (4, 1, NULL);
+SELECT id, note FROM flag_in ORDER BY id;
+--@ call pg
+INSERT INTO flag_in (id, active, qty) VALUES (1, 1, 2), (2, 0, 3), (3, 1, 0), (4, 1, NULL);
+SELECT id, note FROM flag_in ORDER BY id;
+--@ object f_remember function
+-- a user variable written for the session
+CREATE FUNCTION f_remember(x INT) RETURNS INT DETERMINISTIC
+BEGIN
+  SET @remembered = x * 2;
+  RETURN x + 1;
+END
+--@ call mysql
+SELECT f_remember(4);
+--@ call pg
+SELECT f_remember(4);
 --@ object trg_audit trigger
 CREATE TRIGGER trg_audit AFTER INSERT ON items FOR EACH ROW
 INSERT INTO audit (item_id, action) VALUES (NEW.id, 'INSERT')

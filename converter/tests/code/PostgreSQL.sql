@@ -10,6 +10,11 @@ CREATE TABLE tagged (id int PRIMARY KEY, note varchar(20));
 CREATE TABLE history (id serial PRIMARY KEY, stock_id int, old_qty int, new_qty int);
 CREATE TABLE tally (id serial PRIMARY KEY, n int, part int, total int);
 CREATE TABLE shelf (id int PRIMARY KEY, name varchar(20));
+CREATE TABLE names_t (id int PRIMARY KEY, name varchar(20));
+CREATE TABLE upd_a (id int PRIMARY KEY, v int, note varchar(20));
+CREATE TABLE upd_b (id int PRIMARY KEY, name varchar(20), v int);
+INSERT INTO upd_a VALUES (1, 10, NULL), (2, 20, NULL), (3, 30, NULL);
+INSERT INTO upd_b VALUES (1, 'one', 1), (3, 'three', 3);
 CREATE TABLE shelf_log (id serial PRIMARY KEY, op varchar(10), old_name varchar(20), new_name varchar(20));
 CREATE FUNCTION f_log_msg(m text) RETURNS int LANGUAGE plpgsql AS $$ BEGIN INSERT INTO log_t (msg) VALUES (m); RETURN 1; END $$;
 --@ setup mysql
@@ -24,6 +29,11 @@ CREATE TABLE tagged (id INT PRIMARY KEY, note VARCHAR(20));
 CREATE TABLE history (id INT AUTO_INCREMENT PRIMARY KEY, stock_id INT, old_qty INT, new_qty INT);
 CREATE TABLE tally (id INT AUTO_INCREMENT PRIMARY KEY, n INT, part INT, total INT);
 CREATE TABLE shelf (id INT PRIMARY KEY, name VARCHAR(20));
+CREATE TABLE names_t (id INT PRIMARY KEY, name VARCHAR(20));
+CREATE TABLE upd_a (id INT PRIMARY KEY, v INT, note VARCHAR(20));
+CREATE TABLE upd_b (id INT PRIMARY KEY, name VARCHAR(20), v INT);
+INSERT INTO upd_a VALUES (1, 10, NULL), (2, 20, NULL), (3, 30, NULL);
+INSERT INTO upd_b VALUES (1, 'one', 1), (3, 'three', 3);
 CREATE TABLE shelf_log (id INT AUTO_INCREMENT PRIMARY KEY, op VARCHAR(10), old_name VARCHAR(20), new_name VARCHAR(20));
 DELIMITER //
 CREATE FUNCTION f_log_msg(m TEXT) RETURNS INT BEGIN INSERT INTO log_t (msg) VALUES (m); RETURN 1; END//
@@ -361,6 +371,50 @@ $$ LANGUAGE plpgsql;
 SELECT f_notice(3);
 --@ call mysql
 SELECT f_notice(3);
+--@ object f_update_from function
+-- UPDATE ... FROM: the target's columns named by its alias, a column of both tables read from each
+CREATE FUNCTION f_update_from(k int) RETURNS int AS $$
+BEGIN
+  UPDATE upd_a a SET note = b.name, v = a.v + b.v + k FROM upd_b b WHERE b.id = a.id;
+  UPDATE upd_a SET v = upd_a.v * 2 FROM upd_b WHERE upd_b.id = upd_a.id AND upd_b.v > 1;
+  RETURN k;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_update_from(100);
+SELECT id, v, note FROM upd_a ORDER BY id;
+--@ call mysql
+SELECT f_update_from(100);
+SELECT id, v, note FROM upd_a ORDER BY id;
+--@ object f_bump_returning function
+-- UPDATE ... RETURNING ... INTO: the row's new value, NULL where no row changed
+CREATE FUNCTION f_bump_returning(k int) RETURNS text AS $$
+DECLARE
+  n int;
+  m int;
+BEGIN
+  UPDATE upd_a SET v = v + k WHERE id = 2 RETURNING v INTO n;
+  UPDATE upd_a SET v = v + k WHERE id = 99 RETURNING v * 2 INTO m;
+  RETURN n || '/' || coalesce(m, -1);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_bump_returning(5);
+--@ call mysql
+SELECT f_bump_returning(5);
+--@ object f_perform function
+-- PERFORM of a query reads rows (FOUND, the functions of its list), which MySQL's DO cannot
+CREATE FUNCTION f_perform(x int) RETURNS int AS $$
+BEGIN
+  PERFORM abs(x) FROM (VALUES (1), (2)) AS v(n) WHERE n > x;
+  PERFORM abs(x);
+  RETURN x + 1;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_perform(1);
+--@ call mysql
+SELECT f_perform(1);
 --@ object f_dynamic function
 CREATE FUNCTION f_dynamic(t text) RETURNS bigint AS $$
 DECLARE
@@ -514,6 +568,34 @@ SELECT item_id, action FROM audit ORDER BY id;
 --@ call mysql
 INSERT INTO items (name, price, qty, created) VALUES ('kiwi', 3.00, 1, '2024-05-05');
 SELECT item_id, action FROM audit ORDER BY id;
+--@ object trg_names trigger
+-- PERFORM of a query, then FOUND and NOT FOUND
+CREATE FUNCTION trg_names_fn() RETURNS trigger AS $$
+BEGIN
+  PERFORM * FROM names_t WHERE name = NEW.name;
+  IF FOUND THEN
+    NEW.name := NEW.name || '+';
+  END IF;
+  PERFORM 1 FROM names_t WHERE id = NEW.id - 1;
+  IF NOT FOUND THEN
+    NEW.name := '!' || NEW.name;
+  END IF;
+  RETURN NEW;
+END;
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER trg_names BEFORE INSERT ON names_t FOR EACH ROW EXECUTE FUNCTION trg_names_fn();
+--@ call pg
+INSERT INTO names_t VALUES (1, 'a');
+INSERT INTO names_t VALUES (2, 'a');
+INSERT INTO names_t VALUES (3, 'a');
+INSERT INTO names_t VALUES (5, 'b');
+SELECT id, name FROM names_t ORDER BY id;
+--@ call mysql
+INSERT INTO names_t VALUES (1, 'a');
+INSERT INTO names_t VALUES (2, 'a');
+INSERT INTO names_t VALUES (3, 'a');
+INSERT INTO names_t VALUES (5, 'b');
+SELECT id, name FROM names_t ORDER BY id;
 --@ object trg_note trigger
 CREATE FUNCTION trg_note_fn() RETURNS trigger AS $$
 BEGIN

@@ -41,6 +41,24 @@ CREATE VIEW v_ticket_labels AS SELECT id, title || ' (' || coalesce(owner, '-') 
 SELECT * FROM v_ticket_labels ORDER BY id;
 --@ call mysql
 SELECT * FROM v_ticket_labels ORDER BY id;
+--@ object v_year_bounds view
+-- A field given as a string (printed back as a quoted name) and whole numbers cast to numeric: a
+-- year's text, a date built from it, a literal's scale kept
+CREATE VIEW v_year_bounds AS SELECT id, ((EXTRACT('YEAR' FROM opened_at) - 1::numeric)::text || '-12-31')::date
+  AS last_year_end, EXTRACT('month' FROM DATE '2024-03-05') AS m, amount + 1::numeric AS plus_one,
+  2.50::numeric + 1 AS lit, (-3)::numeric AS neg FROM tickets;
+--@ call pg
+SELECT * FROM v_year_bounds ORDER BY id;
+--@ call mysql
+SELECT * FROM v_year_bounds ORDER BY id;
+--@ object v_ticket_owners view
+-- DISTINCT ON without ORDER BY: one row of each owner (NULL owners are one group)
+CREATE VIEW v_ticket_owners AS SELECT DISTINCT ON (owner) coalesce(owner, '-') AS o, upper(t.owner) || '!' AS up
+  FROM tickets t WHERE id < 10;
+--@ call pg
+SELECT o, coalesce(up, '-') FROM v_ticket_owners ORDER BY o;
+--@ call mysql
+SELECT o, coalesce(up, '-') FROM v_ticket_owners ORDER BY o;
 --@ object countdown function
 CREATE FUNCTION countdown(hi integer, lo integer) RETURNS text AS $$
 DECLARE
