@@ -244,3 +244,23 @@ SELECT * FROM f_ticket_row('nobody');
 --@ call mysql
 CALL f_ticket_row('ann');
 CALL f_ticket_row('nobody');
+--@ object trg_ticket_stamp trigger
+-- UPDATE OF a column limits the update alone: every insert runs the function
+CREATE FUNCTION trg_ticket_stamp_fn() RETURNS trigger AS $$
+BEGIN
+  NEW.amount := coalesce(NEW.amount, 0) + 1;
+  RETURN NEW;
+END;
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER trg_ticket_stamp BEFORE INSERT OR UPDATE OF title ON tickets FOR EACH ROW
+  EXECUTE FUNCTION trg_ticket_stamp_fn();
+--@ call pg
+INSERT INTO tickets (id, status, opened_at, owner, amount) VALUES (12, 'open', '2024-01-01', 'cy', 5.00);
+UPDATE tickets SET status = 'waiting' WHERE id = 12;
+UPDATE tickets SET title = 'Fan' WHERE id = 12;
+SELECT id, amount FROM tickets WHERE id = 12;
+--@ call mysql
+INSERT INTO tickets (id, status, opened_at, owner, amount) VALUES (12, 'open', '2024-01-01', 'cy', 5.00);
+UPDATE tickets SET status = 'waiting' WHERE id = 12;
+UPDATE tickets SET title = 'Fan' WHERE id = 12;
+SELECT id, amount FROM tickets WHERE id = 12;
