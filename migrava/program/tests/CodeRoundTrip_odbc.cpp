@@ -584,6 +584,12 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
     ASSERT_EQ(source.Execute("create function mv_code.unused_stamp() returns trigger language plpgsql as"
                              " $$ begin return new; end $$"),
               "");
+    // A table that inherits from another: its rows are its own on the target, not its parent's too.
+    ASSERT_EQ(source.Execute("create table mv_code.note_base (id serial primary key, body text);"
+                             " create table mv_code.note_order (order_no int) inherits (mv_code.note_base);"
+                             " insert into mv_code.note_base (body) values ('base');"
+                             " insert into mv_code.note_order (body, order_no) values ('child', 7)"),
+              "");
     PrepareMySqlTarget(mysql);
     ASSERT_FALSE(HasFatalFailure());
     std::vector<std::string> options = kPgOptions;
@@ -621,6 +627,17 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
         views);
     // The materialized view comes as a plain view.
     EXPECT_EQ("a_order_totals VIEW,customer_totals VIEW,z_order_lines VIEW", views);
+    std::string notes;
+    mysql.QueryValue(std::string("select concat((select group_concat(body) from `") + m_target +
+                         "`.note_base), ' ', (select group_concat(concat(body, order_no)) from `" + m_target +
+                         "`.note_order))",
+                     notes);
+    EXPECT_EQ("base child7", notes);
+    EXPECT_NE(
+        std::string::npos,
+        m_run.output.find("Inheritance not carried: note_order inherits from mv_code.note_base: each table"
+                          " holds its own rows"))
+        << m_run.output;
 
     for (const char* named :
          {"Not converted: customer_totals in part (materialized view, index of a materialized view)",
