@@ -9,7 +9,8 @@
 # lists (source.KIND, target.KIND, missing-named.KIND, lost.KIND).
 #   scripts/real-schemas.sh [SCHEMA...]   (lago-api ledgersmb employees zoneminder; default all)
 #   MIGRAVA=path        the program (default build/bin/Migrava, else build/san/bin/Migrava)
-#   MV_REAL_DATA=folder the schemas (default the first shared/testdata/real beside or above the clone)
+#   MV_REAL_DATA=folder the schemas (default the first shared/testdata/real beside or above the clone;
+#                       tests/support/fixtures/realschemas holds the project's own: shop)
 #   MV_REAL_OUT=folder  where the runs' output folders stay (default build/real-schemas)
 #   MV_REAL_TARGETS="pg mysql"  the targets (PostgreSQL, MariaDB; default both)
 # Needs the test databases (scripts/services.sh start); passwords go through PGPASSWORD and MYSQL_PWD.
@@ -49,9 +50,18 @@ user=$MV_TEST_USER
 pg() { psql -X -q -w -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$MV_PG_PORT" -U "$user" "$@"; }
 my() { mariadb --protocol=TCP -h 127.0.0.1 -P "$MV_MYSQL_PORT" -u "$user" "$@"; }
 
-# product of each schema, and the schemas (PostgreSQL) it spreads over
-product() { case $1 in lago-api | ledgersmb) echo pg ;; *) echo mysql ;; esac; }
-pg_schemas() { case $1 in lago-api) echo "public partman" ;; *) echo public ;; esac; }
+# product of each schema, and the schemas (PostgreSQL) it spreads over; a folder of other
+# schemas says them in its files "product" (pg or mysql) and "schemas"
+product() {
+    if [ -f "$data/$1/product" ]; then cat "$data/$1/product"; else
+        case $1 in lago-api | ledgersmb) echo pg ;; *) echo mysql ;; esac
+    fi
+}
+pg_schemas() {
+    if [ -f "$data/$1/schemas" ]; then cat "$data/$1/schemas"; else
+        case $1 in lago-api) echo "public partman" ;; *) echo public ;; esac
+    fi
+}
 
 fresh() { # product database
     if [ "$1" = pg ]; then

@@ -227,6 +227,21 @@ std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first
                 --count;
         }
     }
+    // A PostgreSQL trigger function becomes part of its triggers, except on a target of the
+    // PostgreSQL family, whose triggers call it: the section neither lists nor counts it.
+    const bool postgresTarget =
+        run.targetId == 7 || run.targetId == 8 || run.targetId == 9 || run.targetId == 32;
+    const auto inlined = [&](IMVDBObjectInfo* object)
+    { return run.sourceId == 7 && !postgresTarget && BoolParam(object, "TRIGGER_FUNCTION"); };
+    const auto skipped = [&](IMVDBObjectInfo* object, const std::string& path)
+    { return path.empty() || BoolParam(object, "Exclude") || inlined(object); };
+    for (auto it = first; it != last && count > 0; ++it)
+    {
+        std::string path;
+        ::GetParam<IMVDBObjectInfo, std::string>(it->Get(), "DDLFile", &path);
+        if (!path.empty() && !BoolParam(it->Get(), "Exclude") && inlined(it->Get()))
+            --count;
+    }
     if (first == last || count == 0)
         return std::string();
 
@@ -259,12 +274,7 @@ std::string BuildShellSection(int kind, MVDBObjectInfoList::const_iterator first
         IMVDBObjectInfo* object = it->Get();
         std::string path;
         ::GetParam<IMVDBObjectInfo, std::string>(object, "DDLFile", &path);
-        // A PostgreSQL trigger function becomes part of its triggers, except on a target of the
-        // PostgreSQL family, whose triggers call it.
-        const bool postgresTarget =
-            run.targetId == 7 || run.targetId == 8 || run.targetId == 9 || run.targetId == 32;
-        if (path.empty() || BoolParam(object, "Exclude") ||
-            (run.sourceId == 7 && !postgresTarget && BoolParam(object, "TRIGGER_FUNCTION")))
+        if (skipped(object, path))
             continue;
         const bool failed = !ConvertStatusOkP(object);
         ReplaceEvery(path, ".sql", style.extension);

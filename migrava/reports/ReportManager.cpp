@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -118,7 +119,19 @@ std::vector<std::string> NotConvertedReasons(const std::string& script, bool& wh
         from = end + 2;
     }
     rest += from < script.size() ? script.substr(from) : std::string();
-    whole = !reasons.empty() && rest.find_first_not_of(" \t\r\n;/") == std::string::npos;
+    // What is left creates nothing when its lines are blank, comments ("--", the commented
+    // source) or client delimiter lines.
+    whole = !reasons.empty();
+    std::istringstream lines(rest);
+    std::string line;
+    while (whole && std::getline(lines, line))
+    {
+        const size_t first = line.find_first_not_of(" \t\r;/");
+        if (first == std::string::npos || line.compare(first, 2, "--") == 0 ||
+            strncasecmp(line.c_str() + first, "DELIMITER ", 10) == 0)
+            continue;
+        whole = false;
+    }
     return reasons;
 }
 

@@ -182,6 +182,46 @@ void NotePgCollations(IMVDBDatabaseSession* session)
                         "no reader reads collations: create it in the target first");
 }
 
+// Names each partition of a PostgreSQL partitioned table the run read: the readers read no
+// partition, and the target's one table holds its rows. Names come in hexadecimal as the events' do.
+void NotePgPartitions(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>* tables)
+{
+    const std::multimap<std::string, IMVDBObjectInfo*> read = ObjectsByName(tables);
+    if (read.empty())
+        return;
+    std::string answer;
+    const std::string query =
+        "SELECT string_agg(" + Hex("pn.nspname") + " || ' ' || " + Hex("p.relname") + " || ' ' || " +
+        Hex("cn.nspname") + " || ' ' || " + Hex("c.relname") +
+        ", ' ' ORDER BY pn.nspname, p.relname, cn.nspname, c.relname) AS e FROM pg_catalog.pg_inherits i"
+        " JOIN pg_catalog.pg_class p ON p.oid = i.inhparent JOIN pg_catalog.pg_namespace pn ON pn.oid ="
+        " p.relnamespace JOIN pg_catalog.pg_class c ON c.oid = i.inhrelid JOIN pg_catalog.pg_namespace cn"
+        " ON cn.oid = c.relnamespace WHERE p.relkind = 'p'";
+    if (session->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+        return;
+    const std::vector<std::string> words = HexWords(FirstRowValue(answer, "e"));
+    // A partition partitioned in turn holds partitions of its own: its table read holds them too.
+    std::map<std::string, std::string> holder; // partition -> the table read that holds its rows
+    for (bool more = true; more;)
+    {
+        more = false;
+        for (size_t i = 0; i + 3 < words.size(); i += 4)
+        {
+            const std::string parent = SchemaAndName(words[i], words[i + 1]);
+            const std::string child = SchemaAndName(words[i + 2], words[i + 3]);
+            if (read.count(child) != 0 || holder.count(child) != 0)
+                continue;
+            const auto held = holder.find(parent);
+            if (read.count(parent) == 0 && held == holder.end())
+                continue;
+            holder[child] = held != holder.end() ? held->second : words[i] + "." + words[i + 1];
+            NoteNotRead(session, 0, words[i + 2] + "." + words[i + 3],
+                        "a partition of " + holder[child] + ", whose target table holds its rows");
+            more = true;
+        }
+    }
+}
+
 // The objects of byName that a routine of schema writes as schema.name or, without a schema, as
 // name: that of its own schema, else of public, else the only one of that name.
 std::vector<IMVDBObjectInfo*> NamedObjects(const std::multimap<std::string, IMVDBObjectInfo*>& byName,
@@ -236,6 +276,51 @@ std::vector<IMVDBObjectInfo*> FunctionsOfIdentity(const std::multimap<std::strin
             same.push_back(it->second);
     }
     return same.empty() ? all : same;
+}
+
+// On a target outside the PostgreSQL family a trigger function becomes the body of the triggers
+// calling it: one that no trigger of the run calls arrives nowhere, and is named so.
+void NoteUncalledTriggerFunctions(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>* functionList,
+                                  IMVDBListT<IMVDBObjectInfo>* triggerList)
+{
+    const std::multimap<std::string, IMVDBObjectInfo*> functions = ObjectsByName(functionList);
+    std::vector<IMVDBObjectInfo*> bodies;
+    for (const auto& entry : functions)
+    {
+        bool trigger = false;
+        ::GetParam<IMVDBObjectInfo, bool>(entry.second, "TRIGGER_FUNCTION", &trigger);
+        if (trigger)
+            bodies.push_back(entry.second);
+    }
+    if (bodies.empty())
+        return;
+    const std::string query =
+        "SELECT string_agg(" + Hex("tn.nspname") + " || ' ' || " + Hex("t.tgname") + " || ' ' || " +
+        Hex("fn.nspname") + " || ' ' || " + Hex("p.proname") + " || ' ' || " +
+        Hex("p.proname || '_' || p.oid::text") +
+        ", ' ') AS c FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON c.oid = t.tgrelid JOIN"
+        " pg_catalog.pg_namespace tn ON tn.oid = c.relnamespace JOIN pg_catalog.pg_proc p ON p.oid ="
+        " t.tgfoid JOIN pg_catalog.pg_namespace fn ON fn.oid = p.pronamespace WHERE NOT t.tgisinternal";
+    std::string answer;
+    if (session->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+    {
+        LogTrace("\nERROR: the functions the triggers call could not be read");
+        return;
+    }
+    const std::multimap<std::string, IMVDBObjectInfo*> triggers = ObjectsByName(triggerList);
+    const std::vector<std::string> words = HexWords(FirstRowValue(answer, "c"));
+    std::set<IMVDBObjectInfo*> called;
+    for (size_t i = 0; i + 4 < words.size(); i += 5)
+        if (triggers.count(SchemaAndName(words[i], words[i + 1])) != 0)
+            for (IMVDBObjectInfo* function :
+                 FunctionsOfIdentity(functions, words[i + 2], words[i + 3], words[i + 4]))
+                called.insert(function);
+    for (IMVDBObjectInfo* function : bodies)
+        if (called.count(function) == 0 && !function->HasOption("NotConvertible"))
+        {
+            const std::string reason = "trigger function that no trigger of the run calls";
+            ::SetParam<IMVDBObjectInfo, std::string>(function, "NotConvertible", &reason);
+        }
 }
 
 std::multimap<std::string, IMVDBObjectInfo*>
@@ -582,7 +667,12 @@ int Migrava::ReadDataSourceStructure()
         NoteMariaDbEvents(session);
     if (sourceType == MVDB_DB_POSTGRESQL || sourceType == MVDB_DB_ENTERPRISEDB ||
         sourceType == MVDB_DB_VPOSTGRES)
+    {
         NotePgCollations(session);
+        NotePgPartitions(session, m_objectLists[0].Get());
+        if (!IsPostgresFamilyDbms(get_TargetDbms().primary.DbmsType))
+            NoteUncalledTriggerFunctions(session, m_objectLists[7].Get(), m_objectLists[8].Get());
+    }
     PrintMemoryStatus(m_trace, "After reading database structure");
     ConsoleOnly(")");
     char line[64];

@@ -373,14 +373,16 @@ int DDLGenerator::Generate(IMVDBObjectInfo* table, Position first, Position end)
     if (!written)
         status = -1;
     LogPrint(((written ? "" : "\n") + ReportManager::ParseConvertStatus(status)).c_str());
-    // A partitioning the target table does not carry is named on the console too.
-    static const std::string kPartitioning = "/* Migrava: not converted (partitioning): ";
-    for (size_t at = whole.find(kPartitioning); at != std::string::npos; at = whole.find(kPartitioning, at))
-    {
-        at += kPartitioning.size();
-        const size_t end = whole.find(" */", at);
-        LogCompilerMessage(1, "", 0, 0, "\nPartitioning not carried: %s", whole.substr(at, end - at).c_str());
-    }
+    // A partitioning or an inheritance the target table does not carry is named on the console too.
+    for (const auto& [mark, what] :
+         {std::pair<std::string, const char*>{"/* Migrava: not converted (partitioning): ", "Partitioning"},
+          {"/* Migrava: not converted (inheritance): ", "Inheritance"}})
+        for (size_t at = whole.find(mark); at != std::string::npos; at = whole.find(mark, at))
+        {
+            at += mark.size();
+            const size_t end = whole.find(" */", at);
+            LogCompilerMessage(1, "", 0, 0, "\n%s not carried: %s", what, whole.substr(at, end - at).c_str());
+        }
     return status == 0 ? 0 : -1;
 }
 

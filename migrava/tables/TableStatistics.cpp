@@ -365,7 +365,28 @@ std::string TableStatistics::GetSelectQuery(IMVDBTableInfo* table, bool bareName
         if (!columns.empty())
             list = "select " + columns + " from ";
     }
-    return (list.empty() ? std::string("select * from ") : list) + QualifiedName(table, bareName);
+    return (list.empty() ? std::string("select * from ") : list) + OnlyItsOwnRows(table) +
+           QualifiedName(table, bareName);
+}
+
+std::string TableStatistics::OnlyItsOwnRows(IMVDBTableInfo* table) const
+{
+    const int dbms = m_source.primary.DbmsType;
+    if (m_database == nullptr || (dbms != kPostgreSql && dbms != kEnterpriseDb && dbms != kGreenplum))
+        return std::string();
+    // A PostgreSQL table others inherit from gives their rows too; each table holds its own on the
+    // target. (A partitioned table's partitions are no tables of the run: it gives their rows.)
+    const std::string query =
+        "SELECT count(*) AS c FROM pg_catalog.pg_inherits i JOIN pg_catalog.pg_class p ON p.oid ="
+        " i.inhparent JOIN pg_catalog.pg_namespace n ON n.oid = p.relnamespace WHERE p.relkind = 'r' AND"
+        " n.nspname = '" +
+        LiteralText(GetObjectSchemaText(table)) + "' AND p.relname = '" +
+        LiteralText(GetObjectNameText(table)) + "'";
+    std::string answer;
+    if (m_database->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+        return std::string();
+    const std::string children = FirstRowValue(answer, "c");
+    return children.empty() || children == "0" ? std::string() : "ONLY ";
 }
 
 std::string TableStatistics::GetCountQuery(IMVDBTableInfo* table, bool bareName) const
@@ -374,7 +395,7 @@ std::string TableStatistics::GetCountQuery(IMVDBTableInfo* table, bool bareName)
     if (table == nullptr)
         return std::string();
     // A column list would turn the count into a row select: the count keeps its own start.
-    return "select count(*) from " + QualifiedName(table, bareName);
+    return "select count(*) from " + OnlyItsOwnRows(table) + QualifiedName(table, bareName);
 }
 
 std::string TableStatistics::GetSizeQuery(IMVDBTableInfo* table) const

@@ -54,6 +54,8 @@ private:
     ExportColumns GetCrossExportColumns(IMVDBTableInfo* table, bool pgSource) const;
     // "S.T", or T alone when bare or without schema.
     std::string QualifiedName(IMVDBTableInfo* table, bool bareName) const;
+    // "ONLY " before a PostgreSQL table that other tables inherit from; else empty.
+    std::string OnlyItsOwnRows(IMVDBTableInfo* table) const;
     std::string Normalize(const std::string& name, int kind) const;
 
     DB_VERSION_INFO m_source;

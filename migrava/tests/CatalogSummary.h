@@ -122,6 +122,14 @@ inline std::string Cell(const MvTest::TestRow& row, size_t i)
     return i < row.size() && row[i] ? *row[i] : std::string();
 }
 
+inline std::string Doubled(const std::string& text, char mark)
+{
+    std::string out;
+    for (const char c : text)
+        out += c == mark ? std::string(2, c) : std::string(1, c);
+    return out;
+}
+
 inline std::string Quoted(CatalogServer server, const std::string& name)
 {
     const std::string q = server == CatalogServer::MySql ? "`" : "\"";
@@ -231,7 +239,18 @@ inline std::string CatalogChecksum(MvTest::CTestConnection& connection, CatalogS
     if (sqlite)
         return SqliteChecksum(
             connection, "select " + row + " as r from " + Quoted(server, table) + " order by r", checksum);
-    const std::string from = Quoted(server, schema) + "." + Quoted(server, table);
+    std::string from = Quoted(server, schema) + "." + Quoted(server, table);
+    // A PostgreSQL table's own rows, without those of the tables inheriting from it; a partitioned
+    // table holds none of its own.
+    std::string kind;
+    if (pg &&
+        connection
+            .QueryValue("select relkind from pg_catalog.pg_class where oid = '" + Doubled(from, '\'') +
+                            "'::regclass",
+                        kind)
+            .empty() &&
+        kind == "r")
+        from = "only " + from;
     const std::string sql =
         pg ? "select count(*) || ' ' || md5(coalesce(string_agg(r, chr(10) order by r collate \"C\"), '')) "
              "from "

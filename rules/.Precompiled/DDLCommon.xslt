@@ -901,6 +901,23 @@
         <xslt:with-param name="text" select="concat($facts/@name, ' is partitioned by ', $row/@k, ' in ', $row/@n, ' partitions: one table holds every row')"/>
       </xslt:call-template>
     </xslt:if>
+    <!-- A PostgreSQL table that inherits from others: each table holds its own rows. -->
+    <xslt:if test="$ddl.sourceDialect = 'pg'">
+      <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="parents">
+        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT string_agg(pn.nspname || '.' || p.relname, ', ' ORDER BY i.inhseqno) AS k FROM pg_catalog.pg_inherits i JOIN pg_catalog.pg_class c ON c.oid = i.inhrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN pg_catalog.pg_class p ON p.oid = i.inhparent JOIN pg_catalog.pg_namespace pn ON pn.oid = p.relnamespace WHERE p.relkind = 'r' AND n.nspname = '&quot;, $schema, &quot;' AND c.relname = '&quot;, $table, &quot;'&quot;))/descendant-or-self::Row"/>
+      </xslt:variable>
+      <xslt:variable name="parent" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($parents)/Row[string(@k) != ''][1]"/>
+      <xslt:if test="$parent">
+        <xslt:text> </xslt:text>
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'inheritance'"/>
+          <xslt:with-param name="text" select="concat($facts/@name, ' inherits from ', $parent/@k, ': each table holds its own rows')"/>
+        </xslt:call-template>
+      </xslt:if>
+    </xslt:if>
   </xslt:template>
 
   <!-- Whether a generated column's expression reads the same in PostgreSQL and MySQL: names,

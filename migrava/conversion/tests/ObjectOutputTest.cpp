@@ -151,6 +151,13 @@ TEST_F(ObjectOutputTest, SectionSkipsExcludedAndPostgresTriggerFunctionsAndCount
     EXPECT_EQ(fromPostgres.find("ex.sh"), std::string::npos);
     EXPECT_EQ(fromPostgres.find("tf.sh"), std::string::npos);
     EXPECT_NE(fromPostgres.find("./\"J.JAVA\""), std::string::npos);
+    // Its echo line counts what it lists; a section of trigger functions alone is none.
+    EXPECT_NE(fromPostgres.find("\\(2 functions\\)"), std::string::npos) << fromPostgres;
+    ShellSectionRun alone;
+    alone.sourceId = 7;
+    alone.targetId = 1;
+    alone.count = 1;
+    EXPECT_EQ(BuildShellSection(7, list.begin() + 1, list.begin() + 2, kShell, alone), "");
     EXPECT_NE(Section(7, kShell, 3, nullptr, 7, 7).find("./\"tf.sh\""), std::string::npos);
     EXPECT_NE(Section(7, kShell, 3, nullptr, 1).find("./\"tf.sh\""), std::string::npos);
 

@@ -580,6 +580,16 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
     ASSERT_FALSE(HasFatalFailure());
     // MySQL has no user-defined aggregates: a view that calls one cannot come, and would stop its step.
     ASSERT_EQ(source.Execute("drop view mv_code.b_quantity_spread"), "");
+    // A trigger function no trigger calls has no triggers to go into.
+    ASSERT_EQ(source.Execute("create function mv_code.unused_stamp() returns trigger language plpgsql as"
+                             " $$ begin return new; end $$"),
+              "");
+    // A table that inherits from another: its rows are its own on the target, not its parent's too.
+    ASSERT_EQ(source.Execute("create table mv_code.note_base (id serial primary key, body text);"
+                             " create table mv_code.note_order (order_no int) inherits (mv_code.note_base);"
+                             " insert into mv_code.note_base (body) values ('base');"
+                             " insert into mv_code.note_order (body, order_no) values ('child', 7)"),
+              "");
     PrepareMySqlTarget(mysql);
     ASSERT_FALSE(HasFatalFailure());
     std::vector<std::string> options = kPgOptions;
@@ -617,19 +627,33 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
         views);
     // The materialized view comes as a plain view.
     EXPECT_EQ("a_order_totals VIEW,customer_totals VIEW,z_order_lines VIEW", views);
+    std::string notes;
+    mysql.QueryValue(std::string("select concat((select group_concat(body) from `") + m_target +
+                         "`.note_base), ' ', (select group_concat(concat(body, order_no)) from `" + m_target +
+                         "`.note_order))",
+                     notes);
+    EXPECT_EQ("base child7", notes);
+    EXPECT_NE(
+        std::string::npos,
+        m_run.output.find("Inheritance not carried: note_order inherits from mv_code.note_base: each table"
+                          " holds its own rows"))
+        << m_run.output;
 
     for (const char* named :
          {"Not converted: customer_totals in part (materialized view, index of a materialized view)",
           "sum_sq (aggregate)", "text_length (function in internal)",
           "orders_added (statement-level trigger)", "mood (user-defined type)",
           // A target of no known version is MySQL, which has no sequences.
-          "invoice_numbers (sequence)", "next_invoice in part (sequence)"})
+          "invoice_numbers (sequence)", "next_invoice in part (sequence)",
+          "unused_stamp (trigger function that no trigger of the run calls)"})
         EXPECT_NE(std::string::npos, m_run.output.find(named)) << named << "\n" << m_run.output;
     const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
     for (const char* row :
          {"mv_code.text_length (function)</td><td width=\"*\">Not converted: function in internal",
           "mv_code.customer_totals (view)</td><td width=\"*\">Converted in part",
           "mv_code.sum_sq (function)</td><td width=\"*\">Not converted: aggregate",
+          "mv_code.unused_stamp (function)</td><td width=\"*\">Not converted: trigger function that no"
+          " trigger of the run calls",
           // The names the target changed.
           "<td>Table</td><td>mv_code.it's</td><td>its</td><td>Not allowed characters </td>"})
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;

@@ -199,19 +199,24 @@ TEST(ReportManagerTest, AnObjectOfWhichNothingWasConvertedIsAnError)
                         "/* Migrava: not converted (text the parser could not read): CREATE FUNCTION ((( */");
     SetOpt<std::string>(part.Get(), "TargetScript",
                         "CREATE FUNCTION f_part() BEGIN\n/* Migrava: not converted (cursor): x */\nEND;");
+    // Its mark and the source commented out create nothing: not converted, though by design.
+    auto rows = Object("Function", "f_rows", 0, 4);
+    SetOpt<std::string>(rows.Get(), "TargetScript",
+                        "DELIMITER //\n/* Migrava: not converted (set-returning function): */\n-- CREATE "
+                        "FUNCTION f_rows() RETURNS SETOF t\n  --   AS $$ SELECT 1 $$\n//\nDELIMITER ;\n");
     SetOpt<std::string>(excluded.Get(), "TargetScript", "/* Migrava: not converted (event): x */");
     SetOpt<bool>(excluded.Get(), "Exclude", true);
     // What the target has no form for is marked by design, not failed.
     auto sequence = Object("Sequence", "s_ids", 0, 1);
     SetOpt<std::string>(sequence.Get(), "TargetScript", "/* Migrava: not converted (sequence): x */");
-    for (auto* object : {whole.Get(), part.Get(), excluded.Get(), sequence.Get()})
+    for (auto* object : {whole.Get(), part.Get(), rows.Get(), excluded.Get(), sequence.Get()})
         manager.AddObject(object);
     ReportObjectSet errors;
     manager.IsErrors(errors);
     EXPECT_EQ(1u, errors.size());
     EXPECT_EQ(1u, errors.count(IMVDBPtr<IMVDBObjectInfo>(whole.Get())));
-    EXPECT_EQ("Total: 2 function(s), 1 Ok, 1 Failed, 4 line(s), 0 sec\nNot converted: f_unread (text the "
-              "parser could not read), f_part in part (cursor)",
+    EXPECT_EQ("Total: 3 function(s), 1 Ok, 2 Failed, 8 line(s), 0 sec\nNot converted: f_unread (text the "
+              "parser could not read), f_part in part (cursor), f_rows (set-returning function)",
               Summary(manager, 7));
 }
 

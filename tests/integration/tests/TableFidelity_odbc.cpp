@@ -383,6 +383,13 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
         std::string::npos,
         m_console.find("\nPartitioning not carried: parts is partitioned by RANGE (made) in 3 partitions"))
         << m_console;
+    // Its partitions are named, as no reader reads them.
+    for (const char* partition : {"parts_2010", "parts_2020", "parts_max"})
+        EXPECT_NE(std::string::npos, m_console.find(std::string("table mv_fid.") + partition +
+                                                    " (a partition of mv_fid.parts, whose target table"
+                                                    " holds its rows)"))
+            << partition << "\n"
+            << m_console;
 }
 
 TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold)

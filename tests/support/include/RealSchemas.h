@@ -21,6 +21,8 @@ struct RealSchema
     bool pg;          // PostgreSQL, else MariaDB
     // The PostgreSQL schemas it fills (MariaDB: none, the database itself).
     std::vector<std::string> schemas;
+    // One of the project's own (tests/support/fixtures/realschemas), not of the shared test data.
+    bool own = false;
 };
 
 inline const std::vector<RealSchema>& RealSchemas()
@@ -28,8 +30,16 @@ inline const std::vector<RealSchema>& RealSchemas()
     static const std::vector<RealSchema> all = {{"lago-api", true, {"public", "partman"}},
                                                 {"ledgersmb", true, {"public"}},
                                                 {"employees", false, {}},
-                                                {"zoneminder", false, {}}};
+                                                {"zoneminder", false, {}},
+                                                {"shop", true, {"shop", "ledger"}, true}};
     return all;
+}
+
+// The folder of a schema's load.sh; empty when the shared test data is not beside the source tree.
+inline std::string RealSchemaFolder(const RealSchema& schema)
+{
+    return schema.own ? std::string(MV_SOURCE_DIR) + "/tests/support/fixtures/realschemas/" + schema.name
+                      : SharedTestData(std::string("real/") + schema.name);
 }
 
 inline const RealSchema* FindRealSchema(const std::string& name)
@@ -76,7 +86,7 @@ inline std::string RealSchemaClient(bool pg, const std::string& database)
 // PGPASSWORD and MYSQL_PWD.
 inline std::string LoadRealSchema(const RealSchema& schema, const std::string& database)
 {
-    const std::string folder = SharedTestData(std::string("real/") + schema.name);
+    const std::string folder = RealSchemaFolder(schema);
     if (folder.empty())
         return std::string("no shared/testdata/real/") + schema.name + " beside the source tree";
     const char* user = std::getenv("MV_TEST_USER");

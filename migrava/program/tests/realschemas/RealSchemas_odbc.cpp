@@ -294,7 +294,7 @@ TEST_P(RealSchemaRun, EveryTableRowAndKeyArrivesAndEveryObjectIsCreatedOrNamed)
     MV_SKIP_WITHOUT_TEST_DATABASES();
     const Direction& d = GetParam();
     const MvTest::RealSchema& schema = *MvTest::FindRealSchema(d.schema);
-    if (MvTest::SharedTestData(std::string("real/") + d.schema).empty())
+    if (MvTest::RealSchemaFolder(schema).empty())
         MV_SKIP_MISSING(std::string("shared/testdata/real/") + d.schema + " is not beside the source tree");
     const std::string password = MvTest::EnvText("MV_TEST_PASSWORD");
     setenv("PGPASSWORD", password.c_str(), 1);
@@ -377,8 +377,9 @@ TEST_P(RealSchemaRun, EveryTableRowAndKeyArrivesAndEveryObjectIsCreatedOrNamed)
     if (schema.pg)
     {
         std::vector<MvTest::TestRow> partitions;
-        ASSERT_EQ("", source.QueryRows("select relname from pg_class where relispartition and relkind = 'r'",
-                                       partitions));
+        ASSERT_EQ("", source.QueryRows(
+                          "select relname from pg_class where relispartition and relkind in ('r', 'p')",
+                          partitions));
         for (const MvTest::TestRow& partition : partitions)
         {
             const std::string name = CatalogLower(partition[0].value_or(""));
@@ -555,7 +556,8 @@ INSTANTIATE_TEST_SUITE_P(Schemas, RealSchemaRun,
                          ::testing::Values(Direction{"lago-api", true}, Direction{"lago-api", false},
                                            Direction{"ledgersmb", true}, Direction{"ledgersmb", false},
                                            Direction{"employees", true}, Direction{"employees", false},
-                                           Direction{"zoneminder", true}, Direction{"zoneminder", false}),
+                                           Direction{"zoneminder", true}, Direction{"zoneminder", false},
+                                           Direction{"shop", true}, Direction{"shop", false}),
                          CaseName);
 
 } // namespace
