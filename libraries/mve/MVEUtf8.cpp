@@ -61,3 +61,71 @@ bool IsWellFormedUtf8(const std::string& text)
             return false;
     return true;
 }
+
+namespace
+{
+
+constexpr char32_t kStandInBase = 0x10FF00;
+
+bool NeedsXmlStandIn(char32_t code)
+{
+    return (code >= 0x1 && code < 0x20 && code != '\t' && code != '\n' && code != '\r') ||
+           (code >= kStandInBase && code < kStandInBase + 0x20);
+}
+
+// The UTF-8 bytes of a code point of plane 16.
+void AppendPlane16(std::string& out, char32_t code)
+{
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+}
+
+} // namespace
+
+bool AppendXmlStandIn(std::string& out, char32_t code)
+{
+    if (!NeedsXmlStandIn(code))
+        return false;
+    if (code >= kStandInBase)
+        AppendPlane16(out, kStandInBase);
+    AppendPlane16(out, code < 0x20 ? kStandInBase + code : code);
+    return true;
+}
+
+std::string RestoreXmlStandIns(const std::string& text)
+{
+    // Every stand-in starts with the bytes F4 8F BC.
+    if (text.find("\xF4\x8F\xBC") == std::string::npos)
+        return text;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();)
+    {
+        char32_t code = 0;
+        size_t length = 0;
+        if (!DecodeUtf8Char(text, i, code, length) || code < kStandInBase + 1 || code >= kStandInBase + 0x20)
+        {
+            if (code == kStandInBase && length == 4 && i + 4 < text.size())
+            {
+                // A character of the stand-in range carried as itself.
+                char32_t next = 0;
+                size_t nextLength = 0;
+                if (DecodeUtf8Char(text, i + 4, next, nextLength) && next >= kStandInBase &&
+                    next < kStandInBase + 0x20)
+                {
+                    out.append(text, i + 4, nextLength);
+                    i += 4 + nextLength;
+                    continue;
+                }
+            }
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        out += static_cast<char>(code - kStandInBase);
+        i += length;
+    }
+    return out;
+}

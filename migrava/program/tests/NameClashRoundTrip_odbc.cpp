@@ -361,28 +361,48 @@ TEST_F(NameClashRoundTripTest, ACarriageReturnBeforeALineFeedInANameArrivesOrFai
     m_sameProduct = m_tablesOnly = false;
 }
 
-TEST_F(NameClashRoundTripTest, AControlCharacterInANameFailsTheTableNamingItBetweenProducts)
+TEST_F(NameClashRoundTripTest, ControlCharactersInNamesArriveExactlyWithEveryRow)
 {
-    // The converter reads no name holding a control character XML cannot carry: the table fails,
-    // named, and no run-wide script imports the rest as if whole.
+    // Control characters XML cannot carry (\x01) and delete (\x7f), in table and column names,
+    // pass the converter as they are, from each server into each.
     m_tablesOnly = true;
     for (const bool fromPostgres : {true, false})
-    {
-        SCOPED_TRACE(fromPostgres ? "PostgreSQL to MySQL" : "MySQL to PostgreSQL");
-        Migrate(fromPostgres, fromPostgres ? "CREATE TABLE U&\"ctl\\0001x\" (id int);\n"
-                                             "INSERT INTO U&\"ctl\\0001x\" VALUES (2);\n"
-                                           : "SET @s = CONCAT('CREATE TABLE `ctl', CHAR(1), 'x` (id int)'); "
-                                             "PREPARE s FROM @s; EXECUTE s;\n"
-                                             "SET @s = CONCAT('INSERT INTO `ctl', CHAR(1), 'x` VALUES (2)'); "
-                                             "PREPARE s FROM @s; EXECUTE s;\n");
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_NE(0, m_run.exitCode) << m_run.output;
-        const size_t named = m_run.output.find("The table statement of ");
-        EXPECT_NE(std::string::npos, named) << m_run.output;
-        EXPECT_EQ(named + 24, m_run.output.find("ctl\\x01x", named)) << m_run.output;
-        EXPECT_FALSE(fs::exists(m_folder / "out" / "migrava_all.sh"));
-    }
-    m_tablesOnly = false;
+        for (const bool sameProduct : {false, true})
+        {
+            const bool toPostgres = sameProduct ? fromPostgres : !fromPostgres;
+            SCOPED_TRACE(std::string(fromPostgres ? "PostgreSQL" : "MySQL") + " to " +
+                         (toPostgres ? "PostgreSQL" : "MySQL"));
+            m_sameProduct = sameProduct;
+            Migrate(fromPostgres,
+                    fromPostgres
+                        ? "CREATE TABLE U&\"ctl\\0001x\" (id int, U&\"c\\007Fy\" int);\n"
+                          "INSERT INTO U&\"ctl\\0001x\" VALUES (2, 3), (4, 5);\n"
+                        : "SET @s = CONCAT('CREATE TABLE `ctl', CHAR(1), 'x` (id int, `c', CHAR(127), "
+                          "'y` int)'); PREPARE s FROM @s; EXECUTE s;\n"
+                          "SET @s = CONCAT('INSERT INTO `ctl', CHAR(1), 'x` VALUES (2, 3), (4, 5)'); "
+                          "PREPARE s FROM @s; EXECUTE s;\n");
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(0, m_run.exitCode) << m_run.output;
+            EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+            EXPECT_EQ(m_contentsBefore, m_contentsAfter) << m_run.output << m_import.output;
+            MvTest::CTestConnection pgTarget;
+            ASSERT_TRUE(!toPostgres || ConnectPg(pgTarget, m_target).empty());
+            MvTest::CTestConnection& target = toPostgres ? pgTarget : m_mysql;
+            const std::string schema = toPostgres ? std::string("public") : m_target;
+            EXPECT_EQ(
+                "2\n",
+                Text(target, "select count(*) from information_schema.columns where table_schema = '" +
+                                 schema + "' and table_name = " +
+                                 (toPostgres ? "'ctl' || chr(1) || 'x'" : "concat('ctl', char(1), 'x')") +
+                                 " and column_name in ('id', " +
+                                 (toPostgres ? "'c' || chr(127) || 'y')" : "concat('c', char(127), 'y'))")))
+                << m_import.output;
+            EXPECT_EQ("8\n",
+                      Text(target, toPostgres ? "select sum(\"c\x7fy\") from public.\"ctl\x01x\""
+                                              : "select sum(`c\x7fy`) from `" + m_target + "`.`ctl\x01x`"))
+                << m_import.output;
+        }
+    m_sameProduct = m_tablesOnly = false;
 }
 
 TEST_F(NameClashRoundTripTest, TheRunWideScriptRunsAgainOverATargetItFilledWhenDropTablesAreAsked)
