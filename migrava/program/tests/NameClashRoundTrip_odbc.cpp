@@ -405,6 +405,107 @@ TEST_F(NameClashRoundTripTest, ControlCharactersInNamesArriveExactlyWithEveryRow
     m_sameProduct = m_tablesOnly = false;
 }
 
+TEST_F(NameClashRoundTripTest, KeysIndexesAndChecksOverColumnsWithLineBreaksArriveAndRunNothing)
+{
+    // A primary key, unique keys, a foreign key, an index and a check over columns whose names hold
+    // a line feed or a carriage return; an index and constraints named to end their line.
+    const std::string pg =
+        "CREATE TABLE par (U&\"p\\000Ak\" int PRIMARY KEY, U&\"u\\000Dq\" int UNIQUE);\n"
+        "CREATE TABLE chi (id int, U&\"r\\000Df\" int, U&\"ix\\000Ac\" varchar(20),\n"
+        "  CONSTRAINT U&\"fk\\000Aname\" FOREIGN KEY (U&\"r\\000Df\") REFERENCES par (U&\"p\\000Ak\"),\n"
+        "  CONSTRAINT U&\"ck\\000D\" CHECK (U&\"r\\000Df\" > 0),\n"
+        "  CONSTRAINT U&\"uq\\000Ax\" UNIQUE (id, U&\"ix\\000Ac\"));\n"
+        "CREATE INDEX U&\"idx\\000A--\\000ACREATE TABLE injected_by_name (i int);\" ON chi (U&\"ix\\000Ac\", "
+        "id);\n"
+        "INSERT INTO par VALUES (1, 10), (2, 20);\n"
+        "INSERT INTO chi VALUES (1, 1, 'a'), (2, 2, 'b');\n";
+    const std::string my =
+        "SET @lf = CHAR(10), @cr = CHAR(13);\n"
+        "SET @s = CONCAT('CREATE TABLE par (`p', @lf, 'k` int PRIMARY KEY, `u', @cr, 'q` int UNIQUE)'); "
+        "PREPARE s FROM @s; EXECUTE s;\n"
+        "SET @s = CONCAT('CREATE TABLE chi (id int, `r', @cr, 'f` int, `ix', @lf, 'c` varchar(20), "
+        "CONSTRAINT `fk', @lf, 'name` FOREIGN KEY (`r', @cr, 'f`) REFERENCES par (`p', @lf, 'k`), "
+        "CONSTRAINT `ck', @cr, '` CHECK (`r', @cr, 'f` > 0), CONSTRAINT `uq', @lf, 'x` UNIQUE (id, `ix', "
+        "@lf, 'c`))'); PREPARE s FROM @s; EXECUTE s;\n"
+        "SET @s = CONCAT('CREATE INDEX `idx', @lf, '--', @lf, 'CREATE TABLE injected_by_name (i int);` ON "
+        "chi (`ix', @lf, 'c`, id)'); PREPARE s FROM @s; EXECUTE s;\n"
+        "INSERT INTO par VALUES (1, 10), (2, 20);\n"
+        "INSERT INTO chi VALUES (1, 1, 'a'), (2, 2, 'b');\n";
+    m_tablesOnly = true;
+    for (const bool fromPostgres : {true, false})
+        for (const bool sameProduct : {false, true})
+        {
+            const bool toPostgres = sameProduct ? fromPostgres : !fromPostgres;
+            SCOPED_TRACE(std::string(fromPostgres ? "PostgreSQL" : "MySQL") + " to " +
+                         (toPostgres ? "PostgreSQL" : "MySQL"));
+            m_sameProduct = sameProduct;
+            Migrate(fromPostgres, fromPostgres ? pg : my);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(0, m_run.exitCode) << m_run.output;
+            EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+            EXPECT_EQ(m_contentsBefore, m_contentsAfter) << m_import.output;
+            MvTest::CTestConnection pgTarget;
+            ASSERT_TRUE(!toPostgres || ConnectPg(pgTarget, m_target).empty());
+            MvTest::CTestConnection& target = toPostgres ? pgTarget : m_mysql;
+            const std::string in = "table_schema = '" + (toPostgres ? std::string("public") : m_target) + "'";
+            const auto name =
+                [toPostgres](const std::string& before, const char* mark, const std::string& after)
+            {
+                return toPostgres ? "'" + before + "' || chr(" + mark + ") || '" + after + "'"
+                                  : "concat('" + before + "', char(" + mark + "), '" + after + "')";
+            };
+            // The primary key's and the foreign key's columns.
+            EXPECT_EQ("chi r\rf\npar p\nk\n",
+                      Text(target, "select concat(table_name, ' ', column_name) from "
+                                   "information_schema.key_column_usage where " +
+                                       in + " and column_name in (" + name("p", "10", "k") + ", " +
+                                       name("r", "13", "f") + ") order by 1"))
+                << m_run.output << m_import.output;
+            // The unique keys (a MySQL source has unique indexes).
+            EXPECT_EQ("2\n", Text(target,
+                                  toPostgres ? "select count(*) from pg_indexes where schemaname = 'public' "
+                                               "and indexdef like 'CREATE UNIQUE INDEX%' and (indexdef like "
+                                               "'%' || " +
+                                                   name("u", "13", "q") + " || '%' or indexdef like '%' || " +
+                                                   name("ix", "10", "c") + " || '%')"
+                                             : "select count(distinct table_name, index_name) from "
+                                               "information_schema.statistics where " +
+                                                   in + " and non_unique = 0 and column_name in (" +
+                                                   name("u", "13", "q") + ", " + name("ix", "10", "c") + ")"))
+                << m_import.output;
+            // The column the foreign key refers to.
+            const std::string referred =
+                toPostgres
+                    ? "select concat(c.relname, ' ', a.attname) from pg_constraint k join pg_class c on "
+                      "c.oid = k.confrelid join pg_attribute a on a.attrelid = k.confrelid and a.attnum = "
+                      "k.confkey[1] where k.contype = 'f'"
+                    : "select concat(referenced_table_name, ' ', referenced_column_name) from "
+                      "information_schema.key_column_usage where " +
+                          in + " and referenced_table_name is not null";
+            EXPECT_EQ("par p\nk\n", Text(target, referred)) << m_import.output;
+            // The index over the column, and the check.
+            EXPECT_EQ("1\n",
+                      Text(target, toPostgres
+                                       ? "select count(*) from pg_indexes where schemaname = 'public' and "
+                                         "indexname like 'idx%' and indexdef like '%' || " +
+                                             name("ix", "10", "c") + " || '%'"
+                                       : "select count(*) from information_schema.statistics where " + in +
+                                             " and index_name like 'idx%' and column_name = " +
+                                             name("ix", "10", "c")))
+                << m_import.output;
+            EXPECT_EQ("1\n",
+                      Text(target, "select count(*) from information_schema.check_constraints where " +
+                                       std::string(toPostgres ? "constraint_schema = 'public'"
+                                                              : "constraint_schema = '" + m_target + "'") +
+                                       " and check_clause like concat('%', " + name("r", "13", "f") +
+                                       ", '%')"))
+                << m_import.output;
+            EXPECT_EQ("0\n", Text(target, "select count(*) from information_schema.tables where " + in +
+                                              " and table_name like 'injected%'"));
+        }
+    m_sameProduct = m_tablesOnly = false;
+}
+
 TEST_F(NameClashRoundTripTest, TheRunWideScriptRunsAgainOverATargetItFilledWhenDropTablesAreAsked)
 {
     // A rerun after a target crash meets the tables the first run made, keys between them too.
