@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <fstream>
 
 #include "ClientScript.h"
@@ -577,6 +578,94 @@ TEST_F(NameClashRoundTripTest, ANameThatReallyClashesIsChangedAndReported)
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
     // The tables that do not clash keep their names.
     EXPECT_EQ(std::string::npos, report.find("emp2</td><td>emp22")) << report;
+}
+
+TEST_F(NameClashRoundTripTest, TableNamesLosingSlashesStarsAndBracketsForMySqlHaveOneNameInEveryFile)
+{
+    // Table names for MySQL lose "/", "*", "?" and "[]": a/b, a*b, a?b and a[b] from PostgreSQL all
+    // become ab, made unique in the order read; from MySQL they stay as MySQL holds them. The
+    // foreign key, the views, the load files and the report name each table as its DDL creates it.
+    const std::string pg =
+        "CREATE TABLE \"a/b\" (id int PRIMARY KEY, v text);\n"
+        "CREATE TABLE \"a*b\" (id int PRIMARY KEY, r int REFERENCES \"a/b\" (id));\n"
+        "CREATE TABLE \"a?b\" (id int);\n"
+        "CREATE TABLE \"a[b]\" (id int, \"c[1]\" int);\n"
+        "CREATE VIEW \"v/a\" AS SELECT s.id, s.v, t.r FROM \"a/b\" s JOIN \"a*b\" t ON t.r = "
+        "s.id;\n"
+        "CREATE VIEW \"v[b]\" AS SELECT id, \"c[1]\" FROM \"a[b]\";\n";
+    const std::string my =
+        "CREATE TABLE `a/b` (id int PRIMARY KEY, v text);\n"
+        "CREATE TABLE `a*b` (id int PRIMARY KEY, r int REFERENCES `a/b` (id));\n"
+        "CREATE TABLE `a?b` (id int);\n"
+        "CREATE TABLE `a[b]` (id int, `c[1]` int);\n"
+        "CREATE VIEW `v/a` AS SELECT s.id, s.v, t.r FROM `a/b` s JOIN `a*b` t ON t.r = s.id;\n"
+        "CREATE VIEW `v[b]` AS SELECT id, `c[1]` FROM `a[b]`;\n";
+    const std::string rows = "INSERT INTO {a/b} VALUES (1, 'one'), (2, 'two');\n"
+                             "INSERT INTO {a*b} VALUES (10, 1), (20, 2);\n"
+                             "INSERT INTO {a?b} VALUES (3);\n"
+                             "INSERT INTO {a[b]} VALUES (4, 5);\n";
+    for (const bool fromPostgres : {true, false})
+    {
+        SCOPED_TRACE(fromPostgres ? "PostgreSQL to MySQL" : "MySQL to MySQL");
+        m_sameProduct = !fromPostgres;
+        std::string inserts = rows;
+        for (char& c : inserts)
+            if (c == '{' || c == '}')
+                c = fromPostgres ? '"' : '`';
+        Migrate(fromPostgres, (fromPostgres ? pg : my) + inserts);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+        EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+        // Each table's one target name, from the report.
+        const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
+        std::map<std::string, std::string> target;
+        std::set<std::string> names;
+        for (const char* source : {"a/b", "a*b", "a?b", "a[b]"})
+        {
+            if (!fromPostgres)
+            {
+                EXPECT_EQ(std::string::npos, report.find(std::string(".") + source + "</td>")) << report;
+                target[source] = source;
+                continue;
+            }
+            const std::string row = std::string("<td>Table</td><td>public.") + source + "</td><td>";
+            const size_t at = report.find(row);
+            ASSERT_NE(std::string::npos, at) << row << "\n" << report;
+            const size_t end = report.find("</td>", at + row.size());
+            target[source] = report.substr(at + row.size(), end - at - row.size());
+            names.insert(target[source]);
+        }
+        const std::set<std::string> renamed = {"ab", "ab2", "ab3", "ab4"};
+        EXPECT_EQ(fromPostgres ? renamed : std::set<std::string>(), names);
+        const auto table = [this, &target](const char* source)
+        { return "`" + m_target + "`.`" + target[source] + "`"; };
+        EXPECT_EQ(
+            "1,one;2,two\n10,1;20,2\n3\n4,5\n",
+            Text(m_mysql, "select group_concat(concat_ws(',', id, v) order by id separator ';') from " +
+                              table("a/b") +
+                              " union all select group_concat(concat_ws(',', id, r) order by id separator "
+                              "';') from " +
+                              table("a*b") + " union all select id from " + table("a?b") +
+                              " union all select concat(id, ',', `c[1]`) from " + table("a[b]")))
+            << m_import.output;
+        EXPECT_EQ(target["a*b"] + " " + target["a/b"] + "\n",
+                  Text(m_mysql, "select concat(table_name, ' ', referenced_table_name) from "
+                                "information_schema.key_column_usage where table_schema = '" +
+                                    m_target + "' and referenced_table_name is not null"));
+        EXPECT_EQ(
+            "1,one,1;2,two,2\n",
+            Text(m_mysql, "select group_concat(concat_ws(',', id, v, r) order by id separator ';') from `" +
+                              m_target + "`.`v/a`"))
+            << m_import.output;
+        EXPECT_EQ("4,5\n", Text(m_mysql, "select concat_ws(',', id, `c[1]`) from `" + m_target + "`.`v[b]`"))
+            << m_import.output;
+        // Each table's files carry its one name (made safe as a file name).
+        for (const auto& [source, name] : target)
+            for (const char* ending : {"_ddl.sql", ".sh", ".txt", ".ldi"})
+                EXPECT_TRUE(!fromPostgres || fs::exists(m_folder / "out" / (name + ending)))
+                    << name << ending;
+    }
+    m_sameProduct = false;
 }
 
 TEST_F(NameClashRoundTripTest, IndexesOfOneNameOnSeveralTablesAreEachRenamedAndReported)
