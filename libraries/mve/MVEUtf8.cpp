@@ -67,30 +67,18 @@ namespace
 
 constexpr char32_t kStandInBase = 0x10FF00;
 
-bool NeedsXmlStandIn(char32_t code)
-{
-    return (code >= 0x1 && code < 0x20 && code != '\t' && code != '\n' && code != '\r') ||
-           (code >= kStandInBase && code < kStandInBase + 0x20);
-}
-
-// The UTF-8 bytes of a code point of plane 16.
-void AppendPlane16(std::string& out, char32_t code)
-{
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-}
-
 } // namespace
 
 bool AppendXmlStandIn(std::string& out, char32_t code)
 {
-    if (!NeedsXmlStandIn(code))
+    if (code < 0x1 || code >= 0x20 || code == '\t' || code == '\n' || code == '\r')
         return false;
-    if (code >= kStandInBase)
-        AppendPlane16(out, kStandInBase);
-    AppendPlane16(out, code < 0x20 ? kStandInBase + code : code);
+    // The UTF-8 bytes of U+10FF00 + code.
+    const char32_t standIn = kStandInBase + code;
+    out += static_cast<char>(0xF0 | (standIn >> 18));
+    out += static_cast<char>(0x80 | ((standIn >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((standIn >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (standIn & 0x3F));
     return true;
 }
 
@@ -105,26 +93,10 @@ std::string RestoreXmlStandIns(const std::string& text)
     {
         char32_t code = 0;
         size_t length = 0;
-        if (!DecodeUtf8Char(text, i, code, length) || code < kStandInBase + 1 || code >= kStandInBase + 0x20)
-        {
-            if (code == kStandInBase && length == 4 && i + 4 < text.size())
-            {
-                // A character of the stand-in range carried as itself.
-                char32_t next = 0;
-                size_t nextLength = 0;
-                if (DecodeUtf8Char(text, i + 4, next, nextLength) && next >= kStandInBase &&
-                    next < kStandInBase + 0x20)
-                {
-                    out.append(text, i + 4, nextLength);
-                    i += 4 + nextLength;
-                    continue;
-                }
-            }
+        if (DecodeUtf8Char(text, i, code, length) && code > kStandInBase && code < kStandInBase + 0x20)
+            out += static_cast<char>(code - kStandInBase);
+        else
             out.append(text, i, length);
-            i += length;
-            continue;
-        }
-        out += static_cast<char>(code - kStandInBase);
         i += length;
     }
     return out;

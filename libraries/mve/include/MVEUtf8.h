@@ -16,9 +16,9 @@ bool DecodeUtf8Char(const std::string& text, size_t pos, char32_t& code, size_t&
 bool IsWellFormedUtf8(const std::string& text);
 
 // Stand-ins that carry the control characters XML 1.0 cannot (U+0001-U+001F but tab, line feed and
-// carriage return) through an XML text and back: each becomes a private-use character of plane 16
-// (U+10FF00 + its code), and a character of that range found in the text is carried behind
-// U+10FF00, so that restoring gives back every text exactly.
+// carriage return) through XML texts and back: each becomes the private-use character U+10FF00 +
+// its code. A stand-in passes a second XML layer unchanged; restoring turns every one back, so a
+// name holding such a private-use character itself would come out as the control character.
 // Appends the stand-in of code and answers true when code needs one.
 bool AppendXmlStandIn(std::string& out, char32_t code);
 // The text with every stand-in turned back into the character it carries.

@@ -108,11 +108,11 @@ TEST(Utf8Decoder, AgreesWithPythonsStrictDecoderOnEveryLeadAndSecondByte)
 
 TEST(XmlStandIns, CarryEveryControlCharacterThroughAnXmlTextAndBack)
 {
-    // Each control character XML refuses, and a character of the stand-in range itself.
+    // Each control character XML refuses; a text carried twice comes back the same.
     std::string original;
     for (char c = 1; c < 0x20; ++c)
         original += std::string("n") + c;
-    original += "\xF4\x8F\xBC\x81 \xF4\x8F\xBC\x80 \x7f\xC3\xA9";
+    original += " \x7f\xC3\xA9 \xF4\x8F\xBC\x80";
     std::string carried;
     for (size_t i = 0; i < original.size();)
     {
@@ -136,5 +136,17 @@ TEST(XmlStandIns, CarryEveryControlCharacterThroughAnXmlTextAndBack)
     xmlFree(content);
     xmlFreeDoc(doc);
     EXPECT_EQ(original, RestoreXmlStandIns(read));
+    // A second layer leaves the stand-ins as they are.
+    std::string again;
+    for (size_t i = 0; i < read.size();)
+    {
+        char32_t code = 0;
+        size_t length = 0;
+        ASSERT_TRUE(DecodeUtf8Char(read, i, code, length));
+        if (!AppendXmlStandIn(again, code))
+            again.append(read, i, length);
+        i += length;
+    }
+    EXPECT_EQ(read, again);
     EXPECT_EQ("plain text", RestoreXmlStandIns("plain text"));
 }

@@ -364,8 +364,27 @@ TEST_F(NameClashRoundTripTest, ACarriageReturnBeforeALineFeedInANameArrivesOrFai
 
 TEST_F(NameClashRoundTripTest, ControlCharactersInNamesArriveExactlyWithEveryRow)
 {
-    // Control characters XML cannot carry (\x01) and delete (\x7f), in table and column names,
-    // pass the converter as they are, from each server into each.
+    // Control characters XML cannot carry (\x01-\x03) and delete (\x7f), in the names of tables,
+    // columns, a key, a foreign key, a check and an index, pass the converter as they are, from
+    // each server into each.
+    const std::string pg =
+        "CREATE TABLE U&\"ctl\\0001x\" (id int PRIMARY KEY, U&\"c\\007Fy\" int);\n"
+        "CREATE TABLE U&\"ref\\0002\" (U&\"r\\0001\" int REFERENCES U&\"ctl\\0001x\" (id),\n"
+        "  CONSTRAINT U&\"ck\\0003\" CHECK (U&\"r\\0001\" > 0));\n"
+        "CREATE INDEX U&\"i\\0001x\" ON U&\"ref\\0002\" (U&\"r\\0001\");\n"
+        "INSERT INTO U&\"ctl\\0001x\" VALUES (2, 3), (4, 5);\n"
+        "INSERT INTO U&\"ref\\0002\" VALUES (2), (4);\n";
+    const std::string my =
+        "SET @s = CONCAT('CREATE TABLE `ctl', CHAR(1), 'x` (id int PRIMARY KEY, `c', CHAR(127), 'y` int)'); "
+        "PREPARE s FROM @s; EXECUTE s;\n"
+        "SET @s = CONCAT('CREATE TABLE `ref', CHAR(2), '` (`r', CHAR(1), '` int REFERENCES `ctl', CHAR(1), "
+        "'x` (id), CONSTRAINT `ck', CHAR(3), '` CHECK (`r', CHAR(1), '` > 0))'); PREPARE s FROM @s; EXECUTE "
+        "s;\n"
+        "SET @s = CONCAT('CREATE INDEX `i', CHAR(1), 'x` ON `ref', CHAR(2), '` (`r', CHAR(1), '`)'); "
+        "PREPARE s FROM @s; EXECUTE s;\n"
+        "SET @s = CONCAT('INSERT INTO `ctl', CHAR(1), 'x` VALUES (2, 3), (4, 5)'); PREPARE s FROM @s; "
+        "EXECUTE s;\n"
+        "SET @s = CONCAT('INSERT INTO `ref', CHAR(2), '` VALUES (2), (4)'); PREPARE s FROM @s; EXECUTE s;\n";
     m_tablesOnly = true;
     for (const bool fromPostgres : {true, false})
         for (const bool sameProduct : {false, true})
@@ -374,36 +393,48 @@ TEST_F(NameClashRoundTripTest, ControlCharactersInNamesArriveExactlyWithEveryRow
             SCOPED_TRACE(std::string(fromPostgres ? "PostgreSQL" : "MySQL") + " to " +
                          (toPostgres ? "PostgreSQL" : "MySQL"));
             m_sameProduct = sameProduct;
-            Migrate(fromPostgres,
-                    fromPostgres
-                        ? "CREATE TABLE U&\"ctl\\0001x\" (id int, U&\"c\\007Fy\" int);\n"
-                          "INSERT INTO U&\"ctl\\0001x\" VALUES (2, 3), (4, 5);\n"
-                        : "SET @s = CONCAT('CREATE TABLE `ctl', CHAR(1), 'x` (id int, `c', CHAR(127), "
-                          "'y` int)'); PREPARE s FROM @s; EXECUTE s;\n"
-                          "SET @s = CONCAT('INSERT INTO `ctl', CHAR(1), 'x` VALUES (2, 3), (4, 5)'); "
-                          "PREPARE s FROM @s; EXECUTE s;\n");
+            Migrate(fromPostgres, fromPostgres ? pg : my);
             ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(0, m_run.exitCode) << m_run.output;
             EXPECT_EQ(0, m_import.exitCode) << m_import.output;
-            // Every table (the fixture's time stamps may lose a trailing zero), and this one whole.
+            // Every table (the fixture's time stamps may lose a trailing zero), and these whole.
             EXPECT_EQ(m_contentsBefore.size(), m_contentsAfter.size()) << m_import.output;
-            EXPECT_NE(m_contentsAfter.end(),
-                      std::find(m_contentsAfter.begin(), m_contentsAfter.end(), "table id,c\x7fy,: 2,3;4,5"));
+            for (const char* table : {"table id,c\x7fy,: 2,3;4,5", "table r\x01,: 2;4"})
+                EXPECT_NE(m_contentsAfter.end(),
+                          std::find(m_contentsAfter.begin(), m_contentsAfter.end(), table))
+                    << table << m_import.output;
             MvTest::CTestConnection pgTarget;
             ASSERT_TRUE(!toPostgres || ConnectPg(pgTarget, m_target).empty());
             MvTest::CTestConnection& target = toPostgres ? pgTarget : m_mysql;
-            const std::string schema = toPostgres ? std::string("public") : m_target;
-            EXPECT_EQ(
-                "2\n",
-                Text(target, "select count(*) from information_schema.columns where table_schema = '" +
-                                 schema + "' and table_name = " +
-                                 (toPostgres ? "'ctl' || chr(1) || 'x'" : "concat('ctl', char(1), 'x')") +
-                                 " and column_name in ('id', " +
-                                 (toPostgres ? "'c' || chr(127) || 'y')" : "concat('c', char(127), 'y'))")))
+            const std::string in = "table_schema = '" + (toPostgres ? std::string("public") : m_target) + "'";
+            const auto name =
+                [toPostgres](const std::string& before, const char* code, const std::string& after)
+            {
+                return toPostgres ? "'" + before + "' || chr(" + code + ") || '" + after + "'"
+                                  : "concat('" + before + "', char(" + code + "), '" + after + "')";
+            };
+            EXPECT_EQ("2\n", Text(target, "select count(*) from information_schema.columns where " + in +
+                                              " and table_name = " + name("ctl", "1", "x") +
+                                              " and column_name in ('id', " + name("c", "127", "y") + ")"))
                 << m_import.output;
-            EXPECT_EQ("8\n",
-                      Text(target, toPostgres ? "select sum(\"c\x7fy\") from public.\"ctl\x01x\""
-                                              : "select sum(`c\x7fy`) from `" + m_target + "`.`ctl\x01x`"))
+            // The key, the foreign key and the check, each under its own name, and the index.
+            // (The servers name a foreign key or a primary key each in its own way.)
+            EXPECT_EQ(std::string("CHECK ck\x03\nFOREIGN KEY ") +
+                          (fromPostgres ? "ref\x02_r\x01_fkey" : "ref\x02_ibfk_1") + "\nPRIMARY KEY " +
+                          (toPostgres ? "ctl\x01x_pkey" : "PRIMARY") + "\n",
+                      Text(target, "select concat(constraint_type, ' ', constraint_name) from "
+                                   "information_schema.table_constraints where " +
+                                       std::string(toPostgres ? "constraint_schema = 'public'"
+                                                              : "constraint_schema = '" + m_target + "'") +
+                                       " and table_name in (" + name("ctl", "1", "x") + ", " +
+                                       name("ref", "2", "") +
+                                       ") and constraint_name not like '%not_null' order by 1"))
+                << m_import.output;
+            EXPECT_EQ("1\n",
+                      Text(target, toPostgres ? "select count(*) from pg_indexes where indexname = " +
+                                                    name("i", "1", "x")
+                                              : "select count(*) from information_schema.statistics where " +
+                                                    in + " and index_name = " + name("i", "1", "x")))
                 << m_import.output;
         }
     m_sameProduct = m_tablesOnly = false;
