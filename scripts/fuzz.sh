@@ -14,7 +14,7 @@
 # means all.
 # A run starts from the saved corpus and keeps what it learns in build/fuzz/work/NAME (the saved
 # corpus is not changed); failing inputs land in build/fuzz/crashes/NAME. MV_FUZZ_JOBS runs that many workers per harness (default 1);
-# MV_FUZZ_KEEP_GOING=1 keeps fuzzing after a failure. Exits non-zero when a harness failed.
+# MV_FUZZ_KEEP_GOING=1 keeps fuzzing after a failure; MV_FUZZ_TIMEOUT sets the seconds an input may take (default 20). Exits non-zero when a harness failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree=${MV_FUZZ_TREE:-$root/build/fuzz}
@@ -87,7 +87,7 @@ build() {
 # Options of every run: a slow input is a failure, and SQL texts may be longer than the seeds.
 options() {
     local name=$1
-    echo "-timeout=20 -rss_limit_mb=2560"
+    echo "-timeout=${MV_FUZZ_TIMEOUT:-20} -rss_limit_mb=2560"
     case "$name" in
         sql | sql_pg | sql_mysql) echo "-max_len=16384 -dict=$root/fuzz/sql.dict" ;;
         grammar) echo "-max_len=65536" ;;

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "IdentifierRules.h"
+#include "MVEUtf8.h"
 #include "MVXsltResources.h"
 #include "TypeMapping.h"
 
@@ -106,10 +107,11 @@ int CDatabaseInfoHelper::GetIdentifierSearchMode() const
 std::string CDatabaseInfoHelper::NormalizeIdentifier(const std::string& name) const
 {
     MV_PROFILE_SCOPE("CDatabaseInfoHelper::NormalizeIdentifier");
+    // A name from the rules carries its control characters as XML stand-ins; the source has them.
     IMVDBIdentifierInfo* identifiers = IdentifierInfoOf(m_source.Get());
     if (identifiers == nullptr)
-        return name;
-    return NormalizeIdentifierCase(name, identifiers, nullptr);
+        return RestoreXmlStandIns(name);
+    return NormalizeIdentifierCase(RestoreXmlStandIns(name), identifiers, nullptr);
 }
 
 void CDatabaseInfoHelper::GetNormalizeIdentifier(std::string& out, const std::string& name) const

@@ -61,3 +61,43 @@ bool IsWellFormedUtf8(const std::string& text)
             return false;
     return true;
 }
+
+namespace
+{
+
+constexpr char32_t kStandInBase = 0x10FF00;
+
+} // namespace
+
+bool AppendXmlStandIn(std::string& out, char32_t code)
+{
+    if (code < 0x1 || code >= 0x20 || code == '\t' || code == '\n' || code == '\r')
+        return false;
+    // The UTF-8 bytes of U+10FF00 + code.
+    const char32_t standIn = kStandInBase + code;
+    out += static_cast<char>(0xF0 | (standIn >> 18));
+    out += static_cast<char>(0x80 | ((standIn >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((standIn >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (standIn & 0x3F));
+    return true;
+}
+
+std::string RestoreXmlStandIns(const std::string& text)
+{
+    // Every stand-in starts with the bytes F4 8F BC.
+    if (text.find("\xF4\x8F\xBC") == std::string::npos)
+        return text;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();)
+    {
+        char32_t code = 0;
+        size_t length = 0;
+        if (DecodeUtf8Char(text, i, code, length) && code > kStandInBase && code < kStandInBase + 0x20)
+            out += static_cast<char>(code - kStandInBase);
+        else
+            out.append(text, i, length);
+        i += length;
+    }
+    return out;
+}

@@ -12,6 +12,7 @@
 #include "LibraryLoading.h"
 #include "MVDBModule.h"
 #include "MVETransformHelper.h"
+#include "MVEUtf8.h"
 #include "Migrava.h"
 #include "ObjectKinds.h"
 
@@ -185,7 +186,8 @@ int Migrava::GetTargetText(std::string& out)
         return -1;
     }
     text.resize(std::strlen(text.c_str()));
-    out = text;
+    // Control characters of names travelled through the XML as stand-ins.
+    out = RestoreXmlStandIns(text);
     return 0;
 }
 
@@ -199,7 +201,7 @@ std::string Migrava::TranslateScript(const std::string& text)
     std::string sourceNames;
     if (xmlChar* content = xmlNodeGetContent(xmlDocGetRootElement(helper.get_Input())))
     {
-        sourceNames = reinterpret_cast<const char*>(content);
+        sourceNames = RestoreXmlStandIns(reinterpret_cast<const char*>(content));
         xmlFree(content);
     }
     if (!m_converter)

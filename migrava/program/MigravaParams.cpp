@@ -424,7 +424,8 @@ int Migrava::SetParamsBody()
     {
         const int code = errno;
         const std::string context = "Opening initialization file - " + iniName;
-        LogPrint(m_systemError.GetErrorMessage(context.c_str(), code));
+        // Lines of their own: the system's text carries no line break here as it does on Windows.
+        LogPrint(("\n" + std::string(m_systemError.GetErrorMessage(context.c_str(), code)) + "\n").c_str());
     }
 
     // The ANSI code page: script text that is not UTF-8 is read in it.

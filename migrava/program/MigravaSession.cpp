@@ -213,7 +213,9 @@ int Migrava::Connect(IMVDBDatabaseSession* session, const char* dataSource, cons
         }
         else
         {
-            LogPrint(("Failed" + ErrorNativeText(error.Get())).c_str());
+            // The diagnostic on a line of its own: Linux drivers start it with no line break.
+            const std::string native = ErrorNativeText(error.Get());
+            LogPrint(("Failed" + (native.empty() || native[0] == '\n' ? native : "\n" + native)).c_str());
         }
         return -1;
     }

@@ -216,9 +216,12 @@ std::string CNormalizeName::PrepareSingleObjectName(const std::string& name, int
     if (quotesDoubled)
         w = DoubleIdentifierQuotes(version, w);
     // The characters MySQL and Ingres once refused in a table name are dropped from names made for
-    // the target only: an existing table's name is written exactly, or it names no table.
+    // the target only: an existing table's name is written exactly, or it names no table. A name
+    // read from the same product is one it already holds: code copied unchanged names it so.
     const bool dropsCharacters = dbmsType == 4 || (dbmsType == 35 && kind == 0);
-    if (!dropsCharacters || (info != nullptr && info == TargetDatabaseInfo))
+    const bool fromSameProduct = SourceDatabaseInfo != nullptr &&
+                                 GetDatabaseDbmsVersion(SourceDatabaseInfo).primary.DbmsType == dbmsType;
+    if (!dropsCharacters || (info != nullptr && info == TargetDatabaseInfo && !fromSameProduct))
         w = AdjustIdentifierCharacters(w, kind, dbmsType);
 
     bool plain = true;

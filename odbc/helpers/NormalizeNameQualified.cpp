@@ -264,7 +264,7 @@ NormalizedNameEntry CNormalizeName::NormalizeObject(int objectKind, std::vector<
     int flags = 0;
     std::string n = ConvertIdentifier(objectKind, kinds.back(), parts.back(), flags, qualifier);
     // Characters the target's names cannot hold are dropped when the name is written: reported.
-    if (AdjustIdentifierCharacters(n, kinds.back(), target) != n)
+    if (source != target && AdjustIdentifierCharacters(n, kinds.back(), target) != n)
         flags |= NORMALIZE_REASON_NOT_ALLOWED;
     if (parts.size() > 1)
     {

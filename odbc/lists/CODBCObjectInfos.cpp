@@ -4,6 +4,7 @@
 
 #include "IMVDBDatabaseInfo.h"
 #include "MVDBMain.h"
+#include "MVEUtf8.h"
 
 #include <cstdio>
 
@@ -96,6 +97,13 @@ std::string EscapeBodyXmlText(const char* text)
             continue;
         default:
             break;
+        }
+        char32_t code = 0;
+        size_t codeLength = 0;
+        if (DecodeUtf8Char(text + i, n - i, code, codeLength) && AppendXmlStandIn(out, code))
+        {
+            i += codeLength;
+            continue;
         }
         const size_t length = ValidXmlSequence(s, i, n);
         if (length == 0)

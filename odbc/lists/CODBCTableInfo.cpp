@@ -6,13 +6,16 @@
 #include "DatabaseInfoXslt.h"
 #include "IMVDBIdentifierInfo.h"
 #include "IdentifierRules.h"
+#include "MVEUtf8.h"
 #include "MVXslt.h"
 #include "TablePartObjects.h"
 
 namespace
 {
-std::string NormalizeSessionIdentifier(IMVDBDatabaseInfo2* info, const std::string& name)
+// A name from a stylesheet carries control characters as XML stand-ins; the session has them.
+std::string NormalizeSessionIdentifier(IMVDBDatabaseInfo2* info, const std::string& text)
 {
+    const std::string name = RestoreXmlStandIns(text);
     IMVDBPtr<IMVDBIdentifierInfo> identifiers;
     if (info == nullptr ||
         info->QueryInterface(IMVDBIdentifierInfo::GetIDI(), identifiers.GetVoidAddressOf()) != 0 ||

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DatabaseInfoXslt.h"
+#include "MVEUtf8.h"
 
 namespace
 {
@@ -54,9 +55,10 @@ void CollectRows(const xmlNode* node, std::vector<Row>& rows)
             {
                 if (attribute->ns != nullptr)
                     continue;
+                // Names with control characters come back from their stand-ins (MVEUtf8.h).
                 xmlChar* value = xmlNodeListGetString(child->doc, attribute->children, 1);
                 row.attributes[reinterpret_cast<const char*>(attribute->name)] =
-                    value != nullptr ? reinterpret_cast<const char*>(value) : "";
+                    value != nullptr ? RestoreXmlStandIns(reinterpret_cast<const char*>(value)) : "";
                 xmlFree(value);
             }
             rows.push_back(std::move(row));

@@ -49,7 +49,8 @@ bool IsNameChar(uint32_t c)
 namespace
 {
 
-// The text with each byte that is not UTF-8 and each character XML cannot carry as U+FFFD; with
+// The text with each control character XML cannot carry as its stand-in (MVEUtf8.h), each byte
+// that is not UTF-8 and each other character XML cannot carry as U+FFFD; with
 // escape, markup characters, tabs and line breaks as references too.
 std::string XmlText(const std::string& text, bool escape)
 {
@@ -72,6 +73,12 @@ std::string XmlText(const std::string& text, bool escape)
     {
         uint32_t code = 0;
         const size_t length = DecodeUtf8(text, i, code);
+        if (length != 0 && AppendXmlStandIn(result, code))
+        {
+            // A control character of a name travels as its stand-in.
+            i += length;
+            continue;
+        }
         if (length == 0 || !IsXmlChar(code))
         {
             // A byte that is not UTF-8, or a control character such as form feed.

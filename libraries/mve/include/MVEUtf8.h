@@ -14,3 +14,12 @@ bool DecodeUtf8Char(const char* p, size_t left, char32_t& code, size_t& length);
 bool DecodeUtf8Char(const std::string& text, size_t pos, char32_t& code, size_t& length);
 // True when the whole text is well-formed UTF-8.
 bool IsWellFormedUtf8(const std::string& text);
+
+// Stand-ins that carry the control characters XML 1.0 cannot (U+0001-U+001F but tab, line feed and
+// carriage return) through XML texts and back: each becomes the private-use character U+10FF00 +
+// its code. A stand-in passes a second XML layer unchanged; restoring turns every one back, so a
+// name holding such a private-use character itself would come out as the control character.
+// Appends the stand-in of code and answers true when code needs one.
+bool AppendXmlStandIn(std::string& out, char32_t code);
+// The text with every stand-in turned back into the character it carries.
+std::string RestoreXmlStandIns(const std::string& text);

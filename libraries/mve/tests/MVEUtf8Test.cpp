@@ -1,8 +1,10 @@
 // The UTF-8 decoder: every well-formed form and each kind of ill-formed one, with the bytes it
-// takes; and python3's strict decoder as the independent check of the rules.
+// takes; python3's strict decoder as the independent check of the rules; the XML stand-ins.
 #include "MVEUtf8.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <unistd.h>
 
@@ -103,3 +105,48 @@ TEST(Utf8Decoder, AgreesWithPythonsStrictDecoderOnEveryLeadAndSecondByte)
 }
 
 } // namespace
+
+TEST(XmlStandIns, CarryEveryControlCharacterThroughAnXmlTextAndBack)
+{
+    // Each control character XML refuses; a text carried twice comes back the same.
+    std::string original;
+    for (char c = 1; c < 0x20; ++c)
+        original += std::string("n") + c;
+    original += " \x7f\xC3\xA9 \xF4\x8F\xBC\x80";
+    std::string carried;
+    for (size_t i = 0; i < original.size();)
+    {
+        char32_t code = 0;
+        size_t length = 0;
+        ASSERT_TRUE(DecodeUtf8Char(original, i, code, length));
+        if (code == '\r')
+            carried += "&#13;"; // XML reads a bare carriage return as a line feed
+        else if (!AppendXmlStandIn(carried, code))
+            carried.append(original, i, length);
+        i += length;
+    }
+    EXPECT_TRUE(IsWellFormedUtf8(carried));
+    for (const char c : carried)
+        EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r');
+    xmlDoc* doc = xmlReadMemory(("<x>" + carried + "</x>").data(), static_cast<int>(carried.size() + 7),
+                                nullptr, nullptr, XML_PARSE_NONET);
+    ASSERT_NE(nullptr, doc);
+    xmlChar* content = xmlNodeGetContent(xmlDocGetRootElement(doc));
+    const std::string read = reinterpret_cast<const char*>(content);
+    xmlFree(content);
+    xmlFreeDoc(doc);
+    EXPECT_EQ(original, RestoreXmlStandIns(read));
+    // A second layer leaves the stand-ins as they are.
+    std::string again;
+    for (size_t i = 0; i < read.size();)
+    {
+        char32_t code = 0;
+        size_t length = 0;
+        ASSERT_TRUE(DecodeUtf8Char(read, i, code, length));
+        if (!AppendXmlStandIn(again, code))
+            again.append(read, i, length);
+        i += length;
+    }
+    EXPECT_EQ(read, again);
+    EXPECT_EQ("plain text", RestoreXmlStandIns("plain text"));
+}

@@ -319,11 +319,12 @@ TEST_F(SourceLost, AServerThatDiesMidExportFailsTheRunNamingTheTableWithoutACras
 {
     // MV_SOURCE_LOST_KILL=1 kills every process of the server on every second try instead: the
     // driver (psqlODBC 13.02) then faults inside SQLFetch about once in 40 such tries, so the
-    // loop that looks for it is run by hand.
+    // loop that looks for it is run by hand (MV_SOURCE_LOST_TRIES sets its length, 20 by default).
     const char* kill = std::getenv("MV_SOURCE_LOST_KILL");
     const bool kills = kill != nullptr && std::string(kill) == "1";
     const auto killed = [kills](int i) { return kills && i % 2 == 1; };
-    const int tries = 20;
+    const char* count = std::getenv("MV_SOURCE_LOST_TRIES");
+    const int tries = count != nullptr && std::atoi(count) > 0 ? std::atoi(count) : 20;
     for (int i = 0; i < tries; ++i)
     {
         SCOPED_TRACE("try " + std::to_string(i) + (killed(i) ? " (killed)" : " (stopped)"));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <fstream>
 
 #include "ClientScript.h"
@@ -361,28 +362,188 @@ TEST_F(NameClashRoundTripTest, ACarriageReturnBeforeALineFeedInANameArrivesOrFai
     m_sameProduct = m_tablesOnly = false;
 }
 
-TEST_F(NameClashRoundTripTest, AControlCharacterInANameFailsTheTableNamingItBetweenProducts)
+TEST_F(NameClashRoundTripTest, ControlCharactersInNamesArriveExactlyWithEveryRow)
 {
-    // The converter reads no name holding a control character XML cannot carry: the table fails,
-    // named, and no run-wide script imports the rest as if whole.
+    // Control characters XML cannot carry (\x01-\x03) and delete (\x7f), in the names of tables,
+    // columns, a key, a foreign key, a check and an index, pass the converter as they are, from
+    // each server into each.
+    const std::string pg =
+        "CREATE TABLE U&\"ctl\\0001x\" (id int PRIMARY KEY, U&\"c\\007Fy\" int);\n"
+        "CREATE TABLE U&\"ref\\0002\" (U&\"r\\0001\" int REFERENCES U&\"ctl\\0001x\" (id),\n"
+        "  CONSTRAINT U&\"ck\\0003\" CHECK (U&\"r\\0001\" > 0));\n"
+        "CREATE INDEX U&\"i\\0001x\" ON U&\"ref\\0002\" (U&\"r\\0001\");\n"
+        "INSERT INTO U&\"ctl\\0001x\" VALUES (2, 3), (4, 5);\n"
+        "INSERT INTO U&\"ref\\0002\" VALUES (2), (4);\n";
+    const std::string my =
+        "SET @s = CONCAT('CREATE TABLE `ctl', CHAR(1), 'x` (id int PRIMARY KEY, `c', CHAR(127), 'y` int)'); "
+        "PREPARE s FROM @s; EXECUTE s;\n"
+        "SET @s = CONCAT('CREATE TABLE `ref', CHAR(2), '` (`r', CHAR(1), '` int REFERENCES `ctl', CHAR(1), "
+        "'x` (id), CONSTRAINT `ck', CHAR(3), '` CHECK (`r', CHAR(1), '` > 0))'); PREPARE s FROM @s; EXECUTE "
+        "s;\n"
+        "SET @s = CONCAT('CREATE INDEX `i', CHAR(1), 'x` ON `ref', CHAR(2), '` (`r', CHAR(1), '`)'); "
+        "PREPARE s FROM @s; EXECUTE s;\n"
+        "SET @s = CONCAT('INSERT INTO `ctl', CHAR(1), 'x` VALUES (2, 3), (4, 5)'); PREPARE s FROM @s; "
+        "EXECUTE s;\n"
+        "SET @s = CONCAT('INSERT INTO `ref', CHAR(2), '` VALUES (2), (4)'); PREPARE s FROM @s; EXECUTE s;\n";
     m_tablesOnly = true;
     for (const bool fromPostgres : {true, false})
-    {
-        SCOPED_TRACE(fromPostgres ? "PostgreSQL to MySQL" : "MySQL to PostgreSQL");
-        Migrate(fromPostgres, fromPostgres ? "CREATE TABLE U&\"ctl\\0001x\" (id int);\n"
-                                             "INSERT INTO U&\"ctl\\0001x\" VALUES (2);\n"
-                                           : "SET @s = CONCAT('CREATE TABLE `ctl', CHAR(1), 'x` (id int)'); "
-                                             "PREPARE s FROM @s; EXECUTE s;\n"
-                                             "SET @s = CONCAT('INSERT INTO `ctl', CHAR(1), 'x` VALUES (2)'); "
-                                             "PREPARE s FROM @s; EXECUTE s;\n");
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_NE(0, m_run.exitCode) << m_run.output;
-        const size_t named = m_run.output.find("The table statement of ");
-        EXPECT_NE(std::string::npos, named) << m_run.output;
-        EXPECT_EQ(named + 24, m_run.output.find("ctl\\x01x", named)) << m_run.output;
-        EXPECT_FALSE(fs::exists(m_folder / "out" / "migrava_all.sh"));
-    }
-    m_tablesOnly = false;
+        for (const bool sameProduct : {false, true})
+        {
+            const bool toPostgres = sameProduct ? fromPostgres : !fromPostgres;
+            SCOPED_TRACE(std::string(fromPostgres ? "PostgreSQL" : "MySQL") + " to " +
+                         (toPostgres ? "PostgreSQL" : "MySQL"));
+            m_sameProduct = sameProduct;
+            Migrate(fromPostgres, fromPostgres ? pg : my);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(0, m_run.exitCode) << m_run.output;
+            EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+            // Every table (the fixture's time stamps may lose a trailing zero), and these whole.
+            EXPECT_EQ(m_contentsBefore.size(), m_contentsAfter.size()) << m_import.output;
+            for (const char* table : {"table id,c\x7fy,: 2,3;4,5", "table r\x01,: 2;4"})
+                EXPECT_NE(m_contentsAfter.end(),
+                          std::find(m_contentsAfter.begin(), m_contentsAfter.end(), table))
+                    << table << m_import.output;
+            MvTest::CTestConnection pgTarget;
+            ASSERT_TRUE(!toPostgres || ConnectPg(pgTarget, m_target).empty());
+            MvTest::CTestConnection& target = toPostgres ? pgTarget : m_mysql;
+            const std::string in = "table_schema = '" + (toPostgres ? std::string("public") : m_target) + "'";
+            const auto name =
+                [toPostgres](const std::string& before, const char* code, const std::string& after)
+            {
+                return toPostgres ? "'" + before + "' || chr(" + code + ") || '" + after + "'"
+                                  : "concat('" + before + "', char(" + code + "), '" + after + "')";
+            };
+            EXPECT_EQ("2\n", Text(target, "select count(*) from information_schema.columns where " + in +
+                                              " and table_name = " + name("ctl", "1", "x") +
+                                              " and column_name in ('id', " + name("c", "127", "y") + ")"))
+                << m_import.output;
+            // The key, the foreign key and the check, each under its own name, and the index.
+            // (The servers name a foreign key or a primary key each in its own way.)
+            EXPECT_EQ(std::string("CHECK ck\x03\nFOREIGN KEY ") +
+                          (fromPostgres ? "ref\x02_r\x01_fkey" : "ref\x02_ibfk_1") + "\nPRIMARY KEY " +
+                          (toPostgres ? "ctl\x01x_pkey" : "PRIMARY") + "\n",
+                      Text(target, "select concat(constraint_type, ' ', constraint_name) from "
+                                   "information_schema.table_constraints where " +
+                                       std::string(toPostgres ? "constraint_schema = 'public'"
+                                                              : "constraint_schema = '" + m_target + "'") +
+                                       " and table_name in (" + name("ctl", "1", "x") + ", " +
+                                       name("ref", "2", "") +
+                                       ") and constraint_name not like '%not_null' order by 1"))
+                << m_import.output;
+            EXPECT_EQ("1\n",
+                      Text(target, toPostgres ? "select count(*) from pg_indexes where indexname = " +
+                                                    name("i", "1", "x")
+                                              : "select count(*) from information_schema.statistics where " +
+                                                    in + " and index_name = " + name("i", "1", "x")))
+                << m_import.output;
+        }
+    m_sameProduct = m_tablesOnly = false;
+}
+
+TEST_F(NameClashRoundTripTest, KeysIndexesAndChecksOverColumnsWithLineBreaksArriveAndRunNothing)
+{
+    // A primary key, unique keys, a foreign key, an index and a check over columns whose names hold
+    // a line feed or a carriage return; an index and constraints named to end their line.
+    const std::string pg =
+        "CREATE TABLE par (U&\"p\\000Ak\" int PRIMARY KEY, U&\"u\\000Dq\" int UNIQUE);\n"
+        "CREATE TABLE chi (id int, U&\"r\\000Df\" int, U&\"ix\\000Ac\" varchar(20),\n"
+        "  CONSTRAINT U&\"fk\\000Aname\" FOREIGN KEY (U&\"r\\000Df\") REFERENCES par (U&\"p\\000Ak\"),\n"
+        "  CONSTRAINT U&\"ck\\000D\" CHECK (U&\"r\\000Df\" > 0),\n"
+        "  CONSTRAINT U&\"uq\\000Ax\" UNIQUE (id, U&\"ix\\000Ac\"));\n"
+        "CREATE INDEX U&\"idx\\000A--\\000ACREATE TABLE injected_by_name (i int);\" ON chi (U&\"ix\\000Ac\", "
+        "id);\n"
+        "INSERT INTO par VALUES (1, 10), (2, 20);\n"
+        "INSERT INTO chi VALUES (1, 1, 'a'), (2, 2, 'b');\n";
+    const std::string my =
+        "SET @lf = CHAR(10), @cr = CHAR(13);\n"
+        "SET @s = CONCAT('CREATE TABLE par (`p', @lf, 'k` int PRIMARY KEY, `u', @cr, 'q` int UNIQUE)'); "
+        "PREPARE s FROM @s; EXECUTE s;\n"
+        "SET @s = CONCAT('CREATE TABLE chi (id int, `r', @cr, 'f` int, `ix', @lf, 'c` varchar(20), "
+        "CONSTRAINT `fk', @lf, 'name` FOREIGN KEY (`r', @cr, 'f`) REFERENCES par (`p', @lf, 'k`), "
+        "CONSTRAINT `ck', @cr, '` CHECK (`r', @cr, 'f` > 0), CONSTRAINT `uq', @lf, 'x` UNIQUE (id, `ix', "
+        "@lf, 'c`))'); PREPARE s FROM @s; EXECUTE s;\n"
+        "SET @s = CONCAT('CREATE INDEX `idx', @lf, '--', @lf, 'CREATE TABLE injected_by_name (i int);` ON "
+        "chi (`ix', @lf, 'c`, id)'); PREPARE s FROM @s; EXECUTE s;\n"
+        "INSERT INTO par VALUES (1, 10), (2, 20);\n"
+        "INSERT INTO chi VALUES (1, 1, 'a'), (2, 2, 'b');\n";
+    m_tablesOnly = true;
+    for (const bool fromPostgres : {true, false})
+        for (const bool sameProduct : {false, true})
+        {
+            const bool toPostgres = sameProduct ? fromPostgres : !fromPostgres;
+            SCOPED_TRACE(std::string(fromPostgres ? "PostgreSQL" : "MySQL") + " to " +
+                         (toPostgres ? "PostgreSQL" : "MySQL"));
+            m_sameProduct = sameProduct;
+            Migrate(fromPostgres, fromPostgres ? pg : my);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(0, m_run.exitCode) << m_run.output;
+            EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+            // Every table (the fixture's time stamps may lose a trailing zero) and these two whole.
+            EXPECT_EQ(m_contentsBefore.size(), m_contentsAfter.size()) << m_import.output;
+            for (const char* table : {"table id,r\rf,ix\nc,: 1,1,a;2,2,b", "table p\nk,u\rq,: 1,10;2,20"})
+                EXPECT_NE(m_contentsAfter.end(),
+                          std::find(m_contentsAfter.begin(), m_contentsAfter.end(), table))
+                    << table << m_import.output;
+            MvTest::CTestConnection pgTarget;
+            ASSERT_TRUE(!toPostgres || ConnectPg(pgTarget, m_target).empty());
+            MvTest::CTestConnection& target = toPostgres ? pgTarget : m_mysql;
+            const std::string in = "table_schema = '" + (toPostgres ? std::string("public") : m_target) + "'";
+            const auto name =
+                [toPostgres](const std::string& before, const char* mark, const std::string& after)
+            {
+                return toPostgres ? "'" + before + "' || chr(" + mark + ") || '" + after + "'"
+                                  : "concat('" + before + "', char(" + mark + "), '" + after + "')";
+            };
+            // The primary key's and the foreign key's columns.
+            EXPECT_EQ("chi r\rf\npar p\nk\n",
+                      Text(target, "select concat(table_name, ' ', column_name) from "
+                                   "information_schema.key_column_usage where " +
+                                       in + " and column_name in (" + name("p", "10", "k") + ", " +
+                                       name("r", "13", "f") + ") order by 1"))
+                << m_run.output << m_import.output;
+            // The unique keys (a MySQL source has unique indexes).
+            EXPECT_EQ("2\n", Text(target,
+                                  toPostgres ? "select count(*) from pg_indexes where schemaname = 'public' "
+                                               "and indexdef like 'CREATE UNIQUE INDEX%' and (indexdef like "
+                                               "'%' || " +
+                                                   name("u", "13", "q") + " || '%' or indexdef like '%' || " +
+                                                   name("ix", "10", "c") + " || '%')"
+                                             : "select count(distinct table_name, index_name) from "
+                                               "information_schema.statistics where " +
+                                                   in + " and non_unique = 0 and column_name in (" +
+                                                   name("u", "13", "q") + ", " + name("ix", "10", "c") + ")"))
+                << m_import.output;
+            // The column the foreign key refers to.
+            const std::string referred =
+                toPostgres
+                    ? "select concat(c.relname, ' ', a.attname) from pg_constraint k join pg_class c on "
+                      "c.oid = k.confrelid join pg_attribute a on a.attrelid = k.confrelid and a.attnum = "
+                      "k.confkey[1] where k.contype = 'f'"
+                    : "select concat(referenced_table_name, ' ', referenced_column_name) from "
+                      "information_schema.key_column_usage where " +
+                          in + " and referenced_table_name is not null";
+            EXPECT_EQ("par p\nk\n", Text(target, referred)) << m_import.output;
+            // The index over the column, and the check.
+            EXPECT_EQ("1\n",
+                      Text(target, toPostgres
+                                       ? "select count(*) from pg_indexes where schemaname = 'public' and "
+                                         "indexname like 'idx%' and indexdef like '%' || " +
+                                             name("ix", "10", "c") + " || '%'"
+                                       : "select count(*) from information_schema.statistics where " + in +
+                                             " and index_name like 'idx%' and column_name = " +
+                                             name("ix", "10", "c")))
+                << m_import.output;
+            EXPECT_EQ("1\n",
+                      Text(target, "select count(*) from information_schema.check_constraints where " +
+                                       std::string(toPostgres ? "constraint_schema = 'public'"
+                                                              : "constraint_schema = '" + m_target + "'") +
+                                       " and check_clause like concat('%', " + name("r", "13", "f") +
+                                       ", '%')"))
+                << m_import.output;
+            EXPECT_EQ("0\n", Text(target, "select count(*) from information_schema.tables where " + in +
+                                              " and table_name like 'injected%'"));
+        }
+    m_sameProduct = m_tablesOnly = false;
 }
 
 TEST_F(NameClashRoundTripTest, TheRunWideScriptRunsAgainOverATargetItFilledWhenDropTablesAreAsked)
@@ -456,6 +617,94 @@ TEST_F(NameClashRoundTripTest, ANameThatReallyClashesIsChangedAndReported)
         EXPECT_NE(std::string::npos, report.find(row)) << row << "\n" << report;
     // The tables that do not clash keep their names.
     EXPECT_EQ(std::string::npos, report.find("emp2</td><td>emp22")) << report;
+}
+
+TEST_F(NameClashRoundTripTest, TableNamesLosingSlashesStarsAndBracketsForMySqlHaveOneNameInEveryFile)
+{
+    // Table names for MySQL lose "/", "*", "?" and "[]": a/b, a*b, a?b and a[b] from PostgreSQL all
+    // become ab, made unique in the order read; from MySQL they stay as MySQL holds them. The
+    // foreign key, the views, the load files and the report name each table as its DDL creates it.
+    const std::string pg =
+        "CREATE TABLE \"a/b\" (id int PRIMARY KEY, v text);\n"
+        "CREATE TABLE \"a*b\" (id int PRIMARY KEY, r int REFERENCES \"a/b\" (id));\n"
+        "CREATE TABLE \"a?b\" (id int);\n"
+        "CREATE TABLE \"a[b]\" (id int, \"c[1]\" int);\n"
+        "CREATE VIEW \"v/a\" AS SELECT s.id, s.v, t.r FROM \"a/b\" s JOIN \"a*b\" t ON t.r = "
+        "s.id;\n"
+        "CREATE VIEW \"v[b]\" AS SELECT id, \"c[1]\" FROM \"a[b]\";\n";
+    const std::string my =
+        "CREATE TABLE `a/b` (id int PRIMARY KEY, v text);\n"
+        "CREATE TABLE `a*b` (id int PRIMARY KEY, r int REFERENCES `a/b` (id));\n"
+        "CREATE TABLE `a?b` (id int);\n"
+        "CREATE TABLE `a[b]` (id int, `c[1]` int);\n"
+        "CREATE VIEW `v/a` AS SELECT s.id, s.v, t.r FROM `a/b` s JOIN `a*b` t ON t.r = s.id;\n"
+        "CREATE VIEW `v[b]` AS SELECT id, `c[1]` FROM `a[b]`;\n";
+    const std::string rows = "INSERT INTO {a/b} VALUES (1, 'one'), (2, 'two');\n"
+                             "INSERT INTO {a*b} VALUES (10, 1), (20, 2);\n"
+                             "INSERT INTO {a?b} VALUES (3);\n"
+                             "INSERT INTO {a[b]} VALUES (4, 5);\n";
+    for (const bool fromPostgres : {true, false})
+    {
+        SCOPED_TRACE(fromPostgres ? "PostgreSQL to MySQL" : "MySQL to MySQL");
+        m_sameProduct = !fromPostgres;
+        std::string inserts = rows;
+        for (char& c : inserts)
+            if (c == '{' || c == '}')
+                c = fromPostgres ? '"' : '`';
+        Migrate(fromPostgres, (fromPostgres ? pg : my) + inserts);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+        EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+        // Each table's one target name, from the report.
+        const std::string report = ReadWhole(m_folder / "out" / "reports" / "migrava_report.html");
+        std::map<std::string, std::string> target;
+        std::set<std::string> names;
+        for (const char* source : {"a/b", "a*b", "a?b", "a[b]"})
+        {
+            if (!fromPostgres)
+            {
+                EXPECT_EQ(std::string::npos, report.find(std::string(".") + source + "</td>")) << report;
+                target[source] = source;
+                continue;
+            }
+            const std::string row = std::string("<td>Table</td><td>public.") + source + "</td><td>";
+            const size_t at = report.find(row);
+            ASSERT_NE(std::string::npos, at) << row << "\n" << report;
+            const size_t end = report.find("</td>", at + row.size());
+            target[source] = report.substr(at + row.size(), end - at - row.size());
+            names.insert(target[source]);
+        }
+        const std::set<std::string> renamed = {"ab", "ab2", "ab3", "ab4"};
+        EXPECT_EQ(fromPostgres ? renamed : std::set<std::string>(), names);
+        const auto table = [this, &target](const char* source)
+        { return "`" + m_target + "`.`" + target[source] + "`"; };
+        EXPECT_EQ(
+            "1,one;2,two\n10,1;20,2\n3\n4,5\n",
+            Text(m_mysql, "select group_concat(concat_ws(',', id, v) order by id separator ';') from " +
+                              table("a/b") +
+                              " union all select group_concat(concat_ws(',', id, r) order by id separator "
+                              "';') from " +
+                              table("a*b") + " union all select id from " + table("a?b") +
+                              " union all select concat(id, ',', `c[1]`) from " + table("a[b]")))
+            << m_import.output;
+        EXPECT_EQ(target["a*b"] + " " + target["a/b"] + "\n",
+                  Text(m_mysql, "select concat(table_name, ' ', referenced_table_name) from "
+                                "information_schema.key_column_usage where table_schema = '" +
+                                    m_target + "' and referenced_table_name is not null"));
+        EXPECT_EQ(
+            "1,one,1;2,two,2\n",
+            Text(m_mysql, "select group_concat(concat_ws(',', id, v, r) order by id separator ';') from `" +
+                              m_target + "`.`v/a`"))
+            << m_import.output;
+        EXPECT_EQ("4,5\n", Text(m_mysql, "select concat_ws(',', id, `c[1]`) from `" + m_target + "`.`v[b]`"))
+            << m_import.output;
+        // Each table's files carry its one name (made safe as a file name).
+        for (const auto& [source, name] : target)
+            for (const char* ending : {"_ddl.sql", ".sh", ".txt", ".ldi"})
+                EXPECT_TRUE(!fromPostgres || fs::exists(m_folder / "out" / (name + ending)))
+                    << name << ending;
+    }
+    m_sameProduct = false;
 }
 
 TEST_F(NameClashRoundTripTest, IndexesOfOneNameOnSeveralTablesAreEachRenamedAndReported)

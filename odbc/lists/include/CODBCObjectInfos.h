@@ -9,9 +9,9 @@
 #include "IMVDBObjectInfo.h"
 
 // Escapes an object body text for XML content and attribute values: & < > ' " become entities,
-// form feed is removed, byte 0x10 becomes "MIGRAVA_DATA_LINK_ESCAPE_REPLACER", other characters
-// XML 1.0 cannot carry and invalid UTF-8 bytes become U+FFFD, so the result is well-formed for any
-// input.
+// form feed is removed, byte 0x10 becomes "MIGRAVA_DATA_LINK_ESCAPE_REPLACER", other control
+// characters become their stand-ins (MVEUtf8.h), other characters XML 1.0 cannot carry and invalid
+// UTF-8 bytes become U+FFFD, so the result is well-formed for any input.
 std::string EscapeBodyXmlText(const char* text);
 inline std::string EscapeBodyXmlText(const std::string& text)
 {

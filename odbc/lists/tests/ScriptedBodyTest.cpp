@@ -449,7 +449,8 @@ TEST(ScriptedBodyTest, EscapeBodyXmlTextGivesWellFormedText)
 {
     EXPECT_EQ(EscapeBodyXmlText("a&b<c>d'e\"f"), "a&amp;b&lt;c&gt;d&apos;e&quot;f");
     EXPECT_EQ(EscapeBodyXmlText("x\x0Cy\x10z"), "xyMIGRAVA_DATA_LINK_ESCAPE_REPLACERz");
-    EXPECT_EQ(EscapeBodyXmlText("\x01\xFF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    // A control character travels as its stand-in; a byte that is no UTF-8 is replaced.
+    EXPECT_EQ(EscapeBodyXmlText("\x01\xFF"), "\xF4\x8F\xBC\x81\xEF\xBF\xBD");
     EXPECT_EQ(EscapeBodyXmlText("\xC3\xA9\tok"), "\xC3\xA9\tok");
     EXPECT_EQ(MakeXmlName("count(*)"), "count___");
     EXPECT_EQ(MakeXmlName("1a"), "_1a");
