@@ -362,6 +362,20 @@ public:
 
     void Write(std::map<std::pair<std::string, std::string>, std::string>& out)
     {
+        // MySQL names an index within its table, PostgreSQL within the schema: a name two tables
+        // use takes its table's name in front.
+        if (!m_pg)
+        {
+            std::map<std::string, int> uses;
+            for (const Table& table : m_tables)
+                for (const Key& key : table.keys)
+                    if (key.kind == "Index" || key.kind == "UniqueConstraint")
+                        ++uses[Lower(key.name)];
+            for (Table& table : m_tables)
+                for (Key& key : table.keys)
+                    if ((key.kind == "Index" || key.kind == "UniqueConstraint") && uses[Lower(key.name)] > 1)
+                        key.name = table.name + "_" + key.name;
+        }
         for (Table& table : m_tables)
         {
             ResolveSerials(table);

@@ -223,6 +223,29 @@
       <xslt:when test="$w1 = 'T__CREATE' and $w2 = 'T__SEQUENCE'">
         <xslt:call-template name="ddl.sequence"><xslt:with-param name="t" select="$t"/></xslt:call-template>
       </xslt:when>
+      <!-- A dump's drop of a view or routine before it is made (mariadb-dump drops its stand-in
+           view so): the other server's form, names delimited in its own quotes. -->
+      <xslt:when test="$w1 = 'T__DROP' and contains('|VIEW|FUNCTION|PROCEDURE|', concat('|', translate(string($t[2]), $ddl.lower, $ddl.upper), '|')) and (($ddl.sourceDialect = 'pg' and $ddl.target = 'mysql') or ($ddl.sourceDialect = 'mysql' and $ddl.target = 'pg'))">
+        <xslt:variable name="word" select="translate(string($t[2]), $ddl.lower, $ddl.upper)"/>
+        <xslt:variable name="named" select="$t[position() &gt; 2][not(contains('|IF|EXISTS|', concat('|', translate(string(.), $ddl.lower, $ddl.upper), '|')))][1]"/>
+        <xslt:variable name="dotted" select="name($named/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][1]) = 'T__DOT'"/>
+        <xslt:variable name="last" select="$named[not($dotted)] | $named/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][2][$dotted]"/>
+        <xslt:variable name="name"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="string($last)"/></xslt:call-template></xslt:variable>
+        <xslt:variable name="schema"><xslt:if test="$dotted"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="string($named)"/></xslt:call-template></xslt:if></xslt:variable>
+        <xslt:variable name="kind">
+          <xslt:choose>
+            <xslt:when test="$word = 'VIEW'">View</xslt:when>
+            <xslt:when test="$word = 'FUNCTION'">Function</xslt:when>
+            <xslt:otherwise>StoredProcedure</xslt:otherwise>
+          </xslt:choose>
+        </xslt:variable>
+        <xslt:value-of select="concat('DROP ', $word, ' IF EXISTS ')"/>
+        <xslt:call-template name="ddl.layout">
+          <xslt:with-param name="name" select="dbinfo:TranslateObjectName(string($kind), string($schema), string($name), '', '', '', '', 0, number($ddl.schemas))"/>
+        </xslt:call-template>
+        <xslt:if test="$ddl.target = 'pg' and $word = 'VIEW'"> CASCADE</xslt:if>
+        <xslt:call-template name="ddl.end"/>
+      </xslt:when>
       <!-- A sequence's owner or its options, for another server: its sequences, where it has them,
            know no owning column (an owned sequence's column counts by itself there). -->
       <xslt:when test="$w1 = 'T__ALTER' and translate(string($t[2]), $ddl.lower, $ddl.upper) = 'SEQUENCE' and (($ddl.sourceDialect = 'pg' and $ddl.target = 'mysql') or ($ddl.sourceDialect = 'mysql' and $ddl.target = 'pg'))">
