@@ -312,8 +312,7 @@ bool EndsType(const Tokens& t, size_t i)
     static const char* const stops[] = {"NOT",        "NULL",      "DEFAULT",    "PRIMARY",        "UNIQUE",
                                         "REFERENCES", "CHECK",     "CONSTRAINT", "AUTO_INCREMENT", "COMMENT",
                                         "COLLATE",    "GENERATED", "ON",         "CHARSET",        "KEY",
-                                        "AS",         "INVISIBLE", "VIRTUAL",    "PERSISTENT",     "STORED",
-                                        "SERIAL"};
+                                        "AS",         "INVISIBLE", "VIRTUAL",    "PERSISTENT",     "STORED"};
     if (i >= t.size())
         return true;
     if (t[i].upper == "CHARACTER" && Is(t, i + 1, "SET"))
@@ -512,6 +511,22 @@ private:
             ++i;
         }
         column.typeText = Text(t, typeFrom, i);
+        // PostgreSQL's serial types: an integer column counting by itself.
+        if (m_pg)
+        {
+            const std::string type = Upper(column.typeText);
+            const char* integer = type == "SERIAL" || type == "SERIAL4"    ? "integer"
+                                  : type == "BIGSERIAL" || type == "SERIAL8" ? "bigint"
+                                  : type == "SMALLSERIAL" || type == "SERIAL2" ? "smallint"
+                                                                               : nullptr;
+            if (integer != nullptr)
+            {
+                column.typeText = integer;
+                column.identity = true;
+                column.identityGenerated = "SERIAL";
+                column.notNull = true;
+            }
+        }
         while (i < to)
         {
             if (Is(t, i, "NOT") && Is(t, i + 1, "NULL"))
