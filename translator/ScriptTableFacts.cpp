@@ -985,6 +985,8 @@ private:
         std::string base = key;
         for (size_t at = base.find("()"); at != std::string::npos; at = base.find("()"))
             base.erase(at, 2);
+        for (size_t at = base.find("  "); at != std::string::npos; at = base.find("  "))
+            base.erase(at, 1);
         while (!base.empty() && base.back() == ' ')
             base.pop_back();
         // The schema part of a type (public.mood) names no other type.
@@ -1021,7 +1023,23 @@ private:
             out += Attr("length", std::to_string(length));
         else if (length < 0 && m_pg && internal == "VARCHAR")
             out += Attr("length", "4000");
-        out += Attr("createParams", Upper(bare));
+        // PostgreSQL's own name of the type, as its catalog spells it (pg_type's typname).
+        std::string own = name;
+        if (m_pg)
+        {
+            static const std::map<std::string, std::string> typnames = {
+                {"INTEGER", "INT4"},    {"INT", "INT4"},          {"SMALLINT", "INT2"},
+                {"BIGINT", "INT8"},     {"REAL", "FLOAT4"},       {"DOUBLE PRECISION", "FLOAT8"},
+                {"BOOLEAN", "BOOL"},    {"CHAR", "BPCHAR"},       {"TIMESTAMP WITH TIME ZONE", "TIMESTAMPTZ"},
+                {"TIMESTAMP WITHOUT TIME ZONE", "TIMESTAMP"},     {"TIME WITH TIME ZONE", "TIMETZ"},
+                {"TIME WITHOUT TIME ZONE", "TIME"},               {"BIT VARYING", "VARBIT"}};
+            const auto found = typnames.find(name);
+            if (found != typnames.end())
+                own = found->second;
+            if (own == "INTERVAL" && length >= 0)
+                own = "INTERVAL()";
+        }
+        out += Attr("createParams", own);
         if (!m_pg)
             out += Attr("unsigned", isUnsigned ? "Yes" : "No");
         out += Attr("completeName", Upper(column.typeText)) + " UserType=\"0\"/>";

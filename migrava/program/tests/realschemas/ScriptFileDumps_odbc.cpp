@@ -29,9 +29,14 @@ std::string Env(const char* name)
     return value != nullptr ? value : "";
 }
 
-// Table -> (columns, primary key columns) of a database, names lower case, from its catalog.
-std::map<std::string, std::pair<int, int>> Tables(bool pg, const std::string& database,
-                                                  const std::vector<std::string>& schemas)
+struct TableFacts
+{
+    int columns = 0, key = 0, foreignKeys = 0;
+};
+
+// Table -> its columns, primary key columns and foreign keys, names lower case, from the catalog.
+std::map<std::string, TableFacts> Tables(bool pg, const std::string& database,
+                                         const std::vector<std::string>& schemas)
 {
     std::string inSchemas;
     for (const std::string& schema : schemas)
@@ -39,25 +44,41 @@ std::map<std::string, std::pair<int, int>> Tables(bool pg, const std::string& da
     const std::string query =
         pg ? "SELECT lower(c.relname), (SELECT count(*) FROM pg_attribute a WHERE a.attrelid = c.oid AND "
              "a.attnum > 0 AND NOT a.attisdropped), (SELECT coalesce(max(array_length(i.indkey, 1)), 0) FROM "
-             "pg_index i WHERE i.indrelid = c.oid AND i.indisprimary) FROM pg_class c JOIN pg_namespace n ON "
+             "pg_index i WHERE i.indrelid = c.oid AND i.indisprimary), (SELECT count(*) FROM pg_constraint f "
+             "WHERE "
+             "f.conrelid = c.oid AND f.contype = 'f') FROM pg_class c JOIN pg_namespace n ON "
              "n.oid = c.relnamespace WHERE c.relkind IN ('r', 'p') AND n.nspname IN (" +
                  (inSchemas.empty() ? std::string("'public'") : inSchemas) + ")"
            : "SELECT lower(t.TABLE_NAME), (SELECT COUNT(*) FROM information_schema.COLUMNS c WHERE "
              "c.TABLE_SCHEMA = t.TABLE_SCHEMA AND c.TABLE_NAME = t.TABLE_NAME), (SELECT COUNT(*) FROM "
              "information_schema.KEY_COLUMN_USAGE k WHERE k.TABLE_SCHEMA = t.TABLE_SCHEMA AND k.TABLE_NAME = "
-             "t.TABLE_NAME AND k.CONSTRAINT_NAME = 'PRIMARY') FROM information_schema.TABLES t WHERE "
+             "t.TABLE_NAME AND k.CONSTRAINT_NAME = 'PRIMARY'), (SELECT COUNT(*) FROM "
+             "information_schema.REFERENTIAL_CONSTRAINTS f WHERE f.CONSTRAINT_SCHEMA = t.TABLE_SCHEMA AND "
+             "f.TABLE_NAME = t.TABLE_NAME) FROM information_schema.TABLES t WHERE "
              "t.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE'";
     std::string output;
     MvTest::RealSchemaShell(MvTest::RealSchemaClient(pg, database) +
                                 (pg ? " -At -F ' ' -c \"" : " -N -B -e \"") + query + "\"",
                             &output);
-    std::map<std::string, std::pair<int, int>> tables;
+    std::map<std::string, TableFacts> tables;
     std::istringstream lines(output);
     std::string name;
-    int columns = 0, key = 0;
-    while (lines >> name >> columns >> key)
-        tables[name] = {columns, key};
+    TableFacts facts;
+    while (lines >> name >> facts.columns >> facts.key >> facts.foreignKeys)
+        tables[name] = facts;
     return tables;
+}
+
+// The number of triggers of a database.
+int Triggers(bool pg, const std::string& database)
+{
+    std::string output;
+    MvTest::RealSchemaShell(MvTest::RealSchemaClient(pg, database) +
+                                (pg ? " -At -c \"SELECT count(*) FROM pg_trigger WHERE NOT tgisinternal\""
+                                    : " -N -B -e \"SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
+                                      "TRIGGER_SCHEMA = DATABASE()\""),
+                            &output);
+    return std::atoi(output.c_str());
 }
 
 // The number of routines of a database.
@@ -84,15 +105,16 @@ int Count(const std::string& text, const std::string& what)
     return n;
 }
 
-TEST(ScriptFileDumpsTest, TheRealSchemasDumpsConvertWithTheirTablesAndLoadIntoTheOtherServer)
+// The schema's dump through /F into the other server; the figures on standard output.
+void DumpConvertsAndLoads(const char* name)
 {
-    MV_SKIP_WITHOUT_TEST_DATABASES();
+    const MvTest::RealSchema* found = MvTest::FindRealSchema(name);
+    ASSERT_NE(nullptr, found);
+    const MvTest::RealSchema& schema = *found;
     setenv("PGPASSWORD", Env("MV_TEST_PASSWORD").c_str(), 1);
     setenv("MYSQL_PWD", Env("MV_TEST_PASSWORD").c_str(), 1);
     const fs::path folder = fs::temp_directory_path() / ("mv_sfdumps_" + std::to_string(getpid()));
-    for (const MvTest::RealSchema& schema : MvTest::RealSchemas())
     {
-        SCOPED_TRACE(schema.name);
         std::string stem = schema.name;
         for (char& c : stem)
             if (c == '-')
@@ -113,7 +135,6 @@ TEST(ScriptFileDumpsTest, TheRealSchemasDumpsConvertWithTheirTablesAndLoadIntoTh
                                          source + " > '" + dump.string() + "'",
                          &output))
             << output;
-        const std::string dumped = ReadWhole(dump);
         const auto run =
             RunProgram(kBin + "/Migrava", folder,
                        {"/D=FIXED", std::string("/SOURCE=") + (schema.pg ? "PostgreSQL" : "MySQL"),
@@ -155,8 +176,10 @@ TEST(ScriptFileDumpsTest, TheRealSchemasDumpsConvertWithTheirTablesAndLoadIntoTh
                 continue;
             }
             ++created;
-            EXPECT_EQ(table.second.first, found->second.first) << "columns of " << table.first;
-            EXPECT_EQ(table.second.second, found->second.second) << "primary key of " << table.first;
+            EXPECT_EQ(table.second.columns, found->second.columns) << "columns of " << table.first;
+            EXPECT_EQ(table.second.key, found->second.key) << "primary key of " << table.first;
+            EXPECT_EQ(table.second.foreignKeys, found->second.foreignKeys)
+                << "foreign keys of " << table.first;
         }
         const size_t report = run.output.find("Not converted: ");
         const int marked =
@@ -165,12 +188,36 @@ TEST(ScriptFileDumpsTest, TheRealSchemasDumpsConvertWithTheirTablesAndLoadIntoTh
         {
             EXPECT_NE(std::string::npos, report) << run.output;
         }
-        std::printf("%s: tables %d / %zu, routines %d / %d, marked %d, load errors %d\n", schema.name,
-                    created, was.size(), Routines(toPg, target), Routines(schema.pg, source), marked,
-                    Count(loaded, "ERROR"));
-        (void)dumped;
+        std::printf("%s: tables %d / %zu, routines %d / %d, triggers %d / %d, marked %d, load errors %d\n",
+                    schema.name, created, was.size(), Routines(toPg, target), Routines(schema.pg, source),
+                    Triggers(toPg, target), Triggers(schema.pg, source), marked, Count(loaded, "ERROR"));
     }
-    fs::remove_all(folder);
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(folder);
+}
+
+TEST(ScriptFileDumpsTest, LedgerSmbDumpConvertsForMySqlWithItsTables)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    DumpConvertsAndLoads("ledgersmb");
+}
+
+TEST(ScriptFileDumpsTest, LagoApiDumpConvertsForMySqlWithItsTables)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    DumpConvertsAndLoads("lago-api");
+}
+
+TEST(ScriptFileDumpsTest, EmployeesDumpConvertsForPostgreSqlWithItsTables)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    DumpConvertsAndLoads("employees");
+}
+
+TEST(ScriptFileDumpsTest, ZoneMinderDumpConvertsForPostgreSqlWithItsTables)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    DumpConvertsAndLoads("zoneminder");
 }
 
 } // namespace
