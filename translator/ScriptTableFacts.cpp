@@ -489,8 +489,9 @@ private:
             else
                 ++i;
         }
+        // MySQL's KEY and INDEX start an index there; in PostgreSQL they may name a column.
         if (Is(t, i, "PRIMARY") || Is(t, i, "UNIQUE") || Is(t, i, "FOREIGN") || Is(t, i, "CHECK") ||
-            Is(t, i, "KEY") || Is(t, i, "INDEX") || Is(t, i, "FULLTEXT") || Is(t, i, "SPATIAL"))
+            (!m_pg && (Is(t, i, "KEY") || Is(t, i, "INDEX") || Is(t, i, "FULLTEXT") || Is(t, i, "SPATIAL"))))
         {
             Constraint(t, i, to, table, name, true);
             return;
@@ -515,8 +516,8 @@ private:
         if (m_pg)
         {
             const std::string type = Upper(column.typeText);
-            const char* integer = type == "SERIAL" || type == "SERIAL4"    ? "integer"
-                                  : type == "BIGSERIAL" || type == "SERIAL8" ? "bigint"
+            const char* integer = type == "SERIAL" || type == "SERIAL4"        ? "integer"
+                                  : type == "BIGSERIAL" || type == "SERIAL8"   ? "bigint"
                                   : type == "SMALLSERIAL" || type == "SERIAL2" ? "smallint"
                                                                                : nullptr;
             if (integer != nullptr)
@@ -960,6 +961,10 @@ private:
         std::string key = ExtractTypeParams(column.typeText, params);
         // "varchar(20)" -> key VARCHAR(), params "20;"; MySQL's UNSIGNED and ZEROFILL stand after.
         const bool isUnsigned = key.find(" UNSIGNED") != std::string::npos;
+        // A time without its zone is the plain one.
+        for (size_t at = key.find(" WITHOUT TIME ZONE"); at != std::string::npos;
+             at = key.find(" WITHOUT TIME ZONE"))
+            key.erase(at, 18);
         for (const char* word : {" UNSIGNED", " ZEROFILL", " SIGNED"})
             for (size_t at = key.find(word); at != std::string::npos; at = key.find(word))
                 key.erase(at, std::strlen(word));
@@ -1028,11 +1033,19 @@ private:
         if (m_pg)
         {
             static const std::map<std::string, std::string> typnames = {
-                {"INTEGER", "INT4"},    {"INT", "INT4"},          {"SMALLINT", "INT2"},
-                {"BIGINT", "INT8"},     {"REAL", "FLOAT4"},       {"DOUBLE PRECISION", "FLOAT8"},
-                {"BOOLEAN", "BOOL"},    {"CHAR", "BPCHAR"},       {"TIMESTAMP WITH TIME ZONE", "TIMESTAMPTZ"},
-                {"TIMESTAMP WITHOUT TIME ZONE", "TIMESTAMP"},     {"TIME WITH TIME ZONE", "TIMETZ"},
-                {"TIME WITHOUT TIME ZONE", "TIME"},               {"BIT VARYING", "VARBIT"}};
+                {"INTEGER", "INT4"},
+                {"INT", "INT4"},
+                {"SMALLINT", "INT2"},
+                {"BIGINT", "INT8"},
+                {"REAL", "FLOAT4"},
+                {"DOUBLE PRECISION", "FLOAT8"},
+                {"BOOLEAN", "BOOL"},
+                {"CHAR", "BPCHAR"},
+                {"TIMESTAMP WITH TIME ZONE", "TIMESTAMPTZ"},
+                {"TIMESTAMP WITHOUT TIME ZONE", "TIMESTAMP"},
+                {"TIME WITH TIME ZONE", "TIMETZ"},
+                {"TIME WITHOUT TIME ZONE", "TIME"},
+                {"BIT VARYING", "VARBIT"}};
             const auto found = typnames.find(name);
             if (found != typnames.end())
                 own = found->second;

@@ -223,6 +223,19 @@
       <xslt:when test="$w1 = 'T__CREATE' and $w2 = 'T__SEQUENCE'">
         <xslt:call-template name="ddl.sequence"><xslt:with-param name="t" select="$t"/></xslt:call-template>
       </xslt:when>
+      <!-- The owner a PostgreSQL dump gives its objects, and its empty search path: MySQL has
+           neither. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and (($w1 = 'T__ALTER' and contains(translate(normalize-space(string(sql_statement)), $ddl.lower, $ddl.upper), ' OWNER TO ')) or ($w1 = 'T__SELECT' and contains(string(sql_statement), 'set_config(')))">
+        <xslt:variable name="text" select="normalize-space(string(sql_statement))"/>
+        <xslt:variable name="construct">
+          <xslt:choose>
+            <xslt:when test="$w1 = 'T__SELECT'">session setting</xslt:when>
+            <xslt:otherwise>owner</xslt:otherwise>
+          </xslt:choose>
+        </xslt:variable>
+        <xslt:value-of select="substring(dbinfo:CollectUserReport('', '', $text, concat('not converted (', $construct, ')')), 1, 0)"/>
+        <xslt:value-of select="concat('/* Migrava: not converted (', $construct, '): ', translate($text, '*', ' '), ' */&#10;')"/>
+      </xslt:when>
       <!-- A dump's drop of a view or routine before it is made (mariadb-dump drops its stand-in
            view so): the other server's form, names delimited in its own quotes. -->
       <xslt:when test="$w1 = 'T__DROP' and contains('|VIEW|FUNCTION|PROCEDURE|', concat('|', translate(string($t[2]), $ddl.lower, $ddl.upper), '|')) and (($ddl.sourceDialect = 'pg' and $ddl.target = 'mysql') or ($ddl.sourceDialect = 'mysql' and $ddl.target = 'pg'))">
