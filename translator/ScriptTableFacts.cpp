@@ -293,6 +293,8 @@ struct Table
     std::string comment;
     bool hasComment = false;
     std::string autoIncrement;
+    std::string partitioning; // method and key, when the table is partitioned
+    int partitions = 0;
 
     Column* Find(const std::string& column)
     {
@@ -469,6 +471,18 @@ private:
             }
             else if (Is(t, k, "AUTO_INCREMENT") && value < t.size())
                 table.autoIncrement = t[value].text;
+            else if (Is(t, k, "PARTITION") && Is(t, k + 1, "BY") && k + 2 < t.size())
+            {
+                // Its method and key: PostgreSQL's partitions attach later, MySQL's are listed here.
+                size_t end = k + 3;
+                if (end < t.size() && t[end].text == "(")
+                    end = Closing(t, end);
+                table.partitioning = Text(t, k + 2, end);
+                for (size_t p = end; p + 1 < t.size(); ++p)
+                    if (Is(t, p, "PARTITION") && !Is(t, p + 1, "BY"))
+                        ++table.partitions;
+                break;
+            }
         }
         m_tables.push_back(std::move(table));
     }
@@ -813,7 +827,9 @@ private:
         {
             size_t a = action.first;
             const size_t to = action.second;
-            if (Is(t, a, "ADD"))
+            if (Is(t, a, "ATTACH") && Is(t, a + 1, "PARTITION"))
+                ++table->partitions;
+            else if (Is(t, a, "ADD"))
             {
                 ++a;
                 std::string name;
@@ -965,7 +981,15 @@ private:
         for (size_t at = key.find(" WITHOUT TIME ZONE"); at != std::string::npos;
              at = key.find(" WITHOUT TIME ZONE"))
             key.erase(at, 18);
-        for (const char* word : {" UNSIGNED", " ZEROFILL", " SIGNED"})
+        for (size_t at = key.find(" ZEROFILL"); at != std::string::npos; at = key.find(" ZEROFILL"))
+            key.erase(at, 9);
+        // The catalog names an unsigned integer with its word ("SMALLINT UNSIGNED").
+        std::string signedKey = key;
+        for (size_t at = signedKey.find("()"); at != std::string::npos; at = signedKey.find("()"))
+            signedKey.erase(at, 2);
+        for (size_t at = signedKey.find("  "); at != std::string::npos; at = signedKey.find("  "))
+            signedKey.erase(at, 1);
+        for (const char* word : {" UNSIGNED", " SIGNED"})
             for (size_t at = key.find(word); at != std::string::npos; at = key.find(word))
                 key.erase(at, std::strlen(word));
         int32_t length = -1, scale = 0;
@@ -1001,7 +1025,9 @@ private:
             bare.erase(0, dot + 1);
         bare = Unquote(Lower(bare));
 
-        int32_t id = SourceDataType(m_source, key, length < 0 ? 0 : length, 0, scale);
+        int32_t id = isUnsigned ? SourceDataType(m_source, signedKey, length < 0 ? 0 : length, 0, scale) : -1;
+        if (id < 0)
+            id = SourceDataType(m_source, key, length < 0 ? 0 : length, 0, scale);
         if (id < 0 && key != base)
             id = SourceDataType(m_source, base, length < 0 ? 0 : length, 0, scale);
         const std::string internal = GetInternalTypeName(id);
@@ -1185,7 +1211,11 @@ private:
                "Comments>"
                "<SqlScripts>" +
                keys + "</SqlScripts><ScriptCatalogRows>" + rows + "</ScriptCatalogRows><ScriptLater>" +
-               later + "</ScriptLater></Table>";
+               later + "</ScriptLater><ScriptPartitioning>" +
+               (table.partitioning.empty() ? std::string()
+                                           : "<Row" + Attr("k", table.partitioning) +
+                                                 Attr("n", std::to_string(table.partitions)) + "/>") +
+               "</ScriptPartitioning></Table>";
     }
 
     DB_VERSION_INFO m_source;

@@ -225,11 +225,15 @@
       </xslt:when>
       <!-- The owner a PostgreSQL dump gives its objects, and its empty search path: MySQL has
            neither. -->
-      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and (($w1 = 'T__ALTER' and contains(translate(normalize-space(string(sql_statement)), $ddl.lower, $ddl.upper), ' OWNER TO ')) or ($w1 = 'T__SELECT' and contains(string(sql_statement), 'set_config(')))">
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and (($w1 = 'T__ALTER' and contains(translate(normalize-space(string(sql_statement)), $ddl.lower, $ddl.upper), ' OWNER TO ')) or ($w1 = 'T__SELECT' and contains(string(sql_statement), 'set_config(')) or ($w1 = 'T__ALTER' and $w2 = 'T__INDEX') or ($w1 = 'T__CREATE' and contains('|EXTENSION|SCHEMA|', concat('|', translate(string($t[2]), $ddl.lower, $ddl.upper), '|'))) or ($w1 = 'T__COMMENT' and $w2 = 'T__ON' and translate(string($t[3]), $ddl.lower, $ddl.upper) = 'EXTENSION'))">
         <xslt:variable name="text" select="normalize-space(string(sql_statement))"/>
         <xslt:variable name="construct">
           <xslt:choose>
             <xslt:when test="$w1 = 'T__SELECT'">session setting</xslt:when>
+            <xslt:when test="$w1 = 'T__ALTER' and $w2 = 'T__INDEX'">index</xslt:when>
+            <!-- MySQL's tables arrive in the script's database: a schema would be another one. -->
+            <xslt:when test="$w1 = 'T__CREATE' and translate(string($t[2]), $ddl.lower, $ddl.upper) = 'SCHEMA'">schema</xslt:when>
+            <xslt:when test="$w1 = 'T__CREATE' or $w1 = 'T__COMMENT'">extension</xslt:when>
             <xslt:otherwise>owner</xslt:otherwise>
           </xslt:choose>
         </xslt:variable>
@@ -959,6 +963,7 @@
     <xslt:param name="facts"/>
     <xslt:variable name="rows">
       <xslt:choose>
+        <xslt:when test="$facts/@script = '1'"><xslt:copy-of select="$facts/ScriptPartitioning/Row"/></xslt:when>
         <xslt:when test="$ddl.sourceDialect = 'mysql'">
           <xslt:variable name="table"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@name)"/></xslt:call-template></xslt:variable>
           <xslt:variable name="schema"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@schema)"/></xslt:call-template></xslt:variable>
