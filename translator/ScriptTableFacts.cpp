@@ -272,7 +272,8 @@ struct Column
     std::string identityStart = "1", identityInc = "1", identityGenerated;
     std::string comment;
     bool hasComment = false;
-    std::string extra; // the MySQL catalog's EXTRA
+    std::string extra;                 // the MySQL catalog's EXTRA
+    bool refersToWideIdentity = false; // a foreign key's column naming a BIGINT UNSIGNED identity
 };
 
 struct Key
@@ -377,6 +378,27 @@ public:
                     if ((key.kind == "Index" || key.kind == "UniqueConstraint") && uses[Lower(key.name)] > 1)
                         key.name = table.name + "_" + key.name;
         }
+        // MySQL's catalog tells a column whose key refers to a BIGINT UNSIGNED identity.
+        for (Table& table : m_tables)
+            for (const Key& key : table.keys)
+            {
+                if (key.kind != "ForeignKey")
+                    continue;
+                Table* referred = FindTable({key.refSchema, key.refTable});
+                if (referred == nullptr)
+                    referred = FindTable({key.refTable});
+                for (size_t c = 0; referred != nullptr && c < key.columns.size() && c < key.refColumns.size();
+                     ++c)
+                {
+                    const Column* to = referred->Find(key.refColumns[c]);
+                    Column* from = table.Find(key.columns[c]);
+                    const std::string type = Lower(to != nullptr ? to->typeText : std::string());
+                    if (from != nullptr && to != nullptr && to->identity &&
+                        type.find("bigint") != std::string::npos &&
+                        type.find("unsigned") != std::string::npos)
+                        from->refersToWideIdentity = true;
+                }
+            }
         for (Table& table : m_tables)
         {
             ResolveSerials(table);
@@ -1106,6 +1128,8 @@ private:
                 catalogRow += Attr("p", length > 0 ? std::to_string(length) : std::string("0"));
             if ((dataType == "char" || dataType == "varchar") && length > 0)
                 catalogRow += Attr("l", std::to_string(length));
+            if (column.refersToWideIdentity)
+                catalogRow += Attr("fi", "1");
             catalogRow += "/>";
         }
         (void)sizeKind;
