@@ -71,6 +71,17 @@ std::map<std::string, TableFacts> Tables(bool pg, const std::string& database,
     return tables;
 }
 
+// The sanitizer's options with its fast unwinder: the slow one makes a dump of this size take the
+// program longer than a test may run (leak reports keep their stacks).
+std::string FastUnwind(std::string options)
+{
+    const std::string slow = "fast_unwind_on_malloc=0";
+    const size_t at = options.find(slow);
+    if (at != std::string::npos)
+        options.replace(at, slow.size(), "fast_unwind_on_malloc=1");
+    return options;
+}
+
 // The number of triggers of a database.
 int Triggers(bool pg, const std::string& database)
 {
@@ -142,7 +153,7 @@ void DumpConvertsAndLoads(const char* name)
                        {"/D=FIXED", std::string("/SOURCE=") + (schema.pg ? "PostgreSQL" : "MySQL"),
                         std::string("/TARGET=") + (schema.pg ? "MySQL" : "PostgreSQL"),
                         "/F=" + (folder / "src").string() + "/*.*", "/DIR=out"},
-                       {"HOME=" + folder.string()});
+                       {"HOME=" + folder.string(), "ASAN_OPTIONS=" + FastUnwind(Env("ASAN_OPTIONS"))});
         ASSERT_EQ(0, run.exitCode) << run.output;
         const std::string converted = ReadWhole(folder / "out" / (stem + ".sql"));
         ASSERT_FALSE(converted.empty());
