@@ -210,6 +210,18 @@ disp::Variant CMigravaDatabaseInfo::LookUpTableColumns(int form, const std::stri
     const bool temporary =
         (s->DbmsType == MVDB_DB_MSSQL || (s->DbmsType == MVDB_DB_SYBASE && s->SubType == 1)) &&
         !table.empty() && table[0] == '#' && useOnlyCache;
+    // A script file's own tables where no database stands behind the source.
+    if (!m_scriptFacts.Empty() && !table.empty())
+    {
+        const std::string facts = m_scriptFacts.Find(schema, table);
+        if (!facts.empty())
+        {
+            m_lastParsedText = facts;
+            LogTraceF(" OK Translator> the script's table, %d symbols nodeset",
+                      static_cast<int>(facts.size()));
+            return NodeSetOfText(facts);
+        }
+    }
     if (source == nullptr || temporary || (schema.empty() && table.empty()))
     {
         LogTrace(" NOT FOUND Translator> Get Table Columns");
@@ -327,6 +339,27 @@ disp::Variant CMigravaDatabaseInfo::LookUpTableColumns(int form, const std::stri
         return Variant::FromDocument(m_useExternalXmlReply);
     }
     return NodeSetOfText(text);
+}
+
+void CMigravaDatabaseInfo::SetScriptTree(const xmlDoc* tree)
+{
+    const bool had = !m_scriptFacts.Empty();
+    m_scriptFacts.Clear();
+    IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource();
+    if (tree != nullptr && source != nullptr)
+    {
+        const DB_VERSION_INFO* version = source->GetDbmsVersionPtr();
+        bool connected = false;
+        GetParam<IMVDBDatabaseInfo2, bool>(source, "IsConnected", &connected);
+        // Only a source without a connection: a database's own facts come from the database.
+        if (version != nullptr && !connected)
+            m_scriptFacts.Build(tree, *version);
+        if (!m_scriptFacts.Empty())
+            LogTrace("\nTranslator> the script's tables answer the table look-ups\n");
+    }
+    // Answers cached for the last script's tables are not this one's.
+    if (had || !m_scriptFacts.Empty())
+        m_objectCache.clear();
 }
 
 void CMigravaDatabaseInfo::AddTableLookupBodies(std::map<std::string, Body>& bodies)

@@ -478,6 +478,7 @@ int CMVDBSQLTranslator::Transform(TranslateProgressCallback callback, void* cont
         return 0;
     // A script's statements run through the stages part by part, so that a rule walks its own
     // statement and not the whole script.
+    m_extension->SetScriptTree(m_sourceTree.get());
     std::vector<MVDBXmlDocument> parts = ScriptParts::Split(m_sourceTree);
     if (parts.empty())
         parts.push_back(m_sourceTree);

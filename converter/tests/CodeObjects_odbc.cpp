@@ -833,13 +833,12 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "/* Migrava: not converted (to_char of this form): "},
         {true, "CREATE VIEW v AS SELECT date_trunc('decade'::text, d::timestamp) FROM t;",
          "/* Migrava: not converted (date_trunc of this form): "},
-        // a script's table statements without the table's facts, and its session settings
+        // a script's table statements take the facts the script gives of its tables (an unsigned
+        // column the wider type that holds its values); its session settings are marked
         {false, "CREATE TABLE t (a SMALLINT UNSIGNED NOT NULL) ENGINE=InnoDB;",
-         "/* Migrava: not converted (table statement): CREATE TABLE t (a SMALLINT UNSIGNED NOT NULL) "
-         "ENGINE=InnoDB */"},
+         "CREATE TABLE t (\n  a INTEGER NOT NULL\n)"},
         {true, "CREATE TABLE t (\n  a int, -- first\n  b text /* second */\n);",
-         "/* Migrava: not converted (table statement): */\n-- CREATE TABLE t (\n--   a int, -- first\n--   b "
-         "text /* second */\n-- )\n"},
+         "CREATE TABLE `t` (\n  `a` INT,\n  `b` LONGTEXT\n)"},
         {false, "SET NAMES utf8mb4;", "/* Migrava: not converted (session setting): SET NAMES utf8mb4 */"},
         {true, "SET search_path = public;", "/* Migrava: not converted (session setting): SET search_path"},
         {false, "CREATE PROCEDURE p() BEGIN DECLARE y INT; SET y = @x; END",

@@ -146,6 +146,10 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
         if (text.empty())
             continue;
         ReplaceEvery(text, "\xC2\xA0", " ");
+        // What a MySQL dump wraps in versioned comments (triggers, views, settings) is its text
+        // for another server.
+        if (kind == 13 && run.sourceId == MVDB_DB_MySQL && run.targetId != MVDB_DB_MySQL)
+            text = WithVersionedCommentsOpened(text);
 
         std::string commented;
         if (run.trace)
@@ -207,7 +211,13 @@ int ConvertObjectRange(const ObjectConversionRun& run, MVDBObjectInfoList::const
             SetSessionText(run.session, "NLS_LENGTH_SEMANTICS", savedSemantics);
 
         if (kind == 13 && run.targetId == 4)
+        {
+            // A psql command of the source's client (pg_dump's \restrict) means another command
+            // to the MySQL client (\r connects to a host): it stays as a comment.
+            if (IsPostgresFamilyDbms(run.sourceId))
+                text = WithoutClientCommands(text);
             text = WithMySqlDelimiters(text);
+        }
         const std::string mark = GetTargetInternalDelimeter(run.targetId, run.targetSubType);
         // The rules end a statement with ";--MigravaSD" for most sources: where the target's mark
         // is the bare one and its delimiter ";", that semicolon already ends the statement.

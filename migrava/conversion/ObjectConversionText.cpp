@@ -198,3 +198,97 @@ std::string WithMySqlDelimiters(const std::string& text)
     }
     return out;
 }
+
+std::string WithoutClientCommands(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text[start] == '\\')
+            out += "-- Migrava: not converted (client command): ";
+        out.append(text, start, end - start);
+        start = end;
+    }
+    return out;
+}
+
+std::string WithVersionedCommentsOpened(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const size_t n = text.size();
+    size_t i = 0;
+    // The end of a versioned comment that is open: its "*/" is dropped.
+    bool open = false;
+    while (i < n)
+    {
+        const char c = text[i];
+        if (c == '\'' || c == '"' || c == '`')
+        {
+            // A quoted text up to its closing quote (a doubled or escaped one inside).
+            size_t j = i + 1;
+            while (j < n)
+            {
+                if (text[j] == '\\' && c != '`' && j + 1 < n)
+                    j += 2;
+                else if (text[j] == c && j + 1 < n && text[j + 1] == c)
+                    j += 2;
+                else if (text[j] == c)
+                    break;
+                else
+                    ++j;
+            }
+            j = j < n ? j + 1 : n;
+            out.append(text, i, j - i);
+            i = j;
+        }
+        else if (c == '/' && i + 2 < n && text[i + 1] == '*' &&
+                 (text[i + 2] == '!' || (text[i + 2] == 'M' && i + 3 < n && text[i + 3] == '!')))
+        {
+            size_t j = i + (text[i + 2] == '!' ? 3 : 4);
+            while (j < n && std::isdigit(static_cast<unsigned char>(text[j])))
+                ++j;
+            // A command of the client (MariaDB's "\\- enable the sandbox mode") stays a comment.
+            if (j < n && text[j] == '\\')
+            {
+                const size_t end = text.find("*/", j);
+                const size_t k = end == std::string::npos ? n : end + 2;
+                out.append(text, i, k - i);
+                i = k;
+                continue;
+            }
+            if (open)
+                out += ' ';
+            open = true;
+            i = j;
+        }
+        else if (c == '*' && open && i + 1 < n && text[i + 1] == '/')
+        {
+            open = false;
+            i += 2;
+        }
+        else if (c == '/' && i + 1 < n && text[i + 1] == '*')
+        {
+            const size_t end = text.find("*/", i + 2);
+            const size_t j = end == std::string::npos ? n : end + 2;
+            out.append(text, i, j - i);
+            i = j;
+        }
+        else if ((c == '-' && i + 2 < n && text[i + 1] == '-' &&
+                  (text[i + 2] == ' ' || text[i + 2] == '\t')) ||
+                 c == '#')
+        {
+            const size_t end = text.find('\n', i);
+            const size_t j = end == std::string::npos ? n : end;
+            out.append(text, i, j - i);
+            i = j;
+        }
+        else
+            out += text[i++];
+    }
+    return out;
+}

@@ -17,3 +17,8 @@ bool CreatesRoutine(const std::string& text);
 // A MySQL script of "--MigravaSD"-marked statements with its routines, triggers and events between
 // "DELIMITER //" lines.
 std::string WithMySqlDelimiters(const std::string& text);
+// Every line that starts with a backslash (a client's own command) as a marked comment line.
+std::string WithoutClientCommands(const std::string& text);
+// A MySQL script's versioned comments ("/*!50003 CREATE*/", MariaDB's "/*M!100100 ... */") opened:
+// their text is what a MySQL server runs. Strings, quoted names and other comments stay as written.
+std::string WithVersionedCommentsOpened(const std::string& text);

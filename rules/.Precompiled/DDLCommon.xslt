@@ -162,21 +162,21 @@
         <xslt:call-template name="ddl.statement">
           <xslt:with-param name="kind" select="'Table'"/>
           <xslt:with-param name="t" select="$t"/>
-          <xslt:with-param name="first" select="$t[3]"/>
+          <xslt:with-param name="first" select="$t[position() &gt; 2][not(contains('|IF|NOT|EXISTS|', concat('|', translate(string(.), $ddl.lower, $ddl.upper), '|')))][1]"/>
         </xslt:call-template>
       </xslt:when>
       <xslt:when test="$w1 = 'T__ALTER' and $w2 = 'T__TABLE'">
         <xslt:call-template name="ddl.statement">
           <xslt:with-param name="kind" select="'Alter'"/>
           <xslt:with-param name="t" select="$t"/>
-          <xslt:with-param name="first" select="$t[3]"/>
+          <xslt:with-param name="first" select="$t[position() &gt; 2][not(contains('|IF|EXISTS|ONLY|', concat('|', translate(string(.), $ddl.lower, $ddl.upper), '|')))][1]"/>
         </xslt:call-template>
       </xslt:when>
       <xslt:when test="$w1 = 'T__CREATE' and ($w2 = 'T__INDEX' or ($w3 = 'T__INDEX' and ($w2 = 'T__UNIQUE' or contains('|FULLTEXT|SPATIAL|', concat('|', translate(string($t[2]), $ddl.lower, $ddl.upper), '|')))))">
         <xslt:call-template name="ddl.statement">
           <xslt:with-param name="kind" select="'Index'"/>
           <xslt:with-param name="t" select="$t"/>
-          <xslt:with-param name="first" select="$t[self::T__ON][1]/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][1]"/>
+          <xslt:with-param name="first" select="$t[self::T__ON][1]/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][not(translate(string(.), $ddl.lower, $ddl.upper) = 'ONLY')][1]"/>
         </xslt:call-template>
       </xslt:when>
       <xslt:when test="$w1 = 'T__COMMENT' and $w2 = 'T__ON' and ($w3 = 'T__TABLE' or $w3 = 'T__COLUMN')">
@@ -222,6 +222,55 @@
       </xslt:when>
       <xslt:when test="$w1 = 'T__CREATE' and $w2 = 'T__SEQUENCE'">
         <xslt:call-template name="ddl.sequence"><xslt:with-param name="t" select="$t"/></xslt:call-template>
+      </xslt:when>
+      <!-- The owner a PostgreSQL dump gives its objects, and its empty search path: MySQL has
+           neither. -->
+      <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'mysql' and (($w1 = 'T__ALTER' and contains(translate(normalize-space(string(sql_statement)), $ddl.lower, $ddl.upper), ' OWNER TO ')) or ($w1 = 'T__SELECT' and contains(string(sql_statement), 'set_config(')) or ($w1 = 'T__ALTER' and $w2 = 'T__INDEX') or ($w1 = 'T__CREATE' and contains('|EXTENSION|SCHEMA|', concat('|', translate(string($t[2]), $ddl.lower, $ddl.upper), '|'))) or ($w1 = 'T__COMMENT' and $w2 = 'T__ON' and translate(string($t[3]), $ddl.lower, $ddl.upper) = 'EXTENSION'))">
+        <xslt:variable name="text" select="normalize-space(string(sql_statement))"/>
+        <xslt:variable name="construct">
+          <xslt:choose>
+            <xslt:when test="$w1 = 'T__SELECT'">session setting</xslt:when>
+            <xslt:when test="$w1 = 'T__ALTER' and $w2 = 'T__INDEX'">index</xslt:when>
+            <!-- MySQL's tables arrive in the script's database: a schema would be another one. -->
+            <xslt:when test="$w1 = 'T__CREATE' and translate(string($t[2]), $ddl.lower, $ddl.upper) = 'SCHEMA'">schema</xslt:when>
+            <xslt:when test="$w1 = 'T__CREATE' or $w1 = 'T__COMMENT'">extension</xslt:when>
+            <xslt:otherwise>owner</xslt:otherwise>
+          </xslt:choose>
+        </xslt:variable>
+        <xslt:value-of select="substring(dbinfo:CollectUserReport('', '', $text, concat('not converted (', $construct, ')')), 1, 0)"/>
+        <xslt:value-of select="concat('/* Migrava: not converted (', $construct, '): ', translate($text, '*', ' '), ' */&#10;')"/>
+      </xslt:when>
+      <!-- A dump's drop of a view or routine before it is made (mariadb-dump drops its stand-in
+           view so): the other server's form, names delimited in its own quotes. -->
+      <xslt:when test="$w1 = 'T__DROP' and contains('|VIEW|FUNCTION|PROCEDURE|', concat('|', translate(string($t[2]), $ddl.lower, $ddl.upper), '|')) and (($ddl.sourceDialect = 'pg' and $ddl.target = 'mysql') or ($ddl.sourceDialect = 'mysql' and $ddl.target = 'pg'))">
+        <xslt:variable name="word" select="translate(string($t[2]), $ddl.lower, $ddl.upper)"/>
+        <xslt:variable name="named" select="$t[position() &gt; 2][not(contains('|IF|EXISTS|', concat('|', translate(string(.), $ddl.lower, $ddl.upper), '|')))][1]"/>
+        <xslt:variable name="dotted" select="name($named/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][1]) = 'T__DOT'"/>
+        <xslt:variable name="last" select="$named[not($dotted)] | $named/following::*[starts-with(name(), 'T__') and not(self::T__SPACE)][2][$dotted]"/>
+        <xslt:variable name="name"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="string($last)"/></xslt:call-template></xslt:variable>
+        <xslt:variable name="schema"><xslt:if test="$dotted"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="string($named)"/></xslt:call-template></xslt:if></xslt:variable>
+        <xslt:variable name="kind">
+          <xslt:choose>
+            <xslt:when test="$word = 'VIEW'">View</xslt:when>
+            <xslt:when test="$word = 'FUNCTION'">Function</xslt:when>
+            <xslt:otherwise>StoredProcedure</xslt:otherwise>
+          </xslt:choose>
+        </xslt:variable>
+        <xslt:value-of select="concat('DROP ', $word, ' IF EXISTS ')"/>
+        <xslt:call-template name="ddl.layout">
+          <xslt:with-param name="name" select="dbinfo:TranslateObjectName(string($kind), string($schema), string($name), '', '', '', '', 0, number($ddl.schemas))"/>
+        </xslt:call-template>
+        <xslt:if test="$ddl.target = 'pg' and $word = 'VIEW'"> CASCADE</xslt:if>
+        <xslt:call-template name="ddl.end"/>
+      </xslt:when>
+      <!-- A sequence's owner or its options, for another server: its sequences, where it has them,
+           know no owning column (an owned sequence's column counts by itself there). -->
+      <xslt:when test="$w1 = 'T__ALTER' and translate(string($t[2]), $ddl.lower, $ddl.upper) = 'SEQUENCE' and (($ddl.sourceDialect = 'pg' and $ddl.target = 'mysql') or ($ddl.sourceDialect = 'mysql' and $ddl.target = 'pg'))">
+        <xslt:variable name="text" select="normalize-space(string(sql_statement))"/>
+        <xslt:variable name="name"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="string($t[3 + 2 * number(translate(string($t[4]), '.', '') = '')])"/></xslt:call-template></xslt:variable>
+        <xslt:value-of select="substring(dbinfo:CollectUserReport('', string($name), $text, 'not converted (sequence)'), 1, 0)"/>
+        <xslt:call-template name="ddl.manual-report"><xslt:with-param name="kind" select="'Sequence'"/><xslt:with-param name="schema" select="''"/><xslt:with-param name="name" select="string($name)"/><xslt:with-param name="construct" select="'sequence'"/></xslt:call-template>
+        <xslt:value-of select="concat('/* Migrava: not converted (sequence): ', translate($text, '*', ' '), ' */&#10;')"/>
       </xslt:when>
       <xslt:otherwise>
         <xslt:copy><xslt:apply-templates select="@*|node()"/></xslt:copy>
@@ -344,6 +393,7 @@
       </xslt:when>
       <xslt:when test="$kind = 'Table'">
         <xslt:call-template name="ddl.create-table"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+        <xslt:if test="$facts/@script = '1'"><xslt:call-template name="ddl.script-keys"><xslt:with-param name="facts" select="$facts"/></xslt:call-template></xslt:if>
         <!-- The checks the drop step turned off stand again before any key is added (MariaDB adds a
              key without them as NO ACTION). -->
         <xslt:if test="$ddl.target = 'mysql' and dbinfo:GetDatabaseParamValue('GENERATE_DROP_TABLE') = '1'">SET FOREIGN_KEY_CHECKS = 1<xslt:call-template name="ddl.end"/></xslt:if>
@@ -397,6 +447,39 @@
         </xslt:call-template>
       </xslt:when>
     </xslt:choose>
+  </xslt:template>
+
+
+  <!-- The keys, checks and indexes a script's CREATE TABLE holds, written after it as a source
+       database's readers give them; a foreign key waits for the table it refers to when that one
+       comes later in the script. -->
+  <xslt:template name="ddl.script-keys">
+    <xslt:param name="facts"/>
+    <xslt:variable name="order" select="number($facts/@script_order)"/>
+    <xslt:call-template name="ddl.primary-key">
+      <xslt:with-param name="facts" select="$facts"/>
+      <xslt:with-param name="key" select="($facts//PrimaryKey[@script_inline = '1'])[1]"/>
+    </xslt:call-template>
+    <xslt:for-each select="$facts//UniqueConstraint[@script_inline = '1']">
+      <xslt:call-template name="ddl.unique"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="key" select="."/></xslt:call-template>
+    </xslt:for-each>
+    <xslt:for-each select="$facts//CheckConstraint[@script_inline = '1']">
+      <xslt:call-template name="ddl.check"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="check" select="."/></xslt:call-template>
+    </xslt:for-each>
+    <xslt:for-each select="$facts//Index[@script_inline = '1']">
+      <xslt:call-template name="ddl.index"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="index" select="."/></xslt:call-template>
+    </xslt:for-each>
+    <xslt:for-each select="$facts//ForeignKey[@script_inline = '1']">
+      <xslt:variable name="referred" select="dbinfo:GetTableColumns(string(@ref_schema), string(@ref_table))/descendant-or-self::Table[1]"/>
+      <xslt:if test="not($referred/@script = '1') or number($referred/@script_order) &lt;= $order">
+        <xslt:call-template name="ddl.foreign-key"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="key" select="."/></xslt:call-template>
+      </xslt:if>
+    </xslt:for-each>
+    <xslt:for-each select="$facts/ScriptLater/ScriptForeignKey">
+      <xslt:variable name="name" select="string(@fk_name)"/>
+      <xslt:variable name="owner" select="dbinfo:GetTableColumns(string(@schema), string(@table))/descendant-or-self::Table[1]"/>
+      <xslt:call-template name="ddl.foreign-key"><xslt:with-param name="facts" select="$owner"/><xslt:with-param name="key" select="($owner//ForeignKey[@fk_name = $name])[1]"/></xslt:call-template>
+    </xslt:for-each>
   </xslt:template>
 
   <!-- ======================================================================= names -->
@@ -880,6 +963,7 @@
     <xslt:param name="facts"/>
     <xslt:variable name="rows">
       <xslt:choose>
+        <xslt:when test="$facts/@script = '1'"><xslt:copy-of select="$facts/ScriptPartitioning/Row"/></xslt:when>
         <xslt:when test="$ddl.sourceDialect = 'mysql'">
           <xslt:variable name="table"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@name)"/></xslt:call-template></xslt:variable>
           <xslt:variable name="schema"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@schema)"/></xslt:call-template></xslt:variable>
@@ -1284,12 +1368,14 @@
          digits. The column facts do not hold them (MariaDB's driver reports an enum as a one-character
          column, every TIMESTAMP as nullable and no fraction digits). -->
     <xslt:variable name="catalogRowText">
-      <xslt:if test="$ddl.sourceDialect = 'mysql'">
+      <!-- A script's table: the rows its statement gives. -->
+      <xslt:copy-of select="$facts[@script = '1']/ScriptCatalogRows/Row"/>
+      <xslt:if test="$ddl.sourceDialect = 'mysql' and not($facts/@script = '1')">
         <xslt:variable name="table"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@name)"/></xslt:call-template></xslt:variable>
         <xslt:variable name="schema"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@schema)"/></xslt:call-template></xslt:variable>
         <xslt:copy-of select="dbinfo:ExecuteTableQuery(concat(&quot;SELECT c.TABLE_NAME AS mv_table, c.COLUMN_NAME AS c, c.EXTRA AS e, c.IS_NULLABLE AS n, c.DATETIME_PRECISION AS p, c.COLUMN_TYPE AS t, c.DATA_TYPE AS d, c.CHARACTER_SET_NAME AS cs, c.COLLATION_NAME AS co, t.TABLE_COLLATION AS tc, c.GENERATION_EXPRESSION AS g, c.CHARACTER_MAXIMUM_LENGTH AS l, f.fi AS fi FROM information_schema.COLUMNS c JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME LEFT JOIN (SELECT k.TABLE_NAME AS tn, k.COLUMN_NAME AS cn, MAX(r.EXTRA LIKE '%auto_increment%' AND r.COLUMN_TYPE LIKE 'bigint%unsigned%') AS fi FROM information_schema.KEY_COLUMN_USAGE k JOIN information_schema.COLUMNS r ON r.TABLE_SCHEMA = k.REFERENCED_TABLE_SCHEMA AND r.TABLE_NAME = k.REFERENCED_TABLE_NAME AND r.COLUMN_NAME = k.REFERENCED_COLUMN_NAME WHERE k.TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE()) GROUP BY k.TABLE_NAME, k.COLUMN_NAME) f ON f.tn = c.TABLE_NAME AND f.cn = c.COLUMN_NAME WHERE c.TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE())&quot;), string($facts/@name))/descendant-or-self::Row"/>
       </xslt:if>
-      <xslt:if test="$ddl.sourceDialect = 'pg'">
+      <xslt:if test="$ddl.sourceDialect = 'pg' and not($facts/@script = '1')">
         <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
         <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
         <xslt:copy-of select="dbinfo:ExecuteTableQuery(concat(&quot;SELECT r.relname AS mv_table, a.attname AS c, pg_catalog.format_type(a.atttypid, a.atttypmod) AS t, t.typtype AS k, CASE WHEN a.attgenerated = 's' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS g, CASE WHEN t.typtype = 'e' THEN (SELECT string_agg(pg_catalog.quote_literal(e.enumlabel), ',' ORDER BY e.enumsortorder) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS ev, CASE WHEN t.typtype = 'e' THEN (SELECT max(length(e.enumlabel)) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS l, CASE WHEN a.attcollation &lt;&gt; t.typcollation THEN (SELECT CASE WHEN cn.nspname = 'pg_catalog' THEN '' ELSE pg_catalog.quote_ident(cn.nspname) || '.' END || pg_catalog.quote_ident(co.collname) FROM pg_catalog.pg_collation co JOIN pg_catalog.pg_namespace cn ON cn.oid = co.collnamespace WHERE co.oid = a.attcollation) END AS co FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class r ON r.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace JOIN pg_catalog.pg_type t ON t.oid = a.atttypid LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = '&quot;, $schema, &quot;' AND r.relkind NOT IN ('i', 'I', 'S', 't', 'c') AND a.attnum &gt; 0 AND NOT a.attisdropped&quot;), string($facts/@name))/descendant-or-self::Row"/>
@@ -1589,6 +1675,16 @@
           <xslt:with-param name="facts" select="$facts"/>
           <xslt:with-param name="key" select="($facts//UniqueConstraint[@name = $name])[1]"/>
         </xslt:call-template>
+      </xslt:when>
+      <!-- A script's default, NOT NULL or identity of a column stands in its CREATE TABLE; its other
+           changes (an owner, a partition attached) have no place on the target. -->
+      <xslt:when test="$facts/@script = '1' and not(contains(translate(string(sql_statement), $ddl.lower, $ddl.upper), ' DEFAULT ') or contains(translate(string(sql_statement), $ddl.lower, $ddl.upper), ' NOT NULL') or contains(translate(string(sql_statement), $ddl.lower, $ddl.upper), ' GENERATED '))">
+        <xslt:call-template name="ddl.not-converted">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="construct" select="'table statement'"/>
+          <xslt:with-param name="text" select="normalize-space(string(sql_statement))"/>
+        </xslt:call-template>
+        <xslt:text>&#10;</xslt:text>
       </xslt:when>
     </xslt:choose>
   </xslt:template>

@@ -21,6 +21,7 @@
 #include "MVDispatch.h"
 
 #include "MVEProcess.h"
+#include "ScriptTableFacts.h"
 
 constexpr const char* kCommentKeeperNamespace = "urn:CommentKeeper";
 
@@ -101,6 +102,9 @@ public:
     // Empties the local text variables / the local XML variables.
     void ClearVariables();
     void ClearXMLVariables();
+    // The tables of a script tree, answered by the table look-ups where the source has no
+    // database to read them from (a script file's run); cleared by a null tree.
+    void SetScriptTree(const xmlDoc* tree);
     std::string GetVariable(const std::string& name, const std::string& group);
     void SetVariable(const std::string& name, const std::string& value, const std::string& group);
     // Runs a program from its argument vector (no shell) in `folder` with variables added to its
@@ -222,6 +226,7 @@ private:
     void ClosePatternTrace();
 
     std::map<std::string, disp::Variant> m_objectCache;
+    ScriptTableFacts m_scriptFacts;
     std::map<std::string, std::string> m_objectFileCache;
     std::string m_lastParsedText;
     std::string m_executeQueryFile;

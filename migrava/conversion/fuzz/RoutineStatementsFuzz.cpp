@@ -1,7 +1,9 @@
 // Any bytes as a MySQL script of marked statements through the scan that finds its routines and
 // the wrapping of those between DELIMITER lines. The scan answers the same behind added blanks
 // and comments and in any letter case; the wrapping only adds its DELIMITER lines and drops a
-// wrapped statement's mark and trailing blanks and semicolons: every other byte stays.
+// wrapped statement's mark and trailing blanks and semicolons: every other byte stays. A dump's
+// versioned comments opened never make it longer, and a client's commands kept as comments give the
+// script back without their marks.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -75,5 +77,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Fail("a byte of the script lost or added");
     if (marks == 0 && out != text)
         Fail("a script without marks changed");
+
+    const std::string opened = WithVersionedCommentsOpened(text);
+    if (opened.size() > text.size())
+        Fail("opening versioned comments made the script longer");
+    if (text.find("/*!") == std::string::npos && text.find("/*M!") == std::string::npos && opened != text)
+        Fail("a script without versioned comments changed");
+    const std::string prefix = "-- Migrava: not converted (client command): ";
+    if (text.find(prefix) == std::string::npos)
+    {
+        std::string back = WithoutClientCommands(text);
+        for (size_t at = back.find(prefix); at != std::string::npos; at = back.find(prefix, at))
+            back.erase(at, prefix.size());
+        if (back != text)
+            Fail("a client command's mark took or added other bytes");
+    }
     return 0;
 }

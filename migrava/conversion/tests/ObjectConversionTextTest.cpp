@@ -236,3 +236,32 @@ TEST_F(SelectClauseTest, OptionFirstThenDefaultAndCountsForStatistics)
     ASSERT_EQ(0, Read({"/D=x", "/DIR=" + (m_folder / "out").string(), "/SOURCE=PostgreSQL", "/STATS"}));
     EXPECT_EQ("select count(*) from s.u", Driver().SelectClause(chosen.Get()));
 }
+
+// A MySQL dump's versioned comments hold what the server runs: opened, strings, quoted names, other
+// comments and the client's own commands stay as written.
+TEST(DumpTextsTest, VersionedCommentsOpenAndClientCommandsStayComments)
+{
+    const struct
+    {
+        const char* text;
+        const char* opened;
+    } cases[] = {
+        {"/*!50003 CREATE*/ /*!50017 DEFINER=`r`@`h`*/ /*!50003 TRIGGER t BEFORE INSERT ON x FOR EACH ROW "
+         "SET "
+         "NEW.a = 1 */;;",
+         " CREATE  DEFINER=`r`@`h`  TRIGGER t BEFORE INSERT ON x FOR EACH ROW SET NEW.a = 1 ;;"},
+        {"/*!40101 SET NAMES utf8mb4 */;", " SET NAMES utf8mb4 ;"},
+        {"/*M!100100 SET a = 1 */;", " SET a = 1 ;"},
+        {"/*M!999999\\- enable the sandbox mode */\nSELECT 1;",
+         "/*M!999999\\- enable the sandbox mode */\nSELECT 1;"},
+        {"SELECT '/*!50003 x */', `/*!1 y */`; -- /*!2 z */\n/* /*!3 w */",
+         "SELECT '/*!50003 x */', `/*!1 y */`; -- /*!2 z */\n/* /*!3 w */"},
+        {"SELECT 'it''s /*!1 */' /*!50001 , 2 */;", "SELECT 'it''s /*!1 */'  , 2 ;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.opened, WithVersionedCommentsOpened(c.text)) << c.text;
+
+    EXPECT_EQ("-- Migrava: not converted (client command): \\restrict k\nSELECT 1;\n  \\x\n"
+              "-- Migrava: not converted (client command): \\unrestrict k",
+              WithoutClientCommands("\\restrict k\nSELECT 1;\n  \\x\n\\unrestrict k"));
+}

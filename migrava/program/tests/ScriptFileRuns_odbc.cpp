@@ -1,8 +1,8 @@
-// Script files (/F) between PostgreSQL and MySQL: a schema dump's routines convert and load into
-// the other server through its own client; its table statements and session settings, which the
-// run has no table facts for, are marked and named in the report, and never reach the target as
-// the source's dialect. Between other products the code has no rules: each object is marked with
-// the pair, reported, and the run goes on.
+// Script files (/F) between PostgreSQL and MySQL: a schema dump's tables and routines convert and
+// load into the other server through its own client, its tables written from the facts its own
+// statements give; its session settings are marked and named in the report, and never reach the
+// target as the source's dialect. Between other products the code has no rules: each object is
+// marked with the pair, reported, and the run goes on.
 #include <fstream>
 
 #include "ClientScript.h"
@@ -83,12 +83,10 @@ TEST_F(ScriptFileRunsTest, ASchemaDumpLoadsIntoTheOtherServerWithWhatItCannotCon
         ASSERT_EQ(0, run.exitCode) << run.output;
         const size_t report = run.output.find("Not converted: ");
         ASSERT_NE(std::string::npos, report) << run.output;
-        for (const char* construct : {"session setting", "table statement"})
-            EXPECT_NE(std::string::npos, run.output.find(construct, report)) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("session setting", report)) << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("table statement", report)) << run.output;
         const std::string converted = ReadWhole(m_folder / "out" / "dump.sql");
-        EXPECT_NE(std::string::npos,
-                  converted.find("/* Migrava: not converted (table statement): CREATE TABLE items"))
-            << converted;
+        EXPECT_EQ(std::string::npos, converted.find("not converted (table statement)")) << converted;
         EXPECT_NE(std::string::npos, converted.find("/* Migrava: not converted (session setting): SET "))
             << converted;
         // Every comment of the routine reaches the other server in a form it reads ("#" as "--").
@@ -115,6 +113,13 @@ TEST_F(ScriptFileRunsTest, ASchemaDumpLoadsIntoTheOtherServerWithWhatItCannotCon
                                              &output))
             << output;
         EXPECT_EQ("42\n", output) << converted;
+        // The table stands with its counter: a row without its key takes the next one.
+        output.clear();
+        EXPECT_EQ(0, MvTest::RunClientScript(client + (toPostgres ? " -A -t" : " -N -B"),
+                                             "INSERT INTO items (qty) VALUES (7);\nSELECT id, qty FROM items;\n",
+                                             password, &output))
+            << output << converted;
+        EXPECT_EQ(toPostgres ? "1|7\n" : "1\t7\n", output) << converted;
         admin.Execute("drop database if exists mv_scriptf");
     }
 }
