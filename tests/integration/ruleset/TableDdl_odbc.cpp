@@ -214,14 +214,10 @@ TEST_F(TableDdl, MySqlToMySqlRecreatesTheCatalog)
     FreshDatabase db("mv_mysql", "mv_rules_my_my");
     const ClientRun run = RunClient("mv_mysql", db.Name(), script);
     ASSERT_EQ(0, run.status) << run.output << "\n" << script;
-    // One known difference: the normaliser takes the quotes out of a MySQL name.
-    std::string expected = MariaDbCatalog(db.Server(), "mv_test");
-    for (const auto& change :
-         {std::make_pair(std::string("fx O'Brien \"W\xC3\xA9ird\""), std::string("fx OBrien W\xC3\xA9ird"))})
-        for (size_t at = expected.find(change.first); at != std::string::npos;
-             at = expected.find(change.first, at))
-            expected.replace(at, change.first.size(), change.second);
-    EXPECT_EQ("", MvTest::CatalogDifference(expected, MariaDbCatalog(db.Server(), db.Name()))) << script;
+    // A name MySQL holds, quotes and all, is kept.
+    EXPECT_EQ("", MvTest::CatalogDifference(MariaDbCatalog(db.Server(), "mv_test"),
+                                            MariaDbCatalog(db.Server(), db.Name())))
+        << script;
     // The drop scripts make the script run again over its own tables (keys unchecked, as a load
     // into MySQL runs).
     EXPECT_NE(std::string::npos, script.find("DROP TABLE IF EXISTS `fx_parent`;")) << script;
