@@ -1190,3 +1190,25 @@ $$ LANGUAGE plpgsql;
 SELECT * FROM f_union_into(3);
 --@ call mysql
 CALL f_union_into(3);
+--@ object f_union_limit function
+-- SELECT INTO of a union with its own ORDER BY and LIMIT: the INTO after them
+CREATE FUNCTION f_union_limit(p_qty int) RETURNS text AS $$
+DECLARE
+  a varchar(10);
+  b varchar(10);
+BEGIN
+  SELECT name INTO a FROM items WHERE qty >= p_qty
+  UNION
+  SELECT name FROM items WHERE qty = 0
+  ORDER BY 1 DESC LIMIT 1;
+  SELECT name INTO b FROM items WHERE qty >= p_qty
+  UNION ALL
+  SELECT name FROM items WHERE qty = 0
+  ORDER BY 1;
+  RETURN coalesce(a, '-') || '/' || b;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_union_limit(10), f_union_limit(3);
+--@ call mysql
+SELECT f_union_limit(10), f_union_limit(3);

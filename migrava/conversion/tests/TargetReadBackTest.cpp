@@ -36,6 +36,43 @@ TEST(TargetReadBack, EachGrammarReadsItsOwnCodeAndNamesWhatItCannot)
         {"MySQL", "CREATE FUNCTION me() RETURNS TEXT RETURN SUBSTRING_INDEX(SESSION_USER(), '@', 1);", ""},
         {"MySQL",
          "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.a = COALESCE(NEW.a, 0); END;", ""},
+        // MariaDB's forms the PostgreSQL conversion writes.
+        {"MySQL",
+         "CREATE FUNCTION f_item_label(p_id INT) RETURNS TEXT\nmv_FUNCTION: BEGIN\n  DECLARE r ROW TYPE OF "
+         "items;\n"
+         "  SELECT * INTO r FROM items WHERE id = p_id;\n  RETURN CONCAT(r.name, ':', r.qty);\nEND;",
+         ""},
+        {"MySQL",
+         "CREATE FUNCTION f(p_qty INT) RETURNS INT\nmv_FUNCTION: BEGIN\n  DECLARE n INT;\n"
+         "  SET @mv_found = (SELECT COUNT(*) FROM (SELECT * FROM (SELECT f_log_msg(name) FROM items WHERE "
+         "qty >= "
+         "p_qty\n) mv_q LIMIT 18446744073709551615) mv_rows);\n  IF (@mv_found > 0) THEN SET n = 1; END IF;\n"
+         "  RETURN n;\nEND;",
+         ""},
+        {"MySQL",
+         "CREATE PROCEDURE f_next_items(IN p_qty INT)\nBEGIN\n  CREATE OR REPLACE TEMPORARY TABLE "
+         "mv_rows_f_next_items (mv_n INT AUTO_INCREMENT PRIMARY KEY) SELECT * FROM items LIMIT 0;\n"
+         "mv_PROCEDURE: BEGIN\n  DECLARE r ROW TYPE OF items;\n  mv_loop1_0: FOR r IN (SELECT * FROM items "
+         "WHERE "
+         "qty >= p_qty ORDER BY name DESC) DO SET r.qty = r.qty * 10;\n    INSERT INTO mv_rows_f_next_items "
+         "(id, "
+         "name) VALUES (r.id, r.name); END FOR mv_loop1_0;\n  LEAVE mv_PROCEDURE;\nEND;\n  SELECT id, name "
+         "FROM "
+         "mv_rows_f_next_items ORDER BY mv_n;\n  DROP TEMPORARY TABLE mv_rows_f_next_items;\nEND;",
+         ""},
+        {"MySQL",
+         "CREATE PROCEDURE f_union_into(IN p_qty INT)\nBEGIN\n  DECLARE result VARCHAR(10);\n  SELECT "
+         "min(name)  "
+         "FROM items WHERE qty >= p_qty\n  UNION\n  SELECT min(name) FROM items WHERE qty + 0 >= p_qty LIMIT "
+         "1 INTO "
+         "result;\n  SELECT result;\nEND;",
+         ""},
+        // INTO ends a query: MariaDB refuses a LIMIT after it.
+        {"MySQL",
+         "CREATE PROCEDURE p() BEGIN DECLARE v INT; SELECT a FROM t UNION SELECT b FROM u LIMIT 1 INTO v "
+         "LIMIT 1; "
+         "END;",
+         "from \"CREATE PROCEDURE p()"},
         // PostgreSQL forms left in a MySQL text.
         {"MySQL", "CREATE VIEW v AS SELECT DISTINCT ON (a) a, b FROM t;",
          "from \"CREATE VIEW v AS SELECT DISTINCT ON"},

@@ -474,6 +474,9 @@ TEST(ProductGrammar, BrokenStatementsReportTheirLineAndRecover)
         {"MySQL", 4, "SELECT 1;\nINSERT t VALUES (1,;\nSELECT 2;", 2, ";"},
         {"MySQL", 4, "SELECT 1;\nDELIMITER %%\nSELECT 0;\nSELECT 2;", 2, "DELIMITER %%"},
         {"MySQL", 4, "SELECT 1;\nSELECT \"open;\n", 2, "\""},
+        // INTO ends a query: MariaDB refuses a LIMIT after it.
+        {"MySQL", 4, "SELECT 1;\nSELECT a FROM t UNION SELECT b FROM u LIMIT 1 INTO v LIMIT 1;\nSELECT 2;", 2,
+         "LIMIT"},
     };
     for (const Case& c : cases)
     {
@@ -731,6 +734,40 @@ TEST(ProductGrammar, ConstructsOfDumpsAndManuals)
         {"MySQL", 4, "ALTER TABLE t ADD (a INT, b INT NOT NULL), ADD c INT;", nullptr},
         {"MySQL", 4, "ALTER TABLE t ADD COLUMN c INT, ALGORITHM=INPLACE, LOCK=DEFAULT;", nullptr},
         {"MySQL", 4, "ALTER TABLE t ALGORITHM=DEFAULT, LOCK DEFAULT, LOCK=SHARED;", nullptr},
+        // MariaDB's forms the conversion of PostgreSQL code writes: anchored types, a query's rows
+        // counted through derived tables, temporary tables made from a query, INTO at a union's end.
+        {"MySQL", 4,
+         "CREATE PROCEDURE p() BEGIN DECLARE r ROW TYPE OF items; DECLARE s ROW TYPE OF db.items;"
+         " DECLARE n TYPE OF items.qty; DECLARE m TYPE OF db.items.qty DEFAULT 0; DECLARE k TYPE OF n; END;",
+         "<dt_type_of><T__ROW"},
+        {"MySQL", 4,
+         "CREATE PROCEDURE p() BEGIN DECLARE c CURSOR FOR SELECT * FROM items;"
+         " BEGIN DECLARE r ROW TYPE OF c; FOR r IN c DO SET r.qty = r.qty * 10; END FOR; END; END;",
+         "<dt_type_of"},
+        {"MySQL", 4,
+         "CREATE FUNCTION f(p_qty INT) RETURNS INT BEGIN\n"
+         "  SET @mv_found = (SELECT COUNT(*) FROM (SELECT * FROM (SELECT f_log_msg(name) FROM items\n"
+         "    WHERE qty >= p_qty\n) mv_q LIMIT 18446744073709551615) mv_rows);\n"
+         "  IF (@mv_found > 0) THEN RETURN 1; END IF;\n"
+         "  DO (SELECT COUNT(*) FROM (SELECT * FROM (SELECT 1) mv_q LIMIT 18446744073709551615) mv_rows);\n"
+         "  RETURN 0;\nEND;",
+         "18446744073709551615</T__CONST_INTEGER>"},
+        {"MySQL", 4,
+         "CREATE PROCEDURE p(IN q INT) BEGIN\n"
+         "  CREATE OR REPLACE TEMPORARY TABLE t AS SELECT id, name FROM items WHERE qty >= q;\n"
+         "  CREATE OR REPLACE TEMPORARY TABLE u SELECT id FROM items;\n"
+         "  CREATE OR REPLACE TEMPORARY TABLE v (mv_n INT AUTO_INCREMENT PRIMARY KEY)\n"
+         "    SELECT * FROM items LIMIT 0;\n"
+         "  DROP TEMPORARY TABLE t;\nEND;",
+         "<or_replace><T__OR"},
+        {"MySQL", 4, "CREATE OR REPLACE TEMPORARY TABLE t SELECT 1 AS a;", "<or_replace"},
+        {"MySQL", 4,
+         "CREATE PROCEDURE p(IN q INT) BEGIN DECLARE v VARCHAR(10);\n"
+         "  SELECT min(name)  FROM items WHERE qty >= q\n  UNION\n"
+         "  SELECT min(name) FROM items WHERE qty + 0 >= q LIMIT 1 INTO v;\n"
+         "  SELECT a FROM t UNION ALL SELECT b FROM u ORDER BY 1 LIMIT 1 INTO v;\n"
+         "  (SELECT a FROM t) UNION (SELECT b FROM u) LIMIT 1 INTO v;\nEND;",
+         "<into_target_list"},
     };
     ExpectConstructs(cases);
 }

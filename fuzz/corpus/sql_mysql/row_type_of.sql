@@ -1,0 +1,11 @@
+DELIMITER //
+CREATE FUNCTION f_item_label(p_id INT) RETURNS TEXT
+mv_FUNCTION: BEGIN
+  DECLARE r ROW TYPE OF items;
+  DECLARE n TYPE OF items.qty DEFAULT 0;
+  DECLARE k TYPE OF n;
+  SELECT * INTO r FROM items WHERE id = p_id;
+  RETURN CONCAT(r.name, ':', r.qty);
+END
+//
+DELIMITER ;

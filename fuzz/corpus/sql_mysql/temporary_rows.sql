@@ -1,0 +1,10 @@
+DELIMITER //
+CREATE PROCEDURE f_next_items(IN p_qty INT)
+BEGIN
+  CREATE OR REPLACE TEMPORARY TABLE mv_rows_f_next_items (mv_n INT AUTO_INCREMENT PRIMARY KEY) SELECT * FROM items LIMIT 0;
+  CREATE OR REPLACE TEMPORARY TABLE t AS SELECT id FROM items WHERE qty >= p_qty;
+  SELECT id, name FROM mv_rows_f_next_items ORDER BY mv_n;
+  DROP TEMPORARY TABLE mv_rows_f_next_items;
+END
+//
+DELIMITER ;
