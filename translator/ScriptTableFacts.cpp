@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "CRowInfoT.h"
 #include "DbmsCatalog.h"
 #include "TypeMapping.h"
 
@@ -126,45 +127,9 @@ std::string Literal(const std::string& text)
     return value;
 }
 
-std::string Escape(const std::string& text)
-{
-    std::string out;
-    for (const char c : text)
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '\n':
-            out += "&#10;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        case '\t':
-            out += "&#9;";
-            break;
-        default:
-            out += c;
-        }
-    return out;
-}
-
 std::string Attr(const char* name, const std::string& value)
 {
-    return std::string(" ") + name + "=\"" + Escape(value) + "\"";
+    return std::string(" ") + name + "=\"" + EscapeXmlText(value) + "\"";
 }
 
 // The text of tokens [from, to) with a blank where the script had space.
