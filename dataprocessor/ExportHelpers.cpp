@@ -292,3 +292,50 @@ std::string InsertLiteral(const std::string& text, bool mysql)
     }
     return out + "'";
 }
+
+namespace
+{
+bool WordAt(const std::string& text, size_t at, const char* word)
+{
+    const size_t n = std::strlen(word);
+    if (at + n > text.size() ||
+        (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')))
+        return false;
+    for (size_t k = 0; k < n; ++k)
+        if (std::toupper(static_cast<unsigned char>(text[at + k])) != word[k])
+            return false;
+    return at + n == text.size() || std::isspace(static_cast<unsigned char>(text[at + n]));
+}
+
+// Whether the last FROM of a query, outside quotes, reads its table with ONLY.
+bool ReadsOnly(const std::string& query)
+{
+    bool only = false;
+    for (size_t i = 0; i < query.size(); ++i)
+    {
+        const char c = query[i];
+        if (c == '\'' || c == '"' || c == '`')
+        {
+            const size_t end = query.find(c, i + 1);
+            if (end == std::string::npos)
+                break;
+            i = end;
+            continue;
+        }
+        if (!WordAt(query, i, "FROM"))
+            continue;
+        size_t k = i + 4;
+        while (k < query.size() && std::isspace(static_cast<unsigned char>(query[k])))
+            ++k;
+        only = WordAt(query, k, "ONLY");
+        i = k - 1;
+    }
+    return only;
+}
+} // namespace
+
+std::string CorrectedSelect(const std::string& list, const std::string& table, const std::string& query,
+                            bool geometry)
+{
+    return "select " + list + " from " + (ReadsOnly(query) ? "ONLY " : "") + table + (geometry ? " c" : "");
+}

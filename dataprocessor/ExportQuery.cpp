@@ -7,6 +7,7 @@
 
 #include "CODBCManager.h"
 #include "ExportData.h"
+#include "ExportHelpers.h"
 #include "IMVDBDatabaseSession.h"
 #include "IMVDBObjectInfo.h"
 #include "IMigrava.h"
@@ -129,8 +130,8 @@ short MVDataExporter::ExecuteQuery(IMVDBObjectInfo* table, std::string* query)
         m_manager->CloseStatement();
         std::string list;
         m_manager->FixColumnDescribingKnownBugs(table, list);
-        std::string corrected = (m_manager->GeometryColumns.empty() ? "select " : "select ") + list +
-                                " from " + tableName + (m_manager->GeometryColumns.empty() ? "" : " c");
+        const std::string corrected =
+            CorrectedSelect(list, tableName, text, !m_manager->GeometryColumns.empty());
         LogTraceF("\nINFO: Corrected Query \"%s\"\n", corrected.c_str());
         if (m_manager->SQLExecDirect(corrected.c_str()) != 0 && m_manager->ResultStatement == nullptr)
         {

@@ -3,6 +3,7 @@
 // DatabaseInfo XML of the tables.
 #include "ScriptTableFacts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -238,6 +239,7 @@ struct Column
     std::string comment;
     bool hasComment = false;
     std::string extra;                 // the MySQL catalog's EXTRA
+    std::string generated;             // a generated column's expression
     bool refersToWideIdentity = false; // a foreign key's column naming a BIGINT UNSIGNED identity
 };
 
@@ -579,12 +581,10 @@ private:
                     }
                 }
                 else
-                {
-                    // A generated column: its expression is left to the target as a plain column.
-                    while (i < to && !Is(t, i, "NOT") && !Is(t, i, "NULL"))
-                        i = t[i].text == "(" ? Closing(t, i) : i + 1;
-                }
+                    i = Generated(t, i, to, column);
             }
+            else if (!m_pg && Is(t, i, "AS") && i + 1 < to && t[i + 1].text == "(")
+                i = Generated(t, i, to, column);
             else if (Is(t, i, "COMMENT") && i + 1 < to)
             {
                 column.comment = Literal(t[i + 1].text);
@@ -616,6 +616,29 @@ private:
                 ++i;
         }
         table.columns.push_back(std::move(column));
+    }
+
+    // A generated column's AS (expression) and its kind at `i`: the expression as the catalog gives
+    // it, MySQL's kind in the catalog's EXTRA. The position after them.
+    size_t Generated(const Tokens& t, size_t i, size_t to, Column& column)
+    {
+        if (!Is(t, i, "AS") || i + 1 >= to || t[i + 1].text != "(")
+            return i;
+        const size_t close = std::min(Closing(t, i + 1), to);
+        column.generated = Text(t, i + 2, close - 1);
+        i = close;
+        bool stored = m_pg;
+        if (Is(t, i, "STORED") || Is(t, i, "PERSISTENT"))
+        {
+            stored = true;
+            ++i;
+        }
+        else if (Is(t, i, "VIRTUAL"))
+            ++i;
+        if (!m_pg)
+            column.extra += std::string(column.extra.empty() ? "" : " ") +
+                            (stored ? "STORED GENERATED" : "VIRTUAL GENERATED");
+        return i;
     }
 
     void Identity(const Tokens& t, size_t from, size_t to, Column& column)
@@ -1078,6 +1101,8 @@ private:
             if (found != m_enums.end())
                 catalogRow +=
                     Attr("k", "e") + Attr("ev", found->second.first) + Attr("l", found->second.second);
+            if (!column.generated.empty())
+                catalogRow += Attr("g", column.generated);
             catalogRow += "/>";
         }
         else
@@ -1095,6 +1120,8 @@ private:
                 catalogRow += Attr("l", std::to_string(length));
             if (column.refersToWideIdentity)
                 catalogRow += Attr("fi", "1");
+            if (!column.generated.empty())
+                catalogRow += Attr("g", column.generated);
             catalogRow += "/>";
         }
         (void)sizeKind;

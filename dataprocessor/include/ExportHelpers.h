@@ -49,3 +49,8 @@ bool XmlForbidden(unsigned char c);
 // A value as a string literal of an INSERT: in single quotes, each doubled; for MySQL, whose
 // literals read a backslash as an escape, backslashes doubled and a zero byte as "\0".
 std::string InsertLiteral(const std::string& text, bool mysql);
+// The select of a table's rows from a corrected column list: "select LIST from TABLE", with the
+// "ONLY " that the table's own query reads it with (a PostgreSQL table others inherit from), and
+// the alias "c" the geometry columns' items name.
+std::string CorrectedSelect(const std::string& list, const std::string& table, const std::string& query,
+                            bool geometry);

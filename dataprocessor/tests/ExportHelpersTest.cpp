@@ -153,3 +153,25 @@ TEST(ExportHelpers, InformixIntervalsInDays)
         EXPECT_EQ(c.days != nullptr ? c.days : "unchanged", out) << c.type;
     }
 }
+
+TEST(ExportHelpers, CorrectedSelectReadsTheTableAsItsOwnQueryDoes)
+{
+    struct Case
+    {
+        const char* query;
+        bool geometry;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"select a, b from ONLY public.parent", false, "select a, b from ONLY public.parent"},
+        {"SELECT a FROM only public.parent limit 1;", false, "select a, b from ONLY public.parent"},
+        {"select * from public.parent", false, "select a, b from public.parent"},
+        {"select \"from only\" from public.parent", false, "select a, b from public.parent"},
+        {"select (select 1 from only x) from public.parent", false, "select a, b from public.parent"},
+        {"select onlyx from public.parent", false, "select a, b from public.parent"},
+        {"select a from public.parent", true, "select a, b from public.parent c"},
+        {"", false, "select a, b from public.parent"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, CorrectedSelect("a, b", "public.parent", c.query, c.geometry)) << c.query;
+}

@@ -1472,11 +1472,15 @@
         <xslt:with-param name="row" select="$catalogRow[$convertDefaults = '1'][contains(translate(@e, $ddl.upper, $ddl.lower), 'on update')]"/>
         <xslt:with-param name="type" select="string($type)"/>
       </xslt:call-template>
-      <xslt:call-template name="ddl.generated">
-        <xslt:with-param name="facts" select="$facts"/>
-        <xslt:with-param name="row" select="$catalogRow[string(@g) != '']"/>
-      </xslt:call-template>
-      <xslt:if test="@nullable = '0' or $catalogRow/@n = 'NO'"><xslt:text> NOT NULL</xslt:text></xslt:if>
+      <xslt:variable name="generated">
+        <xslt:call-template name="ddl.generated">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="row" select="$catalogRow[string(@g) != '']"/>
+        </xslt:call-template>
+      </xslt:variable>
+      <xslt:value-of select="$generated"/>
+      <!-- MariaDB takes no NOT NULL on a generated column: its expression gives its values. -->
+      <xslt:if test="(@nullable = '0' or $catalogRow/@n = 'NO') and not($ddl.target = 'mysql' and starts-with(string($generated), ' AS ('))"><xslt:text> NOT NULL</xslt:text></xslt:if>
       <!-- MariaDB makes a TIMESTAMP declared without NULL one that is NOT NULL. -->
       <xslt:if test="$ddl.target = 'mysql' and $catalogRow/@n = 'YES' and translate(string($catalogRow/@d), $ddl.upper, $ddl.lower) = 'timestamp'"><xslt:text> NULL</xslt:text></xslt:if>
       <xslt:call-template name="ddl.value-list-check">

@@ -115,9 +115,10 @@ TEST_F(ScriptFileRunsTest, ASchemaDumpLoadsIntoTheOtherServerWithWhatItCannotCon
         EXPECT_EQ("42\n", output) << converted;
         // The table stands with its counter: a row without its key takes the next one.
         output.clear();
-        EXPECT_EQ(0, MvTest::RunClientScript(client + (toPostgres ? " -A -t" : " -N -B"),
-                                             "INSERT INTO items (qty) VALUES (7);\nSELECT id, qty FROM items;\n",
-                                             password, &output))
+        EXPECT_EQ(0,
+                  MvTest::RunClientScript(client + (toPostgres ? " -A -t" : " -N -B"),
+                                          "INSERT INTO items (qty) VALUES (7);\nSELECT id, qty FROM items;\n",
+                                          password, &output))
             << output << converted;
         EXPECT_EQ(toPostgres ? "1|7\n" : "1\t7\n", output) << converted;
         admin.Execute("drop database if exists mv_scriptf");
@@ -223,6 +224,73 @@ TEST_F(ScriptFileRunsTest, RoutineParametersWithACommaInTheirTypeKeepTheirTypes)
                       ? was
                       : was + "f a decimal(12,2), f b text, g x int(11), g y decimal(6,3), g z varchar(20)",
                   run(toPostgres, ReadWhole(m_folder / "out" / "dump.sql")));
+    }
+}
+
+// A dump's generated columns stay generated on the other server, which computes their values; one
+// whose expression calls a function is a plain column marked and named in the report.
+TEST_F(ScriptFileRunsTest, GeneratedColumnsOfADumpAreComputedByTheOtherServer)
+{
+    const struct
+    {
+        const char* source;
+        const char* dump;
+        const char* rows;
+    } cases[] = {
+        {"PostgreSQL",
+         "CREATE TABLE public.sales (\n    id integer NOT NULL,\n    qty integer,\n    price numeric(8,2),\n"
+         "    name text,\n    total numeric(12,2) GENERATED ALWAYS AS (((qty)::numeric * price)) STORED,\n"
+         "    fewer integer GENERATED ALWAYS AS ((qty - 1)) STORED NOT NULL,\n"
+         "    shout text GENERATED ALWAYS AS (upper(name)) STORED\n);\n",
+         "1\t3\t2.50\tab\t7.50\t2\tNULL\n"},
+        {"MySQL",
+         "CREATE TABLE `sales` (\n  `id` int(11) NOT NULL,\n  `qty` int(11) DEFAULT NULL,\n"
+         "  `price` decimal(8,2) DEFAULT NULL,\n  `name` varchar(20) DEFAULT NULL,\n"
+         "  `total` decimal(12,2) GENERATED ALWAYS AS (`qty` * `price`) VIRTUAL,\n"
+         "  `fewer` int(11) AS (`qty` - 1) STORED,\n"
+         "  `shout` varchar(20) GENERATED ALWAYS AS (ucase(`name`)) STORED,\n"
+         "  PRIMARY KEY (`id`)\n) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;\n",
+         "1|3|2.50|ab|7.50|2|\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        const bool toPostgres = std::string(c.source) == "MySQL";
+        fs::remove_all(m_folder / "out");
+        std::ofstream(m_folder / "src" / "dump.sql") << c.dump;
+        const auto run = RunProgram(kBin + "/Migrava", m_folder,
+                                    {"/D=FIXED", std::string("/SOURCE=") + c.source,
+                                     std::string("/TARGET=") + (toPostgres ? "PostgreSQL" : "MySQL"),
+                                     "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"},
+                                    {"HOME=" + m_folder.string()});
+        ASSERT_EQ(0, run.exitCode) << run.output;
+        const size_t report = run.output.find("Not converted: ");
+        ASSERT_NE(std::string::npos, report) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("generated column", report)) << run.output;
+        const std::string converted = ReadWhole(m_folder / "out" / "dump.sql");
+        EXPECT_NE(std::string::npos,
+                  converted.find("/* Migrava: not converted (generated column): shout is "))
+            << converted;
+
+        const std::string database = MvTest::OwnName("mv_scriptf_generated");
+        MvTest::CTestConnection admin;
+        ASSERT_EQ(admin.Connect(toPostgres ? "mv_pg" : "mv_mysql"), "");
+        admin.Execute("drop database if exists " + database);
+        ASSERT_EQ(admin.Execute("create database " + database), "");
+        const std::string client =
+            toPostgres ? MvTest::PsqlCommand(database) : MvTest::MariaDbCommand(database);
+        const char* password = toPostgres ? "PGPASSWORD" : "MYSQL_PWD";
+        std::string output;
+        EXPECT_EQ(0, MvTest::RunClientScript(client, converted, password, &output)) << output << converted;
+        output.clear();
+        EXPECT_EQ(
+            0, MvTest::RunClientScript(client + (toPostgres ? " -A -t" : " -N -B"),
+                                       "INSERT INTO sales (id, qty, price, name) VALUES (1, 3, 2.5, 'ab');\n"
+                                       "SELECT * FROM sales;\n",
+                                       password, &output))
+            << output << converted;
+        EXPECT_EQ(c.rows, output) << converted;
+        admin.Execute("drop database if exists " + database);
     }
 }
 
