@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <fstream>
+#include <functional>
 
 #include "ClientScript.h"
 #include "FixtureScript.h"
@@ -157,6 +158,50 @@ protected:
         }
         if (!m_folder.empty() && !HasFailure())
             fs::remove_all(m_folder);
+    }
+
+    // A name of the target's catalog: before, the character of that code, after.
+    using NameWithCode = std::function<std::string(const std::string&, const char*, const std::string&)>;
+    // The tables of pg or my (fixtures of the source's product) each way and each into itself, every
+    // run and import exiting 0, every table arriving and the named ones whole; then check looks at
+    // the target's catalog ("in" names its schema).
+    void EachWayAndIntoItself(
+        const std::string& pg, const std::string& my, std::initializer_list<const char*> wholeTables,
+        const std::function<void(bool fromPostgres, bool toPostgres, MvTest::CTestConnection& target,
+                                 const std::string& in, const NameWithCode& name)>& check)
+    {
+        m_tablesOnly = true;
+        for (const bool fromPostgres : {true, false})
+            for (const bool sameProduct : {false, true})
+            {
+                const bool toPostgres = sameProduct ? fromPostgres : !fromPostgres;
+                SCOPED_TRACE(std::string(fromPostgres ? "PostgreSQL" : "MySQL") + " to " +
+                             (toPostgres ? "PostgreSQL" : "MySQL"));
+                m_sameProduct = sameProduct;
+                Migrate(fromPostgres, fromPostgres ? pg : my);
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(0, m_run.exitCode) << m_run.output;
+                EXPECT_EQ(0, m_import.exitCode) << m_import.output;
+                // Every table (the fixture's time stamps may lose a trailing zero), and these whole.
+                EXPECT_EQ(m_contentsBefore.size(), m_contentsAfter.size()) << m_import.output;
+                for (const char* table : wholeTables)
+                    EXPECT_NE(m_contentsAfter.end(),
+                              std::find(m_contentsAfter.begin(), m_contentsAfter.end(), table))
+                        << table << m_import.output;
+                MvTest::CTestConnection pgTarget;
+                ASSERT_TRUE(!toPostgres || ConnectPg(pgTarget, m_target).empty());
+                MvTest::CTestConnection& target = toPostgres ? pgTarget : m_mysql;
+                const std::string in =
+                    "table_schema = '" + (toPostgres ? std::string("public") : m_target) + "'";
+                const NameWithCode name =
+                    [toPostgres](const std::string& before, const char* code, const std::string& after)
+                {
+                    return toPostgres ? "'" + before + "' || chr(" + code + ") || '" + after + "'"
+                                      : "concat('" + before + "', char(" + code + "), '" + after + "')";
+                };
+                check(fromPostgres, toPostgres, target, in, name);
+            }
+        m_sameProduct = m_tablesOnly = false;
     }
 
     // Fresh source and target databases, the fixture in the source, one program run reading it
@@ -385,34 +430,11 @@ TEST_F(NameClashRoundTripTest, ControlCharactersInNamesArriveExactlyWithEveryRow
         "SET @s = CONCAT('INSERT INTO `ctl', CHAR(1), 'x` VALUES (2, 3), (4, 5)'); PREPARE s FROM @s; "
         "EXECUTE s;\n"
         "SET @s = CONCAT('INSERT INTO `ref', CHAR(2), '` VALUES (2), (4)'); PREPARE s FROM @s; EXECUTE s;\n";
-    m_tablesOnly = true;
-    for (const bool fromPostgres : {true, false})
-        for (const bool sameProduct : {false, true})
+    EachWayAndIntoItself(
+        pg, my, {"table id,c\x7fy,: 2,3;4,5", "table r\x01,: 2;4"},
+        [&](bool fromPostgres, bool toPostgres, MvTest::CTestConnection& target, const std::string& in,
+            const NameWithCode& name)
         {
-            const bool toPostgres = sameProduct ? fromPostgres : !fromPostgres;
-            SCOPED_TRACE(std::string(fromPostgres ? "PostgreSQL" : "MySQL") + " to " +
-                         (toPostgres ? "PostgreSQL" : "MySQL"));
-            m_sameProduct = sameProduct;
-            Migrate(fromPostgres, fromPostgres ? pg : my);
-            ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(0, m_run.exitCode) << m_run.output;
-            EXPECT_EQ(0, m_import.exitCode) << m_import.output;
-            // Every table (the fixture's time stamps may lose a trailing zero), and these whole.
-            EXPECT_EQ(m_contentsBefore.size(), m_contentsAfter.size()) << m_import.output;
-            for (const char* table : {"table id,c\x7fy,: 2,3;4,5", "table r\x01,: 2;4"})
-                EXPECT_NE(m_contentsAfter.end(),
-                          std::find(m_contentsAfter.begin(), m_contentsAfter.end(), table))
-                    << table << m_import.output;
-            MvTest::CTestConnection pgTarget;
-            ASSERT_TRUE(!toPostgres || ConnectPg(pgTarget, m_target).empty());
-            MvTest::CTestConnection& target = toPostgres ? pgTarget : m_mysql;
-            const std::string in = "table_schema = '" + (toPostgres ? std::string("public") : m_target) + "'";
-            const auto name =
-                [toPostgres](const std::string& before, const char* code, const std::string& after)
-            {
-                return toPostgres ? "'" + before + "' || chr(" + code + ") || '" + after + "'"
-                                  : "concat('" + before + "', char(" + code + "), '" + after + "')";
-            };
             EXPECT_EQ("2\n", Text(target, "select count(*) from information_schema.columns where " + in +
                                               " and table_name = " + name("ctl", "1", "x") +
                                               " and column_name in ('id', " + name("c", "127", "y") + ")"))
@@ -436,8 +458,7 @@ TEST_F(NameClashRoundTripTest, ControlCharactersInNamesArriveExactlyWithEveryRow
                                               : "select count(*) from information_schema.statistics where " +
                                                     in + " and index_name = " + name("i", "1", "x")))
                 << m_import.output;
-        }
-    m_sameProduct = m_tablesOnly = false;
+        });
 }
 
 TEST_F(NameClashRoundTripTest, KeysIndexesAndChecksOverColumnsWithLineBreaksArriveAndRunNothing)
@@ -466,34 +487,11 @@ TEST_F(NameClashRoundTripTest, KeysIndexesAndChecksOverColumnsWithLineBreaksArri
         "chi (`ix', @lf, 'c`, id)'); PREPARE s FROM @s; EXECUTE s;\n"
         "INSERT INTO par VALUES (1, 10), (2, 20);\n"
         "INSERT INTO chi VALUES (1, 1, 'a'), (2, 2, 'b');\n";
-    m_tablesOnly = true;
-    for (const bool fromPostgres : {true, false})
-        for (const bool sameProduct : {false, true})
+    EachWayAndIntoItself(
+        pg, my, {"table id,r\rf,ix\nc,: 1,1,a;2,2,b", "table p\nk,u\rq,: 1,10;2,20"},
+        [&](bool /*fromPostgres*/, bool toPostgres, MvTest::CTestConnection& target, const std::string& in,
+            const NameWithCode& name)
         {
-            const bool toPostgres = sameProduct ? fromPostgres : !fromPostgres;
-            SCOPED_TRACE(std::string(fromPostgres ? "PostgreSQL" : "MySQL") + " to " +
-                         (toPostgres ? "PostgreSQL" : "MySQL"));
-            m_sameProduct = sameProduct;
-            Migrate(fromPostgres, fromPostgres ? pg : my);
-            ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(0, m_run.exitCode) << m_run.output;
-            EXPECT_EQ(0, m_import.exitCode) << m_import.output;
-            // Every table (the fixture's time stamps may lose a trailing zero) and these two whole.
-            EXPECT_EQ(m_contentsBefore.size(), m_contentsAfter.size()) << m_import.output;
-            for (const char* table : {"table id,r\rf,ix\nc,: 1,1,a;2,2,b", "table p\nk,u\rq,: 1,10;2,20"})
-                EXPECT_NE(m_contentsAfter.end(),
-                          std::find(m_contentsAfter.begin(), m_contentsAfter.end(), table))
-                    << table << m_import.output;
-            MvTest::CTestConnection pgTarget;
-            ASSERT_TRUE(!toPostgres || ConnectPg(pgTarget, m_target).empty());
-            MvTest::CTestConnection& target = toPostgres ? pgTarget : m_mysql;
-            const std::string in = "table_schema = '" + (toPostgres ? std::string("public") : m_target) + "'";
-            const auto name =
-                [toPostgres](const std::string& before, const char* mark, const std::string& after)
-            {
-                return toPostgres ? "'" + before + "' || chr(" + mark + ") || '" + after + "'"
-                                  : "concat('" + before + "', char(" + mark + "), '" + after + "')";
-            };
             // The primary key's and the foreign key's columns.
             EXPECT_EQ("chi r\rf\npar p\nk\n",
                       Text(target, "select concat(table_name, ' ', column_name) from "
@@ -542,8 +540,7 @@ TEST_F(NameClashRoundTripTest, KeysIndexesAndChecksOverColumnsWithLineBreaksArri
                 << m_import.output;
             EXPECT_EQ("0\n", Text(target, "select count(*) from information_schema.tables where " + in +
                                               " and table_name like 'injected%'"));
-        }
-    m_sameProduct = m_tablesOnly = false;
+        });
 }
 
 TEST_F(NameClashRoundTripTest, TheRunWideScriptRunsAgainOverATargetItFilledWhenDropTablesAreAsked)
