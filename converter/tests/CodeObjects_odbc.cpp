@@ -571,7 +571,7 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, i
     if (file.find("Builtins") != std::string::npos && run.exitCode == 255)
         EXPECT_NE(std::string::npos, run.output.find("Failed")) << run.output;
     else
-        ASSERT_EQ(0, run.exitCode) << run.output;
+        ASSERT_EQ(MvMigravaTest::ExitForTotals(run.output), run.exitCode) << run.output;
 
     std::vector<RunResult> expected;
     for (const CorpusObject& object : corpus.objects)

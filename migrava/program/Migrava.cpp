@@ -524,5 +524,11 @@ int Migrava::Make()
     ReportManager::Factory(this)->IsErrors(failed);
     if (importResult != 0 || (loopResult == 0 && (m_tableFailed || !failed.empty())))
         return -1;
+    // Objects the summary counts Failed because the target has no form for them: a warning (1),
+    // so the Total line and the exit code agree.
+    ReportObjectSet missing;
+    ReportManager::Factory(this)->IsNotConverted(missing);
+    if (loopResult == 0 && !missing.empty())
+        return 1;
     return loopResult;
 }

@@ -283,6 +283,23 @@ void ReportManager::IsErrors(ReportObjectSet& errors)
     }
 }
 
+void ReportManager::IsNotConverted(ReportObjectSet& missing)
+{
+    MV_PROFILE_SCOPE("ReportManager::IsNotConverted");
+    ReportObjectSet errors;
+    IsErrors(errors);
+    for (const auto& object : m_objects)
+    {
+        if (errors.count(object) != 0 || KindOf(object.Get()) == 0 || BoolOption(object.Get(), "Exclude") ||
+            BoolOption(object.Get(), "TargetObjectCreatedInTranslator"))
+            continue;
+        bool lost = false;
+        NotConvertedReasons(TextOption(object.Get(), "TargetScript"), lost);
+        if (lost)
+            missing.insert(object);
+    }
+}
+
 std::string ReportManager::GetFileSizeText(int64_t bytes)
 {
     MV_PROFILE_SCOPE("ReportManager::GetFileSizeText");

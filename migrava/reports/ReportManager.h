@@ -59,6 +59,9 @@ public:
     static std::string ParseConvertStatus(int status);
     // Fills errors with every registered object whose ConvertStatus is not 0 (or not set).
     void IsErrors(ReportObjectSet& errors);
+    // Fills missing with the objects the summary counts Failed that IsErrors leaves out: read and
+    // converted, yet nothing of them reaches the target (a form the target lacks).
+    void IsNotConverted(ReportObjectSet& missing);
     // "1 Mb", "1024 Kb", "12 b": a byte count rounded to its largest fitting unit.
     static std::string GetFileSizeText(int64_t bytes);
     // The opening of an HTML page; title goes between "Migrava" and "Report" as it stands.

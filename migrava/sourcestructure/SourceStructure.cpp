@@ -784,7 +784,9 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
     }
     if (listed == 300)
     {
-        LogPrint("Not supported");
+        // In the count line, after its comma: "(12 tables,0 triggers,packages Not supported)".
+        LogPrint((prefix + word + "s Not supported").c_str());
+        prefix = ",";
         NoteNotRead(session, kind, names, "the source's reader has no query for them");
         m_objectLists[kind].Clear();
         return -1;

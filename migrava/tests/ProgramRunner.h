@@ -124,6 +124,24 @@ inline int RunShell(const std::string& command, std::string* output = nullptr)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The exit a finished run's output calls for: 1 (a warning) when a "Total: ..." line counts an
+// object Failed, else 0.
+inline int ExitForTotals(const std::string& output)
+{
+    for (size_t at = output.find("Total: "); at != std::string::npos; at = output.find("Total: ", at + 1))
+    {
+        const size_t end = output.find('\n', at);
+        const std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const size_t failed = line.find(" Failed");
+        if (failed == std::string::npos)
+            continue;
+        const size_t digits = line.find_last_not_of("0123456789", failed - 1);
+        if (line.compare(digits + 1, failed - digits - 1, "0") != 0)
+            return 1;
+    }
+    return 0;
+}
+
 // Runs program in folder with the arguments; env entries ("NAME=value") are added to the environment.
 // With withStandardError its standard error joins the output; whileRunning is called every few
 // milliseconds until the program ends.

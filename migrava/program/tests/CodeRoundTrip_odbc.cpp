@@ -13,6 +13,7 @@
 #include "ProgramRunner.h"
 #include "TestConnection.h"
 
+using MvMigravaTest::ExitForTotals;
 using MvMigravaTest::ReadWhole;
 using MvMigravaTest::RunProgram;
 namespace fs = std::filesystem;
@@ -365,7 +366,8 @@ protected:
         for (const char* option : {"/T=", "/V=", "/SP=", "/FN=", "/TG=", "/SQ=", "/UDF="})
             options.push_back(option + from + ".%");
         const auto import = MigrateAndImport(options, "PGPASSWORD");
-        ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+        // An object the target has no form for (a function in internal) is counted Failed: a warning.
+        ASSERT_EQ(ExitForTotals(m_run.output), m_run.exitCode) << m_run.output;
         EXPECT_EQ(0, import.exitCode) << import.output;
 
         Snapshot before, after, left;
@@ -427,11 +429,16 @@ TEST_F(CodeRoundTripTest, PostgreSqlRebuildsEveryObjectOfTheFixture)
     std::vector<std::string> options = kPgOptions;
     options.push_back("/SN=mv_code.%");
     const auto import = MigrateAndImport(options, "PGPASSWORD");
-    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    // An object the target has no form for is counted Failed: the run ends with a warning.
+    ASSERT_EQ(1, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
     EXPECT_NE(std::string::npos,
               m_run.output.find("Not read: synonym mv_code.% (the source's reader has no query for them)"))
         << m_run.output;
+    // The kind stands in the structure's count line after its comma, not glued to the count before it.
+    const size_t notSupported = m_run.output.find("synonyms Not supported");
+    ASSERT_NE(std::string::npos, notSupported) << m_run.output;
+    EXPECT_NE(std::string::npos, std::string("(,").find(m_run.output[notSupported - 1])) << m_run.output;
 
     Snapshot before, after;
     ASSERT_EQ(PgSnapshot(source, "mv_code", before), "");
@@ -599,7 +606,8 @@ TEST_F(CodeRoundTripTest, PostgreSqlToMySqlPutsEveryTriggerOnItsTableAndNamesWha
     // One run of the script builds everything in order, the files of objects not converted
     // included.
     const auto import = MigrateAndImport(options, "MYSQL_PWD");
-    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    // An object the target has no form for is counted Failed: the run ends with a warning.
+    ASSERT_EQ(1, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output << ReadWhole(m_folder / "out" / "migrava_all.sh");
     // The triggers of the function's name are numbered one after the other.
     const std::string script = ReadWhole(m_folder / "out" / "migrava_all.sh");
@@ -670,7 +678,8 @@ TEST_F(CodeRoundTripTest, FreePostgreSqlSequencesReachMariaDbWithTheirStateAndTh
     const auto import = MigrateAndImport(
         {"/D=mv_pg", "/T=mv_code.tickets", "/FN=mv_code.%", "/SQ=mv_code.%", "/TARGET=MySQL", "/TVER=10.11"},
         "MYSQL_PWD");
-    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    // An object the target has no form for is counted Failed: the run ends with a warning.
+    ASSERT_EQ(1, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output;
     EXPECT_EQ(std::string::npos, m_run.output.find("(sequence")) << m_run.output;
 
@@ -748,7 +757,8 @@ TEST_F(CodeRoundTripTest, ABrokenViewIsNamedAfterEveryOtherObjectAndABrokenTable
                                               "/FN=mv_code.%", "/TG=mv_code.%",     "/UDF=mv_code.%",
                                               "/SQ=mv_code.%", "/TARGET=PostgreSQL"};
     MigrateAndImport(options, "PGPASSWORD");
-    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    // An object the target has no form for is counted Failed: the run ends with a warning.
+    ASSERT_EQ(1, m_run.exitCode) << m_run.output;
     const fs::path out = m_folder / "out";
     const auto count = [&](const std::string& sql)
     {
@@ -1017,7 +1027,8 @@ TEST_F(CodeRoundTripTest, MariaDbToPostgreSqlPutsEveryTriggerOnItsTableAndNamesW
         {"/D=mv_mysql", "/T=mv_test.cx_%", "/V=mv_test.cx_%", "/SP=mv_test.cx_%", "/FN=mv_test.cx_%",
          "/TG=mv_test.cx_%", "/SQ=mv_test.cx_%", "/EV=mv_test.cx_%", "/TARGET=PostgreSQL", "/GENRPT=yes"},
         "PGPASSWORD");
-    ASSERT_EQ(0, m_run.exitCode) << m_run.output;
+    // An object the target has no form for is counted Failed: the run ends with a warning.
+    ASSERT_EQ(1, m_run.exitCode) << m_run.output;
     EXPECT_EQ(0, import.exitCode) << import.output;
     std::vector<MvTest::TestRow> rows;
     ASSERT_EQ(target.QueryRows("select tgname || ' ' || tgrelid::regclass::text from pg_trigger where not "

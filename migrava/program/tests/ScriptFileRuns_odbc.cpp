@@ -303,7 +303,8 @@ TEST_F(ScriptFileRunsTest, CodeBetweenProductsWithoutRulesIsMarkedWithThePair)
                                 {"/D=FIXED", "/SOURCE=PostgreSQL", "/TARGET=Oracle",
                                  "/F=" + (m_folder / "src").string() + "/*.*", "/DIR=out"},
                                 {"HOME=" + m_folder.string()});
-    ASSERT_EQ(0, run.exitCode) << run.output;
+    // The script is counted Failed: the run ends with a warning.
+    ASSERT_EQ(1, run.exitCode) << run.output;
     const size_t report = run.output.find("Not converted: ");
     ASSERT_NE(std::string::npos, report) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("code from PostgreSQL to Oracle", report)) << run.output;
