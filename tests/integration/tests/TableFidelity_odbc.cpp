@@ -440,6 +440,30 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlRebuildsInheritanceAndPartitions)
     EXPECT_EQ(std::string::npos, m_console.find("a partition of")) << m_console;
 }
 
+// The same tables to MariaDB: each table holds its own rows and columns, the partitioned table all
+// of its partitions' rows, the console names what is not carried, and a key to the partitioned
+// table arrives once (the source holds one more for each partition).
+TEST_F(TableFidelity, PostgreSqlToMariaDbGivesEachTableItsOwnRowsAndNamesInheritanceAndPartitions)
+{
+    MigrateAndImport("mv_pg", "mv_inh.%", "mv_mysql", "Inheritance");
+    if (HasFailure())
+        return;
+    ExpectEqualChecksums(m_source, true, "mv_inh", *m_fresh, false, m_target,
+                         {"note", "entity_note", "vip_note", "tag", "tagged_note", "sale_line"}, {});
+    EXPECT_EQ(m_source.QueryText("SELECT id, sold, amount FROM mv_inh.sales ORDER BY id"),
+              m_fresh->QueryText("SELECT id, sold, amount FROM sales ORDER BY id"));
+    EXPECT_EQ("sale_line|sales|\n",
+              m_fresh->QueryText(
+                  "SELECT TABLE_NAME, REFERENCED_TABLE_NAME FROM"
+                  " information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = DATABASE()"));
+    for (const char* named :
+         {"Inheritance not carried: vip_note inherits from mv_inh.entity_note",
+          "Inheritance not carried: tagged_note inherits from mv_inh.note, mv_inh.tag",
+          "Partitioning not carried: sales is partitioned by RANGE (sold) in 2 partitions",
+          "table mv_inh.sales_2025_b (a partition of mv_inh.sales, whose target table holds its rows)"})
+        EXPECT_NE(std::string::npos, m_console.find(named)) << named << "\n" << m_console;
+}
+
 TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold)
 {
     MigrateAndImport("mv_pg", "mv_fid.%", "mv_mysql");
