@@ -183,8 +183,10 @@ void NotePgCollations(IMVDBDatabaseSession* session)
 }
 
 // Names each partition of a PostgreSQL partitioned table the run read: the readers read no
-// partition, and the target's one table holds its rows. Names come in hexadecimal as the events' do.
-void NotePgPartitions(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>* tables)
+// partition, and the target's one table holds its rows. A PostgreSQL target rebuilds the partitions
+// that are tables with their partitioned table (rebuilt): only the others are named. Names come in
+// hexadecimal as the events' do.
+void NotePgPartitions(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>* tables, bool rebuilt)
 {
     const std::multimap<std::string, IMVDBObjectInfo*> read = ObjectsByName(tables);
     if (read.empty())
@@ -192,7 +194,7 @@ void NotePgPartitions(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>
     std::string answer;
     const std::string query =
         "SELECT string_agg(" + Hex("pn.nspname") + " || ' ' || " + Hex("p.relname") + " || ' ' || " +
-        Hex("cn.nspname") + " || ' ' || " + Hex("c.relname") +
+        Hex("cn.nspname") + " || ' ' || " + Hex("c.relname") + " || ' ' || " + Hex("c.relkind::text") +
         ", ' ' ORDER BY pn.nspname, p.relname, cn.nspname, c.relname) AS e FROM pg_catalog.pg_inherits i"
         " JOIN pg_catalog.pg_class p ON p.oid = i.inhparent JOIN pg_catalog.pg_namespace pn ON pn.oid ="
         " p.relnamespace JOIN pg_catalog.pg_class c ON c.oid = i.inhrelid JOIN pg_catalog.pg_namespace cn"
@@ -205,7 +207,7 @@ void NotePgPartitions(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>
     for (bool more = true; more;)
     {
         more = false;
-        for (size_t i = 0; i + 3 < words.size(); i += 4)
+        for (size_t i = 0; i + 4 < words.size(); i += 5)
         {
             const std::string parent = SchemaAndName(words[i], words[i + 1]);
             const std::string child = SchemaAndName(words[i + 2], words[i + 3]);
@@ -215,11 +217,77 @@ void NotePgPartitions(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>
             if (read.count(parent) == 0 && held == holder.end())
                 continue;
             holder[child] = held != holder.end() ? held->second : words[i] + "." + words[i + 1];
-            NoteNotRead(session, 0, words[i + 2] + "." + words[i + 3],
-                        "a partition of " + holder[child] + ", whose target table holds its rows");
+            if (!rebuilt || (words[i + 4] != "r" && words[i + 4] != "p"))
+                NoteNotRead(session, 0, words[i + 2] + "." + words[i + 3],
+                            "a partition of " + holder[child] + ", whose target table holds its rows");
             more = true;
         }
     }
+}
+
+// Names the PostgreSQL tables that a PostgreSQL target creates with INHERITS: each whose parents
+// are all tables of the run and whose columns stand in the order INHERITS gives them (the parents'
+// columns first, then its own), as "\n" schema "\t" name "\n" in the session's MvPgInherits; each
+// such table follows its parents. Any other inheriting table keeps its own columns (named).
+void CarryPgInheritance(IMVDBDatabaseSession* session, IMVDBListT<IMVDBObjectInfo>* tables)
+{
+    const std::multimap<std::string, IMVDBObjectInfo*> read = ObjectsByName(tables);
+    std::string carried;
+    if (!read.empty())
+    {
+        const char* columns = "SELECT COALESCE(array_agg(a.attname ORDER BY a.attnum), '{}') FROM"
+                              " pg_catalog.pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT"
+                              " a.attisdropped";
+        const std::string query =
+            "SELECT string_agg(" + Hex("cn.nspname") + " || ' ' || " + Hex("c.relname") + " || ' ' || " +
+            Hex("pn.nspname") + " || ' ' || " + Hex("p.relname") + " || ' ' || " +
+            Hex(("CASE WHEN (" + std::string(columns) +
+                 ") = (SELECT COALESCE(array_agg(x.attname ORDER BY x.s, x.n), '{}') FROM (SELECT DISTINCT ON"
+                 " (pa.attname) pa.attname, pi.inhseqno AS s, pa.attnum AS n FROM pg_catalog.pg_inherits pi"
+                 " JOIN pg_catalog.pg_attribute pa ON pa.attrelid = pi.inhparent AND pa.attnum > 0 AND NOT"
+                 " pa.attisdropped WHERE pi.inhrelid = c.oid ORDER BY pa.attname, pi.inhseqno, pa.attnum) x) "
+                 "||"
+                 " (" +
+                 columns + " AND a.attinhcount = 0) THEN '1' ELSE '0' END")
+                    .c_str()) +
+            ", ' ' ORDER BY cn.nspname, c.relname, i.inhseqno) AS e FROM pg_catalog.pg_inherits i JOIN"
+            " pg_catalog.pg_class c ON c.oid = i.inhrelid JOIN pg_catalog.pg_namespace cn ON cn.oid ="
+            " c.relnamespace JOIN pg_catalog.pg_class p ON p.oid = i.inhparent JOIN pg_catalog.pg_namespace "
+            "pn"
+            " ON pn.oid = p.relnamespace WHERE p.relkind = 'r' AND c.relkind = 'r'";
+        std::string answer;
+        if (session->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+            LogTrace("\nERROR: the tables' inheritance could not be read");
+        const std::vector<std::string> words = HexWords(FirstRowValue(answer, "e"));
+        // child -> its parents read; a parent not read or an order INHERITS cannot give keeps it out
+        std::map<std::string, std::vector<IMVDBObjectInfo*>> parents;
+        std::set<std::string> kept;
+        for (size_t i = 0; i + 4 < words.size(); i += 5)
+        {
+            const std::string child = SchemaAndName(words[i], words[i + 1]);
+            const auto parent = read.find(SchemaAndName(words[i + 2], words[i + 3]));
+            if (read.count(child) == 0)
+                continue;
+            if (parent == read.end() || words[i + 4] != "1")
+                kept.insert(child);
+            else
+                parents[child].push_back(parent->second);
+        }
+        for (const auto& [child, list] : parents)
+        {
+            if (kept.count(child) != 0)
+                continue;
+            IMVDBObjectInfo* table = read.find(child)->second;
+            for (IMVDBObjectInfo* parent : list)
+            {
+                int type = 0;
+                if (table->GetDepend(parent, &type) != 0)
+                    table->AddDepend(parent, 1);
+            }
+            carried += "\n" + GetObjectSchemaText(table) + "\t" + GetObjectNameText(table) + "\n";
+        }
+    }
+    SetParam<IMVDBDatabaseSession, std::string>(session, "MvPgInherits", &carried);
 }
 
 // The objects of byName that a routine of schema writes as schema.name or, without a schema, as
@@ -669,7 +737,10 @@ int Migrava::ReadDataSourceStructure()
         sourceType == MVDB_DB_VPOSTGRES)
     {
         NotePgCollations(session);
-        NotePgPartitions(session, m_objectLists[0].Get());
+        const bool pgTarget = IsPostgresFamilyDbms(get_TargetDbms().primary.DbmsType);
+        NotePgPartitions(session, m_objectLists[0].Get(), pgTarget);
+        if (pgTarget)
+            CarryPgInheritance(session, m_objectLists[0].Get());
         if (!IsPostgresFamilyDbms(get_TargetDbms().primary.DbmsType))
             NoteUncalledTriggerFunctions(session, m_objectLists[7].Get(), m_objectLists[8].Get());
     }

@@ -961,6 +961,8 @@
        of their own), and a report line names the partitioning that is not carried. -->
   <xslt:template name="ddl.partitioning">
     <xslt:param name="facts"/>
+    <xslt:param name="inherits" select="false()"/>
+    <xslt:variable name="pgToPg" select="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and not($facts/@script = '1')"/>
     <xslt:variable name="rows">
       <xslt:choose>
         <xslt:when test="$facts/@script = '1'"><xslt:copy-of select="$facts/ScriptPartitioning/Row"/></xslt:when>
@@ -977,7 +979,8 @@
       </xslt:choose>
     </xslt:variable>
     <xslt:variable name="row" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($rows)/Row[string(@k) != ''][1]"/>
-    <xslt:if test="$row">
+    <xslt:if test="$row and $pgToPg"><xslt:value-of select="concat(' PARTITION BY ', $row/@k)"/></xslt:if>
+    <xslt:if test="$row and not($pgToPg)">
       <xslt:text> </xslt:text>
       <xslt:call-template name="ddl.not-converted">
         <xslt:with-param name="facts" select="$facts"/>
@@ -991,9 +994,23 @@
       <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
       <xslt:variable name="parents">
         <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT string_agg(pn.nspname || '.' || p.relname, ', ' ORDER BY i.inhseqno) AS k FROM pg_catalog.pg_inherits i JOIN pg_catalog.pg_class c ON c.oid = i.inhrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN pg_catalog.pg_class p ON p.oid = i.inhparent JOIN pg_catalog.pg_namespace pn ON pn.oid = p.relnamespace WHERE p.relkind = 'r' AND n.nspname = '&quot;, $schema, &quot;' AND c.relname = '&quot;, $table, &quot;'&quot;))/descendant-or-self::Row"/>
+        <xslt:if test="$inherits">
+          <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT pn.nspname AS s, p.relname AS t FROM pg_catalog.pg_inherits i JOIN pg_catalog.pg_class c ON c.oid = i.inhrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN pg_catalog.pg_class p ON p.oid = i.inhparent JOIN pg_catalog.pg_namespace pn ON pn.oid = p.relnamespace WHERE p.relkind = 'r' AND n.nspname = '&quot;, $schema, &quot;' AND c.relname = '&quot;, $table, &quot;' ORDER BY i.inhseqno&quot;))/descendant-or-self::Row"/>
+        </xslt:if>
       </xslt:variable>
       <xslt:variable name="parent" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($parents)/Row[string(@k) != ''][1]"/>
-      <xslt:if test="$parent">
+      <xslt:if test="$parent and $inherits">
+        <xslt:text> INHERITS (</xslt:text>
+        <xslt:for-each xmlns:exsl="http://exslt.org/common" select="exsl:node-set($parents)/Row[string(@s) != '']">
+          <xslt:if test="position() != 1">, </xslt:if>
+          <xslt:call-template name="ddl.table-name">
+            <xslt:with-param name="schema" select="string(@s)"/>
+            <xslt:with-param name="table" select="string(@t)"/>
+          </xslt:call-template>
+        </xslt:for-each>
+        <xslt:text>)</xslt:text>
+      </xslt:if>
+      <xslt:if test="$parent and not($inherits)">
         <xslt:text> </xslt:text>
         <xslt:call-template name="ddl.not-converted">
           <xslt:with-param name="facts" select="$facts"/>
@@ -1002,6 +1019,26 @@
         </xslt:call-template>
       </xslt:if>
     </xslt:if>
+  </xslt:template>
+
+  <!-- The partitions of a PostgreSQL partitioned table, each after its partitioned table, with its
+       bound and, partitioned in turn, its own partitioning: the rows load through the table. -->
+  <xslt:template name="ddl.pg-partitions">
+    <xslt:param name="facts"/>
+    <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="rows">
+      <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;WITH RECURSIVE d AS (SELECT i.inhrelid AS oid, ARRAY[i.inhrelid::pg_catalog.oid] AS path FROM pg_catalog.pg_inherits i JOIN pg_catalog.pg_class p ON p.oid = i.inhparent JOIN pg_catalog.pg_namespace n ON n.oid = p.relnamespace WHERE p.relkind = 'p' AND n.nspname = '&quot;, $schema, &quot;' AND p.relname = '&quot;, $table, &quot;' UNION ALL SELECT i.inhrelid, d.path || i.inhrelid FROM d JOIN pg_catalog.pg_inherits i ON i.inhparent = d.oid) SELECT cn.nspname AS s, c.relname AS t, pn.nspname AS ps, p.relname AS pt, pg_catalog.pg_get_expr(c.relpartbound, c.oid) AS b, CASE WHEN c.relkind = 'p' THEN pg_catalog.pg_get_partkeydef(c.oid) END AS k FROM d JOIN pg_catalog.pg_class c ON c.oid = d.oid JOIN pg_catalog.pg_namespace cn ON cn.oid = c.relnamespace JOIN pg_catalog.pg_inherits i ON i.inhrelid = c.oid JOIN pg_catalog.pg_class p ON p.oid = i.inhparent JOIN pg_catalog.pg_namespace pn ON pn.oid = p.relnamespace WHERE c.relkind IN ('r', 'p') AND c.relispartition ORDER BY d.path&quot;))/descendant-or-self::Row"/>
+    </xslt:variable>
+    <xslt:for-each xmlns:exsl="http://exslt.org/common" select="exsl:node-set($rows)/Row[string(@b) != '']">
+      <xslt:text>CREATE TABLE </xslt:text>
+      <xslt:call-template name="ddl.table-name"><xslt:with-param name="schema" select="string(@s)"/><xslt:with-param name="table" select="string(@t)"/></xslt:call-template>
+      <xslt:text> PARTITION OF </xslt:text>
+      <xslt:call-template name="ddl.table-name"><xslt:with-param name="schema" select="string(@ps)"/><xslt:with-param name="table" select="string(@pt)"/></xslt:call-template>
+      <xslt:value-of select="concat(' ', @b)"/>
+      <xslt:if test="string(@k) != ''"><xslt:value-of select="concat(' PARTITION BY ', @k)"/></xslt:if>
+      <xslt:call-template name="ddl.end"/>
+    </xslt:for-each>
   </xslt:template>
 
   <!-- Whether a generated column's expression reads the same in PostgreSQL and MySQL: names,
@@ -1378,7 +1415,7 @@
       <xslt:if test="$ddl.sourceDialect = 'pg' and not($facts/@script = '1')">
         <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
         <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
-        <xslt:copy-of select="dbinfo:ExecuteTableQuery(concat(&quot;SELECT r.relname AS mv_table, a.attname AS c, pg_catalog.format_type(a.atttypid, a.atttypmod) AS t, t.typtype AS k, CASE WHEN a.attgenerated = 's' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS g, CASE WHEN t.typtype = 'e' THEN (SELECT string_agg(pg_catalog.quote_literal(e.enumlabel), ',' ORDER BY e.enumsortorder) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS ev, CASE WHEN t.typtype = 'e' THEN (SELECT max(length(e.enumlabel)) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS l, CASE WHEN a.attcollation &lt;&gt; t.typcollation THEN (SELECT CASE WHEN cn.nspname = 'pg_catalog' THEN '' ELSE pg_catalog.quote_ident(cn.nspname) || '.' END || pg_catalog.quote_ident(co.collname) FROM pg_catalog.pg_collation co JOIN pg_catalog.pg_namespace cn ON cn.oid = co.collnamespace WHERE co.oid = a.attcollation) END AS co FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class r ON r.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace JOIN pg_catalog.pg_type t ON t.oid = a.atttypid LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = '&quot;, $schema, &quot;' AND r.relkind NOT IN ('i', 'I', 'S', 't', 'c') AND a.attnum &gt; 0 AND NOT a.attisdropped&quot;), string($facts/@name))/descendant-or-self::Row"/>
+        <xslt:copy-of select="dbinfo:ExecuteTableQuery(concat(&quot;SELECT r.relname AS mv_table, a.attname AS c, pg_catalog.format_type(a.atttypid, a.atttypmod) AS t, t.typtype AS k, CASE WHEN a.attgenerated = 's' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS g, CASE WHEN t.typtype = 'e' THEN (SELECT string_agg(pg_catalog.quote_literal(e.enumlabel), ',' ORDER BY e.enumsortorder) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS ev, CASE WHEN t.typtype = 'e' THEN (SELECT max(length(e.enumlabel)) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS l, CASE WHEN a.attcollation &lt;&gt; t.typcollation THEN (SELECT CASE WHEN cn.nspname = 'pg_catalog' THEN '' ELSE pg_catalog.quote_ident(cn.nspname) || '.' END || pg_catalog.quote_ident(co.collname) FROM pg_catalog.pg_collation co JOIN pg_catalog.pg_namespace cn ON cn.oid = co.collnamespace WHERE co.oid = a.attcollation) END AS co, CASE WHEN a.attislocal THEN '1' ELSE '0' END AS il, CASE WHEN a.attgenerated = '' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS df, CASE WHEN a.attnotnull AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_inherits pi JOIN pg_catalog.pg_attribute pa ON pa.attrelid = pi.inhparent AND pa.attname = a.attname WHERE pi.inhrelid = a.attrelid AND pa.attnotnull) THEN '1' ELSE '0' END AS nn FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class r ON r.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace JOIN pg_catalog.pg_type t ON t.oid = a.atttypid LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = '&quot;, $schema, &quot;' AND r.relkind NOT IN ('i', 'I', 'S', 't', 'c') AND a.attnum &gt; 0 AND NOT a.attisdropped&quot;), string($facts/@name))/descendant-or-self::Row"/>
       </xslt:if>
     </xslt:variable>
     <xslt:variable name="catalogRows" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($catalogRowText)/Row"/>
@@ -1396,7 +1433,15 @@
       <xslt:with-param name="table" select="string($facts/@name)"/>
     </xslt:call-template>
     <xslt:text> (&#10;</xslt:text>
-    <xslt:variable name="columns" select="$facts/Columns/Column[contains($kept, concat('|', @name, '|'))]"/>
+    <!-- A PostgreSQL table the run creates with INHERITS: its own columns, its parents give the rest. -->
+    <xslt:variable name="inherits" select="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and not($facts/@script = '1') and contains(string(dbinfo:GetDatabaseParamValue('MvPgInherits')), concat('&#10;', $facts/@schema, '&#9;', $facts/@name, '&#10;'))"/>
+    <xslt:variable name="own">
+      <xslt:for-each select="$facts/Columns/Column[contains($kept, concat('|', @name, '|'))]">
+        <xslt:variable name="name" select="string(@name)"/>
+        <xslt:if test="not($inherits) or not($catalogRows[string(@c) = $name][1]/@il = '0')"><xslt:value-of select="concat('|', $name, '|')"/></xslt:if>
+      </xslt:for-each>
+    </xslt:variable>
+    <xslt:variable name="columns" select="$facts/Columns/Column[contains($own, concat('|', @name, '|'))]"/>
     <xslt:for-each select="$columns">
       <xslt:variable name="column" select="."/>
       <xslt:variable name="catalogRow" select="$catalogRows[string(@c) = string($column/@name)][1]"/>
@@ -1530,8 +1575,29 @@
       </xslt:if>
       <xslt:call-template name="ddl.mysql-engine"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
     </xslt:if>
-    <xslt:call-template name="ddl.partitioning"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+    <xslt:call-template name="ddl.partitioning"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="inherits" select="$inherits"/></xslt:call-template>
     <xslt:call-template name="ddl.end"/>
+    <xslt:if test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and not($facts/@script = '1')">
+      <xslt:call-template name="ddl.pg-partitions"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
+    </xslt:if>
+    <!-- An inherited column's default and NOT NULL of the table's own (a parent's identity gives
+         its children no default: the column's nextval names its sequence). -->
+    <xslt:if test="$inherits">
+      <xslt:for-each select="$facts/Columns/Column[contains($kept, concat('|', @name, '|')) and not(contains($own, concat('|', @name, '|')))]">
+        <xslt:variable name="name" select="string(@name)"/>
+        <xslt:variable name="row" select="$catalogRows[string(@c) = $name][1]"/>
+        <xslt:if test="string($row/@df) != ''">
+          <xslt:call-template name="ddl.alter-column"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="$name"/></xslt:call-template>
+          <xslt:value-of select="concat(' SET DEFAULT ', $row/@df)"/>
+          <xslt:call-template name="ddl.end"/>
+        </xslt:if>
+        <xslt:if test="$row/@nn = '1'">
+          <xslt:call-template name="ddl.alter-column"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="$name"/></xslt:call-template>
+          <xslt:text> SET NOT NULL</xslt:text>
+          <xslt:call-template name="ddl.end"/>
+        </xslt:if>
+      </xslt:for-each>
+    </xslt:if>
     <!-- Comments the source kept inside its CREATE TABLE become statements of their own. -->
     <xslt:if test="$ddl.commentForm != 'inline' and $ddl.sourceDialect = 'mysql' and $convertComments = '1'">
       <xslt:for-each select="$facts//Comment[string(@column) = '' or contains($kept, concat('|', @column, '|'))]">
@@ -1693,6 +1759,19 @@
     </xslt:choose>
   </xslt:template>
 
+  <!-- ALTER TABLE t ALTER COLUMN c -->
+  <xslt:template name="ddl.alter-column">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:text>ALTER TABLE </xslt:text>
+    <xslt:call-template name="ddl.table-name">
+      <xslt:with-param name="schema" select="string($facts/@schema)"/>
+      <xslt:with-param name="table" select="string($facts/@name)"/>
+    </xslt:call-template>
+    <xslt:text> ALTER COLUMN </xslt:text>
+    <xslt:call-template name="ddl.column-name"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="$column"/></xslt:call-template>
+  </xslt:template>
+
   <xslt:template name="ddl.alter-head">
     <xslt:param name="facts"/>
     <xslt:text>ALTER TABLE </xslt:text>
@@ -1800,7 +1879,16 @@
         <xslt:with-param name="mysql" select="true()"/>
       </xslt:call-template>
     </xslt:variable>
-    <xslt:if test="$key and $longText != ''">
+    <!-- A PostgreSQL key to a partitioned table holds one of its own for each partition: the key
+         makes them (and they name partitions no reader reads). -->
+    <xslt:variable name="ofPartition">
+      <xslt:if test="$key and $ddl.sourceDialect = 'pg' and not($facts/@script = '1')">
+        <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+        <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+        <xslt:copy-of select="dbinfo:ExecuteTableQuery(concat(&quot;SELECT r.relname AS mv_table, k.conname AS c FROM pg_catalog.pg_constraint k JOIN pg_catalog.pg_class r ON r.oid = k.conrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace WHERE k.contype = 'f' AND k.conparentid &lt;&gt; 0 AND n.nspname = '&quot;, $schema, &quot;'&quot;), string($facts/@name))/descendant-or-self::Row[string(@c) = string($key/@fk_name)]"/>
+      </xslt:if>
+    </xslt:variable>
+    <xslt:if test="$key and $longText != '' and not(exsl:node-set($ofPartition)/Row)" xmlns:exsl="http://exslt.org/common">
       <xslt:call-template name="ddl.not-converted">
         <xslt:with-param name="facts" select="$facts"/>
         <xslt:with-param name="construct" select="'foreign key'"/>
@@ -1808,7 +1896,7 @@
       </xslt:call-template>
       <xslt:text>&#10;</xslt:text>
     </xslt:if>
-    <xslt:if test="$key and $longText = ''">
+    <xslt:if test="$key and $longText = '' and not(exsl:node-set($ofPartition)/Row)" xmlns:exsl="http://exslt.org/common">
       <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
       <xslt:call-template name="ddl.constraint-name">
         <xslt:with-param name="facts" select="$facts"/>
@@ -2001,7 +2089,18 @@
       <xslt:text>)</xslt:text>
       <xslt:call-template name="ddl.end"/>
     </xslt:if>
-    <xslt:if test="$check and $convert = '1' and not($pgToMySql) and not($ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql' and starts-with(translate($check/@clause, $ddl.upper, $ddl.lower), 'json_valid('))">
+    <!-- A PostgreSQL check of its table's own: NO INHERIT kept; one a table created with INHERITS
+         has only from its parents comes with them. -->
+    <xslt:variable name="pgCheck">
+      <xslt:if test="$check and $ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and not($facts/@script = '1')">
+        <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+        <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+        <xslt:copy-of select="dbinfo:ExecuteTableQuery(concat(&quot;SELECT r.relname AS mv_table, k.conname AS c, CASE WHEN k.connoinherit THEN '1' ELSE '0' END AS ni, CASE WHEN k.conislocal THEN '1' ELSE '0' END AS il FROM pg_catalog.pg_constraint k JOIN pg_catalog.pg_class r ON r.oid = k.conrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace WHERE k.contype = 'c' AND n.nspname = '&quot;, $schema, &quot;'&quot;), string($facts/@name))/descendant-or-self::Row[string(@c) = string($check/@name)]"/>
+      </xslt:if>
+    </xslt:variable>
+    <xslt:variable name="pgCheckRow" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($pgCheck)/Row[1]"/>
+    <xslt:variable name="inherited" select="$pgCheckRow/@il = '0' and contains(string(dbinfo:GetDatabaseParamValue('MvPgInherits')), concat('&#10;', $facts/@schema, '&#9;', $facts/@name, '&#10;'))"/>
+    <xslt:if test="$check and $convert = '1' and not($pgToMySql) and not($inherited) and not($ddl.sourceDialect = 'mysql' and $ddl.target != 'mysql' and starts-with(translate($check/@clause, $ddl.upper, $ddl.lower), 'json_valid('))">
       <xslt:call-template name="ddl.alter-head"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
       <xslt:call-template name="ddl.constraint-name">
         <xslt:with-param name="facts" select="$facts"/>
@@ -2013,6 +2112,7 @@
         <xslt:with-param name="text" select="string($check/@clause)"/>
       </xslt:call-template>
       <xslt:text>)</xslt:text>
+      <xslt:if test="$pgCheckRow/@ni = '1'"> NO INHERIT</xslt:if>
       <xslt:call-template name="ddl.end"/>
     </xslt:if>
   </xslt:template>

@@ -364,11 +364,7 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
     MigrateAndImport("mv_pg", "mv_fid.%", "mv_pg");
     if (HasFailure())
         return;
-    // What the run names as not carried: the partitioning (the parent's indexes are no longer ON
-    // ONLY the parent).
-    std::string expected = PgCatalog(m_source, "mv_fid");
-    for (size_t at = expected.find(" ON ONLY "); at != std::string::npos; at = expected.find(" ON ONLY ", at))
-        expected.replace(at, 9, " ON ");
+    const std::string expected = PgCatalog(m_source, "mv_fid");
     for (const char* fact :
          {"|c_positive|mv_fid.positive|", "|c_interval_ds|interval day to second(2)|",
           "USING gin (doc jsonb_path_ops)", "(code) INCLUDE (name, made)",
@@ -379,17 +375,93 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsEveryTypeIndexKeyAndValue)
     EXPECT_EQ("", MvTest::CatalogDifference(expected, PgCatalog(*m_fresh, "mv_fid")))
         << DdlScripts(m_folder / "out");
     EXPECT_EQ(PgChecksums(m_source, "mv_fid"), PgChecksums(*m_fresh, "mv_fid"));
-    EXPECT_NE(
-        std::string::npos,
-        m_console.find("\nPartitioning not carried: parts is partitioned by RANGE (made) in 3 partitions"))
-        << m_console;
-    // Its partitions are named, as no reader reads them.
-    for (const char* partition : {"parts_2010", "parts_2020", "parts_max"})
-        EXPECT_NE(std::string::npos, m_console.find(std::string("table mv_fid.") + partition +
-                                                    " (a partition of mv_fid.parts, whose target table"
-                                                    " holds its rows)"))
-            << partition << "\n"
-            << m_console;
+    // The partitioning is rebuilt: nothing is named.
+    EXPECT_EQ(std::string::npos, m_console.find("not carried")) << m_console;
+    EXPECT_EQ(std::string::npos, m_console.find("a partition of")) << m_console;
+}
+
+// Inheritance and partitions in two levels, PostgreSQL to PostgreSQL: both catalogs agree on
+// every inheritance, partitioning, bound, column (its own or inherited), check (NO INHERIT, own or
+// inherited) and key, and each table holds its own rows, partitions included.
+TEST_F(TableFidelity, PostgreSqlToPostgreSqlRebuildsInheritanceAndPartitions)
+{
+    MigrateAndImport("mv_pg", "mv_inh.%", "mv_pg", "Inheritance");
+    if (HasFailure())
+        return;
+    const std::string tables = "c.relnamespace = 'mv_inh'::regnamespace AND c.relkind IN ('r', 'p')";
+    std::string seen;
+    for (const std::string& query :
+         {std::string("SELECT c.relname, p.relname, i.inhseqno FROM pg_inherits i JOIN pg_class c ON c.oid ="
+                      " i.inhrelid JOIN pg_class p ON p.oid = i.inhparent WHERE ") +
+              tables + " ORDER BY 1, 2",
+          "SELECT c.relname, c.relkind, c.relispartition, pg_get_partkeydef(c.oid), "
+          "pg_get_expr(c.relpartbound,"
+          " c.oid), t.partstrat, t.partnatts FROM pg_class c LEFT JOIN pg_partitioned_table t ON t.partrelid "
+          "="
+          " c.oid WHERE " +
+              tables + " ORDER BY 1",
+          // The parent's serial becomes an identity column: its default is compared apart.
+          "SELECT c.relname, a.attnum, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull,"
+          " a.attislocal, a.attinhcount, CASE WHEN a.attinhcount > 0 OR a.attname <> 'id' THEN"
+          " pg_get_expr(d.adbin, d.adrelid) END FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND"
+          " a.attnum > 0 AND NOT a.attisdropped LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum ="
+          " a.attnum WHERE " +
+              tables + " ORDER BY 1, 2",
+          "SELECT c.relname, k.conname, k.contype, k.conislocal, k.coninhcount, k.connoinherit,"
+          " pg_get_constraintdef(k.oid) FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid WHERE " +
+              tables + " ORDER BY 1, 2",
+          "SELECT c.relname, i.relname, pg_get_indexdef(i.oid) FROM pg_index x JOIN pg_class c ON c.oid ="
+          " x.indrelid JOIN pg_class i ON i.oid = x.indexrelid WHERE " +
+              tables + " ORDER BY 1, 2",
+          // Each table's own rows.
+          "SELECT c.relname, (xpath('/row/c/text()', query_to_xml(format('SELECT count(*) || '' '' ||"
+          " md5(coalesce(string_agg(t::text, chr(10) ORDER BY t::text), '''')) AS c FROM ONLY mv_inh.%I t',"
+          " c.relname), false, true, '')))[1]::text FROM pg_class c WHERE " +
+              tables + " ORDER BY 1"})
+    {
+        const std::string expected = m_source.QueryText(query);
+        EXPECT_EQ(expected, m_fresh->QueryText(query)) << query << "\n" << DdlScripts(m_folder / "out");
+        seen += expected;
+    }
+    // The fixture holds what the comparison is about.
+    for (const char* fact :
+         {"CHECK ((kind IS NULL)) NO INHERIT", "|RANGE (sold)|", "|DEFAULT|",
+          "|LIST (id)|FOR VALUES FROM ('2025-01-01') TO ('2026-01-01')|", "vip_note|3|kind|integer|",
+          "tagged_note|note|1|", "tagged_note|tag|2|", "vip_note|entity_note|1|"})
+        EXPECT_NE(std::string::npos, seen.find(fact)) << fact << "\n" << seen;
+    // The children take their ids from the parent's sequence, which goes on after the source's.
+    EXPECT_EQ(
+        "", m_fresh->Execute("INSERT INTO mv_inh.vip_note (body, subject, ref_key) VALUES ('new', 'n', 9)"));
+    EXPECT_EQ("6|1|3|\n",
+              m_fresh->QueryText("SELECT id, kind, level FROM mv_inh.vip_note WHERE body = 'new'"));
+    EXPECT_EQ("", m_fresh->Execute("INSERT INTO mv_inh.note (body) VALUES ('next')"));
+    EXPECT_EQ("7|\n", m_fresh->QueryText("SELECT id FROM ONLY mv_inh.note WHERE body = 'next'"));
+    EXPECT_EQ(std::string::npos, m_console.find("not carried")) << m_console;
+    EXPECT_EQ(std::string::npos, m_console.find("a partition of")) << m_console;
+}
+
+// The same tables to MariaDB: each table holds its own rows and columns, the partitioned table all
+// of its partitions' rows, the console names what is not carried, and a key to the partitioned
+// table arrives once (the source holds one more for each partition).
+TEST_F(TableFidelity, PostgreSqlToMariaDbGivesEachTableItsOwnRowsAndNamesInheritanceAndPartitions)
+{
+    MigrateAndImport("mv_pg", "mv_inh.%", "mv_mysql", "Inheritance");
+    if (HasFailure())
+        return;
+    ExpectEqualChecksums(m_source, true, "mv_inh", *m_fresh, false, m_target,
+                         {"note", "entity_note", "vip_note", "tag", "tagged_note", "sale_line"}, {});
+    EXPECT_EQ(m_source.QueryText("SELECT id, sold, amount FROM mv_inh.sales ORDER BY id"),
+              m_fresh->QueryText("SELECT id, sold, amount FROM sales ORDER BY id"));
+    EXPECT_EQ("sale_line|sales|\n",
+              m_fresh->QueryText(
+                  "SELECT TABLE_NAME, REFERENCED_TABLE_NAME FROM"
+                  " information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = DATABASE()"));
+    for (const char* named :
+         {"Inheritance not carried: vip_note inherits from mv_inh.entity_note",
+          "Inheritance not carried: tagged_note inherits from mv_inh.note, mv_inh.tag",
+          "Partitioning not carried: sales is partitioned by RANGE (sold) in 2 partitions",
+          "table mv_inh.sales_2025_b (a partition of mv_inh.sales, whose target table holds its rows)"})
+        EXPECT_NE(std::string::npos, m_console.find(named)) << named << "\n" << m_console;
 }
 
 TEST_F(TableFidelity, PostgreSqlToMariaDbLoadsEveryTableAndNamesWhatItCannotHold)

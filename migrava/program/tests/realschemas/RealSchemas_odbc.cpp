@@ -372,9 +372,9 @@ TEST_P(RealSchemaRun, EveryTableRowAndKeyArrivesAndEveryObjectIsCreatedOrNamed)
     CatalogSummary was = TablesOf(source, from, sourceSchemas);
     const CatalogSummary is = TablesOf(target, to, targetSchemas);
     ASSERT_FALSE(was.kinds["table"].empty()) << "no source tables read";
-    // A partition is no table of its own on the target: its table holds every row (the console
-    // names the partitioning).
-    if (schema.pg)
+    // A partition is no table of its own on MariaDB: its table holds every row (the console names
+    // the partitioning). PostgreSQL rebuilds it.
+    if (schema.pg && !d.toPg)
     {
         std::vector<MvTest::TestRow> partitions;
         ASSERT_EQ("", source.QueryRows(
