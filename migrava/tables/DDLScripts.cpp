@@ -42,6 +42,18 @@ constexpr int kTeradata = 27;
 constexpr int kColumnKind = 17;
 constexpr int kLastTarget = 35;
 constexpr int kIndexKind = 32;
+constexpr int kPostgreSql = 7;
+constexpr int kEnterpriseDb = 8;
+constexpr int kVPostgres = 32;
+
+// A PostgreSQL server builds a table's keys in one pass over loaded rows far faster than it
+// keeps them up row by row through COPY: on the sequences whose constraints file runs after the
+// data, the keys wait there, ahead of the foreign keys that may name them.
+bool KeysAfterData(int targetId, int sequence, bool query)
+{
+    return !query && (sequence == kClean || sequence == kFast) &&
+           (targetId == kPostgreSql || targetId == kEnterpriseDb || targetId == kVPostgres);
+}
 
 std::string Text(IMVDBObjectInfo* object, const char* name)
 {
@@ -261,9 +273,10 @@ int DDLGenerator::Generate(IMVDBObjectInfo* table, Position first, Position end)
         status = -1;
 
     // Sort the sub-objects into the table, constraints and index parts, in list order.
-    MVDBObjectInfoList tables, constraints, indexes, selfReferences;
+    MVDBObjectInfoList tables, keys, constraints, indexes, selfReferences;
     const char* select = driver.get_SelectClause();
     const bool query = select != nullptr && *select != '\0';
+    const bool keysAfterData = KeysAfterData(targetId, sequence, query);
     bool afterData = false;
     // A query's table keeps only the keys and indexes over columns its result set has.
     std::set<std::string> resultColumns;
@@ -287,6 +300,8 @@ int DDLGenerator::Generate(IMVDBObjectInfo* table, Position first, Position end)
             continue;
         if (xmlName == "DropIndex" || xmlName == "Index")
             indexes.push_back(*it);
+        else if (keysAfterData && (xmlName == "PrimaryKey" || xmlName == "UniqueConstraint"))
+            keys.push_back(*it);
         else if (xmlName == "TableData")
         {
             tables.push_back(*it);
@@ -318,6 +333,7 @@ int DDLGenerator::Generate(IMVDBObjectInfo* table, Position first, Position end)
             (afterData ? constraints : tables).push_back(*it);
         }
     }
+    constraints.insert(constraints.begin(), keys.begin(), keys.end());
     constraints.insert(constraints.end(), selfReferences.begin(), selfReferences.end());
 
     const std::string targetTable = driver.GetTranslatedObjectName(outputName, 0);

@@ -166,6 +166,55 @@ TEST_F(DDLScriptsTest, FastWritesTheTableFileAndPutsSelfReferencesLast)
     EXPECT_EQ((m_out / "t_tab.sql").string(), ddlFile);
 }
 
+// A PostgreSQL table's keys are built over its loaded rows: on the sequences whose constraints run
+// after the data they lead the constraints file, ahead of a foreign key to the table itself.
+TEST_F(DDLScriptsTest, PostgreSqlKeysWaitForTheDataWhereConstraintsFollowIt)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* tableFile;
+        bool keysAfterData;
+    } cases[] = {
+        {{"/TARGET=Postgre", "/MIGS=CLEAN"}, "t_ddl.sql", true},
+        {{"/TARGET=Postgre", "/MIGS=FAST"}, "t_tab.sql", true},
+        {{"/TARGET=EnterpriseDB", "/MIGS=CLEAN"}, "t_ddl.sql", true},
+        // The constraints of READY run before the data; other targets keep their order.
+        {{"/TARGET=Postgre", "/MIGS=READY"}, "t_ddl.sql", false},
+        {{"/TARGET=MySQL", "/MIGS=CLEAN"}, "t_ddl.sql", false},
+        // A query's table writes its constraints only on request: its key stays with the table.
+        {{"/TARGET=Postgre", "/MIGS=CLEAN", "/S=SELECT a FROM t"}, "t_ddl.sql", false},
+    };
+    for (const Case& c : cases)
+    {
+        Start(c.args);
+        Add("PrimaryKey", "ALTER TABLE t ADD PRIMARY KEY (a);");
+        Add("UniqueConstraint", "ALTER TABLE t ADD CONSTRAINT u UNIQUE (a);");
+        AddTable();
+        Add("TableData", "-- data");
+        Add("ForeignKey", "ALTER TABLE t ADD CONSTRAINT self_ref;");
+        ASSERT_EQ(0, Generate());
+        const std::string table = File(c.tableFile), constraints = File("t_cns.sql");
+        const std::string context = c.args[0] + " " + c.args[1] + (c.args.size() > 2 ? " query" : "");
+        EXPECT_NE(std::string::npos, table.find("CREATE TABLE t (a INT);")) << context << table;
+        if (c.keysAfterData)
+        {
+            EXPECT_EQ(std::string::npos, table.find("PRIMARY KEY")) << context << table;
+            EXPECT_TRUE(InOrder(Order("t_cns.sql", {"-- Primary key", "ALTER TABLE t ADD PRIMARY KEY (a);",
+                                                    "UNIQUE (a);", "self_ref;"})))
+                << context << constraints;
+        }
+        else
+        {
+            EXPECT_TRUE(InOrder(Order(c.tableFile, {"ALTER TABLE t ADD PRIMARY KEY (a);", "UNIQUE (a);",
+                                                    "CREATE TABLE t (a INT);"})))
+                << context << table;
+            EXPECT_EQ(std::string::npos, constraints.find("PRIMARY KEY")) << context << constraints;
+        }
+        fs::remove_all(m_out);
+    }
+}
+
 TEST_F(DDLScriptsTest, ATableWithoutPartsGivesOnlyItsFile)
 {
     Start({"/TARGET=MySQL"});

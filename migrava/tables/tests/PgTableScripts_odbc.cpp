@@ -98,7 +98,7 @@ protected:
                             count);
         if (count != "1")
             return "none";
-        std::string rows, index, key;
+        std::string rows, index, key, primary;
         m_target.QueryValue("select count(*) from mv_tscr.child", rows);
         m_target.QueryValue("select count(*) from pg_indexes where schemaname = 'mv_tscr' and indexname = "
                             "'child_v'",
@@ -106,7 +106,10 @@ protected:
         m_target.QueryValue("select count(*) from pg_constraint where contype = 'f' and conrelid = "
                             "'mv_tscr.child'::regclass",
                             key);
-        return "table " + rows + " idx " + index + " fk " + key;
+        m_target.QueryValue("select count(*) from pg_constraint where contype = 'p' and conrelid = "
+                            "'mv_tscr.child'::regclass",
+                            primary);
+        return "table " + rows + " idx " + index + " fk " + key + " pk " + primary;
     }
 
     fs::path m_folder;
@@ -144,23 +147,26 @@ TEST_F(PgTableScriptsTest, EachSectionOfEachSequenceBuildsTheTableStepByStep)
         EXPECT_EQ("", MvMigravaTest::AuditOutputFolder(m_folder / ("out" + run.first),
                                                        MvTest::EnvText("MV_TEST_PASSWORD")));
     // CLEAN and READY create the constraints with the table; READY's indexes come before the data.
+    // The primary key of CLEAN and FAST comes with the constraints, after the rows.
     const Case cases[] = {
         {"clean",
-         {{"table", "table 0 idx 0 fk 1"}, {"import", "table 3 idx 0 fk 1"}, {"idx", "table 3 idx 1 fk 1"}}},
-        {"clean", {{"ddl", "table 0 idx 1 fk 1"}, {"import", "table 3 idx 1 fk 1"}}},
-        {"clean", {{"all", "table 3 idx 1 fk 1"}}},
+         {{"table", "table 0 idx 0 fk 1 pk 1"},
+          {"import", "table 3 idx 0 fk 1 pk 1"},
+          {"idx", "table 3 idx 1 fk 1 pk 1"}}},
+        {"clean", {{"ddl", "table 0 idx 1 fk 1 pk 1"}, {"import", "table 3 idx 1 fk 1 pk 1"}}},
+        {"clean", {{"all", "table 3 idx 1 fk 1 pk 1"}}},
         {"fast",
-         {{"table", "table 0 idx 0 fk 0"},
-          {"import", "table 3 idx 0 fk 0"},
-          {"idx", "table 3 idx 1 fk 0"},
-          {"cns", "table 3 idx 1 fk 1"}}},
-        {"fast", {{"ddl", "table 0 idx 1 fk 1"}}},
-        {"fast", {{"all", "table 3 idx 1 fk 1"}}},
-        {"ready", {{"ddl", "table 0 idx 1 fk 1"}, {"import", "table 3 idx 1 fk 1"}}},
-        {"ready", {{"all", "table 3 idx 1 fk 1"}}},
-        {"noddl", {{"table", "table 0 idx 0 fk 0"}, {"import", "table 3 idx 0 fk 0"}}},
-        {"ins", {{"table", "table 0 idx 0 fk 1"}, {"import", "table 3 idx 0 fk 1"}}},
-        {"ins", {{"all", "table 3 idx 1 fk 1"}}},
+         {{"table", "table 0 idx 0 fk 0 pk 0"},
+          {"import", "table 3 idx 0 fk 0 pk 0"},
+          {"idx", "table 3 idx 1 fk 0 pk 0"},
+          {"cns", "table 3 idx 1 fk 1 pk 1"}}},
+        {"fast", {{"ddl", "table 0 idx 1 fk 1 pk 1"}}},
+        {"fast", {{"all", "table 3 idx 1 fk 1 pk 1"}}},
+        {"ready", {{"ddl", "table 0 idx 1 fk 1 pk 1"}, {"import", "table 3 idx 1 fk 1 pk 1"}}},
+        {"ready", {{"all", "table 3 idx 1 fk 1 pk 1"}}},
+        {"noddl", {{"table", "table 0 idx 0 fk 0 pk 1"}, {"import", "table 3 idx 0 fk 0 pk 1"}}},
+        {"ins", {{"table", "table 0 idx 0 fk 1 pk 1"}, {"import", "table 3 idx 0 fk 1 pk 1"}}},
+        {"ins", {{"all", "table 3 idx 1 fk 1 pk 1"}}},
     };
     for (const Case& c : cases)
     {
@@ -202,9 +208,10 @@ TEST_F(PgTableScriptsTest, AFailingStepStopsTheTableAndTheRunWideScript)
 {
     Migrate("fast", {"/MIGS=Fast"});
     ASSERT_FALSE(HasFailure());
-    // Data that breaks the foreign key: the parent table without its rows.
+    // Data that breaks the foreign key: the parent table and its key without its rows.
     FreshSchema();
     ASSERT_EQ(0, Script("outfast", "mv_tscr_parent.sh", "table").exitCode);
+    ASSERT_EQ(0, Script("outfast", "mv_tscr_parent.sh", "cns").exitCode);
     auto result = Script("outfast", "mv_tscr_child.sh", "all");
     EXPECT_NE(0, result.exitCode);
     EXPECT_NE(result.output.find("Failed: mv_tscr_child_cns.sql (log: mv_tscr_child.log)"), std::string::npos)
