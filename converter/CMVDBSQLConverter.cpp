@@ -44,20 +44,29 @@ bool GrammarMissing(const std::string& folder, const std::string& grammar)
 
 } // namespace
 
-int CMVDBSQLConverter::PreloadSourceParser(const DB_VERSION_INFO& version)
+int CMVDBSQLConverter::PreloadSourceParser(const DB_VERSION_INFO* version)
 {
-    const std::string folder = ModuleFolder() + "/";
-    std::string grammar = GrammarOf(GetParserLibraryName(version));
-    if (grammar.empty())
+    if (version == nullptr)
         return -1;
-    if (GrammarMissing(folder, grammar))
-        grammar = "Common";
-    using PreloadFn = int (*)(const char*);
-    const auto preload = reinterpret_cast<PreloadFn>(
-        FindLibraryExport((folder + "MVParser.dll").c_str(), "MVParserPreloadGrammar"));
-    if (preload == nullptr)
+    try
+    {
+        const std::string folder = ModuleFolder() + "/";
+        std::string grammar = GrammarOf(GetParserLibraryName(*version));
+        if (grammar.empty())
+            return -1;
+        if (GrammarMissing(folder, grammar))
+            grammar = "Common";
+        IMVDBPtr<IMVDBGrammarPreload> preload;
+        if (CreateLibraryInstance((folder + "MVParser.dll").c_str(), IMVDBGrammarPreload::GetIDI(),
+                                  preload.GetVoidAddressOf(), nullptr) < 0 ||
+            !preload)
+            return -1;
+        return preload->PreloadGrammar(("MVParser" + grammar + ".dll").c_str());
+    }
+    catch (...)
+    {
         return -1;
-    return preload(("MVParser" + grammar + ".dll").c_str());
+    }
 }
 
 std::string CMVDBSQLConverter::ModuleFolder()

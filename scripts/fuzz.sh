@@ -62,7 +62,7 @@ corpus_of() {
         check_clause) echo "$root/migrava/tables/fuzz/corpus/CheckClauseNames" ;;
         spatial_type_names) echo "$root/migrava/tables/fuzz/corpus/SpatialTypeNames" ;;
         statement_split) echo "$root/batch/fuzz/corpus" ;;
-        conversion_output) echo "$root/commander/sources/commands/fuzz/corpus" ;;
+        conversion_output) echo "$root/libraries/guikit/fuzz/corpus-output" ;;
         byte_statistics) echo "$root/libraries/guikit/fuzz/corpus" ;;
         file_mask) echo "$root/libraries/guikit/fuzz/corpus-mask" ;;
         wizard_ini) echo "$root/wizard/fuzz/corpus/WizardIni" ;;

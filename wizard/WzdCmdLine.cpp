@@ -9,6 +9,8 @@
 
 #include "DataExchangeManager.h"
 #include "IOptionExchange.h"
+#include "MigravaInvocation.h"
+#include "PasswordOptions.h"
 #include "WzdOptionStore.h"
 
 namespace
@@ -23,21 +25,6 @@ constexpr int kExportData = 462;
 constexpr int kGenerateDdl = 464;
 constexpr int kProjectFile = 507;
 constexpr int kQueryText = 509;
-const char* const kMask = "********";
-
-bool IsPasswordName(const std::string& name)
-{
-    return name == "P" || name == "P2" || name == "TP";
-}
-
-const char* PasswordEnvironment(const std::string& name)
-{
-    if (name == "P")
-        return "MIGRAVA_PASSWORD";
-    if (name == "P2")
-        return "MIGRAVA_PASSWORD2";
-    return "MIGRAVA_TARGET_PASSWORD";
-}
 
 class Composer
 {
@@ -113,7 +100,7 @@ public:
         default:
             break;
         }
-        piece.Password = IsPasswordName(piece.Name);
+        piece.Password = !passwordVariable("/" + piece.Name).empty();
         return given;
     }
 
@@ -137,7 +124,7 @@ std::string CmdPiece::DisplayText() const
 {
     if (!HasValue)
         return "/" + Name;
-    const std::string shown = Password ? kMask : Value;
+    const std::string shown = Password ? kPasswordMask : Value;
     return "/" + Name + "=" + (shown.find(' ') != std::string::npos ? Quoted(shown) : shown);
 }
 
@@ -192,7 +179,7 @@ ComposedCommands ComposeCmdLine(IOptionExchange& exchange, const CmdLineContext&
         CmdPiece piece;
         if (!composer.Piece(id, result.OutputFolder, piece, result.TargetBl))
             continue;
-        if (piece.Name == "TP" && !targetPasswordSet)
+        if (strcasecmp(piece.Name.c_str(), "TP") == 0 && !targetPasswordSet)
         {
             targetPassword = piece.Value;
             targetSection = CWzdOptionStore::Instance().Record(id).IniSection;
@@ -223,22 +210,21 @@ ComposedCommands ComposeCmdLine(IOptionExchange& exchange, const CmdLineContext&
     Append(pieces, ini);
 
     ComposedRun& run = result.Export;
-    run.Args.push_back(context.Program);
-    run.Display = Quoted(context.Program);
+    MigravaInvocation invocation(QString::fromStdString(context.Program),
+                                 QString::fromStdString(Quoted(context.Program)));
     for (const CmdPiece& piece : pieces)
     {
-        run.Display += " " + piece.DisplayText();
-        if (piece.Password)
-        {
-            const char* variable = PasswordEnvironment(piece.Name);
-            const bool known = std::any_of(run.Environment.begin(), run.Environment.end(),
-                                           [&](const auto& entry) { return entry.first == variable; });
-            if (!known)
-                run.Environment.emplace_back(variable, piece.Value);
-            continue;
-        }
-        run.Args.push_back(piece.Argument());
+        if (!piece.Password || !invocation.addPassword(QString::fromStdString("/" + piece.Name),
+                                                       QString::fromStdString(piece.Value)))
+            invocation.add(QString::fromStdString(piece.Argument()),
+                           QString::fromStdString(piece.DisplayText()));
     }
+    run.Args.push_back(context.Program);
+    for (const QString& argument : invocation.arguments())
+        run.Args.push_back(argument.toStdString());
+    run.Display = invocation.echo().toStdString();
+    for (const auto& variable : invocation.environment())
+        run.Environment.emplace_back(variable.first.toStdString(), variable.second.toStdString());
     run.Folder = context.WorkingFolder;
     result.Pieces = std::move(pieces);
 

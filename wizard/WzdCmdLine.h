@@ -21,7 +21,7 @@ struct CmdPiece
         return Name == other.Name && Value == other.Value && HasValue == other.HasValue;
     }
     std::string Argument() const { return "/" + Name + (HasValue ? "=" + Value : std::string()); }
-    // The display form: a value with a blank in double quotes, a password as "********".
+    // The display form: a value with a blank in double quotes, a password as the mask.
     std::string DisplayText() const;
 };
 

@@ -59,9 +59,7 @@ public:
     // The folder of this library (no trailing "/"): parser, translator and the ODBC manager load
     // from here by absolute path.
     static std::string ModuleFolder();
-    // Starts loading, beside the caller, the tables of the grammar that CreateSourceParser will
-    // choose for a source of this version. 0 when started, -1 otherwise (nothing to do then).
-    static int PreloadSourceParser(const DB_VERSION_INFO& version);
+    int PreloadSourceParser(const DB_VERSION_INFO* version) override;
 
 private:
     int CreateTranslator();

@@ -66,6 +66,10 @@ class IMVDBSQLConverter2 : public IMVDBSQLConverter
 public:
     static const char* GetIDI() { return "IDIMVDBSQLConverter2"; }
 
+    // Starts loading, beside the caller, the tables of the grammar that set_SourceDatabaseInfo
+    // will choose for a source of this version. 0 when started, -1 otherwise (nothing to do then).
+    virtual int PreloadSourceParser(const DB_VERSION_INFO* version) = 0;
+
 protected:
     ~IMVDBSQLConverter2() = default;
 };

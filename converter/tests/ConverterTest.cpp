@@ -156,6 +156,29 @@ TEST(ConverterComponentTest, MissingLibrariesFailWithCodeOneAndTheirReason)
     }
 }
 
+// The preload is an operation of the converter object: it starts the source's grammar beside the
+// converter's parser, and without a parser there it starts nothing.
+TEST(ConverterComponentTest, PreloadStartsTheSourceGrammarOfTheConvertersOwnParser)
+{
+    IMVDBPtr<IMVDBSQLConverter2> converter = Main().Converter();
+    ASSERT_TRUE(converter);
+    EXPECT_EQ(-1, converter->PreloadSourceParser(nullptr));
+    EXPECT_EQ(0, converter->PreloadSourceParser(&kPostgres));
+    // A source without its own grammar loads Common's.
+    EXPECT_EQ(0, converter->PreloadSourceParser(&kOracle));
+    ASSERT_EQ(0, converter->set_SourceDatabaseInfo(Info(kPostgres).Get())) << LastError(converter.Get());
+    ASSERT_EQ(0, converter->set_TargetDatabaseInfo(Info(kPostgres).Get()));
+    ASSERT_EQ(0, converter->Init("<Settings/>")) << LastError(converter.Get());
+    ASSERT_EQ(0, converter->set_SourceQuery("select $q$it's$q$::text"));
+    ASSERT_EQ(0, converter->Convert()) << LastError(converter.Get());
+    EXPECT_EQ("SELECT $q$it's$q$::text", TargetText(converter.Get()));
+
+    Installation noParser(true, false);
+    IMVDBPtr<IMVDBSQLConverter2> lonely = noParser.Converter();
+    ASSERT_TRUE(lonely);
+    EXPECT_EQ(-1, lonely->PreloadSourceParser(&kPostgres));
+}
+
 TEST(ConverterComponentTest, SourceWithoutItsGrammarParsesWithTheCommonGrammar)
 {
     IMVDBPtr<IMVDBSQLConverter2> converter = Ready(Info(kOracle), Info(kPostgres));

@@ -1,13 +1,24 @@
 #include "PasswordOptions.h"
 
+#include <strings.h>
+
+const char kPasswordMask[] = "*****";
+
+std::string passwordVariable(const std::string& parameterName)
+{
+    static const struct
+    {
+        const char* parameter;
+        const char* variable;
+    } kPasswords[] = {
+        {"/P", "MIGRAVA_PASSWORD"}, {"/P2", "MIGRAVA_PASSWORD2"}, {"/TP", "MIGRAVA_TARGET_PASSWORD"}};
+    for (const auto& entry : kPasswords)
+        if (strcasecmp(parameterName.c_str(), entry.parameter) == 0)
+            return entry.variable;
+    return std::string();
+}
+
 QString passwordVariable(const QString& parameterName)
 {
-    const QString upper = parameterName.toUpper();
-    if (upper == "/P")
-        return "MIGRAVA_PASSWORD";
-    if (upper == "/P2")
-        return "MIGRAVA_PASSWORD2";
-    if (upper == "/TP")
-        return "MIGRAVA_TARGET_PASSWORD";
-    return QString();
+    return QString::fromStdString(passwordVariable(parameterName.toStdString()));
 }

@@ -59,12 +59,16 @@ void Migrava::PreloadConverter()
     DB_VERSION_INFO version;
     if (m_session->get_DbmsVersion(&version) < 0)
         return;
-    // The library CreateConverter loads; any failure here is left for CreateConverter to report.
-    using PreloadFn = int (*)(const DB_VERSION_INFO*);
-    if (const auto preload = reinterpret_cast<PreloadFn>(
-            FindLibraryExport(m_converterLibrary.empty() ? kConverterLibrary : m_converterLibrary.c_str(),
-                              "MVDBSQLConverterPreload")))
-        preload(&version);
+    // The object CreateConverter then takes; any failure here is left for CreateConverter to report.
+    IMVDBPtr<IMVDBSQLConverter2> converter;
+    const int made = m_converterLibrary.empty()
+                         ? LoadConverterLibrary(converter.GetVoidAddressOf(), nullptr)
+                         : CreateLibraryInstance(m_converterLibrary.c_str(), IMVDBSQLConverter::GetIDI(),
+                                                 converter.GetVoidAddressOf(), nullptr);
+    if (made < 0 || !converter)
+        return;
+    converter->PreloadSourceParser(&version);
+    m_preloadedConverter = converter;
 }
 
 int Migrava::CreateConverter(const char* text)
@@ -84,7 +88,12 @@ int Migrava::CreateConverter(const char* text)
         IMVDBPtr<IMVDBErrorInfo> error;
         int result = 0;
         m_converter.Clear();
-        if (!outOfProcess && !m_converterLibrary.empty())
+        if (!outOfProcess && m_preloadedConverter)
+        {
+            m_converter = m_preloadedConverter;
+            m_preloadedConverter.Clear();
+        }
+        else if (!outOfProcess && !m_converterLibrary.empty())
             result = CreateLibraryInstance(m_converterLibrary.c_str(), IMVDBSQLConverter::GetIDI(),
                                            m_converter.GetVoidAddressOf(), error.GetAddressOf());
         else if (!outOfProcess)

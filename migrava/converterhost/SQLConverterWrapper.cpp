@@ -927,6 +927,11 @@ int SQLConverterWrapper::get_ConvertTimes(double*)
     MV_NOT_OFFERED(SQLConverterWrapper, get_ConvertTimes);
 }
 
+int SQLConverterWrapper::PreloadSourceParser(const DB_VERSION_INFO*)
+{
+    return -1;
+}
+
 // One callback of the host: the payload block is read, answered and written back.
 int ConverterHostCallback(Mve::EventRecord* record, void* context)
 {

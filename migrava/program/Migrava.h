@@ -808,6 +808,7 @@ private:
 
     // The SQL converter, its translator settings and the conversion's state.
     IMVDBPtr<IMVDBSQLConverter2> m_converter;
+    IMVDBPtr<IMVDBSQLConverter2> m_preloadedConverter; // made by PreloadConverter, taken once
     IMVDBPtr<IMVDBSQLTranslatorInfo> m_translatorInfo;
     std::set<std::string> m_parserErrors;
     bool m_progressLine = false;

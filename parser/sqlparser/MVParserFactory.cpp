@@ -17,10 +17,6 @@
 #include "MVDBMain.h"
 
 extern "C" MVDB_EXPORT int MVDBLIBCreateInstance(const char* request, void** out, IMVDBErrorInfo** error);
-// Starts loading, beside the caller, the grammar tables of the parser that a later
-// MVDBLIBCreateInstance for the same library name ("MVParserPostgreSQL.dll") builds here; that
-// parser takes them. 0 when started, -1 when this library would not build that parser itself.
-extern "C" MVDB_EXPORT int MVParserPreloadGrammar(const char* library);
 
 namespace
 {
@@ -127,6 +123,40 @@ void ReportLoadFailure(IMVDBErrorInfo** error, const std::string& library, int n
         target->SetErrorMessage(message);
 }
 
+// The preload object the factory hands out for IMVDBGrammarPreload's id.
+class CGrammarPreload final : public MVDBUnknownT<IMVDBGrammarPreload>
+{
+public:
+    int QueryInterface(const char* id, void** out) override
+    {
+        if (out == nullptr)
+            return -4;
+        *out = nullptr;
+        if (!MVDBIdEquals(id, IMVDBGrammarPreload::GetIDI()) && !MVDBIdEquals(id, IMVDBUnknown::GetIDI()))
+            return -1;
+        *out = static_cast<IMVDBGrammarPreload*>(this);
+        AddRef();
+        return 0;
+    }
+
+    int PreloadGrammar(const char* library) override
+    {
+        try
+        {
+            const std::string folder = LibraryFolder();
+            std::string grammar;
+            if (library == nullptr || !IsFolder(folder + "/Grammar") || !GrammarOfRequest(library, grammar))
+                return -1;
+            MVGrammarKeeper::PreloadGrammar(folder, grammar, CMVDBSQLParser::PatternToolFlag());
+            return 0;
+        }
+        catch (...)
+        {
+            return -1;
+        }
+    }
+};
+
 } // namespace
 
 extern "C" MVDB_EXPORT int MVDBLIBCreateInstance(const char* request, void** out, IMVDBErrorInfo** error)
@@ -135,6 +165,11 @@ extern "C" MVDB_EXPORT int MVDBLIBCreateInstance(const char* request, void** out
         return -1;
     *out = nullptr;
     const std::string text = request != nullptr ? request : "";
+    if (text == IMVDBGrammarPreload::GetIDI())
+    {
+        auto* preload = new CGrammarPreload;
+        return preload->QueryInterface(text.c_str(), out);
+    }
     const std::string id = text.substr(0, kIdLength);
     const std::string library = text.size() > kIdLength ? text.substr(kIdLength) : std::string();
     const std::string folder = LibraryFolder();
@@ -189,21 +224,4 @@ extern "C" MVDB_EXPORT int MVDBLIBCreateInstance(const char* request, void** out
         return -10;
     }
     return factory(id.c_str(), out, error);
-}
-
-extern "C" MVDB_EXPORT int MVParserPreloadGrammar(const char* library)
-{
-    try
-    {
-        const std::string folder = LibraryFolder();
-        std::string grammar;
-        if (library == nullptr || !IsFolder(folder + "/Grammar") || !GrammarOfRequest(library, grammar))
-            return -1;
-        MVGrammarKeeper::PreloadGrammar(folder, grammar, CMVDBSQLParser::PatternToolFlag());
-        return 0;
-    }
-    catch (...)
-    {
-        return -1;
-    }
 }

@@ -2,6 +2,7 @@
 
 #include "ConversionOptionsDialog.h"
 #include "PluginDirections.h"
+#include "PluginSettings.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -87,8 +88,10 @@ ConversionPanel::ConversionPanel(QWidget* parent)
     connect(form->toolButtonOptionLeft, &QToolButton::clicked, this, &ConversionPanel::ShowLeftDialogOption);
     connect(form->toolButtonOptionRight, &QToolButton::clicked, this,
             &ConversionPanel::ShowRightDialogOption);
-    sourceOptionsDialog = std::make_unique<ConversionOptionsDialog>(true, cachedDirectionNames());
-    targetOptionsDialog = std::make_unique<ConversionOptionsDialog>(false, cachedDirectionNames());
+    sourceOptionsDialog = std::make_unique<ConversionOptionsDialog>(
+        true, cachedDirectionNames(), pluginSettings, QStringLiteral("ConversionOptionDialog"));
+    targetOptionsDialog = std::make_unique<ConversionOptionsDialog>(
+        false, cachedDirectionNames(), pluginSettings, QStringLiteral("ConversionOptionDialog"));
 }
 
 ConversionPanel::~ConversionPanel() = default;

@@ -2,8 +2,7 @@
 #include "MigravaCli.h"
 
 #include "MVECodePage.h"
-#include "MVECommandLine.h"
-#include "PasswordOptions.h"
+#include "MigravaInvocation.h"
 #include "PluginDirections.h"
 #include "PluginFiles.h"
 #include "StopConversion.h"
@@ -21,8 +20,6 @@ namespace
 {
 
 const char* const kQuotedKeys[] = {"/PRJF=", "/INI=", "/TBLDDL="};
-const char* const kApiDbKeys[] = {"/SOURCE_API=", "/SOURCE_DB=", "/TARGET_API=", "/TARGET_DB="};
-const char kMask[] = "*****";
 
 } // namespace
 
@@ -86,9 +83,8 @@ void MigravaCli::setConversion(const QPair<QString, QString>& conversion)
 
 void MigravaCli::setConversionOption(const QString& api, const QString& db, bool isSource)
 {
-    const QString side = isSource ? QStringLiteral("/SOURCE_") : QStringLiteral("/TARGET_");
-    const QPair<QString, QString> entries[] = {{side + QStringLiteral("API="), api},
-                                               {side + QStringLiteral("DB="), db}};
+    const QPair<QString, QString> entries[] = {{MigravaInvocation::apiKey(isSource), api},
+                                               {MigravaInvocation::databaseKey(isSource), db}};
     for (const auto& entry : entries)
     {
         if (entry.second.isEmpty())
@@ -162,57 +158,37 @@ void MigravaCli::setProgramFolder(const QString& folder)
 
 MigravaCli::Invocation MigravaCli::invocation() const
 {
-    Invocation run;
-    QStringList shown;
-    const auto add = [&](const QString& argument)
-    {
-        run.arguments << argument;
-        shown << argument;
-    };
+    MigravaInvocation run(programPath());
     const auto& o = d->options;
-    add("/F=" + o.value("/F="));
-    add("/DIR=" + o.value("/DIR="));
-    add("/SOURCE=" + commandLineName(o.value("/SOURCE=")));
+    run.add("/F=" + o.value("/F="));
+    run.add("/DIR=" + o.value("/DIR="));
+    run.add("/SOURCE=" + commandLineName(o.value("/SOURCE=")));
     QString target = commandLineName(o.value("/TARGET="));
     if (target == QLatin1String("C#"))
         target = QStringLiteral("CS");
-    add("/TARGET=" + target);
+    run.add("/TARGET=" + target);
     if (o.contains("/D"))
     {
-        add("/D=" + o.value("/D"));
-        add("/U=" + o.value("/U"));
-        run.environment.append({passwordVariable("/P"), o.value("/P")});
-        // An empty password shows as empty: the mask would claim one was given.
-        shown << QStringLiteral("/P=") + (o.value("/P").isEmpty() ? QString() : QString::fromLatin1(kMask));
+        run.add("/D=" + o.value("/D"));
+        run.add("/U=" + o.value("/U"));
+        run.addPassword(QStringLiteral("/P"), o.value("/P"));
     }
-    for (const char* key : kApiDbKeys)
-    {
-        if (o.contains(key))
-            add(key + d->nameToCode.value(o.value(key)));
-    }
+    const auto code = [&](const QString& key)
+    { return o.contains(key) ? d->nameToCode.value(o.value(key)) : QString(); };
+    for (const bool isSource : {true, false})
+        run.addApiAndDatabase(isSource, code(MigravaInvocation::apiKey(isSource)),
+                              code(MigravaInvocation::databaseKey(isSource)));
     for (const char* key : {"/PRJF=", "/TBLDDL="})
     {
         if (!o.value(key).isEmpty())
-            add(key + o.value(key));
+            run.add(key + o.value(key));
     }
     // Additional options: one argument each, passwords into the environment.
-    for (const std::string& item : SplitParametersLine(o.value(" ").toStdString()))
-    {
-        const QString name = QString::fromStdString(ParameterItemName(item));
-        const QString variable = passwordVariable(name);
-        if (variable.isEmpty())
-        {
-            add(QString::fromStdString(item));
-            continue;
-        }
-        run.environment.append({variable, QString::fromStdString(ParameterItemValue(item))});
-        shown << name + "=" + kMask;
-    }
+    run.addOptionsText(o.value(" "));
     const QString ini = runIniFile(o.value("/INI="));
     if (!ini.isEmpty())
-        add("/INI=" + ini);
-    run.echo = programPath() + " " + shown.join(QLatin1Char(' '));
-    return run;
+        run.add("/INI=" + ini);
+    return {run.arguments(), run.environment(), run.echo()};
 }
 
 void MigravaCli::start(const QString& outputPath)

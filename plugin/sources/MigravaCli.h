@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ChildProcess.h"
-#include "Conversion.h"
+#include "ConversionError.h"
 #include "ConversionOutput.h"
 
 #include <QList>

@@ -272,7 +272,7 @@ TEST_F(MigrationRun, PasswordsReachTheChildOnlyThroughItsEnvironment)
     ASSERT_NE(args, std::string::npos);
     EXPECT_EQ(view.find("pw-4711", view.find('\n', args)), view.find("SOURCE pw-4711") + 7) << view;
     EXPECT_EQ(summary.find("pw-4711"), std::string::npos);
-    EXPECT_NE(summary.find("/P=********"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("/P=*****"), std::string::npos) << summary;
     EXPECT_NE(view.find("/INI="), std::string::npos);
 }
 

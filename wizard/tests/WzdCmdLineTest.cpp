@@ -173,7 +173,7 @@ TEST_F(WzdCmdLineTest, PasswordsTravelOnlyInTheEnvironment)
     for (const std::string& arg : c.Export.Args)
         EXPECT_EQ(arg.find("secret"), std::string::npos) << arg;
     EXPECT_EQ(c.Export.Display.find("secret"), std::string::npos);
-    EXPECT_NE(c.Export.Display.find("/TP=********"), std::string::npos) << c.Export.Display;
+    EXPECT_NE(c.Export.Display.find("/TP=*****"), std::string::npos) << c.Export.Display;
     EXPECT_EQ(c.Export.Environment,
               (std::vector<std::pair<std::string, std::string>>{{"MIGRAVA_PASSWORD", "src secret"},
                                                                 {"MIGRAVA_PASSWORD2", "s2 secret"},

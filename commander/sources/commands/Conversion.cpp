@@ -3,7 +3,7 @@
 
 #include "MVECodePage.h"
 #include "MVECommandLine.h"
-#include "PasswordOptions.h"
+#include "MigravaInvocation.h"
 #include "ProductFolders.h"
 #include "StopConversion.h"
 #include "TextEncodings.h"
@@ -18,8 +18,6 @@
 
 namespace
 {
-
-const char* const kApiDbKeys[] = {"/Source_API=", "/Source_DB=", "/Target_API=", "/Target_DB="};
 
 // A value as the program's parameter parser reads it back whole: in double quotes, inner ones doubled.
 QString Quoted(QString value)
@@ -59,7 +57,7 @@ Conversion::~Conversion()
     qDebug() << "~Conversion()";
 }
 
-void Conversion::setOption(const char* key, const QString& value)
+void Conversion::setOption(const QString& key, const QString& value)
 {
     if (value.isEmpty())
         m_runOptions.remove(key);
@@ -79,14 +77,14 @@ void Conversion::setTargetConversion(const QString& targetConversion)
 
 void Conversion::setSourceConversionOption(const QString& api, const QString& db)
 {
-    setOption("/Source_API=", api);
-    setOption("/Source_DB=", db);
+    setOption(MigravaInvocation::apiKey(true), api);
+    setOption(MigravaInvocation::databaseKey(true), db);
 }
 
 void Conversion::setTargetConversionOption(const QString& api, const QString& db)
 {
-    setOption("/Target_API=", api);
-    setOption("/Target_DB=", db);
+    setOption(MigravaInvocation::apiKey(false), api);
+    setOption(MigravaInvocation::databaseKey(false), db);
 }
 
 void Conversion::setFiles(const QStringList& files)
@@ -142,13 +140,6 @@ void Conversion::publishErrors()
     }
     m_errors = errors;
     emit errorsChanged();
-}
-
-void Conversion::appendOption(QStringList& arguments, const char* key) const
-{
-    const auto found = m_runOptions.find(key);
-    if (found != m_runOptions.end())
-        arguments << QString(key) + found.value();
 }
 
 QString Conversion::fileListArgument()
@@ -217,36 +208,26 @@ void Conversion::start()
         return;
     }
 
-    QStringList arguments{fileListArgument(), "/DIR=" + Quoted(m_outputDir),
-                          "/SOURCE=" + optionValue(m_runOptions.value("/SOURCE=")),
-                          "/TARGET=" + optionValue(m_runOptions.value("/TARGET="))};
-    for (const char* key : kApiDbKeys)
-        appendOption(arguments, key);
+    MigravaInvocation run(programPath());
+    run.add(fileListArgument());
+    run.add("/DIR=" + Quoted(m_outputDir));
+    run.add("/SOURCE=" + optionValue(m_runOptions.value("/SOURCE=")));
+    run.add("/TARGET=" + optionValue(m_runOptions.value("/TARGET=")));
+    for (const bool isSource : {true, false})
+        run.addApiAndDatabase(isSource, m_runOptions.value(MigravaInvocation::apiKey(isSource)),
+                              m_runOptions.value(MigravaInvocation::databaseKey(isSource)));
     QStringList extraItems;
     for (const std::string& item : SplitParametersLine(m_extraOptions.toStdString()))
         extraItems << QString::fromStdString(item);
     const QString tablesDdl = prepareTablesDdl(tablesDdlPath(extraItems));
     if (!tablesDdl.isEmpty())
-        arguments << "/TBLDDL=" + Quoted(tablesDdl);
-
+        run.add("/TBLDDL=" + Quoted(tablesDdl));
     // Passwords go to the program's environment; the echo shows their place.
-    clearEnvironmentVariables();
-    QStringList shown = arguments;
     for (const QString& item : extraItems)
-    {
-        const std::string text = item.toStdString();
-        const QString variable = passwordVariable(QString::fromStdString(ParameterItemName(text)));
-        if (variable.isEmpty())
-        {
-            arguments << item;
-            shown << item;
-            continue;
-        }
-        setEnvironmentVariable(variable, QString::fromStdString(ParameterItemValue(text)));
-        shown << QString::fromStdString(ParameterItemName(text)) + "=\"*****\"";
-    }
+        run.addItem(item);
+    run.applyEnvironment(*this);
 
-    const QString commandLine = programPath() + " " + shown.join(' ');
+    const QString commandLine = run.echo();
     qDebug().noquote() << "Command line: " + commandLine;
     const QByteArray head = ShownBytes(commandLine);
     m_output.reset(std::string(head.constData(), static_cast<size_t>(head.size())));
@@ -260,7 +241,7 @@ void Conversion::start()
     m_stopper->prepareRun();
     publishOutput();
 
-    if (!ChildProcess::start(programPath(), arguments))
+    if (!ChildProcess::start(programPath(), run.arguments()))
         show(tr("\nCan't start %1: %2\n").arg(programPath(), errorString()));
     m_fileList.clear();
     m_leftOut.clear();

@@ -5,6 +5,7 @@
 
 #include "ChildProcess.h"
 #include "Command.h"
+#include "ConversionError.h"
 #include "ConversionOutput.h"
 #include "DirectionLists.h"
 
@@ -15,14 +16,6 @@
 #include <QStringList>
 
 class StopConversion;
-
-struct ConversionError
-{
-    QString script;
-    int line = 0;
-    QString token;
-    QString message; // "Unexpected token '<token>'"
-};
 
 class Conversion : public ChildProcess, public Command
 {
@@ -62,7 +55,8 @@ public:
 
     // The value passed for a direction's display name (its key for "NonStop SQL/MX", "Progress WSM").
     QString optionValue(const QString& displayName) const { return m_directions.optionValue(displayName); }
-    // A run option as set ("/SOURCE=" holds the source direction's display name).
+    // A run option as set ("/SOURCE=" holds the source direction's display name, "/SOURCE_API="
+    // the chosen API).
     QString runOption(const QString& key) const { return m_runOptions.value(key); }
     // The folder holding the migration program (the commander's own by default).
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
@@ -88,8 +82,7 @@ private:
     QString fileListArgument();
     QString tablesDdlPath(QStringList& extraItems) const;
     QString prepareTablesDdl(const QString& path) const;
-    void appendOption(QStringList& arguments, const char* key) const;
-    void setOption(const char* key, const QString& value);
+    void setOption(const QString& key, const QString& value);
     void show(const QString& text);
     void publishOutput();
     void publishErrors();

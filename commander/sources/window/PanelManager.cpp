@@ -155,10 +155,12 @@ void PanelManager::connectDirectionCombos()
 void PanelManager::createOptionDialogs()
 {
     Conversion* conversion = Commander::instance()->conversion();
-    m_sourceOptions = std::make_unique<ConversionOptionsDialog>(true, m_directions, openCommanderSettings);
+    m_sourceOptions = std::make_unique<ConversionOptionsDialog>(true, m_directions, openCommanderSettings,
+                                                                "ConversionOptionsDialog");
     connect(m_sourceOptions.get(), &ConversionOptionsDialog::ChangeOption, conversion,
             &Conversion::setSourceConversionOption);
-    m_targetOptions = std::make_unique<ConversionOptionsDialog>(false, m_directions, openCommanderSettings);
+    m_targetOptions = std::make_unique<ConversionOptionsDialog>(false, m_directions, openCommanderSettings,
+                                                                "ConversionOptionsDialog");
     connect(m_targetOptions.get(), &ConversionOptionsDialog::ChangeOption, conversion,
             &Conversion::setTargetConversionOption);
 }

@@ -151,6 +151,8 @@ public:
     int set_SpecificCallBackParam(void* parameter) override;
     int set_SourceInfo(const char* folder, const char* name) override;
     int get_ConvertTimes(double* times) override;
+    // The host's converter loads its own grammar: nothing to start here (-1).
+    int PreloadSourceParser(const DB_VERSION_INFO* version) override;
 
     // Project-only operations.
     int CreateConverter();

@@ -35,3 +35,18 @@ public:
 protected:
     ~IMVDBSQLParser() = default;
 };
+
+// The parser library's grammar preload, made by its factory without building a parser.
+class IMVDBGrammarPreload : public IMVDBUnknown
+{
+public:
+    static const char* GetIDI() { return "IDIMVDBGrammarPreload"; }
+
+    // Starts loading, beside the caller, the grammar tables of the parser that a later factory
+    // request for the same library name ("MVParserPostgreSQL.dll") builds here; that parser takes
+    // them. 0 when started, -1 when this library would not build that parser itself.
+    virtual int PreloadGrammar(const char* library) = 0;
+
+protected:
+    ~IMVDBGrammarPreload() = default;
+};

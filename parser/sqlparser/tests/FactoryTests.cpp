@@ -31,6 +31,15 @@ int Create(MVDBLIBCreateInstanceFn factory, const std::string& request, IMVDBPtr
     return factory(request.c_str(), parser.GetVoidAddressOf(), error != nullptr ? &errorArgument : nullptr);
 }
 
+// The factory's grammar preload object, null when the factory gives none.
+IMVDBPtr<IMVDBGrammarPreload> Preloader(MVDBLIBCreateInstanceFn factory)
+{
+    IMVDBPtr<IMVDBGrammarPreload> preload;
+    if (factory != nullptr)
+        factory(IMVDBGrammarPreload::GetIDI(), preload.GetVoidAddressOf(), nullptr);
+    return preload;
+}
+
 // A folder holding copies of the library and one stand-in, without a Grammar folder.
 fs::path LonelyFolder()
 {
@@ -106,10 +115,9 @@ TEST(Factory, APreloadedGrammarServesTheNextParserOfItsName)
     const std::string path = std::string(MV_BIN_DIR) + "/MVParser.so";
     MVDBLIBCreateInstanceFn factory = LoadFactory(path);
     ASSERT_NE(nullptr, factory);
-    using PreloadFn = int (*)(const char*);
-    const auto preload = reinterpret_cast<PreloadFn>(
-        dlsym(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL), "MVParserPreloadGrammar"));
-    ASSERT_NE(nullptr, preload);
+    const IMVDBPtr<IMVDBGrammarPreload> preloader = Preloader(factory);
+    ASSERT_TRUE(preloader);
+    const auto preload = [&](const char* library) { return preloader->PreloadGrammar(library); };
     // Names the factory would not build a parser for here start nothing.
     EXPECT_EQ(-1, preload(nullptr));
     EXPECT_EQ(-1, preload("MVParser../Ansi.dll"));
@@ -142,10 +150,9 @@ TEST(Factory, APreloadedGrammarServesTheNextParserOfItsName)
 
     // Beside a library without a Grammar folder nothing is loaded.
     const fs::path folder = LonelyFolder();
-    const auto lonely = reinterpret_cast<PreloadFn>(
-        dlsym(dlopen((folder / "MVParser.so").c_str(), RTLD_NOW | RTLD_LOCAL), "MVParserPreloadGrammar"));
-    ASSERT_NE(nullptr, lonely);
-    EXPECT_EQ(-1, lonely("MVParserAnsi.dll"));
+    const IMVDBPtr<IMVDBGrammarPreload> lonely = Preloader(LoadFactory((folder / "MVParser.so").string()));
+    ASSERT_TRUE(lonely);
+    EXPECT_EQ(-1, lonely->PreloadGrammar("MVParserAnsi.dll"));
     fs::remove_all(folder);
 }
 

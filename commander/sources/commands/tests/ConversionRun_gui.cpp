@@ -189,7 +189,14 @@ TEST_F(ConversionRunTest, ArgumentsArriveWholeAndThePasswordOnlyInTheEnvironment
     const fs::path out = m_folder.Path() / "out \"x\" " / "y";
     Conversion& conversion = *Commander::instance()->conversion();
     Prepare(conversion, files, out, "/P=\"se cret\"\"pw\" /TRACE");
-    conversion.execute();
+    {
+        // The log has the shown line, never the password.
+        const MessageCapture log;
+        conversion.execute();
+        EXPECT_TRUE(log.messages().join('\n').contains("/P=***** /TRACE"))
+            << log.messages().join('\n').toStdString();
+        EXPECT_FALSE(log.messages().join('\n').contains("cret"));
+    }
     ASSERT_EQ(QProcess::Running, conversion.state()) << conversion.standardOutput().constData();
     ASSERT_FALSE(Commander::instance()->togglePause());
     const pid_t pid = conversion.processId();
@@ -218,7 +225,7 @@ TEST_F(ConversionRunTest, ArgumentsArriveWholeAndThePasswordOnlyInTheEnvironment
               std::find(environment.begin(), environment.end(), "MIGRAVA_PASSWORD=se cret\"pw"));
     const QByteArray shown = conversion.standardOutput();
     EXPECT_TRUE(shown.startsWith(QByteArray(MV_BIN_DIR "/Migrava /F=\"")));
-    EXPECT_TRUE(shown.contains(" /D=FIXED /P=\"*****\" /TRACE")) << shown.constData();
+    EXPECT_TRUE(shown.contains(" /D=FIXED /P=***** /TRACE")) << shown.constData();
     EXPECT_FALSE(shown.contains("cret"));
 
     // The program reads "\\" in its list as a folder separator; the other names come out whole.
@@ -258,7 +265,7 @@ TEST_F(ConversionRunTest, ElevenFilesTravelInTheListFileWithTheChosenOptions)
                                             "/DIR=\"" + (m_folder.Path() / "out").string() + "\"",
                                             "/SOURCE=NonStopSQLMX",
                                             "/TARGET=MySQL",
-                                            "/Source_API=ODBC",
+                                            "/SOURCE_API=ODBC",
                                             "/TBLDDL=\"" + tables.string() + "\"",
                                             "/D=FIXED",
                                             "/TRACE"};

@@ -700,7 +700,7 @@ TEST_F(ConvertSelectedTest, TheOptionMapReachesTheProgramAndThePasswordOnlyItsEn
         EXPECT_EQ(QStringList({"/SOURCE=PostgreSQL", "/TARGET=MySQL"}), arguments.mid(3, 2));
         EXPECT_FALSE(arguments.join('\n').contains("se cret"));
         EXPECT_EQ(c.dataSource, environment.contains("MIGRAVA_PASSWORD=se cret"));
-        EXPECT_TRUE(logText().contains(c.dataSource ? "/P=\"*****\"" : "/TRACE")) << logText().toStdString();
+        EXPECT_TRUE(logText().contains(c.dataSource ? "/P=*****" : "/TRACE")) << logText().toStdString();
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(OptionDialogsTest, EachSideKeepsItsOwnChoiceAndSignalsItOnlyOnOk)
     const QString db = options(false)->comboBoxDB->itemText(2);
     const QString api = options(false)->comboBoxApi->itemText(1);
     EXPECT_EQ(QVariantList({api, db}), target.first());
-    EXPECT_EQ(db, Commander::instance()->conversion()->runOption("/Target_DB="));
+    EXPECT_EQ(db, Commander::instance()->conversion()->runOption("/TARGET_DB="));
 
     // Cancel: the choice stays in the widgets, but nothing is stored or signalled.
     AnswerNext<ConversionOptionsDialog>(

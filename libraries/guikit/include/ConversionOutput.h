@@ -1,4 +1,4 @@
-// The migration program's standard output as the commander shows it: the text with each progress
+// The migration program's standard output as the windowed programs show it: the text with each progress
 // line rewritten in place, and one record per parse error, owned by the script being converted.
 #pragma once
 

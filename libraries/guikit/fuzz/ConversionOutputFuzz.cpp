@@ -1,4 +1,4 @@
-// Fuzz target: the migration program's output through the commander's reader. The first byte
+// Fuzz target: the migration program's output through the windowed programs' reader. The first byte
 // sets a chunk size; the text read in such chunks must read as the whole text read at once.
 #include <cstdint>
 #include <cstdlib>

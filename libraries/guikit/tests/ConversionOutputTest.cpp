@@ -1,4 +1,4 @@
-// The migration program's output as the commander reads it: progress lines rewritten in place,
+// The migration program's output as the windowed programs read it: progress lines rewritten in place,
 // parse errors owned by the script being converted, whatever the chunks' borders.
 #include "ConversionOutput.h"
 
