@@ -69,7 +69,8 @@ TEST_F(ImportAllSectionTest, TablesRunInKeyOrderAndEveryObjectOnce)
                    {"/D=mv_pg", "/U=" + MvTest::EnvText("MV_TEST_USER"), "/T=mv_deps.%", "/V=mv_deps.%",
                     "/FN=mv_deps.%", "/SQ=mv_deps.%", "/TARGET=MySQL", "/DIR=out", "/IMPS=UNIX"},
                    {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
-    ASSERT_EQ(0, run.exitCode) << run.output;
+    // The sequences have no MySQL form without /TVER: counted Failed, the run ends with a warning.
+    ASSERT_EQ(1, run.exitCode) << run.output;
     const fs::path out = m_folder / "out";
     const std::string all = ReadWhole(out / "migrava_all.sh");
     EXPECT_EQ(0u,
