@@ -456,6 +456,7 @@ TEST(ProductGrammar, MySqlStatements)
         "CREATE PROCEDURE q(OUT c VARCHAR(5) CHARACTER SET latin1) SELECT 'x' INTO c;",
         "CREATE EVENT e ON SCHEDULE EVERY 1 DAY STARTS '2024-01-01' DO DELETE FROM t;",
         "BEGIN NOT ATOMIC DECLARE x INT DEFAULT 1; SELECT x; END;",
+        "BEGIN NOT ATOMIC DECLARE locked INT; SELECT a INTO locked FROM t; SET locked = locked + 1; END;",
     };
     for (const char* sql : statements)
         EXPECT_TRUE(ParsesWhole(run, sql));
