@@ -415,6 +415,12 @@ $$ LANGUAGE plpgsql;
 SELECT f_perform(1);
 --@ call mysql
 SELECT f_perform(1);
+--@ object v_overlay view
+CREATE VIEW v_overlay AS SELECT id, overlay(name PLACING 'XY' FROM 2 FOR 1) AS a, overlay(name PLACING '-' FROM 3) AS b FROM items;
+--@ call pg
+SELECT * FROM v_overlay ORDER BY id;
+--@ call mysql
+SELECT * FROM v_overlay ORDER BY id;
 --@ object f_app_forms function
 -- forms of application code: PERFORM with LIMIT, SELECT INTO naming its targets first, a
 -- variable named locked, ALIAS FOR a parameter, $1 in a RAISE message
