@@ -4,7 +4,7 @@
 #   scripts/pg-condition-codes.sh [errcodes.txt]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-list=${1:-$(ls /usr/share/postgresql/*/errcodes.txt | sort -V | tail -1)}
+list=${1:-$(find /usr/share/postgresql -name errcodes.txt | sort -V | tail -1)}
 out=$root/rules/.Precompiled/PostgresConditions.xslt
 {
     printf '%s\n' '<?xml version="1.0"?>' \
