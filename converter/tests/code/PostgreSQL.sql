@@ -415,6 +415,76 @@ $$ LANGUAGE plpgsql;
 SELECT f_perform(1);
 --@ call mysql
 SELECT f_perform(1);
+--@ object v_overlay view
+CREATE VIEW v_overlay AS SELECT id, overlay(name PLACING 'XY' FROM 2 FOR 1) AS a, overlay(name PLACING '-' FROM 3) AS b FROM items;
+--@ call pg
+SELECT * FROM v_overlay ORDER BY id;
+--@ call mysql
+SELECT * FROM v_overlay ORDER BY id;
+--@ object f_app_forms function
+-- forms of application code: PERFORM with LIMIT, SELECT INTO naming its targets first, a
+-- variable named locked, ALIAS FOR a parameter, $1 in a RAISE message
+CREATE FUNCTION f_app_forms(int) RETURNS text AS $$
+DECLARE
+  locked int;
+  k ALIAS FOR $1;
+BEGIN
+  PERFORM 1 FROM stock WHERE qty > k ORDER BY id LIMIT 1;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'nothing above %', $1;
+  END IF;
+  SELECT INTO locked qty FROM stock WHERE qty > k ORDER BY id LIMIT 1;
+  RETURN locked || ' above ' || k;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_app_forms(15);
+--@ call mysql
+SELECT f_app_forms(15);
+--@ object f_raise_caught function
+-- conditions raised by name or SQLSTATE and caught by name
+CREATE FUNCTION f_raise_caught(k int) RETURNS text AS $$
+BEGIN
+  BEGIN
+    IF k = 1 THEN RAISE SQLSTATE 'P0004'; END IF;
+    IF k = 2 THEN RAISE EXCEPTION 'dup' USING ERRCODE = 'unique_violation'; END IF;
+    IF k = 3 THEN RAISE division_by_zero; END IF;
+    RETURN 'none';
+  EXCEPTION
+    WHEN unique_violation THEN RETURN 'unique';
+    WHEN division_by_zero THEN RETURN 'zero';
+    WHEN assert_failure THEN RETURN 'assert';
+  END;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_raise_caught(0), f_raise_caught(1), f_raise_caught(2), f_raise_caught(3);
+--@ call mysql
+SELECT f_raise_caught(0), f_raise_caught(1), f_raise_caught(2), f_raise_caught(3);
+--@ object f_page function
+-- LIMIT and OFFSET of a parameter and of an expression
+CREATE FUNCTION f_page(in_offset numeric, in_limit numeric) RETURNS SETOF int LANGUAGE sql AS $$
+  SELECT n FROM (VALUES (10), (20), (30)) AS v(n) ORDER BY n LIMIT in_limit OFFSET coalesce(in_offset, 0);
+$$;
+--@ call pg
+SELECT * FROM f_page(1, 1);
+SELECT * FROM f_page(NULL, 2);
+--@ call mysql
+CALL f_page(1, 1);
+CALL f_page(NULL, 2);
+--@ object f_ddl_in_function function
+-- a MySQL function may not commit: a temporary table stays, a DROP TABLE is marked
+CREATE FUNCTION f_ddl_in_function() RETURNS int AS $$
+BEGIN
+  CREATE TEMP TABLE IF NOT EXISTS mv_scratch AS SELECT 1 AS a;
+  DROP TABLE IF EXISTS mv_scratch;
+  RETURN 1;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_ddl_in_function();
+--@ call mysql
+SELECT f_ddl_in_function();
 --@ object f_dynamic function
 CREATE FUNCTION f_dynamic(t text) RETURNS bigint AS $$
 DECLARE

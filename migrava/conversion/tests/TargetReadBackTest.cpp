@@ -67,6 +67,21 @@ TEST(TargetReadBack, EachGrammarReadsItsOwnCodeAndNamesWhatItCannot)
          "1 INTO "
          "result;\n  SELECT result;\nEND;",
          ""},
+        // Forms of application code as the PostgreSQL conversion writes them: a variable named
+        // locked, LIMIT variables, a VALUES table as a union, SQLSTATEs of condition names,
+        // RESIGNAL, overlay as INSERT.
+        {"MySQL",
+         "CREATE PROCEDURE p(IN in_offset DECIMAL(65,30))\nBEGIN BEGIN DECLARE mv_limit_id35 BIGINT DEFAULT "
+         "(coalesce(in_offset, 0)); SELECT n FROM (SELECT 10 AS n UNION ALL SELECT 20) AS v ORDER BY n "
+         "LIMIT 1 OFFSET mv_limit_id35; END; END;",
+         ""},
+        {"MySQL",
+         "CREATE FUNCTION f(k INT) RETURNS TEXT\nmv_FUNCTION: BEGIN\n  DECLARE locked INT;\n  BEGIN\n"
+         "  DECLARE EXIT HANDLER FOR SQLSTATE '22012' BEGIN INSERT INTO t VALUES (1); RESIGNAL; END;\n"
+         "    IF k = 1 THEN SIGNAL SQLSTATE '0P000' SET MESSAGE_TEXT = 'P0004'; END IF;\n"
+         "    SELECT  qty INTO locked FROM stock LIMIT 1;\n  END;\n"
+         "  RETURN INSERT('abc', 2, CHAR_LENGTH('X'), 'X');\nEND;",
+         ""},
         // INTO ends a query: MariaDB refuses a LIMIT after it.
         {"MySQL",
          "CREATE PROCEDURE p() BEGIN DECLARE v INT; SELECT a FROM t UNION SELECT b FROM u LIMIT 1 INTO v "

@@ -349,9 +349,30 @@ TEST(ProductGrammar, PlPgSqlBodies)
         "    RAISE EXCEPTION 'bad' USING ERRCODE = 'P0001';\nEND;\n",
         "BEGIN\n  RETURN NEW;\nEND",
         " SELECT 1; SELECT 2 ",
+        // Forms of application code: PERFORM with ORDER BY and LIMIT, the targets of SELECT INTO
+        // first, loop bounds that are calls, overlay, DDL, RAISE SQLSTATE, a variable "locked".
+        "\nDECLARE\n  locked int;\nBEGIN\n  PERFORM 1 FROM t WHERE a = 1 ORDER BY a LIMIT 1;\n"
+        "  PERFORM 1 FROM t LIMIT 1;\n  SELECT INTO locked, n a, b FROM t;\n"
+        "  SELECT INTO STRICT n a FROM t;\n"
+        "  FOR i IN array_lower(a, 1) .. array_upper(a, 1) LOOP NULL; END LOOP;\n"
+        "  FOR r IN c(1) LOOP NULL; END LOOP;\n  n := overlay(s PLACING 'x' FROM 2 FOR 1);\n"
+        "  CREATE TEMP TABLE tt AS SELECT 1;\n  DROP TABLE IF EXISTS tt CASCADE;\n  TRUNCATE t;\n"
+        "  RAISE SQLSTATE 'P0004';\nEND",
     };
     for (const char* body : bodies)
         EXPECT_TRUE(ParsesWhole(run, body));
+
+    // Targets named first stay the query's into_clause, before its select list.
+    const std::string tree = run.Parse("BEGIN SELECT INTO a, b x, y FROM t; END").tree;
+    const size_t into = tree.find("<into_clause>");
+    ASSERT_NE(std::string::npos, into) << tree;
+    EXPECT_LT(into, tree.find("<select_list>")) << tree;
+    const std::string targets = tree.substr(into, tree.find("</into_clause>") - into);
+    size_t names = 0;
+    for (size_t at = targets.find("<qualified_sql_identifier>"); at != std::string::npos;
+         at = targets.find("<qualified_sql_identifier>", at + 1))
+        ++names;
+    EXPECT_EQ(2u, names) << tree;
 
     // Each body statement is one full_pl_sql_statement in the serial form.
     MVDBLIBCreateInstanceFn factory = LoadFactory();
@@ -435,6 +456,7 @@ TEST(ProductGrammar, MySqlStatements)
         "CREATE PROCEDURE q(OUT c VARCHAR(5) CHARACTER SET latin1) SELECT 'x' INTO c;",
         "CREATE EVENT e ON SCHEDULE EVERY 1 DAY STARTS '2024-01-01' DO DELETE FROM t;",
         "BEGIN NOT ATOMIC DECLARE x INT DEFAULT 1; SELECT x; END;",
+        "BEGIN NOT ATOMIC DECLARE locked INT; SELECT a INTO locked FROM t; SET locked = locked + 1; END;",
     };
     for (const char* sql : statements)
         EXPECT_TRUE(ParsesWhole(run, sql));
