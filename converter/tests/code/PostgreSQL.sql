@@ -460,6 +460,27 @@ $$ LANGUAGE plpgsql;
 SELECT f_ticket_maybe(1);
 --@ call mysql
 SELECT f_ticket_maybe(1);
+--@ object f_dynamic_const function
+-- EXECUTE of constant texts: a query INTO names (a row of NULLs where it finds none), a statement
+-- USING a parameter; a text naming one of the routine's own variables stays dynamic
+CREATE FUNCTION f_dynamic_const(p int) RETURNS text AS $$
+DECLARE
+  lo int;
+  hi int;
+  nm text;
+BEGIN
+  EXECUTE 'SELECT min(id), max(qty) FROM items WHERE qty > $1' INTO lo, hi USING p;
+  EXECUTE $q$UPDATE stock SET note = 'seen' WHERE id = $1$q$ USING p;
+  EXECUTE 'SELECT name FROM items WHERE qty > $1 ORDER BY name DESC' INTO nm USING p;
+  RETURN lo || '/' || hi || '/' || nm || '/' || coalesce((SELECT note FROM stock WHERE id = p), '-');
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_dynamic_const(1);
+SELECT f_dynamic_const(99);
+--@ call mysql
+SELECT f_dynamic_const(1);
+SELECT f_dynamic_const(99);
 --@ object f_dynamic function
 CREATE FUNCTION f_dynamic(t text) RETURNS bigint AS $$
 DECLARE
