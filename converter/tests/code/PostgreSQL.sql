@@ -481,6 +481,38 @@ SELECT f_dynamic_const(99);
 --@ call mysql
 SELECT f_dynamic_const(1);
 SELECT f_dynamic_const(99);
+--@ object v_series view
+-- generate_series of integers in FROM, named by its alias
+CREATE VIEW v_series AS SELECT g, g * g AS sq FROM generate_series(1, 5) AS g;
+--@ call pg
+SELECT * FROM v_series ORDER BY g;
+--@ call mysql
+SELECT * FROM v_series ORDER BY g;
+--@ object f_series_steps function
+-- generate_series of parameters and a step either way, its column named by the alias's list or by
+-- the function; an empty range and a NULL bound give no rows
+CREATE FUNCTION f_series_steps(lo int, hi int) RETURNS text AS $$
+DECLARE
+  s bigint;
+  c int;
+  t int;
+BEGIN
+  SELECT sum(i) INTO s FROM generate_series(lo, hi, 3) AS x(i);
+  SELECT count(*) INTO c FROM generate_series(hi, lo, -2);
+  SELECT max(generate_series) INTO t FROM generate_series(lo, hi);
+  RETURN coalesce(s, -1) || '/' || c || '/' || coalesce(t, -1);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_series_steps(1, 10);
+SELECT f_series_steps(5, 1);
+SELECT f_series_steps(NULL, 4);
+SELECT f_series_steps(-3, 2000);
+--@ call mysql
+SELECT f_series_steps(1, 10);
+SELECT f_series_steps(5, 1);
+SELECT f_series_steps(NULL, 4);
+SELECT f_series_steps(-3, 2000);
 --@ object f_dynamic function
 CREATE FUNCTION f_dynamic(t text) RETURNS bigint AS $$
 DECLARE
