@@ -513,6 +513,34 @@ SELECT f_series_steps(1, 10);
 SELECT f_series_steps(5, 1);
 SELECT f_series_steps(NULL, 4);
 SELECT f_series_steps(-3, 2000);
+--@ object f_items_in_stock function
+CREATE FUNCTION f_items_in_stock(int) RETURNS SETOF items AS $$
+  SELECT * FROM items WHERE qty > $1
+$$ LANGUAGE sql;
+--@ call pg
+SELECT * FROM f_items_in_stock(3) ORDER BY id;
+--@ call mysql
+CALL f_items_in_stock(3);
+--@ object f_stock_summary function
+-- a SQL function of one query in FROM, in its caller as that query with its arguments, named by
+-- the alias or the function
+CREATE FUNCTION f_stock_summary(p int) RETURNS text AS $$
+DECLARE
+  c int;
+  q bigint;
+  m int;
+BEGIN
+  SELECT count(*), sum(t.qty) INTO c, q FROM f_items_in_stock(p) t;
+  SELECT max(f_items_in_stock.id) INTO m FROM f_items_in_stock(0);
+  RETURN c || '/' || coalesce(q, -1) || '/' || m;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_stock_summary(3);
+SELECT f_stock_summary(50);
+--@ call mysql
+SELECT f_stock_summary(3);
+SELECT f_stock_summary(50);
 --@ object f_dynamic function
 CREATE FUNCTION f_dynamic(t text) RETURNS bigint AS $$
 DECLARE
