@@ -445,6 +445,18 @@ SELECT f_ticket_open('a');
 SELECT f_ticket_open('b');
 SELECT ticket_id, qty FROM ticket_line ORDER BY id;
 SELECT id, note FROM ticket_note ORDER BY id;
+--@ object f_ticket_sql function
+-- the same in a SQL function's body
+CREATE FUNCTION f_ticket_sql(n text) RETURNS int AS $$
+  INSERT INTO ticket (note) VALUES (n);
+  SELECT currval('ticket_id_seq')::int;
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_ticket_sql('c');
+SELECT id, note FROM ticket ORDER BY id;
+--@ call mysql
+SELECT f_ticket_sql('c');
+SELECT id, note FROM ticket ORDER BY id;
 --@ object f_ticket_maybe function
 -- currval after an INSERT in a branch, or one that gives the key: no key MySQL keeps for it
 CREATE FUNCTION f_ticket_maybe(n int) RETURNS int AS $$
