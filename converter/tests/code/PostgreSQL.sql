@@ -1071,6 +1071,23 @@ SELECT * FROM f_item_row(99);
 --@ call mysql
 CALL f_item_row(2);
 CALL f_item_row(99);
+--@ object f_item_first function
+-- a SQL function's one row in FROM: its first row by the body's order, or one of NULLs; its
+-- parameter named in the body
+CREATE FUNCTION f_item_first(p int) RETURNS text AS $$
+DECLARE
+  n text;
+BEGIN
+  SELECT r.name INTO n FROM f_item_row(p) r;
+  RETURN coalesce(n, 'none') || '/' || (SELECT count(*) FROM f_item_row(p));
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_item_first(2);
+SELECT f_item_first(99);
+--@ call mysql
+SELECT f_item_first(2);
+SELECT f_item_first(99);
 --@ object f_tag_add function
 CREATE FUNCTION f_tag_add(p_id int, p_note text) RETURNS tagged AS $$
   INSERT INTO tagged (id, note) VALUES (p_id, p_note) RETURNING *;
