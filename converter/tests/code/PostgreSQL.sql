@@ -1073,13 +1073,14 @@ CALL f_item_row(2);
 CALL f_item_row(99);
 --@ object f_item_first function
 -- a SQL function's one row in FROM: its first row by the body's order, or one of NULLs; its
--- parameter named in the body
+-- parameter named in the body, given a variable of the same name
 CREATE FUNCTION f_item_first(p int) RETURNS text AS $$
 DECLARE
   n text;
+  p_id int := p + 1;
 BEGIN
   SELECT r.name INTO n FROM f_item_row(p) r;
-  RETURN coalesce(n, 'none') || '/' || (SELECT count(*) FROM f_item_row(p));
+  RETURN coalesce(n, 'none') || '/' || (SELECT count(*) FROM f_item_row(p)) || '/' || (SELECT id FROM f_item_row(p_id));
 END;
 $$ LANGUAGE plpgsql;
 --@ call pg
