@@ -485,6 +485,59 @@ $$ LANGUAGE plpgsql;
 SELECT f_ddl_in_function();
 --@ call mysql
 SELECT f_ddl_in_function();
+--@ object f_dynamic_const function
+-- EXECUTE of constant texts: a query INTO names (a row of NULLs where it finds none), a statement
+-- USING a parameter; a text naming one of the routine's own variables stays dynamic
+CREATE FUNCTION f_dynamic_const(p int) RETURNS text AS $$
+DECLARE
+  lo int;
+  hi int;
+  nm text;
+BEGIN
+  EXECUTE 'SELECT min(id), max(qty) FROM items WHERE qty > $1' INTO lo, hi USING p;
+  EXECUTE $q$UPDATE stock SET note = 'seen' WHERE id = $1$q$ USING p;
+  EXECUTE 'SELECT name FROM items WHERE qty > $1 ORDER BY name DESC' INTO nm USING p;
+  RETURN lo || '/' || hi || '/' || nm || '/' || coalesce((SELECT note FROM stock WHERE id = p), '-');
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_dynamic_const(1);
+SELECT f_dynamic_const(99);
+--@ call mysql
+SELECT f_dynamic_const(1);
+SELECT f_dynamic_const(99);
+--@ object v_series view
+-- generate_series of integers in FROM, named by its alias
+CREATE VIEW v_series AS SELECT g, g * g AS sq FROM generate_series(1, 5) AS g;
+--@ call pg
+SELECT * FROM v_series ORDER BY g;
+--@ call mysql
+SELECT * FROM v_series ORDER BY g;
+--@ object f_series_steps function
+-- generate_series of parameters and a step either way, its column named by the alias's list or by
+-- the function; an empty range and a NULL bound give no rows
+CREATE FUNCTION f_series_steps(lo int, hi int) RETURNS text AS $$
+DECLARE
+  s bigint;
+  c int;
+  t int;
+BEGIN
+  SELECT sum(i) INTO s FROM generate_series(lo, hi, 3) AS x(i);
+  SELECT count(*) INTO c FROM generate_series(hi, lo, -2);
+  SELECT max(generate_series) INTO t FROM generate_series(lo, hi);
+  RETURN coalesce(s, -1) || '/' || c || '/' || coalesce(t, -1);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_series_steps(1, 10);
+SELECT f_series_steps(5, 1);
+SELECT f_series_steps(NULL, 4);
+SELECT f_series_steps(-3, 2000);
+--@ call mysql
+SELECT f_series_steps(1, 10);
+SELECT f_series_steps(5, 1);
+SELECT f_series_steps(NULL, 4);
+SELECT f_series_steps(-3, 2000);
 --@ object f_dynamic function
 CREATE FUNCTION f_dynamic(t text) RETURNS bigint AS $$
 DECLARE

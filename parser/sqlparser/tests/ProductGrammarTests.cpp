@@ -790,6 +790,17 @@ TEST(ProductGrammar, ConstructsOfDumpsAndManuals)
          "  SELECT a FROM t UNION ALL SELECT b FROM u ORDER BY 1 LIMIT 1 INTO v;\n"
          "  (SELECT a FROM t) UNION (SELECT b FROM u) LIMIT 1 INTO v;\nEND;",
          "<into_target_list"},
+        // a series as a derived recursive query, a query's one row or NULLs, a key just inserted
+        {"MySQL", 4,
+         "CREATE FUNCTION f(n INT) RETURNS TEXT BEGIN DECLARE a INT; DECLARE s BIGINT;\n"
+         "  SELECT sum(g) INTO s FROM (WITH RECURSIVE mv_n (mv_i) AS (SELECT 1 FROM DUAL WHERE\n"
+         "    FLOOR(((n) - (1)) / 1) + 1 >= 1 UNION ALL SELECT 2 * mv_i + mv_d FROM mv_n,\n"
+         "    (SELECT 0 AS mv_d UNION ALL SELECT 1) mv_b WHERE 2 * mv_i + mv_d <= FLOOR(((n) - (1)) / 1) + 1)\n"
+         "    SELECT (1) + (mv_i - 1) * 1 AS g FROM mv_n) AS g;\n"
+         "  SELECT mv_q.* INTO a FROM (SELECT 1) mv_one LEFT JOIN (SELECT id FROM items WHERE qty > n\n"
+         "    ORDER BY id LIMIT 1) mv_q ON TRUE;\n"
+         "  INSERT INTO items (name) VALUES ('x'); RETURN CONCAT(s, a, LAST_INSERT_ID());\nEND;",
+         ">mv_one<"},
     };
     ExpectConstructs(cases);
 }
