@@ -17,6 +17,9 @@ INSERT INTO upd_a VALUES (1, 10, NULL), (2, 20, NULL), (3, 30, NULL);
 INSERT INTO upd_b VALUES (1, 'one', 1), (3, 'three', 3);
 CREATE TABLE shelf_log (id serial PRIMARY KEY, op varchar(10), old_name varchar(20), new_name varchar(20));
 CREATE FUNCTION f_log_msg(m text) RETURNS int LANGUAGE plpgsql AS $$ BEGIN INSERT INTO log_t (msg) VALUES (m); RETURN 1; END $$;
+CREATE TYPE item_pair AS (name varchar(50), qty int);
+CREATE TYPE item_note AS (label text, price numeric(10,2), seen date);
+CREATE TYPE item_tags AS (name text, tags text[]);
 --@ setup mysql
 CREATE TABLE items (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50) NOT NULL, price DECIMAL(10,2), qty INT, created DATE);
 INSERT INTO items (name, price, qty, created) VALUES ('apple', 1.50, 10, '2024-01-15'), ('pear', 2.25, 0, '2024-02-20'),
@@ -1212,3 +1215,98 @@ $$ LANGUAGE plpgsql;
 SELECT f_union_limit(10), f_union_limit(3);
 --@ call mysql
 SELECT f_union_limit(10), f_union_limit(3);
+--@ object f_pair_label function
+-- a variable of a composite type: its fields read and set, filled by SELECT INTO
+CREATE FUNCTION f_pair_label(p_id int) RETURNS text AS $$
+DECLARE
+  r item_pair;
+  n item_note;
+BEGIN
+  SELECT name, qty INTO r FROM items WHERE id = p_id;
+  r.qty := r.qty + 1;
+  n.label := r.name || '!';
+  n.price := 2.5;
+  RETURN r.name || ':' || r.qty || '/' || n.label || '/' || n.price || '/' || coalesce(n.seen::text, '-');
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_pair_label(1), f_pair_label(3), coalesce(f_pair_label(99), 'none');
+--@ call mysql
+SELECT f_pair_label(1), f_pair_label(3), coalesce(f_pair_label(99), 'none');
+--@ object f_item_pair function
+-- RETURNS a composite type: one row of the type's fields, NULLs for RETURN NULL
+CREATE FUNCTION f_item_pair(p_id int) RETURNS item_pair AS $$
+DECLARE
+  r item_pair;
+BEGIN
+  IF p_id < 0 THEN
+    RETURN NULL;
+  END IF;
+  SELECT name, qty * 2 INTO r FROM items WHERE id = p_id;
+  RETURN r;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_item_pair(2);
+SELECT * FROM f_item_pair(-1);
+SELECT * FROM f_item_pair(99);
+--@ call mysql
+CALL f_item_pair(2);
+CALL f_item_pair(-1);
+CALL f_item_pair(99);
+--@ object f_first_pair function
+-- a SQL function of a composite type: its first row, or one of NULLs
+CREATE FUNCTION f_first_pair(p_qty int) RETURNS item_pair AS $$
+  SELECT name, qty FROM items WHERE qty >= p_qty ORDER BY name
+$$ LANGUAGE sql;
+--@ call pg
+SELECT * FROM f_first_pair(4);
+SELECT * FROM f_first_pair(99);
+--@ call mysql
+CALL f_first_pair(4);
+CALL f_first_pair(99);
+--@ object f_item_pairs function
+-- SETOF a composite type: the loop's rows and a variable's row, in order
+CREATE FUNCTION f_item_pairs(p_qty int) RETURNS SETOF item_pair AS $$
+DECLARE
+  rec record;
+  extra item_pair;
+BEGIN
+  FOR rec IN SELECT name, qty FROM items WHERE qty >= p_qty ORDER BY id LOOP
+    RETURN NEXT rec;
+  END LOOP;
+  extra.name := 'total';
+  SELECT sum(qty) INTO extra.qty FROM items WHERE qty >= p_qty;
+  RETURN NEXT extra;
+  RETURN;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_item_pairs(3);
+--@ call mysql
+CALL f_item_pairs(3);
+--@ object f_pair_tags function
+-- a composite type with an array field: marked
+CREATE FUNCTION f_pair_tags(p_id int) RETURNS text AS $$
+DECLARE
+  t item_tags;
+BEGIN
+  SELECT name, NULL INTO t FROM items WHERE id = p_id;
+  RETURN t.name;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_pair_tags(1);
+--@ call mysql
+SELECT f_pair_tags(1);
+--@ object f_pair_text function
+-- a composite argument: marked
+CREATE FUNCTION f_pair_text(p item_pair) RETURNS text AS $$
+BEGIN
+  RETURN p.name || '=' || p.qty;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_pair_text(ROW('x', 1)::item_pair);
+--@ call mysql
+SELECT f_pair_text('x');
