@@ -719,8 +719,9 @@ TEST(CodeObjectsTest, MariaDbBuiltinsThroughTheProgramFromADatabase)
 
 // A shop's schema each way, written as its developers write it: tables, views, functions,
 // procedures and triggers, from a database and from script files.
-// Code whose conversion needs the source database's facts of its tables: a SQL function's parameter
-// hidden by a column of the same name, a trigger's whole row, a division of whole-number columns.
+// Code whose conversion needs the source database's facts of its tables and types: a SQL function's
+// parameter hidden by a column of the same name, a trigger's whole row, a division of whole-number
+// columns, a composite type's fields.
 TEST(CodeObjectsTest, CodeNeedingTheTablesFactsThroughTheProgramFromADatabase)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();

@@ -1335,3 +1335,20 @@ $$ LANGUAGE plpgsql;
 SELECT f_union_limit(10), f_union_limit(3);
 --@ call mysql
 SELECT f_union_limit(10), f_union_limit(3);
+--@ object f_undeclared function
+-- a condition reading a name no declaration gives: PostgreSQL fails only on reaching it, MySQL at
+-- creation, marked
+CREATE FUNCTION f_undeclared(p int) RETURNS int AS $$
+BEGIN
+  IF p < 0 THEN
+    IF allocated > p THEN
+      RETURN 0;
+    END IF;
+  END IF;
+  RETURN p + 1;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_undeclared(1);
+--@ call mysql
+SELECT f_undeclared(1);

@@ -88,6 +88,20 @@ TEST(TargetReadBack, EachGrammarReadsItsOwnCodeAndNamesWhatItCannot)
          "LIMIT 1; "
          "END;",
          "from \"CREATE PROCEDURE p()"},
+        // MariaDB's row of named fields: filled whole or by field, handed back as a row.
+        {"MySQL",
+         "CREATE PROCEDURE f_item_pair(IN p_id INT)\nmv_PROCEDURE: BEGIN\n"
+         "  DECLARE r ROW(name VARCHAR(50), qty INT, price DECIMAL(10,2));\n"
+         "  SELECT name, qty, price INTO r FROM items WHERE id = p_id;\n"
+         "  SET r.qty = r.qty + 1;\n  SELECT sum(qty) INTO r.qty FROM items;\n"
+         "  SELECT r.name AS name, r.qty AS qty, r.price AS price; LEAVE mv_PROCEDURE;\nEND;",
+         ""},
+        {"MySQL",
+         "CREATE PROCEDURE p(IN p_qty INT)\nBEGIN\n"
+         "  CREATE OR REPLACE TEMPORARY TABLE mv_rows_p (mv_n INT AUTO_INCREMENT PRIMARY KEY,\n"
+         "    name VARCHAR(50), qty INT);\n"
+         "  SELECT name, qty FROM mv_rows_p ORDER BY mv_n;\n  DROP TEMPORARY TABLE mv_rows_p;\nEND;",
+         ""},
         // PostgreSQL forms left in a MySQL text.
         {"MySQL", "CREATE VIEW v AS SELECT DISTINCT ON (a) a, b FROM t;",
          "from \"CREATE VIEW v AS SELECT DISTINCT ON"},

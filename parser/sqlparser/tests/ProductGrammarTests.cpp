@@ -763,6 +763,11 @@ TEST(ProductGrammar, ConstructsOfDumpsAndManuals)
          " DECLARE n TYPE OF items.qty; DECLARE m TYPE OF db.items.qty DEFAULT 0; DECLARE k TYPE OF n; END;",
          "<dt_type_of><T__ROW"},
         {"MySQL", 4,
+         "CREATE PROCEDURE p() BEGIN DECLARE r ROW(name VARCHAR(50), qty INT);"
+         " SELECT name, qty INTO r FROM items LIMIT 1; SELECT sum(qty) INTO r.qty FROM items;"
+         " SELECT name FROM items LIMIT 1 INTO r.name; SELECT r.name AS name, r.qty AS qty; END;",
+         "<dt_row><T__ROW"},
+        {"MySQL", 4,
          "CREATE PROCEDURE p() BEGIN DECLARE c CURSOR FOR SELECT * FROM items;"
          " BEGIN DECLARE r ROW TYPE OF c; FOR r IN c DO SET r.qty = r.qty * 10; END FOR; END; END;",
          "<dt_type_of"},
