@@ -6,7 +6,10 @@
 # no "not converted" mark and the server took it), marked (its file holds the program's mark; the
 # report names it) or failed (the server refused a file without a mark). What can be called without
 # arguments is then called on both servers: a view's rows (their number and a checksum of their
-# sorted text) and a function's answer (both in a transaction rolled back), compared as text.
+# sorted text) and a function's answer (both in a transaction rolled back), compared as text; the
+# values of a column the source types json or jsonb are compared as JSON documents (read by python3's
+# parser, keys in order, each number as written): whitespace and key order may differ, a dropped
+# duplicate key or another form of a number may not.
 #   scripts/real-objects.sh [SCHEMA...]   (lago-api ledgersmb employees zoneminder; default all)
 #   MV_REAL_REUSE=1     keep the runs real-schemas.sh left instead of new ones
 #   MIGRAVA, MV_REAL_DATA, MV_REAL_OUT (default build/real-schemas) as for scripts/real-schemas.sh
@@ -31,21 +34,85 @@ product() { case $1 in lago-api | ledgersmb) echo pg ;; *) echo mysql ;; esac; }
 pg_schemas() { case $1 in lago-api) echo "public,partman" ;; *) echo public ;; esac; }
 
 # One answer of a query as text a line a row, sorted, with the forms the two servers print alike:
-# t/f as 1/0, trailing zeros of decimals dropped, "NULL" for nulls.
-answer() { # product database schemas query
-    local text
+# t/f as 1/0, trailing zeros of decimals dropped, "NULL" for nulls; the columns listed (1-based,
+# comma-separated) hold JSON, each value written in one canonical form.
+answer() { # product database schemas query [json-columns]
+    local text json=${5:-}
     if [ "$1" = pg ]; then
-        text=$(pg -d "$2" -At -F '|' -P null=NULL -v ON_ERROR_STOP=1 \
-            -c "SET search_path = $3" -c "BEGIN" -c "$4" -c "ROLLBACK" 2>&1) || { echo "ERROR ${text%%$'\n'*}"; return; }
+        if [ -n "$json" ]; then
+            text=$(pg -d "$2" -At -F $'\x1f' -R $'\x1e' -P null=NULL -v ON_ERROR_STOP=1 \
+                -c "SET search_path = $3" -c "BEGIN" -c "$4" -c "ROLLBACK" 2>&1) || { echo "ERROR ${text%%$'\n'*}"; return; }
+            text=$(printf '%s' "$text" | json_columns pg "$json")
+        else
+            text=$(pg -d "$2" -At -F '|' -P null=NULL -v ON_ERROR_STOP=1 \
+                -c "SET search_path = $3" -c "BEGIN" -c "$4" -c "ROLLBACK" 2>&1) || { echo "ERROR ${text%%$'\n'*}"; return; }
+        fi
     else
-        text=$(my -N -B -r -s -D "$2" -e "START TRANSACTION; $4; ROLLBACK" 2>&1 | tr '\t' '|') ||
-            true
-        case $text in *ERROR*) grep -m1 ERROR <<<"$text"; return ;; esac
+        if [ -n "$json" ]; then
+            text=$(my -N -B -s -D "$2" -e "START TRANSACTION; $4; ROLLBACK" 2>&1) || true
+            case $text in *ERROR*) grep -m1 ERROR <<<"$text"; return ;; esac
+            text=$(printf '%s' "$text" | json_columns mysql "$json")
+        else
+            text=$(my -N -B -r -s -D "$2" -e "START TRANSACTION; $4; ROLLBACK" 2>&1 | tr '\t' '|') ||
+                true
+            case $text in *ERROR*) grep -m1 ERROR <<<"$text"; return ;; esac
+        fi
     fi
     printf '%s\n' "$text" | sed -E -e 's/(^|\|)t(\||$)/\11\2/g' -e 's/(^|\|)f(\||$)/\10\2/g' \
         -e 's/(^|\|)t(\||$)/\11\2/g' -e 's/(^|\|)f(\||$)/\10\2/g' \
         -e 's/([0-9]\.[0-9]*[1-9])0+(\||$)/\1\2/g' -e 's/([0-9])\.0+(\||$)/\1\2/g' | { grep -v '^$' || true; } | LC_ALL=C sort | md5sum |
         cut -c1-12
+}
+
+# Rows on stdin (psql's unaligned rows split by 0x1e, fields by 0x1f; mariadb's batch rows, escaped,
+# fields by tabs) a line a row, fields joined by "|", each value of the JSON columns given written as
+# its document: object members sorted by key (duplicates kept, in order), no blanks, numbers and
+# strings' characters as parsed. A value that is no JSON stays as it is.
+json_columns() { # pg|mysql columns
+    python3 -c '
+import json, sys
+mode, cols = sys.argv[1], {int(c) for c in sys.argv[2].split(",") if c}
+data = sys.stdin.read()
+def unescape(f):
+    out, i = [], 0
+    while i < len(f):
+        if f[i] == "\\" and i + 1 < len(f):
+            out.append({"n": "\n", "t": "\t", "0": "\0", "\\": "\\"}.get(f[i + 1], f[i + 1]))
+            i += 2
+        else:
+            out.append(f[i])
+            i += 1
+    return "".join(out)
+def number(s):
+    return ("number", s)
+def canonical(v):
+    if isinstance(v, tuple) and v[0] == "number":
+        return v[1]
+    if isinstance(v, tuple):
+        return "{" + ",".join(json.dumps(k, ensure_ascii=False) + ":" + canonical(x) for k, x in v[1]) + "}"
+    if isinstance(v, list):
+        return "[" + ",".join(canonical(x) for x in v) + "]"
+    return json.dumps(v, ensure_ascii=False)
+def document(f):
+    try:
+        return canonical(json.loads(f, parse_int=number, parse_float=number, parse_constant=number,
+                                    object_pairs_hook=lambda p: ("object", sorted(p, key=lambda m: m[0]))))
+    except ValueError:
+        return f
+if mode == "pg":
+    rows = [r.split("\x1f") for r in data.rstrip("\n").split("\x1e")] if data.strip("\n") else []
+else:
+    rows = [[unescape(f) for f in r.split("\t")] for r in data.split("\n") if r != ""]
+for r in rows:
+    print("|".join(document(f) if i + 1 in cols and f != "NULL" else f for i, f in enumerate(r)))
+' "$1" "$2"
+}
+
+# The columns (1-based, comma-separated) of a query's answer that PostgreSQL types json or jsonb.
+json_of() { # product database schemas query
+    [ "$1" = pg ] || return 0
+    printf 'SET search_path = %s;\n%s \\gdesc\n' "$3" "$4" | pg -d "$2" -At -F '|' 2>/dev/null |
+        awk -F '|' '$NF == "json" || $NF == "jsonb" { printf "%s%d", (n++ ? "," : ""), NR }' || true
 }
 
 # The name of the object a file defines, lower case, without schema, and its kind: its first
@@ -164,8 +231,9 @@ for one in ${schemas_given[*]}; do
                 if [ "$kind" = functions ] && [ "$to" = mysql ]; then
                     if grep -q -i '^CREATE PROCEDURE' "$file"; then tgt_q="CALL $name()"; else tgt_q="SELECT $name()"; fi
                 fi
-                a=$(answer "$from" "$source_db" "$schemas" "$src_q")
-                b=$(answer "$to" "$target_db" "${tschemas:-public}" "$tgt_q")
+                json=$(json_of "$from" "$source_db" "$schemas" "$src_q")
+                a=$(answer "$from" "$source_db" "$schemas" "$src_q" "$json")
+                b=$(answer "$to" "$target_db" "${tschemas:-public}" "$tgt_q" "$json")
                 if [ "$a" = "$b" ]; then outcome=same; else outcome=different; detail="$a / $b"; fi
             fi
         fi

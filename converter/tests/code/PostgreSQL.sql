@@ -17,6 +17,10 @@ INSERT INTO upd_a VALUES (1, 10, NULL), (2, 20, NULL), (3, 30, NULL);
 INSERT INTO upd_b VALUES (1, 'one', 1), (3, 'three', 3);
 CREATE TABLE shelf_log (id serial PRIMARY KEY, op varchar(10), old_name varchar(20), new_name varchar(20));
 CREATE FUNCTION f_log_msg(m text) RETURNS int LANGUAGE plpgsql AS $$ BEGIN INSERT INTO log_t (msg) VALUES (m); RETURN 1; END $$;
+CREATE TABLE docs (id int PRIMARY KEY, body jsonb, tags text);
+INSERT INTO docs VALUES (1, '{"a": 1, "b": {"c": "x\"y"}, "n": null, "arr": [10, 20]}', 'red||||blue'), (2, '{"a": "two"}', ''), (3, NULL, NULL);
+CREATE TABLE heads (id int PRIMARY KEY, parent_id int);
+INSERT INTO heads VALUES (1, NULL), (2, 1), (3, 2), (4, NULL), (5, 1);
 --@ setup mysql
 CREATE TABLE items (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50) NOT NULL, price DECIMAL(10,2), qty INT, created DATE);
 INSERT INTO items (name, price, qty, created) VALUES ('apple', 1.50, 10, '2024-01-15'), ('pear', 2.25, 0, '2024-02-20'),
@@ -38,6 +42,10 @@ CREATE TABLE shelf_log (id INT AUTO_INCREMENT PRIMARY KEY, op VARCHAR(10), old_n
 DELIMITER //
 CREATE FUNCTION f_log_msg(m TEXT) RETURNS INT BEGIN INSERT INTO log_t (msg) VALUES (m); RETURN 1; END//
 DELIMITER ;
+CREATE TABLE docs (id INT PRIMARY KEY, body JSON, tags LONGTEXT);
+INSERT INTO docs VALUES (1, '{"a": 1, "b": {"c": "x\\"y"}, "n": null, "arr": [10, 20]}', 'red||||blue'), (2, '{"a": "two"}', ''), (3, NULL, NULL);
+CREATE TABLE heads (id INT PRIMARY KEY, parent_id INT);
+INSERT INTO heads VALUES (1, NULL), (2, 1), (3, 2), (4, NULL), (5, 1);
 --@ object v_in_stock view
 CREATE VIEW v_in_stock AS SELECT id, name, qty FROM items WHERE qty > 0;
 --@ call pg
@@ -1352,3 +1360,49 @@ $$ LANGUAGE plpgsql;
 SELECT f_undeclared(1);
 --@ call mysql
 SELECT f_undeclared(1);
+--@ object v_json_read view
+-- a jsonb column read by key and index; JSON's null is NULL as text
+CREATE VIEW v_json_read AS SELECT id, body ->> 'a' AS a, body -> 'b' AS b, (body -> 'b') ->> 'c' AS c, body ->> 'n' AS n,
+  body -> 'arr' -> 1 AS second FROM docs;
+--@ call pg
+SELECT id, a, b::text, c, n, second::text FROM v_json_read ORDER BY id;
+--@ call mysql
+SELECT id, a, b, c, n, second FROM v_json_read ORDER BY id;
+--@ object v_json_build view
+-- an object of a row's columns: numbers, texts, dates and NULL as JSON writes them
+CREATE VIEW v_json_build AS SELECT id, json_build_object('id', id, 'name', name, 'price', price, 'created', created) AS doc
+  FROM items;
+--@ call pg
+SELECT id, doc::jsonb::text FROM v_json_build ORDER BY id;
+--@ call mysql
+SELECT id, doc FROM v_json_build ORDER BY id;
+--@ object v_json_agg view
+-- rows as an array of objects, and a query's values as an array (empty for no rows)
+CREATE VIEW v_json_agg AS SELECT json_agg(json_build_object('id', i.id, 'qty', i.qty) ORDER BY i.id) AS list,
+  to_json(ARRAY(SELECT name FROM items WHERE qty > 0 ORDER BY name)) AS names,
+  to_json(ARRAY(SELECT name FROM items WHERE qty > 100)) AS none FROM items i;
+--@ call pg
+SELECT replace(replace(list::jsonb::text, ': ', ':'), ', ', ','), replace(names::jsonb::text, ', ', ','), none::text FROM v_json_agg;
+--@ call mysql
+SELECT JSON_COMPACT(list), JSON_COMPACT(names), JSON_COMPACT(none) FROM v_json_agg;
+--@ object v_split_any view
+-- membership in a text split by a separator, as the catalog prints it; an empty text has no parts
+CREATE VIEW v_split_any AS SELECT id, 'red' = ANY (string_to_array(tags, '||||')) AS has_red,
+  'green' <> ALL (string_to_array(tags, '||||')) AS no_green FROM docs;
+--@ call pg
+SELECT id, CASE WHEN has_red THEN 1 WHEN NOT has_red THEN 0 END, CASE WHEN no_green THEN 1 WHEN NOT no_green THEN 0 END
+  FROM v_split_any ORDER BY id;
+--@ call mysql
+SELECT id, CASE WHEN has_red THEN 1 WHEN NOT has_red THEN 0 END, CASE WHEN no_green THEN 1 WHEN NOT no_green THEN 0 END
+  FROM v_split_any ORDER BY id;
+--@ object v_head_path view
+-- a path of integers grown by a recursive query, as PostgreSQL prints the array
+CREATE VIEW v_head_path AS WITH RECURSIVE hs AS (
+  SELECT h.id, ARRAY[h.id] AS path FROM heads h WHERE h.parent_id IS NULL
+  UNION ALL
+  SELECT c.id, array_append(p.path, c.id) FROM heads c JOIN hs p ON c.parent_id = p.id)
+SELECT id, path FROM hs;
+--@ call pg
+SELECT id, path FROM v_head_path ORDER BY id;
+--@ call mysql
+SELECT id, path FROM v_head_path ORDER BY id;

@@ -1570,3 +1570,129 @@ CREATE VIEW bi_223 AS SELECT t <> ALL (ARRAY['a', 'b']) AS r FROM one;
 SELECT CASE WHEN r THEN 1 WHEN NOT r THEN 0 END FROM bi_223;
 --@ call mysql
 SELECT CASE WHEN r THEN 1 WHEN NOT r THEN 0 END FROM bi_223;
+--@ object bi_224 json
+-- json_build_object: build an empty json object
+CREATE VIEW bi_224 AS SELECT json_build_object('a', i, 'b', t) AS r FROM one;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_224;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_224;
+--@ object bi_225 json
+-- json_build_object: build an empty json object
+CREATE VIEW bi_225 AS SELECT json_build_object('d', d, 'bo', bo, 'ts', ts) AS r FROM one;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_225;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_225;
+--@ object bi_226 json
+-- jsonb_build_object: build an empty jsonb object
+CREATE VIEW bi_226 AS SELECT jsonb_build_object('m', m, 'v', v) AS r FROM one;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_226;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_226;
+--@ object bi_227 json
+-- json_build_array: build an empty json array
+CREATE VIEW bi_227 AS SELECT json_build_array(i, v, bo) AS r FROM one;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_227;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_227;
+--@ object bi_228 json
+-- jsonb_build_array: build an empty jsonb array
+CREATE VIEW bi_228 AS SELECT jsonb_build_array(f, d) AS r FROM one;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_228;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_228;
+--@ object bi_229 json
+-- to_json: map input to json
+CREATE VIEW bi_229 AS SELECT to_json(ARRAY[i, 8]) AS r FROM one;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_229;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_229;
+--@ object bi_230 json
+-- to_json: map input to json
+CREATE VIEW bi_230 AS SELECT to_json(ARRAY(SELECT k FROM vals ORDER BY k DESC)) AS r FROM one;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_230;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_230;
+--@ object bi_231 json
+-- to_jsonb: map input to jsonb
+CREATE VIEW bi_231 AS SELECT to_jsonb(ARRAY[v, t]) AS r FROM one;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_231;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_231;
+--@ object bi_232 json
+-- json_agg: aggregate input into json
+CREATE VIEW bi_232 AS SELECT json_agg(t ORDER BY k) AS r FROM vals;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_232;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_232;
+--@ object bi_233 json
+-- json_agg: aggregate input into json
+CREATE VIEW bi_233 AS SELECT json_agg(json_build_object('k', k, 'n', n) ORDER BY k) AS r FROM vals;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_233;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_233;
+--@ object bi_234 json
+-- jsonb_agg: aggregate input into jsonb
+CREATE VIEW bi_234 AS SELECT jsonb_agg(bo ORDER BY k) AS r FROM vals;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_234;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_234;
+--@ object bi_235 json
+-- jsonb_agg: aggregate input into jsonb
+CREATE VIEW bi_235 AS SELECT jsonb_agg(d ORDER BY k) AS r FROM vals;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_235;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_235;
+--@ object bi_236 json
+-- json_object_agg: aggregate input into a json object
+CREATE VIEW bi_236 AS SELECT json_object_agg(k, t) AS r FROM vals;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_236;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_236;
+--@ object bi_237 json
+-- json_array_length: length of json array
+CREATE VIEW bi_237 AS SELECT json_array_length(to_json(ARRAY[i, 8])) AS r FROM one;
+--@ call pg
+SELECT r FROM bi_237;
+--@ call mysql
+SELECT r FROM bi_237;
+--@ object bi_238 json
+-- operator ->: get json array element
+CREATE VIEW bi_238 AS SELECT json_build_object('a', i, 'b', t) -> 'b' AS r FROM one;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_238;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_238;
+--@ object bi_239 json
+-- operator ->: get json array element
+CREATE VIEW bi_239 AS SELECT to_json(ARRAY[i, 8]) -> 1 AS r FROM one;
+--@ call pg
+SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM bi_239;
+--@ call mysql
+SELECT JSON_COMPACT(r) FROM bi_239;
+--@ object bi_240 json
+-- operator ->>: get json array element as text
+CREATE VIEW bi_240 AS SELECT json_build_object('a', i, 'b', t) ->> 'a' AS r FROM one;
+--@ call pg
+SELECT r FROM bi_240;
+--@ call mysql
+SELECT r FROM bi_240;
+--@ object bi_241 json
+-- operator ->>: get json array element as text
+CREATE VIEW bi_241 AS SELECT jsonb_build_object('x', NULL::text) ->> 'x' AS r FROM one;
+--@ call pg
+SELECT r FROM bi_241;
+--@ call mysql
+SELECT r FROM bi_241;

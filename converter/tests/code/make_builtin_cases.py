@@ -33,6 +33,8 @@ FAMILIES = {
     "array": "array_append array_cat array_length array_lower array_upper array_position "
     "array_prepend array_remove array_replace array_to_string cardinality string_to_array "
     "array_ndims op:@> op:<@ op:&& op:||",
+    "json": "json_build_object jsonb_build_object json_build_array jsonb_build_array to_json to_jsonb json_agg "
+    "jsonb_agg json_object_agg json_array_length op:-> op:->>",
 }
 
 # Columns of the sample tables by argument type: "one" holds one row, "vals" four (aggregates).
@@ -94,6 +96,15 @@ WRITTEN = {
     "cardinality": ["cardinality(ARRAY[1, 2, 3, 4])"],
     "string_to_array": ["array_length(string_to_array(t, ' '), 1)"], "array_ndims": ["array_ndims(ARRAY[1, 2])"],
     "num_nulls": ["num_nulls(t, NULL, i)"], "num_nonnulls": ["num_nonnulls(t, NULL, i)"],
+    # JSON members of each kind; keys in jsonb's order (shorter first), which the reading sorts them by
+    "json_build_object": ["json_build_object('a', i, 'b', t)", "json_build_object('d', d, 'bo', bo, 'ts', ts)"],
+    "jsonb_build_object": ["jsonb_build_object('m', m, 'v', v)"],
+    "json_build_array": ["json_build_array(i, v, bo)"], "jsonb_build_array": ["jsonb_build_array(f, d)"],
+    "to_json": ["to_json(ARRAY[i, 8])", "to_json(ARRAY(SELECT k FROM vals ORDER BY k DESC))"],
+    "to_jsonb": ["to_jsonb(ARRAY[v, t])"],
+    "json_agg": ["json_agg(t ORDER BY k)", "json_agg(json_build_object('k', k, 'n', n) ORDER BY k)"],
+    "jsonb_agg": ["jsonb_agg(bo ORDER BY k)", "jsonb_agg(d ORDER BY k)"],
+    "json_object_agg": ["json_object_agg(k, t)"], "json_array_length": ["json_array_length(to_json(ARRAY[i, 8]))"],
 }
 # Operators by family: the expressions each stands for.
 OPERATORS = {
@@ -106,6 +117,8 @@ OPERATORS = {
                          "!~~": ["t NOT LIKE '%z'"]},
     "date/time": {"+": ["d + 5", "ts + interval '90 minutes'", "d + tm"],
                   "-": ["d - 3", "d - date '2024-01-01'", "ts - interval '2 days'"]},
+    "json": {"->": ["json_build_object('a', i, 'b', t) -> 'b'", "to_json(ARRAY[i, 8]) -> 1"],
+             "->>": ["json_build_object('a', i, 'b', t) ->> 'a'", "jsonb_build_object('x', NULL::text) ->> 'x'"]},
     "array": {"@>": ["ARRAY[1, 2, 3] @> ARRAY[i - 5]"], "<@": ["ARRAY[i] <@ ARRAY[1, 7]"],
               "&&": ["ARRAY[1, 2] && ARRAY[2, 5]"], "||": ["array_to_string(ARRAY[1, 2] || 3, ',')"]},
 }
@@ -209,8 +222,12 @@ def main():
         kind = made.stdout.strip()
         read = ("SELECT CASE WHEN r THEN 1 WHEN NOT r THEN 0 END FROM %s;" % name if kind == "boolean"
                 else "SELECT r FROM %s;" % name)
+        # a document read without blanks, as jsonb orders its keys; the samples hold no ", " nor ": "
+        pg_read = ("SELECT replace(replace(r::jsonb::text, ': ', ':'), ', ', ',') FROM %s;" % name
+                   if kind in ("json", "jsonb") else read)
+        my_read = "SELECT JSON_COMPACT(r) FROM %s;" % name if kind in ("json", "jsonb") else read
         out += ["--@ object %s %s" % (name, family.replace(" ", "_").replace("/", "_")),
-                "-- %s" % what, view, "--@ call pg", read, "--@ call mysql", read]
+                "-- %s" % what, view, "--@ call pg", pg_read, "--@ call mysql", my_read]
     subprocess.run(psql + ["-c", "DROP SCHEMA mv_builtin_cases CASCADE"], check=True, capture_output=True)
     sys.stdout.write("\n".join(out) + "\n")
 
