@@ -262,6 +262,7 @@ struct Table
     bool hasComment = false;
     std::string autoIncrement;
     std::string partitioning; // method and key, when the table is partitioned
+    std::string inherits;     // the parents of PostgreSQL's INHERITS, "schema.name, ..."
     int partitions = 0;
 
     Column* Find(const std::string& column)
@@ -473,7 +474,60 @@ private:
                 break;
             }
         }
+        // PostgreSQL's INHERITS: the parents' columns come first, a column of the same name once.
+        for (size_t k = close; k + 1 < t.size(); ++k)
+        {
+            if (!Is(t, k, "INHERITS") || t[k + 1].text != "(")
+                continue;
+            std::vector<Column> inherited;
+            for (const auto& item : Items(t, k + 1))
+            {
+                size_t at = item.first;
+                const std::vector<std::string> parentName = Name(t, at);
+                if (parentName.empty())
+                    continue;
+                const Table* parent = FindTable(
+                    parentName.size() > 1 ? parentName[parentName.size() - 2] : "", parentName.back());
+                const std::string schema = parent != nullptr       ? parent->schema
+                                           : parentName.size() > 1 ? parentName[parentName.size() - 2]
+                                                                   : std::string();
+                table.inherits += (table.inherits.empty() ? "" : ", ") +
+                                  (schema.empty() ? std::string() : schema + ".") + parentName.back();
+                if (parent == nullptr)
+                    continue;
+                for (const Column& column : parent->columns)
+                {
+                    bool have = false;
+                    for (const Column& other : inherited)
+                        have = have || Lower(other.name) == Lower(column.name);
+                    if (!have)
+                        inherited.push_back(column);
+                }
+            }
+            for (Column& own : table.columns)
+            {
+                bool merged = false;
+                for (Column& column : inherited)
+                    if (Lower(column.name) == Lower(own.name))
+                    {
+                        column = own;
+                        merged = true;
+                    }
+                if (!merged)
+                    inherited.push_back(own);
+            }
+            table.columns = std::move(inherited);
+            break;
+        }
         m_tables.push_back(std::move(table));
+    }
+
+    const Table* FindTable(const std::string& schema, const std::string& name) const
+    {
+        for (const Table& table : m_tables)
+            if (Lower(table.name) == Lower(name) && (schema.empty() || Lower(table.schema) == Lower(schema)))
+                return &table;
+        return nullptr;
     }
 
     // One element of a table's list: a table constraint, a MySQL index, or a column.
@@ -1085,7 +1139,8 @@ private:
             const auto found = typnames.find(name);
             if (found != typnames.end())
                 own = found->second;
-            if (own == "INTERVAL" && length >= 0)
+            // The catalog's name of every interval, as the driver reports it.
+            if (own == "INTERVAL")
                 own = "INTERVAL()";
         }
         out += Attr("createParams", own);
@@ -1231,7 +1286,9 @@ private:
                (table.partitioning.empty() ? std::string()
                                            : "<Row" + Attr("k", table.partitioning) +
                                                  Attr("n", std::to_string(table.partitions)) + "/>") +
-               "</ScriptPartitioning></Table>";
+               "</ScriptPartitioning><ScriptInheritance>" +
+               (table.inherits.empty() ? std::string() : "<Row" + Attr("k", table.inherits) + "/>") +
+               "</ScriptInheritance></Table>";
     }
 
     DB_VERSION_INFO m_source;
