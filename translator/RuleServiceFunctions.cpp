@@ -633,6 +633,12 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
             MV_PROFILE_SCOPE("CMigravaDatabaseInfo::ConvertComment");
             return ConvertCommentText(a[0].Text, a[1].Text);
         });
+    bodies["WithoutComments"] = text(
+        [](RuleArguments& a)
+        {
+            MV_PROFILE_SCOPE("CMigravaDatabaseInfo::WithoutComments");
+            return WithoutCommentsText(a[0].Text);
+        });
     bodies["CommentSing2Mult"] = text(
         [source, target](RuleArguments& a)
         {
