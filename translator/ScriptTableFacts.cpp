@@ -829,7 +829,7 @@ private:
                     name = Unquote(t[i].text);
                 ++i;
             }
-            if (Is(t, i, "USING"))
+            if (Is(t, i, "USING") && i + 1 < to)
             {
                 key.method = Lower(t[i + 1].text);
                 i += 2;
@@ -843,7 +843,8 @@ private:
             return;
         bool plain = true;
         key.columns = Columns(t, i, &plain, &key.orders);
-        if (!plain)
+        // A key of no column names nothing the table rules could write.
+        if (!plain || key.columns.empty())
             return;
         if (key.kind == "ForeignKey" && Is(t, i, "REFERENCES"))
         {
@@ -961,7 +962,7 @@ private:
         Table* table = FindTable(name);
         if (table == nullptr)
             return;
-        if (Is(t, i, "USING"))
+        if (Is(t, i, "USING") && i + 1 < t.size())
         {
             key.method = Lower(t[i + 1].text);
             i += 2;
