@@ -415,10 +415,11 @@ private:
         std::string start = "1", inc = "1";
         for (size_t k = i; k + 1 < t.size(); ++k)
         {
-            if (Is(t, k, "START"))
-                start = t[k + (Is(t, k + 1, "WITH") ? 2 : 1)].text;
-            else if (Is(t, k, "INCREMENT"))
-                inc = t[k + (Is(t, k + 1, "BY") ? 2 : 1)].text;
+            const size_t first = k + (Is(t, k + 1, "WITH") ? 2 : 1), step = k + (Is(t, k + 1, "BY") ? 2 : 1);
+            if (Is(t, k, "START") && first < t.size())
+                start = t[first].text;
+            else if (Is(t, k, "INCREMENT") && step < t.size())
+                inc = t[step].text;
         }
         m_sequences[Lower(name.back())] = {start, inc};
     }
@@ -699,10 +700,11 @@ private:
     {
         for (size_t k = from; k + 1 < to; ++k)
         {
-            if (Is(t, k, "START"))
-                column.identityStart = t[k + (Is(t, k + 1, "WITH") ? 2 : 1)].text;
-            else if (Is(t, k, "INCREMENT"))
-                column.identityInc = t[k + (Is(t, k + 1, "BY") ? 2 : 1)].text;
+            const size_t start = k + (Is(t, k + 1, "WITH") ? 2 : 1), inc = k + (Is(t, k + 1, "BY") ? 2 : 1);
+            if (Is(t, k, "START") && start < to)
+                column.identityStart = t[start].text;
+            else if (Is(t, k, "INCREMENT") && inc < to)
+                column.identityInc = t[inc].text;
         }
     }
 
