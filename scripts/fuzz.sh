@@ -10,7 +10,7 @@
 # project_file, cobol_text, export_values, marked_names, routine_statements, script, cisam_datfile, cisam_decimal, access_query, access_view, schema_renames,
 # host_messages, sequence_default, check_clause, spatial_type_names, statement_split, plugin_descriptor,
 # sqlite_table_text, account_names, pkg_info, object_grants, table_parts, password_mask, object_text,
-# blank_lines); none
+# blank_lines, script_table_facts); none
 # means all.
 # A run starts from the saved corpus and keeps what it learns in build/fuzz/work/NAME (the saved
 # corpus is not changed); failing inputs land in build/fuzz/crashes/NAME. MV_FUZZ_JOBS runs that many workers per harness (default 1);
@@ -23,7 +23,7 @@ all=(sql sql_pg sql_mysql grammar tree_serial packed cmdline profile options_xml
     comment_text code_heads list_stream project_file cobol_text export_values marked_names routine_statements script cisam_datfile
     cisam_decimal access_query access_view schema_renames host_messages sequence_default check_clause spatial_type_names statement_split conversion_output
     byte_statistics file_mask typed_options wizard_ini plugin_descriptor sqlite_table_text name_pattern account_names sql_colour pkg_info object_grants table_parts password_mask
-    object_text blank_lines)
+    object_text blank_lines script_table_facts)
 
 # The saved corpus of a harness.
 corpus_of() {
@@ -51,6 +51,7 @@ corpus_of() {
         routine_statements) echo "$root/migrava/conversion/fuzz/corpus/RoutineStatements" ;;
         object_text) echo "$root/migrava/conversion/fuzz/corpus/ObjectText" ;;
         blank_lines) echo "$root/translator/fuzz/corpus-blank" ;;
+        script_table_facts) echo "$root/translator/fuzz/corpus-table-facts" ;;
         script) echo "$root/odbc/script/fuzz/corpus" ;;
         cisam_datfile) echo "$root/odbc/cisam/fuzz/corpus/DataFile" ;;
         cisam_decimal) echo "$root/odbc/cisam/fuzz/corpus/Decimal" ;;

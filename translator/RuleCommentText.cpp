@@ -335,6 +335,53 @@ std::string ConvertCommentNestedText(const std::string& text, bool ecpg)
     return out;
 }
 
+std::string WithoutCommentsText(const std::string& text)
+{
+    std::string out;
+    // Where each marker next begins at or after the scan (npos: nowhere); found again once passed.
+    size_t nextLine = text.find("--"), nextBlock = text.find("/*"), nextHash = text.find('#');
+    size_t from = 0;
+    for (;;)
+    {
+        const size_t n = text.size() - from;
+        auto next = [&](size_t& cached, const char* marker)
+        {
+            if (cached != std::string::npos && cached < from)
+                cached = text.find(marker, from);
+            if (cached == std::string::npos)
+            {
+                // The rule searched the rest with the marker behind it: "-" at its end opens "--".
+                return marker[1] == marker[0] && n > 0 && text.back() == marker[0] ? n - 1 : n;
+            }
+            return cached - from;
+        };
+        const size_t line = next(nextLine, "--"), block = next(nextBlock, "/*"), hash = next(nextHash, "#");
+        if (block < line && block <= hash)
+        {
+            out.append(text, from, block);
+            const size_t close = text.find("*/", from + block + 2);
+            if (close == std::string::npos)
+                break;
+            from = close + 2;
+        }
+        else if ((line < n && line <= hash) || hash < n)
+        {
+            const size_t at = line <= hash ? line : hash;
+            out.append(text, from, at);
+            const size_t end = text.find('\n', from + at);
+            if (end == std::string::npos)
+                break;
+            from = end + 1;
+        }
+        else
+        {
+            out.append(text, from, n);
+            break;
+        }
+    }
+    return out;
+}
+
 int IsCommentsText(const std::string& text)
 {
     const std::string marked = ReplaceAll(text, "??MG??", "\xE3\x80\x80");

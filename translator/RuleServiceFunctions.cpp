@@ -26,6 +26,7 @@
 #include "IdentifierRules.h"
 #include "MVDBOptionAccess.h"
 #include "NormalizeName.h"
+#include "ScriptParts.h"
 #include "ObjectKinds.h"
 #include "ParserLoader.h"
 #include "RuleCommentText.h"
@@ -632,6 +633,12 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
             MV_PROFILE_SCOPE("CMigravaDatabaseInfo::ConvertComment");
             return ConvertCommentText(a[0].Text, a[1].Text);
         });
+    bodies["WithoutComments"] = text(
+        [](RuleArguments& a)
+        {
+            MV_PROFILE_SCOPE("CMigravaDatabaseInfo::WithoutComments");
+            return WithoutCommentsText(a[0].Text);
+        });
     bodies["CommentSing2Mult"] = text(
         [source, target](RuleArguments& a)
         {
@@ -847,9 +854,17 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
         return parse("", a[0].Text, a[1].Text, 2, out);
     };
     bodies["GetObjectBody"] = text(
-        [source](RuleArguments& a)
+        [this, source](RuleArguments& a)
         {
             MV_PROFILE_SCOPE("CMigravaDatabaseInfo::GetObjectBody");
+            // A script's own routine where no database stands behind it: its CREATE text, the form
+            // a source database gives.
+            if (!m_scriptRoutines.empty() && a[0].Text == "Function")
+            {
+                const auto found = m_scriptRoutines.find(ScriptParts::RuleName(a[2].Text));
+                if (found != m_scriptRoutines.end())
+                    return found->second;
+            }
             return GetObjectBodyXml(a[0].Text, a[1].Text, a[2].Text, source());
         });
 

@@ -17,6 +17,7 @@
 #include "MVDBOptionAccess.h"
 #include "MVXslt.h"
 #include "MVXsltResources.h"
+#include "ScriptParts.h"
 #include "TypeMapping.h"
 #include "XMLDatabaseInfoBuilder.h"
 
@@ -345,6 +346,7 @@ void CMigravaDatabaseInfo::SetScriptTree(const xmlDoc* tree)
 {
     const bool had = !m_scriptFacts.Empty();
     m_scriptFacts.Clear();
+    m_scriptRoutines.clear();
     IMVDBDatabaseInfo2* source = m_dbHelper.GetDbInfoSource();
     if (tree != nullptr && source != nullptr)
     {
@@ -353,7 +355,10 @@ void CMigravaDatabaseInfo::SetScriptTree(const xmlDoc* tree)
         GetParam<IMVDBDatabaseInfo2, bool>(source, "IsConnected", &connected);
         // Only a source without a connection: a database's own facts come from the database.
         if (version != nullptr && !connected)
+        {
             m_scriptFacts.Build(tree, *version);
+            m_scriptRoutines = ScriptParts::RoutineTexts(tree);
+        }
         if (!m_scriptFacts.Empty())
             LogTrace("\nTranslator> the script's tables answer the table look-ups\n");
     }

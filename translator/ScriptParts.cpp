@@ -56,60 +56,65 @@ std::string Content(const xmlNode* node)
     return content;
 }
 
-// A name as the rules compare it: blanks, quotes and backquotes dropped, lower case.
-std::string Word(const std::string& text)
-{
-    std::string word;
-    for (const char c : text)
-        if (c != '"' && c != '`' && !std::isspace(static_cast<unsigned char>(c)))
-            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return word;
-}
-
-// The name a routine statement creates (the last part of its name), or "".
-std::string RoutineName(const xmlNode* item)
-{
-    const xmlNode* routine = FindFirst(item, "create_routine_statement");
-    if (routine == nullptr)
-        return std::string();
-    for (const xmlNode* child = routine->children; child != nullptr; child = child->next)
-        if (Named(child, "qualified_sql_identifier"))
-        {
-            const xmlNode* last = nullptr;
-            for (const xmlNode* part = child->children; part != nullptr; part = part->next)
-                if (Named(part, "sql_identifier"))
-                    last = part;
-            return last != nullptr ? Word(Content(last)) : std::string();
-        }
-    return std::string();
-}
-
-bool IsTrigger(const xmlNode* item)
-{
-    return HasWith(item, "create_other_statement", "T__TRIGGER") ||
-           HasWith(item, "create_routine_statement", "T__TRIGGER");
-}
-
-// The words of the subtree's tokens (its leaf elements).
-void Words(const xmlNode* node, std::vector<std::string>& words)
-{
-    bool leaf = true;
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE)
-        {
-            leaf = false;
-            Words(child, words);
-        }
-    if (leaf)
-        words.push_back(Word(Content(node)));
-}
-
 bool SpaceOnly(const xmlNode* node)
 {
     return Named(node, "T__SPACE");
 }
 
 } // namespace
+
+std::string RuleName(const std::string& text)
+{
+    std::string name;
+    bool blank = false;
+    for (const char c : text)
+    {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+        {
+            blank = !name.empty();
+            continue;
+        }
+        if (blank)
+            name += ' ';
+        blank = false;
+        name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return name;
+}
+
+std::map<std::string, std::string> RoutineTexts(const xmlDoc* tree)
+{
+    std::map<std::string, std::string> texts;
+    const xmlNode* root = tree != nullptr ? xmlDocGetRootElement(const_cast<xmlDoc*>(tree)) : nullptr;
+    if (!Named(root, "SQL"))
+        return texts;
+    for (const xmlNode* child = root->children; child != nullptr; child = child->next)
+    {
+        if (!Named(child, "statements"))
+            continue;
+        for (const xmlNode* item = child->children; item != nullptr; item = item->next)
+        {
+            const xmlNode* routine =
+                item->type == XML_ELEMENT_NODE ? FindFirst(item, "create_routine_statement") : nullptr;
+            if (routine == nullptr || HasChild(routine, "T__TRIGGER"))
+                continue;
+            const xmlNode* name = nullptr;
+            for (const xmlNode* part = routine->children; part != nullptr && name == nullptr;
+                 part = part->next)
+                if (Named(part, "qualified_sql_identifier"))
+                    for (const xmlNode* word = part->children; word != nullptr; word = word->next)
+                        if (Named(word, "sql_identifier"))
+                            name = word;
+            const std::string text = Content(routine);
+            const size_t start = text.find_first_not_of(" \t\r\n");
+            if (name == nullptr || start == std::string::npos)
+                continue;
+            // A later routine of the name stands for it, as the last one created does.
+            texts[RuleName(Content(name))] = text.substr(start);
+        }
+    }
+    return texts;
+}
 
 std::vector<Document> Split(const Document& tree)
 {
@@ -133,9 +138,10 @@ std::vector<Document> Split(const Document& tree)
     if (statements == nullptr)
         return parts;
 
-    // Groups of statement items: a new group per item unless the item joins an earlier one.
+    // Groups of statement items: a new group per item, but a setval goes with the statement before
+    // it. A trigger is a group of its own: the body of the routine it executes comes from the
+    // script's routines (RoutineTexts), not from a part that holds the statements between.
     std::vector<std::vector<xmlNode*>> groups;
-    std::map<std::string, size_t> routines; // routine name -> its group
     bool materialized = false, indexed = false;
     for (xmlNode* item = statements->children; item != nullptr; item = item->next)
     {
@@ -148,36 +154,9 @@ std::vector<Document> Split(const Document& tree)
         }
         materialized = materialized || HasWith(item, "create_view_statement", "T__MATERIALIZED");
         indexed = indexed || FindFirst(item, "create_index_statement") != nullptr;
-        size_t group = groups.size();
-        if (!groups.empty() && Content(item).find("setval(") != std::string::npos)
-            group = groups.size() - 1;
-        else if (IsTrigger(item))
-        {
-            std::vector<std::string> words;
-            Words(item, words);
-            for (const std::string& word : words)
-            {
-                const auto found = routines.find(word);
-                if (found != routines.end() && (group == groups.size() || found->second < group))
-                    group = found->second;
-            }
-        }
-        if (group == groups.size())
+        if (groups.empty() || Content(item).find("setval(") == std::string::npos)
             groups.emplace_back();
-        if (group != groups.size() - 1)
-        {
-            // A trigger joining an earlier routine takes the statements between with it.
-            for (size_t later = group + 1; later < groups.size(); ++later)
-                groups[group].insert(groups[group].end(), groups[later].begin(), groups[later].end());
-            groups.resize(group + 1);
-            for (auto& entry : routines)
-                if (entry.second > group)
-                    entry.second = group;
-        }
-        groups[group].push_back(item);
-        const std::string routine = RoutineName(item);
-        if (!routine.empty() && !IsTrigger(item))
-            routines[routine] = group;
+        groups.back().push_back(item);
     }
     if (groups.size() < 2 || (materialized && indexed))
         return parts;

@@ -262,6 +262,7 @@ struct Table
     bool hasComment = false;
     std::string autoIncrement;
     std::string partitioning; // method and key, when the table is partitioned
+    std::string inherits;     // the parents of PostgreSQL's INHERITS, "schema.name, ..."
     int partitions = 0;
 
     Column* Find(const std::string& column)
@@ -414,10 +415,11 @@ private:
         std::string start = "1", inc = "1";
         for (size_t k = i; k + 1 < t.size(); ++k)
         {
-            if (Is(t, k, "START"))
-                start = t[k + (Is(t, k + 1, "WITH") ? 2 : 1)].text;
-            else if (Is(t, k, "INCREMENT"))
-                inc = t[k + (Is(t, k + 1, "BY") ? 2 : 1)].text;
+            const size_t first = k + (Is(t, k + 1, "WITH") ? 2 : 1), step = k + (Is(t, k + 1, "BY") ? 2 : 1);
+            if (Is(t, k, "START") && first < t.size())
+                start = t[first].text;
+            else if (Is(t, k, "INCREMENT") && step < t.size())
+                inc = t[step].text;
         }
         m_sequences[Lower(name.back())] = {start, inc};
     }
@@ -473,7 +475,60 @@ private:
                 break;
             }
         }
+        // PostgreSQL's INHERITS: the parents' columns come first, a column of the same name once.
+        for (size_t k = close; k + 1 < t.size(); ++k)
+        {
+            if (!Is(t, k, "INHERITS") || t[k + 1].text != "(")
+                continue;
+            std::vector<Column> inherited;
+            for (const auto& item : Items(t, k + 1))
+            {
+                size_t at = item.first;
+                const std::vector<std::string> parentName = Name(t, at);
+                if (parentName.empty())
+                    continue;
+                const Table* parent = FindTable(
+                    parentName.size() > 1 ? parentName[parentName.size() - 2] : "", parentName.back());
+                const std::string schema = parent != nullptr       ? parent->schema
+                                           : parentName.size() > 1 ? parentName[parentName.size() - 2]
+                                                                   : std::string();
+                table.inherits += (table.inherits.empty() ? "" : ", ") +
+                                  (schema.empty() ? std::string() : schema + ".") + parentName.back();
+                if (parent == nullptr)
+                    continue;
+                for (const Column& column : parent->columns)
+                {
+                    bool have = false;
+                    for (const Column& other : inherited)
+                        have = have || Lower(other.name) == Lower(column.name);
+                    if (!have)
+                        inherited.push_back(column);
+                }
+            }
+            for (Column& own : table.columns)
+            {
+                bool merged = false;
+                for (Column& column : inherited)
+                    if (Lower(column.name) == Lower(own.name))
+                    {
+                        column = own;
+                        merged = true;
+                    }
+                if (!merged)
+                    inherited.push_back(own);
+            }
+            table.columns = std::move(inherited);
+            break;
+        }
         m_tables.push_back(std::move(table));
+    }
+
+    const Table* FindTable(const std::string& schema, const std::string& name) const
+    {
+        for (const Table& table : m_tables)
+            if (Lower(table.name) == Lower(name) && (schema.empty() || Lower(table.schema) == Lower(schema)))
+                return &table;
+        return nullptr;
     }
 
     // One element of a table's list: a table constraint, a MySQL index, or a column.
@@ -645,10 +700,11 @@ private:
     {
         for (size_t k = from; k + 1 < to; ++k)
         {
-            if (Is(t, k, "START"))
-                column.identityStart = t[k + (Is(t, k + 1, "WITH") ? 2 : 1)].text;
-            else if (Is(t, k, "INCREMENT"))
-                column.identityInc = t[k + (Is(t, k + 1, "BY") ? 2 : 1)].text;
+            const size_t start = k + (Is(t, k + 1, "WITH") ? 2 : 1), inc = k + (Is(t, k + 1, "BY") ? 2 : 1);
+            if (Is(t, k, "START") && start < to)
+                column.identityStart = t[start].text;
+            else if (Is(t, k, "INCREMENT") && inc < to)
+                column.identityInc = t[inc].text;
         }
     }
 
@@ -775,7 +831,7 @@ private:
                     name = Unquote(t[i].text);
                 ++i;
             }
-            if (Is(t, i, "USING"))
+            if (Is(t, i, "USING") && i + 1 < to)
             {
                 key.method = Lower(t[i + 1].text);
                 i += 2;
@@ -789,7 +845,8 @@ private:
             return;
         bool plain = true;
         key.columns = Columns(t, i, &plain, &key.orders);
-        if (!plain)
+        // A key of no column names nothing the table rules could write.
+        if (!plain || key.columns.empty())
             return;
         if (key.kind == "ForeignKey" && Is(t, i, "REFERENCES"))
         {
@@ -907,7 +964,7 @@ private:
         Table* table = FindTable(name);
         if (table == nullptr)
             return;
-        if (Is(t, i, "USING"))
+        if (Is(t, i, "USING") && i + 1 < t.size())
         {
             key.method = Lower(t[i + 1].text);
             i += 2;
@@ -1085,7 +1142,8 @@ private:
             const auto found = typnames.find(name);
             if (found != typnames.end())
                 own = found->second;
-            if (own == "INTERVAL" && length >= 0)
+            // The catalog's name of every interval, as the driver reports it.
+            if (own == "INTERVAL")
                 own = "INTERVAL()";
         }
         out += Attr("createParams", own);
@@ -1231,7 +1289,9 @@ private:
                (table.partitioning.empty() ? std::string()
                                            : "<Row" + Attr("k", table.partitioning) +
                                                  Attr("n", std::to_string(table.partitions)) + "/>") +
-               "</ScriptPartitioning></Table>";
+               "</ScriptPartitioning><ScriptInheritance>" +
+               (table.inherits.empty() ? std::string() : "<Row" + Attr("k", table.inherits) + "/>") +
+               "</ScriptInheritance></Table>";
     }
 
     DB_VERSION_INFO m_source;

@@ -993,10 +993,15 @@
       <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
       <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
       <xslt:variable name="parents">
-        <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT string_agg(pn.nspname || '.' || p.relname, ', ' ORDER BY i.inhseqno) AS k FROM pg_catalog.pg_inherits i JOIN pg_catalog.pg_class c ON c.oid = i.inhrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN pg_catalog.pg_class p ON p.oid = i.inhparent JOIN pg_catalog.pg_namespace pn ON pn.oid = p.relnamespace WHERE p.relkind = 'r' AND n.nspname = '&quot;, $schema, &quot;' AND c.relname = '&quot;, $table, &quot;'&quot;))/descendant-or-self::Row"/>
-        <xslt:if test="$inherits">
+        <xslt:choose>
+          <xslt:when test="$facts/@script = '1'"><xslt:copy-of select="$facts/ScriptInheritance/Row"/></xslt:when>
+          <xslt:otherwise>
+          <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT string_agg(pn.nspname || '.' || p.relname, ', ' ORDER BY i.inhseqno) AS k FROM pg_catalog.pg_inherits i JOIN pg_catalog.pg_class c ON c.oid = i.inhrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN pg_catalog.pg_class p ON p.oid = i.inhparent JOIN pg_catalog.pg_namespace pn ON pn.oid = p.relnamespace WHERE p.relkind = 'r' AND n.nspname = '&quot;, $schema, &quot;' AND c.relname = '&quot;, $table, &quot;'&quot;))/descendant-or-self::Row"/>
+          <xslt:if test="$inherits">
           <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT pn.nspname AS s, p.relname AS t FROM pg_catalog.pg_inherits i JOIN pg_catalog.pg_class c ON c.oid = i.inhrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN pg_catalog.pg_class p ON p.oid = i.inhparent JOIN pg_catalog.pg_namespace pn ON pn.oid = p.relnamespace WHERE p.relkind = 'r' AND n.nspname = '&quot;, $schema, &quot;' AND c.relname = '&quot;, $table, &quot;' ORDER BY i.inhseqno&quot;))/descendant-or-self::Row"/>
-        </xslt:if>
+          </xslt:if>
+          </xslt:otherwise>
+        </xslt:choose>
       </xslt:variable>
       <xslt:variable name="parent" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($parents)/Row[string(@k) != ''][1]"/>
       <xslt:if test="$parent and $inherits">

@@ -227,6 +227,8 @@ private:
 
     std::map<std::string, disp::Variant> m_objectCache;
     ScriptTableFacts m_scriptFacts;
+    // A script's routines by name (ScriptParts::RoutineTexts) where no database stands behind it.
+    std::map<std::string, std::string> m_scriptRoutines;
     std::map<std::string, std::string> m_objectFileCache;
     std::string m_lastParsedText;
     std::string m_executeQueryFile;

@@ -19,6 +19,10 @@ std::string ConvertSingleCommentText(const std::string& text, const std::string&
                                      const std::string& replacement);
 // Inner markers of nested block comments broken up ("* /", or "/ *" for ecpg).
 std::string ConvertCommentNestedText(const std::string& text, bool ecpg);
+// The text without its comments ("--" and "#" to the line's end, line end included, and "/* */"; a
+// comment left open takes the rest), as the rules' recursive form cut it: a "-" or "/" that ends
+// the text opens a comment too.
+std::string WithoutCommentsText(const std::string& text);
 // 1 when the text holds anything but white space, U+3000 and "??MG??" markers.
 int IsCommentsText(const std::string& text);
 // Occurrences of what in text, overlapping ones included; 0 for an empty what.

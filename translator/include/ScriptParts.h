@@ -5,7 +5,9 @@
 
 #include <libxml/tree.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ScriptParts
@@ -14,11 +16,18 @@ namespace ScriptParts
 using Document = std::shared_ptr<xmlDoc>;
 
 // The parts of a script tree ("SQL" root: spaces, one "statements" element, an optional last
-// statement without its delimiter, spaces), in script order. A statement stays with the ones its
-// rules read beside it: a trigger with the routine it executes, a setval with the statement
-// before it. Empty when the tree is no such script, holds fewer than two parts, or holds a
-// materialized view and an index (the index's rules ask the whole script).
+// statement without its delimiter, spaces), in script order. Each statement is a part of its
+// own but a setval, which stays with the statement before it (its rules read that one); a
+// trigger's routine comes from RoutineTexts. Empty when the tree is no such script, holds fewer than two
+// parts, or holds a materialized view and an index (the index's rules ask the whole script).
 std::vector<Document> Split(const Document& tree);
+
+// The text of each routine a script tree creates (from its CREATE), by the last part of its name
+// as the rules compare names (blanks trimmed, ASCII lower case, quotes kept); a later routine of a
+// name replaces an earlier one. Triggers are none.
+std::map<std::string, std::string> RoutineTexts(const xmlDoc* tree);
+// A name as those rules compare it: blanks trimmed, runs of them made one, ASCII lower case.
+std::string RuleName(const std::string& text);
 
 // A new document of the parts' results in order (the only part itself when there is one): the
 // first part's frame around every part's statements. Its text is the parts' texts joined.

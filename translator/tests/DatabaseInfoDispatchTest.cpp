@@ -52,7 +52,7 @@ TEST(DatabaseInfoCatalogueTest, EveryNameResolvesInAnyCaseToItsOwnPosition)
 {
     CMigravaDatabaseInfo info;
     const auto& table = info.Dispatch();
-    ASSERT_EQ(215u, table->Members().size());
+    ASSERT_EQ(216u, table->Members().size());
     for (size_t i = 0; i < table->Members().size(); ++i)
         for (int mode = 0; mode < 3; ++mode)
         {

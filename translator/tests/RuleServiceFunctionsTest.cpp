@@ -11,6 +11,9 @@
 #include <regex>
 #include <thread>
 
+#include <libxslt/transform.h>
+#include <libxslt/xsltutils.h>
+
 #include "CMVDBDatabaseInfo.h"
 #include "CMVDBSQLTranslator.h"
 #include "CMigravaDatabaseInfo.h"
@@ -19,6 +22,7 @@
 #include "IMVDBSQLParser.h"
 #include "MVDBOptionAccess.h"
 #include "MVXslt.h"
+#include "MVXsltResources.h"
 #include "RuleCommentText.h"
 #include "RuleProfiling.h"
 #include "RuleFiles.h"
@@ -162,6 +166,82 @@ TEST(CommentFunctionTest, TransformsEndAndKeepCodeStringsAndMarkers)
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.Expected, Bounded(row.Call, row.What)) << row.What;
+}
+
+// The recursive form the rules cut comments with before, beside the one-pass scan that replaced it.
+TEST(CommentFunctionTest, WithoutCommentsGivesWhatTheRecursiveRuleGave)
+{
+    const std::string stylesheet =
+        R"XSL(<xslt:stylesheet version="1.0" xmlns:xslt="http://www.w3.org/1999/XSL/Transform">
+<xslt:output method="text" encoding="UTF-8"/>
+<xslt:template match="/"><xslt:call-template name="without-comments"><xslt:with-param name="s" select="string(t)"/></xslt:call-template></xslt:template>
+<xslt:template name="without-comments">
+  <xslt:param name="s"/>
+  <xslt:variable name="line" select="string-length(substring-before(concat($s, '--'), '--'))"/>
+  <xslt:variable name="block" select="string-length(substring-before(concat($s, '/*'), '/*'))"/>
+  <xslt:variable name="hash" select="string-length(substring-before(concat($s, '#'), '#'))"/>
+  <xslt:variable name="first">
+    <xslt:choose>
+      <xslt:when test="$block &lt; $line and $block &lt;= $hash">block</xslt:when>
+      <xslt:when test="$line &lt; string-length($s) and $line &lt;= $hash">line</xslt:when>
+      <xslt:when test="$hash &lt; string-length($s)">line</xslt:when>
+    </xslt:choose>
+  </xslt:variable>
+  <xslt:variable name="at">
+    <xslt:choose>
+      <xslt:when test="$block &lt; $line and $block &lt;= $hash"><xslt:value-of select="$block"/></xslt:when>
+      <xslt:when test="$line &lt;= $hash"><xslt:value-of select="$line"/></xslt:when>
+      <xslt:otherwise><xslt:value-of select="$hash"/></xslt:otherwise>
+    </xslt:choose>
+  </xslt:variable>
+  <xslt:choose>
+    <xslt:when test="$first = 'block'">
+      <xslt:value-of select="substring($s, 1, $at)"/>
+      <xslt:if test="contains(substring($s, $at + 3), '*/')">
+        <xslt:call-template name="without-comments"><xslt:with-param name="s" select="substring-after(substring($s, $at + 3), '*/')"/></xslt:call-template>
+      </xslt:if>
+    </xslt:when>
+    <xslt:when test="$first = 'line'">
+      <xslt:value-of select="substring($s, 1, $at)"/>
+      <xslt:if test="contains(substring($s, $at + 1), '&#10;')">
+        <xslt:call-template name="without-comments"><xslt:with-param name="s" select="substring-after(substring($s, $at + 1), '&#10;')"/></xslt:call-template>
+      </xslt:if>
+    </xslt:when>
+    <xslt:otherwise><xslt:value-of select="$s"/></xslt:otherwise>
+  </xslt:choose>
+</xslt:template>
+</xslt:stylesheet>)XSL";
+    xmlDoc* sheetDoc =
+        xmlReadMemory(stylesheet.data(), static_cast<int>(stylesheet.size()), nullptr, nullptr, 0);
+    ASSERT_NE(nullptr, sheetDoc);
+    xsltStylesheet* sheet = xsltParseStylesheetDoc(sheetDoc);
+    ASSERT_NE(nullptr, sheet);
+    for (const std::string text :
+         {"", "a", "a -- b\nc", "-- only", "a-", "a/", "a--", "x /* y */ z", "x /* open", "/**/", "/*/",
+          "#h\nk", "a # b -- c\n/* d */e", "l1\n-- c1\n-- c2\n\nl2 -", "a/*b*/c/*d",
+          "\xC3\xA9 -- \xE2\x82\xAC\n\xC3\xA9/", "--\n--\n", "- - / * #", "a\r\n-- b\r\nc"})
+    {
+        const std::string xml = "<t>" + MVXslt::EscapeTreeText(text) + "</t>";
+        xmlDoc* input = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8", 0);
+        ASSERT_NE(nullptr, input) << text;
+        xmlDoc* output = xsltApplyStylesheet(sheet, input, nullptr);
+        ASSERT_NE(nullptr, output) << text;
+        xmlChar* bytes = nullptr;
+        int length = 0;
+        xsltSaveResultToString(&bytes, &length, output, sheet);
+        const std::string expected =
+            bytes != nullptr ? std::string(reinterpret_cast<char*>(bytes), length) : "";
+        xmlFree(bytes);
+        xmlFreeDoc(output);
+        xmlFreeDoc(input);
+        EXPECT_EQ(expected, WithoutCommentsText(text)) << text;
+    }
+    xsltFreeStylesheet(sheet);
+    // One pass: a long run of comment lines is cut in time linear in its size.
+    std::string run;
+    for (int i = 0; i < 200000; ++i)
+        run += "-- a comment line of a long run\n";
+    EXPECT_EQ("", WithoutCommentsText(run));
 }
 
 TEST(CommentFunctionTest, PrecedingSpaceIsHandedOutOncePerSlot)

@@ -3,6 +3,7 @@
 
 #include <libxml/tree.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,13 +93,13 @@ TEST(ScriptPartsTest, StatementsSplitApartUnlessTheyBelongTogether)
         xml::CreateXMLDocument(Script({a, Select("1"), b, Select("2"), c, Trigger("A"), Select("3")},
                                       "<sql_statement><T__ID>last</T__ID></sql_statement>"));
     const auto parts = ScriptParts::Split(whole);
-    // The trigger takes routine a and what follows it; the setval stays with the statement before.
-    ASSERT_EQ(2u, parts.size());
-    EXPECT_EQ((std::vector<std::string>{"\n-- lead\nCREATE FUNCTION s.\"a\";SELECT 1;CREATE FUNCTION s.\"b\";"
-                                        "SELECT 2;SELECT pg_catalog.setval('q', 1);CREATE TRIGGER t EXECUTE "
-                                        "FUNCTION s.A();",
-                                        "SELECT 3;last\n-- trail\n"}),
-              PartTexts(parts));
+    // The setval stays with the statement before; the trigger is a part of its own, so that the
+    // statements between its routine and it are not read as one.
+    EXPECT_EQ(
+        (std::vector<std::string>{"\n-- lead\nCREATE FUNCTION s.\"a\";", "SELECT 1;",
+                                  "CREATE FUNCTION s.\"b\";", "SELECT 2;SELECT pg_catalog.setval('q', 1);",
+                                  "CREATE TRIGGER t EXECUTE FUNCTION s.A();", "SELECT 3;last\n-- trail\n"}),
+        PartTexts(parts));
     // Every part has the script's frame.
     for (const auto& part : parts)
         EXPECT_EQ(0u, Xml(part).find("<SQL><T__SPACE type=\"TOKEN\"")) << Xml(part);
@@ -118,6 +119,31 @@ TEST(ScriptPartsTest, StatementsSplitApartUnlessTheyBelongTogether)
     EXPECT_EQ(Xml(whole), Xml(alone));
     EXPECT_TRUE(freed.empty());
     EXPECT_TRUE(first.expired());
+}
+
+TEST(ScriptPartsTest, RoutineTextsNameEachRoutineAsTheTriggerRulesCompareNames)
+{
+    const std::string trigger =
+        Statement("<create_routine_statement><T__CREATE>CREATE</T__CREATE>" + Space(" ") +
+                  "<T__TRIGGER>TRIGGER</T__TRIGGER><qualified_sql_identifier><sql_identifier>"
+                  "<T__ID>trg</T__ID></sql_identifier></qualified_sql_identifier>"
+                  "</create_routine_statement>");
+    const std::string again =
+        Statement("<create_routine_statement>" + Space("\n ") + "<T__CREATE>CREATE</T__CREATE>" + Space(" ") +
+                  "<qualified_sql_identifier><sql_identifier><T__ID> \"LOWER\" </T__ID>"
+                  "</sql_identifier></qualified_sql_identifier></create_routine_statement>");
+    const auto whole =
+        xml::CreateXMLDocument(Script({Routine("Up"), Routine("lower"), Select("1"), trigger, again}));
+    const auto texts = ScriptParts::RoutineTexts(whole.get());
+    // Quotes kept, case folded, blanks trimmed; the later "LOWER" replaces "lower"; no trigger.
+    EXPECT_EQ((std::map<std::string, std::string>{{"\"up\"", "CREATE FUNCTION s.\"Up\""},
+                                                  {"\"lower\"", "CREATE  \"LOWER\" "}}),
+              texts);
+    EXPECT_EQ("a b", ScriptParts::RuleName(" \tA\n\n B\r"));
+    EXPECT_TRUE(ScriptParts::RoutineTexts(nullptr).empty());
+    EXPECT_TRUE(
+        ScriptParts::RoutineTexts(xml::CreateXMLDocument("<Tables>" + Routine("a") + "</Tables>").get())
+            .empty());
 }
 
 TEST(ScriptPartsTest, TreesThatAreNoScriptOfSeveralPartsStayWhole)

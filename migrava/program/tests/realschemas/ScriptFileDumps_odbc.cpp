@@ -2,9 +2,7 @@
 // connection to its server: each schema loaded by its load.sh, dumped by pg_dump --schema-only or
 // mariadb-dump --no-data --routines --triggers, converted for the other server and loaded there by
 // its client. Every table the dump creates then stands there with its columns, its primary key and
-// its foreign keys, and the run names what it could not convert. (LedgerSMB's dump, 500 functions in
-// one file, takes the converter longer than a test may run: the converter's cost grows faster than
-// the file.)
+// its foreign keys, and the run names what it could not convert.
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -118,8 +116,9 @@ int Count(const std::string& text, const std::string& what)
     return n;
 }
 
-// The schema's dump through /F into the other server; the figures on standard output.
-void DumpConvertsAndLoads(const char* name)
+// The schema's dump through /F into the other server; the figures on standard output. fewerKeys:
+// tables that arrive with that many foreign keys fewer, for a reason the test names.
+void DumpConvertsAndLoads(const char* name, const std::map<std::string, int>& fewerKeys = {})
 {
     const MvTest::RealSchema* found = MvTest::FindRealSchema(name);
     ASSERT_NE(nullptr, found);
@@ -132,8 +131,9 @@ void DumpConvertsAndLoads(const char* name)
         for (char& c : stem)
             if (c == '-')
                 c = '_';
-        const std::string source = MvTest::OwnName("mv_sfd_" + stem);
-        const std::string target = MvTest::OwnName("mv_sfd_" + stem + "_t");
+        // LedgerSMB names its roles after the database, within PostgreSQL's 63 bytes: short names.
+        const std::string source = MvTest::OwnName("sfd_" + stem.substr(0, 2));
+        const std::string target = MvTest::OwnName("sfd_" + stem.substr(0, 2) + "_t");
         ASSERT_EQ("", MvTest::LoadRealSchema(schema, source));
         fs::remove_all(folder);
         fs::create_directories(folder / "src");
@@ -191,7 +191,9 @@ void DumpConvertsAndLoads(const char* name)
             ++created;
             EXPECT_EQ(table.second.columns, found->second.columns) << "columns of " << table.first;
             EXPECT_EQ(table.second.key, found->second.key) << "primary key of " << table.first;
-            EXPECT_EQ(table.second.foreignKeys, found->second.foreignKeys)
+            const auto fewer = fewerKeys.find(table.first);
+            EXPECT_EQ(table.second.foreignKeys - (fewer != fewerKeys.end() ? fewer->second : 0),
+                      found->second.foreignKeys)
                 << "foreign keys of " << table.first;
         }
         const size_t report = run.output.find("Not converted: ");
@@ -213,6 +215,19 @@ TEST(ScriptFileDumpsTest, LagoApiDumpConvertsForMySqlWithItsTables)
 {
     MV_SKIP_WITHOUT_TEST_DATABASES();
     DumpConvertsAndLoads("lago-api");
+}
+
+// 1.1 MB of dump: 500 functions, 29 triggers whose functions stand far before them, tables that
+// inherit from another.
+TEST(ScriptFileDumpsTest, LedgerSmbDumpConvertsForMySqlWithItsTables)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    // MariaDB refuses a foreign key on (class_id, bu_id) to business_unit's unique key, which lists
+    // (id, class_id): the referred columns need an index in the key's order. session's key meets
+    // rows the load left behind a routine MariaDB refused.
+    DumpConvertsAndLoads(
+        "ledgersmb",
+        {{"business_unit_ac", 1}, {"business_unit_inv", 1}, {"business_unit_oitem", 1}, {"session", 1}});
 }
 
 TEST(ScriptFileDumpsTest, EmployeesDumpConvertsForPostgreSqlWithItsTables)

@@ -1,0 +1,6 @@
+0CREATE TABLE "Odd ""name""" ("a b" int, CONSTRAINT "k" PRIMARY KEY ("a b"), UNIQUE ("a b"));
+CREATE TABLE ( ;
+ALTER TABLE x ADD CONSTRAINT ;
+CREATE TABLE t (a numeric(,), b varchar(, c int REFERENCES);
+CREATE INDEX ON;
+COMMENT ON COLUMN . IS ;

@@ -1,0 +1,2 @@
+0CREATE TABy FOREER TABLE x ADD CONSTRAINT0CREATE TYPE public.mood AS ENUM ('sad', 'happy');
+CREATE SEQUENCE public.t_id_seq START WITH  

@@ -1,0 +1,1 @@
+0CREATE TABLE t (a int, UNIQUE KEY k USING
