@@ -124,7 +124,8 @@ TEST_F(ImportAllSectionTest, TheCommandFileSectionMatchesItsGolden)
                     "/FN=mv_deps.%", "/SQ=mv_deps.%", "/TARGET=MySQL", "/DIR=out", "/IMPS=WINDOWS",
                     "/INI=" + (m_folder / "m.ini").string()},
                    {"HOME=" + m_folder.string(), "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
-    ASSERT_EQ(0, run.exitCode) << run.output;
+    // The sequences have no MySQL form without /TVER: the run ends with a warning.
+    ASSERT_EQ(1, run.exitCode) << run.output;
     std::string all = ReadWhole(m_folder / "out" / "migrava_all.bat");
     EXPECT_EQ("", batchcheck::Check(all));
     const std::string folder = m_folder.string();

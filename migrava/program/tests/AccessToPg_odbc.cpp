@@ -117,7 +117,8 @@ TEST(AccessToPgTest, StoredQueriesBecomeViewsOrAreFlaggedOneByOne)
                                    {"/D=mv_access", "/T=%", "/V=%", "/SP=%", "/TARGET=PostgreSQL", "/DIR=out",
                                     "/INI=" + (folder / "migrava.ini").string()},
                                    {"HOME=" + folder.string()});
-    ASSERT_EQ(0, result.exitCode) << result.output;
+    // The four flagged queries are counted Failed: the run ends with a warning.
+    ASSERT_EQ(1, result.exitCode) << result.output;
     EXPECT_NE(result.output.find("22 views,0 stored procedures) OK"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Total: 22 view(s), 18 Ok, 4 Failed"), std::string::npos) << result.output;
     EXPECT_NE(

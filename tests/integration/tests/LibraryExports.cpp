@@ -54,14 +54,18 @@ TEST(LibraryExports, EachLibraryExportsOnlyItsFactory)
             libraries.insert(name);
     }
     closedir(folder);
-    for (const char* deliverable :
-         {"MVDBOdbc.so", "MVParser.so", "MVDBSQLTranslator.so", "MVDataProcessor.so", "MVDBSQLConverter.so",
-          "MVDBSQLDaoLibrary.so", "MVDBParserSybaseAPI.so", "MVDBParserOracleOCI.so",
-          "MVDBParserCommonAPI.so", "MVDBParserMySQLAPI.so"})
+    const std::set<std::string> deliverables = {
+        "MVDBOdbc.so",           "MVParser.so",           "MVDBSQLTranslator.so",   "MVDataProcessor.so",
+        "MVDBSQLConverter.so",   "MVDBSQLDaoLibrary.so",  "MVDBParserSybaseAPI.so", "MVDBParserOracleOCI.so",
+        "MVDBParserCommonAPI.so", "MVDBParserMySQLAPI.so", "migrava.so"};
+    for (const std::string& deliverable : deliverables)
         EXPECT_EQ(1u, libraries.count(deliverable)) << deliverable << " is not built";
 
-    for (const std::string& name : libraries)
+    // The libraries the tests build beside them (a library without a factory among them) are not shipped.
+    for (const std::string& name : deliverables)
     {
+        if (libraries.count(name) == 0)
+            continue;
         SCOPED_TRACE(name);
         int status = 0;
         std::set<std::string> symbols = DefinedSymbols(std::string(MV_BIN_DIR) + "/" + name, status);
