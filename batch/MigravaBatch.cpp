@@ -101,8 +101,14 @@ void ConsolePrintF(const char* format, ...)
         }
         va_end(args);
     }
+    catch (const std::exception& error)
+    {
+        // The console is the batch's only output: the lost line is named on the error stream.
+        fprintf(stderr, "\nA message could not be printed: %s\n", error.what());
+    }
     catch (...)
     {
+        fprintf(stderr, "\nA message could not be printed\n");
     }
 }
 

@@ -164,8 +164,16 @@ int CDatabaseSession::CreateObject(const char* kindName, const char* schema, con
                 item->QueryInterface(IMVDBObjectInfo::GetIDI(), object.GetVoidAddressOf());
         }
     }
+    catch (const std::exception& error)
+    {
+        // The cache is a shortcut: without it the object is made anew below.
+        LogTraceF("\nThe cached object %s.%s could not be read: %s", schema != nullptr ? schema : "",
+                  name != nullptr ? name : "", error.what());
+    }
     catch (...)
     {
+        LogTraceF("\nThe cached object %s.%s could not be read", schema != nullptr ? schema : "",
+                  name != nullptr ? name : "");
     }
     if (!object)
     {
@@ -653,8 +661,14 @@ void CODBCDatabaseSession::FreeStatement(SQLHSTMT stmt)
         }
         m_statementConnections.erase(found);
     }
+    catch (const std::exception& error)
+    {
+        // Called from destructors: the failure is traced, not thrown.
+        LogTraceF("\nFreeing a statement failed: %s", error.what());
+    }
     catch (...)
     {
+        LogTraceF("\nFreeing a statement failed");
     }
 }
 

@@ -1,6 +1,6 @@
 #!/bin/bash
-# The main job: sets up what is missing, builds, runs Migrava on the bundled sample database
-# (samples/sample.db, made from samples/sample.sql), imports the result into a fresh PostgreSQL
+# The main job: sets up what is missing, builds, makes the sample database (sample.db in the
+# output folder, from samples/sample.sql), runs Migrava on it, imports the result into a fresh PostgreSQL
 # database and compares each table's row count. When the test databases do not run it starts
 # them (scripts/services.sh start) and says so.
 #   MV_SAMPLE_NO_BUILD=1   skip set-up and build
@@ -18,6 +18,9 @@ out=${MV_SAMPLE_OUT:-$root/build/sample-output}
 samples=$root/samples
 rm -rf "$out"
 mkdir -p "$out"
+# The sample database is made anew in the output folder: a run writes nothing into the checkout.
+sample=$out/sample.db
+sqlite3 "$sample" <"$samples/sample.sql"
 
 # The test databases: the scripts target a fresh database on them.
 env_file=$root/build/services/env.sh
@@ -50,8 +53,8 @@ ini=$out/sample.ini
     fi
 } >"$ini"
 
-# The data source file names the database beside it: Migrava runs in the samples folder.
-if ! (cd "$samples" && "$migrava" "/D=$samples/sample.dsn" /TARGET=PostgreSQL \
+# The data source file names sample.db relative to the current folder: Migrava runs in the output folder.
+if ! (cd "$out" && "$migrava" "/D=$samples/sample.dsn" /TARGET=PostgreSQL \
     "/T=%" "/DIR=$out" "/INI=$ini" /IMPS=UNIX); then
     echo "Migrava failed on the sample database; see $out/migrava.log" >&2
     exit 1
@@ -77,8 +80,8 @@ fi
 echo "Imported into database $database on 127.0.0.1:$MV_PG_PORT"
 printf '%-14s %8s %8s\n' table sqlite postgres
 status=0
-for table in $(sqlite3 "$samples/sample.db" "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"); do
-    source_rows=$(sqlite3 "$samples/sample.db" "SELECT count(*) FROM \"$table\"")
+for table in $(sqlite3 "$sample" "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"); do
+    source_rows=$(sqlite3 "$sample" "SELECT count(*) FROM \"$table\"")
     target_rows=$("${admin[@]}" -d "$database" -A -t -c \
         "SELECT count(*) FROM (SELECT 1 FROM pg_tables WHERE tablename = '$table' LIMIT 1) t" )
     if [ "$target_rows" = 1 ]; then

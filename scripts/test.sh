@@ -16,6 +16,8 @@ trap '"$root/scripts/services.sh" stop "$services"' EXIT
 # shellcheck disable=SC1091
 . "$services/services/env.sh"
 
+# A golden-update run rewrites the files the tests compare to: never in the test command.
+unset MV_UPDATE_GOLDENS
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:fast_unwind_on_malloc=0:suppressions=$root/scripts/asan.supp
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -2,6 +2,7 @@
 #include "DatabaseInfo.h"
 
 #include "CODBCObjectInfos.h"
+#include "MVDBModule.h"
 
 CDatabaseInfo::~CDatabaseInfo()
 {
@@ -102,10 +103,17 @@ bool CDatabaseInfo::Load(const std::string& dataSource, const std::string& user,
     }
     catch (const std::string& text)
     {
-        FormatErrorMsg(text, xml);
+        FormatErrorMsg(text, error);
+    }
+    catch (const std::exception& failure)
+    {
+        LogTraceF("\nSource database: reading %s failed: %s", dataSource.c_str(), failure.what());
+        FormatErrorMsg(std::string("Reading the database failed: ") + failure.what(), error);
     }
     catch (...)
     {
+        LogTraceF("\nSource database: reading %s failed", dataSource.c_str());
+        FormatErrorMsg("Reading the database failed", error);
     }
     return false;
 }

@@ -287,8 +287,14 @@ void MVBoostSharedMemory::Close()
         if (last || m_creator)
             bip::shared_memory_object::remove(m_name.c_str());
     }
+    catch (const std::exception& error)
+    {
+        // Close runs from the destructor too: a failed detach is traced, the handles are dropped.
+        LogTraceF("\nShared memory %s: closing failed: %s", m_name.c_str(), error.what());
+    }
     catch (...)
     {
+        LogTraceF("\nShared memory %s: closing failed", m_name.c_str());
     }
     m_segment.reset();
     m_users = nullptr;

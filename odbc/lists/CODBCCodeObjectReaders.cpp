@@ -752,8 +752,14 @@ std::string CODBCViewList::ViewComments(const std::string& schema, const std::st
                 text += "COMMENT ON TABLE " + view + " IS '" + comment + "';\n";
         }
     }
+    catch (const std::exception& error)
+    {
+        LogPrintF("\nWARNING: The comments of view %s.%s could not be read: %s\n", schema.c_str(),
+                  name.c_str(), error.what());
+    }
     catch (...)
     {
+        LogPrintF("\nWARNING: The comments of view %s.%s could not be read.\n", schema.c_str(), name.c_str());
     }
     return text;
 }
@@ -791,6 +797,10 @@ int CODBCViewList::CreateItem(IMVDBObjectInfo** out)
         const std::string reason = "parameter query";
         ::SetParam(*out, "NotConvertible", &reason);
     }
+    // Without its column list the view would be written wrong: it is named and not converted.
+    if (result == 0 && !m_columnsError.empty() && out != nullptr && *out != nullptr)
+        ::SetParam(*out, "NotConvertible", &m_columnsError);
+    m_columnsError.clear();
     return result;
 }
 
@@ -818,12 +828,16 @@ void CODBCViewList::SetFirstBodyLine()
         {
             IMVDBPtr<IMVDBListT<IMVDBUnknown>> list;
             const int result = get_ViewColumns(list.GetAddressOf());
-            if (result >= 0 && result != 300 && list)
+            if (result < 0)
+                m_columnsError = "its columns could not be read (" + std::to_string(result) + ")";
+            else if (result != 300 && list)
             {
                 for (;;)
                 {
                     IMVDBPtr<IMVDBUnknown> item;
                     const int next = list->get_Next(item.GetAddressOf());
+                    if (next < 0)
+                        m_columnsError = "its columns could not be read (" + std::to_string(next) + ")";
                     if (next < 0 || next == 100)
                         break;
                     IMVDBPtr<IMVDBViewColumnInfo> column;
@@ -835,9 +849,17 @@ void CODBCViewList::SetFirstBodyLine()
                 }
             }
         }
+        catch (const std::exception& error)
+        {
+            m_columnsError = std::string("its columns could not be read: ") + error.what();
+        }
         catch (...)
         {
+            m_columnsError = "its columns could not be read";
         }
+        if (!m_columnsError.empty())
+            LogPrintF("\nWARNING: The columns of view %s.%s could not be read: it is not converted.\n",
+                      m_strRowSchema.c_str(), m_strRowName.c_str());
         if (!columns.empty())
             columns = "(" + columns + ")";
         const bool materialized = m_colRefreshMethod.indicator != SQL_NULL_DATA;
@@ -1130,8 +1152,15 @@ void CODBCStoredProcedureList::SetFirstBodyLine()
                 }
             }
         }
+        catch (const std::exception& error)
+        {
+            LogPrintF("\nWARNING: The parameters of procedure %s.%s could not be read: %s\n",
+                      m_strRowSchema.c_str(), m_strRowName.c_str(), error.what());
+        }
         catch (...)
         {
+            LogPrintF("\nWARNING: The parameters of procedure %s.%s could not be read.\n",
+                      m_strRowSchema.c_str(), m_strRowName.c_str());
         }
         params = TrimTrailing(params, ",");
         m_strRowName = MVDBTrimRight(m_strRowName);
@@ -1185,8 +1214,15 @@ void CODBCStoredProcedureList::SetFirstBodyLine()
                 }
             }
         }
+        catch (const std::exception& error)
+        {
+            LogPrintF("\nWARNING: The parameters of procedure %s.%s could not be read: %s\n",
+                      m_strRowSchema.c_str(), m_strRowName.c_str(), error.what());
+        }
         catch (...)
         {
+            LogPrintF("\nWARNING: The parameters of procedure %s.%s could not be read.\n",
+                      m_strRowSchema.c_str(), m_strRowName.c_str());
         }
         if (!inputs.empty())
             inputs = "(" + inputs + ")";
@@ -1432,8 +1468,14 @@ int CODBCFunctionList::BuildDb2Body()
             }
         }
     }
+    catch (const std::exception& error)
+    {
+        LogPrintF("\nWARNING: The parameters of function %s could not be read: %s\n", routine.c_str(),
+                  error.what());
+    }
     catch (...)
     {
+        LogPrintF("\nWARNING: The parameters of function %s could not be read.\n", routine.c_str());
     }
     params = TrimTrailing(params, ",");
     returns = TrimTrailing(returns, ",");
@@ -1748,8 +1790,15 @@ void CODBCTriggerList::SetFirstBodyLine()
                 }
             }
         }
+        catch (const std::exception& error)
+        {
+            LogPrintF("\nWARNING: The parameters of trigger %s.%s could not be read: %s\n",
+                      m_strRowSchema.c_str(), m_strRowName.c_str(), error.what());
+        }
         catch (...)
         {
+            LogPrintF("\nWARNING: The parameters of trigger %s.%s could not be read.\n",
+                      m_strRowSchema.c_str(), m_strRowName.c_str());
         }
         m_strRowName = MVDBTrimRight(m_strRowName);
         std::string head;
@@ -1832,8 +1881,15 @@ void CODBCTriggerList::SetFirstBodyLine()
                 }
             }
         }
+        catch (const std::exception& error)
+        {
+            LogPrintF("\nWARNING: The event clause of trigger %s.%s could not be read: %s\n",
+                      m_strRowSchema.c_str(), m_strRowName.c_str(), error.what());
+        }
         catch (...)
         {
+            LogPrintF("\nWARNING: The event clause of trigger %s.%s could not be read.\n",
+                      m_strRowSchema.c_str(), m_strRowName.c_str());
         }
         TraceOldAs400("[AS400.<5] try finished");
         m_strRowName = MVDBTrimRight(m_strRowName);

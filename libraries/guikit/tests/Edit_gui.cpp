@@ -288,11 +288,14 @@ TEST(Edit, FailedSaveShowsTheErrorAndKeepsTheFile)
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("MV_EDIT_PROTECTED", folder.path());
             child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.setProcessChannelMode(QProcess::MergedChannels);
             child.start("setpriv", {"--bounding-set=-dac_override", QCoreApplication::applicationFilePath(),
                                     "--gtest_filter=Edit.FailedSaveShowsTheErrorAndKeepsTheFile"});
             ASSERT_TRUE(child.waitForFinished(120000));
-            EXPECT_EQ(0, child.exitCode());
+            const std::string out = QString::fromUtf8(child.readAll()).toStdString();
+            EXPECT_EQ(0, child.exitCode()) << out;
+            // A child that skipped or found no test exits 0 too.
+            EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
             return;
         }
     }

@@ -1,14 +1,13 @@
-// The bundled sample and scripts/run-sample.sh: the sample file matches its SQL, Migrava reaches
-// it through its data source file from any folder, and the script's import and count steps.
+// The bundled sample and scripts/run-sample.sh: the sample database is made from its SQL outside the
+// source tree, the real Migrava reads it through its data source file from any folder, and the
+// real scripts import it.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "ProgramRunner.h"
@@ -59,81 +58,37 @@ protected:
 
 } // namespace
 
-TEST_F(RunSample, SampleFileIsMadeFromItsSql)
+// Run from the root folder with the servers up: the script makes the sample database from its SQL
+// in the output folder, the real program reads it through its data source file, the real scripts
+// import every table with equal counts, and nothing is written into the source tree.
+TEST_F(RunSample, MigravaReadsTheSampleAndItsScriptsImportIt)
 {
-    std::string fresh, bundled;
+    if (Env("MV_PG_PORT").empty())
+        MV_SKIP_MISSING("the test databases (MV_PG_PORT is not set)");
+    std::string before, after;
+    ASSERT_EQ(RunShell("ls -a '" + kSamples + "' '" + std::string(MV_SOURCE_DIR) + "'", &before), 0);
+    const std::string out = folder + "/out";
+    std::string output;
+    const int status = RunShell("cd / && MV_SAMPLE_NO_BUILD=1 MIGRAVA='" + std::string(MV_BIN_DIR) +
+                                    "/Migrava' MV_SAMPLE_OUT='" + out + "' '" + kScript + "' 2>&1",
+                                &output);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("Connecting to " + kSamples + "/sample.dsn...OK (SQLite"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("The migration of the sample database is in " + out), std::string::npos) << output;
+    ExpectEqualCountsAndDrop(output);
+
+    std::string fresh, made;
     ASSERT_EQ(RunShell("sqlite3 '" + folder + "/s.db' < '" + kSamples + "/sample.sql' && sqlite3 '" + folder +
                            "/s.db' .dump",
                        &fresh),
               0)
         << fresh;
-    ASSERT_EQ(RunShell("sqlite3 '" + kSamples + "/sample.db' .dump", &bundled), 0);
-    EXPECT_EQ(fresh, bundled) << "samples/sample.db is not made from samples/sample.sql";
-    std::string count;
-    ASSERT_EQ(RunShell("sqlite3 '" + kSamples + "/sample.db' 'SELECT count(*) FROM order_items'", &count), 0);
-    EXPECT_GT(std::atoi(count.c_str()), 100);
-}
-
-// Run from the root folder: Migrava reaches the sample through its data source file.
-TEST_F(RunSample, MigravaReadsTheSampleFromAnyFolder)
-{
-    const std::string migrava = std::string(MV_BIN_DIR) + "/Migrava";
-    // Without the servers the files alone: the test starts no databases in the source tree.
-    const std::string noImport = Env("MV_PG_PORT").empty() ? "MV_SAMPLE_NO_IMPORT=1 " : "";
-    std::string output;
-    const int status = RunShell("cd / && " + noImport + "MV_SAMPLE_NO_BUILD=1 MIGRAVA='" + migrava +
-                                    "' MV_SAMPLE_OUT='" + folder + "/out' '" + kScript + "'",
-                                &output);
-    EXPECT_NE(output.find("Connecting to " + kSamples + "/sample.dsn...OK (SQLite"), std::string::npos)
-        << output;
-    EXPECT_NE(output.find(folder + "/out"), std::string::npos) << output;
-    // With the servers up the real program's scripts import the whole sample.
-    if (!Env("MV_PG_PORT").empty())
-    {
-        EXPECT_EQ(status, 0) << output;
-        ExpectEqualCountsAndDrop(output);
-    }
-}
-
-// A stand-in Migrava that writes a run-wide script loading every sample table: the script imports
-// into a fresh PostgreSQL database and prints equal row counts; MV_SAMPLE_NO_IMPORT skips it.
-TEST_F(RunSample, ImportIntoAFreshDatabaseAndCompareCounts)
-{
-    const std::string standIn = folder + "/migrava";
-    std::ofstream(standIn)
-        << "#!/bin/sh\n"
-           "for a; do case $a in /DIR=*) dir=${a#/DIR=};; /INI=*) ini=${a#/INI=};; esac; done\n"
-           "test -f sample.db || { echo 'not run in the samples folder'; exit 2; }\n"
-           "db=$(sed -n 's/^database=//p' \"$ini\")\n"
-           "port=$(sed -n 's/^port=//p' \"$ini\")\n"
-           "user=$(sed -n 's/^user=//p' \"$ini\")\n"
-           "{\n"
-           "  echo '#!/bin/sh'\n"
-           "  echo 'set -e'\n"
-           "  for t in $(sqlite3 sample.db \"SELECT name FROM sqlite_master WHERE type = 'table'\"); do\n"
-           "    cols=$(sqlite3 sample.db \"SELECT group_concat(name || ' text', ', ') FROM "
-           "pragma_table_info('$t')\")\n"
-           "    echo \"psql -w -q -h 127.0.0.1 -p $port -U $user -d $db -c 'CREATE TABLE $t ($cols)'\"\n"
-           "    printf '%s\\n' \"sqlite3 -csv '$PWD/sample.db' 'SELECT * FROM $t' | psql -w -q -h 127.0.0.1 "
-           "-p $port "
-           "-U $user "
-           "-d $db -c '\\\\copy $t FROM stdin CSV'\"\n"
-           "  done\n"
-           "} > \"$dir/migrava_all.sh\"\n"
-           "chmod 755 \"$dir/migrava_all.sh\"\n";
-    chmod(standIn.c_str(), 0755);
-    const std::string noImport = Env("MV_PG_PORT").empty() ? "MV_SAMPLE_NO_IMPORT=1 " : "";
-    const std::string run = "cd / && " + noImport + "MV_SAMPLE_NO_BUILD=1 MIGRAVA='" + standIn +
-                            "' MV_SAMPLE_OUT='" + folder + "/out' '" + kScript + "'";
-    std::string output;
-    if (!noImport.empty())
-    {
-        ASSERT_EQ(RunShell(run, &output), 0) << output;
-        EXPECT_NE(output.find("skipped the import"), std::string::npos) << output;
-        return;
-    }
-    ASSERT_EQ(RunShell(run, &output), 0) << output;
-    ExpectEqualCountsAndDrop(output);
+    ASSERT_EQ(RunShell("sqlite3 '" + out + "/sample.db' .dump", &made), 0) << made;
+    EXPECT_EQ(fresh, made) << "the run's sample.db is not made from samples/sample.sql";
+    EXPECT_EQ(access((out + "/migrava.log").c_str(), F_OK), 0) << "the log is not in the output folder";
+    ASSERT_EQ(RunShell("ls -a '" + kSamples + "' '" + std::string(MV_SOURCE_DIR) + "'", &after), 0);
+    EXPECT_EQ(before, after) << "the run wrote into the source tree";
 }
 
 // A fresh clone: MV_SAMPLE_NO_IMPORT writes the sample's scripts and data and skips the import;
@@ -162,7 +117,7 @@ TEST_F(RunSample, AFreshCloneWritesTheSampleAndImportsItWhenTheServersRun)
 
     const std::string odbcIni = Env("ODBCINI");
     if (Env("MV_PG_PORT").empty() || odbcIni.empty())
-        return;
+        MV_SKIP_MISSING("the test databases (MV_PG_PORT or ODBCINI is not set)");
     // The services file the running databases wrote, as "scripts/services.sh start" in the clone would.
     const std::string services = odbcIni.substr(0, odbcIni.rfind("/odbc/")) + "/env.sh";
     ASSERT_EQ(RunShell("mkdir -p '" + clone + "/build/services' && cp '" + services + "' '" + clone +

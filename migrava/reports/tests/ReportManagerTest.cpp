@@ -83,7 +83,10 @@ TEST(ReportManagerTest, TableSummariesAddTheirRowsToTheTotals)
     EXPECT_EQ("Total number of objects: 2 object(s)\nTotal lines of code for objects: 0 line(s)\n"
               "Total row counts: 15 row(s)",
               manager.GetTotalsText(false));
-    EXPECT_EQ("not implemented", manager.GetTotalsText(true));
+    // The run's HTML report lists the failed table, not the one that moved.
+    const std::string html = manager.GetReportHTML();
+    EXPECT_NE(std::string::npos, html.find(">public.b (")) << html;
+    EXPECT_EQ(std::string::npos, html.find("public.a")) << html;
 
     // A table made from a view is reported as a view; its rows still count as rows.
     SetOpt<bool>(first.Get(), "TableConvertedFromView", true);
@@ -160,9 +163,11 @@ TEST(ReportManagerTest, KindsWithoutCountedObjectsGiveNoTextAndLeaveTheTotals)
     EXPECT_EQ("Total: 1 view(s), 1 Ok, 0 Failed, 40 line(s), 0 sec", Summary(manager, 2));
     EXPECT_EQ("Total number of objects: 1 object(s)\nTotal lines of code for objects: 40 line(s)",
               manager.GetTotalsText(false));
-    std::string html;
-    manager.GetSummaryReport(html, true, 2, false);
-    EXPECT_EQ("Not implemented", html);
+    // The run's HTML report still lists the failed object the summaries do not count, and only it.
+    const std::string html = manager.GetReportHTML();
+    EXPECT_NE(std::string::npos, html.find(">dbo.p2 (StoredProcedure)</td>")) << html;
+    EXPECT_EQ(std::string::npos, html.find("v1")) << html;
+    EXPECT_EQ(std::string::npos, html.find("p1")) << html;
 }
 
 TEST(ReportManagerTest, ScriptsAreGroupedByTheEndOfTheirTargetName)

@@ -264,7 +264,7 @@ public:
 void ExpectGolden(const std::string& golden, const std::string& actual)
 {
     const std::string path = FixturePath(golden);
-    if (std::getenv("MV_UPDATE_GOLDEN") != nullptr)
+    if (std::getenv("MV_UPDATE_GOLDENS") != nullptr)
         std::ofstream(path, std::ios::binary) << actual;
     EXPECT_EQ(ReadFile(path), actual) << golden;
 }

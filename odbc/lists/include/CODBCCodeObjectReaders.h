@@ -389,6 +389,8 @@ private:
     std::string ViewComments(const std::string& schema, const std::string& name);
     CODBCColumnBufferT<128> m_colRefreshMethod;
     CODBCColumnBufferT<128> m_colRefreshMode;
+    // Why the current view's column list could not be read; empty when it was.
+    std::string m_columnsError;
 };
 
 // The comment query of the view comments of a product: DB2, HiRDB, SAP HANA and SQL Server.

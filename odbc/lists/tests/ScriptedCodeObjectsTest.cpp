@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -22,6 +23,8 @@ class CScriptedQueriesApi : public CDatabaseApiFake
 public:
     std::map<std::string, Rows> answers;
     std::vector<std::string> prepared;
+    // Query texts whose statement fails.
+    std::set<std::string> failing;
 
     SQLRETURN SQLAllocStmt(SQLHDBC, SQLHSTMT* stmt) override
     {
@@ -40,7 +43,7 @@ public:
         prepared.push_back(s.query);
         s.row = -1;
         s.bound.clear();
-        return SQL_SUCCESS;
+        return failing.count(s.query) != 0 ? SQL_ERROR : SQL_SUCCESS;
     }
     SQLRETURN SQLNumResultCols(SQLHSTMT stmt, SQLSMALLINT* count) override
     {
@@ -261,6 +264,37 @@ TEST(ScriptedCodeObjectsTest, OracleHeads)
                                   {"V1", "CREATE VIEW S.V1 AS\nSELECT A FROM T\n;"}}));
 }
 
+// A view whose column query fails is not written without its column list: it is named and not
+// converted; the view beside it keeps its list.
+TEST(ScriptedCodeObjectsTest, ViewWhoseColumnsFailIsNamedAndNotConverted)
+{
+    Scripted s(Product(1, -1, 19));
+    s.api->answers["views 'S' '%' ''"] = {{"S", "BROKEN", "SELECT A FROM T", "1", kNull, kNull},
+                                          {"S", "FINE", "SELECT B FROM T", "1", kNull, kNull}};
+    s.api->failing.insert("vcols 'S' 'BROKEN' ''");
+    s.api->answers["vcols 'S' 'FINE' ''"] = {{"1", "B"}};
+    IMVDBPtr<CODBCObjectList> list;
+    list.Attach(CreateObjectWithBodyList(s.session.Get(), 2));
+    ASSERT_EQ(list->Load("", "S", "%", true), 0);
+    std::map<std::string, std::string> reasons;
+    IMVDBPtr<IMVDBObjectInfo> info;
+    while (list->get_Next(info.GetAddressOf()) == 0)
+    {
+        char name[256] = {0};
+        unsigned length = 0;
+        info->get_Name(name, sizeof(name), &length);
+        std::string reason;
+        ::GetParam(info.Get(), "NotConvertible", &reason);
+        reasons[name] = reason;
+    }
+    EXPECT_EQ(reasons.size(), 2u);
+    EXPECT_EQ(reasons["BROKEN"].rfind("its columns could not be read", 0), 0u) << reasons["BROKEN"];
+    EXPECT_EQ(reasons["FINE"], "");
+    EXPECT_NE(s.log->printed.find("WARNING: The columns of view S.BROKEN could not be read"),
+              std::string::npos)
+        << s.log->printed;
+}
+
 TEST(ScriptedCodeObjectsTest, ViewColumnReader)
 {
     Scripted s(Product(1, -1, 19));
@@ -439,8 +473,9 @@ TEST(ScriptedCodeObjectsTest, PostgresHeadsAndTriggerFunctionFlag)
     s.api->answers["trigs 's' '%' ''"] = {{"s", "t1", "EXECUTE FUNCTION s.f()", "1", kNull},
                                           {"s", "t2", "EXECUTE FUNCTION s.f()", "1", kNull},
                                           {"s", "t3", "EXECUTE FUNCTION s.f()", "1", kNull}};
-    s.api->answers["tparams 's' 't1' ''"] = {{"BEFORE", "INSERT", "Tab", "ROW", kNull},
-                                             {"BEFORE", "UPDATE OF a", "Tab", "ROW WHEN ((new.a > 0))", kNull}};
+    s.api->answers["tparams 's' 't1' ''"] = {
+        {"BEFORE", "INSERT", "Tab", "ROW", kNull},
+        {"BEFORE", "UPDATE OF a", "Tab", "ROW WHEN ((new.a > 0))", kNull}};
     // A constraint trigger keeps its FROM table and checking time.
     s.api->answers["tparams 's' 't3' ''"] = {
         {"AFTER", "INSERT", "t", "ROW", "CONSTRAINT FROM s.r DEFERRABLE INITIALLY DEFERRED"}};

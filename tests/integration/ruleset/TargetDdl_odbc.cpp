@@ -1,5 +1,5 @@
 // Table DDL for the targets the test servers cannot run: the PostgreSQL and MySQL fixtures
-// converted for each target equal the reviewed scripts in golden/ (MV_UPDATE_GOLDEN=1 rewrites
+// converted for each target equal the reviewed scripts in golden/ (MV_UPDATE_GOLDENS=1 rewrites
 // them), and each target's identity, comment and key-rule forms are those its manuals give.
 #include <cstdlib>
 #include <filesystem>
@@ -53,7 +53,7 @@ std::string Golden(const std::string& name)
 std::string Compare(const std::string& name, const std::string& script)
 {
     const std::string path = Golden(name);
-    if (const char* update = std::getenv("MV_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1")
+    if (std::getenv("MV_UPDATE_GOLDENS") != nullptr)
         std::ofstream(path, std::ios::binary) << script;
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

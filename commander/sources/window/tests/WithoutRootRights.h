@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <string>
+
 // True in the first run as root: the child has run the current test again and its result is
 // checked; the caller returns then. False where the test body is to run.
 inline bool ranAgainWithoutRootRights()
@@ -21,12 +23,15 @@ inline bool ranAgainWithoutRootRights()
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("MV_TEST_WITHOUT_ROOT_RIGHTS", "1");
     child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setProcessChannelMode(QProcess::MergedChannels);
     child.start("setpriv", {"--bounding-set=-dac_override,-dac_read_search", "--inh-caps=-all",
                             QFileInfo("/proc/self/exe").symLinkTarget(),
                             QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
     EXPECT_TRUE(child.waitForFinished(120000));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0);
+    const std::string out = QString::fromUtf8(child.readAll()).toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out;
+    EXPECT_EQ(child.exitCode(), 0) << out;
+    // A child that skipped or found no test exits 0 too.
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
     return true;
 }
