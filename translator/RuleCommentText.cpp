@@ -335,6 +335,39 @@ std::string ConvertCommentNestedText(const std::string& text, bool ecpg)
     return out;
 }
 
+std::string LineCommentsWithBlankText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    size_t i = 0;
+    while (i < text.size())
+    {
+        if (At(text, i, "/*"))
+        {
+            const size_t close = text.find("*/", i + 2);
+            const size_t end = close == std::string::npos ? text.size() : close + 2;
+            out.append(text, i, end - i);
+            i = end;
+        }
+        else if (At(text, i, "--") || text[i] == '#')
+        {
+            const size_t opener = text[i] == '#' ? 1 : 2;
+            out.append(text, i, opener);
+            i += opener;
+            const unsigned char next = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
+            if (opener == 2 && next > ' ' && next != 0x7f)
+                out += ' ';
+            const size_t end = text.find('\n', i);
+            const size_t stop = end == std::string::npos ? text.size() : end + 1;
+            out.append(text, i, stop - i);
+            i = stop;
+        }
+        else
+            out += text[i++];
+    }
+    return out;
+}
+
 std::string WithoutCommentsText(const std::string& text)
 {
     std::string out;

@@ -593,12 +593,15 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
             return std::string("OK");
         });
     bodies["GetSpace"] = text(
-        [this](RuleArguments& a)
+        [this, target](RuleArguments& a)
         {
             MV_PROFILE_SCOPE("CMigravaDatabaseInfo::GetSpace");
             std::string space;
             if (m_commentsKeeper)
                 m_commentsKeeper->GetSpace(ToInt32(a[0].Double), ToInt32(a[1].Double), space);
+            // a comment given back into MySQL code must read as one there
+            if (!space.empty() && DbmsIdOf(target()) == MVDB_DB_MySQL)
+                return LineCommentsWithBlankText(UnescapeSpace(space));
             return UnescapeSpace(space);
         });
     bodies["IsComments"] = [](RuleArguments& a, Variant& out)

@@ -867,6 +867,18 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "CREATE TRIGGER w BEFORE INSERT ON d FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(tv, "
          "'pg_catalog.english', body);",
          "/* Migrava: not converted (built-in full-text trigger function): CREATE TRIGGER w"},
+        // an aggregate's FILTER where MySQL's aggregate does not skip NULLs or is a window; a
+        // string_agg whose DISTINCT would compare text by the column's collation
+        {true, "CREATE VIEW v AS SELECT bool_and(a) FILTER (WHERE b > 0) FROM t;",
+         "/* Migrava: not converted (aggregate bool_and with FILTER): bool_and(a) FILTER (WHERE b > 0) "
+         "*/NULL"},
+        {true, "CREATE VIEW v AS SELECT sum(a) FILTER (WHERE b > 0) OVER (ORDER BY b) FROM t;",
+         "/* Migrava: not converted (aggregate sum with FILTER): "},
+        {true, "CREATE VIEW v AS SELECT string_agg(DISTINCT a, ',' ORDER BY a) FROM t;",
+         "/* Migrava: not converted (string_agg of this form): string_agg(DISTINCT a, ',' ORDER BY a) "
+         "*/NULL"},
+        {true, "CREATE VIEW v AS SELECT string_agg(a, ',') OVER (ORDER BY b) FROM t;",
+         "/* Migrava: not converted (string_agg of this form): "},
         // transaction control outside a procedure (whose transaction MySQL code opens itself)
         {true, "CREATE FUNCTION f() RETURNS int LANGUAGE plpgsql AS $$ BEGIN ROLLBACK; RETURN 1; END $$;",
          "/* Migrava: not converted (transaction control): ROLLBACK */DO NULL;"},

@@ -23,6 +23,9 @@ std::string ConvertCommentNestedText(const std::string& text, bool ecpg);
 // comment left open takes the rest), as the rules' recursive form cut it: a "-" or "/" that ends
 // the text opens a comment too.
 std::string WithoutCommentsText(const std::string& text);
+// Line comments ("--") given a blank after their hyphens where none follows, as MySQL reads "--"
+// as a comment only before a blank or a control character; block comments are copied as they are.
+std::string LineCommentsWithBlankText(const std::string& text);
 // 1 when the text holds anything but white space, U+3000 and "??MG??" markers.
 int IsCommentsText(const std::string& text);
 // Occurrences of what in text, overlapping ones included; 0 for an empty what.

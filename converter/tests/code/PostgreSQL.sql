@@ -1406,3 +1406,30 @@ SELECT id, path FROM hs;
 SELECT id, path FROM v_head_path ORDER BY id;
 --@ call mysql
 SELECT id, path FROM v_head_path ORDER BY id;
+--@ object v_agg_order view
+-- string_agg's order, NULLs where PostgreSQL puts them (first descending, last ascending)
+CREATE VIEW v_agg_order AS SELECT string_agg(name, ', ' ORDER BY price DESC) AS by_price, string_agg(name, '/' ORDER BY price, id DESC) AS asc_price, string_agg(name, ';' ORDER BY price NULLS FIRST) AS nulls_first FROM items;
+--@ call pg
+SELECT * FROM v_agg_order;
+--@ call mysql
+SELECT * FROM v_agg_order;
+--@ object v_agg_filter view
+CREATE VIEW v_agg_filter AS SELECT count(*) FILTER (WHERE qty > 0) AS stocked, sum(qty) FILTER (WHERE price > 2) AS q, max(name) FILTER (WHERE price IS NULL) AS m, count(DISTINCT qty) FILTER (WHERE id > 1) AS d, string_agg(name, ',' ORDER BY id) FILTER (WHERE qty > 0) AS s, min(price) FILTER (WHERE qty < 0) AS none FROM items;
+--@ call pg
+SELECT * FROM v_agg_filter;
+--@ call mysql
+SELECT * FROM v_agg_filter;
+--@ object f_todo_comment function
+CREATE FUNCTION f_todo_comment() RETURNS int LANGUAGE plpgsql AS $$
+DECLARE
+    n int;
+BEGIN
+    --TODO a comment with no blank after its hyphens
+    SELECT count(*) INTO n FROM items; --counted
+    ----
+    RETURN n;
+END $$;
+--@ call pg
+SELECT f_todo_comment();
+--@ call mysql
+SELECT f_todo_comment();
