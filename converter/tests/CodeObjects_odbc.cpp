@@ -892,6 +892,17 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "$$ "
          "LANGUAGE plpgsql;\nCREATE TRIGGER t AFTER INSERT ON x FOR EACH ROW EXECUTE FUNCTION g();",
          "/* Migrava: not converted (whole row of NEW or OLD): NEW.* */NULL"},
+        // a RECORD holding NEW or OLD by a test the event does not decide, or assigned otherwise too
+        {true,
+         "CREATE FUNCTION g() RETURNS trigger AS $$ DECLARE r RECORD; BEGIN IF NEW.a > 0 THEN r := NEW; ELSE "
+         "r := OLD; END IF; INSERT INTO a VALUES (r.a); RETURN NULL; END $$ LANGUAGE plpgsql;\nCREATE "
+         "TRIGGER t AFTER UPDATE ON x FOR EACH ROW EXECUTE FUNCTION g();",
+         "/* Migrava: not converted (whole row of NEW or OLD): NEW */NULL"},
+        {true,
+         "CREATE FUNCTION g() RETURNS trigger AS $$ DECLARE r RECORD; BEGIN r := NEW; SELECT 1 AS a INTO r; "
+         "INSERT INTO a VALUES (r.a); RETURN NULL; END $$ LANGUAGE plpgsql;\nCREATE TRIGGER t AFTER INSERT "
+         "ON x FOR EACH ROW EXECUTE FUNCTION g();",
+         "/* Migrava: not converted (whole row of NEW or OLD): NEW */NULL"},
         // one result set of a procedure becomes the rows of a function; a union's is marked;
         // SELECT ... INTO stays a statement
         {false, "CREATE PROCEDURE p() BEGIN DELETE FROM t; SELECT a, b FROM t ORDER BY a; END",

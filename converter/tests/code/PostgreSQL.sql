@@ -16,6 +16,8 @@ CREATE TABLE upd_b (id int PRIMARY KEY, name varchar(20), v int);
 INSERT INTO upd_a VALUES (1, 10, NULL), (2, 20, NULL), (3, 30, NULL);
 INSERT INTO upd_b VALUES (1, 'one', 1), (3, 'three', 3);
 CREATE TABLE shelf_log (id serial PRIMARY KEY, op varchar(10), old_name varchar(20), new_name varchar(20));
+CREATE TABLE entries (trans_id int PRIMARY KEY, invnumber varchar(20));
+CREATE TABLE entries_log (id serial PRIMARY KEY, trans_id int, ref varchar(20), op varchar(10));
 CREATE FUNCTION f_log_msg(m text) RETURNS int LANGUAGE plpgsql AS $$ BEGIN INSERT INTO log_t (msg) VALUES (m); RETURN 1; END $$;
 CREATE TABLE docs (id int PRIMARY KEY, body jsonb, tags text);
 INSERT INTO docs VALUES (1, '{"a": 1, "b": {"c": "x\"y"}, "n": null, "arr": [10, 20]}', 'red||||blue'), (2, '{"a": "two"}', ''), (3, NULL, NULL);
@@ -39,6 +41,8 @@ CREATE TABLE upd_b (id INT PRIMARY KEY, name VARCHAR(20), v INT);
 INSERT INTO upd_a VALUES (1, 10, NULL), (2, 20, NULL), (3, 30, NULL);
 INSERT INTO upd_b VALUES (1, 'one', 1), (3, 'three', 3);
 CREATE TABLE shelf_log (id INT AUTO_INCREMENT PRIMARY KEY, op VARCHAR(10), old_name VARCHAR(20), new_name VARCHAR(20));
+CREATE TABLE entries (trans_id INT PRIMARY KEY, invnumber VARCHAR(20));
+CREATE TABLE entries_log (id INT AUTO_INCREMENT PRIMARY KEY, trans_id INT, ref VARCHAR(20), op VARCHAR(10));
 DELIMITER //
 CREATE FUNCTION f_log_msg(m TEXT) RETURNS INT BEGIN INSERT INTO log_t (msg) VALUES (m); RETURN 1; END//
 DELIMITER ;
@@ -1053,6 +1057,41 @@ INSERT INTO shelf VALUES (1, 'top'), (2, 'low');
 UPDATE shelf SET name = 'middle' WHERE id = 2;
 DELETE FROM shelf WHERE id = 1;
 SELECT op, old_name, new_name FROM shelf_log ORDER BY id;
+--@ object trg_entries trigger
+-- a RECORD holding the whole NEW or OLD row, chosen by TG_OP; a branch for other tables reads a
+-- column this table has not
+CREATE FUNCTION trg_entries_fn() RETURNS trigger AS $$
+DECLARE
+  r RECORD;
+  t_id int;
+  t_ref text;
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    r := NEW;
+  ELSE
+    r := OLD;
+  END IF;
+  IF TG_TABLE_NAME IN ('entries', 'other') THEN
+    t_id := r.trans_id;
+    t_ref := r.invnumber;
+  ELSE
+    t_id := r.id;
+  END IF;
+  INSERT INTO entries_log (trans_id, ref, op) VALUES (t_id, t_ref, TG_OP);
+  RETURN NULL;
+END;
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER trg_entries AFTER INSERT OR UPDATE OR DELETE ON entries FOR EACH ROW EXECUTE FUNCTION trg_entries_fn();
+--@ call pg
+INSERT INTO entries VALUES (1, 'A-1'), (2, 'A-2');
+UPDATE entries SET invnumber = 'B-2' WHERE trans_id = 2;
+DELETE FROM entries WHERE trans_id = 1;
+SELECT trans_id, ref, op FROM entries_log ORDER BY id;
+--@ call mysql
+INSERT INTO entries VALUES (1, 'A-1'), (2, 'A-2');
+UPDATE entries SET invnumber = 'B-2' WHERE trans_id = 2;
+DELETE FROM entries WHERE trans_id = 1;
+SELECT trans_id, ref, op FROM entries_log ORDER BY id;
 --@ object f_item_row function
 -- a row of a table's type: the query's first row, or one of NULLs
 CREATE FUNCTION f_item_row(p_id int) RETURNS items AS $$
