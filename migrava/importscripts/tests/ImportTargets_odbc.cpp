@@ -31,21 +31,6 @@ bool EndsWith(const std::string& text, const std::string& tail)
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-int Shell(const std::string& command, std::string* output)
-{
-    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    std::string text;
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    const int status = pclose(pipe);
-    *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class ImportTargetsTest : public ::testing::Test
 {
 protected:
@@ -152,9 +137,10 @@ TEST_P(ImportTargetsRun, WritesTheGoldenScriptsThatPassTheirChecks)
         if (EndsWith(name, ".sh"))
         {
             std::string output;
-            EXPECT_EQ(Shell("sh -n '" + path + "'", &output), 0) << name << output;
-            EXPECT_EQ(Shell("dash -n '" + path + "'", &output), 0) << name << output;
-            EXPECT_EQ(Shell("shellcheck -S error -s sh '" + path + "'", &output), 0) << name << output;
+            EXPECT_EQ(MvMigravaTest::RunShell("sh -n '" + path + "'", &output), 0) << name << output;
+            EXPECT_EQ(MvMigravaTest::RunShell("dash -n '" + path + "'", &output), 0) << name << output;
+            EXPECT_EQ(MvMigravaTest::RunShell("shellcheck -S error -s sh '" + path + "'", &output), 0)
+                << name << output;
             struct stat info = {};
             ASSERT_EQ(stat(path.c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 0777, 0755u) << name;
