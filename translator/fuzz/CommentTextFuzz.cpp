@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as SQL text through the comment transforms and the literal-chain
-// layouts. Nothing may crash or hang; texts without the marker come back unchanged.
+// layouts. Nothing may crash or hang; texts without the marker come back unchanged; stripping
+// comments never lengthens a text, giving line comments their blank never shortens one.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -27,5 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ConvertCommentNestedText(text, (mode & 64) != 0);
     IsCommentsText(text);
     SetConcatText(text, kLanguages[(mode >> 5) % 4]);
+    if (WithoutCommentsText(text).size() > text.size())
+        abort();
+    if (LineCommentsWithBlankText(text).size() < text.size())
+        abort();
     return 0;
 }
