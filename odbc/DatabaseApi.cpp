@@ -5,7 +5,45 @@
 #include "MVDBModule.h"
 #include "ObjectKinds.h"
 
+#include "ExceptionReport.h"
+
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+
+namespace
+{
+// Set once the driver faulted inside a call: from then on no call reaches the driver manager, the
+// handles are left to the process's end, and each diagnostic read answers kDriverFault.
+std::atomic<bool> g_driverFaulted{false};
+const char kDriverFault[] = "The ODBC driver faulted while fetching rows (the connection to the database "
+                            "was probably lost): the driver is not called again in this run";
+
+SQLRETURN DriverFaultRecord(SQLSMALLINT record, SQLCHAR* state, SQLINTEGER* nativeError, SQLCHAR* message,
+                            SQLSMALLINT bufferLength, SQLSMALLINT* length)
+{
+    if (record != 1)
+        return SQL_NO_DATA;
+    if (state != nullptr)
+        std::memcpy(state, "HY000", 6);
+    if (nativeError != nullptr)
+        *nativeError = 0;
+    const size_t full = sizeof kDriverFault - 1;
+    if (length != nullptr)
+        *length = static_cast<SQLSMALLINT>(full);
+    if (message == nullptr || bufferLength <= 0)
+        return SQL_SUCCESS;
+    const size_t copied = std::min(full, static_cast<size_t>(bufferLength) - 1);
+    std::memcpy(message, kDriverFault, copied);
+    message[copied] = '\0';
+    return copied < full ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+}
+} // namespace
+
+bool CDatabaseApiODBC::DriverFaulted()
+{
+    return g_driverFaulted.load();
+}
 
 SQLRETURN CDatabaseApi::LoadDataToLocalBackEnd(std::string, std::string)
 {
@@ -37,6 +75,8 @@ void CDatabaseApiODBC::WidenLength(SQLLEN* length)
 
 #define ODBC_CALL(name, call)                                                                                \
     MV_PROFILE_SCOPE("CDatabaseApiODBC::" name);                                                             \
+    if (g_driverFaulted.load())                                                                              \
+        return SQL_ERROR;                                                                                    \
     return ::call
 
 SQLRETURN CDatabaseApiODBC::SQLPrepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length)
@@ -52,7 +92,24 @@ SQLRETURN CDatabaseApiODBC::SQLExecute(SQLHSTMT stmt)
 SQLRETURN CDatabaseApiODBC::SQLFetch(SQLHSTMT stmt)
 {
     MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLFetch");
-    const SQLRETURN result = ::SQLFetch(stmt);
+    if (g_driverFaulted.load())
+        return SQL_ERROR;
+    // A driver that faults inside the fetch (psqlODBC 13 reading a cursor's next rows from a lost
+    // connection) fails this fetch and is never called again.
+    struct Fetch
+    {
+        SQLHSTMT stmt;
+        SQLRETURN result;
+    } fetch{stmt, SQL_ERROR};
+    if (!CallCatchingFaults([](void* p)
+                            { static_cast<Fetch*>(p)->result = ::SQLFetch(static_cast<Fetch*>(p)->stmt); },
+                            &fetch))
+    {
+        g_driverFaulted = true;
+        LogTrace("\nThe ODBC driver faulted inside SQLFetch: no call reaches a driver from now on");
+        return SQL_ERROR;
+    }
+    const SQLRETURN result = fetch.result;
     if (m_narrowLengths && SQL_SUCCEEDED(result))
     {
         const auto bound = m_boundIndicators.find(stmt);
@@ -66,6 +123,8 @@ SQLRETURN CDatabaseApiODBC::SQLFetch(SQLHSTMT stmt)
 SQLRETURN CDatabaseApiODBC::SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option)
 {
     MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLFreeStmt");
+    if (g_driverFaulted.load())
+        return SQL_ERROR;
     if (option == SQL_DROP || option == SQL_UNBIND)
         m_boundIndicators.erase(stmt);
     m_statements.erase(stmt);
@@ -82,6 +141,8 @@ SQLRETURN CDatabaseApiODBC::SQLColAttribute(SQLHSTMT stmt, SQLUSMALLINT column, 
                                             SQLLEN* number)
 {
     MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLColAttribute");
+    if (g_driverFaulted.load())
+        return SQL_ERROR;
     const SQLRETURN result = ::SQLColAttribute(stmt, column, field, text, bufferLength, length, number);
     if (m_narrowLengths && SQL_SUCCEEDED(result))
         WidenLength(number);
@@ -92,6 +153,8 @@ SQLRETURN CDatabaseApiODBC::SQLBindCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLSM
                                        SQLLEN bufferLength, SQLLEN* indicator)
 {
     MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLBindCol");
+    if (g_driverFaulted.load())
+        return SQL_ERROR;
     const SQLRETURN result = ::SQLBindCol(stmt, column, type, value, bufferLength, indicator);
     if (m_narrowLengths && SQL_SUCCEEDED(result))
     {
@@ -107,6 +170,8 @@ SQLRETURN CDatabaseApiODBC::SQLGetData(SQLHSTMT stmt, SQLUSMALLINT column, SQLSM
                                        SQLLEN bufferLength, SQLLEN* indicator)
 {
     MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLGetData");
+    if (g_driverFaulted.load())
+        return SQL_ERROR;
     const SQLRETURN result = ::SQLGetData(stmt, column, type, value, bufferLength, indicator);
     if (m_narrowLengths && SQL_SUCCEEDED(result))
         WidenLength(indicator);
@@ -131,6 +196,8 @@ SQLRETURN CDatabaseApiODBC::SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQ
                                           SQLCHAR* state, SQLINTEGER* nativeError, SQLCHAR* message,
                                           SQLSMALLINT bufferLength, SQLSMALLINT* length)
 {
+    if (g_driverFaulted.load())
+        return DriverFaultRecord(record, state, nativeError, message, bufferLength, length);
     return ::SQLGetDiagRec(type, handle, record, state, nativeError, message, bufferLength, length);
 }
 
@@ -138,11 +205,15 @@ SQLRETURN CDatabaseApiODBC::SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle, 
                                             SQLSMALLINT field, SQLPOINTER value, SQLSMALLINT bufferLength,
                                             SQLSMALLINT* length)
 {
+    if (g_driverFaulted.load())
+        return SQL_NO_DATA;
     return ::SQLGetDiagField(type, handle, record, field, value, bufferLength, length);
 }
 
 SQLRETURN CDatabaseApiODBC::SQLMoreResults(SQLHSTMT stmt)
 {
+    if (g_driverFaulted.load())
+        return SQL_ERROR;
     return ::SQLMoreResults(stmt);
 }
 
@@ -190,7 +261,10 @@ SQLRETURN CDatabaseApiODBC::SQLError(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt, SQ
                                                     : SQL_HANDLE_ENV;
     const SQLHANDLE handle = stmt != SQL_NULL_HSTMT ? stmt : dbc != SQL_NULL_HDBC ? dbc : env;
     SQLSMALLINT full = 0;
-    const SQLRETURN rc = ::SQLGetDiagRec(type, handle, 1, state, nativeError, message, bufferLength, &full);
+    const SQLRETURN rc =
+        g_driverFaulted.load()
+            ? DriverFaultRecord(1, state, nativeError, message, bufferLength, &full)
+            : ::SQLGetDiagRec(type, handle, 1, state, nativeError, message, bufferLength, &full);
     if (length != nullptr)
         *length = full;
     if (!SQL_SUCCEEDED(rc) || message == nullptr || bufferLength <= 0)
@@ -229,6 +303,8 @@ SQLRETURN CDatabaseApiODBC::SQLConnect(SQLHDBC dbc, SQLCHAR* dsn, SQLSMALLINT ds
                                        SQLSMALLINT userLength, SQLCHAR* password, SQLSMALLINT passwordLength)
 {
     MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLConnect");
+    if (g_driverFaulted.load())
+        return SQL_ERROR;
     const SQLRETURN result = ::SQLConnect(dbc, dsn, dsnLength, user, userLength, password, passwordLength);
     if (SQL_SUCCEEDED(result))
         NoteDriver(dbc);
@@ -252,6 +328,8 @@ SQLRETURN CDatabaseApiODBC::SQLFreeConnect(SQLHDBC dbc)
 SQLRETURN CDatabaseApiODBC::SQLAllocStmt(SQLHDBC dbc, SQLHSTMT* stmt)
 {
     MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLAllocStmt");
+    if (g_driverFaulted.load())
+        return SQL_ERROR;
     const SQLRETURN result = ::SQLAllocStmt(dbc, stmt);
     if (result == SQL_SUCCESS && stmt != nullptr)
         m_statements.insert(*stmt);
@@ -263,6 +341,8 @@ SQLRETURN CDatabaseApiODBC::SQLDriverConnect(SQLHDBC dbc, SQLHWND window, SQLCHA
                                              SQLUSMALLINT completion)
 {
     MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLDriverConnect");
+    if (g_driverFaulted.load())
+        return SQL_ERROR;
     const SQLRETURN result =
         ::SQLDriverConnect(dbc, window, in, inLength, out, outMax, outLength, completion);
     if (SQL_SUCCEEDED(result))
@@ -292,6 +372,8 @@ SQLRETURN CDatabaseApiODBC::SQLExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEG
 SQLRETURN CDatabaseApiODBC::SQLDisconnect(SQLHDBC dbc)
 {
     MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLDisconnect");
+    if (g_driverFaulted.load())
+        return SQL_ERROR;
     if (!m_statements.empty())
         LogTrace("Not all SQLHSTMT were released");
     if (!m_environments.empty())
@@ -308,6 +390,8 @@ SQLRETURN CDatabaseApiODBC::SQLGetConnectAttr(SQLHDBC dbc, SQLINTEGER attribute,
 SQLRETURN CDatabaseApiODBC::SQLAllocEnv(SQLHENV* env)
 {
     MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLAllocEnv");
+    if (g_driverFaulted.load())
+        return SQL_ERROR;
     const SQLRETURN result = ::SQLAllocEnv(env);
     if (result == SQL_SUCCESS && env != nullptr)
         m_environments.insert(*env);
@@ -317,6 +401,8 @@ SQLRETURN CDatabaseApiODBC::SQLAllocEnv(SQLHENV* env)
 SQLRETURN CDatabaseApiODBC::SQLFreeEnv(SQLHENV env)
 {
     MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLFreeEnv");
+    if (g_driverFaulted.load())
+        return SQL_ERROR;
     m_environments.erase(env);
     return ::SQLFreeEnv(env);
 }
@@ -326,6 +412,8 @@ SQLRETURN CDatabaseApiODBC::SQLDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, S
                                            SQLULEN* size, SQLSMALLINT* digits, SQLSMALLINT* nullable)
 {
     MV_PROFILE_SCOPE("CDatabaseApiODBC::SQLDescribeCol");
+    if (g_driverFaulted.load())
+        return SQL_ERROR;
     const SQLRETURN result =
         ::SQLDescribeCol(stmt, column, name, nameMax, nameLength, type, size, digits, nullable);
     // The same driver sizes a Boolean column 0: one character holds its value.

@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <setjmp.h>
 #include <stdarg.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@ constexpr size_t kLineSize = 1024;
 constexpr size_t kPathSize = 1024;
 constexpr int kMaxFrames = 128;
 const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
+const int kGuardedSignals[] = {SIGSEGV, SIGBUS};
 
 char g_reportPath[4096] = "";
 // The report in the run's output folder, for a program whose own folder cannot be written.
@@ -29,6 +31,8 @@ long g_utcOffset = 0; // seconds east of UTC when the handler was installed
 struct sigaction g_previous[NSIG];
 bool g_saved[NSIG] = {};
 volatile sig_atomic_t g_inHandler = 0;
+// Where a fault inside CallCatchingFaults goes on, per thread; null outside such a call.
+thread_local sigjmp_buf* t_faultGuard = nullptr;
 alignas(16) char g_alternateStack[64 * 1024];
 
 // ---- formatting without the C library's stdio
@@ -745,6 +749,14 @@ void TopLevelExceptionFilter(int signal, siginfo_t* info, void* context)
             report.WriteReport(signal, info, static_cast<const ucontext_t*>(context));
         report.Close();
     }
+    if ((signal == SIGSEGV || signal == SIGBUS) && t_faultGuard != nullptr)
+    {
+        sigjmp_buf* guard = t_faultGuard;
+        t_faultGuard = nullptr;
+        g_inHandler = 0;
+        errno = savedErrno;
+        siglongjmp(*guard, 1);
+    }
     if (signal > 0 && signal < NSIG && g_saved[signal])
         sigaction(signal, &g_previous[signal], nullptr);
     else
@@ -786,6 +798,52 @@ void InstallCrashHandler()
         if (sigaction(signal, &action, &g_previous[signal]) == 0)
             g_saved[signal] = true;
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __asan_handle_no_return();
+#endif
+
+bool CallCatchingFaults(void (*call)(void*), void* argument)
+{
+    // A program that installed no crash handler gets the handler for these two signals alone.
+    static const bool installed = []
+    {
+        for (const int signal : kGuardedSignals)
+        {
+            if (g_saved[signal])
+                continue;
+            struct sigaction action = {};
+            action.sa_sigaction = &TopLevelExceptionFilter;
+            action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+            sigemptyset(&action.sa_mask);
+            if (sigaction(signal, &action, &g_previous[signal]) == 0)
+                g_saved[signal] = true;
+        }
+        return true;
+    }();
+    (void)installed;
+    sigjmp_buf here;
+    sigjmp_buf* const outer = t_faultGuard;
+    if (sigsetjmp(here, 0) != 0)
+    {
+        t_faultGuard = outer;
+#if defined(__SANITIZE_ADDRESS__)
+        // The frames the fault left were never unwound: their shadow is cleared.
+        __asan_handle_no_return();
+#endif
+        // The handler was left by a jump: the signals it held off are let through again.
+        sigset_t faults;
+        sigemptyset(&faults);
+        sigaddset(&faults, SIGSEGV);
+        sigaddset(&faults, SIGBUS);
+        pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
+        return false;
+    }
+    t_faultGuard = &here;
+    call(argument);
+    t_faultGuard = outer;
+    return true;
 }
 
 namespace

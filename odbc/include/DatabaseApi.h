@@ -209,6 +209,9 @@ public:
     SQLRETURN SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record, SQLSMALLINT field,
                               SQLPOINTER value, SQLSMALLINT bufferLength, SQLSMALLINT* length) override;
 
+    // Whether a driver faulted inside a fetch of this process: no call reaches a driver after it.
+    static bool DriverFaulted();
+
     // Statement handles from SQLAllocStmt not yet passed to SQLFreeStmt.
     const std::set<SQLHSTMT>& GetOpenStatements() const { return m_statements; }
     // Environment handles from SQLAllocEnv not yet passed to SQLFreeEnv.

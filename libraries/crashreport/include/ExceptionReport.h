@@ -65,3 +65,7 @@ void SetCrashReportFolder(const char* folder);
 // libxslt and libxml2), with an alternate signal stack of its own for the report, and waits for
 // it; answers work's result. Without such a thread, work runs on the calling thread.
 int RunOnLargeStack(size_t bytes, int (*work)(void*), void* argument);
+// Runs call(argument); a SIGSEGV or SIGBUS inside it (code of a loaded library faulting on a state
+// it cannot survive) is written to the report as any fault, and then answers false instead of
+// ending the process. Whoever called into the faulting library must not call it again.
+bool CallCatchingFaults(void (*call)(void*), void* argument);

@@ -89,6 +89,24 @@ TEST_F(CrashReportTest, EachFaultSignalLeavesOneReportAndStillEndsTheProgram)
     }
 }
 
+TEST_F(CrashReportTest, AFaultInsideACatchingCallIsReportedAndTheProgramGoesOn)
+{
+    const std::string probe = CopyProgram(kProbe);
+    const std::string reportPath = probe + ".RPT";
+    // Two faults caught one after the other, then a call that does not fault: the program ends by
+    // itself, with the report of the last fault.
+    Mve::MVProcessStatus status = RunToEnd({probe, "caught", m_folder.string()});
+    EXPECT_EQ(0, status.signal);
+    EXPECT_EQ(3, status.exitCode);
+    const std::string report = MvTest::ReadFileBytes(reportPath);
+    EXPECT_EQ(std::vector<std::string>{"Exception code: C0000005 ACCESS_VIOLATION"},
+              LinesStartingWith(report, "Exception code:"))
+        << report;
+    // A fault outside such a call still ends the program by its signal.
+    status = RunToEnd({probe, "caught-then-segv", m_folder.string()});
+    EXPECT_EQ(SIGSEGV, status.signal);
+}
+
 TEST_F(CrashReportTest, ReportIsNotWrittenThroughASymbolicLink)
 {
     const std::string probe = CopyProgram(kProbe);

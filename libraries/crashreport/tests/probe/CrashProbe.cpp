@@ -1,5 +1,7 @@
 // Dies the way its argument names, with the crash handler installed: segv, stack, divide, trap,
-// breakpoint, abort, bus, library (a fault inside the C library), exit (no fault). A third
+// breakpoint, abort, bus, library (a fault inside the C library), exit (no fault); caught (two
+// library faults inside CallCatchingFaults, then exit 3), caught-then-segv (one caught, then a
+// fault outside it). A third
 // argument names the run's folder that takes the report when the program's folder cannot.
 #include <fcntl.h>
 #include <signal.h>
@@ -76,5 +78,18 @@ int main(int argc, char** argv)
         TouchPastFileEnd(argc > 2 ? argv[2] : ".");
     else if (how == "library")
         return static_cast<int>(LibraryFault());
+    else if (how == "caught" || how == "caught-then-segv")
+    {
+        const auto fault = [](void*) { LibraryFault(); };
+        int survived = 0;
+        for (int i = 0; i < (how == "caught" ? 2 : 1); ++i)
+            if (!CallCatchingFaults(fault, nullptr))
+                ++survived;
+        if (how == "caught-then-segv")
+            WriteThroughNull();
+        int ran = 0;
+        CallCatchingFaults([](void* p) { ++*static_cast<int*>(p); }, &ran);
+        return survived == 2 && ran == 1 ? 3 : 1;
+    }
     return 0;
 }
