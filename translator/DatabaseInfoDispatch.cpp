@@ -36,11 +36,10 @@ struct CatalogueEntry
     const char* Name;
     const char* Parameters;
     char Result;
-    int Issue;
 };
 
 const CatalogueEntry kCatalogue[] = {
-#define MV_DBINFO_FUNCTION(name, parameters, result, issue) {#name, parameters, result, issue},
+#define MV_DBINFO_FUNCTION(name, parameters, result) {#name, parameters, result},
 #include "DatabaseInfoCatalogue.inc"
 #undef MV_DBINFO_FUNCTION
 };

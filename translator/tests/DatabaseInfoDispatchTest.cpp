@@ -25,11 +25,10 @@ struct CatalogueRow
     const char* Name;
     const char* Parameters;
     char Result;
-    int Issue;
 };
 
 const CatalogueRow kRows[] = {
-#define MV_DBINFO_FUNCTION(name, parameters, result, issue) {#name, parameters, result, issue},
+#define MV_DBINFO_FUNCTION(name, parameters, result) {#name, parameters, result},
 #include "DatabaseInfoCatalogue.inc"
 #undef MV_DBINFO_FUNCTION
 };

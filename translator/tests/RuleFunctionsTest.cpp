@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "CMVDBDatabaseInfo.h"
 #include "CMigravaDatabaseInfo.h"
@@ -450,18 +451,19 @@ struct CatalogueRow
     const char* Name;
     const char* Parameters;
     char Result;
-    int Issue;
 };
 
 const CatalogueRow kCatalogueRows[] = {
-#define MV_DBINFO_FUNCTION(name, parameters, result, issue) {#name, parameters, result, issue},
+#define MV_DBINFO_FUNCTION(name, parameters, result) {#name, parameters, result},
 #include "DatabaseInfoCatalogue.inc"
 #undef MV_DBINFO_FUNCTION
 };
 
-// Every function this object builds itself has a body, also without database infos.
-TEST(RuleCatalogueTest, EveryOwnFunctionHasABody)
+// Every function of the catalogue has a body and answers, also without database infos.
+TEST(RuleCatalogueTest, EveryFunctionHasABody)
 {
+    // These read a file of the input folder, which holds none here: they answer false.
+    const std::set<std::string> answerFalse = {"GetNumberTabPage", "GetNameTabPage"};
     tt::RuleFolder folder;
     CMigravaDatabaseInfo info;
     info.m_outputFolder = folder.Root();
@@ -469,8 +471,6 @@ TEST(RuleCatalogueTest, EveryOwnFunctionHasABody)
     int own = 0;
     for (const CatalogueRow& row : kCatalogueRows)
     {
-        if (row.Issue != 25)
-            continue;
         ++own;
         disp::DispParams params;
         for (const char* kind = row.Parameters; *kind != '\0'; ++kind)
@@ -481,7 +481,8 @@ TEST(RuleCatalogueTest, EveryOwnFunctionHasABody)
         ASSERT_EQ(disp::kOk, info.Dispatch()->GetIDsOfNames({row.Name}, ids));
         disp::Variant result;
         disp::ExcepInfo exception;
-        EXPECT_EQ(disp::kOk, info.Dispatch()->Invoke(ids[0], &params, &result, &exception, nullptr))
+        EXPECT_EQ(answerFalse.count(row.Name) ? disp::kFalse : disp::kOk,
+                  info.Dispatch()->Invoke(ids[0], &params, &result, &exception, nullptr))
             << row.Name << ": " << exception.Description;
     }
     EXPECT_GT(own, 0);
