@@ -317,9 +317,10 @@ protected:
 
 TEST_F(SourceLost, AServerThatDiesMidExportFailsTheRunNamingTheTableWithoutACrash)
 {
-    // MV_SOURCE_LOST_KILL=1 kills every process of the server on every second try instead: the
-    // driver (psqlODBC 13.02) then faults inside SQLFetch about once in 40 such tries, so the
-    // loop that looks for it is run by hand (MV_SOURCE_LOST_TRIES sets its length, 20 by default).
+    // MV_SOURCE_LOST_KILL=1 kills every process of the server on every second try instead
+    // (MV_SOURCE_LOST_TRIES sets the loop's length, 20 by default). The driver (psqlODBC 13.02)
+    // faults inside SQLFetch when the connection breaks while it reads a cursor's next rows: that
+    // fetch fails the table and no driver is called again, so the run still ends by itself.
     const char* kill = std::getenv("MV_SOURCE_LOST_KILL");
     const bool kills = kill != nullptr && std::string(kill) == "1";
     const auto killed = [kills](int i) { return kills && i % 2 == 1; };
