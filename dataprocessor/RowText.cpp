@@ -649,9 +649,10 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                     v = "NULL";
                     isNull = false;
                 }
-                else if ((v.size() >= 4 && strcasecmp(v.c_str(), "NULL") == 0) || Contains(v, '"') ||
-                         Contains(v, d.columnDelimiter) || Contains(v, d.lineDelimiter) || v.empty() ||
-                         c->Trait(RS_TRAIT_BIND_BINARY))
+                else if ((v.size() >= 4 && (v[0] == 'N' || v[0] == 'n') &&
+                          strcasecmp(v.c_str(), "NULL") == 0) ||
+                         Contains(v, '"') || Contains(v, d.columnDelimiter) || Contains(v, d.lineDelimiter) ||
+                         v.empty() || c->Trait(RS_TRAIT_BIND_BINARY))
                     enclose = true;
             }
             if (target == 1 && !c->Trait(MVTrait::kTargetRaw) && !c->Trait(RS_TRAIT_LONG_RAW_TO_BLOB) &&
