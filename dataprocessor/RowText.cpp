@@ -57,6 +57,8 @@ bool IsZeroFractionTimestamp(const char* v, size_t n)
 
 bool Contains(const std::string& value, std::string_view part)
 {
+    if (part.size() == 1)
+        return std::memchr(value.data(), part[0], value.size()) != nullptr;
     return !part.empty() && value.find(part) != std::string::npos;
 }
 bool Contains(const std::string& value, char ch)
@@ -647,9 +649,10 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                     v = "NULL";
                     isNull = false;
                 }
-                else if (strcasecmp(v.c_str(), "NULL") == 0 || Contains(v, '"') ||
-                         Contains(v, d.columnDelimiter) || Contains(v, d.lineDelimiter) || v.empty() ||
-                         c->Trait(RS_TRAIT_BIND_BINARY))
+                else if ((v.size() >= 4 && (v[0] == 'N' || v[0] == 'n') &&
+                          strcasecmp(v.c_str(), "NULL") == 0) ||
+                         Contains(v, '"') || Contains(v, d.columnDelimiter) || Contains(v, d.lineDelimiter) ||
+                         v.empty() || c->Trait(RS_TRAIT_BIND_BINARY))
                     enclose = true;
             }
             if (target == 1 && !c->Trait(MVTrait::kTargetRaw) && !c->Trait(RS_TRAIT_LONG_RAW_TO_BLOB) &&
@@ -767,9 +770,12 @@ int CConvertRows::ConvertRowBody(std::vector<RSColumnDesc*>& columns, int format
                     // One look-up a character in a table of them, made again only when the set changes.
                     if (!m_actsReady || std::memcmp(special, m_actsFor, sizeof special) != 0)
                     {
+                        // Only the old set's places are cleared: values switch sets as they are
+                        // enclosed or not.
+                        for (const char ch : m_actsFor)
+                            m_acts[static_cast<unsigned char>(ch)] = false;
                         m_actsReady = true;
                         std::memcpy(m_actsFor, special, sizeof special);
-                        std::memset(m_acts, 0, sizeof m_acts);
                         for (const char ch : special)
                             m_acts[static_cast<unsigned char>(ch)] = true;
                     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "DbmsCatalog.h"
 #include "IdentifierRules.h"
 #include "MVEUtf8.h"
 #include "MVXsltResources.h"
@@ -152,6 +153,17 @@ IMVDBPtr<IMVDBObjectInfo> CDatabaseInfoHelper::GetCachedObject(int kind, const s
     return found;
 }
 
+std::string CDatabaseInfoHelper::SchemaOfUnqualifiedName() const
+{
+    // MySQL has no level below the database: the run reads a selected table under the session's
+    // database, while a listing of a name without one finds it in that database with no schema.
+    const DB_VERSION_INFO* version = m_source->GetDbmsVersionPtr();
+    std::string database;
+    if (version != nullptr && version->primary.DbmsType == MVDB_DB_MySQL)
+        m_source->GetDatabaseNameText(database);
+    return database;
+}
+
 bool CDatabaseInfoHelper::ListTables(const std::string& catalog, const std::string& schema,
                                      const std::string& name, int flags) const
 {
@@ -186,6 +198,17 @@ int CDatabaseInfoHelper::GetTable(IMVDBPtr<IMVDBTableInfo>& out, const std::stri
         return -1;
     try
     {
+        // The run's own read of the table, where the name stands for one the cache holds.
+        if (s.empty() && useOnlyCache)
+        {
+            const std::string database = SchemaOfUnqualifiedName();
+            IMVDBPtr<IMVDBObjectInfo> cached =
+                database.empty() ? IMVDBPtr<IMVDBObjectInfo>() : GetCachedObject(kTableKind, c, database, n);
+            if (cached && cached->QueryInterface(IMVDBTableInfo::GetIDI(), out.GetVoidAddressOf()) == 0 &&
+                out)
+                return 0;
+            out.Clear();
+        }
         if (!ListTables(c, s, n, kTemplateNameCheck))
             return -1;
         if (!useOnlyCache && !ListTables(c, s, n, kTemplateNameCheck | kBypassCache))

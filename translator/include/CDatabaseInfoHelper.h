@@ -54,6 +54,8 @@ public:
                                    const std::string& column) const;
 
 private:
+    // The schema a name without one stands for in the source's cache; empty where it has none.
+    std::string SchemaOfUnqualifiedName() const;
     // Lists the tables into the source's cache; false when the source cannot list them.
     bool ListTables(const std::string& catalog, const std::string& schema, const std::string& name,
                     int flags) const;

@@ -102,6 +102,53 @@ TEST(DatabaseInfoHelperOdbcTest, TablesAndColumnsOfTheFixtures)
     }
 }
 
+// MySQL has no schema below the database: a name without one, asked of the cache, is the table
+// the run read under the session's database, found without reading the structure again; a table
+// the run did not read is still listed by the name alone.
+TEST(DatabaseInfoHelperOdbcTest, UnqualifiedMySqlNameFindsTheTableTheRunRead)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    ASSERT_EQ("", MvTest::EnsureSourceFixture("mv_mysql"));
+    tt::LogScope log;
+    IMVDBPtr<CODBCDatabaseSession> session(new CODBCDatabaseSession());
+    session->SetDataSourceName("mv_mysql");
+    session->SetUserName(MvTest::EnvText("MV_TEST_USER").c_str());
+    session->SetPassword(MvTest::EnvText("MV_TEST_PASSWORD").c_str());
+    ASSERT_EQ(0, session->Connect());
+    std::string database;
+    ASSERT_EQ(0, session->GetDatabaseNameText(database));
+    ASSERT_FALSE(database.empty());
+
+    // The structure read of a run selecting <database>.fx_types, its columns with it.
+    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> selected;
+    ASSERT_GE(session->get_Objects(0, (database + ".fx_types").c_str(), selected.GetAddressOf(), 0), 0);
+    IMVDBPtr<IMVDBObjectInfo> first;
+    ASSERT_TRUE(selected && selected->get_Next(first.GetAddressOf()) == 0 && first);
+    IMVDBPtr<IMVDBTableInfo> read;
+    ASSERT_EQ(0, first->QueryInterface(IMVDBTableInfo::GetIDI(), read.GetVoidAddressOf()));
+    CDatabaseInfoHelper helper(session.Get(), nullptr);
+    IMVDBPtr<IMVDBColumnInfo> column = helper.GetColumn(read, "c_int");
+    ASSERT_TRUE(column);
+
+    const auto readsStructure = [](const std::string& line)
+    {
+        return line.find("Open ODBC Cursor") != std::string::npos ||
+               line.find("added to cache") != std::string::npos;
+    };
+    const size_t before = log->traced.size();
+    IMVDBPtr<IMVDBTableInfo> unqualified;
+    ASSERT_EQ(0, helper.GetTable(unqualified, "", "", "`fx_types`", true, false));
+    EXPECT_EQ(read.Get(), unqualified.Get());
+    ASSERT_EQ(0, helper.GetColumn(column, "", "fx_types", "C_Int"));
+    EXPECT_EQ("c_int", ColumnNameOf(column.Get()));
+    EXPECT_FALSE(std::any_of(log->traced.begin() + before, log->traced.end(), readsStructure));
+
+    // Another table of the database, not read by the run, and one that is not there.
+    ASSERT_EQ(0, helper.GetTable(unqualified, "", "", "fx_parent", true, false));
+    EXPECT_EQ("fx_parent", NameOf(unqualified.Get()));
+    EXPECT_EQ(-1, helper.GetTable(unqualified, "", "", "fx_no_such_table", true, false));
+}
+
 // A column's source type as one element, found by padded names in any case; nothing for a column or
 // table that is not there.
 TEST(DatabaseInfoHelperOdbcTest, ColumnTypesAsDataTypeElements)
