@@ -2834,9 +2834,30 @@
             <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Sequence', string($schema), string($name), '', '', '', '', 0, number($ddl.schemas))"/>
           </xslt:call-template>
         </xslt:variable>
+        <!-- PostgreSQL to itself: the source's start, then its state (last value, whether given),
+             read from the sequence itself. A sequence that ran out keeps the form below. -->
+        <xslt:variable name="pgState">
+          <xslt:if test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and not(following::sql_statement[1][contains(string(.), 'pg_catalog.setval(')]) and contains(string($options), ' START WITH ')">
+            <xslt:variable name="q">'</xslt:variable>
+            <xslt:variable name="relation"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="concat('&quot;', translate(string($schema), '&quot;', ''), '&quot;.&quot;', translate(string($name), '&quot;', ''), '&quot;')"/><xslt:with-param name="from" select="$q"/><xslt:with-param name="to" select="concat($q, $q)"/></xslt:call-template></xslt:variable>
+            <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT CAST(s.seqstart AS text) AS s, CAST((pg_catalog.xpath('/row/last_value/text()', x.doc))[1] AS text) AS l, CASE WHEN CAST((pg_catalog.xpath('/row/is_called/text()', x.doc))[1] AS text) = 'true' THEN '1' ELSE '0' END AS c FROM pg_catalog.pg_sequence s CROSS JOIN LATERAL (SELECT CASE WHEN pg_catalog.has_sequence_privilege(s.seqrelid, 'SELECT') THEN pg_catalog.query_to_xml('SELECT last_value, is_called FROM &quot;, $relation, &quot;', false, true, '') END AS doc) x WHERE s.seqrelid = pg_catalog.to_regclass('&quot;, $relation, &quot;')&quot;))/descendant-or-self::Row[1]"/>
+          </xslt:if>
+        </xslt:variable>
+        <xslt:variable name="pgRow" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($pgState)/Row[string(@s) != '' and string(@l) != '']"/>
+        <xslt:variable name="startOptions">
+          <xslt:choose>
+            <xslt:when test="$pgRow"><xslt:value-of select="concat(substring-before(concat(string($options), ' '), ' START WITH '), ' START WITH ', $pgRow/@s, ' ', substring-after(substring-after(concat(string($options), ' '), ' START WITH '), ' '))"/></xslt:when>
+            <xslt:otherwise><xslt:value-of select="concat(string($options), ' ')"/></xslt:otherwise>
+          </xslt:choose>
+        </xslt:variable>
         <xslt:value-of select="concat('CREATE SEQUENCE ', $laidOut)"/>
-        <xslt:call-template name="ddl.sequence-options"><xslt:with-param name="options" select="concat(string($options), ' ')"/></xslt:call-template>
+        <xslt:call-template name="ddl.sequence-options"><xslt:with-param name="options" select="string($startOptions)"/></xslt:call-template>
         <xslt:call-template name="ddl.end"/>
+        <xslt:if test="$pgRow and ($pgRow/@c = '1' or string($pgRow/@l) != string($pgRow/@s))">
+          <xslt:variable name="literal"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($laidOut)"/><xslt:with-param name="from" select='"&apos;"'/><xslt:with-param name="to" select='"&apos;&apos;"'/></xslt:call-template></xslt:variable>
+          <xslt:value-of select="concat('SELECT pg_catalog.setval(', &quot;'&quot;, $literal, &quot;', &quot;, $pgRow/@l, ', ', substring('falsetrue', 1 + 5 * number($pgRow/@c = '1'), 4 + number($pgRow/@c != '1')), ')')"/>
+          <xslt:call-template name="ddl.end"/>
+        </xslt:if>
         <!-- A sequence that ran out on the source comes with a setval of its start value (its last):
              the target's sequence has run out too. -->
         <xslt:if test="following::sql_statement[1][contains(string(.), 'pg_catalog.setval(')]">

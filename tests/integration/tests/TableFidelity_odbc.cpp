@@ -876,7 +876,7 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsSerialColumnsAndTheirSequences)
         << DdlScripts(m_folder / "out");
     const std::string options =
         "SELECT sequencename, data_type, start_value, increment_by, min_value, max_value, cache_size, cycle"
-        " FROM pg_sequences WHERE schemaname = 'mv_serial' AND sequencename <> 'shared_seq' ORDER BY 1";
+        " FROM pg_sequences WHERE schemaname = 'mv_serial' ORDER BY 1";
     EXPECT_EQ(m_source.QueryText(options), m_fresh->QueryText(options));
     EXPECT_EQ(PgChecksums(m_source, "mv_serial"), PgChecksums(*m_fresh, "mv_serial"));
     // The next key of each table; the source's where its sequence hands out no key the rows hold.
