@@ -905,6 +905,93 @@
     </xslt:choose>
   </xslt:template>
 
+  <!-- nextval('s.n'::regclass) of a PostgreSQL sequence, its name as the target has it. -->
+  <xslt:template name="ddl.pg-nextval">
+    <xslt:param name="schema"/>
+    <xslt:param name="name"/>
+    <xslt:variable name="laidOut"><xslt:call-template name="ddl.layout"><xslt:with-param name="name" select="dbinfo:TranslateObjectName('Sequence', $schema, $name, '', '', '', '', 0, number($ddl.schemas))"/></xslt:call-template></xslt:variable>
+    <xslt:variable name="literal"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($laidOut)"/><xslt:with-param name="from" select='"&apos;"'/><xslt:with-param name="to" select='"&apos;&apos;"'/></xslt:call-template></xslt:variable>
+    <xslt:value-of select="concat(&quot;nextval('&quot;, $literal, &quot;'::regclass)&quot;)"/>
+  </xslt:template>
+
+  <!-- PostgreSQL to itself, after the table: a serial column's sequence (made as the source's,
+       owned by the column) and its default, and where an identity or serial sequence goes on.
+       It goes on from the source's next value, unless the rows hold that value or a later one
+       (ids loaded as they were): then from the first value of its steps after the highest id,
+       and the run names the move. -->
+  <xslt:template name="ddl.pg-column-sequence">
+    <xslt:param name="facts"/>
+    <xslt:param name="column"/>
+    <xslt:param name="row"/>
+    <xslt:param name="identity"/>
+    <xslt:param name="convertDefaults"/>
+    <xslt:variable name="owned" select="string($row/@qk) = 'a' and string($row/@ai) = ''"/>
+    <xslt:if test="string($row/@qs) != '' and ($owned or $identity)">
+      <xslt:variable name="sequence"><xslt:call-template name="ddl.layout"><xslt:with-param name="name" select="dbinfo:TranslateObjectName('Sequence', string($row/@qn), string($row/@qr), '', '', '', '', 0, number($ddl.schemas))"/></xslt:call-template></xslt:variable>
+      <xslt:variable name="columnName"><xslt:call-template name="ddl.column-name"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="string($column/@name)"/></xslt:call-template></xslt:variable>
+      <xslt:if test="$owned">
+        <xslt:value-of select="concat('CREATE SEQUENCE ', $sequence, ' AS ', $row/@qt, ' INCREMENT BY ', $row/@qi, ' MINVALUE ', $row/@qmin, ' MAXVALUE ', $row/@qmax, ' START WITH ', $row/@qs, ' CACHE ', $row/@qc)"/>
+        <xslt:if test="$row/@qy = '1'"> CYCLE</xslt:if>
+        <xslt:text> OWNED BY </xslt:text>
+        <xslt:call-template name="ddl.table-name">
+          <xslt:with-param name="schema" select="string($facts/@schema)"/>
+          <xslt:with-param name="table" select="string($facts/@name)"/>
+        </xslt:call-template>
+        <xslt:value-of select="concat('.', $columnName)"/>
+        <xslt:call-template name="ddl.end"/>
+        <xslt:if test="$convertDefaults = '1' and string($row/@df) != ''">
+          <xslt:call-template name="ddl.alter-column"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="string($column/@name)"/></xslt:call-template>
+          <xslt:text> SET DEFAULT </xslt:text>
+          <xslt:choose>
+            <xslt:when test="string($row/@dr) != ''"><xslt:call-template name="ddl.pg-nextval"><xslt:with-param name="schema" select="string($row/@dn)"/><xslt:with-param name="name" select="string($row/@dr)"/></xslt:call-template></xslt:when>
+            <xslt:otherwise><xslt:value-of select="$row/@df"/></xslt:otherwise>
+          </xslt:choose>
+          <xslt:call-template name="ddl.end"/>
+        </xslt:if>
+      </xslt:if>
+      <xslt:variable name="source" select="string($row/@qv)"/>
+      <xslt:variable name="max" select="string($column/@identity_max)"/>
+      <xslt:variable name="step" select="number($row/@qi)"/>
+      <!-- Numbers of up to 15 digits compare exactly. -->
+      <xslt:variable name="taken" select="$source != '' and $step &gt; 0 and $max != '' and string-length($max) &lt; 16 and string-length($source) &lt; 16 and number($max) &gt;= number($source)"/>
+      <xslt:variable name="next">
+        <xslt:if test="$taken"><xslt:value-of select="format-number(number($source) + (floor((number($max) - number($source)) div $step) + 1) * $step, '0')"/></xslt:if>
+      </xslt:variable>
+      <!-- The sequence's state as setval gives it: its last value and whether it was given. -->
+      <xslt:variable name="state">
+        <xslt:choose>
+          <xslt:when test="$taken"><xslt:value-of select="concat(format-number(number($next) - $step, '0'), ', true')"/></xslt:when>
+          <xslt:when test="string($row/@ql) != '' and ($row/@qd = '1' or string($row/@ql) != string($row/@qs))"><xslt:value-of select="concat($row/@ql, ', ', substring('falsetrue', 1 + 5 * number($row/@qd = '1'), 4 + number($row/@qd != '1')))"/></xslt:when>
+          <xslt:when test="string($row/@ql) = '' and string($column/@identity_start) != '' and string($column/@identity_start) != string($row/@qs)"><xslt:value-of select="concat($column/@identity_start, ', false')"/></xslt:when>
+        </xslt:choose>
+      </xslt:variable>
+      <xslt:if test="string($state) != ''">
+        <xslt:text>SELECT pg_catalog.setval(</xslt:text>
+        <xslt:variable name="q">'</xslt:variable>
+        <xslt:choose>
+          <xslt:when test="$owned">
+            <xslt:value-of select="$q"/><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($sequence)"/><xslt:with-param name="from" select="$q"/><xslt:with-param name="to" select="concat($q, $q)"/></xslt:call-template><xslt:value-of select="$q"/>
+          </xslt:when>
+          <xslt:otherwise>
+            <xslt:variable name="table"><xslt:call-template name="ddl.table-name"><xslt:with-param name="schema" select="string($facts/@schema)"/><xslt:with-param name="table" select="string($facts/@name)"/></xslt:call-template></xslt:variable>
+            <xslt:variable name="plainColumn"><xslt:call-template name="ddl.unquote"><xslt:with-param name="text" select="string($columnName)"/></xslt:call-template></xslt:variable>
+            <xslt:text>pg_catalog.pg_get_serial_sequence(</xslt:text>
+            <xslt:value-of select="$q"/><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($table)"/><xslt:with-param name="from" select="$q"/><xslt:with-param name="to" select="concat($q, $q)"/></xslt:call-template><xslt:value-of select="concat($q, ', ', $q)"/>
+            <xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($plainColumn)"/><xslt:with-param name="from" select="$q"/><xslt:with-param name="to" select="concat($q, $q)"/></xslt:call-template><xslt:value-of select="concat($q, ')')"/>
+          </xslt:otherwise>
+        </xslt:choose>
+        <xslt:value-of select="concat(', ', $state, ')')"/>
+        <xslt:call-template name="ddl.end"/>
+      </xslt:if>
+      <xslt:if test="$taken">
+        <xslt:variable name="text" select="concat('sequence ', $sequence, ' of ', $facts/@name, '.', $column/@name, ' moved from ', $source, ' to ', $next, ': the rows hold ids up to ', $max)"/>
+        <xslt:variable name="safe"><xslt:call-template name="ddl.comment-safe"><xslt:with-param name="text" select="$text"/></xslt:call-template></xslt:variable>
+        <xslt:value-of select="concat('/* Migrava: moved (sequence): ', $safe, ' */&#10;')"/>
+        <xslt:value-of select="substring(dbinfo:CollectUserReport(string($facts/@schema), string($facts/@name), string($safe), 'moved (sequence)'), 1, 0)"/>
+      </xslt:if>
+    </xslt:if>
+  </xslt:template>
+
   <!-- "SEQUENCE NAME n " of a PostgreSQL identity or serial column for the same product, when its
        sequence is not named as the target would name it (a table renamed since, or a second
        table of that name before it: "t_id_seq1"): the target then holds the same sequences. -->
@@ -1420,7 +1507,7 @@
       <xslt:if test="$ddl.sourceDialect = 'pg' and not($facts/@script = '1')">
         <xslt:variable name="table"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@name)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
         <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
-        <xslt:copy-of select="dbinfo:ExecuteTableQuery(concat(&quot;SELECT r.relname AS mv_table, a.attname AS c, pg_catalog.format_type(a.atttypid, a.atttypmod) AS t, t.typtype AS k, CASE WHEN a.attgenerated = 's' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS g, CASE WHEN t.typtype = 'e' THEN (SELECT string_agg(pg_catalog.quote_literal(e.enumlabel), ',' ORDER BY e.enumsortorder) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS ev, CASE WHEN t.typtype = 'e' THEN (SELECT max(length(e.enumlabel)) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS l, CASE WHEN a.attcollation &lt;&gt; t.typcollation THEN (SELECT CASE WHEN cn.nspname = 'pg_catalog' THEN '' ELSE pg_catalog.quote_ident(cn.nspname) || '.' END || pg_catalog.quote_ident(co.collname) FROM pg_catalog.pg_collation co JOIN pg_catalog.pg_namespace cn ON cn.oid = co.collnamespace WHERE co.oid = a.attcollation) END AS co, CASE WHEN a.attislocal THEN '1' ELSE '0' END AS il, CASE WHEN a.attgenerated = '' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS df, CASE WHEN a.attnotnull AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_inherits pi JOIN pg_catalog.pg_attribute pa ON pa.attrelid = pi.inhparent AND pa.attname = a.attname WHERE pi.inhrelid = a.attrelid AND pa.attnotnull) THEN '1' ELSE '0' END AS nn FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class r ON r.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace JOIN pg_catalog.pg_type t ON t.oid = a.atttypid LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = '&quot;, $schema, &quot;' AND r.relkind NOT IN ('i', 'I', 'S', 't', 'c') AND a.attnum &gt; 0 AND NOT a.attisdropped&quot;), string($facts/@name))/descendant-or-self::Row"/>
+        <xslt:copy-of select="dbinfo:ExecuteTableQuery(concat(&quot;SELECT r.relname AS mv_table, a.attname AS c, pg_catalog.format_type(a.atttypid, a.atttypmod) AS t, t.typtype AS k, CASE WHEN a.attgenerated = 's' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS g, CASE WHEN t.typtype = 'e' THEN (SELECT string_agg(pg_catalog.quote_literal(e.enumlabel), ',' ORDER BY e.enumsortorder) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS ev, CASE WHEN t.typtype = 'e' THEN (SELECT max(length(e.enumlabel)) FROM pg_catalog.pg_enum e WHERE e.enumtypid = t.oid) END AS l, CASE WHEN a.attcollation &lt;&gt; t.typcollation THEN (SELECT CASE WHEN cn.nspname = 'pg_catalog' THEN '' ELSE pg_catalog.quote_ident(cn.nspname) || '.' END || pg_catalog.quote_ident(co.collname) FROM pg_catalog.pg_collation co JOIN pg_catalog.pg_namespace cn ON cn.oid = co.collnamespace WHERE co.oid = a.attcollation) END AS co, CASE WHEN a.attislocal THEN '1' ELSE '0' END AS il, CASE WHEN a.attgenerated = '' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END AS df, CASE WHEN a.attnotnull AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_inherits pi JOIN pg_catalog.pg_attribute pa ON pa.attrelid = pi.inhparent AND pa.attname = a.attname WHERE pi.inhrelid = a.attrelid AND pa.attnotnull) THEN '1' ELSE '0' END AS nn, CAST(a.attidentity AS text) AS ai, (SELECT dn.nspname FROM pg_catalog.pg_depend dd JOIN pg_catalog.pg_class ds ON ds.oid = dd.refobjid AND ds.relkind = 'S' JOIN pg_catalog.pg_namespace dn ON dn.oid = ds.relnamespace WHERE dd.classid = 'pg_catalog.pg_attrdef'::regclass AND dd.objid = d.oid AND dd.refclassid = 'pg_catalog.pg_class'::regclass AND pg_catalog.pg_get_expr(d.adbin, d.adrelid) = 'nextval(' || pg_catalog.quote_literal(CAST(CAST(ds.oid AS regclass) AS text)) || '::regclass)' LIMIT 1) AS dn, (SELECT ds.relname FROM pg_catalog.pg_depend dd JOIN pg_catalog.pg_class ds ON ds.oid = dd.refobjid AND ds.relkind = 'S' WHERE dd.classid = 'pg_catalog.pg_attrdef'::regclass AND dd.objid = d.oid AND dd.refclassid = 'pg_catalog.pg_class'::regclass AND pg_catalog.pg_get_expr(d.adbin, d.adrelid) = 'nextval(' || pg_catalog.quote_literal(CAST(CAST(ds.oid AS regclass) AS text)) || '::regclass)' LIMIT 1) AS dr, q.qn, q.qr, q.qk, q.qt, q.qs, q.qi, q.qmin, q.qmax, q.qc, q.qy, CAST(y.l AS text) AS ql, CASE WHEN y.c THEN '1' ELSE '0' END AS qd, (SELECT CAST(v.n AS text) FROM (SELECT CASE WHEN y.c IS NULL THEN CAST(q.qs AS numeric) WHEN y.c THEN y.l + CAST(q.qi AS numeric) ELSE y.l END AS n) v WHERE v.n &lt;= q.qx AND v.n &gt;= q.qm) AS qv FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class r ON r.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace JOIN pg_catalog.pg_type t ON t.oid = a.atttypid LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum LEFT JOIN LATERAL (SELECT sn.nspname AS qn, sc.relname AS qr, CAST(dp.deptype AS text) AS qk, pg_catalog.format_type(ps.seqtypid, NULL) AS qt, CAST(ps.seqstart AS text) AS qs, CAST(ps.seqincrement AS text) AS qi, CAST(ps.seqmin AS text) AS qmin, CAST(ps.seqmax AS text) AS qmax, CAST(ps.seqcache AS text) AS qc, CASE WHEN ps.seqcycle THEN '1' ELSE '0' END AS qy, ps.seqmax AS qx, ps.seqmin AS qm, CASE WHEN pg_catalog.has_sequence_privilege(sc.oid, 'SELECT') THEN pg_catalog.query_to_xml('SELECT last_value, is_called FROM ' || pg_catalog.quote_ident(sn.nspname) || '.' || pg_catalog.quote_ident(sc.relname), false, true, '') END AS qx_doc FROM pg_catalog.pg_depend dp JOIN pg_catalog.pg_class sc ON sc.oid = dp.objid AND sc.relkind = 'S' JOIN pg_catalog.pg_namespace sn ON sn.oid = sc.relnamespace JOIN pg_catalog.pg_sequence ps ON ps.seqrelid = sc.oid WHERE dp.classid = 'pg_catalog.pg_class'::regclass AND dp.refclassid = 'pg_catalog.pg_class'::regclass AND dp.refobjid = a.attrelid AND dp.refobjsubid = a.attnum AND dp.deptype IN ('a', 'i') LIMIT 1) q ON true LEFT JOIN LATERAL (SELECT CAST(CAST((pg_catalog.xpath('/row/last_value/text()', q.qx_doc))[1] AS text) AS numeric) AS l, CAST((pg_catalog.xpath('/row/is_called/text()', q.qx_doc))[1] AS text) = 'true' AS c) y ON true WHERE n.nspname = '&quot;, $schema, &quot;' AND r.relkind NOT IN ('i', 'I', 'S', 't', 'c') AND a.attnum &gt; 0 AND NOT a.attisdropped&quot;), string($facts/@name))/descendant-or-self::Row"/>
       </xslt:if>
     </xslt:variable>
     <xslt:variable name="catalogRows" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($catalogRowText)/Row"/>
@@ -1456,7 +1543,10 @@
         <xslt:with-param name="facts" select="$facts"/>
         <xslt:with-param name="column" select="string(@name)"/>
       </xslt:call-template>
-      <xslt:variable name="identityHere" select="@identity_start and $convertIdentity = '1'"/>
+      <!-- PostgreSQL to itself: a column the source makes no identity (a serial one, or one whose
+           default draws from a sequence of its own) keeps its default and its sequence. -->
+      <xslt:variable name="pgPlain" select="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and not($facts/@script = '1') and $catalogRow and string($catalogRow/@ai) = ''"/>
+      <xslt:variable name="identityHere" select="@identity_start and $convertIdentity = '1' and not($pgPlain)"/>
       <xslt:choose>
         <!-- Access and Informix make an identity by its type. -->
         <xslt:when test="$identityHere and $ddl.identityForm = 'counter'">
@@ -1499,9 +1589,23 @@
           <!-- Start and increment pass as text: 64-bit values stay exact. -->
           <xslt:text> AS IDENTITY (</xslt:text>
           <xslt:call-template name="ddl.pg-sequence-name"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="column" select="string(@name)"/></xslt:call-template>
-          <xslt:value-of select="concat('START WITH ', @identity_start, ' INCREMENT BY ', @identity_inc, ')')"/>
+          <xslt:choose>
+            <!-- PostgreSQL to itself: the source's sequence as it stands; its next value follows the table. -->
+            <xslt:when test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and string($catalogRow/@qs) != ''">
+              <xslt:value-of select="concat('START WITH ', $catalogRow/@qs, ' INCREMENT BY ', $catalogRow/@qi, ' MINVALUE ', $catalogRow/@qmin, ' MAXVALUE ', $catalogRow/@qmax, ' CACHE ', $catalogRow/@qc)"/>
+              <xslt:if test="$catalogRow/@qy = '1'"> CYCLE</xslt:if>
+              <xslt:text>)</xslt:text>
+            </xslt:when>
+            <xslt:otherwise><xslt:value-of select="concat('START WITH ', @identity_start, ' INCREMENT BY ', @identity_inc, ')')"/></xslt:otherwise>
+          </xslt:choose>
         </xslt:when>
-        <xslt:when test="@identity_start and $convertIdentity = '1'">
+        <!-- Its own sequence is made after the table, and the default with it. -->
+        <xslt:when test="$pgPlain and string($catalogRow/@qk) = 'a'"/>
+        <xslt:when test="$pgPlain and string($catalogRow/@dr) != '' and $convertDefaults = '1'">
+          <xslt:text> DEFAULT </xslt:text>
+          <xslt:call-template name="ddl.pg-nextval"><xslt:with-param name="schema" select="string($catalogRow/@dn)"/><xslt:with-param name="name" select="string($catalogRow/@dr)"/></xslt:call-template>
+        </xslt:when>
+        <xslt:when test="@identity_start and $convertIdentity = '1' and not($pgPlain)">
           <xslt:text> </xslt:text>
           <xslt:call-template name="ddl.not-converted">
             <xslt:with-param name="facts" select="$facts"/>
@@ -1583,6 +1687,16 @@
     <xslt:call-template name="ddl.partitioning"><xslt:with-param name="facts" select="$facts"/><xslt:with-param name="inherits" select="$inherits"/></xslt:call-template>
     <xslt:call-template name="ddl.end"/>
     <xslt:if test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and not($facts/@script = '1')">
+      <xslt:for-each select="$columns">
+        <xslt:variable name="row" select="$catalogRows[string(@c) = string(current()/@name)][1]"/>
+        <xslt:call-template name="ddl.pg-column-sequence">
+          <xslt:with-param name="facts" select="$facts"/>
+          <xslt:with-param name="column" select="."/>
+          <xslt:with-param name="row" select="$row"/>
+          <xslt:with-param name="identity" select="@identity_start and $convertIdentity = '1' and string($row/@ai) != ''"/>
+          <xslt:with-param name="convertDefaults" select="$convertDefaults"/>
+        </xslt:call-template>
+      </xslt:for-each>
       <xslt:call-template name="ddl.pg-partitions"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>
     </xslt:if>
     <!-- An inherited column's default and NOT NULL of the table's own (a parent's identity gives
@@ -2720,9 +2834,30 @@
             <xslt:with-param name="name" select="dbinfo:TranslateObjectName('Sequence', string($schema), string($name), '', '', '', '', 0, number($ddl.schemas))"/>
           </xslt:call-template>
         </xslt:variable>
+        <!-- PostgreSQL to itself: the source's start, then its state (last value, whether given),
+             read from the sequence itself. A sequence that ran out keeps the form below. -->
+        <xslt:variable name="pgState">
+          <xslt:if test="$ddl.sourceDialect = 'pg' and $ddl.target = 'pg' and not(following::sql_statement[1][contains(string(.), 'pg_catalog.setval(')]) and contains(string($options), ' START WITH ')">
+            <xslt:variable name="q">'</xslt:variable>
+            <xslt:variable name="relation"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="concat('&quot;', translate(string($schema), '&quot;', ''), '&quot;.&quot;', translate(string($name), '&quot;', ''), '&quot;')"/><xslt:with-param name="from" select="$q"/><xslt:with-param name="to" select="concat($q, $q)"/></xslt:call-template></xslt:variable>
+            <xslt:copy-of select="dbinfo:ExecuteQuery(concat(&quot;SELECT CAST(s.seqstart AS text) AS s, CAST((pg_catalog.xpath('/row/last_value/text()', x.doc))[1] AS text) AS l, CASE WHEN CAST((pg_catalog.xpath('/row/is_called/text()', x.doc))[1] AS text) = 'true' THEN '1' ELSE '0' END AS c FROM pg_catalog.pg_sequence s CROSS JOIN LATERAL (SELECT CASE WHEN pg_catalog.has_sequence_privilege(s.seqrelid, 'SELECT') THEN pg_catalog.query_to_xml('SELECT last_value, is_called FROM &quot;, $relation, &quot;', false, true, '') END AS doc) x WHERE s.seqrelid = pg_catalog.to_regclass('&quot;, $relation, &quot;')&quot;))/descendant-or-self::Row[1]"/>
+          </xslt:if>
+        </xslt:variable>
+        <xslt:variable name="pgRow" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($pgState)/Row[string(@s) != '' and string(@l) != '']"/>
+        <xslt:variable name="startOptions">
+          <xslt:choose>
+            <xslt:when test="$pgRow"><xslt:value-of select="concat(substring-before(concat(string($options), ' '), ' START WITH '), ' START WITH ', $pgRow/@s, ' ', substring-after(substring-after(concat(string($options), ' '), ' START WITH '), ' '))"/></xslt:when>
+            <xslt:otherwise><xslt:value-of select="concat(string($options), ' ')"/></xslt:otherwise>
+          </xslt:choose>
+        </xslt:variable>
         <xslt:value-of select="concat('CREATE SEQUENCE ', $laidOut)"/>
-        <xslt:call-template name="ddl.sequence-options"><xslt:with-param name="options" select="concat(string($options), ' ')"/></xslt:call-template>
+        <xslt:call-template name="ddl.sequence-options"><xslt:with-param name="options" select="string($startOptions)"/></xslt:call-template>
         <xslt:call-template name="ddl.end"/>
+        <xslt:if test="$pgRow and ($pgRow/@c = '1' or string($pgRow/@l) != string($pgRow/@s))">
+          <xslt:variable name="literal"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($laidOut)"/><xslt:with-param name="from" select='"&apos;"'/><xslt:with-param name="to" select='"&apos;&apos;"'/></xslt:call-template></xslt:variable>
+          <xslt:value-of select="concat('SELECT pg_catalog.setval(', &quot;'&quot;, $literal, &quot;', &quot;, $pgRow/@l, ', ', substring('falsetrue', 1 + 5 * number($pgRow/@c = '1'), 4 + number($pgRow/@c != '1')), ')')"/>
+          <xslt:call-template name="ddl.end"/>
+        </xslt:if>
         <!-- A sequence that ran out on the source comes with a setval of its start value (its last):
              the target's sequence has run out too. -->
         <xslt:if test="following::sql_statement[1][contains(string(.), 'pg_catalog.setval(')]">

@@ -400,10 +400,12 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlRebuildsInheritanceAndPartitions)
           "="
           " c.oid WHERE " +
               tables + " ORDER BY 1",
-          // The parent's serial becomes an identity column: its default is compared apart.
+          // The parent's serial stays one: its default and its own sequence.
           "SELECT c.relname, a.attnum, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull,"
-          " a.attislocal, a.attinhcount, CASE WHEN a.attinhcount > 0 OR a.attname <> 'id' THEN"
-          " pg_get_expr(d.adbin, d.adrelid) END FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND"
+          " a.attislocal, a.attinhcount, pg_get_expr(d.adbin, d.adrelid), a.attidentity, (SELECT"
+          " string_agg(p.deptype::text || ' ' || s.relname, ',') FROM pg_depend p JOIN pg_class s ON s.oid ="
+          " p.objid AND s.relkind = 'S' WHERE p.refobjid = c.oid AND p.refobjsubid = a.attnum AND p.classid ="
+          " 'pg_class'::regclass) FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND"
           " a.attnum > 0 AND NOT a.attisdropped LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum ="
           " a.attnum WHERE " +
               tables + " ORDER BY 1, 2",
@@ -427,7 +429,8 @@ TEST_F(TableFidelity, PostgreSqlToPostgreSqlRebuildsInheritanceAndPartitions)
     for (const char* fact :
          {"CHECK ((kind IS NULL)) NO INHERIT", "|RANGE (sold)|", "|DEFAULT|",
           "|LIST (id)|FOR VALUES FROM ('2025-01-01') TO ('2026-01-01')|", "vip_note|3|kind|integer|",
-          "tagged_note|note|1|", "tagged_note|tag|2|", "vip_note|entity_note|1|"})
+          "tagged_note|note|1|", "tagged_note|tag|2|", "vip_note|entity_note|1|",
+          "note|1|id|integer|1|1|0|nextval('mv_inh.note_id_seq'::regclass)||a note_id_seq|"})
         EXPECT_NE(std::string::npos, seen.find(fact)) << fact << "\n" << seen;
     // The children take their ids from the parent's sequence, which goes on after the source's.
     EXPECT_EQ(
@@ -841,6 +844,80 @@ TEST_F(TableFidelity, PostgreSqlToMariaDbConvertsChecksOrNamesThem)
         m_fresh->QueryText("SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE FROM information_schema.TABLE_CONSTRAINTS"
                            " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'child' AND CONSTRAINT_TYPE"
                            " = 'FOREIGN KEY'"));
+}
+
+// Serial columns, identity columns and a shared sequence, PostgreSQL to PostgreSQL: both catalogs
+// agree on every column's type, default and identity and on which column owns which sequence, and
+// on every sequence's options; each sequence goes on from the source's next value, except those
+// the rows would run into (ids loaded as they were), which go on past the highest id, named.
+TEST_F(TableFidelity, PostgreSqlToPostgreSqlKeepsSerialColumnsAndTheirSequences)
+{
+    MigrateAndImport("mv_pg", "mv_serial.%", "mv_pg", "SerialColumns", "/SQ=mv_serial.%");
+    if (HasFailure())
+        return;
+    const std::string columns =
+        "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull,"
+        " pg_get_expr(d.adbin, d.adrelid), a.attidentity, (SELECT string_agg(p.deptype::text || ' ' || "
+        "s.relname,"
+        " ',') FROM pg_depend p JOIN pg_class s ON s.oid = p.objid AND s.relkind = 'S' WHERE p.refobjid ="
+        " c.oid AND p.refobjsubid = a.attnum AND p.classid = 'pg_class'::regclass) FROM pg_class c JOIN"
+        " pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped LEFT JOIN pg_attrdef"
+        " d ON d.adrelid = c.oid AND d.adnum = a.attnum WHERE c.relnamespace = 'mv_serial'::regnamespace"
+        " AND c.relkind = 'r' ORDER BY 1, 2";
+    const std::string expected = m_source.QueryText(columns);
+    for (const char* fact :
+         {"loaded|id|integer|1|nextval('mv_serial.loaded_id_seq'::regclass)||a loaded_id_seq|",
+          "Order Lines|id|integer|1|nextval('mv_serial.\"Order Lines_id_seq\"'::regclass)||a",
+          "owned|id|integer|1|nextval('mv_serial.owned_seq'::regclass)||a owned_seq|",
+          "always|id|integer|1|NULL|a|i always_id_seq|",
+          "first_user|id|integer|1|nextval('mv_serial.shared_seq'::regclass)||NULL|"})
+        EXPECT_NE(std::string::npos, expected.find(fact)) << fact << "\n" << expected;
+    EXPECT_EQ("", MvTest::CatalogDifference(expected, m_fresh->QueryText(columns)))
+        << DdlScripts(m_folder / "out");
+    const std::string options =
+        "SELECT sequencename, data_type, start_value, increment_by, min_value, max_value, cache_size, cycle"
+        " FROM pg_sequences WHERE schemaname = 'mv_serial' ORDER BY 1";
+    EXPECT_EQ(m_source.QueryText(options), m_fresh->QueryText(options));
+    EXPECT_EQ(PgChecksums(m_source, "mv_serial"), PgChecksums(*m_fresh, "mv_serial"));
+    // The next key of each table; the source's where its sequence hands out no key the rows hold.
+    const std::string next =
+        "SELECT relname, (SELECT CASE WHEN (xpath('/row/is_called/text()', x))[1]::text = 'true' THEN"
+        " (xpath('/row/last_value/text()', x))[1]::text::numeric + s.seqincrement ELSE (xpath("
+        "'/row/last_value/text()', x))[1]::text::numeric END FROM query_to_xml('SELECT last_value, is_called"
+        " FROM mv_serial.' || quote_ident(relname), false, true, '') x) FROM pg_class c JOIN pg_sequence s ON"
+        " s.seqrelid = c.oid WHERE relnamespace = 'mv_serial'::regnamespace ORDER BY 1";
+    EXPECT_EQ(
+        "Order "
+        "Lines_id_seq|2|\nahead_id_seq|41|\nalways_id_seq|20|\nby_default_id_seq|2|\ncycling_id_seq|2|\n"
+        "empty_id_seq|1|\nloaded_id_seq|1|\nowned_seq|2|\nplain_id_seq|4|\nshared_seq|103|\n",
+        m_source.QueryText(next));
+    EXPECT_EQ(
+        "Order "
+        "Lines_id_seq|2|\nahead_id_seq|41|\nalways_id_seq|20|\nby_default_id_seq|8|\ncycling_id_seq|2|\n"
+        "empty_id_seq|1|\nloaded_id_seq|10|\nowned_seq|2|\nplain_id_seq|4|\nshared_seq|103|\n",
+        m_fresh->QueryText(next));
+    EXPECT_EQ("", m_fresh->Execute("INSERT INTO mv_serial.loaded (v) VALUES ('d')"));
+    EXPECT_EQ("", m_fresh->Execute("INSERT INTO mv_serial.always (v) VALUES ('d')"));
+    EXPECT_EQ("10|\n20|\n", m_fresh->QueryText("SELECT id FROM mv_serial.loaded WHERE v = 'd' UNION ALL"
+                                               " SELECT id FROM mv_serial.always WHERE v = 'd'"));
+    // The moved sequences are named in the run's report and their scripts.
+    std::ifstream in(m_folder / "out" / "reports" / "NormalizeNameReport.xml");
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line :
+         {"PatName=\"moved (sequence)\" PatReport=\"sequence mv_serial.loaded_id_seq of loaded.id"
+          " moved from 1 to 10: the rows hold ids up to 9\"",
+          "PatName=\"moved (sequence)\" PatReport=\"sequence mv_serial.by_default_id_seq of"
+          " by_default.id moved from 2 to 8: the rows hold ids up to 7\""})
+        EXPECT_NE(std::string::npos, report.find(line)) << line << "\n" << report;
+    EXPECT_EQ(2u,
+              [&report]
+              {
+                  size_t count = 0;
+                  for (size_t at = report.find("moved (sequence)"); at != std::string::npos;
+                       at = report.find("moved (sequence)", at + 1))
+                      ++count;
+                  return count;
+              }());
 }
 
 // A PostgreSQL schema's constraint trigger, deferrable key, keys counting NULLs as equal, empty-text
