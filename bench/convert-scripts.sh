@@ -8,9 +8,9 @@
 # and the time per unit against the smallest run of its figure (linear: near 1).
 # Goals: at least 1 MB/s, at most 150 MB per MB, 10 MB in at most 12 times the time of 1 MB.
 # With a second program (MV_BENCH_BEFORE=<other build>/bin/Migrava) each run of at most
-# MV_BENCH_BEFORE_MAX bytes (default 140000: a program whose time grows with the square of the
-# script takes minutes beyond) is made with both, one after the other, the outputs compared, and
-# the ratio after/before is printed.
+# MV_BENCH_BEFORE_MAX bytes (default 1100000, up to the 1 MB script; a program whose time grows
+# with the square of the script wants 140000) is made with both, one after the other, the outputs
+# compared, and the ratio after/before is printed.
 #   bench/convert-scripts.sh [build-dir]     (default: build, a RelWithDebInfo tree)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,18 +18,22 @@ build=$(cd "${1:-$root/build}" && pwd)
 cmake --build "$build" --target Migrava -j "${MV_JOBS:-3}" >/dev/null
 after=$build/bin/Migrava
 before=${MV_BENCH_BEFORE:-}
-before_max=${MV_BENCH_BEFORE_MAX:-140000}
+before_max=${MV_BENCH_BEFORE_MAX:-1100000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 gen() { python3 "$root/bench/code_scripts.py" "$@"; }
 
-# run <program> <source folder> <tag>: prints "seconds peak_kB"; the output must hold every object.
+# run <program> <source folder> <tag>: prints "seconds peak_kB". A run that ends with its totals
+# counts (scripts the program could not convert are noted); any other failure stops the bench.
 run() {
     rm -rf "$work/out.$3"
-    /usr/bin/time -f '%e %M' -o "$work/time.$3" "$1" /D=FIXED /SOURCE=PostgreSQL /TARGET=MySQL \
-        "/F=$2/*.*" "/DIR=$work/out.$3" >"$work/log.$3" 2>&1 ||
-        { echo "Migrava failed ($1): $(tail -3 "$work/log.$3")" >&2; exit 1; }
-    cat "$work/time.$3"
+    if ! /usr/bin/time -f '%e %M' -o "$work/time.$3" "$1" /D=FIXED /SOURCE=PostgreSQL /TARGET=MySQL \
+        "/F=$2/*.*" "/DIR=$work/out.$3" >"$work/log.$3" 2>&1; then
+        total=$(grep -o 'Total: [0-9]* script(s), [0-9]* Ok, [0-9]* Failed' "$work/log.$3" | tail -1)
+        [ -n "$total" ] || { echo "Migrava failed ($1): $(tail -3 "$work/log.$3")" >&2; exit 1; }
+        echo "note: $total ($1)" >&2
+    fi
+    tail -1 "$work/time.$3"
 }
 
 # figure <name> <unit count> <source folder> <bytes> <first unit count or "">
@@ -54,17 +58,25 @@ figure() {
             "$(echo "$2 / 1024" | bc -l)" "$(echo "$seconds / $1" | bc -l)")"
     fi
     echo "$line"
+    last_seconds=$seconds
 }
 
 printf '%-34s %10s %11s %12s %12s %6s\n' run time peak speed memory "t/unit vs first"
 base_rate=""
 sizes="131072 262144 524288 1048576"
 [ -z "${MV_BENCH_BIG:-}" ] || sizes="$sizes 10485760"
+one_mb="" ten_mb=""
 for size in $sizes; do
     mkdir -p "$work/s$size"
     gen bytes "$work/s$size/code.sql" "$size"
     figure "one script of $((size / 1024)) KB" "$size" "$work/s$size" "$(wc -c <"$work/s$size/code.sql")"
+    case $size in
+    1048576) one_mb=$last_seconds ;;
+    10485760) ten_mb=$last_seconds ;;
+    esac
 done
+[ -z "$ten_mb" ] || printf '10 MB against 1 MB: %.2f times the time (goal: at most 12)\n' \
+    "$(echo "$ten_mb / $one_mb" | bc -l)"
 base_rate=""
 for n in 100 200 400; do
     mkdir -p "$work/f$n"

@@ -115,6 +115,7 @@ int CMVDBSQLConverter::set_SourceQuery(MVDBXmlDocument tree)
 {
     const bool given = tree != nullptr;
     m_sourceTree = std::move(tree);
+    m_sourceParsed = false;
     return given ? 1 : 0;
 }
 
@@ -171,7 +172,10 @@ int CMVDBSQLConverter::ParseSteps()
     {
         MVDBXmlDocument document = xml::CreateXMLDocument(xmlText);
         if (document)
+        {
             m_sourceTree = std::move(document);
+            m_sourceParsed = true;
+        }
     }
     m_times[1] = Seconds(start);
     if (result < 0)
@@ -217,7 +221,12 @@ int CMVDBSQLConverter::ConvertSteps()
             return parsed;
     }
     Clock::time_point start = Clock::now();
-    int result = m_translator->set_SourceSQLTree(m_sourceTree);
+    // The translator takes over a tree parsed here (it frees a script's statements part by part);
+    // asked again, the converter parses its query anew. A caller's tree stays as given.
+    MVDBXmlDocument handed = m_sourceTree;
+    if (m_sourceParsed)
+        m_sourceTree.reset();
+    int result = m_translator->set_SourceSQLTree(std::move(handed));
     m_times[2] = Seconds(start);
     if (result < 0)
     {

@@ -703,11 +703,21 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
                 lines += c == '\n';
             const std::string key = query.size() < 100 ? parserName + query : std::string();
             const auto cached = key.empty() ? st.parses.end() : st.parses.find(key);
+            std::shared_ptr<xmlDoc> recent;
+            if (key.empty() && !toFile)
+                for (const auto& entry : st.recentParses)
+                    if (std::get<0>(entry) == parserName && std::get<1>(entry) == query)
+                        recent = std::get<2>(entry);
             if (cached != st.parses.end())
             {
                 reply(cached->second);
                 found = true;
                 toFile = false;
+            }
+            else if (recent)
+            {
+                reply(recent);
+                found = true;
             }
             else
             {
@@ -796,6 +806,13 @@ void CMigravaDatabaseInfo::AddRuleServiceBodies(
                                       static_cast<int>(resultText.size()));
                             if (!key.empty() && document)
                                 st.parses[key] = document;
+                            else if (document)
+                            {
+                                constexpr size_t kRecentParses = 8;
+                                if (st.recentParses.size() == kRecentParses)
+                                    st.recentParses.pop_front();
+                                st.recentParses.emplace_back(parserName, query, document);
+                            }
                         }
                     }
                 }

@@ -116,7 +116,27 @@ std::map<std::string, std::string> RoutineTexts(const xmlDoc* tree)
     return texts;
 }
 
-std::vector<Document> Split(const Document& tree)
+namespace
+{
+
+// True when no node of the subtree has a namespace: such nodes may move to another document.
+bool WithoutNamespaces(const xmlNode* node)
+{
+    if (node->type == XML_ELEMENT_NODE && (node->ns != nullptr || node->nsDef != nullptr))
+        return false;
+    if (node->type == XML_ELEMENT_NODE)
+        for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next)
+            if (attribute->ns != nullptr)
+                return false;
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next)
+        if (!WithoutNamespaces(child))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<Document> Split(const Document& tree, bool consume)
 {
     std::vector<Document> parts;
     xmlNode* root = tree ? xmlDocGetRootElement(tree.get()) : nullptr;
@@ -161,6 +181,12 @@ std::vector<Document> Split(const Document& tree)
     if (groups.size() < 2 || (materialized && indexed))
         return parts;
 
+    // A consumed tree gives its statements to the parts instead of copies: the parts share its
+    // dictionary, so that names and texts interned there stay valid after it is freed. Every
+    // part's frame is made before a statement moves: a failure leaves the tree whole.
+    xmlDict* dict = tree->dict;
+    const bool move = consume && WithoutNamespaces(root);
+    std::vector<xmlNode*> lists;
     for (size_t g = 0; g < groups.size(); ++g)
     {
         const bool first = g == 0;
@@ -168,27 +194,111 @@ std::vector<Document> Split(const Document& tree)
         Document part(xmlNewDoc(BAD_CAST "1.0"), xmlFreeDoc);
         if (!part)
             return std::vector<Document>();
+        if (move && dict != nullptr)
+        {
+            part->dict = dict;
+            xmlDictReference(dict);
+        }
         xmlNode* partRoot = xmlDocCopyNode(root, part.get(), 2);
+        if (partRoot == nullptr)
+            return std::vector<Document>();
         xmlDocSetRootElement(part.get(), partRoot);
         // The script's lead and trail spaces go with the first and the last part; the others get
         // empty ones, so that every part has the script's frame.
         for (xmlNode* node : lead)
             xmlAddChild(partRoot, xmlDocCopyNode(node, part.get(), first ? 1 : 2));
         xmlNode* list = xmlAddChild(partRoot, xmlDocCopyNode(statements, part.get(), 2));
-        for (xmlNode* item : groups[g])
-            xmlAddChild(list, xmlDocCopyNode(item, part.get(), 1));
+        if (list == nullptr)
+            return std::vector<Document>();
         for (xmlNode* node : trail)
             if (last)
                 xmlAddChild(partRoot, xmlDocCopyNode(node, part.get(), 1));
             else if (SpaceOnly(node))
                 xmlAddChild(partRoot, xmlDocCopyNode(node, part.get(), 2));
+        lists.push_back(list);
         parts.push_back(std::move(part));
     }
+    for (size_t g = 0; g < groups.size(); ++g)
+        for (xmlNode* item : groups[g])
+            if (move)
+            {
+                xmlUnlinkNode(item);
+                xmlAddChild(lists[g], item);
+            }
+            else
+                xmlAddChild(lists[g], xmlDocCopyNode(item, parts[g].get(), 1));
     return parts;
 }
 
 namespace
 {
+
+bool SameText(const xmlChar* one, const xmlChar* other)
+{
+    if (one == other)
+        return true;
+    return one != nullptr && other != nullptr &&
+           std::strcmp(reinterpret_cast<const char*>(one), reinterpret_cast<const char*>(other)) == 0;
+}
+
+// A node other than an element: its kind, name and text.
+bool SameLeaf(const xmlNode* one, const xmlNode* other)
+{
+    switch (one->type)
+    {
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+        return SameText(one->content, other->content);
+    default:
+        return false;
+    }
+}
+
+// Sibling lists; an explicit stack keeps deep trees off the call stack.
+bool SameNodes(const xmlNode* one, const xmlNode* other)
+{
+    std::vector<std::pair<const xmlNode*, const xmlNode*>> pending;
+    for (;;)
+    {
+        if (one == nullptr || other == nullptr)
+        {
+            if (one != other)
+                return false;
+            if (pending.empty())
+                return true;
+            one = pending.back().first;
+            other = pending.back().second;
+            pending.pop_back();
+            continue;
+        }
+        if (one->type != other->type || !SameText(one->name, other->name))
+            return false;
+        if (one->type == XML_ELEMENT_NODE)
+        {
+            if (one->ns != nullptr || other->ns != nullptr || one->nsDef != nullptr ||
+                other->nsDef != nullptr)
+                return false;
+            const xmlAttr* a = one->properties;
+            const xmlAttr* b = other->properties;
+            for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
+                if (a->ns != nullptr || b->ns != nullptr || !SameText(a->name, b->name) ||
+                    !SameNodes(a->children, b->children))
+                    return false;
+            if (a != nullptr || b != nullptr)
+                return false;
+            pending.emplace_back(one->next, other->next);
+            one = one->children;
+            other = other->children;
+            continue;
+        }
+        if (!SameLeaf(one, other))
+            return false;
+        one = one->next;
+        other = other->next;
+    }
+}
 
 // Join's work; with release each part is freed once its nodes are copied.
 Document JoinParts(std::vector<Document>& parts, bool release)
@@ -270,6 +380,32 @@ Document JoinParts(std::vector<Document>& parts, bool release)
 }
 
 } // namespace
+
+bool SameTree(const xmlDoc* one, const xmlDoc* other)
+{
+    if (one == nullptr || other == nullptr || one->type != other->type || one->intSubset != nullptr ||
+        other->intSubset != nullptr || one->extSubset != nullptr || other->extSubset != nullptr)
+        return false;
+    return SameNodes(one->children, other->children);
+}
+
+void TakeDocumentFields(xmlDoc* to, const xmlDoc* from)
+{
+    auto copy = [](const xmlChar*& field, const xmlChar* value)
+    {
+        if (SameText(field, value))
+            return;
+        xmlFree(const_cast<xmlChar*>(field));
+        field = value != nullptr ? xmlStrdup(value) : nullptr;
+    };
+    copy(to->version, from->version);
+    copy(to->encoding, from->encoding);
+    copy(to->URL, from->URL);
+    to->standalone = from->standalone;
+    to->charset = from->charset;
+    to->compression = from->compression;
+    to->properties = from->properties;
+}
 
 Document Join(const std::vector<Document>& parts)
 {

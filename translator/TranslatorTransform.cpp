@@ -352,7 +352,8 @@ void CMVDBSQLTranslator::AppendDebugFile(const char* fileName, const std::string
     std::fclose(file);
 }
 
-int CMVDBSQLTranslator::TransformPart(CTransformHelper* helper, int index, MVDBXmlDocument& part)
+int CMVDBSQLTranslator::TransformPart(CTransformHelper* helper, int index, MVDBXmlDocument& part,
+                                      bool keepSame)
 {
     auto profile = [this](const char* format, unsigned value)
     {
@@ -395,7 +396,11 @@ int CMVDBSQLTranslator::TransformPart(CTransformHelper* helper, int index, MVDBX
     helper->get_Output(&output);
     if (!output)
         return 1;
-    part = output;
+    // A stage that passes the part through unchanged: the part stays and the copy goes.
+    if (keepSame && output != part && ScriptParts::SameTree(part.get(), output.get()))
+        ScriptParts::TakeDocumentFields(part.get(), output.get());
+    else
+        part = output;
     helper->ResetInput();
     // A node a rule saved points into this part's tree.
     m_extension->m_savedNode.reset();
@@ -477,11 +482,18 @@ int CMVDBSQLTranslator::Transform(TranslateProgressCallback callback, void* cont
     if (m_parseOnlyMode)
         return 0;
     // A script's statements run through the stages part by part, so that a rule walks its own
-    // statement and not the whole script.
+    // statement and not the whole script. The script's facts and routine texts are read from the
+    // whole tree first; then, when nobody else holds the tree, its statements move into the parts
+    // and the rest of it is freed.
     m_extension->SetScriptTree(m_sourceTree.get());
-    std::vector<MVDBXmlDocument> parts = ScriptParts::Split(m_sourceTree);
-    if (parts.empty())
+    m_targetTree.reset();
+    const bool consume = m_sourceTree.use_count() == 1;
+    std::vector<MVDBXmlDocument> parts = ScriptParts::Split(m_sourceTree, consume);
+    const bool split = !parts.empty();
+    if (!split)
         parts.push_back(m_sourceTree);
+    else if (consume)
+        m_sourceTree.reset();
     m_ruleLoadingTime = 0;
     const uint64_t runStart = NowMs();
     int repeated = 0;
@@ -523,7 +535,7 @@ int CMVDBSQLTranslator::Transform(TranslateProgressCallback callback, void* cont
         }
         for (size_t p = 0; p < parts.size(); ++p)
         {
-            const int result = TransformPart(helper, i, parts[p]);
+            const int result = TransformPart(helper, i, parts[p], split);
             if (result == kE_OUTOFMEMORY && retries < 3)
             {
                 ++retries;

@@ -78,6 +78,7 @@ private:
     IMVDBPtr<IMVDBSQLParser> m_parser;
     IMVDBPtr<IMVDBSQLTranslator> m_translator;
     MVDBXmlDocument m_sourceTree;
+    bool m_sourceParsed = false; // m_sourceTree is the parse of the query text, made again when asked
     MVDBXmlDocument m_targetTree;
     IMVDBPtr<IMVDBErrorInfo> m_lastError;
     IMVDBPtr<IMVDBObjectInfo> m_convertingObject;

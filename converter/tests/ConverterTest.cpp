@@ -276,6 +276,22 @@ TEST(ConversionRunTest, ConvertTimesTheParseOnlyWhenItParses)
     EXPECT_EQ("SELECT b FROM t", TargetText(converter.Get()));
 }
 
+TEST(ConversionRunTest, AParsedTreeHandedToTheTranslatorIsParsedAgainWhenAskedFor)
+{
+    IMVDBPtr<IMVDBSQLConverter2> converter = Ready();
+    converter->set_SourceQuery("select a from t;\nselect b from t;\n");
+    std::string before;
+    ASSERT_EQ(0, converter->get_SourceXMLQuery(before)) << LastError(converter.Get());
+    ASSERT_EQ(0, converter->Convert()) << LastError(converter.Get());
+    const std::string first = TargetText(converter.Get());
+    std::string after;
+    ASSERT_EQ(0, converter->get_SourceXMLQuery(after)) << LastError(converter.Get());
+    EXPECT_EQ(before, after);
+    ASSERT_EQ(0, converter->Convert()) << LastError(converter.Get());
+    EXPECT_EQ(first, TargetText(converter.Get()));
+    EXPECT_NE(std::string::npos, first.find("SELECT b FROM t")) << first;
+}
+
 TEST(ConversionRunTest, SourceXmlQueryIsWellFormedXml)
 {
     IMVDBPtr<IMVDBSQLConverter2> converter = Ready();

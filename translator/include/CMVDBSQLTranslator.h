@@ -100,7 +100,8 @@ public:
     int Transform(TranslateProgressCallback callback, void* context, const std::vector<StageRecord>& list);
     // One stage's transform of one part of the tree, the part replaced by its result: 0, the
     // helper's negative result, or 1 for a failure already recorded as the last error.
-    int TransformPart(CTransformHelper* helper, int index, MVDBXmlDocument& part);
+    // keepSame: a result equal to the part leaves the part (a split part only: its nodes are smaller).
+    int TransformPart(CTransformHelper* helper, int index, MVDBXmlDocument& part, bool keepSame);
     void XsltTranslateError(const char* message, const StageRecord& stage);
     void SetErrorInfo(int code, const char* description, const char* nativeInfo);
     int AddOptionsParam(CTransformHelper* helper);

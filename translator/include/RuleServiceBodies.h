@@ -3,11 +3,13 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +34,10 @@ struct RuleServiceState
 {
     std::unordered_map<std::string, IMVDBPtr<IMVDBSQLParser>> parsers;
     std::unordered_map<std::string, std::shared_ptr<xmlDoc>> parses; // parser name + query
-    std::string fileTag;                                             // makes this object's file names its own
+    // The last long queries parsed (parser name, query, tree), newest last: a rule that parses a
+    // routine's text at each call of it, or twice in one template, parses it once.
+    std::deque<std::tuple<std::string, std::string, std::shared_ptr<xmlDoc>>> recentParses;
+    std::string fileTag; // makes this object's file names its own
     std::shared_ptr<xmlDoc> emptyQueryReply;
     std::shared_ptr<xmlDoc> cannotCreateParserReply;
     std::shared_ptr<xmlDoc> cannotParseReply;

@@ -20,7 +20,9 @@ using Document = std::shared_ptr<xmlDoc>;
 // own but a setval, which stays with the statement before it (its rules read that one); a
 // trigger's routine comes from RoutineTexts. Empty when the tree is no such script, holds fewer than two
 // parts, or holds a materialized view and an index (the index's rules ask the whole script).
-std::vector<Document> Split(const Document& tree);
+// With consume the statements move into the parts (no copies): the tree is left a frame without
+// them and is of no use after; an empty result leaves it whole.
+std::vector<Document> Split(const Document& tree, bool consume = false);
 
 // The text of each routine a script tree creates (from its CREATE), by the last part of its name
 // as the rules compare names (blanks trimmed, ASCII lower case, quotes kept); a later routine of a
@@ -28,6 +30,12 @@ std::vector<Document> Split(const Document& tree);
 std::map<std::string, std::string> RoutineTexts(const xmlDoc* tree);
 // A name as those rules compare it: blanks trimmed, runs of them made one, ASCII lower case.
 std::string RuleName(const std::string& text);
+
+// True when the documents hold the same nodes: kinds, names, texts and attributes, in order, and
+// neither has namespaces or a document type. A stage that gave a part back unchanged gives such a
+// result; the part stays, with the result's document fields (version, encoding, URL).
+bool SameTree(const xmlDoc* one, const xmlDoc* other);
+void TakeDocumentFields(xmlDoc* to, const xmlDoc* from);
 
 // A new document of the parts' results in order (the only part itself when there is one): the
 // first part's frame around every part's statements. Its text is the parts' texts joined.

@@ -121,6 +121,77 @@ TEST(ScriptPartsTest, StatementsSplitApartUnlessTheyBelongTogether)
     EXPECT_TRUE(first.expired());
 }
 
+TEST(ScriptPartsTest, AConsumedTreeGivesItsStatementsToThePartsThatOutliveIt)
+{
+    // Blanks between the statements too: they move with the statement before them.
+    const std::string script = Script({Routine("a"), "\n", Select("1"), " ",
+                                       Select("pg_catalog.setval('q', 1)"), Trigger("A"), Select("2")},
+                                      "<sql_statement><T__ID>last</T__ID></sql_statement>");
+    std::vector<std::string> copied;
+    for (const auto& part : ScriptParts::Split(xml::CreateXMLDocument(script)))
+        copied.push_back(Xml(part));
+    auto whole = xml::CreateXMLDocument(script);
+    const auto parts = ScriptParts::Split(whole, true);
+    // The tree keeps its frame only; the parts stay whole once it is freed.
+    EXPECT_EQ("\n-- lead\nlast\n-- trail\n", Text(whole));
+    whole.reset();
+    std::vector<std::string> moved;
+    for (const auto& part : parts)
+        moved.push_back(Xml(part));
+    EXPECT_EQ(copied, moved);
+    EXPECT_EQ(4u, moved.size());
+    EXPECT_EQ(Text(xml::CreateXMLDocument(script)), Text(ScriptParts::Join(parts)));
+
+    // A tree with namespaces is copied from; one that is not split stays whole.
+    const auto named = xml::CreateXMLDocument("<SQL xmlns:x=\"urn:x\"><statements>" + Select("1") + "<x:a/>" +
+                                              Select("2") + "</statements></SQL>");
+    EXPECT_EQ(3u, ScriptParts::Split(named, true).size());
+    EXPECT_EQ("SELECT 1;SELECT 2;", Text(named));
+    const auto single = xml::CreateXMLDocument(Script({Select("1")}));
+    EXPECT_TRUE(ScriptParts::Split(single, true).empty());
+    EXPECT_EQ("\n-- lead\nSELECT 1;\n-- trail\n", Text(single));
+}
+
+TEST(ScriptPartsTest, SameTreeComparesEveryNodeAndTheDocumentFieldsFollowTheResult)
+{
+    const std::string base = "<SQL a=\"1\"><s>x<!--c--><?p q?></s><t/></SQL>";
+    const auto one = xml::CreateXMLDocument(base);
+    EXPECT_TRUE(ScriptParts::SameTree(one.get(), xml::CreateXMLDocument(base).get()));
+    for (const char* other :
+         {"<SQL a=\"2\"><s>x<!--c--><?p q?></s><t/></SQL>", "<SQL b=\"1\"><s>x<!--c--><?p q?></s><t/></SQL>",
+          "<SQL a=\"1\"><s>y<!--c--><?p q?></s><t/></SQL>", "<SQL a=\"1\"><s>x<!--d--><?p q?></s><t/></SQL>",
+          "<SQL a=\"1\"><s>x<!--c--><?p r?></s><t/></SQL>", "<SQL a=\"1\"><s>x<!--c--><?p q?></s><u/></SQL>",
+          "<SQL a=\"1\"><s>x<!--c--><?p q?></s></SQL>", "<SQL a=\"1\"><s>x<!--c--><?p q?></s><t/><t/></SQL>",
+          "<SQL a=\"1\"><s>x<!--c--><?p q?><t/></s></SQL>",
+          "<SQL a=\"1\" b=\"\"><s>x<!--c--><?p q?></s><t/></SQL>",
+          "<SQL xmlns=\"urn:x\" a=\"1\"><s>x<!--c--><?p q?></s><t/></SQL>"})
+        EXPECT_FALSE(ScriptParts::SameTree(one.get(), xml::CreateXMLDocument(other).get())) << other;
+    // A text written unescaped is another node than the same text escaped.
+    const auto raw = xml::CreateXMLDocument(base);
+    xmlNode* text = xmlDocGetRootElement(raw.get())->children->children;
+    const xmlChar* escaped = text->name;
+    text->name = BAD_CAST "textnoenc";
+    EXPECT_FALSE(ScriptParts::SameTree(one.get(), raw.get()));
+    text->name = escaped;
+    EXPECT_FALSE(ScriptParts::SameTree(one.get(), nullptr));
+
+    // Deep trees compare without deep recursion.
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<e>";
+    deep += "x";
+    for (int i = 0; i < 5000; ++i)
+        deep += "</e>";
+    EXPECT_TRUE(
+        ScriptParts::SameTree(xml::CreateXMLDocument(deep).get(), xml::CreateXMLDocument(deep).get()));
+
+    const auto result = xml::CreateXMLDocument("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + base);
+    EXPECT_TRUE(ScriptParts::SameTree(one.get(), result.get()));
+    ScriptParts::TakeDocumentFields(one.get(), result.get());
+    EXPECT_STREQ("UTF-8", reinterpret_cast<const char*>(one->encoding));
+    EXPECT_STREQ("1.0", reinterpret_cast<const char*>(one->version));
+}
+
 TEST(ScriptPartsTest, RoutineTextsNameEachRoutineAsTheTriggerRulesCompareNames)
 {
     const std::string trigger =
