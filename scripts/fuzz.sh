@@ -28,7 +28,7 @@ all=(sql sql_pg sql_mysql grammar tree_serial packed cmdline profile options_xml
 # The saved corpus of a harness.
 corpus_of() {
     case "$1" in
-        options_ini) echo "$root/migrava/options/fuzz/corpus/OptionsIni" ;;
+        options_ini) echo "$root/libraries/optionstore/fuzz/corpus/OptionsIni" ;;
         diff_output) echo "$root/migrava/comparison/fuzz/corpus/DiffOutput" ;;
         datetime_mapping) echo "$root/migrava/importscripts/fuzz/corpus/DateTimeMapping" ;;
         object_grants) echo "$root/odbc/lists/fuzz/corpus/ObjectGrants" ;;
