@@ -70,7 +70,7 @@ corpus_of() {
         name_pattern) echo "$root/wizard/fuzz/corpus/NamePattern" ;;
         sql_colour) echo "$root/wizard/fuzz/corpus/SqlColour" ;;
         plugin_descriptor) echo "$root/plugin/host/fuzz/corpus" ;;
-        pkg_info) echo "$root/plugin/sources/fuzz/corpus" ;;
+        pkg_info) echo "$root/plugin/fuzz/corpus" ;;
         sqlite_table_text) echo "$root/odbc/lists/fuzz/corpus/SqliteTableText" ;;
         table_parts) echo "$root/odbc/lists/fuzz/corpus/TableParts" ;;
         *) echo "$root/fuzz/corpus/$1" ;;
