@@ -1,20 +1,10 @@
 // Functions as complete DDL texts.
 #include "CODBCFunctionList.h"
 
-#include <strings.h>
-
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-
 #include "CODBCColumnLists.h"
 #include "CODBCFunctionParamsHeader.h"
 #include "CODBCFunctionParamsList.h"
-#include "CODBCTablePartReaders.h"
 #include "CodeObjectTexts.h"
-#include "DbmsCatalog.h"
-#include "NormalizeName.h"
 
 using namespace CodeText;
 

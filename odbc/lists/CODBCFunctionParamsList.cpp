@@ -1,18 +1,8 @@
 // The parameters of one function.
 #include "CODBCFunctionParamsList.h"
 
-#include <strings.h>
-
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-
-#include "CODBCColumnLists.h"
-#include "CODBCTablePartReaders.h"
 #include "CodeObjectTexts.h"
 #include "DbmsCatalog.h"
-#include "NormalizeName.h"
 
 using namespace CodeText;
 

@@ -1,18 +1,7 @@
 // Packages as complete DDL texts.
 #include "CODBCPackageList.h"
 
-#include <strings.h>
-
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-
-#include "CODBCColumnLists.h"
-#include "CODBCTablePartReaders.h"
 #include "CodeObjectTexts.h"
-#include "DbmsCatalog.h"
-#include "NormalizeName.h"
 
 using namespace CodeText;
 

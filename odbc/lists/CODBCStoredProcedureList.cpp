@@ -1,20 +1,10 @@
 // Stored procedures as complete DDL texts.
 #include "CODBCStoredProcedureList.h"
 
-#include <strings.h>
-
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-
 #include "CODBCColumnLists.h"
 #include "CODBCStoredProcedureHeader.h"
 #include "CODBCStoredProcedureParamsList.h"
-#include "CODBCTablePartReaders.h"
 #include "CodeObjectTexts.h"
-#include "DbmsCatalog.h"
-#include "NormalizeName.h"
 
 using namespace CodeText;
 

@@ -1,18 +1,9 @@
 // The parameters of one stored procedure.
 #include "CODBCStoredProcedureParamsList.h"
 
-#include <strings.h>
-
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 
-#include "CODBCColumnLists.h"
-#include "CODBCTablePartReaders.h"
 #include "CodeObjectTexts.h"
-#include "DbmsCatalog.h"
-#include "NormalizeName.h"
 
 using namespace CodeText;
 

@@ -1,20 +1,7 @@
 // The small cursors' base: the query of its kind, each column read whole after the fetch.
 #include "CODBCTextCursorList.h"
 
-#include <strings.h>
-
-#include <cctype>
 #include <cstdlib>
-#include <cstring>
-#include <map>
-
-#include "CODBCColumnLists.h"
-#include "CODBCTablePartReaders.h"
-#include "CodeObjectTexts.h"
-#include "DbmsCatalog.h"
-#include "NormalizeName.h"
-
-using namespace CodeText;
 
 CODBCTextCursorList::CODBCTextCursorList(CODBCDatabaseSession* session, int queryKind, const char* typeName,
                                          bool keyed)

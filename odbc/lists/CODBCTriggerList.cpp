@@ -1,20 +1,10 @@
 // Triggers as complete DDL texts.
 #include "CODBCTriggerList.h"
 
-#include <strings.h>
-
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-
-#include "CODBCColumnLists.h"
-#include "CODBCTablePartReaders.h"
 #include "CODBCTriggerParamsList.h"
 #include "CODBCTriggerUpdateColumnsList.h"
 #include "CodeObjectTexts.h"
 #include "DbmsCatalog.h"
-#include "NormalizeName.h"
 
 using namespace CodeText;
 

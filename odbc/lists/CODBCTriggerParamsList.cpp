@@ -1,18 +1,10 @@
 // The event rows of one trigger.
 #include "CODBCTriggerParamsList.h"
 
-#include <strings.h>
-
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 
-#include "CODBCColumnLists.h"
-#include "CODBCTablePartReaders.h"
 #include "CodeObjectTexts.h"
 #include "DbmsCatalog.h"
-#include "NormalizeName.h"
 
 using namespace CodeText;
 

@@ -1,18 +1,7 @@
 // The update columns of one DB2 for i trigger.
 #include "CODBCTriggerUpdateColumnsList.h"
 
-#include <strings.h>
-
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-
-#include "CODBCColumnLists.h"
-#include "CODBCTablePartReaders.h"
 #include "CodeObjectTexts.h"
-#include "DbmsCatalog.h"
-#include "NormalizeName.h"
 
 using namespace CodeText;
 

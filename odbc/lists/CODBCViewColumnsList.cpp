@@ -1,21 +1,6 @@
 // The column names of one view.
 #include "CODBCViewColumnsList.h"
 
-#include <strings.h>
-
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-
-#include "CODBCColumnLists.h"
-#include "CODBCTablePartReaders.h"
-#include "CodeObjectTexts.h"
-#include "DbmsCatalog.h"
-#include "NormalizeName.h"
-
-using namespace CodeText;
-
 int CODBCViewColumnsList::RowResult()
 {
     MV_PROFILE_SCOPE("CODBCViewColumnsList::PostFetch");

@@ -4,16 +4,13 @@
 #include <strings.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
-#include <map>
 
 #include "CODBCColumnLists.h"
 #include "CODBCTablePartReaders.h"
 #include "CODBCViewColumnsList.h"
 #include "CodeObjectTexts.h"
 #include "DbmsCatalog.h"
-#include "NormalizeName.h"
 
 using namespace CodeText;
 
