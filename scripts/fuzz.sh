@@ -28,7 +28,7 @@ all=(sql sql_pg sql_mysql grammar tree_serial packed cmdline profile options_xml
 # The saved corpus of a harness.
 corpus_of() {
     case "$1" in
-        options_ini) echo "$root/migrava/options/fuzz/corpus/OptionsIni" ;;
+        options_ini) echo "$root/libraries/optionstore/fuzz/corpus/OptionsIni" ;;
         diff_output) echo "$root/migrava/comparison/fuzz/corpus/DiffOutput" ;;
         datetime_mapping) echo "$root/migrava/importscripts/fuzz/corpus/DateTimeMapping" ;;
         object_grants) echo "$root/odbc/lists/fuzz/corpus/ObjectGrants" ;;
@@ -70,7 +70,7 @@ corpus_of() {
         name_pattern) echo "$root/wizard/fuzz/corpus/NamePattern" ;;
         sql_colour) echo "$root/wizard/fuzz/corpus/SqlColour" ;;
         plugin_descriptor) echo "$root/plugin/host/fuzz/corpus" ;;
-        pkg_info) echo "$root/plugin/sources/fuzz/corpus" ;;
+        pkg_info) echo "$root/plugin/fuzz/corpus" ;;
         sqlite_table_text) echo "$root/odbc/lists/fuzz/corpus/SqliteTableText" ;;
         table_parts) echo "$root/odbc/lists/fuzz/corpus/TableParts" ;;
         *) echo "$root/fuzz/corpus/$1" ;;

@@ -1,11 +1,11 @@
 #!/bin/sh
-# Writes rules/.Precompiled/PostgresConditions.xslt from the server's own list of conditions
+# Writes rules/precompiled/PostgresConditions.xslt from the server's own list of conditions
 # (errcodes.txt of the PostgreSQL installation): each PL/pgSQL condition name with its SQLSTATE.
 #   scripts/pg-condition-codes.sh [errcodes.txt]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 list=${1:-$(find /usr/share/postgresql -name errcodes.txt | sort -V | tail -1)}
-out=$root/rules/.Precompiled/PostgresConditions.xslt
+out=$root/rules/precompiled/PostgresConditions.xslt
 {
     printf '%s\n' '<?xml version="1.0"?>' \
         '<xslt:stylesheet version="1.0" xmlns:xslt="http://www.w3.org/1999/XSL/Transform">' \

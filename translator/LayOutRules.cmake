@@ -1,13 +1,25 @@
 # Copies SOURCE (the project's rules/ folder) to DEST and writes a packed copy ("_" appended)
-# of every file beside it with mvpack. MANIFEST lists the files the last run laid out: a file
-# since removed from SOURCE is removed from DEST with its packed copy, so DEST mirrors SOURCE.
+# of every file beside it with mvpack. The source folders precompiled/ and dat/ become the folders
+# the translator reads, .Precompiled/ and .dat/. MANIFEST lists the files the last run laid out: a
+# file since removed from SOURCE is removed from DEST with its packed copy, so DEST mirrors SOURCE.
 # Files other build steps place in DEST (tree2serial.crs) are never in the manifest and stay.
 # Nothing to do while the project has no rules/ folder.
 cmake_policy(SET CMP0057 NEW)
 if(NOT EXISTS "${SOURCE}")
   return()
 endif()
-file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SOURCE}" "${SOURCE}/*")
+file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE "${SOURCE}" "${SOURCE}/*")
+# The laid-out name of a source file below SOURCE.
+function(mv_rule_destination source out)
+  string(REGEX REPLACE "^precompiled/" ".Precompiled/" name "${source}")
+  string(REGEX REPLACE "^dat/" ".dat/" name "${name}")
+  set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+set(files "")
+foreach(f IN LISTS sources)
+  mv_rule_destination("${f}" d)
+  list(APPEND files "${d}")
+endforeach()
 if(MANIFEST AND EXISTS "${MANIFEST}")
   file(STRINGS "${MANIFEST}" previous)
   foreach(f IN LISTS previous)
@@ -26,11 +38,12 @@ if(MANIFEST AND EXISTS "${MANIFEST}")
     endif()
   endforeach()
 endif()
-foreach(f IN LISTS files)
-  get_filename_component(dir "${DEST}/${f}" DIRECTORY)
+foreach(f IN LISTS sources)
+  mv_rule_destination("${f}" d)
+  get_filename_component(dir "${DEST}/${d}" DIRECTORY)
   file(MAKE_DIRECTORY "${dir}")
-  file(COPY_FILE "${SOURCE}/${f}" "${DEST}/${f}" ONLY_IF_DIFFERENT)
-  execute_process(COMMAND "${MVPACK}" "${SOURCE}/${f}" "${DEST}/${f}_" RESULT_VARIABLE rc)
+  file(COPY_FILE "${SOURCE}/${f}" "${DEST}/${d}" ONLY_IF_DIFFERENT)
+  execute_process(COMMAND "${MVPACK}" "${SOURCE}/${f}" "${DEST}/${d}_" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "mvpack failed on ${f}")
   endif()

@@ -2,7 +2,6 @@
 #include "ImportScripts.h"
 #include "ObjectNames.h"
 
-#include "MySqlLoadSession.h"
 #include "ImportToolText.h"
 
 #include "ImportDb2.h"
@@ -12,6 +11,8 @@
 #include "ImportSolid.h"
 #include "ImportTeradata.h"
 #include "ImportOracle.h"
+#include "ImportMySQL.h"
+#include "ImportPostgreSQL.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,53 +86,6 @@ bool PlainWord(const std::string& word)
     return true;
 }
 
-// A text shown in a comment or an echo line: line breaks and the other control characters made "_".
-std::string OneLine(std::string text)
-{
-    for (char& c : text)
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
-            c = '_';
-    return text;
-}
-
-// A qualified PostgreSQL name whose quoted parts hold no control character: such a part is
-// written in the U&"..." form, the character as a \XXXX escape.
-std::string PostgresOneLineName(const std::string& name)
-{
-    std::string out;
-    for (size_t i = 0; i < name.size();)
-    {
-        if (name[i] != '"')
-        {
-            out += name[i++];
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < name.size() && !(name[end] == '"' && (end + 1 >= name.size() || name[end + 1] != '"')))
-            end += name[end] == '"' ? 2 : 1;
-        const std::string part = name.substr(i, end + 1 - i);
-        i = end + 1;
-        if (OneLine(part) == part)
-        {
-            out += part;
-            continue;
-        }
-        static const char digits[] = "0123456789ABCDEF";
-        out += "U&";
-        for (const char c : part)
-        {
-            const unsigned char u = static_cast<unsigned char>(c);
-            if (c == '\\')
-                out += "\\\\";
-            else if (u < 0x20 || u == 0x7f)
-                out += std::string("\\00") + digits[u >> 4] + digits[u & 15];
-            else
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string ToCrLf(const std::string& text)
 {
     std::string out;
@@ -150,16 +104,6 @@ std::string BaseOf(const std::string& dataFile)
 {
     const size_t dot = dataFile.rfind('.');
     return dot == std::string::npos || dot == 0 ? dataFile : dataFile.substr(0, dot);
-}
-
-std::string JoinFolder(const std::string& folder, const std::string& name, ScriptForm form)
-{
-    if (folder.empty())
-        return name;
-    const char separator = form == ScriptForm::Shell ? '/' : '\\';
-    if (folder.back() == '/' || folder.back() == '\\')
-        return folder + name;
-    return folder + separator + name;
 }
 
 const char* ToolDescription(WriterFamily family, int targetId, bool load)
@@ -191,28 +135,6 @@ const char* ToolDescription(WriterFamily family, int targetId, bool load)
     }
 }
 
-WriterFamily FamilyOf(int targetId)
-{
-    TargetWriterEntry entry;
-    return FindTargetWriters(targetId, entry) ? entry.family : WriterFamily::None;
-}
-
-// The psql command before its file option: the password comes from PGPASSWORD, psql never
-// prompts (-w) and stops at the first error.
-std::string PsqlCommand(const WriterSettings& s, bool withPort)
-{
-    std::string command = ToolPath(s, "psql") + " -w -v ON_ERROR_STOP=1";
-    if (!s.host.empty())
-        command += " -h " + Word(s.host, s.form);
-    if (!s.user.empty())
-        command += " -U " + Word(s.user, s.form);
-    if (withPort && !s.port.empty())
-        command += " -p " + Word(s.port, s.form);
-    if (!s.database.empty())
-        command += " -d " + Word(s.database, s.form);
-    return command;
-}
-
 std::string NzsqlCommand(const WriterSettings& s)
 {
     std::string command = ToolPath(s, "nzsql");
@@ -224,43 +146,6 @@ std::string NzsqlCommand(const WriterSettings& s)
         command += " -p " + Word(s.port, s.form);
     if (!s.database.empty())
         command += " -d " + Word(s.database, s.form);
-    return command;
-}
-
-// mysql or INGRES with its login; the MySQL password comes from MYSQL_PWD, Ingres's from its
-// variable at run time. Without force the client stops at, and fails for, the first error.
-std::string MySQLCommand(const WriterSettings& s, WriterFamily family, bool ddl, int objectKind,
-                         bool force = true, bool session = false)
-{
-    std::string command = ToolPath(s, family == WriterFamily::Ingres ? "INGRES" : "mysql");
-    if (!s.host.empty())
-        command += " --host=" + Word(s.host, s.form);
-    if (!s.user.empty())
-        command += " --user=" + Word(s.user, s.form);
-    if (family == WriterFamily::Ingres && !s.trustedConnection)
-    {
-        const std::string variable = PasswordVariable(35);
-        command += s.form == ScriptForm::Shell ? " --password=\"$" + variable + "\""
-                                               : " --password=\"%" + variable + "%\"";
-    }
-    if ((ddl || session) && s.preserveComments)
-        command += " --comments";
-    if (!s.port.empty())
-        command += " --port=" + Word(s.port, s.form);
-    if (family == WriterFamily::MySQL)
-        command +=
-            " --default-character-set=" + Word(s.characterSet.empty() ? "utf8mb4" : s.characterSet, s.form);
-    if (ddl && !session)
-    {
-        const std::string delimiter = MySQLDelimiterOption(s, objectKind);
-        if (!delimiter.empty())
-            command += " " + Word(delimiter, s.form);
-    }
-    else if (s.enableLocalLoad)
-        command += " --local-infile";
-    command += force ? " --force -vvv" : " -vvv";
-    if (!s.database.empty())
-        command += " " + Word(s.database, s.form);
     return command;
 }
 
@@ -285,45 +170,6 @@ std::string InformixCommand(const WriterSettings& s, const std::string& file)
                "; } | " + tool + " - -";
     return "(echo CONNECT TO '" + Replace(target, "'", "''") + "' USER '" + Replace(s.user, "'", "''") +
            "' USING '%" + variable + "%'; & type " + BatchQuote(file) + ") | " + tool + " - -";
-}
-
-bool VersionAtLeast(int major, int minor, int wantMajor, int wantMinor)
-{
-    if (major < 0)
-        return true; // unset: the newest
-    return major > wantMajor || (major == wantMajor && minor >= wantMinor);
-}
-
-std::string MySQLEscape(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\'':
-            out += "\\'";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\0':
-            out += "\\0";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -452,17 +298,6 @@ std::string ToolPath(const WriterSettings& settings, const std::string& tool)
     return settings.toolPrefix + Word(JoinFolder(folder, file, settings.form), settings.form);
 }
 
-std::string MySQLDelimiterOption(const WriterSettings& settings, int objectKind)
-{
-    if (objectKind == 6 || objectKind == 7 || objectKind == 8 || objectKind == 9)
-        return std::string();
-    if (objectKind == 3 && settings.objectHoldsRoutine && VersionAtLeast(settings.targetMajor, 0, 5, 0))
-        return "--delimiter=//";
-    if (settings.statementDelimiter != ";" && !settings.statementDelimiter.empty())
-        return "--delimiter=" + settings.statementDelimiter;
-    return std::string();
-}
-
 ToolText DDLCommand(const WriterSettings& s, const std::string& name, const std::string& suffix,
                     bool printTool, int objectKind)
 {
@@ -552,45 +387,6 @@ std::string InformixLoadFileName(const std::string& dataFile)
     return dataFile + "_load.sql";
 }
 
-std::string PostgresLoadFileText(const WriterSettings& s, const std::string& dataFile, bool csv)
-{
-    const std::string end = s.form == ScriptForm::Shell ? "\n" : "\r\n";
-    const std::string encoding = VersionAtLeast(s.targetMajor, s.targetMinor, 8, 1) ? "UTF8" : "UNICODE";
-    std::string text = "\\encoding " + encoding + end;
-    // An interval's leading minus sign covers all its fields ("-5 10:20:30"), as the SQL standard
-    // writes it; PostgreSQL's own form signs each field that differs, so it reads the same
-    // (targets 7, PostgreSQL, and 8, EnterpriseDB, from version 8.4, and 32, vPostgres).
-    if (((s.targetId == 7 || s.targetId == 8) && VersionAtLeast(s.targetMajor, s.targetMinor, 8, 4)) ||
-        s.targetId == 32)
-        text += "SET IntervalStyle TO sql_standard;" + end;
-    // The data path and the delimiter are literals; \copy keeps the command on one line. A table
-    // whose name holds a line break, which no \copy line can carry, is loaded under a name of one
-    // line for the time of the load, in one transaction.
-    std::string table = s.tableName;
-    std::string qualifier, last, rename;
-    if (OneLine(table) != table)
-    {
-        const std::string oneLine = PostgresOneLineName(table);
-        SplitName(oneLine, qualifier, last);
-        if (last.size() != oneLine.size())
-            qualifier += '.';
-        std::string base = dataFile.substr(0, dataFile.find('.'));
-        for (char& c : base)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        const std::string loading = "\"mv_load_" + base + "\"";
-        text += "BEGIN;" + end + "ALTER TABLE " + qualifier + last + " RENAME TO " + loading + ";" + end;
-        table = qualifier + loading;
-        rename = "ALTER TABLE " + table + " RENAME TO " + last + ";" + end + "COMMIT;" + end;
-    }
-    text += "\\COPY " + table + " FROM " +
-            SqlLiteral(OneLine(JoinFolder(s.importDir, dataFile, s.form)), false) +
-            "     WITH      DELIMITER AS " + SqlLiteral(s.columnDelimiter, false);
-    if (csv)
-        text += "    NULL AS ''        CSV QUOTE AS '\"'             ESCAPE AS '\"'";
-    return text + end + rename;
-}
-
 std::string NetezzaLoadFileText(const WriterSettings& s, const std::string& dataFile, bool csv)
 {
     const std::string end = "\r\n";
@@ -602,39 +398,6 @@ std::string NetezzaLoadFileText(const WriterSettings& s, const std::string& data
     if (csv)
         text += "  WITH  NULL AS ''";
     return text + end;
-}
-
-std::string MySQLLoadFileText(const WriterSettings& s, const std::string& dataFile, bool conflictFile)
-{
-    const WriterFamily family = FamilyOf(s.targetId);
-    const std::string path = JoinFolder(s.importDir, dataFile, s.form);
-    std::string text;
-    // An AUTO_INCREMENT key of 0 stays 0 instead of taking the next number.
-    if (family == WriterFamily::MySQL)
-        text += std::string(kMySQLKeepZeroKeys) + ";\n";
-    text += std::string("LOAD DATA") + (s.importFromClient ? " LOCAL" : "") + " INFILE " +
-            SqlLiteral(path, true) + "\n" + s.loadOption + " INTO TABLE " + s.tableName + "\n";
-    std::string characterSet = s.characterSet;
-    if (characterSet.empty() && family == WriterFamily::MySQL)
-        characterSet = "utf8mb4";
-    if (!characterSet.empty())
-        text += " CHARACTER SET " + characterSet + "\n";
-    if (conflictFile && (s.outputFormat == 0 || s.outputFormat == 2))
-        text += " FIELDS TERMINATED BY " + SqlLiteral(s.columnPlaceholder, true) + "\n";
-    else if (s.outputFormat == 0)
-        text += " FIELDS TERMINATED BY " + SqlLiteral(s.columnDelimiter, true) + "\n";
-    else if (s.outputFormat == 2)
-        text += " FIELDS TERMINATED BY '\\t'\n";
-    if (s.outputFormat == 0 || s.outputFormat == 2)
-        text += " OPTIONALLY ENCLOSED BY '\"' ESCAPED BY ''\n";
-    text +=
-        " LINES TERMINATED BY " + SqlLiteral(conflictFile ? s.linePlaceholder : s.lineDelimiter, true) + "\n";
-    if (!s.loadColumnList.empty())
-        text += " (" + s.loadColumnList + ")\n";
-    // The warnings in the log: the script fails on their count.
-    if (family == WriterFamily::MySQL)
-        text += ";\nSHOW WARNINGS;\n";
-    return text;
 }
 
 std::string InformixLoadFileText(const WriterSettings& s, const std::string& dataFile)
@@ -832,124 +595,6 @@ std::string RenderCommands(const ToolText& text, ScriptForm form)
 namespace
 {
 
-// A file name as one psql meta-command argument: single-quoted, so that nothing in it is
-// interpolated or run; quotes doubled, backslashes and control characters escaped.
-std::string PsqlFileWord(const std::string& name)
-{
-    std::string out = "'";
-    for (const char c : name)
-    {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\'')
-            out += "''";
-        else if (u < 0x20 || u == 0x7f)
-        {
-            const char octal[5] = {'\\', static_cast<char>('0' + (u >> 6)),
-                                   static_cast<char>('0' + ((u >> 3) & 7)), static_cast<char>('0' + (u & 7)),
-                                   '\0'};
-            out += octal;
-        }
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
-// The shell functions of a table script whose psql steps share one session: mv_step adds a step
-// file, mv_run runs the steps added so far in one psql that stops at the first error and names
-// the step that failed from the markers it writes to the log. Each step after the first starts
-// from the session's defaults, as it would in a session of its own.
-std::string ShellSessionFunctions(const WriterSettings& s, const std::string& log)
-{
-    const std::string logWord = ShellQuote(log);
-    return "\n# The chosen steps run in one psql session, which stops at the first error.\n"
-           "mv_steps=\n"
-           "mv_step() {\n"
-           "    if test -n \"$mv_steps\"; then mv_steps=\"${mv_steps}RESET ALL;\n"
-           "\"; else mv_first=$1; fi\n"
-           "    mv_steps=\"${mv_steps}\\\\echo mv_step: $2\n"
-           "\\\\i $2\n"
-           "\"\n"
-           "}\n"
-           "mv_run() {\n"
-           "    test -n \"$mv_steps\" || return 0\n"
-           "    mv_mark " +
-           logWord +
-           "\n"
-           "    printf '%s' \"$mv_steps\" | PGCLIENTENCODING=UTF8 " +
-           PsqlCommand(s, true) + " --file - >> " + logWord +
-           " 2>&1\n"
-           "    mv_rc=$?\n"
-           "    mv_steps=\n"
-           "    if test \"$mv_rc\" -ne 0; then\n"
-           "        mv_failed=$(tail -c +\"$mv_from\" " +
-           logWord +
-           " | sed -n 's/^mv_step: //p' | tail -n 1)\n"
-           "        echo \"Failed: ${mv_failed:-$mv_first} (log: \"" +
-           logWord +
-           "\")\" >&2\n"
-           "        exit 1\n"
-           "    fi\n"
-           "}\n";
-}
-
-// The shell functions of a table script whose mysql steps share one session: mv_step adds a step,
-// mv_run sends the texts of the steps added so far to one mysql, which stops at the first error (a
-// step sent by source would go on after one). Each step text is closed by its delimiter; the
-// settings a step makes are put back to the session's defaults after it; a load step that leaves
-// warnings fails the statement after it. A step whose statements may leave warnings unseen by the
-// session (the INSERT files) ends its session, so that nothing runs after it before its log is read.
-std::string ShellMySQLSessionFunctions(const WriterSettings& s, const std::string& log)
-{
-    const std::string logWord = ShellQuote(log);
-    return R"sh(
-# The chosen steps run in one mysql session, which stops at the first error.
-mv_steps=
-mv_count=0
-mv_warn=' '
-mv_step() {
-    mv_count=$((mv_count + 1))
-    test -n "$mv_steps" || mv_first=$1
-    eval "mv_name_$mv_count=\$1"
-    if test "$4" != scan; then mv_warn="$mv_warn$mv_count "; fi
-    mv_steps="${mv_steps}mv_send $mv_count $2 $3 $4
-"
-}
-mv_send() {
-    printf "\nSELECT 'mv_step %s';\n" "$1"
-    if test "$3" != ";"; then printf 'delimiter %s\n' "$3"; fi
-    cat "$2" || printf '\nSELECT mv_step_file_unreadable\n'
-    printf '\n%s\ndelimiter ;\n' "$3"
-    if test "$4" = guard; then
-        printf '%s\n' "SELECT (SELECT 'a load with warnings' UNION ALL SELECT 'stops the import' FROM DUAL WHERE @@warning_count > 0) AS mv_warnings;"
-    fi
-    printf '%s\n' "SET SESSION sql_mode = DEFAULT, foreign_key_checks = DEFAULT, unique_checks = DEFAULT, time_zone = DEFAULT;"
-}
-mv_run() {
-    test -n "$mv_steps" || return 0
-    mv_mark )sh" +
-           logWord + "\n    { eval \"$mv_steps\"; } 2>> " + logWord + " | " +
-           MySQLCommand(s, WriterFamily::MySQL, false, -1, false, true) + " >> " + logWord + R"sh( 2>&1
-    mv_rc=$?
-    mv_steps=
-    mv_failed=$(tail -c +"$mv_from" )sh" +
-           logWord + R"sh( | awk -v rc="$mv_rc" -v warn="$mv_warn" '
-        /^SELECT .mv_step [0-9]+.$/ { s = $3 + 0; next }
-        /^ERROR/ { e = 1 }
-        /^Query OK, .* affected, [1-9][0-9]* warning/ && w == "" && index(warn, " " s " ") { w = s }
-        END { if (w != "") print w; else if (rc != 0 || e) print s + 0 }')
-    if test -n "$mv_failed"; then
-        eval "mv_failed=\${mv_name_${mv_failed:-0}:-\$mv_first}"
-        echo "Failed: $mv_failed (log: ")sh" +
-           logWord + R"sh(")" >&2
-        exit 1
-    fi
-}
-)sh";
-}
-
 // A word that stays one word through a second reading by eval.
 std::string EvalWord(const std::string& text)
 {
@@ -957,18 +602,6 @@ std::string EvalWord(const std::string& text)
     if (word == text)
         return word;
     return word.find_first_of("\"$`\\!") == std::string::npos ? "\"" + word + "\"" : ShellQuote(word);
-}
-
-// A delimiter the mysql "delimiter" command takes as it is.
-bool SessionDelimiter(const std::string& delimiter)
-{
-    if (delimiter.empty())
-        return false;
-    for (const char c : delimiter)
-        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f || c == '\\' ||
-            c == '\'' || c == '"' || c == '`' || c == '$')
-            return false;
-    return true;
 }
 
 struct Frame

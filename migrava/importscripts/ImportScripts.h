@@ -223,14 +223,8 @@ ToolText DDLCommand(const WriterSettings& settings, const std::string& name, con
 // The load commands of the current table's data files and the load files they read.
 ToolText LoadCommands(const WriterSettings& settings, std::vector<GeneratedFile>& files);
 
-// MySQL's "--delimiter=..." option of an object kind.
-std::string MySQLDelimiterOption(const WriterSettings& settings, int objectKind);
-// Load-file texts.
-std::string PostgresLoadFileText(const WriterSettings& settings, const std::string& dataFile, bool csv);
+// Load-file texts (PostgreSQL's and MySQL's in ImportPostgreSQL.h and ImportMySQL.h).
 std::string NetezzaLoadFileText(const WriterSettings& settings, const std::string& dataFile, bool csv);
-// A conflict file's rows end with the placeholders in place of the delimiters.
-std::string MySQLLoadFileText(const WriterSettings& settings, const std::string& dataFile,
-                              bool conflictFile = false);
 std::string InformixLoadFileText(const WriterSettings& settings, const std::string& dataFile);
 // The load file of a data file: "t.txt" gives "t.ldi", any other name gets ".ldi" added.
 std::string LoadFileName(const std::string& dataFile);

@@ -9,6 +9,39 @@
 namespace importtext
 {
 
+// A text shown in a comment or an echo line: line breaks and the other control characters made "_".
+inline std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
+            c = '_';
+    return text;
+}
+
+inline std::string JoinFolder(const std::string& folder, const std::string& name, ScriptForm form)
+{
+    if (folder.empty())
+        return name;
+    const char separator = form == ScriptForm::Shell ? '/' : '\\';
+    if (folder.back() == '/' || folder.back() == '\\')
+        return folder + name;
+    return folder + separator + name;
+}
+
+inline bool VersionAtLeast(int major, int minor, int wantMajor, int wantMinor)
+{
+    if (major < 0)
+        return true; // unset: the newest
+    return major > wantMajor || (major == wantMajor && minor >= wantMinor);
+}
+
+// The writer family of a target id; None for a target without writers.
+inline WriterFamily FamilyOf(int targetId)
+{
+    TargetWriterEntry entry;
+    return FindTargetWriters(targetId, entry) ? entry.family : WriterFamily::None;
+}
+
 inline std::string Replace(std::string text, const std::string& from, const std::string& to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))

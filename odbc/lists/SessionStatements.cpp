@@ -1,7 +1,11 @@
 // Session operations over the lists and query runners.
 #include "SessionStatements.h"
 
-#include "CODBCCodeObjectReaders.h"
+#include "CODBCFunctionList.h"
+#include "CODBCPackageList.h"
+#include "CODBCStoredProcedureList.h"
+#include "CODBCTriggerList.h"
+#include "CODBCViewList.h"
 #include "CODBCColumnLists.h"
 #include "CODBCObjectWithBodyListT.h"
 #include "CODBCOtherObjectLists.h"

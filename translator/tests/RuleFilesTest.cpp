@@ -159,14 +159,15 @@ TEST_F(RuleFilesTest, CyclesAndBrokenReferencesFailAndKeepTheText)
 
 } // namespace
 
-// The build's layout step mirrors the rule folder: a file removed from the source leaves the
-// laid-out folder with its packed copy, while files other steps place there stay.
+// The build's layout step mirrors the rule folder, its precompiled/ and dat/ as .Precompiled/ and
+// .dat/: a file removed from the source leaves the laid-out folder with its packed copy, while
+// files other steps place there stay.
 TEST(RuleLayoutTest, LayoutMirrorsTheSourceFolderAcrossRuns)
 {
     tt::RuleFolder folder;
-    folder.Write("src/.dat/rules.dat", "<XSLTMap/>");
-    folder.Write("src/.Precompiled/DDL/Old", "old");
-    folder.Write("src/.Precompiled/Keep.xslt", "keep");
+    folder.Write("src/dat/rules.dat", "<XSLTMap/>");
+    folder.Write("src/precompiled/DDL/Old", "old");
+    folder.Write("src/precompiled/Keep.xslt", "keep");
     folder.Write("dest/.Precompiled/tree2serial.crs", "placed by another step");
     const std::string run = "cmake -DSOURCE=" + folder.Path("src") + " -DDEST=" + folder.Path("dest") +
                             " -DMVPACK=cp -DMANIFEST=" + folder.Path("manifest") +
@@ -177,7 +178,7 @@ TEST(RuleLayoutTest, LayoutMirrorsTheSourceFolderAcrossRuns)
         EXPECT_TRUE(std::filesystem::exists(folder.Path(f))) << f;
     }
 
-    std::filesystem::remove(folder.Path("src/.Precompiled/DDL/Old"));
+    std::filesystem::remove(folder.Path("src/precompiled/DDL/Old"));
     ASSERT_EQ(0, std::system(run.c_str()));
     EXPECT_FALSE(std::filesystem::exists(folder.Path("dest/.Precompiled/DDL/Old")));
     EXPECT_FALSE(std::filesystem::exists(folder.Path("dest/.Precompiled/DDL/Old_")));

@@ -1,5 +1,7 @@
 // Import scripts: the writer table, the frames run with stand-in tools, goldens, the shell checks
 // and the load-file texts.
+#include "ImportMySQL.h"
+#include "ImportPostgreSQL.h"
 #include "ImportScripts.h"
 #include "ProgramRunner.h"
 

@@ -164,7 +164,7 @@ TEST(ReportingStylesheetTest, FiguresAndNamesOfThePages)
         {"GetDatFile",
          {xml::XsltKind::String},
          [](const std::vector<xml::XsltValue>& args)
-         { return xml::XsltValue::FromString(ReadReportDatFile(MV_SOURCE_DIR "/rules", args[0].Text)); }},
+         { return xml::XsltValue::FromString(ReadReportDatFile(MV_BIN_DIR "/rules", args[0].Text)); }},
     };
     auto page = [&](const std::string& type, const std::string& body)
     {
@@ -250,10 +250,10 @@ TEST(ReportingStylesheetTest, DatFilesComeOnlyFromTheRulesDatFolder)
 {
     EXPECT_NE(
         std::string::npos,
-        ReadReportDatFile(MV_SOURCE_DIR "/rules", "SQL_function_mapping.dat").find("POSTGRESQL;MySQL;"));
+        ReadReportDatFile(MV_BIN_DIR "/rules", "SQL_function_mapping.dat").find("POSTGRESQL;MySQL;"));
     for (const char* name :
          {"", ".", "..", "../.dat/SQL_function_mapping.dat", "/etc/passwd", "..\\x", "missing.dat"})
-        EXPECT_EQ("", ReadReportDatFile(MV_SOURCE_DIR "/rules", name)) << name;
+        EXPECT_EQ("", ReadReportDatFile(MV_BIN_DIR "/rules", name)) << name;
 }
 
 } // namespace

@@ -13,7 +13,11 @@
 // The list templates declare Load overloads that clang reports as hiding each other.
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Woverloaded-virtual"
-#include "CODBCCodeObjectReaders.h"
+#include "CODBCFunctionList.h"
+#include "CODBCPackageList.h"
+#include "CODBCStoredProcedureList.h"
+#include "CODBCTriggerList.h"
+#include "CODBCViewList.h"
 #include "CODBCDatabaseSession.h"
 #include "DatabaseApi.h"
 #include "SessionStatements.h"

@@ -5,7 +5,8 @@
 
 #include "AccessTestFile.h"
 #include "CODBCAccessQueryText.h"
-#include "CODBCCodeObjectReaders.h"
+#include "CODBCStoredProcedureList.h"
+#include "CODBCViewList.h"
 #include "CODBCTableInfo.h"
 #include "TestConnection.h"
 #include "SkipWhenMissing.h"

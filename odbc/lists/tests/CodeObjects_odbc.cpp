@@ -2,7 +2,9 @@
 // the texts recreate the objects through the servers' own clients with the same definitions.
 #include "ListTestSupport.h"
 
-#include "CODBCCodeObjectReaders.h"
+#include "CODBCFunctionParamsList.h"
+#include "CODBCStoredProcedureList.h"
+#include "CODBCTriggerList.h"
 #include "ClientScript.h"
 #include "TestConnection.h"
 

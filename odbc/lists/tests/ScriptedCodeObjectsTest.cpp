@@ -2,7 +2,8 @@
 // that answers each query text with its scripted rows.
 #include "ListTestSupport.h"
 
-#include "CODBCCodeObjectReaders.h"
+#include "CODBCTriggerParamsList.h"
+#include "CODBCViewColumnsList.h"
 
 #include <gtest/gtest.h>
 
