@@ -1539,3 +1539,34 @@ CREATE VIEW v_arr_agg_any AS SELECT qty > 3 AS many, count(*) AS n,
 SELECT n, has4 FROM v_arr_agg_any ORDER BY n;
 --@ call mysql
 SELECT n, has4 FROM v_arr_agg_any ORDER BY n;
+--@ object f_arr_empty function
+-- an array parameter compared with the empty array
+CREATE FUNCTION f_arr_empty(a int[]) RETURNS text AS $$
+BEGIN
+  RETURN CASE WHEN a = '{}' THEN 'e' WHEN a <> '{}' THEN 'f' ELSE 'n' END;
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_arr_empty('{}'), f_arr_empty(ARRAY[1]), f_arr_empty(NULL);
+--@ call mysql
+SELECT f_arr_empty('[]'), f_arr_empty('[1]'), f_arr_empty(NULL);
+--@ object v_arr_joined view
+-- a group's values joined in order, NULLs left out
+CREATE VIEW v_arr_joined AS SELECT qty > 3 AS many, array_to_string(array_agg(name ORDER BY name DESC), ':') AS names,
+  array_to_string(array_agg(price ORDER BY id), ', ') AS prices FROM items GROUP BY qty > 3;
+--@ call pg
+SELECT names, prices FROM v_arr_joined ORDER BY names;
+--@ call mysql
+SELECT names, prices FROM v_arr_joined ORDER BY names;
+--@ object f_arr_into function
+-- an array selected into a variable, then tested against the rows
+CREATE FUNCTION f_arr_into(k int) RETURNS bigint AS $$
+DECLARE
+  ids int[];
+BEGIN
+  SELECT ARRAY[id, qty] INTO ids FROM stock WHERE id = k;
+  RETURN (SELECT count(*) FROM items WHERE ids IS NULL OR id <> ALL(ids));
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_arr_into(1), f_arr_into(2), f_arr_into(9);
+--@ call mysql
+SELECT f_arr_into(1), f_arr_into(2), f_arr_into(9);
