@@ -582,9 +582,9 @@ BEGIN
 END;
 $$ LANGUAGE plpgsql;
 --@ call pg
-SELECT f_array(ARRAY[1, 2]);
+SELECT f_array(ARRAY[1, 2]), f_array('{}');
 --@ call mysql
-SELECT 2;
+SELECT f_array('[1, 2]'), f_array('[]');
 --@ object p_log procedure
 CREATE PROCEDURE p_log(IN m varchar, INOUT new_id int) LANGUAGE plpgsql AS $$
 BEGIN
@@ -1472,3 +1472,101 @@ END $$;
 SELECT f_todo_comment();
 --@ call mysql
 SELECT f_todo_comment();
+--@ object f_arr_pair function
+-- an array built and handed back: a JSON array on MySQL
+CREATE FUNCTION f_arr_pair(a numeric, b numeric) RETURNS numeric[] AS $$
+BEGIN
+  IF a IS NULL THEN RETURN ARRAY[0, 0]; END IF;
+  RETURN ARRAY[a, b];
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT (f_arr_pair(1.5, NULL))[1], (f_arr_pair(1.5, NULL))[2], (f_arr_pair(NULL, 3))[2], (f_arr_pair(2, 3))[3];
+--@ call mysql
+SELECT JSON_VALUE(f_arr_pair(1.5, NULL), '$[0]'), JSON_VALUE(f_arr_pair(1.5, NULL), '$[1]'), JSON_VALUE(f_arr_pair(NULL, 3), '$[1]'), JSON_VALUE(f_arr_pair(2, 3), '$[2]');
+--@ object f_arr_elements function
+-- elements by index from 1 (NULL outside), the bounds of a non-empty, an empty and a NULL array,
+-- and the elements of another function's array
+CREATE FUNCTION f_arr_elements(a int[], i int) RETURNS text AS $$
+DECLARE
+  r numeric[];
+BEGIN
+  r := f_arr_pair(i, 2.5);
+  RETURN concat_ws('/', coalesce(a[i]::text, 'n'), coalesce(a[2]::text, 'n'), coalesce(a[0]::text, 'n'), round(r[1] + r[2] * 2, 1),
+    coalesce(array_upper(a, 1)::text, 'n'), coalesce(array_lower(a, 1)::text, 'n'), coalesce(array_length(a, 1)::text, 'n'),
+    coalesce(cardinality(a)::text, 'n'), round((f_arr_pair(i, 1))[2] * 3));
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_arr_elements(ARRAY[10, 20, 30], 3), f_arr_elements(ARRAY[10, NULL], 2), f_arr_elements(ARRAY[10], 0), f_arr_elements('{}', 1), f_arr_elements(NULL, -1);
+--@ call mysql
+SELECT f_arr_elements('[10, 20, 30]', 3), f_arr_elements('[10, null]', 2), f_arr_elements('[10]', 0), f_arr_elements('[]', 1), f_arr_elements(NULL, -1);
+--@ object f_arr_any function
+-- x = ANY (a) and x <> ALL (a) of a parameter: NULL where no element is equal and one is NULL,
+-- false for an empty array, NULL for a NULL array
+CREATE FUNCTION f_arr_any(x int, a int[]) RETURNS text AS $$
+BEGIN
+  RETURN CASE WHEN x = ANY(a) THEN 't' WHEN NOT x = ANY(a) THEN 'f' ELSE 'n' END || CASE WHEN x <> ALL(a) THEN 't' WHEN NOT x <> ALL(a) THEN 'f' ELSE 'n' END;
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_arr_any(2, ARRAY[1, 2]), f_arr_any(3, ARRAY[1, 2]), f_arr_any(3, ARRAY[1, NULL]), f_arr_any(NULL, '{}'), f_arr_any(1, NULL), f_arr_any(NULL, ARRAY[1]);
+--@ call mysql
+SELECT f_arr_any(2, '[1, 2]'), f_arr_any(3, '[1, 2]'), f_arr_any(3, '[1, null]'), f_arr_any(NULL, '[]'), f_arr_any(1, NULL), f_arr_any(NULL, '[1]');
+--@ object f_arr_rows function
+-- rows whose key is in an array parameter of a SQL function, and a text array's members
+CREATE FUNCTION f_arr_rows(ids integer[], names text[]) RETURNS bigint AS $$
+  SELECT count(*) FROM items WHERE id = any(ids) OR name = ANY($2);
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_arr_rows(ARRAY[1, 3], ARRAY['fig''s']), f_arr_rows('{}', '{}'), f_arr_rows(ARRAY[2], NULL), f_arr_rows('{}', ARRAY['Pear', 'plum']);
+--@ call mysql
+SELECT f_arr_rows('[1, 3]', '["fig''s"]'), f_arr_rows('[]', '[]'), f_arr_rows('[2]', NULL), f_arr_rows('[]', '["Pear", "plum"]');
+--@ object f_arr_kept function
+-- an array given to a column keeps its mark: a table's array holds PostgreSQL's text
+CREATE FUNCTION f_arr_kept(a int[]) RETURNS int AS $$
+BEGIN
+  INSERT INTO log_t (msg) VALUES (a);
+  RETURN array_upper(a, 1);
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_arr_kept(ARRAY[1]);
+--@ call mysql
+SELECT 1;
+--@ object v_arr_agg_any view
+-- a group's values as an array: equal, not equal, or unknown where a value is NULL
+CREATE VIEW v_arr_agg_any AS SELECT qty > 3 AS many, count(*) AS n,
+  CASE WHEN 4.00 = ANY (array_agg(price)) THEN 'y' WHEN NOT 4.00 = ANY (array_agg(price)) THEN 'n' ELSE 'u' END AS has4
+  FROM items GROUP BY qty > 3 HAVING 2 <> ALL (array_agg(id));
+--@ call pg
+SELECT n, has4 FROM v_arr_agg_any ORDER BY n;
+--@ call mysql
+SELECT n, has4 FROM v_arr_agg_any ORDER BY n;
+--@ object f_arr_empty function
+-- an array parameter compared with the empty array
+CREATE FUNCTION f_arr_empty(a int[]) RETURNS text AS $$
+BEGIN
+  RETURN CASE WHEN a = '{}' THEN 'e' WHEN a <> '{}' THEN 'f' ELSE 'n' END;
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_arr_empty('{}'), f_arr_empty(ARRAY[1]), f_arr_empty(NULL);
+--@ call mysql
+SELECT f_arr_empty('[]'), f_arr_empty('[1]'), f_arr_empty(NULL);
+--@ object v_arr_joined view
+-- a group's values joined in order, NULLs left out
+CREATE VIEW v_arr_joined AS SELECT qty > 3 AS many, array_to_string(array_agg(name ORDER BY name DESC), ':') AS names,
+  array_to_string(array_agg(price ORDER BY id), ', ') AS prices FROM items GROUP BY qty > 3;
+--@ call pg
+SELECT names, prices FROM v_arr_joined ORDER BY names;
+--@ call mysql
+SELECT names, prices FROM v_arr_joined ORDER BY names;
+--@ object f_arr_into function
+-- an array selected into a variable, then tested against the rows
+CREATE FUNCTION f_arr_into(k int) RETURNS bigint AS $$
+DECLARE
+  ids int[];
+BEGIN
+  SELECT ARRAY[id, qty] INTO ids FROM stock WHERE id = k;
+  RETURN (SELECT count(*) FROM items WHERE ids IS NULL OR id <> ALL(ids));
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_arr_into(1), f_arr_into(2), f_arr_into(9);
+--@ call mysql
+SELECT f_arr_into(1), f_arr_into(2), f_arr_into(9);
