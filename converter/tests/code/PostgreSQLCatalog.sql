@@ -358,3 +358,50 @@ CREATE VIEW v_extract_more AS SELECT id, extract(century from d) AS c, extract(d
 SELECT * FROM v_extract_more ORDER BY id;
 --@ call mysql
 SELECT * FROM v_extract_more ORDER BY id;
+--@ object f_kept_nextval function
+-- nextval of a key's sequence given as the key of the INSERT right after: the INSERT takes the key itself
+CREATE FUNCTION f_kept_nextval(n text) RETURNS int AS $$
+DECLARE
+  k int;
+BEGIN
+  IF n <> '' THEN
+    k := nextval('kept_head_id_seq');
+    INSERT INTO kept_head (id, note) VALUES (k, n);
+  END IF;
+  RETURN k * 10;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_kept_nextval('e');
+SELECT f_kept_nextval('');
+SELECT id, note FROM kept_head ORDER BY id;
+--@ call mysql
+SELECT f_kept_nextval('e');
+SELECT f_kept_nextval('');
+SELECT id, note FROM kept_head ORDER BY id;
+--@ object f_kept_nextval_twice function
+-- the value used again in the INSERT: marked
+CREATE FUNCTION f_kept_nextval_twice(n text) RETURNS int AS $$
+DECLARE
+  k int;
+BEGIN
+  k := nextval('kept_head_id_seq');
+  INSERT INTO kept_head (id, note) VALUES (k, n || k);
+  RETURN k;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_kept_nextval_twice('f');
+--@ call mysql
+SELECT f_kept_nextval_twice('f');
+--@ object f_rx_vars function
+-- regexp_replace's first match with pattern and replacement known at run time: \& and \n, an empty match, NULL
+CREATE FUNCTION f_rx_vars(s text, p text, r text) RETURNS text AS $$
+BEGIN
+  RETURN regexp_replace(s, p, r);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_rx_vars('a1b22c', '[0-9]+', '<\&>'), f_rx_vars('007x', '0', '9'), f_rx_vars('abc', 'x*', '-'), f_rx_vars('abc', 'b', NULL), f_rx_vars('ab', '(a)(b)', '\2\1'), f_rx_vars('abc', 'z', 'y');
+--@ call mysql
+SELECT f_rx_vars('a1b22c', '[0-9]+', '<\\&>'), f_rx_vars('007x', '0', '9'), f_rx_vars('abc', 'x*', '-'), f_rx_vars('abc', 'b', NULL), f_rx_vars('ab', '(a)(b)', '\\2\\1'), f_rx_vars('abc', 'z', 'y');
