@@ -405,3 +405,33 @@ $$ LANGUAGE plpgsql;
 SELECT f_rx_vars('a1b22c', '[0-9]+', '<\&>'), f_rx_vars('007x', '0', '9'), f_rx_vars('abc', 'x*', '-'), f_rx_vars('abc', 'b', NULL), f_rx_vars('ab', '(a)(b)', '\2\1'), f_rx_vars('abc', 'z', 'y');
 --@ call mysql
 SELECT f_rx_vars('a1b22c', '[0-9]+', '<\\&>'), f_rx_vars('007x', '0', '9'), f_rx_vars('abc', 'x*', '-'), f_rx_vars('abc', 'b', NULL), f_rx_vars('ab', '(a)(b)', '\\2\\1'), f_rx_vars('abc', 'z', 'y');
+--@ object f_dyn_row function
+-- EXECUTE of a constant query INTO a row variable of a table's type: the row, or one of NULLs
+CREATE FUNCTION f_dyn_row(p int) RETURNS items AS $$
+DECLARE
+  r items;
+BEGIN
+  EXECUTE 'SELECT * FROM items WHERE id = $1' INTO r USING p;
+  RETURN r;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_dyn_row(2);
+SELECT * FROM f_dyn_row(99);
+--@ call mysql
+CALL f_dyn_row(2);
+CALL f_dyn_row(99);
+--@ object f_dyn_pair function
+-- ... INTO a variable of a composite type, its columns the type's fields
+CREATE FUNCTION f_dyn_pair(p int) RETURNS text AS $$
+DECLARE
+  r item_pair;
+BEGIN
+  EXECUTE $q$SELECT name, qty FROM items WHERE qty > $1 ORDER BY qty$q$ INTO r USING p;
+  RETURN coalesce(r.name, '-') || ':' || coalesce(r.qty, -1);
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_dyn_pair(3), f_dyn_pair(20);
+--@ call mysql
+SELECT f_dyn_pair(3), f_dyn_pair(20);
