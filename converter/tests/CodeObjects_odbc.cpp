@@ -862,9 +862,11 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
         // a statement text built at run time: a MariaDB function runs no prepared statement; a
         // catalog function of PostgreSQL's
         {true,
-         "CREATE FUNCTION f(t text) RETURNS int AS $$ BEGIN EXECUTE 'GRANT SELECT ON ' || quote_ident(t) || ' TO x'; "
+         "CREATE FUNCTION f(t text) RETURNS int AS $$ BEGIN EXECUTE 'GRANT SELECT ON ' || quote_ident(t) || "
+         "' TO x'; "
          "RETURN 1; END $$ LANGUAGE plpgsql;",
-         "/* Migrava: not converted (dynamic SQL built at run time in a function or trigger): EXECUTE 'GRANT "},
+         "/* Migrava: not converted (dynamic SQL built at run time in a function or trigger): EXECUTE "
+         "'GRANT "},
         {true, "CREATE VIEW v AS SELECT pg_has_role(a, 'USAGE') FROM t;",
          "/* Migrava: not converted (built-in function pg_has_role): pg_has_role(a, 'USAGE') */NULL"},
         // built-ins MySQL has without the flag given (newline-sensitive matching) or lacks
