@@ -435,3 +435,11 @@ $$ LANGUAGE plpgsql;
 SELECT f_dyn_pair(3), f_dyn_pair(20);
 --@ call mysql
 SELECT f_dyn_pair(3), f_dyn_pair(20);
+--@ object v_extract_diff view
+-- months or years of the difference of two timestamps: days and time only there, so 0 (NULL of NULL)
+CREATE VIEW v_extract_diff AS SELECT id, extract('MONTHS' FROM (date_trunc('day', ts) - date_trunc('day', d - 40))) AS m,
+  extract(year from (ts - date_trunc('month', ts - interval '400 days'))) AS y FROM dated;
+--@ call pg
+SELECT * FROM v_extract_diff ORDER BY id;
+--@ call mysql
+SELECT * FROM v_extract_diff ORDER BY id;
