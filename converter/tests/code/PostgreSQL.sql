@@ -1482,3 +1482,24 @@ CREATE VIEW v_rx_first AS SELECT id, regexp_replace(name, '[aeiou]', '_') AS one
 SELECT * FROM v_rx_first ORDER BY id;
 --@ call mysql
 SELECT * FROM v_rx_first ORDER BY id;
+--@ setup pg
+CREATE TABLE dyn_t (id int PRIMARY KEY, v int, note varchar(20));
+INSERT INTO dyn_t VALUES (1, 10, NULL), (2, 20, NULL);
+--@ setup mysql
+CREATE TABLE dyn_t (id INT PRIMARY KEY, v INT, note VARCHAR(20));
+INSERT INTO dyn_t VALUES (1, 10, NULL), (2, 20, NULL);
+--@ object p_dyn procedure
+-- EXECUTE of a text built at run time in a procedure: MariaDB's PREPARE of it, quote_ident a
+-- back-quoted name, quote_literal a quoted value, each ? the USING value its $n names
+CREATE PROCEDURE p_dyn(t text, k int, n text) LANGUAGE plpgsql AS $$
+BEGIN
+  EXECUTE 'UPDATE ' || quote_ident(t) || ' SET v = v + $2 * 10 + $1 WHERE id = $2' USING k, 1;
+  EXECUTE 'UPDATE dyn_t SET note = ' || quote_literal(n) || ' WHERE id = 2';
+END;
+$$;
+--@ call pg
+CALL p_dyn('dyn_t', 5, 'it''s');
+SELECT id, v, note FROM dyn_t ORDER BY id;
+--@ call mysql
+CALL p_dyn('dyn_t', 5, 'it''s');
+SELECT id, v, note FROM dyn_t ORDER BY id;
