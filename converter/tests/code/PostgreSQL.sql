@@ -1473,10 +1473,11 @@ SELECT f_todo_comment();
 --@ call mysql
 SELECT f_todo_comment();
 --@ object v_rx_first view
--- regexp_replace without 'g' replaces the first match only; 'i' ignores case; a group in the replacement
+-- regexp_replace without 'g' replaces the first match only; 'i' ignores case; a group or the match (\&) in the replacement
 CREATE VIEW v_rx_first AS SELECT id, regexp_replace(name, '[aeiou]', '_') AS one, regexp_replace(name, 'P(.)', '<\1>', 'i') AS ci,
   regexp_replace(name, '[AEIOU]', '*', 'gi') AS all_ci, regexp_replace(name, 'z', 'Q') AS none, regexp_replace(name, '^', '>') AS head,
-  regexp_replace(name, 'x*', '<\&>') AS empty_group, regexp_replace(name || ' ' || name, '(l+)', '[\1]') AS twice
+  regexp_replace(name, 'x*', '<\&>') AS empty_group, regexp_replace(name || ' ' || name, '(l+)', '[\1]') AS twice,
+  regexp_replace(name, 'p', '<\&>', 'g') AS each_match
   FROM items;
 --@ call pg
 SELECT * FROM v_rx_first ORDER BY id;
