@@ -859,9 +859,19 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "/* Migrava: not converted (comparison with an array): a > ANY (ARRAY[1, 2]) */NULL"},
         {true, "CREATE VIEW v AS SELECT d + '1 mon 2 days'::interval FROM t;",
          "/* Migrava: not converted (interval of this form): '1 mon 2 days'::interval */NULL"},
-        // built-ins MySQL has with another meaning (all matches replaced) or lacks
-        {true, "CREATE VIEW v AS SELECT regexp_replace(a, 'x', 'y'), initcap(a) FROM t;",
-         "/* Migrava: not converted (built-in function regexp_replace): regexp_replace(a, 'x', 'y') "
+        // a statement text built at run time: a MariaDB function runs no prepared statement; a
+        // catalog function of PostgreSQL's
+        {true,
+         "CREATE FUNCTION f(t text) RETURNS int AS $$ BEGIN EXECUTE 'GRANT SELECT ON ' || quote_ident(t) || "
+         "' TO x'; "
+         "RETURN 1; END $$ LANGUAGE plpgsql;",
+         "/* Migrava: not converted (dynamic SQL built at run time in a function or trigger): EXECUTE "
+         "'GRANT "},
+        {true, "CREATE VIEW v AS SELECT pg_has_role(a, 'USAGE') FROM t;",
+         "/* Migrava: not converted (built-in function pg_has_role): pg_has_role(a, 'USAGE') */NULL"},
+        // built-ins MySQL has without the flag given (newline-sensitive matching) or lacks
+        {true, "CREATE VIEW v AS SELECT regexp_replace(a, 'x', 'y', 'n'), initcap(a) FROM t;",
+         "/* Migrava: not converted (built-in function regexp_replace): regexp_replace(a, 'x', 'y', 'n') "
          "*/NULL, /* Migrava: not converted (built-in function initcap): initcap(a) */NULL"},
         {true,
          "CREATE TRIGGER w BEFORE INSERT ON d FOR EACH ROW EXECUTE FUNCTION tsvector_update_trigger(tv, "

@@ -1570,3 +1570,35 @@ END $$ LANGUAGE plpgsql;
 SELECT f_arr_into(1), f_arr_into(2), f_arr_into(9);
 --@ call mysql
 SELECT f_arr_into(1), f_arr_into(2), f_arr_into(9);
+--@ object v_rx_first view
+-- regexp_replace without 'g' replaces the first match only; 'i' ignores case; a group or the match (\&) in the replacement
+CREATE VIEW v_rx_first AS SELECT id, regexp_replace(name, '[aeiou]', '_') AS one, regexp_replace(name, 'P(.)', '<\1>', 'i') AS ci,
+  regexp_replace(name, '[AEIOU]', '*', 'gi') AS all_ci, regexp_replace(name, 'z', 'Q') AS none, regexp_replace(name, '^', '>') AS head,
+  regexp_replace(name, 'x*', '<\&>') AS empty_group, regexp_replace(name || ' ' || name, '(l+)', '[\1]') AS twice,
+  regexp_replace(name, 'p', '<\&>', 'g') AS each_match
+  FROM items;
+--@ call pg
+SELECT * FROM v_rx_first ORDER BY id;
+--@ call mysql
+SELECT * FROM v_rx_first ORDER BY id;
+--@ setup pg
+CREATE TABLE dyn_t (id int PRIMARY KEY, v int, note varchar(20));
+INSERT INTO dyn_t VALUES (1, 10, NULL), (2, 20, NULL);
+--@ setup mysql
+CREATE TABLE dyn_t (id INT PRIMARY KEY, v INT, note VARCHAR(20));
+INSERT INTO dyn_t VALUES (1, 10, NULL), (2, 20, NULL);
+--@ object p_dyn procedure
+-- EXECUTE of a text built at run time in a procedure: MariaDB's PREPARE of it, quote_ident a
+-- back-quoted name, quote_literal a quoted value, each ? the USING value its $n names
+CREATE PROCEDURE p_dyn(t text, k int, n text) LANGUAGE plpgsql AS $$
+BEGIN
+  EXECUTE 'UPDATE ' || quote_ident(t) || ' SET v = v + $2 * 10 + $1 WHERE id = $2' USING k, 1;
+  EXECUTE 'UPDATE dyn_t SET note = ' || quote_literal(n) || ' WHERE id = 2';
+END;
+$$;
+--@ call pg
+CALL p_dyn('dyn_t', 5, 'it''s');
+SELECT id, v, note FROM dyn_t ORDER BY id;
+--@ call mysql
+CALL p_dyn('dyn_t', 5, 'it''s');
+SELECT id, v, note FROM dyn_t ORDER BY id;
