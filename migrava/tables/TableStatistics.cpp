@@ -376,14 +376,24 @@ std::string TableStatistics::OnlyItsOwnRows(IMVDBTableInfo* table) const
         return std::string();
     // A PostgreSQL table others inherit from gives their rows too; each table holds its own on the
     // target. (A partitioned table's partitions are no tables of the run: it gives their rows.)
-    const std::string query =
-        "SELECT count(*) AS c FROM pg_catalog.pg_inherits i JOIN pg_catalog.pg_class p ON p.oid ="
-        " i.inhparent JOIN pg_catalog.pg_namespace n ON n.oid = p.relnamespace WHERE p.relkind = 'r' AND"
-        " n.nspname = '" +
-        LiteralText(GetObjectSchemaText(table)) + "' AND p.relname = '" +
-        LiteralText(GetObjectNameText(table)) + "'";
+    // A session reads the parents of the whole schema in one query.
+    const std::string from =
+        " FROM pg_catalog.pg_inherits i JOIN pg_catalog.pg_class p ON p.oid = i.inhparent JOIN"
+        " pg_catalog.pg_namespace n ON n.oid = p.relnamespace WHERE p.relkind = 'r' AND n.nspname = '" +
+        LiteralText(GetObjectSchemaText(table)) + "'";
+    IMVDBPtr<IMVDBDatabaseSession> session;
+    m_database->QueryInterface(IMVDBDatabaseSession::GetIDI(), session.GetVoidAddressOf());
     std::string answer;
-    if (m_database->ExecuteDatabaseQueryCached(query.c_str(), answer, true) < 0)
+    const int read =
+        session
+            ? session->ExecuteTableQueryCached(
+                  ("SELECT p.relname AS mv_table, count(*) AS c" + from + " GROUP BY p.relname").c_str(),
+                  GetObjectNameText(table).c_str(), answer)
+            : m_database->ExecuteDatabaseQueryCached(("SELECT count(*) AS c" + from + " AND p.relname = '" +
+                                                      LiteralText(GetObjectNameText(table)) + "'")
+                                                         .c_str(),
+                                                     answer, true);
+    if (read < 0)
         return std::string();
     const std::string children = FirstRowValue(answer, "c");
     return children.empty() || children == "0" ? std::string() : "ONLY ";
