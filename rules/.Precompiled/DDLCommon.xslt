@@ -1416,18 +1416,19 @@
         <xslt:variable name="table"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@name)"/></xslt:call-template></xslt:variable>
         <xslt:variable name="schema"><xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string($facts/@schema)"/></xslt:call-template></xslt:variable>
         <!-- The databases the schema's foreign keys reference, each read with its name as a literal:
-             a join on the referenced name alone makes the server scan every database. -->
+             a join on the referenced name alone makes the server scan every database. The empty last
+             branch keeps the columns a union, which the server does not merge into the join (merged,
+             a lone literal is lost to the join's equality and every database is scanned again). -->
         <xslt:variable name="referencedRowText">
           <xslt:copy-of select="dbinfo:ExecuteTableQuery(concat(&quot;SELECT DISTINCT 'refs' AS mv_table, REFERENCED_TABLE_SCHEMA AS s FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE()) AND REFERENCED_TABLE_SCHEMA IS NOT NULL ORDER BY s&quot;), 'refs')/descendant-or-self::Row"/>
         </xslt:variable>
         <xslt:variable name="referencedColumns">
           <xslt:for-each xmlns:exsl="http://exslt.org/common" select="exsl:node-set($referencedRowText)/Row">
-            <xslt:if test="position() &gt; 1"><xslt:text> UNION ALL </xslt:text></xslt:if>
             <xslt:text>SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, EXTRA, COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '</xslt:text>
             <xslt:call-template name="ddl.mysql-text"><xslt:with-param name="text" select="string(@s)"/></xslt:call-template>
-            <xslt:text>'</xslt:text>
+            <xslt:text>' UNION ALL </xslt:text>
           </xslt:for-each>
-          <xslt:if test="not(exsl:node-set($referencedRowText)/Row)" xmlns:exsl="http://exslt.org/common"><xslt:text>SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, EXTRA, COLUMN_TYPE FROM information_schema.COLUMNS WHERE 0</xslt:text></xslt:if>
+          <xslt:text>SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, EXTRA, COLUMN_TYPE FROM information_schema.COLUMNS WHERE 0</xslt:text>
         </xslt:variable>
         <xslt:copy-of select="dbinfo:ExecuteTableQuery(concat(&quot;SELECT c.TABLE_NAME AS mv_table, c.COLUMN_NAME AS c, c.EXTRA AS e, c.IS_NULLABLE AS n, c.DATETIME_PRECISION AS p, c.COLUMN_TYPE AS t, c.DATA_TYPE AS d, c.CHARACTER_SET_NAME AS cs, c.COLLATION_NAME AS co, t.TABLE_COLLATION AS tc, c.GENERATION_EXPRESSION AS g, c.CHARACTER_MAXIMUM_LENGTH AS l, f.fi AS fi FROM information_schema.COLUMNS c JOIN (SELECT TABLE_NAME, TABLE_COLLATION FROM information_schema.TABLES WHERE TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE())) t ON t.TABLE_NAME = c.TABLE_NAME LEFT JOIN (SELECT k.TABLE_NAME AS tn, k.COLUMN_NAME AS cn, MAX(r.EXTRA LIKE '%auto_increment%' AND r.COLUMN_TYPE LIKE 'bigint%unsigned%') AS fi FROM information_schema.KEY_COLUMN_USAGE k JOIN (&quot;, string($referencedColumns), &quot;) r ON r.TABLE_SCHEMA = k.REFERENCED_TABLE_SCHEMA AND r.TABLE_NAME = k.REFERENCED_TABLE_NAME AND r.COLUMN_NAME = k.REFERENCED_COLUMN_NAME WHERE k.TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE()) GROUP BY k.TABLE_NAME, k.COLUMN_NAME) f ON f.tn = c.TABLE_NAME AND f.cn = c.COLUMN_NAME WHERE c.TABLE_SCHEMA = COALESCE(NULLIF('&quot;, $schema, &quot;', ''), DATABASE())&quot;), string($facts/@name))/descendant-or-self::Row"/>
       </xslt:if>
