@@ -1,7 +1,10 @@
 // A query over every table of a schema, run once and cut by table, answers each table with the
 // rows its own query gives: the table-DDL rules' column and partitioning queries in both forms, on
-// names with quotes and letter case, two schemas, a partitioned table and a view.
+// names with quotes and letter case, two schemas, a partitioned table and a view. A MariaDB schema's
+// foreign keys to its own and to other databases are read with each referenced database named, and
+// the server scans none of the others.
 #include "CODBCDatabaseSession.h"
+#include "ObjectTestSupport.h"
 #include "TestConnection.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +43,7 @@ struct QueryPair
 {
     const char* what;
     const char* perTable; // {S} the schema, {T} the table
-    const char* batch;    // {S} the schema
+    const char* batch;    // {S} the schema, {R} the columns of the databases it references
 };
 
 const QueryPair kPgQueries[] = {
@@ -113,7 +116,7 @@ const QueryPair kMariaDbQueries[] = {
      "t.TABLE_NAME = c.TABLE_NAME LEFT JOIN (SELECT k.TABLE_NAME AS tn, k.COLUMN_NAME AS "
      "cn, "
      "MAX(r.EXTRA LIKE '%auto_increment%' AND r.COLUMN_TYPE LIKE 'bigint%unsigned%') AS fi FROM "
-     "information_schema.KEY_COLUMN_USAGE k JOIN information_schema.COLUMNS r ON r.TABLE_SCHEMA = "
+     "information_schema.KEY_COLUMN_USAGE k JOIN ({R}) r ON r.TABLE_SCHEMA = "
      "k.REFERENCED_TABLE_SCHEMA AND r.TABLE_NAME = k.REFERENCED_TABLE_NAME AND r.COLUMN_NAME = "
      "k.REFERENCED_COLUMN_NAME WHERE k.TABLE_SCHEMA = COALESCE(NULLIF('{S}', ''), DATABASE()) GROUP BY "
      "k.TABLE_NAME, k.COLUMN_NAME) f ON f.tn = c.TABLE_NAME AND f.cn = c.COLUMN_NAME WHERE c.TABLE_SCHEMA = "
@@ -130,6 +133,15 @@ const QueryPair kMariaDbQueries[] = {
      "PARTITION_NAME IS NOT NULL GROUP BY TABLE_NAME, PARTITION_METHOD, PARTITION_EXPRESSION"},
 };
 
+// The databases a MariaDB schema's foreign keys reference, and the form of their columns.
+const char* const kMariaDbReferenced =
+    "SELECT DISTINCT 'refs' AS mv_table, REFERENCED_TABLE_SCHEMA AS s FROM "
+    "information_schema.KEY_COLUMN_USAGE "
+    "WHERE TABLE_SCHEMA = COALESCE(NULLIF('{S}', ''), DATABASE()) AND REFERENCED_TABLE_SCHEMA IS NOT NULL "
+    "ORDER BY s";
+const char* const kMariaDbReferencedColumns =
+    "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, EXTRA, COLUMN_TYPE FROM information_schema.COLUMNS WHERE ";
+
 class TableQueriesOdbc : public ::testing::Test
 {
 protected:
@@ -145,6 +157,27 @@ protected:
         return session;
     }
 
+    // The referenced databases' columns, each database a literal, and an empty last branch.
+    static std::string ReferencedColumns(CODBCDatabaseSession* session, const std::string& schema,
+                                         bool backslash)
+    {
+        std::string answer;
+        const std::string query = Replace(kMariaDbReferenced, "{S}", Literal(schema, backslash));
+        EXPECT_EQ(session->ExecuteTableQueryCached(query.c_str(), "refs", answer), 0) << answer;
+        std::string columns;
+        static const std::string kName = " s=\"";
+        for (size_t at = answer.find(kName); at != std::string::npos; at = answer.find(kName, at + 1))
+        {
+            const size_t start = at + kName.size();
+            const std::string name =
+                ObjectTest::XmlUnescape(answer.substr(start, answer.find('"', start) - start));
+            columns += std::string(kMariaDbReferencedColumns) + "TABLE_SCHEMA = '" +
+                       Literal(name, backslash) + "' UNION ALL ";
+        }
+        // Still a union with one database: the server would merge it into the join and lose the literal.
+        return columns + kMariaDbReferencedColumns + "0";
+    }
+
     // Each table of each schema: the batch's rows are the table's own query's rows.
     void ExpectSameRows(CODBCDatabaseSession* session, const QueryPair* queries, size_t count,
                         const std::vector<std::pair<std::string, std::vector<std::string>>>& schemas,
@@ -158,9 +191,17 @@ protected:
                     const std::string own =
                         Replace(Replace(queries[q].perTable, "{S}", Literal(schema.first, backslash)), "{T}",
                                 Literal(table, backslash));
-                    const std::string batch =
-                        Replace(queries[q].batch, "{S}", Literal(schema.first, backslash));
+                    std::string batch = Replace(queries[q].batch, "{S}", Literal(schema.first, backslash));
                     std::string expected, answer;
+                    if (batch.find("{R}") != std::string::npos)
+                    {
+                        batch = Replace(batch, "{R}", ReferencedColumns(session, schema.first, backslash));
+                        std::string plan;
+                        ASSERT_EQ(session->ExecuteDatabaseQuery(("EXPLAIN " + batch).c_str(), plan), 0)
+                            << plan;
+                        EXPECT_NE(plan.find("Scanned 1 database"), std::string::npos) << plan;
+                        EXPECT_EQ(plan.find("Scanned all databases"), std::string::npos) << plan;
+                    }
                     ASSERT_EQ(session->ExecuteDatabaseQuery(own.c_str(), expected), 0) << expected;
                     ASSERT_EQ(session->ExecuteTableQueryCached(batch.c_str(), table.c_str(), answer), 0)
                         << answer;
@@ -208,35 +249,50 @@ TEST_F(TableQueriesOdbc, MariaDbBatchGivesEachTableItsOwnRows)
     MvTest::CTestConnection server;
     ASSERT_EQ(server.Connect("mv_mysql"), "");
     const char* const setup[] = {
-        "DROP DATABASE IF EXISTS mv_tq_b",
-        "CREATE DATABASE mv_tq_b",
-        "DROP TABLE IF EXISTS mv_tq_child, mv_tq_parent, `mv_tq_it's \"x\"`, mv_tq_parted, Mv_Tq_Mixed",
-        "DROP VIEW IF EXISTS mv_tq_v",
+        "DROP TABLE IF EXISTS mv_tq_far_child, mv_tq_child, mv_tq_parent, `mv_tq_it's \"x\"`, mv_tq_parted, "
+        "Mv_Tq_Mixed",
+        "DROP DATABASE IF EXISTS mv_tq_b", "DROP DATABASE IF EXISTS `mv_tq_c'q\\`", "CREATE DATABASE mv_tq_b",
+        "CREATE DATABASE `mv_tq_c'q\\`", "DROP VIEW IF EXISTS mv_tq_v",
         "CREATE TABLE mv_tq_parent (id bigint unsigned AUTO_INCREMENT PRIMARY KEY, e enum('a', 'b''c'),"
-        " ts timestamp(3) NOT NULL DEFAULT CURRENT_TIMESTAMP(3) ON UPDATE CURRENT_TIMESTAMP(3))"
+        " ts timestamp(3) NOT NULL DEFAULT CURRENT_TIMESTAMP(3) ON UPDATE CURRENT_TIMESTAMP(3), x int,"
+        " UNIQUE KEY (x, id))"
         " DEFAULT CHARSET latin1",
         "CREATE TABLE mv_tq_child (id int PRIMARY KEY, p bigint unsigned, g int AS (id * 2) VIRTUAL,"
         " s varchar(10) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, FOREIGN KEY (p) REFERENCES mv_tq_parent "
         "(id))",
-        "CREATE TABLE `mv_tq_it's \"x\"` (`a\\b` int)",
-        "CREATE TABLE Mv_Tq_Mixed (Id int)",
+        "CREATE TABLE `mv_tq_it's \"x\"` (`a\\b` int)", "CREATE TABLE Mv_Tq_Mixed (Id int)",
         "CREATE TABLE mv_tq_parted (k int, v text) PARTITION BY RANGE (k)"
         " (PARTITION p0 VALUES LESS THAN (10), PARTITION p1 VALUES LESS THAN MAXVALUE)",
         "CREATE VIEW mv_tq_v AS SELECT id, e FROM mv_tq_parent",
-        "CREATE TABLE mv_tq_b.mv_tq_child (other date)"};
+        "CREATE TABLE mv_tq_b.mv_tq_child (other date)",
+        "CREATE TABLE mv_tq_b.mv_tq_far (id bigint unsigned AUTO_INCREMENT PRIMARY KEY)",
+        // A database whose keys reference only itself.
+        "CREATE TABLE mv_tq_b.mv_tq_near (f bigint unsigned, FOREIGN KEY (f) REFERENCES mv_tq_b.mv_tq_far "
+        "(id))",
+        "CREATE TABLE `mv_tq_c'q\\`.`p``k` (a int, id bigint unsigned AUTO_INCREMENT PRIMARY KEY, UNIQUE KEY "
+        "(a, id))",
+        // Keys to another database, one of them composite, and a composite key to its own.
+        "CREATE TABLE mv_tq_far_child (id int, f bigint unsigned, a int, q bigint unsigned, p bigint "
+        "unsigned,"
+        " FOREIGN KEY (f) REFERENCES mv_tq_b.mv_tq_far (id), FOREIGN KEY (a, q) REFERENCES "
+        "`mv_tq_c'q\\`.`p``k` "
+        "(a, id), FOREIGN KEY (id, p) REFERENCES mv_tq_parent (x, id))"};
     for (const char* statement : setup)
         ASSERT_EQ(server.Execute(statement), "") << statement;
     IMVDBPtr<CODBCDatabaseSession> session = Connect("mv_mysql");
     ExpectSameRows(session.Get(), kMariaDbQueries, sizeof kMariaDbQueries / sizeof kMariaDbQueries[0],
                    {{"",
-                     {"mv_tq_parent", "mv_tq_child", "mv_tq_it's \"x\"", "mv_tq_parted", "Mv_Tq_Mixed",
-                      "mv_tq_v", "missing"}},
-                    {"mv_tq_b", {"mv_tq_child"}}},
+                     {"mv_tq_parent", "mv_tq_child", "mv_tq_far_child", "mv_tq_it's \"x\"", "mv_tq_parted",
+                      "Mv_Tq_Mixed", "mv_tq_v", "missing"}},
+                    {"mv_tq_b", {"mv_tq_child", "mv_tq_far", "mv_tq_near"}},
+                    {"mv_tq_c'q\\", {"p`k"}}},
                    true);
     session.Clear();
     server.Execute("DROP VIEW mv_tq_v");
-    server.Execute("DROP TABLE mv_tq_child, mv_tq_parent, `mv_tq_it's \"x\"`, mv_tq_parted, Mv_Tq_Mixed");
+    server.Execute("DROP TABLE mv_tq_far_child, mv_tq_child, mv_tq_parent, `mv_tq_it's \"x\"`, mv_tq_parted, "
+                   "Mv_Tq_Mixed");
     server.Execute("DROP DATABASE mv_tq_b");
+    server.Execute("DROP DATABASE `mv_tq_c'q\\`");
 }
 
 } // namespace

@@ -483,6 +483,36 @@ TEST_F(TableDdl, MySqlClockUpdatesAreKeptOrMarked)
     source.Execute("DROP TABLE IF EXISTS mv_rs_clock");
 }
 
+// A MySQL key column that refers to a BIGINT UNSIGNED identity is marked for PostgreSQL wherever the
+// identity is: in the table's own database, in another one named with a quote, or in a composite key.
+TEST_F(TableDdl, MySqlKeysToBigintIdentitiesAreMarkedInEveryDatabase)
+{
+    MvTest::CTestConnection source;
+    ASSERT_EQ("", source.Connect("mv_mysql"));
+    const char* const setup[] = {
+        "DROP TABLE IF EXISTS mv_rs_keys, mv_rs_idparent",
+        "DROP DATABASE IF EXISTS `mv_rs_o'q`",
+        "CREATE DATABASE `mv_rs_o'q`",
+        "CREATE TABLE `mv_rs_o'q`.mv_rs_far (id bigint unsigned AUTO_INCREMENT PRIMARY KEY)",
+        "CREATE TABLE mv_rs_idparent (id bigint unsigned AUTO_INCREMENT PRIMARY KEY, x int, UNIQUE KEY (x, "
+        "id))",
+        "CREATE TABLE mv_rs_keys (a bigint unsigned, b bigint unsigned, c int, d bigint unsigned,"
+        " e bigint unsigned, FOREIGN KEY (a) REFERENCES mv_rs_idparent (id), FOREIGN KEY (b) REFERENCES"
+        " `mv_rs_o'q`.mv_rs_far (id), FOREIGN KEY (c, d) REFERENCES mv_rs_idparent (x, id))"};
+    for (const char* statement : setup)
+        ASSERT_EQ("", source.Execute(statement)) << statement;
+    const std::string script = Script("mv_mysql", "mv_pg", {}, std::string(), {{"%", "mv_rs_keys"}});
+    for (const char* column : {"a", "b", "d"})
+        EXPECT_NE(std::string::npos,
+                  script.find(std::string(" ") + column + " BIGINT UNSIGNED refers to a BIGINT identity"))
+            << column << "\n"
+            << script;
+    EXPECT_EQ(std::string::npos, script.find(" c BIGINT UNSIGNED refers")) << script;
+    EXPECT_EQ(std::string::npos, script.find(" e BIGINT UNSIGNED refers")) << script;
+    source.Execute("DROP TABLE IF EXISTS mv_rs_keys, mv_rs_idparent");
+    source.Execute("DROP DATABASE IF EXISTS `mv_rs_o'q`");
+}
+
 TEST_F(TableDdl, SourceTextsParseWithTheSourceGrammarNamesIntact)
 {
     for (const char* dsn : {"mv_pg", "mv_mysql", "mv_sqlite"})
