@@ -501,13 +501,13 @@ TEST_F(PartScriptsOdbc, PostgreSqlSequencesTypesAndCodeObjectsAreRecreated)
     // The table's parts come with their own test; here the table carries the sequence default.
     Scripts parts = ObjectScripts(session.Get(), {{kCodeSchema, "orders"}});
 
-    ASSERT_EQ(server.Execute("DROP DATABASE IF EXISTS mv_code_pg"), "");
-    ASSERT_EQ(server.Execute("CREATE DATABASE mv_code_pg"), "");
+    ASSERT_EQ(server.Execute("DROP DATABASE IF EXISTS mv_partscripts_pg"), "");
+    ASSERT_EQ(server.Execute("CREATE DATABASE mv_partscripts_pg"), "");
     {
         MvTest::CTestConnection fresh;
         ASSERT_EQ(
             fresh.ConnectWith(MvTest::TestConnectionString("mv_pg", MvTest::EnvText("MV_TEST_PASSWORD")) +
-                              "Database=mv_code_pg;"),
+                              "Database=mv_partscripts_pg;"),
             "");
         ASSERT_EQ(fresh.Execute("CREATE SCHEMA mv_h22_code"), "");
         std::vector<std::string> all;
@@ -517,10 +517,10 @@ TEST_F(PartScriptsOdbc, PostgreSqlSequencesTypesAndCodeObjectsAreRecreated)
         all.insert(all.end(), tables.begin(), tables.end());
         for (const char* section : {"Functions", "StoredProcedures", "Views", "Triggers"})
             all.insert(all.end(), bySection[section].begin(), bySection[section].end());
-        EXPECT_EQ(RunFile(MvTest::PsqlCommand("mv_code_pg"), PsqlFile(all), "PGPASSWORD"), "");
+        EXPECT_EQ(RunFile(MvTest::PsqlCommand("mv_partscripts_pg"), PsqlFile(all), "PGPASSWORD"), "");
         EXPECT_EQ(PgCodeCatalog(fresh), PgCodeCatalog(server));
     }
-    EXPECT_EQ(server.Execute("DROP DATABASE IF EXISTS mv_code_pg"), "");
+    EXPECT_EQ(server.Execute("DROP DATABASE IF EXISTS mv_partscripts_pg"), "");
     EXPECT_EQ(server.Execute("DROP SCHEMA IF EXISTS mv_h22_code CASCADE"), "");
 }
 
