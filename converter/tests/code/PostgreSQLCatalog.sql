@@ -13,6 +13,8 @@ INSERT INTO items VALUES (1, 'apple', 10), (2, 'pear', 0), (3, 'plum', 5), (4, '
 CREATE TYPE item_pair AS (name varchar(50), qty int);
 CREATE TYPE item_note AS (label text, price numeric(10,2), seen date);
 CREATE TYPE item_tags AS (name text, tags text[]);
+CREATE TABLE slip (id serial PRIMARY KEY, note varchar(20), n int);
+INSERT INTO slip (note, n) VALUES ('a', 0), ('b', 1), ('c', 0);
 --@ setup mysql
 CREATE TABLE stock (id INT PRIMARY KEY, qty INT NOT NULL, note VARCHAR(20));
 INSERT INTO stock VALUES (1, 10, NULL), (2, 20, NULL), (3, 30, NULL);
@@ -25,6 +27,8 @@ CREATE TABLE parcel (id INT PRIMARY KEY, name VARCHAR(20), qty INT);
 INSERT INTO parcel VALUES (1, 'box', 10), (2, 'bag', 0), (3, 'tin', 5), (4, 'jar', 3);
 CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(50) NOT NULL, qty INT);
 INSERT INTO items VALUES (1, 'apple', 10), (2, 'pear', 0), (3, 'plum', 5), (4, 'fig', 3);
+CREATE TABLE slip (id INT AUTO_INCREMENT PRIMARY KEY, note VARCHAR(20), n INT);
+INSERT INTO slip (note, n) VALUES ('a', 0), ('b', 1), ('c', 0);
 --@ object f_hidden function
 -- the parameter is named as a column: beside the table the name is the column, alone the parameter
 CREATE FUNCTION f_hidden(qty integer) RETURNS integer AS $$
@@ -291,3 +295,64 @@ $$ LANGUAGE sql;
 SELECT * FROM f_pair_with(4);
 --@ call mysql
 CALL f_pair_with(4);
+--@ object f_slip_open function
+-- INSERT .. RETURNING the generated key last in a SQL function: the first row's key, NULL for none
+CREATE FUNCTION f_slip_open(p_note text) RETURNS int AS $$
+  INSERT INTO slip (note, n) VALUES (p_note, 0) RETURNING id;
+$$ LANGUAGE sql;
+CREATE FUNCTION f_slip_copy(p_qty int) RETURNS int AS $$
+  INSERT INTO slip (note, n) SELECT name, qty FROM items WHERE qty > p_qty ORDER BY id RETURNING id;
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_slip_open('d');
+SELECT f_slip_copy(4);
+SELECT CASE WHEN f_slip_copy(100) IS NULL THEN 'none' END;
+SELECT id, note, n FROM slip ORDER BY id;
+--@ call mysql
+SELECT f_slip_open('d');
+SELECT f_slip_copy(4);
+SELECT CASE WHEN f_slip_copy(100) IS NULL THEN 'none' END;
+SELECT id, note, n FROM slip ORDER BY id;
+--@ object f_slip_lock function
+-- UPDATE .. RETURNING a constant: true where a row matches (changed or not), else NULL
+CREATE FUNCTION f_slip_lock(p_id int) RETURNS boolean AS $$
+  UPDATE slip SET n = 1 WHERE id = p_id AND note IN (SELECT note FROM slip WHERE n >= 0) RETURNING true;
+$$ LANGUAGE sql;
+--@ call pg
+SELECT CASE WHEN f_slip_lock(1) IS TRUE THEN 'locked' END;
+SELECT CASE WHEN f_slip_lock(1) IS TRUE THEN 'again' END, CASE WHEN f_slip_lock(99) IS NULL THEN 'none' END;
+SELECT id, n FROM slip ORDER BY id;
+--@ call mysql
+SELECT CASE WHEN f_slip_lock(1) IS TRUE THEN 'locked' END;
+SELECT CASE WHEN f_slip_lock(1) IS TRUE THEN 'again' END, CASE WHEN f_slip_lock(99) IS NULL THEN 'none' END;
+SELECT id, n FROM slip ORDER BY id;
+--@ object f_slip_bump function
+-- UPDATE .. RETURNING a query: it reads the table as it was before the update
+CREATE FUNCTION f_slip_bump(p_id int) RETURNS int AS $$
+  UPDATE slip SET n = n + 1 WHERE id = p_id
+  RETURNING (SELECT n FROM slip WHERE id = p_id);
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_slip_bump(2);
+SELECT f_slip_bump(2);
+SELECT CASE WHEN f_slip_bump(99) IS NULL THEN 'none' END;
+SELECT id, n FROM slip ORDER BY id;
+--@ call mysql
+SELECT f_slip_bump(2);
+SELECT f_slip_bump(2);
+SELECT CASE WHEN f_slip_bump(99) IS NULL THEN 'none' END;
+SELECT id, n FROM slip ORDER BY id;
+--@ object f_slip_drop function
+-- DELETE .. RETURNING * last in a SQL function of the table's row: the row deleted, or one of NULLs
+CREATE FUNCTION f_slip_drop(p_id int) RETURNS slip AS $$
+  UPDATE slip SET note = note || '!' WHERE id = p_id;
+  DELETE FROM slip WHERE id = p_id RETURNING *;
+$$ LANGUAGE sql;
+--@ call pg
+SELECT * FROM f_slip_drop(3);
+SELECT * FROM f_slip_drop(3);
+SELECT count(*) FROM slip;
+--@ call mysql
+CALL f_slip_drop(3);
+CALL f_slip_drop(3);
+SELECT count(*) FROM slip;
