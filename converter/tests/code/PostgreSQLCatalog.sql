@@ -356,3 +356,33 @@ SELECT count(*) FROM slip;
 CALL f_slip_drop(3);
 CALL f_slip_drop(3);
 SELECT count(*) FROM slip;
+--@ object f_slip_note function
+-- a row variable set from a SQL function of the table's row: its first row, NULLs where none
+CREATE FUNCTION f_slip_get(in_id int) RETURNS slip AS $$
+  SELECT * FROM slip WHERE id = $1;
+$$ LANGUAGE sql;
+CREATE FUNCTION f_slip_note(p_id int) RETURNS text AS $$
+DECLARE
+  r slip;
+BEGIN
+  r := f_slip_get(p_id);
+  RETURN coalesce(r.note, 'none') || '/' || coalesce(r.n, -1);
+END;
+$$ LANGUAGE plpgsql;
+CREATE FUNCTION f_slip_pick(p_id int) RETURNS slip AS $$
+DECLARE
+  r slip;
+BEGIN
+  UPDATE slip SET n = n * 10 WHERE id = p_id;
+  r := f_slip_get(p_id);
+  RETURN r;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_slip_note(1), f_slip_note(99);
+SELECT * FROM f_slip_pick(2);
+SELECT * FROM f_slip_pick(99);
+--@ call mysql
+SELECT f_slip_note(1), f_slip_note(99);
+CALL f_slip_pick(2);
+CALL f_slip_pick(99);
