@@ -296,7 +296,7 @@ SELECT * FROM f_pair_with(4);
 --@ call mysql
 CALL f_pair_with(4);
 --@ object f_slip_open function
--- INSERT .. RETURNING the generated key last in a SQL function: the first row's key, NULL for none
+-- INSERT .. RETURNING the generated key last in a SQL function: the key of the row inserted, NULL for none
 CREATE FUNCTION f_slip_open(p_note text) RETURNS int AS $$
   INSERT INTO slip (note, n) VALUES (p_note, 0) RETURNING id;
 $$ LANGUAGE sql;
@@ -305,12 +305,12 @@ CREATE FUNCTION f_slip_copy(p_qty int) RETURNS int AS $$
 $$ LANGUAGE sql;
 --@ call pg
 SELECT f_slip_open('d');
-SELECT f_slip_copy(4);
+SELECT f_slip_copy(6);
 SELECT CASE WHEN f_slip_copy(100) IS NULL THEN 'none' END;
 SELECT id, note, n FROM slip ORDER BY id;
 --@ call mysql
 SELECT f_slip_open('d');
-SELECT f_slip_copy(4);
+SELECT f_slip_copy(6);
 SELECT CASE WHEN f_slip_copy(100) IS NULL THEN 'none' END;
 SELECT id, note, n FROM slip ORDER BY id;
 --@ object f_slip_lock function
@@ -386,3 +386,41 @@ SELECT * FROM f_slip_pick(99);
 SELECT f_slip_note(1), f_slip_note(99);
 CALL f_slip_pick(2);
 CALL f_slip_pick(99);
+--@ object f_slip_new function
+-- INSERT .. RETURNING * INTO a row variable (of t%ROWTYPE or t): the row with the generated key;
+-- RETURN of the variable never set is a row of NULLs
+CREATE FUNCTION f_slip_new(p_note text) RETURNS slip AS $$
+DECLARE
+  r slip%ROWTYPE;
+BEGIN
+  IF p_note IS NULL THEN
+    RETURN r;
+  END IF;
+  INSERT INTO slip (note, n) VALUES (p_note, 7) RETURNING * INTO r;
+  INSERT INTO slip (note, n) VALUES (r.note || '2', r.id);
+  RETURN r;
+END;
+$$ LANGUAGE plpgsql;
+CREATE FUNCTION f_slip_find(p_note text) RETURNS slip AS $$
+DECLARE
+  r slip;
+BEGIN
+  SELECT * INTO r FROM slip WHERE note = p_note;
+  IF NOT FOUND THEN
+    INSERT INTO slip (note) VALUES (p_note) RETURNING * INTO r;
+  END IF;
+  RETURN r;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_slip_new('e');
+SELECT * FROM f_slip_new(NULL);
+SELECT * FROM f_slip_find('a');
+SELECT * FROM f_slip_find('g');
+SELECT id, note, n FROM slip ORDER BY id;
+--@ call mysql
+CALL f_slip_new('e');
+CALL f_slip_new(NULL);
+CALL f_slip_find('a');
+CALL f_slip_find('g');
+SELECT id, note, n FROM slip ORDER BY id;
