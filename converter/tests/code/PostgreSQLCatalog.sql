@@ -15,6 +15,8 @@ CREATE TYPE item_note AS (label text, price numeric(10,2), seen date);
 CREATE TYPE item_tags AS (name text, tags text[]);
 CREATE TABLE slip (id serial PRIMARY KEY, note varchar(20), n int);
 INSERT INTO slip (note, n) VALUES ('a', 0), ('b', 1), ('c', 0);
+CREATE TABLE language (code varchar(6) PRIMARY KEY, description text);
+INSERT INTO language VALUES ('en', 'English'), ('de', 'German'), ('fr', 'French');
 --@ setup mysql
 CREATE TABLE stock (id INT PRIMARY KEY, qty INT NOT NULL, note VARCHAR(20));
 INSERT INTO stock VALUES (1, 10, NULL), (2, 20, NULL), (3, 30, NULL);
@@ -29,6 +31,8 @@ CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(50) NOT NULL, qty INT);
 INSERT INTO items VALUES (1, 'apple', 10), (2, 'pear', 0), (3, 'plum', 5), (4, 'fig', 3);
 CREATE TABLE slip (id INT AUTO_INCREMENT PRIMARY KEY, note VARCHAR(20), n INT);
 INSERT INTO slip (note, n) VALUES ('a', 0), ('b', 1), ('c', 0);
+CREATE TABLE language (code VARCHAR(6) PRIMARY KEY, description TEXT);
+INSERT INTO language VALUES ('en', 'English'), ('de', 'German'), ('fr', 'French');
 --@ object f_hidden function
 -- the parameter is named as a column: beside the table the name is the column, alone the parameter
 CREATE FUNCTION f_hidden(qty integer) RETURNS integer AS $$
@@ -424,3 +428,10 @@ CALL f_slip_new(NULL);
 CALL f_slip_find('a');
 CALL f_slip_find('g');
 SELECT id, note, n FROM slip ORDER BY id;
+--@ object f_languages function
+-- a table named language: RETURNS SETOF language is the rows' type, no LANGUAGE clause
+CREATE FUNCTION f_languages() RETURNS SETOF language AS $$ SELECT * FROM language ORDER BY description DESC $$ LANGUAGE sql;
+--@ call pg
+SELECT * FROM f_languages();
+--@ call mysql
+CALL f_languages();
