@@ -435,3 +435,22 @@ CREATE FUNCTION f_languages() RETURNS SETOF language AS $$ SELECT * FROM languag
 SELECT * FROM f_languages();
 --@ call mysql
 CALL f_languages();
+--@ object f_pairs_seen function
+-- a SQL function of SETOF a composite type, its body a join, read in FROM: the body in its place,
+-- its columns the type's fields, named by the alias or by the function
+CREATE FUNCTION f_pairs_joined(p_qty int) RETURNS SETOF item_pair AS $$
+  SELECT i.name, p.qty FROM items i JOIN parcel p ON p.id = i.id WHERE p.qty >= $1 ORDER BY i.name
+$$ LANGUAGE sql;
+CREATE FUNCTION f_pairs_seen(p_min int) RETURNS text AS $$
+DECLARE
+  c bigint;
+  q bigint;
+BEGIN
+  SELECT count(*), sum(x.qty) INTO c, q FROM f_pairs_joined(p_min) x JOIN items i ON i.name = x.name;
+  RETURN c || '/' || coalesce(q, -1) || '/' || (SELECT max(f_pairs_joined.name) FROM f_pairs_joined(p_min));
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_pairs_seen(3), CASE WHEN f_pairs_seen(100) IS NULL THEN 'none' END;
+--@ call mysql
+SELECT f_pairs_seen(3), CASE WHEN f_pairs_seen(100) IS NULL THEN 'none' END;
