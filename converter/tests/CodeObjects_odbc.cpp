@@ -915,6 +915,11 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "CREATE FUNCTION f(n int) RETURNS bigint AS $$ BEGIN RETURN (SELECT max(rows_of.a) FROM rows_of(n)); "
          "END $$ LANGUAGE plpgsql;",
          "/* Migrava: not converted (set-returning function in FROM): rows_of(n) */(SELECT NULL) AS rows_of)"},
+        // the rows an UPDATE finds are read before it too: a WHERE giving another answer each time is left out
+        {true,
+         "CREATE FUNCTION f() RETURNS boolean AS $$ UPDATE t SET a = 1 WHERE b < random() RETURNING true; $$ "
+         "LANGUAGE sql;",
+         "/* Migrava: not converted (SQL function not ending in a query): "},
         {true, "CREATE VIEW v AS SELECT a FROM t WHERE a @@ plainto_tsquery('x');",
          "/* Migrava: not converted (text search operator @@: stemmed words, no MariaDB form): "},
     };
