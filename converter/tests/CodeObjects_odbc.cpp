@@ -920,6 +920,18 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
         {false, "CREATE PROCEDURE p() SELECT a FROM t UNION SELECT b FROM u",
          "/* Migrava: not converted (result set of a routine): SELECT a FROM t UNION SELECT b FROM u "
          "*/NULL;"},
+        // rows of a function left out keep the name PostgreSQL gives them: MariaDB still creates the object
+        {true,
+         "CREATE FUNCTION f(n int) RETURNS bigint AS $$ BEGIN RETURN (SELECT max(rows_of.a) FROM rows_of(n)); "
+         "END $$ LANGUAGE plpgsql;",
+         "/* Migrava: not converted (set-returning function in FROM): rows_of(n) */(SELECT NULL) AS rows_of)"},
+        // the rows an UPDATE finds are read before it too: a WHERE giving another answer each time is left out
+        {true,
+         "CREATE FUNCTION f() RETURNS boolean AS $$ UPDATE t SET a = 1 WHERE b < random() RETURNING true; $$ "
+         "LANGUAGE sql;",
+         "/* Migrava: not converted (SQL function not ending in a query): "},
+        {true, "CREATE VIEW v AS SELECT a FROM t WHERE a @@ plainto_tsquery('x');",
+         "/* Migrava: not converted (text search operator @@: stemmed words, no MariaDB form): "},
     };
     for (const Case& c : cases)
     {

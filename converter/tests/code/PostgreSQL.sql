@@ -1602,3 +1602,12 @@ SELECT id, v, note FROM dyn_t ORDER BY id;
 --@ call mysql
 CALL p_dyn('dyn_t', 5, 'it''s');
 SELECT id, v, note FROM dyn_t ORDER BY id;
+--@ object f_sum_space function
+-- a blank between a built-in's name and its bracket: MariaDB would call a stored function of that name
+CREATE FUNCTION f_sum_space(p_qty int) RETURNS text AS $$
+  SELECT count (*) || '/' || sum (qty) || '/' || max (name) || '/' || coalesce (min (price), 0) FROM items WHERE qty >= p_qty
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_sum_space(1);
+--@ call mysql
+SELECT f_sum_space(1);

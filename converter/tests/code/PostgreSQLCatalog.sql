@@ -13,6 +13,10 @@ INSERT INTO items VALUES (1, 'apple', 10), (2, 'pear', 0), (3, 'plum', 5), (4, '
 CREATE TYPE item_pair AS (name varchar(50), qty int);
 CREATE TYPE item_note AS (label text, price numeric(10,2), seen date);
 CREATE TYPE item_tags AS (name text, tags text[]);
+CREATE TABLE slip (id serial PRIMARY KEY, note varchar(20), n int);
+INSERT INTO slip (note, n) VALUES ('a', 0), ('b', 1), ('c', 0);
+CREATE TABLE language (code varchar(6) PRIMARY KEY, description text);
+INSERT INTO language VALUES ('en', 'English'), ('de', 'German'), ('fr', 'French');
 --@ setup mysql
 CREATE TABLE stock (id INT PRIMARY KEY, qty INT NOT NULL, note VARCHAR(20));
 INSERT INTO stock VALUES (1, 10, NULL), (2, 20, NULL), (3, 30, NULL);
@@ -25,6 +29,10 @@ CREATE TABLE parcel (id INT PRIMARY KEY, name VARCHAR(20), qty INT);
 INSERT INTO parcel VALUES (1, 'box', 10), (2, 'bag', 0), (3, 'tin', 5), (4, 'jar', 3);
 CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(50) NOT NULL, qty INT);
 INSERT INTO items VALUES (1, 'apple', 10), (2, 'pear', 0), (3, 'plum', 5), (4, 'fig', 3);
+CREATE TABLE slip (id INT AUTO_INCREMENT PRIMARY KEY, note VARCHAR(20), n INT);
+INSERT INTO slip (note, n) VALUES ('a', 0), ('b', 1), ('c', 0);
+CREATE TABLE language (code VARCHAR(6) PRIMARY KEY, description TEXT);
+INSERT INTO language VALUES ('en', 'English'), ('de', 'German'), ('fr', 'French');
 --@ object f_hidden function
 -- the parameter is named as a column: beside the table the name is the column, alone the parameter
 CREATE FUNCTION f_hidden(qty integer) RETURNS integer AS $$
@@ -443,3 +451,158 @@ CREATE VIEW v_extract_diff AS SELECT id, extract('MONTHS' FROM (date_trunc('day'
 SELECT * FROM v_extract_diff ORDER BY id;
 --@ call mysql
 SELECT * FROM v_extract_diff ORDER BY id;
+--@ object f_slip_open function
+-- INSERT .. RETURNING the generated key last in a SQL function: the key of the row inserted, NULL for none
+CREATE FUNCTION f_slip_open(p_note text) RETURNS int AS $$
+  INSERT INTO slip (note, n) VALUES (p_note, 0) RETURNING id;
+$$ LANGUAGE sql;
+CREATE FUNCTION f_slip_copy(p_qty int) RETURNS int AS $$
+  INSERT INTO slip (note, n) SELECT name, qty FROM items WHERE qty > p_qty ORDER BY id RETURNING id;
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_slip_open('d');
+SELECT f_slip_copy(6);
+SELECT CASE WHEN f_slip_copy(100) IS NULL THEN 'none' END;
+SELECT id, note, n FROM slip ORDER BY id;
+--@ call mysql
+SELECT f_slip_open('d');
+SELECT f_slip_copy(6);
+SELECT CASE WHEN f_slip_copy(100) IS NULL THEN 'none' END;
+SELECT id, note, n FROM slip ORDER BY id;
+--@ object f_slip_lock function
+-- UPDATE .. RETURNING a constant: true where a row matches (changed or not), else NULL
+CREATE FUNCTION f_slip_lock(p_id int) RETURNS boolean AS $$
+  UPDATE slip SET n = 1 WHERE id = p_id AND note IN (SELECT note FROM slip WHERE n >= 0) RETURNING true;
+$$ LANGUAGE sql;
+--@ call pg
+SELECT CASE WHEN f_slip_lock(1) IS TRUE THEN 'locked' END;
+SELECT CASE WHEN f_slip_lock(1) IS TRUE THEN 'again' END, CASE WHEN f_slip_lock(99) IS NULL THEN 'none' END;
+SELECT id, n FROM slip ORDER BY id;
+--@ call mysql
+SELECT CASE WHEN f_slip_lock(1) IS TRUE THEN 'locked' END;
+SELECT CASE WHEN f_slip_lock(1) IS TRUE THEN 'again' END, CASE WHEN f_slip_lock(99) IS NULL THEN 'none' END;
+SELECT id, n FROM slip ORDER BY id;
+--@ object f_slip_bump function
+-- UPDATE .. RETURNING a query: it reads the table as it was before the update
+CREATE FUNCTION f_slip_bump(p_id int) RETURNS int AS $$
+  UPDATE slip SET n = n + 1 WHERE id = p_id
+  RETURNING (SELECT n FROM slip WHERE id = p_id);
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_slip_bump(2);
+SELECT f_slip_bump(2);
+SELECT CASE WHEN f_slip_bump(99) IS NULL THEN 'none' END;
+SELECT id, n FROM slip ORDER BY id;
+--@ call mysql
+SELECT f_slip_bump(2);
+SELECT f_slip_bump(2);
+SELECT CASE WHEN f_slip_bump(99) IS NULL THEN 'none' END;
+SELECT id, n FROM slip ORDER BY id;
+--@ object f_slip_drop function
+-- DELETE .. RETURNING * last in a SQL function of the table's row: the row deleted, or one of NULLs
+CREATE FUNCTION f_slip_drop(p_id int) RETURNS slip AS $$
+  UPDATE slip SET note = note || '!' WHERE id = p_id;
+  DELETE FROM slip WHERE id = p_id RETURNING *;
+$$ LANGUAGE sql;
+--@ call pg
+SELECT * FROM f_slip_drop(3);
+SELECT * FROM f_slip_drop(3);
+SELECT count(*) FROM slip;
+--@ call mysql
+CALL f_slip_drop(3);
+CALL f_slip_drop(3);
+SELECT count(*) FROM slip;
+--@ object f_slip_note function
+-- a row variable set from a SQL function of the table's row: its first row, NULLs where none
+CREATE FUNCTION f_slip_get(in_id int) RETURNS slip AS $$
+  SELECT * FROM slip WHERE id = $1;
+$$ LANGUAGE sql;
+CREATE FUNCTION f_slip_note(p_id int) RETURNS text AS $$
+DECLARE
+  r slip;
+BEGIN
+  r := f_slip_get(p_id);
+  RETURN coalesce(r.note, 'none') || '/' || coalesce(r.n, -1);
+END;
+$$ LANGUAGE plpgsql;
+CREATE FUNCTION f_slip_pick(p_id int) RETURNS slip AS $$
+DECLARE
+  r slip;
+BEGIN
+  UPDATE slip SET n = n * 10 WHERE id = p_id;
+  r := f_slip_get(p_id);
+  RETURN r;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_slip_note(1), f_slip_note(99);
+SELECT * FROM f_slip_pick(2);
+SELECT * FROM f_slip_pick(99);
+--@ call mysql
+SELECT f_slip_note(1), f_slip_note(99);
+CALL f_slip_pick(2);
+CALL f_slip_pick(99);
+--@ object f_slip_new function
+-- INSERT .. RETURNING * INTO a row variable (of t%ROWTYPE or t): the row with the generated key;
+-- RETURN of the variable never set is a row of NULLs
+CREATE FUNCTION f_slip_new(p_note text) RETURNS slip AS $$
+DECLARE
+  r slip%ROWTYPE;
+BEGIN
+  IF p_note IS NULL THEN
+    RETURN r;
+  END IF;
+  INSERT INTO slip (note, n) VALUES (p_note, 7) RETURNING * INTO r;
+  INSERT INTO slip (note, n) VALUES (r.note || '2', r.id);
+  RETURN r;
+END;
+$$ LANGUAGE plpgsql;
+CREATE FUNCTION f_slip_find(p_note text) RETURNS slip AS $$
+DECLARE
+  r slip;
+BEGIN
+  SELECT * INTO r FROM slip WHERE note = p_note;
+  IF NOT FOUND THEN
+    INSERT INTO slip (note) VALUES (p_note) RETURNING * INTO r;
+  END IF;
+  RETURN r;
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT * FROM f_slip_new('e');
+SELECT * FROM f_slip_new(NULL);
+SELECT * FROM f_slip_find('a');
+SELECT * FROM f_slip_find('g');
+SELECT id, note, n FROM slip ORDER BY id;
+--@ call mysql
+CALL f_slip_new('e');
+CALL f_slip_new(NULL);
+CALL f_slip_find('a');
+CALL f_slip_find('g');
+SELECT id, note, n FROM slip ORDER BY id;
+--@ object f_languages function
+-- a table named language: RETURNS SETOF language is the rows' type, no LANGUAGE clause
+CREATE FUNCTION f_languages() RETURNS SETOF language AS $$ SELECT * FROM language ORDER BY description DESC $$ LANGUAGE sql;
+--@ call pg
+SELECT * FROM f_languages();
+--@ call mysql
+CALL f_languages();
+--@ object f_pairs_seen function
+-- a SQL function of SETOF a composite type, its body a join, read in FROM: the body in its place,
+-- its columns the type's fields, named by the alias or by the function
+CREATE FUNCTION f_pairs_joined(p_qty int) RETURNS SETOF item_pair AS $$
+  SELECT i.name, p.qty FROM items i JOIN parcel p ON p.id = i.id WHERE p.qty >= $1 ORDER BY i.name
+$$ LANGUAGE sql;
+CREATE FUNCTION f_pairs_seen(p_min int) RETURNS text AS $$
+DECLARE
+  c bigint;
+  q bigint;
+BEGIN
+  SELECT count(*), sum(x.qty) INTO c, q FROM f_pairs_joined(p_min) x JOIN items i ON i.name = x.name;
+  RETURN c || '/' || coalesce(q, -1) || '/' || (SELECT max(f_pairs_joined.name) FROM f_pairs_joined(p_min));
+END;
+$$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_pairs_seen(3), CASE WHEN f_pairs_seen(100) IS NULL THEN 'none' END;
+--@ call mysql
+SELECT f_pairs_seen(3), CASE WHEN f_pairs_seen(100) IS NULL THEN 'none' END;
