@@ -281,20 +281,6 @@ int CODBCFunctionList::BuildDb2Body()
 int CODBCFunctionList::BuildHeader(std::string& text)
 {
     MV_PROFILE_SCOPE("CODBCFunctionList::BuildHeader");
-    if (!IsDb2ForI())
-        return 0;
-    try
-    {
-        IMVDBPtr<CODBCFunctionParamsHeader> header(new CODBCFunctionParamsHeader(GetSession()));
-        header->SetRecordSection(GetListKey());
-        return BuildRoutineHeader(header.Get(), m_strRowSchema, m_strRowName, false, text);
-    }
-    catch (int code)
-    {
-        return code;
-    }
-    catch (...)
-    {
-        return -1;
-    }
+    return BuildDb2ForIRoutineHeader<CODBCFunctionParamsHeader>(IsDb2ForI(), GetSession(), GetListKey(),
+                                                                m_strRowSchema, m_strRowName, false, text);
 }

@@ -111,22 +111,8 @@ SQLRETURN CODBCStoredProcedureList::Fetch()
 int CODBCStoredProcedureList::BuildHeader(std::string& text)
 {
     MV_PROFILE_SCOPE("CODBCStoredProcedureList::BuildHeader");
-    if (!IsDb2ForI())
-        return 0;
-    try
-    {
-        IMVDBPtr<CODBCStoredProcedureHeader> header(new CODBCStoredProcedureHeader(GetSession()));
-        header->SetRecordSection(GetListKey());
-        return BuildRoutineHeader(header.Get(), m_strRowSchema, m_strRowName, true, text);
-    }
-    catch (int code)
-    {
-        return code;
-    }
-    catch (...)
-    {
-        return -1;
-    }
+    return BuildDb2ForIRoutineHeader<CODBCStoredProcedureHeader>(IsDb2ForI(), GetSession(), GetListKey(),
+                                                                 m_strRowSchema, m_strRowName, true, text);
 }
 
 int CODBCStoredProcedureList::get_StoredProcedureParams(IMVDBListT<IMVDBUnknown>** list)

@@ -24,6 +24,29 @@ std::string SizedType(const std::string& type, const std::string& length, const 
 // Runs a routine's characteristics query and composes its block; negative when it fails.
 int BuildRoutineHeader(CODBCAdditionalDatabaseQuery* header, const std::string& schema,
                        const std::string& name, bool procedure, std::string& text);
+// The block of a Db2 for i routine through a header query of type Header made on the session (0 and
+// nothing for other products); a failure's code, -1 for one without a code.
+template <class Header, class Session, class Key>
+int BuildDb2ForIRoutineHeader(bool db2ForI, Session session, const Key& listKey, const std::string& schema,
+                              const std::string& name, bool procedure, std::string& text)
+{
+    if (!db2ForI)
+        return 0;
+    try
+    {
+        IMVDBPtr<Header> header(new Header(session));
+        header->SetRecordSection(listKey);
+        return BuildRoutineHeader(header.Get(), schema, name, procedure, text);
+    }
+    catch (int code)
+    {
+        return code;
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}
 // Does the row about to be grouped hand the collected object over (a new object or the end)?
 bool HandsOver(bool noData, const char* schema, size_t schemaSize, const char* name, size_t nameSize,
                const std::string& prevSchema, const std::string& prevName);
