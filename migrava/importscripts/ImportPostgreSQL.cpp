@@ -167,3 +167,45 @@ std::string ShellSessionFunctions(const WriterSettings& s, const std::string& lo
            "    fi\n"
            "}\n";
 }
+
+// The shell function of a table script whose data parts load side by side: mv_parts runs the
+// steps added so far, then loads each part (pairs of step name and psql file word) in a psql of
+// its own, at most MV_LOAD_SESSIONS (default 4) at a time. Each part writes its own log, added
+// to the table's log in part order; when a part fails, the parts already started end, no later
+// part starts, and the script stops naming the first part that failed.
+std::string ShellPartFunctions(const WriterSettings& s, const std::string& log)
+{
+    const std::string logWord = ShellQuote(log);
+    return "\n# The data parts load side by side, each in a psql session of its own.\n"
+           "mv_parts() {\n"
+           "    mv_run\n"
+           "    mv_failed=\n"
+           "    while test $# -gt 1 && test -z \"$mv_failed\"; do\n"
+           "        mv_n=0\n"
+           "        mv_pids=\n"
+           "        while test $# -gt 1 && test \"$mv_n\" -lt \"${MV_LOAD_SESSIONS:-4}\"; do\n"
+           "            mv_n=$((mv_n + 1))\n"
+           "            printf '\\\\echo mv_step: %s\\n\\\\i %s\\n' \"$2\" \"$2\" | PGCLIENTENCODING=UTF8 " +
+           PsqlCommand(s, true) + " --file - > " + logWord +
+           ".$mv_n 2>&1 &\n"
+           "            mv_pids=\"$mv_pids $!\"\n"
+           "            eval \"mv_part_$mv_n=\\$1\"\n"
+           "            shift 2\n"
+           "        done\n"
+           "        mv_n=0\n"
+           "        for mv_pid in $mv_pids; do\n"
+           "            mv_n=$((mv_n + 1))\n"
+           "            wait \"$mv_pid\" || test -n \"$mv_failed\" || eval \"mv_failed=\\$mv_part_$mv_n\"\n"
+           "            cat " +
+           logWord + ".$mv_n >> " + logWord + " && rm -f " + logWord +
+           ".$mv_n\n"
+           "        done\n"
+           "    done\n"
+           "    if test -n \"$mv_failed\"; then\n"
+           "        echo \"Failed: $mv_failed (log: \"" +
+           logWord +
+           "\")\" >&2\n"
+           "        exit 1\n"
+           "    fi\n"
+           "}\n";
+}

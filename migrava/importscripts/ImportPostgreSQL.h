@@ -15,3 +15,5 @@ std::string PostgresLoadFileText(const WriterSettings& settings, const std::stri
 std::string PsqlFileWord(const std::string& name);
 // The shell functions of a table script whose psql steps share one session (mv_step, mv_run).
 std::string ShellSessionFunctions(const WriterSettings& settings, const std::string& log);
+// The shell function of a table script whose data parts load side by side (mv_parts).
+std::string ShellPartFunctions(const WriterSettings& settings, const std::string& log);

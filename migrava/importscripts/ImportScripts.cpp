@@ -615,6 +615,8 @@ struct Frame
     bool session = false;
     // The mysql steps likewise, sent as texts to one mysql by mv_run.
     bool mysqlSession = false;
+    // The data parts of a session script load side by side (mv_parts).
+    mutable bool parts = false;
 
     std::string RenderMySQL(const ToolText& text, bool load) const
     {
@@ -640,15 +642,25 @@ struct Frame
         if (!session)
             return RenderCommands(text, w.form);
         std::string o = text.description;
+        // Two or more load files each take a session of their own, but for a table whose name
+        // holds a line break: its load renames the table for the time of the load.
+        const bool sideBySide = load && text.commands.size() > 1 && OneLine(w.tableName) == w.tableName;
+        if (sideBySide)
+        {
+            parts = true;
+            o += "mv_parts";
+        }
         for (const ToolCommand& c : text.commands)
         {
             // The psql word in double quotes where the shell leaves it as it is.
             const std::string word = PsqlFileWord(c.step);
             o +=
-                "mv_step " + ShellQuote(OneLine(c.step)) + " " +
+                (sideBySide ? " " : "mv_step ") + ShellQuote(OneLine(c.step)) + " " +
                 (word.find_first_of("\"$`\\!") == std::string::npos ? "\"" + word + "\"" : ShellQuote(word)) +
-                "\n";
+                (sideBySide ? "" : "\n");
         }
+        if (sideBySide)
+            o += "\n";
         // A step that stops the script lets the steps before it run first.
         if (!text.note.empty())
             o += "mv_run\n" + text.note;
@@ -827,6 +839,7 @@ void ShellTable(Frame& f)
     o += ShellStepFunctions();
     if (f.session)
         o += ShellSessionFunctions(f.w, t.name + ".log");
+    const size_t functionsEnd = o.size();
     if (f.mysqlSession)
         o += ShellMySQLSessionFunctions(f.w, t.name + ".log");
     o += f.Connect();
@@ -880,6 +893,8 @@ void ShellTable(Frame& f)
     }
     if (f.session || f.mysqlSession)
         o += "\nmv_run\n";
+    if (f.parts)
+        o.insert(functionsEnd, ShellPartFunctions(f.w, t.name + ".log"));
     o += f.Disconnect();
     o += "\n";
 }

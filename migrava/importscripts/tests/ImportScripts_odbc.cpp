@@ -367,6 +367,66 @@ TEST_F(PostgresScripts, FailingStepsStopTheTableAndTheRunWideScript)
     EXPECT_EQ(access((folder + "/z.ran").c_str(), F_OK), 0);
 }
 
+// The data parts of a table load side by side, each in a psql of its own: every part's session
+// has started before any of them loads. A part that fails lets the parts started with it end,
+// starts no later part, and stops the script naming itself before the keys and indexes; its log
+// and theirs are in the table's log. Run again, the script loads the table whole.
+TEST_F(PostgresScripts, DataPartsLoadSideBySideAndAFailingPartStopsTheTable)
+{
+    FreshDatabase();
+    table.sequence = kFast;
+    WriteFiles(kFast);
+    writer.dataFiles = {"c.txt", "c2.txt", "c3.txt"};
+    writer.conflictFiles = {"c_del.txt"};
+    Write(folder + "/c2.txt", "4,1,four\n5,2,five\n");
+    Write(folder + "/c3.txt", "6,1,six\n");
+    Write(folder + "/c_del.txt", "7,2,seven\n");
+    // A psql whose load sessions wait until all four have started (or give up after 30 s).
+    ASSERT_EQ(mkdir((folder + "/bin").c_str(), 0755), 0);
+    Write(folder + "/bin/psql", "#!/bin/sh\n"
+                                "in=stdin.$$\ncat > \"$in\"\n"
+                                "if grep -q '[.]ldi' \"$in\"; then\n"
+                                "    touch started.$$\n"
+                                "    n=0\n"
+                                "    while test \"$(ls started.* | wc -l)\" -lt \"${MV_TEST_PARTS:-4}\" &&\n"
+                                "        test $n -lt 300; do sleep 0.1; n=$((n + 1)); done\n"
+                                "    test $n -lt 300 || echo alone >> psql.alone\n"
+                                "fi\n"
+                                "psql \"$@\" < \"$in\"\nrc=$?\nrm -f \"$in\"\nexit $rc\n");
+    chmod((folder + "/bin/psql").c_str(), 0755);
+    writer.toolFolder = folder + "/bin";
+    const std::string script = Script();
+    std::string output;
+    ASSERT_EQ(RunScript(script, "all", &output), 0) << output << ReadAll(folder + "/c.log");
+    EXPECT_EQ(State(), "table 7 pk 1 idx 1 fk 1");
+    EXPECT_NE(access((folder + "/psql.alone").c_str(), F_OK), 0) << "a part loaded alone";
+    std::string log = ReadAll(folder + "/c.log");
+    for (const char* step : {"c_tab.sql", "c.ldi", "c2.ldi", "c3.ldi", "c_del.ldi", "c_idx.sql", "c_cns.sql"})
+        EXPECT_NE(log.find(std::string("mv_step: ") + step), std::string::npos) << log;
+    EXPECT_EQ(RunShell("ls '" + folder + "' | grep -c 'c[.]log[.]'", &output), 1) << output;
+
+    // Two sessions at a time: the second part fails, the first ends, the later ones never start.
+    Query("DROP TABLE \\\"Child Tab\\\"");
+    RunShell("rm -f '" + folder + "'/started.* '" + folder + "/c.log'");
+    Write(folder + "/c2.txt", "4,1,four\nfive,2,five\n");
+    EXPECT_NE(RunScript(script, "all", &output, "MV_LOAD_SESSIONS=2 MV_TEST_PARTS=2"), 0);
+    EXPECT_NE(output.find("Failed: c2.ldi (log: c.log)"), std::string::npos) << output;
+    EXPECT_EQ(State(), "table 3 pk 0 idx 0 fk 0");
+    log = ReadAll(folder + "/c.log");
+    EXPECT_NE(log.find("invalid input syntax for type integer"), std::string::npos) << log;
+    EXPECT_NE(log.find("mv_step: c.ldi"), std::string::npos) << log;
+    EXPECT_EQ(log.find("mv_step: c3.ldi"), std::string::npos) << log;
+    EXPECT_EQ(RunShell("ls '" + folder + "' | grep -c 'c[.]log[.]'", &output), 1) << output;
+
+    // Mended and run again from the start, the table is whole.
+    Query("DROP TABLE \\\"Child Tab\\\"");
+    RunShell("rm -f '" + folder + "'/started.*");
+    Write(folder + "/c2.txt", "4,1,four\n5,2,five\n");
+    ASSERT_EQ(RunScript(script, "all", &output), 0) << output << ReadAll(folder + "/c.log");
+    EXPECT_EQ(State(), "table 7 pk 1 idx 1 fk 1");
+    EXPECT_EQ(Query("SELECT string_agg(id::text, ' ' ORDER BY id) FROM \\\"Child Tab\\\""), "1 2 3 4 5 6 7");
+}
+
 // The whole run-wide script with the password only in PGPASSWORD: no command line of any process
 // and no file it leaves holds the password.
 TEST_F(PostgresScripts, PasswordNeverInACommandLineOrAFile)
