@@ -258,21 +258,20 @@ int CConvertRows::ResolveDelimiterConflicts()
 int CConvertRows::SplitLargeDataFile()
 {
     const int64_t partSize = m_opt.dataFilePartSize;
-    if (partSize == 0)
-    {
-        m_outputer->MVGetFileSizeEx(&m_mainFileSize);
-        m_rowStart = m_mainFileSize + static_cast<int64_t>(Buffered());
-        return 0;
-    }
-    if (FlushBuffer(m_outputer) != 0)
-        return -1;
     m_outputer->MVGetFileSizeEx(&m_mainFileSize);
-    m_rowStart = m_mainFileSize;
+    m_rowStart = m_mainFileSize + static_cast<int64_t>(Buffered());
+    if (partSize == 0)
+        return 0;
     // A first row that crosses the size alone stays in its part: no part is left empty.
-    if (m_mainFileSize > partSize && m_splitPoint == 0)
+    if (m_rowStart > partSize && m_splitPoint == 0)
         m_splitPoint = m_rowStart;
-    if (m_mainFileSize > partSize)
+    // The rows stay in the buffer until the part is full: only a split writes them out first.
+    if (m_rowStart > partSize)
     {
+        if (FlushBuffer(m_outputer) != 0)
+            return -1;
+        m_outputer->MVGetFileSizeEx(&m_mainFileSize);
+        m_rowStart = m_mainFileSize;
         int64_t length = 0;
         char* tail = m_outputer->GetLastRow(m_mainFileSize, m_splitPoint, &length);
         if (!tail)
