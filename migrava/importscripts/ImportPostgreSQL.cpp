@@ -170,7 +170,7 @@ std::string ShellSessionFunctions(const WriterSettings& s, const std::string& lo
 
 // The shell function of a table script whose data parts load side by side: mv_parts runs the
 // steps added so far, then loads each part (pairs of step name and psql file word) in a psql of
-// its own, at most MV_LOAD_SESSIONS (default 4) at a time. Each part writes its own log, added
+// its own, at most MV_LOAD_SESSIONS (default 8) at a time. Each part writes its own log, added
 // to the table's log in part order; when a part fails, the parts already started end, no later
 // part starts, and the script stops naming the first part that failed.
 std::string ShellPartFunctions(const WriterSettings& s, const std::string& log)
@@ -183,7 +183,7 @@ std::string ShellPartFunctions(const WriterSettings& s, const std::string& log)
            "    while test $# -gt 1 && test -z \"$mv_failed\"; do\n"
            "        mv_n=0\n"
            "        mv_pids=\n"
-           "        while test $# -gt 1 && test \"$mv_n\" -lt \"${MV_LOAD_SESSIONS:-4}\"; do\n"
+           "        while test $# -gt 1 && test \"$mv_n\" -lt \"${MV_LOAD_SESSIONS:-8}\"; do\n"
            "            mv_n=$((mv_n + 1))\n"
            "            printf '\\\\echo mv_step: %s\\n\\\\i %s\\n' \"$2\" \"$2\" | PGCLIENTENCODING=UTF8 " +
            PsqlCommand(s, true) + " --file - > " + logWord +

@@ -95,6 +95,9 @@ protected:
             m_mysql.Execute("drop database if exists mv_m2p_src");
     }
 
+    // The run with the INI lines given and the run-wide script, then both catalogs compared.
+    void Migrate(const std::string& iniData);
+
     fs::path m_folder;
     MvTest::CTestConnection m_mysql;
     MvTest::CTestConnection m_pg;
@@ -102,8 +105,24 @@ protected:
 
 TEST_F(MySqlToPgTest, TheRunWideScriptImportsEveryTableIntoAFreshPostgreSqlDatabase)
 {
+    Migrate("");
+}
+
+// Data files of one row each: every table of more than one row loads its parts side by side, and
+// the target still holds each table's rows whole.
+TEST_F(MySqlToPgTest, DataPartsLoadedSideBySideArriveWhole)
+{
+    Migrate("[data]\ndatafile_part_size=1\n");
+    std::ifstream script(m_folder / "out" / "m_dept.sh");
+    const std::string text((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\nmv_parts m_dept.ldi \"'m_dept.ldi'\" m_dept2.ldi"), std::string::npos) << text;
+}
+
+void MySqlToPgTest::Migrate(const std::string& iniData)
+{
     std::ofstream(m_folder / "migrava.ini")
-        << "[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_PG_PORT")
+        << "[common]\nimport_system=UNIX\n"
+        << iniData << "[postgre]\nhost=127.0.0.1\nport=" << MvTest::EnvText("MV_PG_PORT")
         << "\nuser=" << MvTest::EnvText("MV_TEST_USER") << "\ndatabase=" << kTarget << "\n";
     const auto result = RunProgram(
         kBin + "/Migrava", m_folder,
