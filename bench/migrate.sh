@@ -4,12 +4,14 @@
 # two rows each) in the MariaDB database mv_bench (made when missing or of another size) go to
 # PostgreSQL by Migrava plus migrava_all.sh and by pgloader, each into a fresh database, for the
 # big table (big), the first 100 small tables (small100), all 1,000 (small) and everything (all),
-# each set Migrava then pgloader, one after the other. Prints the wall times (export, import, total), the ratios to pgloader (goal: at most 1.0
-# on the big table), the peak memory of Migrava and of pgloader, and the big table's checksum in
+# each set Migrava then pgloader, one after the other. Prints the wall times (export, import, total), the ratios to pgloader (goal: at most 0.5
+# on the big table, 1.0 on the small tables), the peak memory of Migrava and of pgloader, and the big table's checksum in
 # the source and in both targets.
 #   bench/migrate.sh [build-dir]     (default: build, a RelWithDebInfo tree; the test servers must
 #                                     be running: scripts/services.sh start <build-dir>)
 #   MV_BENCH_SETS="big small100 small all"   the sets to run (default: big small100 small)
+#   MV_BENCH_PART_SIZE=64M           the export's DATAFILE_PART_SIZE: the big table's parts load side by
+#                                    side (empty: one data file, loaded in the table's one session)
 #   MV_PGLOADER_HEAP_MB=4096         pgloader's heap (a failed pgloader run leaves its figures "failed")
 #   MV_BENCH_PG_BIN=/usr/lib/postgresql/15/bin   a [postgre] bin folder for the import scripts
 #                                    (default: none, as a user runs it: Migrava picks psql itself
@@ -71,6 +73,9 @@ psql_session() {
     echo "$psql_tool: $(($(ms "$start") / 20)) ms a session (load $(cut -d' ' -f1 /proc/loadavg))"
 }
 
+# The data file part size of the export (DATAFILE_PART_SIZE): a table's parts load side by side.
+part_size=${MV_BENCH_PART_SIZE-64M}
+
 # A data source whose own database is mv_bench.
 sed -n '/^\[mv_mysql\]/,/^$/p' "$ODBCINI" | sed 's/^\[mv_mysql\]/[mv_bench_my]/; s/^Database=.*/Database=mv_bench/' >"$work/odbc.ini"
 export ODBCINI=$work/odbc.ini
@@ -115,8 +120,8 @@ migrava() {
     local set=$1 tables=$2 out=$work/mv_$1
     m_db=$(fresh "mv_$set")
     mkdir -p "$out"
-    printf '[common]\nimport_system=UNIX\n[postgre]\nhost=127.0.0.1\nport=%s\nuser=%s\ndatabase=%s\n%s' \
-        "$MV_PG_PORT" "$MV_TEST_USER" "$m_db" "${pg_bin:+bin=$pg_bin
+    printf '[common]\nimport_system=UNIX\n[data]\ndatafile_part_size=%s\n[postgre]\nhost=127.0.0.1\nport=%s\nuser=%s\ndatabase=%s\n%s' \
+        "$part_size" "$MV_PG_PORT" "$MV_TEST_USER" "$m_db" "${pg_bin:+bin=$pg_bin
 }" >"$out/bench.ini"
     local start
     start=$(now)
@@ -141,6 +146,8 @@ migrava() {
     m_import=$(ms "$start")
     # Each psql line of the scripts is one client session of the import.
     m_sessions=$(cat "$out"/*.sh | grep -c '^[^#]*psql ' || true)
+    # The load files that mv_parts loads side by side, each one more session.
+    m_parts=$(cat "$out"/*.sh | awk '$1 == "mv_parts" { n += (NF - 1) / 2 } END { print n + 0 }')
     m_total=$((m_export + m_import))
 }
 
@@ -185,6 +192,7 @@ for set in ${MV_BENCH_SETS:-big small100 small}; do
     pgloader_run "$set" "$matching"
     printf '%-6s %10s %10s %10s %9s %10s %7s %10s\n' "$set" "$m_export" "$m_import" "$m_total" "$m_peak" \
         "$p_total" "$([ "$p_total" = failed ] && echo - || python3 -c "print('%.2f' % ($m_total / max($p_total, 1)))")" "$p_peak"
+    [ "$m_parts" -eq 0 ] || echo "$set: $m_parts load files loaded side by side, each in a psql session of its own"
     echo "$set: $m_sessions psql sessions in the import, $((m_import / (m_sessions > 0 ? m_sessions : 1))) ms each with their statements"
     case $set in small*)
         echo "checksum (tables, rows, sum): source $(small_source_sum "$regex"); Migrava $(small_target_sum "$m_db" "$regex"); pgloader $([ "$p_total" = failed ] && echo - || small_target_sum "$p_db" "$regex")" ;;
