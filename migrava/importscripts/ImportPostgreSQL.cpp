@@ -170,20 +170,23 @@ std::string ShellSessionFunctions(const WriterSettings& s, const std::string& lo
 
 // The shell function of a table script whose data parts load side by side: mv_parts runs the
 // steps added so far, then loads each part (pairs of step name and psql file word) in a psql of
-// its own, at most MV_LOAD_SESSIONS (default 8) at a time. Each part writes its own log, added
-// to the table's log in part order; when a part fails, the parts already started end, no later
-// part starts, and the script stops naming the first part that failed.
+// its own, at most MV_LOAD_SESSIONS (default 8, at least 1) at a time. Each part writes its own
+// log, added to the table's log in part order; when a part fails, the parts already started end,
+// no later part starts, and the script stops naming the first part that failed.
 std::string ShellPartFunctions(const WriterSettings& s, const std::string& log)
 {
     const std::string logWord = ShellQuote(log);
     return "\n# The data parts load side by side, each in a psql session of its own.\n"
            "mv_parts() {\n"
            "    mv_run\n"
+           "    mv_max=${MV_LOAD_SESSIONS:-8}\n"
+           "    case $mv_max in '' | *[!0-9]*) mv_max=8 ;; esac\n"
+           "    test \"$mv_max\" -gt 0 || mv_max=1\n"
            "    mv_failed=\n"
            "    while test $# -gt 1 && test -z \"$mv_failed\"; do\n"
            "        mv_n=0\n"
            "        mv_pids=\n"
-           "        while test $# -gt 1 && test \"$mv_n\" -lt \"${MV_LOAD_SESSIONS:-8}\"; do\n"
+           "        while test $# -gt 1 && test \"$mv_n\" -lt \"$mv_max\"; do\n"
            "            mv_n=$((mv_n + 1))\n"
            "            printf '\\\\echo mv_step: %s\\n\\\\i %s\\n' \"$2\" \"$2\" | PGCLIENTENCODING=UTF8 " +
            PsqlCommand(s, true) + " --file - > " + logWord +

@@ -422,7 +422,9 @@ TEST_F(PostgresScripts, DataPartsLoadSideBySideAndAFailingPartStopsTheTable)
     Query("DROP TABLE \\\"Child Tab\\\"");
     RunShell("rm -f '" + folder + "'/started.*");
     Write(folder + "/c2.txt", "4,1,four\n5,2,five\n");
-    ASSERT_EQ(RunScript(script, "all", &output), 0) << output << ReadAll(folder + "/c.log");
+    // A session count that is no number is the default.
+    ASSERT_EQ(RunScript(script, "all", &output, "MV_LOAD_SESSIONS=x"), 0)
+        << output << ReadAll(folder + "/c.log");
     EXPECT_EQ(State(), "table 7 pk 1 idx 1 fk 1");
     EXPECT_EQ(Query("SELECT string_agg(id::text, ' ' ORDER BY id) FROM \\\"Child Tab\\\""), "1 2 3 4 5 6 7");
 }
