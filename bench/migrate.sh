@@ -29,9 +29,10 @@ cmake --build "$build" --target Migrava -j "${MV_JOBS:-4}" >/dev/null
 export PGPASSWORD="$MV_TEST_PASSWORD" MYSQL_PWD="$MV_TEST_PASSWORD" MIGRAVA_PASSWORD="$MV_TEST_PASSWORD"
 export LANG=C
 work=$(mktemp -d)
-databases=()
+# The databases made, one a line: fresh runs in a command substitution, whose variables are lost.
 cleanup() {
-    for db in "${databases[@]}"; do
+    local db
+    for db in $(cat "$work/databases" 2>/dev/null); do
         psql -w -X -q -h 127.0.0.1 -p "$MV_PG_PORT" -U "$MV_TEST_USER" -d "$MV_TEST_USER" \
             -c "DROP DATABASE IF EXISTS $db" >/dev/null 2>&1 || true
     done
@@ -109,7 +110,7 @@ small_target_sum() {
 }
 fresh() {
     local db=mv_bench_$1_$$
-    databases+=("$db")
+    echo "$db" >>"$work/databases"
     pg "$MV_TEST_USER" -c "CREATE DATABASE $db" >/dev/null
     echo "$db"
 }
