@@ -797,10 +797,17 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
         const char* marker;
     } cases[] = {
         {true,
-         "CREATE FUNCTION f(x int) RETURNS int AS $$ BEGIN RAISE NOTICE 'a */ b %', x; RETURN x; END; $$ "
+         "CREATE FUNCTION f(x int) RETURNS int AS $$ BEGIN RAISE NOTICE 'a */ b %', x || 'c'; RETURN x; END; $$ "
          "LANGUAGE "
          "plpgsql;",
-         "/* Migrava: not converted (RAISE NOTICE): */\n-- RAISE NOTICE 'a */ b %', x\n"},
+         "/* Migrava: not converted (RAISE NOTICE of an argument other than a name or a literal): */\n-- RAISE "
+         "NOTICE 'a */ b %', x || 'c'\n"},
+        // a handler of class 01 would catch the note MariaDB signals; PostgreSQL's never does
+        {true,
+         "CREATE FUNCTION f(x int) RETURNS int AS $$ BEGIN RAISE WARNING 'w %', x; RETURN x; EXCEPTION WHEN "
+         "SQLSTATE '01000' THEN RETURN 0; END; $$ LANGUAGE plpgsql;",
+         "/* Migrava: not converted (RAISE WARNING in a routine handling an SQLSTATE of class 01): RAISE "
+         "WARNING 'w %', x */DO NULL"},
         {true,
          "CREATE FUNCTION f() RETURNS int AS $$ BEGIN UPDATE t SET a = 1 RETURNING a INTO b; RETURN b; END "
          "$$ "

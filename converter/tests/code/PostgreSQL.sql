@@ -380,6 +380,7 @@ BEGIN
 END;
 $$ LANGUAGE plpgsql;
 --@ call pg
+SET client_min_messages = error;
 SELECT f_notice(3);
 --@ call mysql
 SELECT f_notice(3);
@@ -1611,3 +1612,31 @@ $$ LANGUAGE sql;
 SELECT f_sum_space(1);
 --@ call mysql
 SELECT f_sum_space(1);
+--@ setup pg
+CREATE TABLE note_t (id serial PRIMARY KEY, msg varchar(50));
+--@ setup mysql
+CREATE TABLE note_t (id INT AUTO_INCREMENT PRIMARY KEY, msg VARCHAR(50));
+--@ object f_note_key function
+-- a key taken by k = nextval(..) for the INSERT right after; notes to the client go on to the next
+-- statement
+CREATE FUNCTION f_note_key(m text) RETURNS int AS $$
+DECLARE
+  k int;
+BEGIN
+  IF m IS NULL THEN
+    RAISE WARNING 'no message for %', k;
+    RETURN -1;
+  END IF;
+  k = nextval('note_t_id_seq');
+  INSERT INTO note_t (id, msg) VALUES (k, m);
+  RAISE NOTICE 'saved % as %', m, k;
+  RAISE LOG 'done';
+  RETURN k * 10 + (SELECT count(*) FROM note_t);
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SET client_min_messages = error;
+SELECT f_note_key('a'), f_note_key(NULL), f_note_key('b');
+SELECT id, msg FROM note_t ORDER BY id;
+--@ call mysql
+SELECT f_note_key('a'), f_note_key(NULL), f_note_key('b');
+SELECT id, msg FROM note_t ORDER BY id;
