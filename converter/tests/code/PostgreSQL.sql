@@ -1640,3 +1640,18 @@ SELECT id, msg FROM note_t ORDER BY id;
 --@ call mysql
 SELECT f_note_key('a'), f_note_key(NULL), f_note_key('b');
 SELECT id, msg FROM note_t ORDER BY id;
+--@ object f_months_age function
+-- months and years of age(): whole months as the day and time of month fall, their sign that of
+-- the difference
+CREATE FUNCTION f_months_age(a timestamp, b timestamp) RETURNS text AS $$
+  SELECT (extract(months from age(b + '1 day', a + '1 day')) + extract(years from age(b, a)) * 12)::int
+    || ' ' || extract(month from age(b, a)) || ' ' || extract(year from age(b, a))
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_months_age('2024-01-31', '2024-02-29'), f_months_age('2024-01-31', '2024-03-30'), f_months_age('2023-02-28', '2024-02-29'),
+  f_months_age('2024-03-15 10:00', '2026-03-15 09:59'), f_months_age('2026-03-15 10:00', '2024-01-15 10:00'), f_months_age('2024-05-31', '2024-05-31'),
+  f_months_age('2024-02-29', '2025-02-28'), f_months_age(NULL, '2024-01-01');
+--@ call mysql
+SELECT f_months_age('2024-01-31', '2024-02-29'), f_months_age('2024-01-31', '2024-03-30'), f_months_age('2023-02-28', '2024-02-29'),
+  f_months_age('2024-03-15 10:00', '2026-03-15 09:59'), f_months_age('2026-03-15 10:00', '2024-01-15 10:00'), f_months_age('2024-05-31', '2024-05-31'),
+  f_months_age('2024-02-29', '2025-02-28'), f_months_age(NULL, '2024-01-01');
