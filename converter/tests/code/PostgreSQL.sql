@@ -1655,3 +1655,13 @@ SELECT f_months_age('2024-01-31', '2024-02-29'), f_months_age('2024-01-31', '202
 SELECT f_months_age('2024-01-31', '2024-02-29'), f_months_age('2024-01-31', '2024-03-30'), f_months_age('2023-02-28', '2024-02-29'),
   f_months_age('2024-03-15 10:00', '2026-03-15 09:59'), f_months_age('2026-03-15 10:00', '2024-01-15 10:00'), f_months_age('2024-05-31', '2024-05-31'),
   f_months_age('2024-02-29', '2025-02-28'), f_months_age(NULL, '2024-01-01');
+--@ object f_stamp_fields function
+-- fields of a parameter named by its position: centuries from year 1, decades, seconds with their fraction
+CREATE FUNCTION f_stamp_fields(timestamp, d date) RETURNS text AS $$
+  SELECT extract('century' from $1) || ' ' || extract(decade from $1) || ' ' || extract('second' from $1) || ' '
+    || extract(century from $2) || ' ' || extract(epoch from $1)
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_stamp_fields('2000-12-31 23:59:58.25', '2001-01-01'), f_stamp_fields('1999-01-01 00:00:07', '0100-06-01');
+--@ call mysql
+SELECT f_stamp_fields('2000-12-31 23:59:58.25', '2001-01-01'), f_stamp_fields('1999-01-01 00:00:07', '0100-06-01');
