@@ -281,6 +281,8 @@ std::string DatabasePrefix(const std::string& file, const std::string& kind)
         return kind + "_real" + std::to_string(file.size());
     if (file.find("ServerForms") != std::string::npos)
         return kind + "_sf";
+    if (file.find("Sequences") != std::string::npos)
+        return kind + "_seq";
     return file.find("/Shop") != std::string::npos ? kind + "_shop" : kind;
 }
 
@@ -504,7 +506,8 @@ std::string ImportFailure(const fs::path& folder, const std::string& output)
 // flagged. kindPercent: the share of each kind's objects that must give equal results, unless
 // kindExceptions names its own share for the kind.
 void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, int kindPercent = 0,
-                     const std::map<std::string, int>& kindExceptions = {})
+                     const std::map<std::string, int>& kindExceptions = {},
+                     const std::string& targetVersion = std::string())
 {
     setenv("PGPASSWORD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
     setenv("MYSQL_PWD", MvTest::EnvText("MV_TEST_PASSWORD").c_str(), 1);
@@ -558,14 +561,23 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, i
               "host=127.0.0.1\nport=" + MvTest::EnvText(fromPostgres ? "MV_MYSQL_PORT" : "MV_PG_PORT") +
               "\nuser=" + MvTest::EnvText("MV_TEST_USER") + "\ndatabase=" + targetDb + "\n");
     const std::string scope = fromPostgres ? "public.%" : sourceDb + ".%";
-    const auto run = MvMigravaTest::RunProgram(
-        std::string(MV_BIN_DIR) + "/Migrava", folder,
-        {"/U=" + MvTest::EnvText("MV_TEST_USER"), "/DIR=out", "/IMPS=UNIX",
-         "/INI=" + (folder / "migrava.ini").string(), fromPostgres ? "/D=mv_pg" : "/D=mv_mysql",
-         "/T=" + scope, "/V=" + scope, "/SP=" + scope, "/FN=" + scope, "/TG=" + scope,
-         fromPostgres ? "/TARGET=MySQL" : "/TARGET=PostgreSQL"},
-        {"HOME=" + folder.string(), "ODBCINI=" + (folder / "odbc.ini").string(),
-         "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
+    std::vector<std::string> arguments = {"/U=" + MvTest::EnvText("MV_TEST_USER"),
+                                          "/DIR=out",
+                                          "/IMPS=UNIX",
+                                          "/INI=" + (folder / "migrava.ini").string(),
+                                          fromPostgres ? "/D=mv_pg" : "/D=mv_mysql",
+                                          "/T=" + scope,
+                                          "/V=" + scope,
+                                          "/SP=" + scope,
+                                          "/FN=" + scope,
+                                          "/TG=" + scope,
+                                          fromPostgres ? "/TARGET=MySQL" : "/TARGET=PostgreSQL"};
+    if (!targetVersion.empty())
+        arguments.push_back("/TVER=" + targetVersion);
+    const auto run =
+        MvMigravaTest::RunProgram(std::string(MV_BIN_DIR) + "/Migrava", folder, arguments,
+                                  {"HOME=" + folder.string(), "ODBCINI=" + (folder / "odbc.ini").string(),
+                                   "MIGRAVA_PASSWORD=" + MvTest::EnvText("MV_TEST_PASSWORD")});
     // The built-in tables hold calls the parser cannot read: such an object fails the run, the
     // others still arrive.
     if (file.find("Builtins") != std::string::npos && run.exitCode == 255)
@@ -668,6 +680,14 @@ void RunFromDatabase(bool fromPostgres, const std::string& file, bool outside, i
     if (::testing::Test::HasFailure() || std::getenv("MV_CODE_SHOW") != nullptr)
         std::printf("%s\n%s\n", run.output.c_str(), import.output.c_str());
     fs::remove_all(folder);
+}
+
+// A serial column whose own sequence the code names draws from a MariaDB sequence of that name,
+// started after the rows the import loads; rows inserted after the load take the next values.
+TEST(CodeObjectsTest, SequencesNamedByTheCodeThroughTheProgramToMariaDb)
+{
+    MV_SKIP_WITHOUT_TEST_DATABASES();
+    RunFromDatabase(true, "SequencesPostgreSQL.sql", false, 100, {}, "10.11");
 }
 
 TEST(CodeObjectsTest, CorpusThroughTheProgramFromADatabase)
@@ -797,10 +817,19 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
         const char* marker;
     } cases[] = {
         {true,
-         "CREATE FUNCTION f(x int) RETURNS int AS $$ BEGIN RAISE NOTICE 'a */ b %', x; RETURN x; END; $$ "
+         "CREATE FUNCTION f(x int) RETURNS int AS $$ BEGIN RAISE NOTICE 'a */ b %', x || 'c'; RETURN x; END; "
+         "$$ "
          "LANGUAGE "
          "plpgsql;",
-         "/* Migrava: not converted (RAISE NOTICE): */\n-- RAISE NOTICE 'a */ b %', x\n"},
+         "/* Migrava: not converted (RAISE NOTICE of an argument other than a name or a literal): */\n-- "
+         "RAISE "
+         "NOTICE 'a */ b %', x || 'c'\n"},
+        // a handler of class 01 would catch the note MariaDB signals; PostgreSQL's never does
+        {true,
+         "CREATE FUNCTION f(x int) RETURNS int AS $$ BEGIN RAISE WARNING 'w %', x; RETURN x; EXCEPTION WHEN "
+         "SQLSTATE '01000' THEN RETURN 0; END; $$ LANGUAGE plpgsql;",
+         "/* Migrava: not converted (RAISE WARNING in a routine handling an SQLSTATE of class 01): RAISE "
+         "WARNING 'w %', x */DO NULL"},
         {true,
          "CREATE FUNCTION f() RETURNS int AS $$ BEGIN UPDATE t SET a = 1 RETURNING a INTO b; RETURN b; END "
          "$$ "
@@ -922,10 +951,13 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "*/NULL;"},
         // rows of a function left out keep the name PostgreSQL gives them: MariaDB still creates the object
         {true,
-         "CREATE FUNCTION f(n int) RETURNS bigint AS $$ BEGIN RETURN (SELECT max(rows_of.a) FROM rows_of(n)); "
+         "CREATE FUNCTION f(n int) RETURNS bigint AS $$ BEGIN RETURN (SELECT max(rows_of.a) FROM "
+         "rows_of(n)); "
          "END $$ LANGUAGE plpgsql;",
-         "/* Migrava: not converted (set-returning function in FROM): rows_of(n) */(SELECT NULL) AS rows_of)"},
-        // the rows an UPDATE finds are read before it too: a WHERE giving another answer each time is left out
+         "/* Migrava: not converted (set-returning function in FROM): rows_of(n) */(SELECT NULL) AS "
+         "rows_of)"},
+        // the rows an UPDATE finds are read before it too: a WHERE giving another answer each time is left
+        // out
         {true,
          "CREATE FUNCTION f() RETURNS boolean AS $$ UPDATE t SET a = 1 WHERE b < random() RETURNING true; $$ "
          "LANGUAGE sql;",

@@ -919,6 +919,45 @@
        It goes on from the source's next value, unless the rows hold that value or a later one
        (ids loaded as they were): then from the first value of its steps after the highest id,
        and the run names the move. -->
+  <!-- The MariaDB name of the sequence a catalog row of a column names (@qn, @qr). -->
+  <xslt:template name="ddl.mysql-sequence-name">
+    <xslt:param name="row"/>
+    <xslt:call-template name="ddl.layout"><xslt:with-param name="name" select="dbinfo:TranslateObjectName('Sequence', string($row/@qn), string($row/@qr), '', '', '', '', 0, number($ddl.schemas))"/></xslt:call-template>
+  </xslt:template>
+
+  <!-- MariaDB's sequence for a PostgreSQL column's own sequence, made before its table: the source's
+       options, starting where the source's would go on (past the highest value the rows hold). -->
+  <xslt:template name="ddl.mysql-column-sequence">
+    <xslt:param name="column"/>
+    <xslt:param name="row"/>
+    <xslt:variable name="step" select="number($row/@qi)"/>
+    <xslt:variable name="source" select="string($row/@qv)"/>
+    <xslt:variable name="max" select="string($column/@identity_max)"/>
+    <!-- Numbers of up to 15 digits compare exactly. -->
+    <xslt:variable name="taken" select="$source != '' and $step &gt; 0 and $max != '' and string-length($max) &lt; 16 and string-length($source) &lt; 16 and number($max) &gt;= number($source)"/>
+    <xslt:variable name="start">
+      <xslt:choose>
+        <xslt:when test="$taken"><xslt:value-of select="format-number(number($source) + (floor((number($max) - number($source)) div $step) + 1) * $step, '0')"/></xslt:when>
+        <xslt:when test="$source != ''"><xslt:value-of select="$source"/></xslt:when>
+        <xslt:otherwise><xslt:value-of select="$row/@qs"/></xslt:otherwise>
+      </xslt:choose>
+    </xslt:variable>
+    <!-- MariaDB's sequences end one short of the 64-bit bounds -->
+    <xslt:variable name="qmax" select="string($row/@qmax)"/>
+    <xslt:variable name="qmin" select="string($row/@qmin)"/>
+    <!-- a table the script drops and makes again takes a new sequence with it -->
+    <xslt:text>CREATE </xslt:text>
+    <xslt:if test="dbinfo:GetDatabaseParamValue('GENERATE_DROP_TABLE') = '1'">OR REPLACE </xslt:if>
+    <xslt:text>SEQUENCE </xslt:text>
+    <xslt:call-template name="ddl.mysql-sequence-name"><xslt:with-param name="row" select="$row"/></xslt:call-template>
+    <xslt:value-of select="concat(' START WITH ', $start, ' INCREMENT BY ', $row/@qi)"/>
+    <xslt:value-of select="concat(' MINVALUE ', substring($qmin, 1, string-length($qmin) * number($qmin != '-9223372036854775808')), substring('-9223372036854775807', 1, 20 * number($qmin = '-9223372036854775808')))"/>
+    <xslt:value-of select="concat(' MAXVALUE ', substring($qmax, 1, string-length($qmax) * number($qmax != '9223372036854775807')), substring('9223372036854775806', 1, 19 * number($qmax = '9223372036854775807')))"/>
+    <xslt:value-of select="concat(' CACHE ', $row/@qc)"/>
+    <xslt:if test="$row/@qy = '1'"> CYCLE</xslt:if>
+    <xslt:call-template name="ddl.end"/>
+  </xslt:template>
+
   <xslt:template name="ddl.pg-column-sequence">
     <xslt:param name="facts"/>
     <xslt:param name="column"/>
@@ -1526,6 +1565,23 @@
       </xslt:if>
     </xslt:variable>
     <xslt:variable name="catalogRows" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($catalogRowText)/Row"/>
+    <!-- PostgreSQL to MariaDB: a serial or identity column whose own sequence the source's routines
+         name (nextval('t_id_seq'), currval) takes its values from a MariaDB sequence of that name,
+         so that the code and the column draw from one source; AUTO_INCREMENT for the others. -->
+    <xslt:variable name="codeSequenceText">
+      <xslt:if test="$ddl.target = 'mysql' and $ddl.sequences and $ddl.sourceDialect = 'pg' and not($facts/@script = '1') and $convertIdentity = '1' and $facts/Columns/Column[@identity_start]">
+        <xslt:variable name="schema"><xslt:call-template name="ddl.replace"><xslt:with-param name="text" select="string($facts/@schema)"/><xslt:with-param name="from" select="&quot;'&quot;"/><xslt:with-param name="to" select="&quot;''&quot;"/></xslt:call-template></xslt:variable>
+        <xslt:copy-of select="dbinfo:ExecuteTableQuery(concat(&quot;SELECT r.relname AS mv_table, a.attname AS c FROM pg_catalog.pg_depend d JOIN pg_catalog.pg_class sc ON sc.oid = d.objid AND sc.relkind = 'S' JOIN pg_catalog.pg_class r ON r.oid = d.refobjid JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace JOIN pg_catalog.pg_namespace sn ON sn.oid = sc.relnamespace JOIN pg_catalog.pg_attribute a ON a.attrelid = r.oid AND a.attnum = d.refobjsubid WHERE d.classid = 'pg_catalog.pg_class'::regclass AND d.refclassid = 'pg_catalog.pg_class'::regclass AND d.deptype IN ('a', 'i') AND n.nspname = '&quot;, $schema, &quot;' AND sn.nspname = n.nspname AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend o JOIN pg_catalog.pg_class oc ON oc.oid = o.objid AND oc.relkind = 'S' WHERE o.classid = d.classid AND o.refclassid = d.refclassid AND o.refobjid = d.refobjid AND o.deptype IN ('a', 'i') AND o.objid &lt;&gt; d.objid) AND EXISTS (SELECT 1 FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace pn ON pn.oid = p.pronamespace WHERE pn.nspname NOT IN ('pg_catalog', 'information_schema') AND pg_catalog.strpos(pg_catalog.lower(p.prosrc), pg_catalog.lower(sc.relname)) &gt; 0)&quot;), string($facts/@name))/descendant-or-self::Row"/>
+      </xslt:if>
+    </xslt:variable>
+    <xslt:variable name="codeSequenceColumns" xmlns:exsl="http://exslt.org/common" select="exsl:node-set($codeSequenceText)/Row"/>
+    <xslt:variable name="identitySequence" select="$identity and $codeSequenceColumns[string(@c) = string($identity/@name)] and string($catalogRows[string(@c) = string($identity/@name)][1]/@qr) != '' and (string($catalogRows[string(@c) = string($identity/@name)][1]/@qv) != '' or string($catalogRows[string(@c) = string($identity/@name)][1]/@ql) = '')"/>
+    <xslt:if test="$identitySequence">
+      <xslt:call-template name="ddl.mysql-column-sequence">
+        <xslt:with-param name="column" select="$identity"/>
+        <xslt:with-param name="row" select="$catalogRows[string(@c) = string($identity/@name)][1]"/>
+      </xslt:call-template>
+    </xslt:if>
     <xslt:variable name="constraints">
       <xslt:if test="$ddl.target = 'ansi'">
         <xslt:call-template name="ddl.inline-constraints">
@@ -1577,6 +1633,11 @@
         <xslt:otherwise><xslt:value-of select="concat(' ', $type)"/></xslt:otherwise>
       </xslt:choose>
       <xslt:choose>
+        <xslt:when test="$identityHere and $ddl.identityForm = 'auto_increment' and $identitySequence and string(@name) = string($identity/@name)">
+          <xslt:text> DEFAULT (NEXT VALUE FOR </xslt:text>
+          <xslt:call-template name="ddl.mysql-sequence-name"><xslt:with-param name="row" select="$catalogRow"/></xslt:call-template>
+          <xslt:text>)</xslt:text>
+        </xslt:when>
         <xslt:when test="$identityHere and $ddl.identityForm = 'auto_increment'">
           <xslt:text> AUTO_INCREMENT</xslt:text>
         </xslt:when>
@@ -1694,7 +1755,7 @@
           </xslt:call-template>
         </xslt:if>
       </xslt:if>
-      <xslt:if test="$identity and $identity/@identity_start != '1'">
+      <xslt:if test="$identity and $identity/@identity_start != '1' and not($identitySequence)">
         <xslt:value-of select="concat(' AUTO_INCREMENT=', $identity/@identity_start)"/>
       </xslt:if>
       <xslt:call-template name="ddl.mysql-engine"><xslt:with-param name="facts" select="$facts"/></xslt:call-template>

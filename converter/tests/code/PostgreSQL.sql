@@ -380,6 +380,7 @@ BEGIN
 END;
 $$ LANGUAGE plpgsql;
 --@ call pg
+SET client_min_messages = error;
 SELECT f_notice(3);
 --@ call mysql
 SELECT f_notice(3);
@@ -1611,3 +1612,56 @@ $$ LANGUAGE sql;
 SELECT f_sum_space(1);
 --@ call mysql
 SELECT f_sum_space(1);
+--@ setup pg
+CREATE TABLE note_t (id serial PRIMARY KEY, msg varchar(50));
+--@ setup mysql
+CREATE TABLE note_t (id INT AUTO_INCREMENT PRIMARY KEY, msg VARCHAR(50));
+--@ object f_note_key function
+-- a key taken by k = nextval(..) for the INSERT right after; notes to the client go on to the next
+-- statement
+CREATE FUNCTION f_note_key(m text) RETURNS int AS $$
+DECLARE
+  k int;
+BEGIN
+  IF m IS NULL THEN
+    RAISE WARNING 'no message for %', k;
+    RETURN -1;
+  END IF;
+  k = nextval('note_t_id_seq');
+  INSERT INTO note_t (id, msg) VALUES (k, m);
+  RAISE NOTICE 'saved % as %', m, k;
+  RAISE LOG 'done';
+  RETURN k * 10 + (SELECT count(*) FROM note_t);
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SET client_min_messages = error;
+SELECT f_note_key('a'), f_note_key(NULL), f_note_key('b');
+SELECT id, msg FROM note_t ORDER BY id;
+--@ call mysql
+SELECT f_note_key('a'), f_note_key(NULL), f_note_key('b');
+SELECT id, msg FROM note_t ORDER BY id;
+--@ object f_months_age function
+-- months and years of age(): whole months as the day and time of month fall, their sign that of
+-- the difference
+CREATE FUNCTION f_months_age(a timestamp, b timestamp) RETURNS text AS $$
+  SELECT (extract(months from age(b + '1 day', a + '1 day')) + extract(years from age(b, a)) * 12)::int
+    || ' ' || extract(month from age(b, a)) || ' ' || extract(year from age(b, a))
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_months_age('2024-01-31', '2024-02-29'), f_months_age('2024-01-31', '2024-03-30'), f_months_age('2023-02-28', '2024-02-29'),
+  f_months_age('2024-03-15 10:00', '2026-03-15 09:59'), f_months_age('2026-03-15 10:00', '2024-01-15 10:00'), f_months_age('2024-05-31', '2024-05-31'),
+  f_months_age('2024-02-29', '2025-02-28'), f_months_age(NULL, '2024-01-01');
+--@ call mysql
+SELECT f_months_age('2024-01-31', '2024-02-29'), f_months_age('2024-01-31', '2024-03-30'), f_months_age('2023-02-28', '2024-02-29'),
+  f_months_age('2024-03-15 10:00', '2026-03-15 09:59'), f_months_age('2026-03-15 10:00', '2024-01-15 10:00'), f_months_age('2024-05-31', '2024-05-31'),
+  f_months_age('2024-02-29', '2025-02-28'), f_months_age(NULL, '2024-01-01');
+--@ object f_stamp_fields function
+-- fields of a parameter named by its position: centuries from year 1, decades, seconds with their fraction
+CREATE FUNCTION f_stamp_fields(timestamp, d date) RETURNS text AS $$
+  SELECT extract('century' from $1) || ' ' || extract(decade from $1) || ' ' || extract('second' from $1) || ' '
+    || extract(century from $2) || ' ' || extract(epoch from $1)
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_stamp_fields('2000-12-31 23:59:58.25', '2001-01-01'), f_stamp_fields('1999-01-01 00:00:07', '0100-06-01');
+--@ call mysql
+SELECT f_stamp_fields('2000-12-31 23:59:58.25', '2001-01-01'), f_stamp_fields('1999-01-01 00:00:07', '0100-06-01');
