@@ -2,7 +2,6 @@
 #include "MVDispatch.h"
 
 #include <libxml/xpath.h>
-#include <strings.h>
 
 #include <cctype>
 #include <cerrno>
@@ -304,18 +303,39 @@ bool GetErrorInfo(std::string& source, std::string& description)
     return true;
 }
 
+namespace
+{
+
+std::string LowerName(const std::string& name)
+{
+    std::string lower = name;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+} // namespace
+
 int DispatchTable::Add(DispatchMember member)
 {
+    const int id = static_cast<int>(m_members.size()) + 1;
+    // The first member of a name keeps it.
+    m_index.emplace(LowerName(member.Name), id);
     m_members.push_back(std::move(member));
-    return static_cast<int>(m_members.size());
+    return id;
+}
+
+int DispatchTable::IdOf(const std::string& name) const
+{
+    const auto found = m_index.find(LowerName(name));
+    return found != m_index.end() ? found->second : 0;
 }
 
 DispatchMember* DispatchTable::Find(const std::string& name)
 {
-    for (DispatchMember& member : m_members)
-        if (strcasecmp(member.Name.c_str(), name.c_str()) == 0)
-            return &member;
-    return nullptr;
+    const int id = IdOf(name);
+    return id != 0 ? &m_members[static_cast<size_t>(id - 1)] : nullptr;
 }
 
 int DispatchTable::GetIDsOfNames(const std::vector<std::string>& names, std::vector<int>& ids)
@@ -324,12 +344,10 @@ int DispatchTable::GetIDsOfNames(const std::vector<std::string>& names, std::vec
         ids.resize(names.size(), -1);
     for (size_t n = 0; n < names.size(); ++n)
     {
-        size_t i = 0;
-        while (i < m_members.size() && strcasecmp(m_members[i].Name.c_str(), names[n].c_str()) != 0)
-            ++i;
-        if (i == m_members.size())
+        const int id = IdOf(names[n]);
+        if (id == 0)
             return DISP_E_UNKNOWNNAME;
-        ids[n] = static_cast<int>(i + 1);
+        ids[n] = id;
     }
     return kOk;
 }

@@ -144,12 +144,17 @@ disp::IDispatchObject* FindDispatch(const TransformState& state, const xmlChar* 
 {
     if (name == nullptr || uri == nullptr || state.Extensions == nullptr)
         return nullptr;
+    // Looked up on every call of a rule function: the name's buffers stay with the thread.
+    thread_local std::vector<std::string> names(1);
+    thread_local std::vector<int> ids(1);
     for (const XsltExtensionObject& object : *state.Extensions)
     {
         if (!object.Dispatch || object.NamespaceUri != reinterpret_cast<const char*>(uri))
             continue;
-        std::vector<int> ids(1, -1);
-        if (object.Dispatch->GetIDsOfNames({reinterpret_cast<const char*>(name)}, ids) == disp::kOk)
+        names.resize(1);
+        names[0].assign(reinterpret_cast<const char*>(name));
+        ids.assign(1, -1);
+        if (object.Dispatch->GetIDsOfNames(names, ids) == disp::kOk)
         {
             *id = ids[0];
             return object.Dispatch.get();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace disp
@@ -147,7 +148,11 @@ public:
     std::string NameOf(int id) const override;
 
 private:
+    // The id of a name in any case, 0 when none.
+    int IdOf(const std::string& name) const;
+
     std::vector<DispatchMember> m_members;
+    std::unordered_map<std::string, int> m_index; // lower-cased name to id
 };
 
 } // namespace disp

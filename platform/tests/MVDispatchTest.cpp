@@ -105,6 +105,14 @@ TEST_F(DispatchTableTest, NamesResolveWithoutCaseAndABatchStopsAtTheFirstUnknown
     ids.assign(3, 0);
     EXPECT_EQ(disp::DISP_E_UNKNOWNNAME, table.GetIDsOfNames({"Concat", "Missing", "Fails"}, ids));
     EXPECT_EQ((std::vector<int>{1, 0, 0}), ids);
+    // A later member of a name already there answers to neither its name nor Find.
+    EXPECT_EQ(4, table.Add({"CONCAT", "", '-', [](std::vector<Variant>&, Variant&) { return disp::kOk; }}));
+    EXPECT_EQ(disp::kOk, table.GetIDsOfNames({"concat"}, ids));
+    EXPECT_EQ(1, ids[0]);
+    ASSERT_NE(nullptr, table.Find("CoNcAt"));
+    EXPECT_EQ("Concat", table.Find("CoNcAt")->Name);
+    EXPECT_EQ(nullptr, table.Find("Concat "));
+    EXPECT_EQ("CONCAT", table.NameOf(4));
 }
 
 TEST_F(DispatchTableTest, InvokeConvertsArgumentsAndAnswersTheDispatchCodes)
