@@ -264,7 +264,9 @@ int MVDataExporter::Execute(IMVDBObjectInfo* table, std::string* query)
         if (m_migrava->GetTranslatedName(targetName, name.c_str(), "", 0) != 0 || targetName.empty())
             targetName = name;
         SetParam(table, "TableName", &targetName);
-        if (PrepareColumns() != 0)
+        // The columns' target types only steer how rows are read and written: a run that writes
+        // the DDL alone reads none. An Oracle target's control file reads them still.
+        if ((!m_migrava->get_DDLOnly() || TargetDbms() == 1) && PrepareColumns() != 0)
             throw -1;
         if (AllocateBuffers() != 0)
         {

@@ -1117,6 +1117,19 @@ int Migrava::SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out)
     GetParam<IMVDBDatabaseInfo2, bool>(info, "Comparison", &comparison);
     const std::string schema = ObjectText(object, &IMVDBObjectInfo::get_Schema);
     const std::string name = ObjectText(object, &IMVDBObjectInfo::get_Name);
+    // The script follows from the body, the names and the comparison flag alone: asked again with
+    // the same ones (a table is read, then converted), the object keeps the script it has.
+    const std::string input =
+        std::string(comparison ? "1" : "0") + '\x01' + schema + '\x01' + name + '\x01' + body;
+    std::string builtFrom;
+    if (object->HasOption("SourceScriptInput") &&
+        GetOption<std::string>(object, "SourceScriptInput", &builtFrom) && builtFrom == input &&
+        GetOption<std::string>(object, "SourceScript", &out) && !out.empty())
+    {
+        out = Trim(out);
+        return 0;
+    }
+    out.clear();
     transformer->Reset();
     if (!transformer->LoadInput(body, "") || !transformer->SetTextParameter("SCHEMA", schema) ||
         !transformer->SetTextParameter("OBJECT", name) ||
@@ -1129,6 +1142,7 @@ int Migrava::SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out)
     }
     out = transformer->GetResult();
     SetOption<std::string>(object, "SourceScript", &out);
+    SetOption<std::string>(object, "SourceScriptInput", &input);
     out = Trim(out);
     return 0;
 }

@@ -3,6 +3,7 @@
 // run without the rule set fails at the converter and writes no DDL file.
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -129,6 +130,32 @@ TEST_F(TableStepTest, EachTableGetsItsDataAndDdlFilesAndLogBlock)
                     << part << ": " << stage;
         }
         EXPECT_EQ(1, converted) << part;
+    }
+}
+
+// A schema-only run reads no rows and no column target types; its DDL files are those of a run
+// that exports the data, byte for byte but the time stamps.
+TEST_F(TableStepTest, ASchemaOnlyRunWritesTheDdlFilesOfAFullRun)
+{
+    const auto stamps = [](std::string text)
+    { return std::regex_replace(text, std::regex("Timestamp: [^\n]*"), "Timestamp:"); };
+    ASSERT_EQ(0, Run(kBin + "/Migrava", {}).exitCode);
+    // Each file with a statement it holds.
+    std::map<std::string, std::pair<std::string, std::string>> full = {
+        {"dept_ddl.sql", {"CREATE TABLE `dept`", ""}},
+        {"emp_ddl.sql", {"CREATE TABLE `emp`", ""}},
+        {"emp_cns.sql", {"FOREIGN KEY (`dept_id`)", ""}},
+        {"emp_idx.sql", {"CREATE INDEX `emp_hired`", ""}}};
+    for (auto& [file, expected] : full)
+        expected.second = stamps(Out(file));
+    fs::remove_all(m_folder / "out");
+    const auto result = Run(kBin + "/Migrava", {"/DDL"});
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    EXPECT_FALSE(fs::exists(m_folder / "out" / "emp.txt"));
+    for (const auto& [file, expected] : full)
+    {
+        EXPECT_NE(std::string::npos, expected.second.find(expected.first)) << file << "\n" << expected.second;
+        EXPECT_EQ(expected.second, stamps(Out(file))) << file;
     }
 }
 
