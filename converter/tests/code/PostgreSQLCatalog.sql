@@ -676,3 +676,44 @@ CALL f_pair_top_with(3);
 CALL f_pair_top_with(100);
 CALL f_parcel_top_with(6);
 CALL f_parcel_top_with(-1);
+--@ object f_pair_bump function
+-- a SQL function of a composite type ending in SELECT of another one's row: that one's CALL
+CREATE FUNCTION f_pair_get(p_id int) RETURNS item_pair LANGUAGE sql AS $$
+  SELECT name, qty FROM items WHERE id = p_id
+$$;
+CREATE FUNCTION f_pair_bump(p_id int) RETURNS item_pair LANGUAGE sql AS $$
+  UPDATE items SET qty = qty + 1 WHERE id = $1;
+  SELECT f_pair_get($1)
+$$;
+--@ call pg
+SELECT * FROM f_pair_bump(1);
+SELECT * FROM f_pair_bump(9);
+SELECT id, qty FROM items ORDER BY id;
+--@ call mysql
+CALL f_pair_bump(1);
+CALL f_pair_bump(9);
+SELECT id, qty FROM items ORDER BY id;
+--@ setup pg
+CREATE TABLE rate_t (curr char(3), kind int, day date, rate numeric(10,4), note text DEFAULT 'n', PRIMARY KEY (curr, kind, day));
+--@ setup mysql
+CREATE TABLE rate_t (curr CHAR(3), kind INT, day DATE, rate DECIMAL(10,4), note VARCHAR(20) DEFAULT 'n', PRIMARY KEY (curr, kind, day));
+--@ object f_rate_save function
+-- FOUND after UPDATE .. RETURNING INTO is the rows matched, an unchanged one too; INSERT ..
+-- RETURNING * INTO of a table keyed by the values given reads the row by that key
+CREATE FUNCTION f_rate_save(in_curr text, in_kind int, in_day date, in_rate numeric) RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+  t_row rate_t;
+BEGIN
+  UPDATE rate_t SET rate = in_rate WHERE curr = in_curr AND kind = in_kind AND day = in_day RETURNING * INTO t_row;
+  IF NOT FOUND THEN
+    INSERT INTO rate_t (curr, kind, day, rate) VALUES (in_curr, in_kind, in_day, in_rate) RETURNING * INTO t_row;
+  END IF;
+  RETURN t_row.curr || '/' || t_row.rate || '/' || t_row.note;
+END;
+$$;
+--@ call pg
+SELECT f_rate_save('usd', 1, DATE '2024-01-01', 1.5), f_rate_save('usd', 1, DATE '2024-01-01', 1.5), f_rate_save('usd', 1, DATE '2024-01-01', 2), f_rate_save('eur', 2, DATE '2024-01-01', 3);
+SELECT curr, kind, day, rate, note FROM rate_t ORDER BY curr;
+--@ call mysql
+SELECT f_rate_save('usd', 1, DATE '2024-01-01', 1.5), f_rate_save('usd', 1, DATE '2024-01-01', 1.5), f_rate_save('usd', 1, DATE '2024-01-01', 2), f_rate_save('eur', 2, DATE '2024-01-01', 3);
+SELECT curr, kind, day, rate, note FROM rate_t ORDER BY curr;
