@@ -717,3 +717,27 @@ SELECT curr, kind, day, rate, note FROM rate_t ORDER BY curr;
 --@ call mysql
 SELECT f_rate_save('usd', 1, DATE '2024-01-01', 1.5), f_rate_save('usd', 1, DATE '2024-01-01', 1.5), f_rate_save('usd', 1, DATE '2024-01-01', 2), f_rate_save('eur', 2, DATE '2024-01-01', 3);
 SELECT curr, kind, day, rate, note FROM rate_t ORDER BY curr;
+--@ setup pg
+CREATE TABLE setting_t (setting_key text PRIMARY KEY, value text);
+INSERT INTO setting_t VALUES ('prefix', 'lsmb_'), ('n', '5');
+--@ setup mysql
+CREATE TABLE setting_t (setting_key VARCHAR(20) PRIMARY KEY, value TEXT);
+INSERT INTO setting_t VALUES ('prefix', 'lsmb_'), ('n', '5');
+--@ object f_role_prefix function
+-- a field of the row of a SQL function called with constants: the field of its query's first row
+CREATE FUNCTION f_setting_get(in_key text) RETURNS setting_t LANGUAGE sql AS $$ SELECT * FROM setting_t WHERE setting_key = $1 $$;
+CREATE FUNCTION f_role_prefix() RETURNS text LANGUAGE sql AS $$
+  SELECT coalesce((f_setting_get('prefix')).value, 'none') || '/' || coalesce((f_setting_get('missing')).value, 'none')
+$$;
+CREATE FUNCTION f_setting_twice() RETURNS int LANGUAGE plpgsql AS $$
+DECLARE
+  n int;
+BEGIN
+  n := (f_setting_get('n')).value::int;
+  RETURN n * 2;
+END;
+$$;
+--@ call pg
+SELECT f_role_prefix(), f_setting_twice();
+--@ call mysql
+SELECT f_role_prefix(), f_setting_twice();
