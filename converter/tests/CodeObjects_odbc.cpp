@@ -838,6 +838,9 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
         // MariaDB has sequences, but no lastval() of the session's last one, and SETVAL of literals only
         {true, "CREATE FUNCTION f() RETURNS bigint AS $$ BEGIN RETURN lastval(); END $$ LANGUAGE plpgsql;",
          "/* Migrava: not converted (sequence): lastval() */"},
+        // the database's name: the target's differs
+        {true, "CREATE FUNCTION f() RETURNS text AS $$ SELECT 'a' || current_database() $$ LANGUAGE sql;",
+         "/* Migrava: not converted (built-in function current_database): current_database() */"},
         {true,
          "CREATE FUNCTION f(n bigint) RETURNS bigint AS $$ BEGIN RETURN setval('s', n + 1); END $$ LANGUAGE "
          "plpgsql;",

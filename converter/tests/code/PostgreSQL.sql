@@ -1665,3 +1665,13 @@ $$ LANGUAGE sql;
 SELECT f_stamp_fields('2000-12-31 23:59:58.25', '2001-01-01'), f_stamp_fields('1999-01-01 00:00:07', '0100-06-01');
 --@ call mysql
 SELECT f_stamp_fields('2000-12-31 23:59:58.25', '2001-01-01'), f_stamp_fields('1999-01-01 00:00:07', '0100-06-01');
+--@ object f_defaults_after function
+-- parameters after one whose DEFAULT holds a call with a comma keep their own types
+CREATE FUNCTION f_defaults_after(p_id int, p_day date DEFAULT date_trunc('second', now()),
+    p_flag boolean DEFAULT false, p_amount numeric(10,2) DEFAULT round(1.25, 1), numeric(6,1) DEFAULT 2) RETURNS text AS $$
+  SELECT CASE WHEN p_flag THEN 'y' ELSE 'n' END || '/' || CASE WHEN p_id + p_amount + $5 > 3.5 THEN 'big' ELSE 'small' END || '/' || p_day
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_defaults_after(1, DATE '2024-05-06', true, 2.5, 0.5), f_defaults_after(2, DATE '2024-01-02', false, 1, 1);
+--@ call mysql
+SELECT f_defaults_after(1, DATE '2024-05-06', true, 2.5, 0.5), f_defaults_after(2, DATE '2024-01-02', false, 1, 1);

@@ -606,3 +606,138 @@ $$ LANGUAGE plpgsql;
 SELECT f_pairs_seen(3), CASE WHEN f_pairs_seen(100) IS NULL THEN 'none' END;
 --@ call mysql
 SELECT f_pairs_seen(3), CASE WHEN f_pairs_seen(100) IS NULL THEN 'none' END;
+--@ setup pg
+CREATE TABLE sic_t (code varchar(6) PRIMARY KEY, sictype char(1), description text);
+INSERT INTO sic_t VALUES ('01', 'a', 'farm');
+CREATE TABLE tag_t (id int PRIMARY KEY, label varchar(20) UNIQUE, n int);
+INSERT INTO tag_t VALUES (1, 'one', 1);
+--@ setup mysql
+CREATE TABLE sic_t (code VARCHAR(6) PRIMARY KEY, sictype CHAR(1), description TEXT);
+INSERT INTO sic_t VALUES ('01', 'a', 'farm');
+CREATE TABLE tag_t (id INT PRIMARY KEY, label VARCHAR(20) UNIQUE, n INT);
+INSERT INTO tag_t VALUES (1, 'one', 1);
+--@ object f_sic_save function
+-- a SQL function of a table's row upserting on the table's only key: the row inserted or updated
+CREATE FUNCTION f_sic_save(in_code varchar(6), in_sictype char(1), in_description text) RETURNS sic_t LANGUAGE sql AS $$
+  INSERT INTO sic_t (code, sictype, description) VALUES (in_code, in_sictype, in_description)
+  ON CONFLICT (code) DO UPDATE SET sictype = in_sictype, description = EXCLUDED.description || '!'
+  RETURNING *;
+$$;
+--@ call pg
+SELECT * FROM f_sic_save('01', 'b', 'fields');
+SELECT * FROM f_sic_save('02', 'c', 'mine');
+SELECT * FROM sic_t ORDER BY code;
+--@ call mysql
+CALL f_sic_save('01', 'b', 'fields');
+CALL f_sic_save('02', 'c', 'mine');
+SELECT * FROM sic_t ORDER BY code;
+--@ object f_sic_touch function
+-- an upsert in PL/pgSQL, its SET reading the row there
+CREATE FUNCTION f_sic_touch(p_code text) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO sic_t (code, description) VALUES (p_code, 'new')
+    ON CONFLICT (code) DO UPDATE SET description = sic_t.description || '+';
+  RETURN (SELECT string_agg(code || '=' || description, ',' ORDER BY code) FROM sic_t);
+END;
+$$;
+--@ call pg
+SELECT f_sic_touch('01'), f_sic_touch('03'), f_sic_touch('03');
+--@ call mysql
+SELECT f_sic_touch('01'), f_sic_touch('03'), f_sic_touch('03');
+--@ object f_tag_save function
+-- a table of two unique keys: MySQL's upsert would also match the other one
+CREATE FUNCTION f_tag_save(p_id int, p_label text) RETURNS int LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO tag_t (id, label, n) VALUES (p_id, p_label, 1) ON CONFLICT (id) DO UPDATE SET n = tag_t.n + 1;
+  RETURN (SELECT sum(n) FROM tag_t);
+END;
+$$;
+--@ call pg
+SELECT f_tag_save(1, 'uno');
+--@ call mysql
+SELECT f_tag_save(1, 'uno');
+--@ object f_pair_top_with function
+-- a SQL function of a composite type whose query opens with WITH: its first row, or one of NULLs
+CREATE FUNCTION f_pair_top_with(p_qty int) RETURNS item_pair LANGUAGE sql AS $$
+  WITH big AS (SELECT name, qty FROM items WHERE qty >= p_qty)
+  SELECT name, qty FROM big ORDER BY qty DESC, name
+$$;
+CREATE FUNCTION f_parcel_top_with(p_qty int) RETURNS parcel LANGUAGE sql AS $$
+  WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3)
+  SELECT p.* FROM parcel p JOIN n ON n.i = p.id WHERE p.qty <= p_qty ORDER BY p.qty DESC
+$$;
+--@ call pg
+SELECT * FROM f_pair_top_with(3);
+SELECT * FROM f_pair_top_with(100);
+SELECT * FROM f_parcel_top_with(6);
+SELECT * FROM f_parcel_top_with(-1);
+--@ call mysql
+CALL f_pair_top_with(3);
+CALL f_pair_top_with(100);
+CALL f_parcel_top_with(6);
+CALL f_parcel_top_with(-1);
+--@ object f_pair_bump function
+-- a SQL function of a composite type ending in SELECT of another one's row: that one's CALL
+CREATE FUNCTION f_pair_get(p_id int) RETURNS item_pair LANGUAGE sql AS $$
+  SELECT name, qty FROM items WHERE id = p_id
+$$;
+CREATE FUNCTION f_pair_bump(p_id int) RETURNS item_pair LANGUAGE sql AS $$
+  UPDATE items SET qty = qty + 1 WHERE id = $1;
+  SELECT f_pair_get($1)
+$$;
+--@ call pg
+SELECT * FROM f_pair_bump(1);
+SELECT * FROM f_pair_bump(9);
+SELECT id, qty FROM items ORDER BY id;
+--@ call mysql
+CALL f_pair_bump(1);
+CALL f_pair_bump(9);
+SELECT id, qty FROM items ORDER BY id;
+--@ setup pg
+CREATE TABLE rate_t (curr char(3), kind int, day date, rate numeric(10,4), note text DEFAULT 'n', PRIMARY KEY (curr, kind, day));
+--@ setup mysql
+CREATE TABLE rate_t (curr CHAR(3), kind INT, day DATE, rate DECIMAL(10,4), note VARCHAR(20) DEFAULT 'n', PRIMARY KEY (curr, kind, day));
+--@ object f_rate_save function
+-- FOUND after UPDATE .. RETURNING INTO is the rows matched, an unchanged one too; INSERT ..
+-- RETURNING * INTO of a table keyed by the values given reads the row by that key
+CREATE FUNCTION f_rate_save(in_curr text, in_kind int, in_day date, in_rate numeric) RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+  t_row rate_t;
+BEGIN
+  UPDATE rate_t SET rate = in_rate WHERE curr = in_curr AND kind = in_kind AND day = in_day RETURNING * INTO t_row;
+  IF NOT FOUND THEN
+    INSERT INTO rate_t (curr, kind, day, rate) VALUES (in_curr, in_kind, in_day, in_rate) RETURNING * INTO t_row;
+  END IF;
+  RETURN t_row.curr || '/' || t_row.rate || '/' || t_row.note;
+END;
+$$;
+--@ call pg
+SELECT f_rate_save('usd', 1, DATE '2024-01-01', 1.5), f_rate_save('usd', 1, DATE '2024-01-01', 1.5), f_rate_save('usd', 1, DATE '2024-01-01', 2), f_rate_save('eur', 2, DATE '2024-01-01', 3);
+SELECT curr, kind, day, rate, note FROM rate_t ORDER BY curr;
+--@ call mysql
+SELECT f_rate_save('usd', 1, DATE '2024-01-01', 1.5), f_rate_save('usd', 1, DATE '2024-01-01', 1.5), f_rate_save('usd', 1, DATE '2024-01-01', 2), f_rate_save('eur', 2, DATE '2024-01-01', 3);
+SELECT curr, kind, day, rate, note FROM rate_t ORDER BY curr;
+--@ setup pg
+CREATE TABLE setting_t (setting_key text PRIMARY KEY, value text);
+INSERT INTO setting_t VALUES ('prefix', 'lsmb_'), ('n', '5');
+--@ setup mysql
+CREATE TABLE setting_t (setting_key VARCHAR(20) PRIMARY KEY, value TEXT);
+INSERT INTO setting_t VALUES ('prefix', 'lsmb_'), ('n', '5');
+--@ object f_role_prefix function
+-- a field of the row of a SQL function called with constants: the field of its query's first row
+CREATE FUNCTION f_setting_get(in_key text) RETURNS setting_t LANGUAGE sql AS $$ SELECT * FROM setting_t WHERE setting_key = $1 $$;
+CREATE FUNCTION f_role_prefix() RETURNS text LANGUAGE sql AS $$
+  SELECT coalesce((f_setting_get('prefix')).value, 'none') || '/' || coalesce((f_setting_get('missing')).value, 'none')
+$$;
+CREATE FUNCTION f_setting_twice() RETURNS int LANGUAGE plpgsql AS $$
+DECLARE
+  n int;
+BEGIN
+  n := (f_setting_get('n')).value::int;
+  RETURN n * 2;
+END;
+$$;
+--@ call pg
+SELECT f_role_prefix(), f_setting_twice();
+--@ call mysql
+SELECT f_role_prefix(), f_setting_twice();
