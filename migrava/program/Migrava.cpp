@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "Comparison.h"
 #include "ConverterHostProtocol.h"
 #include "DbmsCatalog.h"
 #include "ExceptionReport.h"
@@ -73,6 +74,7 @@ Migrava::Migrava(int argc, char** argv) : m_argc(argc), m_argv(argv)
     std::fflush(stdout);
     m_parser = std::make_unique<CMVCommandLineParser>(argc, argv, nullptr, GetMigravaOptionNames());
     m_startTime = std::time(nullptr);
+    m_comparison = std::make_unique<Comparison>(*this);
 }
 
 Migrava::~Migrava()
@@ -86,6 +88,21 @@ Migrava* Migrava::GetInstance(int argc, char** argv)
     if (g_migrava == nullptr)
         g_migrava = new Migrava(argc, argv);
     return g_migrava;
+}
+
+std::vector<std::string>& Migrava::CreateTemplateListsForCompare(std::vector<std::string>& out, bool first,
+                                                                 const std::string& projectXml)
+{
+    return m_comparison->CreateTemplateListsForCompare(out, first, projectXml);
+}
+
+MVDBObjectInfoList& Migrava::GetObjects(MVDBObjectInfoList& out, IMVDBPtr<IMVDBDatabaseSession>& session,
+                                        bool first,
+                                        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> (&lists)[kObjectKindCount],
+                                        const std::string& dataSource, const std::string& user,
+                                        const std::string& password)
+{
+    return m_comparison->GetObjects(out, session, first, lists, dataSource, user, password);
 }
 
 IMVDBDatabaseInfo2* Migrava::GetTargetDatabase() const
@@ -354,7 +371,7 @@ int Migrava::Make()
     SetSessionParams(m_session.Get());
 
     if (compare)
-        return MakeDiffDatabaseReport();
+        return m_comparison->MakeDiffDatabaseReport();
 
     m_pathManager.SetDatabaseSession(m_session.Get(), m_ddlOnly);
 

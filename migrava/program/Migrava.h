@@ -37,6 +37,7 @@
 #include "ObjectWalk.h"
 #include "ProjectFile.h"
 #include "DDLGenerator.h"
+#include "RunContext.h"
 
 namespace Mve
 {
@@ -113,10 +114,9 @@ private:
 // run then ends with "Stopped by signal N").
 void PrintTerminatedByUser();
 
-// Number of object kinds (0 Table ... 16 Event).
-constexpr int kObjectKindCount = 17;
+class Comparison;
 
-class Migrava : public IMigravaCallback, public IMigrava
+class Migrava : public IMigravaCallback, public IMigrava, public RunContext
 {
 public:
     Migrava(int argc, char** argv);
@@ -163,7 +163,6 @@ public:
     bool WithoutDatabaseP();
 
     // Operations of later steps of the run.
-    int MakeDiffDatabaseReport();
     int BuildOptions();
     int InitTransformHelpers();
     int ReadDataSourceStructure();
@@ -499,12 +498,10 @@ public:
     FILE* CreateObjectFile(const std::string& path);
     // The text as a comment block of the target, headed by header (see ObjectConversion.h).
     void CommentSQLCode(std::string& text, int kind, bool isJava, const std::string& header);
-    // The 17 object-name templates of one compared database from the project's schemas.
+    // The database comparison (see Comparison.h).
+    Comparison& GetComparison() { return *m_comparison; }
     std::vector<std::string>& CreateTemplateListsForCompare(std::vector<std::string>& out, bool first,
                                                             const std::string& projectXml);
-    // Every object of one compared database: connects a new session (kept in `session`), reads its
-    // structure with the project's schemas of that database into `lists`, disconnects, and appends the
-    // objects of kinds 0 to 16 to `out`. Throws int -1 when the session or the read fails.
     MVDBObjectInfoList& GetObjects(MVDBObjectInfoList& out, IMVDBPtr<IMVDBDatabaseSession>& session,
                                    bool first,
                                    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> (&lists)[kObjectKindCount],
@@ -635,11 +632,27 @@ public:
     // Makes the run's per-object import scripts unless a frame was set.
     void UseImportScriptFrame();
 
+    // RunContext
+    Migrava* Driver() override { return this; }
+    bool HasCommand(const char* name) const override;
+    const std::string& OutputFolder() const override { return m_outputFolder; }
+    const std::string& ReportFolder() const override { return m_reportFolder; }
+    const std::string& GetDataSource2() const override { return m_dataSource2; }
+    const std::string& GetUser2() const override { return m_user2; }
+    const std::string& GetPassword2() const override { return m_password2; }
+    const std::string& TargetHost() const override { return m_targetHost; }
+    const std::string& TargetDatabaseName() const override { return m_targetDatabaseName; }
+    bool& GenerateReports() override { return m_generateReports; }
+    std::vector<std::string>& ObjectFilters() override { return m_objectFilters; }
+    IMVDBPtr<IMVDBDatabaseSession>& SourceSession() override { return m_session; }
+    bool SessionConnected() const override { return m_sessionConnected; }
+    DB_VERSION_INFO& SourceVersion() override { return m_sourceVersion; }
+    ObjectListArray& ObjectLists() override { return m_objectLists; }
+
 private:
     // The report writer over the run's state.
     class ReportWriter MakeReportWriter();
     std::string CommandValue(const char* name) const;
-    bool HasCommand(const char* name) const;
     // The option's value, else the INI key's (when the option is absent), else the default.
     std::string ValueOrIni(const char* option, const char* section, const char* key, const std::string& def);
     // Where ValueOrIni took its value: the option's name, or "[section] key".
@@ -839,6 +852,8 @@ private:
     // PostgreSQL targets), loaded on first use.
     std::shared_ptr<class TargetReadBack> m_targetReadBack;
     class ObjectScriptFrame* m_scriptFrame = nullptr;
+    // The rooms' own classes.
+    std::unique_ptr<Comparison> m_comparison;
     bool m_mysqlDelimiter = false;
     std::vector<ScriptGroup> m_scriptGroups;
     std::unique_ptr<DDLGenerator> m_ddlGenerator;
