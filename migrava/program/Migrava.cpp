@@ -28,6 +28,7 @@
 #include "OptionRecordList.h"
 #include "ReportManager.h"
 #include "RowSearch.h"
+#include "RunReports.h"
 #include "StopSignals.h"
 #include "TableNames.h"
 #include "TransferColumns.h"
@@ -75,6 +76,7 @@ Migrava::Migrava(int argc, char** argv) : m_argc(argc), m_argv(argv)
     m_parser = std::make_unique<CMVCommandLineParser>(argc, argv, nullptr, GetMigravaOptionNames());
     m_startTime = std::time(nullptr);
     m_comparison = std::make_unique<Comparison>(*this);
+    m_reports = std::make_unique<RunReports>(*this);
 }
 
 Migrava::~Migrava()
@@ -103,6 +105,11 @@ MVDBObjectInfoList& Migrava::GetObjects(MVDBObjectInfoList& out, IMVDBPtr<IMVDBD
                                         const std::string& password)
 {
     return m_comparison->GetObjects(out, session, first, lists, dataSource, user, password);
+}
+
+std::string Migrava::GetReportFilePath(const std::string& type)
+{
+    return m_reports->GetReportFilePath(type);
 }
 
 IMVDBDatabaseInfo2* Migrava::GetTargetDatabase() const
@@ -453,13 +460,13 @@ int Migrava::Make()
                   " MySQL object(s) are left out: on the target the importing user owns them\n")
                      .c_str());
 
-    m_translatorReport = GetTranslatorReportXML();
+    m_reports->SetTranslatorReport(m_reports->GetTranslatorReportXML());
     CopyUnchangedFiles();
     // The objects the readers left out go into the report and the summary.
     std::string skipped;
     GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "SkippedObjects", &skipped);
     ReportManager::Factory(this)->AddSkippedObjects(skipped);
-    WriteReportHTML(0);
+    m_reports->WriteReportHTML(0);
     if (!m_trace)
         DeletePath(m_outputFolder + "tmp_convert_sql", false);
 

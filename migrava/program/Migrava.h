@@ -115,6 +115,7 @@ private:
 void PrintTerminatedByUser();
 
 class Comparison;
+class RunReports;
 
 class Migrava : public IMigravaCallback, public IMigrava, public RunContext
 {
@@ -213,22 +214,9 @@ public:
     // shell and waits for it; -1 when it ended with a non-zero exit code or by a signal, else 0.
     int StartImport(CMVCommandLineParser* parser, const char* generalCommandFile, const char* outputFolder);
 
-    // Run reports. The path of a report file: "main" (migrava_report.html), "detailed"
-    // (migrava_detailed_report.html), "NormalizeName" (NormalizeNameReport.xml), else type + ".html",
-    // in the report folder (relative to the output folder, or absolute).
+    // Run reports (see RunReports.h).
+    RunReports& GetReports() { return *m_reports; }
     std::string GetReportFilePath(const std::string& type);
-    // Writes every report file of the run; the value is not used.
-    void WriteReportHTML(int value);
-    // The translator's report of the run (its fragments land in the source session's options);
-    // empty when reports are off or there is no converter.
-    std::string GetTranslatorReportXML();
-    // queries_col_usage_stat.html from queries_col_usage_stat.txt; the value is not used.
-    void WriteStatHtmlReport(int value);
-    // One report page (and, for "main", the export summary XML beside it).
-    void WriteReport(const std::string& path, const std::string& xml, const std::string& type,
-                     const std::string& scriptName);
-    std::string GetExecInfoXml();
-    std::string GetConvertedObjectReportXml(const std::string& kind);
 
     // SQL texts for a table of the source; empty for a null table.
     void GetSelectQuery(IMVDBTableInfo* table, bool bareName, std::string& text);
@@ -650,8 +638,6 @@ public:
     ObjectListArray& ObjectLists() override { return m_objectLists; }
 
 private:
-    // The report writer over the run's state.
-    class ReportWriter MakeReportWriter();
     std::string CommandValue(const char* name) const;
     // The option's value, else the INI key's (when the option is absent), else the default.
     std::string ValueOrIni(const char* option, const char* section, const char* key, const std::string& def);
@@ -764,10 +750,6 @@ private:
     // report line for the run.
     int m_definersLeftOut = 0;
 
-    // Run reports: the reporting stylesheet's transformer and the translator's report text.
-    std::shared_ptr<xml::XMLTransformer> m_reportTransformer;
-    std::string m_translatorReport;
-
     // Control of the run by another program
     StopEvent m_stopEvent;
     std::string m_stoppedTable; // the table a stop signal cut
@@ -854,6 +836,7 @@ private:
     class ObjectScriptFrame* m_scriptFrame = nullptr;
     // The rooms' own classes.
     std::unique_ptr<Comparison> m_comparison;
+    std::unique_ptr<RunReports> m_reports;
     bool m_mysqlDelimiter = false;
     std::vector<ScriptGroup> m_scriptGroups;
     std::unique_ptr<DDLGenerator> m_ddlGenerator;
