@@ -29,6 +29,7 @@
 #include "ReportManager.h"
 #include "RowSearch.h"
 #include "RunReports.h"
+#include "SourceStructureReader.h"
 #include "StopSignals.h"
 #include "TableNames.h"
 #include "TransferColumns.h"
@@ -77,6 +78,7 @@ Migrava::Migrava(int argc, char** argv) : m_argc(argc), m_argv(argv)
     m_startTime = std::time(nullptr);
     m_comparison = std::make_unique<Comparison>(*this);
     m_reports = std::make_unique<RunReports>(*this);
+    m_structure = std::make_unique<SourceStructureReader>(*this);
 }
 
 Migrava::~Migrava()
@@ -110,6 +112,26 @@ MVDBObjectInfoList& Migrava::GetObjects(MVDBObjectInfoList& out, IMVDBPtr<IMVDBD
 std::string Migrava::GetReportFilePath(const std::string& type)
 {
     return m_reports->GetReportFilePath(type);
+}
+
+int Migrava::ReadDataSourceStructure()
+{
+    return m_structure->ReadDataSourceStructure();
+}
+
+void Migrava::ReadTableObjects(IMVDBListT<IMVDBUnknown>* list, bool unknownList)
+{
+    m_structure->ReadTableObjects(list, unknownList);
+}
+
+int Migrava::SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out)
+{
+    return m_structure->SetObjectTransformParams(object, out);
+}
+
+std::string Migrava::MakeFolderEntry(const std::string& path)
+{
+    return SourceStructureReader::MakeFolderEntry(path);
 }
 
 IMVDBDatabaseInfo2* Migrava::GetTargetDatabase() const
@@ -430,14 +452,14 @@ int Migrava::Make()
     try
     {
         MakeDepend();
-        TieTableRoutines();
+        m_structure->TieTableRoutines();
     }
     catch (...)
     {
         LogTrace("\nERROR: Building dependencies is completed uncorrectly");
     }
     // A table whose column types the target lacks fails at import: the run stops before export.
-    if (CheckTableUserTypes() != 0)
+    if (m_structure->CheckTableUserTypes() != 0)
         return -1;
     if (ILog* log = GetGlobalLog())
         log->TraceDetail(ProfilerReportSinceSnapshot("ReadDataSourceStructure").c_str());

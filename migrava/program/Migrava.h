@@ -116,6 +116,7 @@ void PrintTerminatedByUser();
 
 class Comparison;
 class RunReports;
+class SourceStructureReader;
 
 class Migrava : public IMigravaCallback, public IMigrava, public RunContext
 {
@@ -166,23 +167,9 @@ public:
     // Operations of later steps of the run.
     int BuildOptions();
     int InitTransformHelpers();
-    int ReadDataSourceStructure();
-    // From PostgreSQL: ties each table read to the functions read that its checks, defaults,
-    // generated columns and index expressions call (the server's own dependencies), so that the
-    // import makes those functions first.
-    void TieTableRoutines();
-    // Ties the functions used (and those their bodies call) and every SQL function to the tables,
-    // views and functions their SQL and PL/pgSQL bodies name, which the server does not record.
-    void TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
-                          const std::multimap<std::string, IMVDBObjectInfo*>& tables,
-                          const std::multimap<std::string, IMVDBObjectInfo*>& functions);
-    // Ties each table to the tables that the functions it calls read (directly or through other
-    // functions), so that those tables, and then the functions, come before it.
-    void TieTablesThroughRoutines(const std::multimap<std::string, IMVDBObjectInfo*>& tables,
-                                  const std::multimap<std::string, IMVDBObjectInfo*>& functions);
-    // Between PostgreSQL servers: -1, with each one named, when a table read has columns of a
-    // domain or enum type the run does not read (/UDF); else 0.
-    int CheckTableUserTypes();
+    // The source structure (see SourceStructureReader.h).
+    SourceStructureReader& GetStructureReader() { return *m_structure; }
+    int ReadDataSourceStructure() override;
     int MakeDepend();
     int CreateConverter(const char* text);
     // Right after the connect: starts, beside the structure read, what CreateConverter's in-process
@@ -196,10 +183,6 @@ public:
     // alone without a schema. The IMigrava form takes the kind from the object's "XMLName".
     std::string GetObjectFullName(int kind, const std::string& schema, const std::string& name);
     std::string GetObjectFullName(int kind, IMVDBObjectInfo* object);
-    // Reads one kind of structure for every table of the list (see TableStructure.h).
-    int ReadTableObjectStructure(IMVDBListT<IMVDBUnknown>* list, bool unknownList, int kind,
-                                 std::string* status);
-    // Reads every kind of structure of the tables with the progress lines of the log.
     void ReadTableObjects(IMVDBListT<IMVDBUnknown>* list, bool unknownList);
     // The kinds a structure read found unsupported by the source.
     const std::set<int>& GetNotSupportedKinds() const { return m_notSupportedKinds; }
@@ -339,16 +322,7 @@ public:
     int MakeDepend(IMVDBDatabaseSession* session, int objectId);
     static const std::string& GetDependencyText();
 
-    // Source structure.
-    int ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::string& templateText,
-                                const char* tableListFile, const char* kindWord, int flags, int kind,
-                                std::string& prefix, int& counter);
     int SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out);
-    // A script file as the object's body (FilePath, IsUtf8 and BodyXML); nothing when unreadable.
-    void ReadScriptFileInto(IMVDBObjectInfo* object, const std::string& file);
-    // Two-step runs: the parser prepares each script file of the object list's file map.
-    void PreprocessScriptFiles(IMVDBDatabaseSession* session, xml::XMLTransformer& transformer);
-    void WriteProjectObjectsFile(IMVDBListT<IMVDBObjectInfo>* list);
     static std::string MakeFolderEntry(const std::string& path);
     IMVDBListT<IMVDBObjectInfo>* GetObjectList(int kind) const { return m_objectLists[kind].Get(); }
     int DataTypeMapping();
@@ -636,9 +610,15 @@ public:
     bool SessionConnected() const override { return m_sessionConnected; }
     DB_VERSION_INFO& SourceVersion() override { return m_sourceVersion; }
     ObjectListArray& ObjectLists() override { return m_objectLists; }
+    std::string CommandValue(const char* name) const override;
+    bool HasSelect() const override { return m_hasSelect; }
+    const std::string& SelectFileName() const override { return m_selectFileName; }
+    bool TwoSteps() const override { return m_twoSteps; }
+    std::string& ProjectXml() override { return m_projectXml; }
+    const std::shared_ptr<xmlDoc>& OptionsDocument() const override { return m_optionsDocument; }
+    std::set<int>& NotSupportedKinds() override { return m_notSupportedKinds; }
 
 private:
-    std::string CommandValue(const char* name) const;
     // The option's value, else the INI key's (when the option is absent), else the default.
     std::string ValueOrIni(const char* option, const char* section, const char* key, const std::string& def);
     // Where ValueOrIni took its value: the option's name, or "[section] key".
@@ -837,6 +817,7 @@ private:
     // The rooms' own classes.
     std::unique_ptr<Comparison> m_comparison;
     std::unique_ptr<RunReports> m_reports;
+    std::unique_ptr<SourceStructureReader> m_structure;
     bool m_mysqlDelimiter = false;
     std::vector<ScriptGroup> m_scriptGroups;
     std::unique_ptr<DDLGenerator> m_ddlGenerator;

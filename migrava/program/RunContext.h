@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class IMVDBOptionSet;
 class IMVDBSQLConverter2;
 class Migrava;
 class ILog;
+struct _xmlDoc;
 
 // Number of object kinds (0 Table ... 16 Event).
 constexpr int kObjectKindCount = 17;
@@ -48,6 +50,16 @@ public:
     virtual bool& GenerateReports() = 0;
     virtual time_t GetRunStartTime() const = 0;
     virtual const std::string& GetProjectXml() const = 0;
+    virtual std::string CommandValue(const char* name) const = 0;
+    virtual int GetMigrationSequence() const = 0;
+    virtual bool GetTrace() const = 0;
+    virtual bool HasSelect() const = 0;
+    virtual const std::string& SelectFileName() const = 0;
+    virtual bool TwoSteps() const = 0;
+    // The project XML (the structure read takes out what a selection replaces).
+    virtual std::string& ProjectXml() = 0;
+    // The options document every transformer that takes the options is given.
+    virtual const std::shared_ptr<_xmlDoc>& OptionsDocument() const = 0;
     // The per-kind name filters (/T, /V ...) the structure read selects by.
     virtual std::vector<std::string>& ObjectFilters() = 0;
 
@@ -57,6 +69,10 @@ public:
     virtual DB_VERSION_INFO& SourceVersion() = 0;
     virtual ObjectListArray& ObjectLists() = 0;
     virtual IMVDBSQLConverter2* GetConverter() const = 0;
+    virtual DB_VERSION_INFO get_TargetDbms() = 0;
+    // The kinds a structure read found unsupported by the source.
+    virtual std::set<int>& NotSupportedKinds() = 0;
+    virtual std::string GetObjectFullName(IMVDBObjectInfo* object) = 0;
 
     // Steps of the run.
     virtual int CreateDatabaseSession(IMVDBDatabaseSession** session) = 0;
@@ -66,6 +82,8 @@ public:
     virtual int SetParamsAfterConnect() = 0;
     virtual std::string GetConnectInfo(IMVDBDatabaseSession* session) = 0;
     virtual void Disconnect(IMVDBDatabaseSession* session) = 0;
+    virtual void OnDatabaseSessionError(IMVDBObjectInfo* object) = 0;
+    virtual int DataTypeMapping() = 0;
     virtual int BuildOptions() = 0;
     virtual int ReadDataSourceStructure() = 0;
     virtual MVDBObjectInfoList& CreateFlatObjectList(MVDBObjectInfoList& out,
