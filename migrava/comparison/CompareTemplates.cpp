@@ -3,7 +3,7 @@
 
 #include "MVDBModule.h"
 #include "MVXslt.h"
-#include "Migrava.h"
+#include "Comparison.h"
 
 const std::string& CompareTemplateStylesheet()
 {
@@ -46,8 +46,8 @@ std::string CreateCompareTemplate(bool first, const std::string& projectXml)
     return result.substr(open + 3, close - open - 3);
 }
 
-std::vector<std::string>& Migrava::CreateTemplateListsForCompare(std::vector<std::string>& out, bool first,
-                                                                 const std::string& projectXml)
+std::vector<std::string>& Comparison::CreateTemplateListsForCompare(std::vector<std::string>& out, bool first,
+                                                                    const std::string& projectXml)
 {
     MV_PROFILE_SCOPE("Migrava::CreateTemplateListsForCompare");
     std::vector<std::string> lists(kObjectKindCount, CreateCompareTemplate(first, projectXml));

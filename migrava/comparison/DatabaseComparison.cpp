@@ -10,6 +10,7 @@
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
 #include "MVEFile.h"
+#include "Comparison.h"
 #include "Migrava.h"
 #include "ObjectEquality.h"
 #include "ObjectTexts.h"
@@ -156,32 +157,34 @@ void SetComparison(IMVDBDatabaseSession* session, bool on)
     SetParam<IMVDBDatabaseSession, bool>(session, "Comparison", &on);
 }
 
-int Migrava::MakeDiffDatabaseReport()
+int Comparison::MakeDiffDatabaseReport()
 {
     MV_PROFILE_SCOPE("Migrava::MakeDiffDatabaseReport");
     // Each database is read through a session of its own; the second connects with the product
     // given on the command line, not the one the first turned out to be.
-    const DB_VERSION_INFO given = m_sourceVersion;
+    const DB_VERSION_INFO given = m_run.SourceVersion();
     MVDBObjectInfoList firstObjects, secondObjects;
     IMVDBPtr<IMVDBDatabaseSession> second;
     IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> firstLists[kObjectKindCount], secondLists[kObjectKindCount];
     try
     {
-        GetObjects(firstObjects, m_session, true, firstLists, m_dataSource, m_user, m_password);
-        if (SetParamsAfterConnect() != 0)
+        GetObjects(firstObjects, m_run.SourceSession(), true, firstLists, m_run.GetDataSource(),
+                   m_run.GetUser(), m_run.GetPassword());
+        if (m_run.SetParamsAfterConnect() != 0)
             return -1;
-        const DB_VERSION_INFO first = m_sourceVersion;
-        m_sourceVersion = given;
+        const DB_VERSION_INFO first = m_run.SourceVersion();
+        m_run.SourceVersion() = given;
         try
         {
-            GetObjects(secondObjects, second, false, secondLists, m_dataSource2, m_user2, m_password2);
+            GetObjects(secondObjects, second, false, secondLists, m_run.GetDataSource2(), m_run.GetUser2(),
+                       m_run.GetPassword2());
         }
         catch (...)
         {
-            m_sourceVersion = first;
+            m_run.SourceVersion() = first;
             throw;
         }
-        m_sourceVersion = first;
+        m_run.SourceVersion() = first;
     }
     catch (int code)
     {
@@ -192,22 +195,23 @@ int Migrava::MakeDiffDatabaseReport()
     // Objects pair by kind and target name with their schema, so that only objects of the same
     // schema are compared.
     std::map<int, int> equalCounts;
-    std::vector<DiffObj> differences = CompareObjectLists(firstObjects, secondObjects, SameObject(this, true),
-                                                          SameObjectButSource(this, true), equalCounts, this);
-    for (IMVDBDatabaseSession* session : {m_session.Get(), second.Get()})
+    std::vector<DiffObj> differences =
+        CompareObjectLists(firstObjects, secondObjects, SameObject(m_run.Driver(), true),
+                           SameObjectButSource(m_run.Driver(), true), equalCounts, m_run.Driver());
+    for (IMVDBDatabaseSession* session : {m_run.SourceSession().Get(), second.Get()})
         SetComparison(session, false);
 
     ComparedDatabases databases;
-    databases.firstDsn = m_dataSource;
-    databases.firstDescription = GetConnectInfo(m_session.Get());
-    databases.secondDsn = m_dataSource2;
-    databases.secondDescription = GetConnectInfo(second.Get());
+    databases.firstDsn = m_run.GetDataSource();
+    databases.firstDescription = m_run.GetConnectInfo(m_run.SourceSession().Get());
+    databases.secondDsn = m_run.GetDataSource2();
+    databases.secondDescription = m_run.GetConnectInfo(second.Get());
     std::string error;
-    const std::string reportPath = ComparisonReportPath(m_outputFolder);
-    if (WriteComparisonFiles(reportPath, *ReportManager::Factory(this), databases, differences, equalCounts,
-                             &error) != 0)
+    const std::string reportPath = ComparisonReportPath(m_run.OutputFolder());
+    if (WriteComparisonFiles(reportPath, *ReportManager::Factory(m_run.Driver()), databases, differences,
+                             equalCounts, &error) != 0)
         return -1;
-    CreateGeneralCmd();
+    m_run.CreateGeneralCmd();
     LogPrint("OK\n");
     return 0;
 }

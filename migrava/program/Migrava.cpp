@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "Comparison.h"
 #include "ConverterHostProtocol.h"
 #include "DbmsCatalog.h"
 #include "ExceptionReport.h"
@@ -27,6 +28,8 @@
 #include "OptionRecordList.h"
 #include "ReportManager.h"
 #include "RowSearch.h"
+#include "RunReports.h"
+#include "SourceStructureReader.h"
 #include "StopSignals.h"
 #include "TableNames.h"
 #include "TransferColumns.h"
@@ -73,6 +76,9 @@ Migrava::Migrava(int argc, char** argv) : m_argc(argc), m_argv(argv)
     std::fflush(stdout);
     m_parser = std::make_unique<CMVCommandLineParser>(argc, argv, nullptr, GetMigravaOptionNames());
     m_startTime = std::time(nullptr);
+    m_comparison = std::make_unique<Comparison>(*this);
+    m_reports = std::make_unique<RunReports>(*this);
+    m_structure = std::make_unique<SourceStructureReader>(*this);
 }
 
 Migrava::~Migrava()
@@ -86,6 +92,46 @@ Migrava* Migrava::GetInstance(int argc, char** argv)
     if (g_migrava == nullptr)
         g_migrava = new Migrava(argc, argv);
     return g_migrava;
+}
+
+std::vector<std::string>& Migrava::CreateTemplateListsForCompare(std::vector<std::string>& out, bool first,
+                                                                 const std::string& projectXml)
+{
+    return m_comparison->CreateTemplateListsForCompare(out, first, projectXml);
+}
+
+MVDBObjectInfoList& Migrava::GetObjects(MVDBObjectInfoList& out, IMVDBPtr<IMVDBDatabaseSession>& session,
+                                        bool first,
+                                        IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> (&lists)[kObjectKindCount],
+                                        const std::string& dataSource, const std::string& user,
+                                        const std::string& password)
+{
+    return m_comparison->GetObjects(out, session, first, lists, dataSource, user, password);
+}
+
+std::string Migrava::GetReportFilePath(const std::string& type)
+{
+    return m_reports->GetReportFilePath(type);
+}
+
+int Migrava::ReadDataSourceStructure()
+{
+    return m_structure->ReadDataSourceStructure();
+}
+
+void Migrava::ReadTableObjects(IMVDBListT<IMVDBUnknown>* list, bool unknownList)
+{
+    m_structure->ReadTableObjects(list, unknownList);
+}
+
+int Migrava::SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out)
+{
+    return m_structure->SetObjectTransformParams(object, out);
+}
+
+std::string Migrava::MakeFolderEntry(const std::string& path)
+{
+    return SourceStructureReader::MakeFolderEntry(path);
 }
 
 IMVDBDatabaseInfo2* Migrava::GetTargetDatabase() const
@@ -354,7 +400,7 @@ int Migrava::Make()
     SetSessionParams(m_session.Get());
 
     if (compare)
-        return MakeDiffDatabaseReport();
+        return m_comparison->MakeDiffDatabaseReport();
 
     m_pathManager.SetDatabaseSession(m_session.Get(), m_ddlOnly);
 
@@ -406,14 +452,14 @@ int Migrava::Make()
     try
     {
         MakeDepend();
-        TieTableRoutines();
+        m_structure->TieTableRoutines();
     }
     catch (...)
     {
         LogTrace("\nERROR: Building dependencies is completed uncorrectly");
     }
     // A table whose column types the target lacks fails at import: the run stops before export.
-    if (CheckTableUserTypes() != 0)
+    if (m_structure->CheckTableUserTypes() != 0)
         return -1;
     if (ILog* log = GetGlobalLog())
         log->TraceDetail(ProfilerReportSinceSnapshot("ReadDataSourceStructure").c_str());
@@ -436,13 +482,13 @@ int Migrava::Make()
                   " MySQL object(s) are left out: on the target the importing user owns them\n")
                      .c_str());
 
-    m_translatorReport = GetTranslatorReportXML();
+    m_reports->SetTranslatorReport(m_reports->GetTranslatorReportXML());
     CopyUnchangedFiles();
     // The objects the readers left out go into the report and the summary.
     std::string skipped;
     GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "SkippedObjects", &skipped);
     ReportManager::Factory(this)->AddSkippedObjects(skipped);
-    WriteReportHTML(0);
+    m_reports->WriteReportHTML(0);
     if (!m_trace)
         DeletePath(m_outputFolder + "tmp_convert_sql", false);
 

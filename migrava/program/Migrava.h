@@ -37,6 +37,7 @@
 #include "ObjectWalk.h"
 #include "ProjectFile.h"
 #include "DDLGenerator.h"
+#include "RunContext.h"
 
 namespace Mve
 {
@@ -113,10 +114,11 @@ private:
 // run then ends with "Stopped by signal N").
 void PrintTerminatedByUser();
 
-// Number of object kinds (0 Table ... 16 Event).
-constexpr int kObjectKindCount = 17;
+class Comparison;
+class RunReports;
+class SourceStructureReader;
 
-class Migrava : public IMigravaCallback, public IMigrava
+class Migrava : public IMigravaCallback, public IMigrava, public RunContext
 {
 public:
     Migrava(int argc, char** argv);
@@ -163,26 +165,11 @@ public:
     bool WithoutDatabaseP();
 
     // Operations of later steps of the run.
-    int MakeDiffDatabaseReport();
     int BuildOptions();
     int InitTransformHelpers();
-    int ReadDataSourceStructure();
-    // From PostgreSQL: ties each table read to the functions read that its checks, defaults,
-    // generated columns and index expressions call (the server's own dependencies), so that the
-    // import makes those functions first.
-    void TieTableRoutines();
-    // Ties the functions used (and those their bodies call) and every SQL function to the tables,
-    // views and functions their SQL and PL/pgSQL bodies name, which the server does not record.
-    void TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
-                          const std::multimap<std::string, IMVDBObjectInfo*>& tables,
-                          const std::multimap<std::string, IMVDBObjectInfo*>& functions);
-    // Ties each table to the tables that the functions it calls read (directly or through other
-    // functions), so that those tables, and then the functions, come before it.
-    void TieTablesThroughRoutines(const std::multimap<std::string, IMVDBObjectInfo*>& tables,
-                                  const std::multimap<std::string, IMVDBObjectInfo*>& functions);
-    // Between PostgreSQL servers: -1, with each one named, when a table read has columns of a
-    // domain or enum type the run does not read (/UDF); else 0.
-    int CheckTableUserTypes();
+    // The source structure (see SourceStructureReader.h).
+    SourceStructureReader& GetStructureReader() { return *m_structure; }
+    int ReadDataSourceStructure() override;
     int MakeDepend();
     int CreateConverter(const char* text);
     // Right after the connect: starts, beside the structure read, what CreateConverter's in-process
@@ -196,10 +183,6 @@ public:
     // alone without a schema. The IMigrava form takes the kind from the object's "XMLName".
     std::string GetObjectFullName(int kind, const std::string& schema, const std::string& name);
     std::string GetObjectFullName(int kind, IMVDBObjectInfo* object);
-    // Reads one kind of structure for every table of the list (see TableStructure.h).
-    int ReadTableObjectStructure(IMVDBListT<IMVDBUnknown>* list, bool unknownList, int kind,
-                                 std::string* status);
-    // Reads every kind of structure of the tables with the progress lines of the log.
     void ReadTableObjects(IMVDBListT<IMVDBUnknown>* list, bool unknownList);
     // The kinds a structure read found unsupported by the source.
     const std::set<int>& GetNotSupportedKinds() const { return m_notSupportedKinds; }
@@ -214,22 +197,9 @@ public:
     // shell and waits for it; -1 when it ended with a non-zero exit code or by a signal, else 0.
     int StartImport(CMVCommandLineParser* parser, const char* generalCommandFile, const char* outputFolder);
 
-    // Run reports. The path of a report file: "main" (migrava_report.html), "detailed"
-    // (migrava_detailed_report.html), "NormalizeName" (NormalizeNameReport.xml), else type + ".html",
-    // in the report folder (relative to the output folder, or absolute).
+    // Run reports (see RunReports.h).
+    RunReports& GetReports() { return *m_reports; }
     std::string GetReportFilePath(const std::string& type);
-    // Writes every report file of the run; the value is not used.
-    void WriteReportHTML(int value);
-    // The translator's report of the run (its fragments land in the source session's options);
-    // empty when reports are off or there is no converter.
-    std::string GetTranslatorReportXML();
-    // queries_col_usage_stat.html from queries_col_usage_stat.txt; the value is not used.
-    void WriteStatHtmlReport(int value);
-    // One report page (and, for "main", the export summary XML beside it).
-    void WriteReport(const std::string& path, const std::string& xml, const std::string& type,
-                     const std::string& scriptName);
-    std::string GetExecInfoXml();
-    std::string GetConvertedObjectReportXml(const std::string& kind);
 
     // SQL texts for a table of the source; empty for a null table.
     void GetSelectQuery(IMVDBTableInfo* table, bool bareName, std::string& text);
@@ -352,16 +322,7 @@ public:
     int MakeDepend(IMVDBDatabaseSession* session, int objectId);
     static const std::string& GetDependencyText();
 
-    // Source structure.
-    int ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::string& templateText,
-                                const char* tableListFile, const char* kindWord, int flags, int kind,
-                                std::string& prefix, int& counter);
     int SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out);
-    // A script file as the object's body (FilePath, IsUtf8 and BodyXML); nothing when unreadable.
-    void ReadScriptFileInto(IMVDBObjectInfo* object, const std::string& file);
-    // Two-step runs: the parser prepares each script file of the object list's file map.
-    void PreprocessScriptFiles(IMVDBDatabaseSession* session, xml::XMLTransformer& transformer);
-    void WriteProjectObjectsFile(IMVDBListT<IMVDBObjectInfo>* list);
     static std::string MakeFolderEntry(const std::string& path);
     IMVDBListT<IMVDBObjectInfo>* GetObjectList(int kind) const { return m_objectLists[kind].Get(); }
     int DataTypeMapping();
@@ -499,12 +460,10 @@ public:
     FILE* CreateObjectFile(const std::string& path);
     // The text as a comment block of the target, headed by header (see ObjectConversion.h).
     void CommentSQLCode(std::string& text, int kind, bool isJava, const std::string& header);
-    // The 17 object-name templates of one compared database from the project's schemas.
+    // The database comparison (see Comparison.h).
+    Comparison& GetComparison() { return *m_comparison; }
     std::vector<std::string>& CreateTemplateListsForCompare(std::vector<std::string>& out, bool first,
                                                             const std::string& projectXml);
-    // Every object of one compared database: connects a new session (kept in `session`), reads its
-    // structure with the project's schemas of that database into `lists`, disconnects, and appends the
-    // objects of kinds 0 to 16 to `out`. Throws int -1 when the session or the read fails.
     MVDBObjectInfoList& GetObjects(MVDBObjectInfoList& out, IMVDBPtr<IMVDBDatabaseSession>& session,
                                    bool first,
                                    IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> (&lists)[kObjectKindCount],
@@ -635,11 +594,31 @@ public:
     // Makes the run's per-object import scripts unless a frame was set.
     void UseImportScriptFrame();
 
+    // RunContext
+    Migrava* Driver() override { return this; }
+    bool HasCommand(const char* name) const override;
+    const std::string& OutputFolder() const override { return m_outputFolder; }
+    const std::string& ReportFolder() const override { return m_reportFolder; }
+    const std::string& GetDataSource2() const override { return m_dataSource2; }
+    const std::string& GetUser2() const override { return m_user2; }
+    const std::string& GetPassword2() const override { return m_password2; }
+    const std::string& TargetHost() const override { return m_targetHost; }
+    const std::string& TargetDatabaseName() const override { return m_targetDatabaseName; }
+    bool& GenerateReports() override { return m_generateReports; }
+    std::vector<std::string>& ObjectFilters() override { return m_objectFilters; }
+    IMVDBPtr<IMVDBDatabaseSession>& SourceSession() override { return m_session; }
+    bool SessionConnected() const override { return m_sessionConnected; }
+    DB_VERSION_INFO& SourceVersion() override { return m_sourceVersion; }
+    ObjectListArray& ObjectLists() override { return m_objectLists; }
+    std::string CommandValue(const char* name) const override;
+    bool HasSelect() const override { return m_hasSelect; }
+    const std::string& SelectFileName() const override { return m_selectFileName; }
+    bool TwoSteps() const override { return m_twoSteps; }
+    std::string& ProjectXml() override { return m_projectXml; }
+    const std::shared_ptr<xmlDoc>& OptionsDocument() const override { return m_optionsDocument; }
+    std::set<int>& NotSupportedKinds() override { return m_notSupportedKinds; }
+
 private:
-    // The report writer over the run's state.
-    class ReportWriter MakeReportWriter();
-    std::string CommandValue(const char* name) const;
-    bool HasCommand(const char* name) const;
     // The option's value, else the INI key's (when the option is absent), else the default.
     std::string ValueOrIni(const char* option, const char* section, const char* key, const std::string& def);
     // Where ValueOrIni took its value: the option's name, or "[section] key".
@@ -751,10 +730,6 @@ private:
     // report line for the run.
     int m_definersLeftOut = 0;
 
-    // Run reports: the reporting stylesheet's transformer and the translator's report text.
-    std::shared_ptr<xml::XMLTransformer> m_reportTransformer;
-    std::string m_translatorReport;
-
     // Control of the run by another program
     StopEvent m_stopEvent;
     std::string m_stoppedTable; // the table a stop signal cut
@@ -839,6 +814,10 @@ private:
     // PostgreSQL targets), loaded on first use.
     std::shared_ptr<class TargetReadBack> m_targetReadBack;
     class ObjectScriptFrame* m_scriptFrame = nullptr;
+    // The rooms' own classes.
+    std::unique_ptr<Comparison> m_comparison;
+    std::unique_ptr<RunReports> m_reports;
+    std::unique_ptr<SourceStructureReader> m_structure;
     bool m_mysqlDelimiter = false;
     std::vector<ScriptGroup> m_scriptGroups;
     std::unique_ptr<DDLGenerator> m_ddlGenerator;

@@ -6,6 +6,7 @@
 #include "MVDBModule.h"
 #include "MVDBOptionAccess.h"
 #include "Migrava.h"
+#include "SourceStructureReader.h"
 #include "ObjectInfoList.h"
 
 std::string GetTargetInternalDelimeter(int targetId, int subType)
@@ -59,7 +60,7 @@ IMVDBPtr<IMVDBListT<IMVDBObjectInfo>> MarkedCachedObjects(IMVDBDatabaseInfo2* so
     return list;
 }
 
-void Migrava::ReadTableObjects(IMVDBListT<IMVDBUnknown>* list, bool unknownList)
+void SourceStructureReader::ReadTableObjects(IMVDBListT<IMVDBUnknown>* list, bool unknownList)
 {
     MV_PROFILE_SCOPE("Migrava::ReadTableObjects");
     if (list == nullptr)
@@ -71,8 +72,8 @@ void Migrava::ReadTableObjects(IMVDBListT<IMVDBUnknown>* list, bool unknownList)
     };
     auto read = [&](int kind, std::string* status)
     { ReadTableObjectStructure(list, unknownList, kind, status); };
-    const DbmsDescriptor& source = m_sourceVersion.primary;
-    const DbmsDescriptor target = get_TargetDbms().primary;
+    const DbmsDescriptor& source = m_run.SourceVersion().primary;
+    const DbmsDescriptor target = m_run.get_TargetDbms().primary;
     write("\nReading columns info:  ");
     std::string defaults, identities;
     read(18, &defaults);

@@ -22,6 +22,7 @@
 #include "MVECodePage.h"
 #include "MVEFile.h"
 #include "Migrava.h"
+#include "SourceStructureReader.h"
 #include "ObjectNames.h"
 #include "XMLDatabaseInfoBuilder.h"
 #include "MigravaTransforms.h"
@@ -402,11 +403,11 @@ ByPlainName(const std::multimap<std::string, IMVDBObjectInfo*>& byName)
 
 } // namespace
 
-void Migrava::TieTableRoutines()
+void SourceStructureReader::TieTableRoutines()
 {
-    IMVDBDatabaseSession* session = m_session.Get();
-    if (session == nullptr || !IsPostgresFamilyDbms(m_sourceVersion.primary.DbmsType) || !m_objectLists[0] ||
-        !m_objectLists[7])
+    IMVDBDatabaseSession* session = m_run.SourceSession().Get();
+    if (session == nullptr || !IsPostgresFamilyDbms(m_run.SourceVersion().primary.DbmsType) ||
+        !m_run.ObjectLists()[0] || !m_run.ObjectLists()[7])
         return;
     // A check, a default or generated expression, or an index expression of a table that calls a
     // function.
@@ -430,8 +431,8 @@ void Migrava::TieTableRoutines()
         return;
     }
     const std::vector<std::string> words = HexWords(FirstRowValue(answer, "d"));
-    const auto tables = ObjectsByName(m_objectLists[0].Get());
-    const auto functions = ObjectsByName(m_objectLists[7].Get());
+    const auto tables = ObjectsByName(m_run.ObjectLists()[0].Get());
+    const auto functions = ObjectsByName(m_run.ObjectLists()[7].Get());
     int ties = 0;
     std::vector<IMVDBObjectInfo*> used;
     for (size_t i = 0; i + 4 < words.size(); i += 5)
@@ -453,11 +454,11 @@ void Migrava::TieTableRoutines()
     TieTablesThroughRoutines(tables, functions);
 }
 
-void Migrava::TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
-                               const std::multimap<std::string, IMVDBObjectInfo*>& tables,
-                               const std::multimap<std::string, IMVDBObjectInfo*>& functions)
+void SourceStructureReader::TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
+                                             const std::multimap<std::string, IMVDBObjectInfo*>& tables,
+                                             const std::multimap<std::string, IMVDBObjectInfo*>& functions)
 {
-    IMVDBDatabaseSession* session = m_session.Get();
+    IMVDBDatabaseSession* session = m_run.SourceSession().Get();
     if (functions.empty() || session == nullptr)
         return;
     // The bodies of the schemas' SQL and PL/pgSQL functions (the server records what they read
@@ -507,8 +508,8 @@ void Migrava::TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
             bodies[function].push_back(Body{words[i + 3], words[i + 4] == "sql"});
     // What a body reads: tables and views.
     std::multimap<std::string, IMVDBObjectInfo*> relations = tables;
-    if (m_objectLists[2])
-        for (const auto& view : ObjectsByName(m_objectLists[2].Get()))
+    if (m_run.ObjectLists()[2])
+        for (const auto& view : ObjectsByName(m_run.ObjectLists()[2].Get()))
             relations.insert(view);
     const auto plainRelations = ByPlainName(relations);
     const auto plainFunctions = ByPlainName(functions);
@@ -558,8 +559,9 @@ void Migrava::TieRoutineBodies(const std::vector<IMVDBObjectInfo*>& used,
     LogTraceF("\nFunction bodies: %d tie(s)\n", ties);
 }
 
-void Migrava::TieTablesThroughRoutines(const std::multimap<std::string, IMVDBObjectInfo*>& tables,
-                                       const std::multimap<std::string, IMVDBObjectInfo*>& functions)
+void SourceStructureReader::TieTablesThroughRoutines(
+    const std::multimap<std::string, IMVDBObjectInfo*>& tables,
+    const std::multimap<std::string, IMVDBObjectInfo*>& functions)
 {
     std::set<IMVDBObjectInfo*> isTable, isFunction;
     for (const auto& entry : tables)
@@ -607,11 +609,11 @@ void Migrava::TieTablesThroughRoutines(const std::multimap<std::string, IMVDBObj
         LogTraceF("\nTables read by the functions of tables: %d tie(s)\n", ties);
 }
 
-int Migrava::CheckTableUserTypes()
+int SourceStructureReader::CheckTableUserTypes()
 {
-    IMVDBDatabaseSession* session = m_session.Get();
-    if (session == nullptr || !IsPostgresFamilyDbms(m_sourceVersion.primary.DbmsType) ||
-        !IsPostgresFamilyDbms(get_TargetDbms().primary.DbmsType) || !m_objectLists[0])
+    IMVDBDatabaseSession* session = m_run.SourceSession().Get();
+    if (session == nullptr || !IsPostgresFamilyDbms(m_run.SourceVersion().primary.DbmsType) ||
+        !IsPostgresFamilyDbms(m_run.get_TargetDbms().primary.DbmsType) || !m_run.ObjectLists()[0])
         return 0;
     // Each table's columns of a domain or enum type (or an array of one) outside the system's
     // schemas, with the type's kind.
@@ -631,8 +633,8 @@ int Migrava::CheckTableUserTypes()
         return 0;
     }
     const std::vector<std::string> words = HexWords(FirstRowValue(answer, "u"));
-    const auto tables = ObjectsByName(m_objectLists[0].Get());
-    const auto types = ObjectsByName(m_objectLists[12].Get());
+    const auto tables = ObjectsByName(m_run.ObjectLists()[0].Get());
+    const auto types = ObjectsByName(m_run.ObjectLists()[12].Get());
     std::map<std::string, std::string> missing; // type -> its kind and the tables using it
     for (size_t i = 0; i + 4 < words.size(); i += 5)
     {
@@ -650,10 +652,10 @@ int Migrava::CheckTableUserTypes()
     return missing.empty() ? 0 : -1;
 }
 
-int Migrava::ReadDataSourceStructure()
+int SourceStructureReader::ReadDataSourceStructure()
 {
     MV_PROFILE_SCOPE("Migrava::ReadDataSourceStructure");
-    IMVDBDatabaseSession* session = m_session.Get();
+    IMVDBDatabaseSession* session = m_run.SourceSession().Get();
     if (session == nullptr)
         return -1;
     const auto started = std::chrono::steady_clock::now();
@@ -661,7 +663,7 @@ int Migrava::ReadDataSourceStructure()
     int counter = 0;
     auto seconds = [&]() { return (ElapsedMs(started) + 500) / 1000; };
 
-    if (m_migrationSequence == 4)
+    if (m_run.GetMigrationSequence() == 4)
     {
         LogPrint("\nReading replication structure...");
         std::string rows;
@@ -670,7 +672,7 @@ int Migrava::ReadDataSourceStructure()
         if (ILog* log = GetGlobalLog())
             log->TraceDetail(rows.c_str());
         std::string ids;
-        const std::shared_ptr<xml::XMLTransformer> transformer = GetTransformHelper(140);
+        const std::shared_ptr<xml::XMLTransformer> transformer = m_run.GetTransformHelper(140);
         if (!transformer)
             LogTrace("\nERROR: the replication control stylesheet is not loaded");
         else
@@ -688,37 +690,38 @@ int Migrava::ReadDataSourceStructure()
         return result < 0 ? result : 0;
     }
 
-    LogPrint(m_dataSource == "FIXED" ? "\nReading file list..." : "\nReading database structure...");
+    LogPrint(m_run.GetDataSource() == "FIXED" ? "\nReading file list..." : "\nReading database structure...");
     bool failed = false;
-    if (m_trace && DataTypeMapping() < 0)
+    if (m_run.GetTrace() && m_run.DataTypeMapping() < 0)
         failed = true;
-    if (m_hasSelect || !m_selectFileName.empty())
-        m_projectXml = RemoveSelectedObjects(m_projectXml);
-    int sourceType = m_sourceVersion.primary.DbmsType, sourceSubType = m_sourceVersion.primary.SubType;
+    if (m_run.HasSelect() || !m_run.SelectFileName().empty())
+        m_run.ProjectXml() = RemoveSelectedObjects(m_run.ProjectXml());
+    int sourceType = m_run.SourceVersion().primary.DbmsType,
+        sourceSubType = m_run.SourceVersion().primary.SubType;
     DB_VERSION_INFO sessionVersion;
     if (session->get_DbmsVersion(&sessionVersion) >= 0)
     {
         sourceType = sessionVersion.primary.DbmsType;
         sourceSubType = sessionVersion.primary.SubType;
     }
-    const std::string tableListFile = CommandValue("/TF");
+    const std::string tableListFile = m_run.CommandValue("/TF");
     for (int kind = 0; kind < kObjectKindCount; ++kind)
     {
         if (kind == 1 || kind == 10 || kind == 11)
             continue;
         if (kind == 16 && sourceType != 3 && sourceSubType != 2 && sourceType != MVDB_DB_MySQL)
             continue;
-        m_objectLists[kind].Clear();
+        m_run.ObjectLists()[kind].Clear();
         const std::string word = GetObjectTypeDisplayName(kind);
         const char* listFile = (kind == 0 && !tableListFile.empty()) ? tableListFile.c_str() : nullptr;
-        if (ReadDataSourceStructure(session, m_objectFilters[kind], listFile, word.c_str(), 5, kind, prefix,
-                                    counter) < 0)
+        if (ReadDataSourceStructure(session, m_run.ObjectFilters()[kind], listFile, word.c_str(), 5, kind,
+                                    prefix, counter) < 0)
             failed = true;
-        if (kind == 0 && m_objectLists[0])
+        if (kind == 0 && m_run.ObjectLists()[0])
         {
             // The table parts are read over the same objects as components.
             IMVDBPtr<CMVDBUnknownList> tables(new CMVDBUnknownList());
-            IMVDBListT<IMVDBObjectInfo>* list = m_objectLists[0].Get();
+            IMVDBListT<IMVDBObjectInfo>* list = m_run.ObjectLists()[0].Get();
             list->Reset();
             IMVDBObjectInfo* raw = nullptr;
             while (list->get_Next(&raw) == 0 && raw != nullptr)
@@ -731,20 +734,20 @@ int Migrava::ReadDataSourceStructure()
             ReadTableObjects(tables.Get(), false);
         }
     }
-    if (sourceType == MVDB_DB_MySQL && m_objectFilters[16].empty())
+    if (sourceType == MVDB_DB_MySQL && m_run.ObjectFilters()[16].empty())
         NoteMariaDbEvents(session);
     if (sourceType == MVDB_DB_POSTGRESQL || sourceType == MVDB_DB_ENTERPRISEDB ||
         sourceType == MVDB_DB_VPOSTGRES)
     {
         NotePgCollations(session);
-        const bool pgTarget = IsPostgresFamilyDbms(get_TargetDbms().primary.DbmsType);
-        NotePgPartitions(session, m_objectLists[0].Get(), pgTarget);
+        const bool pgTarget = IsPostgresFamilyDbms(m_run.get_TargetDbms().primary.DbmsType);
+        NotePgPartitions(session, m_run.ObjectLists()[0].Get(), pgTarget);
         if (pgTarget)
-            CarryPgInheritance(session, m_objectLists[0].Get());
-        if (!IsPostgresFamilyDbms(get_TargetDbms().primary.DbmsType))
-            NoteUncalledTriggerFunctions(session, m_objectLists[7].Get(), m_objectLists[8].Get());
+            CarryPgInheritance(session, m_run.ObjectLists()[0].Get());
+        if (!IsPostgresFamilyDbms(m_run.get_TargetDbms().primary.DbmsType))
+            NoteUncalledTriggerFunctions(session, m_run.ObjectLists()[7].Get(), m_run.ObjectLists()[8].Get());
     }
-    PrintMemoryStatus(m_trace, "After reading database structure");
+    PrintMemoryStatus(m_run.GetTrace(), "After reading database structure");
     ConsoleOnly(")");
     char line[64];
     std::snprintf(line, sizeof line, failed ? " Failed (%ld sec)" : " OK (%ld sec)", seconds());
@@ -752,9 +755,10 @@ int Migrava::ReadDataSourceStructure()
     return 0;
 }
 
-int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::string& templateText,
-                                     const char* tableListFile, const char* kindWord, int flags, int kind,
-                                     std::string& prefix, int& counter)
+int SourceStructureReader::ReadDataSourceStructure(IMVDBDatabaseSession* session,
+                                                   const std::string& templateText, const char* tableListFile,
+                                                   const char* kindWord, int flags, int kind,
+                                                   std::string& prefix, int& counter)
 {
     MV_PROFILE_SCOPE("Migrava::ReadDataSourceStructure");
     if (session == nullptr || kind < 0 || kind >= kObjectKindCount)
@@ -773,7 +777,7 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
         std::string text;
         const std::string given = tableListFile;
         if (!ReadSourceFile(given, text, nullptr) &&
-            !ReadSourceFile(MakeAbsolutePath(m_outputFolder, given), text, nullptr) &&
+            !ReadSourceFile(MakeAbsolutePath(m_run.OutputFolder(), given), text, nullptr) &&
             !ReadSourceFile(CombinePath(GetCurrentDir(), given, true), text, nullptr))
         {
             LogPrintF("\nERROR: Reading the table list file: %s: %s", given.c_str(), std::strerror(errno));
@@ -781,20 +785,20 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
         }
         names = TableListTemplate(text, version.primary.DbmsType == 1 ? "| " : "|");
     }
-    if (names.empty() && !m_projectXml.empty())
+    if (names.empty() && !m_run.ProjectXml().empty())
     {
-        const std::shared_ptr<xml::XMLTransformer> transformer = GetTransformHelper(120);
+        const std::shared_ptr<xml::XMLTransformer> transformer = m_run.GetTransformHelper(120);
         if (!transformer)
             LogTrace("\nERROR: the object list stylesheet is not loaded");
         else
         {
             transformer->Reset();
-            if (m_optionsDocument)
-                transformer->SetDocumentParameter("Options", m_optionsDocument);
+            if (m_run.OptionsDocument())
+                transformer->SetDocumentParameter("Options", m_run.OptionsDocument());
             // The kind word is a literal string parameter, never XPath text.
             const bool loaded = transformer->SetTextParameter("obj_type", word == "file" ? "script" : word) &&
-                                transformer->LoadInput(m_projectXml, "");
-            if (loaded && kind == 12 && m_twoSteps)
+                                transformer->LoadInput(m_run.ProjectXml(), "");
+            if (loaded && kind == 12 && m_run.TwoSteps())
                 PreprocessScriptFiles(session, *transformer);
             if (loaded && transformer->Transform(MigravaXslt::SessionExtensions(session)))
             {
@@ -814,7 +818,7 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
     WriteToLog("\nReading " + word + "s (template " + names + ")...");
     counter = 0;
     const auto started = std::chrono::steady_clock::now();
-    PrintMemoryStatus(m_trace, "reading database structure");
+    PrintMemoryStatus(m_run.GetTrace(), "reading database structure");
 
     // The kind's list gathers the objects the session lists.
     IMVDBPtr<CObjectInfoList> gathered(new CObjectInfoList());
@@ -859,14 +863,14 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
         LogPrint((prefix + word + "s Not supported").c_str());
         prefix = ",";
         NoteNotRead(session, kind, names, "the source's reader has no query for them");
-        m_objectLists[kind].Clear();
+        m_run.ObjectLists()[kind].Clear();
         return -1;
     }
     if (listed < 0)
     {
         LogPrint("Failed");
-        OnDatabaseSessionError(nullptr);
-        m_objectLists[kind].Clear();
+        m_run.OnDatabaseSessionError(nullptr);
+        m_run.ObjectLists()[kind].Clear();
         return listed;
     }
     IMVDBListT<IMVDBObjectInfo>* list = gathered.Get();
@@ -874,7 +878,7 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
     list->get_Length(&count);
     if (count == 0)
         count = static_cast<int>(std::count(names.begin(), names.end(), '|')) + 1;
-    if (m_dataSource != "FIXED")
+    if (m_run.GetDataSource() != "FIXED")
     {
         LogTraceF("\n\tObjects count %d", count);
         LogTraceF("\n\tCache objects count %d", cacheCount);
@@ -901,18 +905,18 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
     LogTraceF("\n\tPrecaching objects: %d", precache ? 1 : 0);
     LogTraceF("\n\tPrecaching tables count: %d\n", precacheCount);
 
-    m_objectLists[kind] = IMVDBPtr<IMVDBListT<IMVDBObjectInfo>>(list);
+    m_run.ObjectLists()[kind] = IMVDBPtr<IMVDBListT<IMVDBObjectInfo>>(list);
 
-    if (!m_projectXml.empty() && kind == 0)
+    if (!m_run.ProjectXml().empty() && kind == 0)
     {
-        const std::shared_ptr<xml::XMLTransformer> transformer = GetTransformHelper(120);
+        const std::shared_ptr<xml::XMLTransformer> transformer = m_run.GetTransformHelper(120);
         if (transformer)
         {
             transformer->Reset();
-            if (m_optionsDocument)
-                transformer->SetDocumentParameter("Options", m_optionsDocument);
+            if (m_run.OptionsDocument())
+                transformer->SetDocumentParameter("Options", m_run.OptionsDocument());
             transformer->SetTextParameter("obj_type", "rows_search");
-            if (transformer->LoadInput(m_projectXml, ""))
+            if (transformer->LoadInput(m_run.ProjectXml(), ""))
                 transformer->Transform(MigravaXslt::SessionExtensions(session));
         }
     }
@@ -929,7 +933,7 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
         if (next < 0)
         {
             LogPrint("Failed");
-            OnDatabaseSessionError(nullptr);
+            m_run.OnDatabaseSessionError(nullptr);
             break;
         }
         ++counter;
@@ -937,7 +941,7 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
         if (SetObjectTransformParams(object.Get(), script) != 0)
         {
             LogPrint("Failed");
-            OnDatabaseSessionError(nullptr);
+            m_run.OnDatabaseSessionError(nullptr);
             break;
         }
         LogTraceF("\nSource script:\n%s\n", script.c_str());
@@ -969,7 +973,8 @@ int Migrava::ReadDataSourceStructure(IMVDBDatabaseSession* session, const std::s
     return 0;
 }
 
-void Migrava::PreprocessScriptFiles(IMVDBDatabaseSession* session, xml::XMLTransformer& transformer)
+void SourceStructureReader::PreprocessScriptFiles(IMVDBDatabaseSession* session,
+                                                  xml::XMLTransformer& transformer)
 {
     MV_PROFILE_SCOPE("Migrava::PreprocessScriptFiles");
     const std::string folder = "source";
@@ -1015,13 +1020,14 @@ void Migrava::PreprocessScriptFiles(IMVDBDatabaseSession* session, xml::XMLTrans
     transformer.SetFileMap(files);
 }
 
-void Migrava::ReadScriptFileInto(IMVDBObjectInfo* object, const std::string& file)
+void SourceStructureReader::ReadScriptFileInto(IMVDBObjectInfo* object, const std::string& file)
 {
     SetOption<std::string>(object, "FilePath", &file);
     std::string text;
     bool isUtf8 = false;
     // A two-step run converts the text its first step prepared.
-    const std::shared_ptr<xml::XMLTransformer> objectList = m_twoSteps ? GetTransformHelper(120) : nullptr;
+    const std::shared_ptr<xml::XMLTransformer> objectList =
+        m_run.TwoSteps() ? m_run.GetTransformHelper(120) : nullptr;
     const xml::FileMap files = objectList ? objectList->GetFileMap() : xml::FileMap();
     const auto prepared = files.find(file);
     if (prepared != files.end() && !prepared->second.empty())
@@ -1033,8 +1039,8 @@ void Migrava::ReadScriptFileInto(IMVDBObjectInfo* object, const std::string& fil
     else if (!ReadSourceFile(file, text, &isUtf8) &&
              !ReadSourceFile(CombinePath(GetCurrentDir(), file, true), text, &isUtf8))
         return;
-    const DbmsDescriptor target = get_TargetDbms().primary;
-    const DbmsDescriptor& source = m_sourceVersion.primary;
+    const DbmsDescriptor target = m_run.get_TargetDbms().primary;
+    const DbmsDescriptor& source = m_run.SourceVersion().primary;
     if (target.DbmsType == 47 || target.DbmsType == 75 || target.DbmsType == 15 || target.DbmsType == 73 ||
         target.DbmsType == 2 || (target.DbmsType == 3 && (target.SubType == 0 || target.SubType == 2)) ||
         source.DbmsType == 2 || (source.DbmsType == 3 && source.SubType >= 0 && source.SubType <= 2))
@@ -1061,7 +1067,7 @@ void Migrava::ReadScriptFileInto(IMVDBObjectInfo* object, const std::string& fil
     SetOption<std::string>(object, "BodyXML", &body);
 }
 
-int Migrava::SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out)
+int SourceStructureReader::SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out)
 {
     MV_PROFILE_SCOPE("Migrava::SetObjectTransformParams");
     out.clear();
@@ -1085,10 +1091,10 @@ int Migrava::SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out)
     std::string body;
     if (object->get_BodyXML(body) < 0)
         body.clear();
-    if (body.empty() && m_session)
+    if (body.empty() && m_run.SourceSession())
     {
         // A table's Table element, or a table part's own element with its children.
-        CXMLDatabaseInfoBuilder builder(m_session.Get());
+        CXMLDatabaseInfoBuilder builder(m_run.SourceSession().Get());
         IMVDBPtr<IMVDBTableInfo> table;
         const bool isTable =
             object->QueryInterface(IMVDBTableInfo::GetIDI(), table.GetVoidAddressOf()) == 0 && table;
@@ -1147,12 +1153,13 @@ int Migrava::SetObjectTransformParams(IMVDBObjectInfo* object, std::string& out)
     return 0;
 }
 
-void Migrava::WriteProjectObjectsFile(IMVDBListT<IMVDBObjectInfo>* list)
+void SourceStructureReader::WriteProjectObjectsFile(IMVDBListT<IMVDBObjectInfo>* list)
 {
     std::string uiType;
-    if (m_session)
-        GetParam<IMVDBDatabaseSession, std::string>(m_session.Get(), "UI_TYPE", &uiType);
-    if (list == nullptr || m_sourceVersion.primary.DbmsType != 57 || strcasecmp(uiType.c_str(), "JSF") != 0)
+    if (m_run.SourceSession())
+        GetParam<IMVDBDatabaseSession, std::string>(m_run.SourceSession().Get(), "UI_TYPE", &uiType);
+    if (list == nullptr || m_run.SourceVersion().primary.DbmsType != 57 ||
+        strcasecmp(uiType.c_str(), "JSF") != 0)
         return;
     std::string text = "<migration_path path=\"\">";
     list->Reset();
@@ -1165,7 +1172,7 @@ void Migrava::WriteProjectObjectsFile(IMVDBListT<IMVDBObjectInfo>* list)
         if (next < 0)
         {
             LogPrint("Failed");
-            OnDatabaseSessionError(nullptr);
+            m_run.OnDatabaseSessionError(nullptr);
             break;
         }
         if (next == 100 || !object)
@@ -1178,12 +1185,12 @@ void Migrava::WriteProjectObjectsFile(IMVDBListT<IMVDBObjectInfo>* list)
             text += MakeFolderEntry(file);
     }
     text += "</migration_path>";
-    std::ofstream(PathManager::JoinPath(m_outputFolder, "project_objects.xml"),
+    std::ofstream(PathManager::JoinPath(m_run.OutputFolder(), "project_objects.xml"),
                   std::ios::binary | std::ios::trunc)
         << text;
 }
 
-std::string Migrava::MakeFolderEntry(const std::string& path)
+std::string SourceStructureReader::MakeFolderEntry(const std::string& path)
 {
     const std::string trimmed = Trim(path);
     const size_t dot = trimmed.rfind('.');

@@ -11,6 +11,7 @@
 #include "IMVDBDatabaseSession.h"
 #include "ILog.h"
 #include "Migrava.h"
+#include "SourceStructureReader.h"
 #include "IMVDBObjectInfo.h"
 #include "MVDBErrorInfo.h"
 #include "MVDBModule.h"
@@ -440,16 +441,16 @@ int ReadTableObjectStructure(const TableStructureContext& context, IMVDBListT<IM
     return result;
 }
 
-int Migrava::ReadTableObjectStructure(IMVDBListT<IMVDBUnknown>* list, bool unknownList, int kind,
-                                      std::string* status)
+int SourceStructureReader::ReadTableObjectStructure(IMVDBListT<IMVDBUnknown>* list, bool unknownList,
+                                                    int kind, std::string* status)
 {
     TableStructureContext context;
-    context.session = m_session.Get();
-    context.source = m_sourceVersion;
-    context.target = get_TargetDbms();
-    context.notSupported = &m_notSupportedKinds;
-    context.owner = this;
+    context.session = m_run.SourceSession().Get();
+    context.source = m_run.SourceVersion();
+    context.target = m_run.get_TargetDbms();
+    context.notSupported = &m_run.NotSupportedKinds();
+    context.owner = &m_run;
     context.fullName = [](void* owner, IMVDBObjectInfo* table)
-    { return static_cast<Migrava*>(owner)->GetObjectFullName(table); };
+    { return static_cast<RunContext*>(owner)->GetObjectFullName(table); };
     return ::ReadTableObjectStructure(context, list, unknownList, kind, status);
 }
