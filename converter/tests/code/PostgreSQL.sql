@@ -1611,3 +1611,38 @@ $$ LANGUAGE sql;
 SELECT f_sum_space(1);
 --@ call mysql
 SELECT f_sum_space(1);
+--@ setup pg
+CREATE TABLE arr_links (id serial PRIMARY KEY, k int, v int, s text);
+--@ setup mysql
+CREATE TABLE arr_links (id INT AUTO_INCREMENT PRIMARY KEY, k INT, v INT, s LONGTEXT);
+--@ object f_arr_unnest_from function
+-- an array parameter's elements as rows in FROM, in their order, the column named by the alias
+-- or unnest: a NULL element is a NULL row, an empty or NULL array no rows
+CREATE FUNCTION f_arr_unnest_from(p_k int, ids int[], names text[]) RETURNS bigint AS $$
+  INSERT INTO arr_links (k, v) SELECT $1, e FROM unnest($2) e;
+  INSERT INTO arr_links (k, s) SELECT $1, unnest FROM unnest(names);
+  SELECT count(*) FROM arr_links WHERE arr_links.k = $1;
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_arr_unnest_from(1, ARRAY[5, NULL, 7], ARRAY['b', 'a']);
+SELECT f_arr_unnest_from(2, NULL, '{}');
+SELECT f_arr_unnest_from(3, '{}', ARRAY['it''s']);
+SELECT k, v, s FROM arr_links ORDER BY id;
+--@ call mysql
+SELECT f_arr_unnest_from(1, '[5, null, 7]', '["b", "a"]');
+SELECT f_arr_unnest_from(2, NULL, '[]');
+SELECT f_arr_unnest_from(3, '[]', '["it''s"]');
+SELECT k, v, s FROM arr_links ORDER BY id;
+--@ object f_arr_unnest_in function
+-- membership in an array's elements read as rows, a join with them, and a derived table of them
+CREATE FUNCTION f_arr_unnest_in(a int[]) RETURNS text AS $$
+BEGIN
+  RETURN concat_ws('/', (SELECT count(*) FROM items WHERE id IN (SELECT unnest(a))),
+    (SELECT count(*) FROM items WHERE id NOT IN (SELECT unnest(a) AS x)),
+    (SELECT coalesce(string_agg(name, ',' ORDER BY name), '-') FROM items JOIN unnest(a) AS i ON i = items.id),
+    (SELECT coalesce(sum(v), 0) FROM (SELECT unnest(a) v) s));
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_arr_unnest_in(ARRAY[1, 3, 1]), f_arr_unnest_in('{}'), f_arr_unnest_in(NULL), f_arr_unnest_in('{2,9}');
+--@ call mysql
+SELECT f_arr_unnest_in('[1, 3, 1]'), f_arr_unnest_in('[]'), f_arr_unnest_in(NULL), f_arr_unnest_in('[2,9]');
