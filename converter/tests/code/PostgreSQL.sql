@@ -1646,3 +1646,28 @@ END $$ LANGUAGE plpgsql;
 SELECT f_arr_unnest_in(ARRAY[1, 3, 1]), f_arr_unnest_in('{}'), f_arr_unnest_in(NULL), f_arr_unnest_in('{2,9}');
 --@ call mysql
 SELECT f_arr_unnest_in('[1, 3, 1]'), f_arr_unnest_in('[]'), f_arr_unnest_in(NULL), f_arr_unnest_in('[2,9]');
+--@ object f_arr_pass function
+-- arrays handed to another function's array parameter: ARRAY[...], PostgreSQL's text of one (with a
+-- NULL, empty, cast) and an array parameter of its own all reach it as the same JSON array
+CREATE FUNCTION f_arr_pass(k int, own int[]) RETURNS text AS $$
+BEGIN
+  RETURN concat_ws('/', f_arr_unnest_in(ARRAY[1, k]), f_arr_unnest_in('{2, NULL,4}'), f_arr_unnest_in('{}'::int[]),
+    f_arr_unnest_in(ARRAY['3', '1']::int[]), f_arr_unnest_in(own), f_arr_any(k, '{1,2}'), f_arr_any(k, own));
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_arr_pass(3, ARRAY[3, 4]), f_arr_pass(1, '{}'), f_arr_pass(2, NULL);
+--@ call mysql
+SELECT f_arr_pass(3, '[3, 4]'), f_arr_pass(1, '[]'), f_arr_pass(2, NULL);
+--@ object f_arr_positions function
+-- an array's subscripts as rows in FROM and each element by its subscript: none for an empty or a
+-- NULL array
+CREATE FUNCTION f_arr_positions(a text[]) RETURNS text AS $$
+BEGIN
+  RETURN concat_ws('/', (SELECT coalesce(string_agg(i || '=' || a[i], ',' ORDER BY i DESC), '-')
+      FROM generate_series(array_lower(a, 1), array_upper(a, 1)) i),
+    (SELECT count(*) FROM generate_subscripts(a, 1)), (SELECT max(s) FROM generate_subscripts(a, 1) AS s));
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_arr_positions(ARRAY['x', NULL, 'z']), f_arr_positions('{}'), f_arr_positions(NULL), f_arr_positions('{Aa}');
+--@ call mysql
+SELECT f_arr_positions('["x", null, "z"]'), f_arr_positions('[]'), f_arr_positions(NULL), f_arr_positions('["Aa"]');
