@@ -850,6 +850,16 @@ TEST(CodeObjectsTest, LeftOutConstructsAreMarkedInPlace)
          "/* Migrava: not converted (INSTEAD OF trigger): "},
         {true, "CREATE FUNCTION f(p point) RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql;",
          "/* Migrava: not converted (composite type): point */"},
+        // a type standing for the caller's, and an array kept as text, by what they are
+        {true,
+         "CREATE FUNCTION f(e anyelement, a anyarray) RETURNS bool AS $$ SELECT e IS NULL $$ LANGUAGE sql;",
+         "(e /* Migrava: not converted (polymorphic type): anyelement */ TEXT, a /* Migrava: not converted "
+         "(polymorphic type): anyarray */ TEXT)"},
+        {true,
+         "CREATE FUNCTION f(a int [ ], text[]) RETURNS int AS $$ BEGIN INSERT INTO t VALUES (a, $2); "
+         "RETURN 1; END $$ LANGUAGE plpgsql;",
+         "(a /* Migrava: not converted (array): int [ ] */ TEXT, mv_p2 /* Migrava: not converted (array): "
+         "text [ ] */ TEXT)"},
         {true, "-- kept\nCREATE VIEW v AS SELECT a, sum(b) FROM t GROUP BY GROUPING SETS ((a), ());",
          "/* Migrava: not converted (text the parser could not read): -- kept\nCREATE VIEW v AS SELECT a, "
          "sum(b) FROM t GROUP BY GROUPING SETS ((a), ()) */"},

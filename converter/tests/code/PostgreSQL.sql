@@ -1675,3 +1675,63 @@ $$ LANGUAGE sql;
 SELECT f_defaults_after(1, DATE '2024-05-06', true, 2.5, 0.5), f_defaults_after(2, DATE '2024-01-02', false, 1, 1);
 --@ call mysql
 SELECT f_defaults_after(1, DATE '2024-05-06', true, 2.5, 0.5), f_defaults_after(2, DATE '2024-01-02', false, 1, 1);
+--@ setup pg
+CREATE TABLE arr_links (id serial PRIMARY KEY, k int, v int, s text);
+--@ setup mysql
+CREATE TABLE arr_links (id INT AUTO_INCREMENT PRIMARY KEY, k INT, v INT, s LONGTEXT);
+--@ object f_arr_unnest_from function
+-- an array parameter's elements as rows in FROM, in their order, the column named by the alias
+-- or unnest: a NULL element is a NULL row, an empty or NULL array no rows
+CREATE FUNCTION f_arr_unnest_from(p_k int, ids int[], names text[]) RETURNS bigint AS $$
+  INSERT INTO arr_links (k, v) SELECT $1, e FROM unnest($2) e;
+  INSERT INTO arr_links (k, s) SELECT $1, unnest FROM unnest(names);
+  SELECT count(*) FROM arr_links WHERE arr_links.k = $1;
+$$ LANGUAGE sql;
+--@ call pg
+SELECT f_arr_unnest_from(1, ARRAY[5, NULL, 7], ARRAY['b', 'a']);
+SELECT f_arr_unnest_from(2, NULL, '{}');
+SELECT f_arr_unnest_from(3, '{}', ARRAY['it''s']);
+SELECT k, v, s FROM arr_links ORDER BY id;
+--@ call mysql
+SELECT f_arr_unnest_from(1, '[5, null, 7]', '["b", "a"]');
+SELECT f_arr_unnest_from(2, NULL, '[]');
+SELECT f_arr_unnest_from(3, '[]', '["it''s"]');
+SELECT k, v, s FROM arr_links ORDER BY id;
+--@ object f_arr_unnest_in function
+-- membership in an array's elements read as rows, a join with them, and a derived table of them
+CREATE FUNCTION f_arr_unnest_in(a int[]) RETURNS text AS $$
+BEGIN
+  RETURN concat_ws('/', (SELECT count(*) FROM items WHERE id IN (SELECT unnest(a))),
+    (SELECT count(*) FROM items WHERE id NOT IN (SELECT unnest(a) AS x)),
+    (SELECT coalesce(string_agg(name, ',' ORDER BY name), '-') FROM items JOIN unnest(a) AS i ON i = items.id),
+    (SELECT coalesce(sum(v), 0) FROM (SELECT unnest(a) v) s));
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_arr_unnest_in(ARRAY[1, 3, 1]), f_arr_unnest_in('{}'), f_arr_unnest_in(NULL), f_arr_unnest_in('{2,9}');
+--@ call mysql
+SELECT f_arr_unnest_in('[1, 3, 1]'), f_arr_unnest_in('[]'), f_arr_unnest_in(NULL), f_arr_unnest_in('[2,9]');
+--@ object f_arr_pass function
+-- arrays handed to another function's array parameter: ARRAY[...], PostgreSQL's text of one (with a
+-- NULL, empty, cast) and an array parameter of its own all reach it as the same JSON array
+CREATE FUNCTION f_arr_pass(k int, own int[]) RETURNS text AS $$
+BEGIN
+  RETURN concat_ws('/', f_arr_unnest_in(ARRAY[1, k]), f_arr_unnest_in('{2, NULL,4}'), f_arr_unnest_in('{}'::int[]),
+    f_arr_unnest_in(ARRAY['3', '1']::int[]), f_arr_unnest_in(own), f_arr_any(k, '{1,2}'), f_arr_any(k, own));
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_arr_pass(3, ARRAY[3, 4]), f_arr_pass(1, '{}'), f_arr_pass(2, NULL);
+--@ call mysql
+SELECT f_arr_pass(3, '[3, 4]'), f_arr_pass(1, '[]'), f_arr_pass(2, NULL);
+--@ object f_arr_positions function
+-- an array's subscripts as rows in FROM and each element by its subscript: none for an empty or a
+-- NULL array
+CREATE FUNCTION f_arr_positions(a text[]) RETURNS text AS $$
+BEGIN
+  RETURN concat_ws('/', (SELECT coalesce(string_agg(i || '=' || a[i], ',' ORDER BY i DESC), '-')
+      FROM generate_series(array_lower(a, 1), array_upper(a, 1)) i),
+    (SELECT count(*) FROM generate_subscripts(a, 1)), (SELECT max(s) FROM generate_subscripts(a, 1) AS s));
+END $$ LANGUAGE plpgsql;
+--@ call pg
+SELECT f_arr_positions(ARRAY['x', NULL, 'z']), f_arr_positions('{}'), f_arr_positions(NULL), f_arr_positions('{Aa}');
+--@ call mysql
+SELECT f_arr_positions('["x", null, "z"]'), f_arr_positions('[]'), f_arr_positions(NULL), f_arr_positions('["Aa"]');

@@ -457,6 +457,15 @@ TEST(ProductGrammar, MySqlStatements)
         "CREATE EVENT e ON SCHEDULE EVERY 1 DAY STARTS '2024-01-01' DO DELETE FROM t;",
         "BEGIN NOT ATOMIC DECLARE x INT DEFAULT 1; SELECT x; END;",
         "BEGIN NOT ATOMIC DECLARE locked INT; SELECT a INTO locked FROM t; SET locked = locked + 1; END;",
+        // JSON_TABLE in MariaDB's forms: ordinality, paths with their ON EMPTY and ON ERROR answers,
+        // EXISTS, a character set, nested paths, and beside other tables
+        "SELECT t.* FROM JSON_TABLE('[1, 2]', '$[*]' COLUMNS (value BIGINT PATH '$')) AS t;",
+        "SELECT * FROM JSON_TABLE(@j, '$.a[*]' COLUMNS (n FOR ORDINALITY, a VARCHAR(10) CHARSET utf8mb4 "
+        "COLLATE utf8mb4_bin PATH '$.x' DEFAULT 'none' ON EMPTY ERROR ON ERROR, b DECIMAL(65,30) PATH '$.b' "
+        "NULL ON ERROR, c INT PATH '$.c' DEFAULT 0 ON EMPTY, e INT EXISTS PATH '$.e', NESTED PATH '$.k[*]' "
+        "COLUMNS (k TEXT PATH '$', NESTED '$.m' COLUMNS (m INT PATH '$')))) jt;",
+        "INSERT INTO t (a, b) SELECT 1, v FROM x JOIN JSON_TABLE(x.doc, '$[*]' COLUMNS (v INT PATH '$')) j "
+        "ON j.v = x.id WHERE v IN (SELECT w FROM JSON_TABLE('[3]', '$[*]' COLUMNS (w INT PATH '$')) AS q);",
     };
     for (const char* sql : statements)
         EXPECT_TRUE(ParsesWhole(run, sql));
@@ -658,6 +667,11 @@ TEST(ProductGrammar, KeyWordsThatNameThingsStillLeadTheirConstructs)
         {"MySQL", 4, "SELECT ROW(1, 2) = ROW(row, 2) FROM t;", "<row_constructor"},
         {"MySQL", 4, "SELECT database(), schema() FROM database;", "<function_call"},
         {"MySQL", 4, "CREATE PROCEDURE p() BEGIN SELECT begin, end FROM do; END;", "<pl_sql_statements"},
+        // JSON_TABLE's words still name columns and tables
+        {"MySQL", 4,
+         "SELECT path, columns, nested, ordinality, error, empty FROM path AS nested JOIN "
+         "JSON_TABLE(@a, '$[*]' COLUMNS (path INT PATH '$')) error ON error.path = nested.path;",
+         "<json_table"},
     };
     ExpectConstructs(cases);
     // COPY inside a statement names a column: no data follows its FROM stdin.
