@@ -38,7 +38,7 @@ protected:
                           "create function mv_rrep.twice(n int) returns int language plpgsql as "
                           "$$ begin return n * 2; end $$; "
                           "create function mv_rrep.noisy(n int) returns int language plpgsql as "
-                          "$$ begin raise notice 'n is %', n; return n; end $$; "
+                          "$$ begin raise notice 'n is %', n + 1; return n; end $$; "
                           "create function mv_rrep.\"f<&\"\"'x\"() returns int language sql as "
                           "$$ select 1 $$;")),
                   "");
@@ -103,13 +103,16 @@ TEST_F(RunReportsTest, ARunWritesEveryPageAndShowsTheFailedObjectLiterally)
     EXPECT_NE(std::string::npos, run.output.find("Total: 3 function(s), 2 Ok, 1 Failed")) << run.output;
     // A construct the rules left out reaches the pattern report and the detailed page's list of
     // what needs changing by hand.
-    EXPECT_NE(std::string::npos, ReadWhole(Reports() / "NormalizeNameReport.xml")
-                                     .find(Own("PatName=\"Not converted (RAISE NOTICE)\" "
-                                               "PatReport=\"Function##CartProd##mv_rrep.noisy\"")));
+    EXPECT_NE(
+        std::string::npos,
+        ReadWhole(Reports() / "NormalizeNameReport.xml")
+            .find(
+                Own("PatName=\"Not converted (RAISE NOTICE of an argument other than a name or a literal)\" "
+                    "PatReport=\"Function##CartProd##mv_rrep.noisy\"")));
     EXPECT_NE(std::string::npos,
               ReadWhole(Reports() / "migrava_detailed_report.html")
                   .find(Own("<td>Function</td><td>mv_rrep.noisy</td><td>Warning</td><td>Not converted (RAISE "
-                            "NOTICE)</td>")))
+                            "NOTICE of an argument other than a name or a literal)</td>")))
         << ReadWhole(Reports() / "migrava_detailed_report.html");
     EXPECT_NE(std::string::npos, ReadWhole(m_folder / "out" / "queries_col_usage_stat.html").find("dept.id"));
 
