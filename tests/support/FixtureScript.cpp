@@ -13,33 +13,13 @@
 #include <vector>
 
 #include "ClientScript.h"
+#include "FileLock.h"
 
 namespace MvTest
 {
 
 namespace
 {
-
-// Holds an exclusive lock on a file while it lives.
-class CFileLock
-{
-public:
-    explicit CFileLock(const std::string& path) : m_fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        if (m_fd >= 0)
-            flock(m_fd, LOCK_EX);
-    }
-    ~CFileLock()
-    {
-        if (m_fd >= 0)
-            close(m_fd); // releases the lock
-    }
-    CFileLock(const CFileLock&) = delete;
-    CFileLock& operator=(const CFileLock&) = delete;
-
-private:
-    int m_fd;
-};
 
 std::string LockFolder()
 {

@@ -3,8 +3,10 @@
 // default, comment and checksum, the views return the source's rows, an identity goes on after the
 // source's largest value and the trigger fires.
 #include <fstream>
+#include <memory>
 
 #include "CatalogSummary.h"
+#include "FileLock.h"
 #include "ProgramRunner.h"
 #include "ScriptAudit.h"
 #include "TestConnection.h"
@@ -69,6 +71,9 @@ protected:
     void SetUp() override
     {
         MV_SKIP_WITHOUT_TEST_DATABASES();
+        // Every test of the fixture uses the same two databases: one at a time.
+        m_lock = std::make_unique<MvTest::CFileLock>((fs::temp_directory_path() / "mv_m2p.lock").string());
+        ASSERT_TRUE(m_lock->Held());
         m_folder = fs::temp_directory_path() / ("mv_m2p_" + std::to_string(getpid()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
@@ -98,6 +103,7 @@ protected:
     // The run with the INI lines given and the run-wide script, then both catalogs compared.
     void Migrate(const std::string& iniData);
 
+    std::unique_ptr<MvTest::CFileLock> m_lock;
     fs::path m_folder;
     MvTest::CTestConnection m_mysql;
     MvTest::CTestConnection m_pg;
